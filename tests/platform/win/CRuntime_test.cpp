@@ -1,0 +1,27 @@
+#include "platform/win/CRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The first values of the Windows runtime's sequence for seeds 1 and 42.
+TEST(CRuntime, RandFollowsTheRuntimeSequence) {
+    struct Case { unsigned seed; int first[5]; };
+    const Case cases[] = {
+        {1, {41, 18467, 6334, 26500, 19169}},
+        {42, {175, 400, 17869, 30056, 16083}},
+    };
+    for (const Case& c : cases) {
+        win::crt_srand(c.seed);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(win::crt_rand(), c.first[i]) << "seed " << c.seed << " draw " << i;
+    }
+}
+
+TEST(CRuntime, EachThreadStartsWithSeedOne) {
+    win::crt_srand(99);
+    win::crt_rand();
+    int first = -1;
+    std::thread([&] { first = win::crt_rand(); }).join();
+    EXPECT_EQ(first, 41);
+}
