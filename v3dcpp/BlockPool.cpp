@@ -52,7 +52,9 @@ bool BlockPool::inTinyHeap(const void* block) const {
     return !lt(block, tinyHeap) && lt(block, tinyHeap + tinyBlockSize * tinyBlockCount);
 }
 
-std::size_t BlockPool::capacity(const void* block) {
+std::size_t BlockPool::capacity(const void* block) const {
+    if (inTinyHeap(block))
+        return tinyBlockSize;
     return storedSize(const_cast<void*>(block));
 }
 

@@ -26,7 +26,8 @@ Log::Log(const std::string& filename) : filename(filename) {
         std::fputs("Application Log\n", logFile);
         const std::time_t now = std::time(nullptr);
         char when[64];
-        std::fprintf(logFile, "Start: %s\n", ctime_r(&now, when));
+        const char* text = ctime_r(&now, when);
+        std::fprintf(logFile, "Start: %s\n", text != nullptr ? text : "\n");
     }
     std::lock_guard<std::recursive_mutex> hold(commonLock());
     if (commonLog == nullptr)

@@ -64,7 +64,7 @@ TEST_F(BlockPoolTest, TinyHeapServesTheFirst64000SmallRequests) {
     void* extra = pool->malloc(16);
     EXPECT_FALSE(pool->inTinyHeap(extra));
     EXPECT_EQ(runtime.allocations, 1);
-    EXPECT_EQ(V3D::BlockPool::capacity(extra), 16u);
+    EXPECT_EQ(pool->capacity(extra), 16u);
     pool->free(extra);
     EXPECT_EQ(pool->mediumCount(), 1) << "a freed small block goes to the medium pool";
 
@@ -79,7 +79,7 @@ TEST_F(BlockPoolTest, FreedBlockIsReusedWithItsFirstCapacity) {
     pool->free(block);
     void* again = pool->malloc(200);
     EXPECT_EQ(again, block);
-    EXPECT_EQ(V3D::BlockPool::capacity(again), 300u);
+    EXPECT_EQ(pool->capacity(again), 300u);
     EXPECT_EQ(pool->realloc(again, 290), again) << "a block never shrinks";
     EXPECT_EQ(pool->realloc(again, 300), again);
     pool->free(again);
@@ -163,6 +163,7 @@ TEST_F(BlockPoolTest, FullMediumPoolReturnsBlocksToTheRuntime) {
 TEST_F(BlockPoolTest, GrowingATinyBlock) {
     char* tiny = static_cast<char*>(pool->malloc(64));
     ASSERT_TRUE(pool->inTinyHeap(tiny));
+    EXPECT_EQ(pool->capacity(tiny), 128u);
     for (int i = 0; i < 128; ++i)
         tiny[i] = static_cast<char>(i);
     EXPECT_EQ(pool->realloc(tiny, 100), tiny);
@@ -171,7 +172,7 @@ TEST_F(BlockPoolTest, GrowingATinyBlock) {
     char* grown = static_cast<char*>(pool->realloc(tiny, 200));
     ASSERT_NE(grown, tiny);
     EXPECT_FALSE(pool->inTinyHeap(grown));
-    EXPECT_EQ(V3D::BlockPool::capacity(grown), 200u);
+    EXPECT_EQ(pool->capacity(grown), 200u);
     for (int i = 0; i < 128; ++i)
         ASSERT_EQ(grown[i], static_cast<char>(i)) << i;
     EXPECT_EQ(pool->tinyFreeCount(), freeBefore + 1) << "the tiny block went back";

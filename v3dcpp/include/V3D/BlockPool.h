@@ -45,8 +45,9 @@ public:
     void* realloc(void* block, std::size_t bytes);
 
     bool inTinyHeap(const void* block) const;
-    // The size a non-tiny block was first requested with.
-    static std::size_t capacity(const void* block);
+    // The bytes a block holds: 128 for a tiny block, otherwise the size it
+    // was first requested with.
+    std::size_t capacity(const void* block) const;
 
     int tinyFreeCount() const { return tinyCount; }
     int mediumCount() const { return mediumPool.count; }
