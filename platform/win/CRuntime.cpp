@@ -1,6 +1,8 @@
 #include "platform/win/CRuntime.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace win {
 
@@ -14,5 +16,17 @@ int crt_rand() {
 }
 
 void crt_srand(unsigned int seed) { holdrand = seed; }
+
+int GetLastError() { return errno; }
+
+void SetLastError(int code) { errno = code; }
+
+bool systemErrorText(int code, std::string& text) {
+    const char* description = strerrordesc_np(code);
+    if (description == nullptr)
+        return false;
+    text = description;
+    return true;
+}
 
 }  // namespace win

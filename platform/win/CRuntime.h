@@ -2,6 +2,8 @@
 // glibc does not share.
 #pragma once
 
+#include <string>
+
 namespace win {
 
 // Largest value crt_rand() returns.
@@ -12,5 +14,14 @@ constexpr int CRT_RAND_MAX = 32767;
 // Returns 0..32767.
 int crt_rand();
 void crt_srand(unsigned int seed);
+
+// The calling thread's last system error code: errno, which failing system
+// and runtime calls set on this platform.
+int GetLastError();
+void SetLastError(int code);
+
+// The system's message text for an error code; false when the system has
+// no text for the code.
+bool systemErrorText(int code, std::string& text);
 
 }  // namespace win

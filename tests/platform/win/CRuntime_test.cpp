@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
 #include <thread>
 
 // The first values of the Windows runtime's sequence for seeds 1 and 42.
@@ -24,4 +26,22 @@ TEST(CRuntime, EachThreadStartsWithSeedOne) {
     int first = -1;
     std::thread([&] { first = win::crt_rand(); }).join();
     EXPECT_EQ(first, 41);
+}
+
+TEST(CRuntime, LastErrorIsPerThreadAndHasSystemTexts) {
+    win::SetLastError(ENOENT);
+    int other = -1;
+    std::thread([&] {
+        win::SetLastError(0);
+        other = win::GetLastError();
+    }).join();
+    EXPECT_EQ(win::GetLastError(), ENOENT);
+    EXPECT_EQ(other, 0);
+
+    std::string text;
+    EXPECT_TRUE(win::systemErrorText(ENOENT, text));
+    EXPECT_EQ(text, "No such file or directory");
+    text = "unchanged";
+    EXPECT_FALSE(win::systemErrorText(99999, text));
+    EXPECT_EQ(text, "unchanged");
 }
