@@ -201,8 +201,9 @@ TEST(BrickColor, NumbersOutsideTheTableBecomeMediumStoneGrey) {
     for (const Listed& l : listedColours)
         listed.insert(l.number);
     for (int n = -300; n <= 1000; ++n) {
-        if (!listed.count(n))
+        if (!listed.count(n)) {
             EXPECT_EQ(BrickColor(n).number(), 194) << n;
+        }
     }
     for (int n : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 4})
         EXPECT_EQ(BrickColor(n).number(), 194) << n;
