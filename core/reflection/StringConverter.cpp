@@ -1,0 +1,316 @@
+#include "core/reflection/StringConverter.h"
+
+#include "core/reflection/BrickColor.h"
+
+#include "V3D/Color3.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Vector2int16.h"
+#include "V3D/Vector3.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace VNT {
+
+namespace {
+
+// Every text form here is short: the longest single number is a "%.20g"
+// double of about 27 characters.
+std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string printfText(const char* format, ...) {
+    char buffer[128];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return std::string(buffer, n < 0 ? 0 : std::min<std::size_t>(n, sizeof buffer - 1));
+}
+
+// Infinities and NaN have fixed texts of their own, the same on every
+// platform; everything else goes through printf.
+std::string realText(double v, const char* format) {
+    if (std::isnan(v))
+        return "NAN";
+    if (std::isinf(v))
+        return v > 0 ? "INF" : "-INF";
+    return printfText(format, v);
+}
+
+std::string floatText(float v) { return realText(v, "%.9g"); }
+
+// Strict number read: the whole text must be one number with no blanks
+// around it; a leading sign is allowed.
+template <class T>
+bool readStrict(const std::string& text, T& value) {
+    if (text.empty())
+        return false;
+    try {
+        value = boost::lexical_cast<T>(text);
+        return true;
+    } catch (const boost::bad_lexical_cast&) {
+        return false;
+    }
+}
+
+// Floats and doubles accept exactly "INF", "-INF" and "NAN" besides plain
+// decimal numbers. lexical_cast would also take other spellings ("inf",
+// "nan", "Infinity"); only those give a non-finite result (an out-of-range
+// number fails the cast), so they are turned away here.
+template <class T>
+bool readReal(const std::string& text, T& value) {
+    if (text == "INF") {
+        value = std::numeric_limits<T>::infinity();
+        return true;
+    }
+    if (text == "-INF") {
+        value = -std::numeric_limits<T>::infinity();
+        return true;
+    }
+    if (text == "NAN") {
+        value = std::numeric_limits<T>::quiet_NaN();
+        return true;
+    }
+    T v;
+    if (!readStrict(text, v) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Lenient integer read in the manner of atoi: leading blanks skipped, an
+// optional sign, then decimal digits up to the first other character; no
+// digits give 0. Values beyond the int range saturate.
+int lenientInt(const char* p, const char* end) {
+    while (p != end && isBlank(*p))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<int>::min())
+                                        : std::numeric_limits<int>::max();
+    std::int64_t v = 0;
+    for (; p != end && isDigit(*p); ++p)
+        v = std::min<std::int64_t>(v * 10 + (*p - '0'), limit);
+    return static_cast<int>(negative ? -v : v);
+}
+
+// Lenient decimal read in the manner of atof: leading blanks skipped, then
+// the longest prefix of the form [sign] digits [. digits] [e [sign] digits];
+// no digits give 0. Only decimal notation counts: hexadecimal, "inf" and
+// "nan" spellings read as 0 like any other non-number.
+double lenientReal(const char* p, const char* end) {
+    while (p != end && isBlank(*p))
+        ++p;
+    const char* start = p;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    bool digits = false;
+    for (; p != end && isDigit(*p); ++p)
+        digits = true;
+    if (p != end && *p == '.') {
+        ++p;
+        for (; p != end && isDigit(*p); ++p)
+            digits = true;
+    }
+    if (!digits)
+        return 0.0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-'))
+            ++q;
+        if (q != end && isDigit(*q)) {
+            while (q != end && isDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+    // The conversion itself must not depend on the process locale (GTK sets
+    // it from the environment): the decimal point is always ".".
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string number(start, p);
+    return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+// Three lenient numbers separated by "," or ";"; false with fewer than two
+// separators. Text after a third separator ends the third number.
+bool readThreeReals(const std::string& text, float& a, float& b, float& c) {
+    const std::size_t first = text.find_first_of(",;");
+    if (first == std::string::npos)
+        return false;
+    const std::size_t second = text.find_first_of(",;", first + 1);
+    if (second == std::string::npos)
+        return false;
+    const char* s = text.data();
+    a = static_cast<float>(lenientReal(s, s + first));
+    b = static_cast<float>(lenientReal(s + first + 1, s + second));
+    c = static_cast<float>(lenientReal(s + second + 1, s + text.size()));
+    return true;
+}
+
+// Two characters read as a hexadecimal number (an invalid digit ends it),
+// scaled to 0..1.
+float hexChannel(const std::string& text, std::size_t at) {
+    const char pair[3] = {text[at], text[at + 1], '\0'};
+    const long v = std::strtol(pair, nullptr, 16);
+    return static_cast<float>(v) * (1.0f / 255.0f);
+}
+
+}  // namespace
+
+template <>
+std::string StringConverter<bool>::convertToString(const bool& value) {
+    return value ? "true" : "false";
+}
+
+template <>
+bool StringConverter<bool>::convertToValue(const std::string& text, bool& value) {
+    if (text == "true" || text == "True" || text == "TRUE") {
+        value = true;
+        return true;
+    }
+    if (text == "false" || text == "False" || text == "FALSE") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+template <>
+std::string StringConverter<int>::convertToString(const int& value) {
+    return printfText("%d", value);
+}
+
+template <>
+bool StringConverter<int>::convertToValue(const std::string& text, int& value) {
+    return readStrict(text, value);
+}
+
+template <>
+std::string StringConverter<unsigned int>::convertToString(const unsigned int& value) {
+    return printfText("%u", value);
+}
+
+template <>
+bool StringConverter<unsigned int>::convertToValue(const std::string& text, unsigned int& value) {
+    return readStrict(text, value);
+}
+
+template <>
+std::string StringConverter<float>::convertToString(const float& value) {
+    return floatText(value);
+}
+
+template <>
+bool StringConverter<float>::convertToValue(const std::string& text, float& value) {
+    return readReal(text, value);
+}
+
+template <>
+std::string StringConverter<double>::convertToString(const double& value) {
+    return realText(value, "%.20g");
+}
+
+template <>
+bool StringConverter<double>::convertToValue(const std::string& text, double& value) {
+    return readReal(text, value);
+}
+
+template <>
+std::string StringConverter<V3D::Vector2int16>::convertToString(const V3D::Vector2int16& value) {
+    return printfText("%d, %d", value.x, value.y);
+}
+
+template <>
+bool StringConverter<V3D::Vector2int16>::convertToValue(const std::string& text,
+                                                       V3D::Vector2int16& value) {
+    const std::size_t sep = text.find_first_of(",;");
+    if (sep == std::string::npos)
+        return false;
+    const char* s = text.data();
+    value.x = static_cast<std::int16_t>(lenientInt(s, s + sep));
+    value.y = static_cast<std::int16_t>(lenientInt(s + sep + 1, s + text.size()));
+    return true;
+}
+
+template <>
+std::string StringConverter<V3D::Vector3>::convertToString(const V3D::Vector3& value) {
+    return floatText(value.x) + ", " + floatText(value.y) + ", " + floatText(value.z);
+}
+
+template <>
+bool StringConverter<V3D::Vector3>::convertToValue(const std::string& text, V3D::Vector3& value) {
+    return readThreeReals(text, value.x, value.y, value.z);
+}
+
+template <>
+std::string StringConverter<V3D::CoordinateFrame>::convertToString(
+    const V3D::CoordinateFrame& value) {
+    std::string text = StringConverter<V3D::Vector3>::convertToString(value.translation);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            text += ", " + floatText(value.rotation[r][c]);
+    return text;
+}
+
+// A frame has no text that reads back: the grid shows it, but nothing edits
+// it as text.
+template <>
+bool StringConverter<V3D::CoordinateFrame>::convertToValue(const std::string&,
+                                                          V3D::CoordinateFrame&) {
+    return false;
+}
+
+template <>
+std::string StringConverter<BrickColor>::convertToString(const BrickColor& value) {
+    return value.name();
+}
+
+// Any text is a brick colour: an unknown name is the default colour.
+template <>
+bool StringConverter<BrickColor>::convertToValue(const std::string& text, BrickColor& value) {
+    value = BrickColor::parse(text);
+    return true;
+}
+
+template <>
+std::string StringConverter<V3D::Color3>::convertToString(const V3D::Color3& value) {
+    return printfText("%g, %g, %g", value.r, value.g, value.b);
+}
+
+// "#rrggbb", "0xrrggbb" (bytes scaled to 0..1), or three numbers taken as
+// they are.
+template <>
+bool StringConverter<V3D::Color3>::convertToValue(const std::string& text, V3D::Color3& value) {
+    std::size_t digits;
+    if (text.compare(0, 1, "#") == 0) {
+        if (text.size() != 7)
+            return false;
+        digits = 1;
+    } else if (text.compare(0, 2, "0x") == 0) {
+        if (text.size() != 8)
+            return false;
+        digits = 2;
+    } else {
+        return readThreeReals(text, value.r, value.g, value.b);
+    }
+    value = V3D::Color3(hexChannel(text, digits), hexChannel(text, digits + 2),
+                        hexChannel(text, digits + 4));
+    return true;
+}
+
+}  // namespace VNT

@@ -1,0 +1,359 @@
+#include "core/reflection/StringConverter.h"
+
+#include "core/reflection/BrickColor.h"
+
+#include "V3D/Color3.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Vector2int16.h"
+#include "V3D/Vector3.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+using VNT::BrickColor;
+using VNT::StringConverter;
+using V3D::Color3;
+using V3D::CoordinateFrame;
+using V3D::Matrix3;
+using V3D::Vector2int16;
+using V3D::Vector3;
+
+const float finf = std::numeric_limits<float>::infinity();
+const float fnan = std::numeric_limits<float>::quiet_NaN();
+const double dinf = std::numeric_limits<double>::infinity();
+
+template <class T>
+bool sameBits(T a, T b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string describe(const Vector3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+std::string describe(const Color3& c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+TEST(StringConverter, NumberTexts) {
+    struct FloatCase { float v; const char* text; };
+    const FloatCase floats[] = {
+        {0.1f, "0.100000001"},
+        {1.5f, "1.5"},
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {-2.25f, "-2.25"},
+        {123456789.0f, "123456792"},
+        {1e20f, "1.00000002e+20"},
+        {std::numeric_limits<float>::max(), "3.40282347e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1.40129846e-45"},
+        {finf, "INF"},
+        {-finf, "-INF"},
+        {fnan, "NAN"},
+        {-fnan, "NAN"},
+    };
+    for (const FloatCase& c : floats)
+        EXPECT_EQ(StringConverter<float>::convertToString(c.v), c.text);
+
+    struct DoubleCase { double v; const char* text; };
+    const DoubleCase doubles[] = {
+        {0.1, "0.10000000000000000555"},
+        {1.5, "1.5"},
+        {1e300, "1.0000000000000000525e+300"},
+        {dinf, "INF"},
+        {-dinf, "-INF"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    };
+    for (const DoubleCase& c : doubles)
+        EXPECT_EQ(StringConverter<double>::convertToString(c.v), c.text);
+
+    EXPECT_EQ(StringConverter<int>::convertToString(-12), "-12");
+    EXPECT_EQ(StringConverter<int>::convertToString(std::numeric_limits<int>::min()), "-2147483648");
+    EXPECT_EQ(StringConverter<unsigned int>::convertToString(4294967295u), "4294967295");
+    EXPECT_EQ(StringConverter<bool>::convertToString(true), "true");
+    EXPECT_EQ(StringConverter<bool>::convertToString(false), "false");
+}
+
+TEST(StringConverter, IntegersMustBeTheWholeText) {
+    const int untouched = -777;
+    struct Case { const char* text; bool ok; int value; };
+    const Case cases[] = {
+        {"12", true, 12},
+        {"+12", true, 12},
+        {"-12", true, -12},
+        {"012", true, 12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {" 12", false, 0},
+        {"12 ", false, 0},
+        {"12abc", false, 0},
+        {"1 2", false, 0},
+        {"", false, 0},
+        {"+", false, 0},
+        {"--1", false, 0},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"0x10", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = untouched;
+        EXPECT_EQ(StringConverter<int>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << '"';
+    }
+}
+
+TEST(StringConverter, UnsignedIntegers) {
+    const unsigned untouched = 777;
+    struct Case { const char* text; bool ok; unsigned value; };
+    const Case cases[] = {
+        {"12", true, 12},
+        {"+7", true, 7},
+        {"4294967295", true, 4294967295u},
+        {"-1", true, 4294967295u},  // a minus sign wraps, as stream extraction does
+        {"4294967296", false, 0},
+        {" 7", false, 0},
+        {"7 ", false, 0},
+        {"", false, 0},
+        {"1.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned v = untouched;
+        EXPECT_EQ(StringConverter<unsigned int>::convertToValue(c.text, v), c.ok)
+            << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << '"';
+    }
+}
+
+TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
+    const float untouched = -777.0f;
+    struct Case { const char* text; bool ok; float value; };
+    const Case cases[] = {
+        {"0.1", true, 0.1f},
+        {"1.5", true, 1.5f},
+        {"+1.5", true, 1.5f},
+        {"-2.5", true, -2.5f},
+        {".5", true, 0.5f},
+        {"5.", true, 5.0f},
+        {"1e3", true, 1000.0f},
+        {"1E-2", true, 0.01f},
+        {"12", true, 12.0f},
+        {"INF", true, finf},
+        {"-INF", true, -finf},
+        {"inf", false, 0},
+        {"Inf", false, 0},
+        {"+INF", false, 0},
+        {"Infinity", false, 0},
+        {"nan", false, 0},
+        {"-NAN", false, 0},
+        {"INF ", false, 0},
+        {"", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"1.5f", false, 0},
+        {"1e", false, 0},
+        {"1,5", false, 0},
+        {"0x10", false, 0},
+        {"1e40", false, 0},  // beyond float
+    };
+    for (const Case& c : cases) {
+        float v = untouched;
+        EXPECT_EQ(StringConverter<float>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << '"';
+    }
+
+    float v = 0;
+    ASSERT_TRUE(StringConverter<float>::convertToValue("NAN", v));
+    EXPECT_TRUE(std::isnan(v));
+
+    double d = 0;
+    EXPECT_TRUE(StringConverter<double>::convertToValue("1e40", d));
+    EXPECT_EQ(d, 1e40);
+    EXPECT_TRUE(StringConverter<double>::convertToValue("0.1", d));
+    EXPECT_EQ(d, 0.1);
+    EXPECT_TRUE(StringConverter<double>::convertToValue("-INF", d));
+    EXPECT_EQ(d, -dinf);
+    for (const char* bad : {"", "inf", "nan", " 1", "1 ", "abc"}) {
+        d = 3.0;
+        EXPECT_FALSE(StringConverter<double>::convertToValue(bad, d)) << '"' << bad << '"';
+        EXPECT_EQ(d, 3.0);
+    }
+}
+
+TEST(StringConverter, RealTextsReadBackToTheSameBits) {
+    const float floats[] = {0.1f, -0.0f, 1.0f / 3.0f, 16777217.0f, 1e-38f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(), finf, -finf};
+    for (float f : floats) {
+        float back = 0;
+        const std::string text = StringConverter<float>::convertToString(f);
+        ASSERT_TRUE(StringConverter<float>::convertToValue(text, back)) << text;
+        EXPECT_TRUE(sameBits(back, f)) << text;
+    }
+    const double doubles[] = {0.1, -0.0, 1.0 / 3.0, 1e-310, std::numeric_limits<double>::max()};
+    for (double x : doubles) {
+        double back = 0;
+        const std::string text = StringConverter<double>::convertToString(x);
+        ASSERT_TRUE(StringConverter<double>::convertToValue(text, back)) << text;
+        EXPECT_TRUE(sameBits(back, x)) << text;
+    }
+}
+
+TEST(StringConverter, BoolTexts) {
+    struct Case { const char* text; bool ok; bool value; };
+    const Case cases[] = {
+        {"true", true, true},   {"True", true, true},   {"TRUE", true, true},
+        {"false", true, false}, {"False", true, false}, {"FALSE", true, false},
+        {"tRUE", false, false}, {"tRue", false, false}, {"yes", false, false},
+        {"1", false, false},    {"0", false, false},    {"", false, false},
+        {" true", false, false}, {"true ", false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool start : {false, true}) {
+            bool v = start;
+            EXPECT_EQ(StringConverter<bool>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+            EXPECT_EQ(v, c.ok ? c.value : start) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(StringConverter, Vector3Texts) {
+    EXPECT_EQ(StringConverter<Vector3>::convertToString(Vector3(1, 2, 3)), "1, 2, 3");
+    EXPECT_EQ(StringConverter<Vector3>::convertToString(Vector3(0.1f, -1.5f, finf)),
+              "0.100000001, -1.5, INF");
+
+    const Vector3 untouched(7, 7, 7);
+    struct Case { const char* text; bool ok; Vector3 value; };
+    const Case cases[] = {
+        {"1, 2, 3", true, {1, 2, 3}},
+        {"1;2;3", true, {1, 2, 3}},
+        {"1,2;3", true, {1, 2, 3}},
+        {"a,b,c", true, {0, 0, 0}},
+        {",,", true, {0, 0, 0}},
+        {"1,2,3,4", true, {1, 2, 3}},         // the rest belongs to z
+        {" 1.5 , -2e1;4x", true, {1.5f, -20, 4}},
+        {"+.5,-.25,1e", true, {0.5f, -0.25f, 1}},
+        {"0.100000001, -1.5, 3", true, {0.1f, -1.5f, 3}},
+        {"INF, 1, 2", true, {0, 1, 2}},         // only decimal numbers count
+        {"0x10, nan, 1", true, {0, 0, 1}},
+        {"1, 2", false, {}},
+        {"1 2 3", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        Vector3 v = untouched;
+        EXPECT_EQ(StringConverter<Vector3>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << "\" gave " << describe(v);
+    }
+}
+
+TEST(StringConverter, Vector2int16Texts) {
+    EXPECT_EQ(StringConverter<Vector2int16>::convertToString(Vector2int16(3, -4)), "3, -4");
+    EXPECT_EQ(StringConverter<Vector2int16>::convertToString(Vector2int16(-32768, 32767)),
+              "-32768, 32767");
+
+    const Vector2int16 untouched(9, 9);
+    struct Case { const char* text; bool ok; Vector2int16 value; };
+    const Case cases[] = {
+        {"3,4", true, {3, 4}},
+        {"3, 4", true, {3, 4}},
+        {"3;4", true, {3, 4}},
+        {" -3 , +4x", true, {-3, 4}},
+        {"3,4,5", true, {3, 4}},
+        {"a,b", true, {0, 0}},
+        {"1.9,2.9", true, {1, 2}},
+        {",", true, {0, 0}},
+        {"70000,-70000", true, {4464, -4464}},  // kept to 16 bits
+        {"3", false, {}},
+        {"3 4", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        Vector2int16 v = untouched;
+        EXPECT_EQ(StringConverter<Vector2int16>::convertToValue(c.text, v), c.ok)
+            << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched)
+            << '"' << c.text << "\" gave " << v.x << ", " << v.y;
+    }
+}
+
+TEST(StringConverter, CoordinateFrameIsWrittenButNeverRead) {
+    const CoordinateFrame frame(Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 0.5f), Vector3(-1, 0.1f, 10));
+    const std::string text = StringConverter<CoordinateFrame>::convertToString(frame);
+    EXPECT_EQ(text, "-1, 0.100000001, 10, 1, 2, 3, 4, 5, 6, 7, 8, 0.5");
+    EXPECT_EQ(StringConverter<CoordinateFrame>::convertToString(CoordinateFrame()),
+              "0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1");
+
+    for (const std::string& input : {text, std::string(), std::string("0, 0, 0")}) {
+        CoordinateFrame v = frame;
+        EXPECT_FALSE(StringConverter<CoordinateFrame>::convertToValue(input, v)) << input;
+        EXPECT_EQ(v, frame);
+    }
+}
+
+TEST(StringConverter, BrickColorTextIsItsName) {
+    EXPECT_EQ(StringConverter<BrickColor>::convertToString(BrickColor(21)), "Bright red");
+    EXPECT_EQ(StringConverter<BrickColor>::convertToString(BrickColor()), "Medium stone grey");
+
+    struct Case { const char* text; int number; };
+    const Case cases[] = {
+        {"Bright red", 21},
+        {"Medium lilac", 268},
+        {"bright red", 194},
+        {"21", 194},
+        {"", 194},
+    };
+    for (const Case& c : cases) {
+        BrickColor v(1);
+        EXPECT_TRUE(StringConverter<BrickColor>::convertToValue(c.text, v)) << '"' << c.text << '"';
+        EXPECT_EQ(v.number(), c.number) << '"' << c.text << '"';
+    }
+}
+
+TEST(StringConverter, Color3Texts) {
+    EXPECT_EQ(StringConverter<Color3>::convertToString(Color3(1, 0.5f, 0)), "1, 0.5, 0");
+    EXPECT_EQ(StringConverter<Color3>::convertToString(Color3(0.1f, 1e-5f, 1.0f / 3.0f)),
+              "0.1, 1e-05, 0.333333");
+
+    const float k = 1.0f / 255.0f;
+    const Color3 untouched(7, 7, 7);
+    struct Case { const char* text; bool ok; Color3 value; };
+    const Case cases[] = {
+        {"#FF8000", true, {1, 128 * k, 0}},
+        {"#ff8000", true, {1, 128 * k, 0}},
+        {"0xff8000", true, {1, 128 * k, 0}},
+        {"0xFF8000", true, {1, 128 * k, 0}},
+        {"#000000", true, {0, 0, 0}},
+        {"#GG0000", true, {0, 0, 0}},          // an invalid digit ends the pair
+        {"#0G1F2z", true, {0, 31 * k, 2 * k}},
+        {"1, 0.5, 0", true, {1, 0.5f, 0}},
+        {"255;128;0", true, {255, 128, 0}},    // numbers are taken as they are
+        {"0X1, 2, 3", true, {0, 2, 3}},        // only a lower-case prefix is hexadecimal
+        {"#FF80", false, {}},
+        {"#FF800000", false, {}},
+        {"#", false, {}},
+        {"0xff80", false, {}},
+        {"0xff800000", false, {}},
+        {"1, 0.5", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        Color3 v = untouched;
+        EXPECT_EQ(StringConverter<Color3>::convertToValue(c.text, v), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << "\" gave " << describe(v);
+    }
+
+    Color3 orange;
+    ASSERT_TRUE(StringConverter<Color3>::convertToValue("#FF8000", orange));
+    EXPECT_EQ(orange.r, 1.0f);
+    EXPECT_NEAR(orange.g, 0.50196f, 0.00001f);
+}
+
+}  // namespace
