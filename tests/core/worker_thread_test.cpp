@@ -202,13 +202,16 @@ TEST(worker_thread, DestroyingTheOwnerDuringWorkLetsTheCallFinish) {
 TEST(worker_thread, WorkRunsNamedAndBelowNormal) {
     std::string name;
     int priority = 99;
+    Counter calls;
     worker_thread worker(
         [&] {
             name = VNT::getThreadName();
             priority = win::GetCurrentThreadPriority();
+            calls.add();
             return worker_thread::done;
         },
         "vnt_content");
+    ASSERT_TRUE(calls.waitFor(1));
     ASSERT_TRUE(joinsWithin(worker, 5s));
     EXPECT_EQ(name, "vnt_content");
     EXPECT_EQ(priority, win::THREAD_PRIORITY_BELOW_NORMAL);
@@ -239,6 +242,9 @@ TEST(worker_thread, EscapingExceptionsArePrintedAndTheThreadEnds) {
         },
         "vnt_test");
     worker_thread empty(worker_thread::work_function(), "vnt_test");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (errors.get().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(joinsWithin(throwing, 5s));
     ASSERT_TRUE(joinsWithin(empty, 5s));
     throwing.wake();  // no effect on an ended worker
