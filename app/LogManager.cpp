@@ -84,11 +84,16 @@ MainLogManager::MainLogManager(const std::string& appName)
     pruneFolder("", 32);
     pruneFolder("error/", 32);
     pruneFolder("archive/", 32);
+    // Attach point, once the math library is part of the build: its common
+    // log opens here on makeLogFileName("_V3D"), and its check hooks report
+    // assertionText and failureText through reportMessage.
     mainManager = this;
     VNT::StandardOut::setLogProvider(this);
 }
 
 MainLogManager::~MainLogManager() {
+    // Attach point, once the math library is part of the build: its common
+    // log is closed and filed into "archive/" here, before anything else.
     VNT::StandardOut::setLogProvider(nullptr);
     MainLogManager* self = this;
     mainManager.compare_exchange_strong(self, nullptr);

@@ -139,13 +139,15 @@ TEST(Instance, MovesWithinOneLineOfAncestors) {
         Trace expected;
     };
     const Case cases[] = {
-        {"down from A1 to its grandchild's sibling: A1 loses nothing",
+        {"down from A1 to X's sibling Z: A1 and above neither lose nor gain, Z gains the subtree",
          [](Tree& t) {
              auto Z = node("Z", t.A1.get());
+             t.listener.attach(Z.get());
              trace.clear();
              t.X->setParent(Z.get());
          },
          {"A1.onChildRemoving(X)", "A1 ChildRemoved(X)", "A1.onChildRemoved(X)", "Z.onChildAdded(X)",
+          "Z DescendantAdded(X in Z)", "Z DescendantAdded(Y in X)", "Z ChildAdded(X)",
           "Y AncestorChanged(X, A1 -> Z)", "X AncestorChanged(X, A1 -> Z)", "X PropertyChanged",
           "Z.onDescendantChanged(X)", "A1.onDescendantChanged(X)", "A.onDescendantChanged(X)",
           "R.onDescendantChanged(X)"}},
