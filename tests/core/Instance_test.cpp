@@ -426,8 +426,15 @@ TEST(Instance, GuidsAreRegisteredOnRequestAndLeaveWithTheInstance) {
     EXPECT_EQ(b->getGuid(), peer);
     EXPECT_EQ(Instance::lookup(peer), b);
 
+    // A peer's identity may displace a registered instance; the displaced
+    // one leaves without taking the new entry with it.
+    auto c = node("c");
+    c->assignGuid(a->getGuid());
+    EXPECT_EQ(Instance::lookup(a->getGuid()), c);
     const VNT::Guid guidOfA = a->getGuid();
     a.reset();
+    EXPECT_EQ(Instance::lookup(guidOfA), c);
+    c.reset();
     EXPECT_EQ(Instance::lookup(guidOfA), nullptr);
     b.reset();
     EXPECT_EQ(Instance::lookup(peer), nullptr);

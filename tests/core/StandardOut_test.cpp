@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using VNT::MessageType;
 using VNT::StandardOut;
@@ -134,4 +136,38 @@ TEST(StandardOut, PrintingWithNobodyListeningDoesNothingElse) {
     EXPECT_FALSE(StandardOut::singleton()->hasListeners());
     StandardOut::singleton()->print(MessageType::Error, "%s", "nobody hears this");
     EXPECT_EQ(StandardOut::singleton(), StandardOut::singleton());
+}
+
+namespace {
+
+struct CountingListener : VNT::Listener<StandardOut, StandardOutMessage> {
+    int count = 0;  // guarded by the output's notification lock
+    void onEvent(StandardOut*, const StandardOutMessage&) override { ++count; }
+};
+
+}  // namespace
+
+TEST(StandardOut, ThreadsPrintWhileListenersComeAndGo) {
+    CountingListener steady;
+    StandardOut::singleton()->addListener(&steady);
+    std::atomic<bool> printing{true};
+    std::thread churn([&] {
+        while (printing) {
+            CountingListener passing;
+            StandardOut::singleton()->addListener(&passing);
+            StandardOut::singleton()->removeListener(&passing);
+        }
+    });
+    std::vector<std::thread> printers;
+    for (int t = 0; t < 4; ++t)
+        printers.emplace_back([t] {
+            for (int i = 0; i < 200; ++i)
+                StandardOut::singleton()->print(MessageType::Output, "thread %d message %d", t, i);
+        });
+    for (auto& p : printers)
+        p.join();
+    printing = false;
+    churn.join();
+    StandardOut::singleton()->removeListener(&steady);
+    EXPECT_EQ(steady.count, 800);
 }
