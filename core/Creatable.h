@@ -1,0 +1,150 @@
+// The class factory. Every instance is made here: memory from malloc, the
+// constructor, the first shared pointer with the factory's deleter. Each
+// creatable class has one static creator, entered under its interned class
+// name, so that instances can be made by class name (from files, scripts,
+// the clipboard, service requests and network peers).
+#pragma once
+
+#include "core/Name.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace VNT {
+
+class Instance;
+
+// Base of every factory product. Products are allocated with malloc and
+// their deleting destructor returns the memory with free.
+template <class Base>
+class AbstractFactoryProduct {
+public:
+    virtual ~AbstractFactoryProduct() = default;
+    virtual const Name& getClassName() const = 0;
+
+    static void operator delete(void* memory) { std::free(memory); }
+    // Only the factory places products, into memory it allocated itself.
+    static void* operator new(std::size_t, void* memory) noexcept { return memory; }
+    static void operator delete(void*, void*) noexcept {}
+    static void* operator new(std::size_t) = delete;
+    static void* operator new[](std::size_t) = delete;
+};
+
+template <class Base>
+class Creatable : public AbstractFactoryProduct<Base> {
+public:
+    typedef AbstractFactoryProduct<Base> Product;
+
+    // The static creator of one creatable class.
+    class ICreator {
+    public:
+        virtual std::shared_ptr<Product> create() const = 0;
+
+    protected:
+        ~ICreator() = default;
+    };
+
+    // The deleter of every shared pointer the factory hands out: detaches the
+    // children (each becomes a root with the usual announcements), then
+    // destroys the product.
+    struct Deleter {
+        void operator()(Base* product) const {
+            product->detachChildrenForDelete();
+            delete product;
+        }
+    };
+
+    // A new instance of the class registered under the name; empty when no
+    // creator is registered under it.
+    static std::shared_ptr<Base> create(const Name* className) {
+        const auto& map = creators();
+        auto it = map.find(className);
+        if (it == map.end())
+            return std::shared_ptr<Base>();
+        return std::dynamic_pointer_cast<Base>(it->second->create());
+    }
+
+    // A new instance of C, whether or not C is registered by name. A
+    // constructor that throws leaves nothing behind.
+    template <class C, class... Args>
+    static std::shared_ptr<C> createInstance(Args&&... args) {
+        void* memory = std::malloc(sizeof(C));
+        if (!memory)
+            throw std::bad_alloc();
+        C* product;
+        try {
+            product = new (memory) C(std::forward<Args>(args)...);
+        } catch (...) {
+            std::free(memory);
+            throw;
+        }
+        // If the control block cannot be made, the deleter is applied.
+        return std::shared_ptr<C>(product, Deleter());
+    }
+
+    // A later registration under the same name replaces the earlier one.
+    static void registerCreator(const Name& className, const ICreator* creator) { creators()[&className] = creator; }
+
+    static void unregisterCreator(const Name& className, const ICreator* creator) {
+        auto& map = creators();
+        auto it = map.find(&className);
+        if (it != map.end() && it->second == creator)
+            map.erase(it);
+    }
+
+private:
+    // Made by the first registration, whichever static initialiser runs it.
+    static std::map<const Name*, const ICreator*>& creators() {
+        static std::map<const Name*, const ICreator*> map;
+        return map;
+    }
+};
+
+// Makes C, derived from B, a creatable class named ClassName. The class's
+// source file defines its one creator object, which registers the class
+// for the whole run:
+//     const VNT::Part::Creator partCreator;
+template <class C, class B, const char* ClassName>
+class FactoryProduct : public B {
+public:
+    // The interned class name, declared on first use.
+    static const Name& className() {
+        static const Name& name = Name::declare(ClassName);
+        return name;
+    }
+    const Name& getClassName() const override { return className(); }
+
+    class Creator : public Creatable<Instance>::ICreator {
+    public:
+        Creator() { Creatable<Instance>::registerCreator(className(), this); }
+        ~Creator() { Creatable<Instance>::unregisterCreator(className(), this); }
+        std::shared_ptr<Creatable<Instance>::Product> create() const override {
+            return Creatable<Instance>::createInstance<C>();
+        }
+    };
+
+protected:
+    template <class... Args>
+    explicit FactoryProduct(Args&&... args) : B(std::forward<Args>(args)...) {}
+};
+
+// The same class name without a creator: classes that are not made by name.
+// A null ClassName gives the null name.
+template <class B, const char* ClassName>
+class NonFactoryProduct : public B {
+public:
+    static const Name& className() {
+        static const Name& name = Name::declare(ClassName);
+        return name;
+    }
+    const Name& getClassName() const override { return className(); }
+
+protected:
+    template <class... Args>
+    explicit NonFactoryProduct(Args&&... args) : B(std::forward<Args>(args)...) {}
+};
+
+}  // namespace VNT

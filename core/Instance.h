@@ -1,0 +1,217 @@
+// The node of the object tree from which every world, service, setting and
+// pane model is built. An instance has a name, a parent, an ordered list of
+// children and a Guid; every change of the tree is announced in a fixed
+// order to native listeners and to the instance's own virtual hooks.
+// Instances are made only by the class factory and owned by shared
+// pointers: a parent owns its children, a child only points at its parent.
+#pragma once
+
+#include "core/Association.h"
+#include "core/Creatable.h"
+#include "core/Debugable.h"
+#include "core/GuidItem.h"
+#include "core/Notifier.h"
+#include "core/copy_on_write_ptr.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+class Instance;
+class ServiceProvider;
+
+namespace Reflection {
+class PropertyDescriptor;
+}
+
+// The children list: shared between holders, read-only once handed out.
+typedef std::vector<std::shared_ptr<Instance>> Instances;
+
+// Events of the tree.
+struct ChildAdded {
+    std::shared_ptr<Instance> child;
+};
+struct ChildRemoved {
+    std::shared_ptr<Instance> child;
+};
+struct DescendantAdded {
+    std::shared_ptr<Instance> descendant;
+    std::shared_ptr<Instance> parent;  // the descendant's parent
+};
+struct DescendantRemoving {
+    std::shared_ptr<Instance> descendant;
+    std::shared_ptr<Instance> parent;  // the descendant's parent
+};
+struct AncestorChanged {
+    Instance* instance;  // the instance whose parent changed
+    Instance* oldParent;
+    Instance* newParent;
+};
+struct PropertyChanged {
+    const Reflection::PropertyDescriptor* descriptor;
+    Instance* object;
+};
+
+// The shared pointer of an instance, from its weak self reference; empty
+// for null and for an instance that is being destroyed.
+std::shared_ptr<Instance> shared_from(Instance* instance);
+
+class Instance : public GuidItem<Instance>,
+                 public Creatable<Instance>,
+                 public Debugable,
+                 public Notifier<Instance, ChildAdded>,
+                 public Notifier<Instance, ChildRemoved>,
+                 public Notifier<Instance, DescendantAdded>,
+                 public Notifier<Instance, DescendantRemoving>,
+                 public Notifier<Instance, AncestorChanged>,
+                 public Notifier<Instance, PropertyChanged>,
+                 public std::enable_shared_from_this<Instance> {
+public:
+    using Notifier<Instance, ChildAdded>::addListener;
+    using Notifier<Instance, ChildRemoved>::addListener;
+    using Notifier<Instance, DescendantAdded>::addListener;
+    using Notifier<Instance, DescendantRemoving>::addListener;
+    using Notifier<Instance, AncestorChanged>::addListener;
+    using Notifier<Instance, PropertyChanged>::addListener;
+    using Notifier<Instance, ChildAdded>::removeListener;
+    using Notifier<Instance, ChildRemoved>::removeListener;
+    using Notifier<Instance, DescendantAdded>::removeListener;
+    using Notifier<Instance, DescendantRemoving>::removeListener;
+    using Notifier<Instance, AncestorChanged>::removeListener;
+    using Notifier<Instance, PropertyChanged>::removeListener;
+
+    // The descriptors of "Name" and "Parent", whose changes the tree
+    // announces itself. The reflection layer sets them when it registers the
+    // class's properties; until then the announcements carry null.
+    static const Reflection::PropertyDescriptor* nameDescriptor;
+    static const Reflection::PropertyDescriptor* parentDescriptor;
+
+    Instance();
+    explicit Instance(const char* name);
+    ~Instance() override;
+
+    const Name& getClassName() const override;
+
+    // Tree operations.
+
+    // Moves this instance under a new parent (null detaches it), announcing
+    // the move. Throws std::runtime_error for itself or one of its
+    // descendants as the new parent; nothing has changed then.
+    void setParent(Instance* newParent);
+    // Detaches this instance, then removes each former child.
+    void remove();
+    void removeAllChildren();
+    // Moves every child to this instance's parent (a root's children are
+    // detached).
+    void promoteChildren();
+    // Detaches every child of an instance that is about to be destroyed.
+    void detachChildrenForDelete();
+
+    // Queries.
+
+    Instance* getParent() const { return parent; }
+    const std::string& getName() const { return name; }
+    bool getArchivable() const { return archivable; }
+    void setArchivable(bool value) { archivable = value; }
+
+    Instance* findFirstChildByName(const std::string& name) const;
+    // The direct search, or with recursive a search that tests the direct
+    // children first and then each child's subtree in child order.
+    std::shared_ptr<Instance> findFirstChild(const std::string& name, bool recursive = false) const;
+    template <class T>
+    T* findFirstChildOfType() const {
+        if (auto list = children.read())
+            for (const auto& child : *list)
+                if (T* found = dynamic_cast<T*>(child.get()))
+                    return found;
+        return nullptr;
+    }
+
+    std::size_t numChildren() const { return children ? children.get()->size() : 0; }
+    // Empty when there are no children.
+    std::shared_ptr<const Instances> getChildren() const { return children.read(); }
+    // The child's position, or the number of children when it is not one.
+    std::size_t indexOfChild(const Instance* child) const;
+
+    // Empty for a root; the plain name below a root; otherwise the parent's
+    // full name, "." and the name.
+    std::string getFullName() const;
+
+    // This instance is among other's ancestors (not other itself).
+    bool isAncestorOf(const Instance* other) const;
+    // other is this instance or lies below it.
+    bool isSelfOrAncestorOf(const Instance* other) const;
+    // other is among this instance's ancestors, or other is null.
+    bool isDescendantOf(const Instance* other) const;
+
+    bool canAddChild(const Instance* child) const;
+    bool canSetParent(const Instance* newParent) const;
+
+    // The item of type T attached to this instance, made on first access.
+    template <class T>
+    T& association() {
+        return Association<Instance>::get<T>(associations);
+    }
+    template <class T>
+    T* findAssociation() const {
+        return Association<Instance>::find<T>(associations);
+    }
+
+    // Announcements of the tree operations.
+
+    // The losing ancestors, from the old parent up to the first one that
+    // keeps the instance, hear DescendantRemoving for the instance and
+    // then for each instance below it, in pre-order.
+    static void raiseDescendantRemoving(const std::shared_ptr<Instance>& instance, Instance* oldParent,
+                                        Instance* newParent);
+    // The gaining ancestors, from the new parent up, hear DescendantAdded
+    // for the instance and each instance below it, in pre-order.
+    static void raiseDescendantAdded(Instance* instance, Instance* newParent, Instance* oldParent);
+    // A property of this instance changed: its PropertyChanged listeners,
+    // then the ancestors' onDescendantChanged.
+    void raisePropertyChanged(const Reflection::PropertyDescriptor* descriptor);
+
+    // Hooks, in the order derived classes extend them.
+
+    virtual void onGuidAssigned() {}
+    // Stores a different name and announces the change of "Name".
+    virtual void setName(const std::string& name);
+    // Whether this instance welcomes the child, or the parent: false here.
+    virtual bool askAddChild(const Instance* child) const { return false; }
+    virtual bool askSetParent(const Instance* parent) const { return false; }
+    // The children first (deepest first), then this instance's listeners.
+    virtual void onAncestorChanged(const AncestorChanged& event);
+    virtual void onDescendantAdded(Instance* descendant);
+    virtual void onDescendantRemoving(const std::shared_ptr<Instance>& descendant);
+    virtual void onChildAdded(Instance* child) {}
+    virtual void onChildRemoving(Instance* child) {}
+    virtual void onChildRemoved(Instance* child) {}
+    virtual void onLastChildRemoved() {}
+    // The instance entered or left the subtree of a service provider.
+    virtual void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {}
+    // A new instance of the class from the factory; empty for a class that
+    // is not registered.
+    virtual std::shared_ptr<Instance> createChild(const Name& className);
+    // Passes a descendant's property change on to the parent.
+    virtual void onDescendantChanged(Instance* descendant, const PropertyChanged& event);
+
+protected:
+    void onListenerAdded(Listener<Instance, ChildAdded>* listener) override;
+    void onListenerAdded(Listener<Instance, DescendantAdded>* listener) override;
+
+private:
+    void eraseChild(const Instance* child);
+    // Delivers DescendantAdded for every instance below under, in pre-order,
+    // to one listener of this instance.
+    void replayDescendantsTo(Listener<Instance, DescendantAdded>* listener, Instance* under);
+
+    Association<Instance>::Items associations;
+    Instance* parent = nullptr;
+    copy_on_write_ptr<Instances> children;  // null when there are none, never empty
+    std::string name;
+    bool archivable = true;
+};
+
+}  // namespace VNT

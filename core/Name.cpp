@@ -1,0 +1,97 @@
+#include "core/Name.h"
+
+#include <map>
+#include <mutex>
+
+namespace VNT {
+
+namespace {
+
+// The dictionary and its mutex are made on first use so that names can be
+// declared from static initialisers in any order. Both live until the
+// process ends: names are referred to by plain pointers from everywhere,
+// including from objects that are themselves destroyed at exit.
+struct Dictionary {
+    std::mutex mutex;
+    std::map<std::string, Name*> names;
+};
+
+Dictionary& dictionary() {
+    static Dictionary* d = new Dictionary;
+    return *d;
+}
+
+}  // namespace
+
+Name::Name(const std::string& text, int dictionaryIndex) : dictionaryIndex(dictionaryIndex), text(text) {}
+
+const Name& Name::declare(const char* text, int dictionaryIndex) {
+    if (!text)
+        return getNullName();
+    Dictionary& d = dictionary();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    auto it = d.names.find(text);
+    if (it != d.names.end()) {
+        if (dictionaryIndex != -1)
+            it->second->dictionaryIndex.store(dictionaryIndex, std::memory_order_relaxed);
+        return *it->second;
+    }
+    Name* name = new Name(text, dictionaryIndex);
+    d.names.emplace(name->text, name);
+    return *name;
+}
+
+const Name& Name::lookup(const std::string& text) {
+    const Name& null = getNullName();
+    Dictionary& d = dictionary();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    auto it = d.names.find(text);
+    return it == d.names.end() ? null : *it->second;
+}
+
+const Name& Name::lookup(const char* text) {
+    if (!text)
+        return getNullName();
+    return lookup(std::string(text));
+}
+
+const Name& Name::getNullName() {
+    static const Name& null = declare("", 0);
+    return null;
+}
+
+int Name::compare(const Name* a, const Name* b) {
+    if (a == b)
+        return 0;
+    const std::string empty;
+    const std::string& ta = a ? a->text : empty;
+    const std::string& tb = b ? b->text : empty;
+    int c = ta.compare(tb);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+namespace {
+
+// The well-known names and their fixed dictionary indices.
+struct WellKnownNames {
+    WellKnownNames() {
+        static const struct { int index; const char* text; } names[] = {
+            {1, "null"}, {2, "nil"}, {3, "xsi:nil"}, {4, "xsi:type"}, {5, "xmlns:xsi"},
+            {6, "root"}, {7, "referent"}, {9, "vantor"}, {10, "version"}, {11, "External"},
+            {12, "Ref"}, {13, "token"}, {14, "name"}, {21, "Refs"}, {23, "X"}, {24, "Y"},
+            {25, "Z"}, {26, "R00"}, {27, "R01"}, {28, "R02"}, {29, "R10"}, {30, "R11"},
+            {31, "R12"}, {32, "R20"}, {33, "R21"}, {34, "R22"}, {35, "R"}, {36, "G"},
+            {37, "B"}, {38, "class"}, {39, "Item"}, {40, "Properties"}, {41, "Feature"},
+            {45, "hash"}, {48, "mimeType"}, {49, "xsi:noNamespaceSchemaLocation"},
+            {1000, "Part"}, {1001, "CFrame"}, {1002, "Position"}, {2000, "Model"},
+            {3000, "Name"}, {3001, "Parent"},
+        };
+        Name::getNullName();
+        for (const auto& n : names)
+            Name::declare(n.text, n.index);
+    }
+} wellKnownNames;
+
+}  // namespace
+
+}  // namespace VNT

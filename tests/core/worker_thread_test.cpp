@@ -1,0 +1,259 @@
+#include "core/worker_thread.h"
+
+#include "core/StandardOut.h"
+#include "platform/win/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+
+using VNT::worker_thread;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A counter that a test can wait on.
+class Counter {
+public:
+    void add() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++value;
+        changed.notify_all();
+    }
+    int get() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return value;
+    }
+    bool waitFor(int target) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, 5s, [&] { return value >= target; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    int value = 0;
+};
+
+// A gate the work function waits at until the test opens it.
+class Gate {
+public:
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex);
+        isOpen = true;
+        changed.notify_all();
+    }
+    void pass() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return isOpen; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool isOpen = false;
+};
+
+// Collects standard output's errors from any thread.
+struct Errors : VNT::Listener<VNT::StandardOut, VNT::StandardOutMessage> {
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    Errors() { VNT::StandardOut::singleton()->addListener(this); }
+    ~Errors() { VNT::StandardOut::singleton()->removeListener(this); }
+    void onEvent(VNT::StandardOut*, const VNT::StandardOutMessage& m) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (m.type == VNT::MessageType::Error)
+            texts.push_back(m.message);
+    }
+    std::vector<std::string> get() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+};
+
+// Joins on a helper thread so that a hanging join fails the test instead
+// of hanging it.
+bool joinsWithin(worker_thread& worker, std::chrono::seconds limit) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> joined = done->get_future();
+    std::thread([&worker, done] {
+        worker.join();
+        done->set_value();
+    }).detach();
+    return joined.wait_for(limit) == std::future_status::ready;
+}
+
+}  // namespace
+
+TEST(worker_thread, RunsWhileThereIsMoreAndOneWakeGivesOneRound) {
+    Counter calls;
+    std::atomic<int> moreLeft{5};
+    worker_thread worker(
+        [&] {
+            calls.add();
+            return moreLeft-- > 0 ? worker_thread::more : worker_thread::done;
+        },
+        "vnt_test");
+    ASSERT_TRUE(calls.waitFor(6));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.get(), 6) << "the thread should sleep after reporting done";
+    worker.wake();
+    ASSERT_TRUE(calls.waitFor(7));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.get(), 7);
+    ASSERT_TRUE(joinsWithin(worker, 5s));
+}
+
+// A wake that arrives while the work function runs is not lost.
+TEST(worker_thread, AWakeDuringWorkStartsAnotherRound) {
+    Counter calls;
+    Gate gate;
+    worker_thread worker(
+        [&] {
+            calls.add();
+            if (calls.get() == 1)
+                gate.pass();
+            return worker_thread::done;
+        },
+        "vnt_test");
+    ASSERT_TRUE(calls.waitFor(1));
+    worker.wake();
+    gate.open();
+    EXPECT_TRUE(calls.waitFor(2));
+    ASSERT_TRUE(joinsWithin(worker, 5s));
+    EXPECT_EQ(calls.get(), 2);
+}
+
+// join while the work function runs: the stop is seen when the call
+// returns, and join returns once the loop has ended.
+TEST(worker_thread, JoinDuringWorkReturnsAfterTheCallFinishes) {
+    Counter calls;
+    Gate gate;
+    std::atomic<bool> finished{false};
+    worker_thread worker(
+        [&] {
+            calls.add();
+            gate.pass();
+            finished = true;
+            return worker_thread::done;
+        },
+        "vnt_test");
+    ASSERT_TRUE(calls.waitFor(1));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(50ms);
+        gate.open();
+    });
+    const bool joined = joinsWithin(worker, 5s);
+    opener.join();
+    ASSERT_TRUE(joined) << "join hung";
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(calls.get(), 1);
+}
+
+TEST(worker_thread, DestroyingTheOwnerEndsASleepingThread) {
+    auto sentinel = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = sentinel;
+    Counter calls;
+    {
+        worker_thread worker(
+            [&calls, sentinel] {
+                calls.add();
+                return worker_thread::done;
+            },
+            "vnt_test");
+        sentinel.reset();
+        ASSERT_TRUE(calls.waitFor(1));
+    }
+    // The thread's copy of the work function goes when the thread ends.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(calls.get(), 1);
+}
+
+TEST(worker_thread, DestroyingTheOwnerDuringWorkLetsTheCallFinish) {
+    auto calls = std::make_shared<Counter>();
+    auto gate = std::make_shared<Gate>();
+    auto finished = std::make_shared<Counter>();
+    {
+        worker_thread worker(
+            [calls, gate, finished] {
+                calls->add();
+                gate->pass();
+                finished->add();
+                return worker_thread::more;
+            },
+            "vnt_test");
+        ASSERT_TRUE(calls->waitFor(1));
+    }
+    gate->open();
+    EXPECT_TRUE(finished->waitFor(1));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls->get(), 1) << "no call after the stop";
+}
+
+TEST(worker_thread, WorkRunsNamedAndBelowNormal) {
+    std::string name;
+    int priority = 99;
+    Counter calls;
+    worker_thread worker(
+        [&] {
+            name = VNT::getThreadName();
+            priority = win::GetCurrentThreadPriority();
+            calls.add();
+            return worker_thread::done;
+        },
+        "vnt_content");
+    ASSERT_TRUE(calls.waitFor(1));
+    ASSERT_TRUE(joinsWithin(worker, 5s));
+    EXPECT_EQ(name, "vnt_content");
+    EXPECT_EQ(priority, win::THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+TEST(worker_thread, ThreadNames) {
+    std::string before, after;
+    std::thread([&] {
+        before = VNT::getThreadName();
+        VNT::setThreadName("vnt_content");
+        after = VNT::getThreadName();
+    }).join();
+    EXPECT_EQ(before, "vnt_thread");
+    EXPECT_EQ(after, "vnt_content");
+}
+
+TEST(worker_thread, EscapingExceptionsArePrintedAndTheThreadEnds) {
+    Errors errors;
+    std::thread(worker_thread::wrapThreadFunction([] { throw std::runtime_error("disk full"); }, "vnt_test",
+                                                  win::THREAD_PRIORITY_NORMAL))
+        .join();
+
+    Counter calls;
+    worker_thread throwing(
+        [&]() -> worker_thread::work_result {
+            calls.add();
+            throw std::logic_error("bad state");
+        },
+        "vnt_test");
+    worker_thread empty(worker_thread::work_function(), "vnt_test");
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (errors.get().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(joinsWithin(throwing, 5s));
+    ASSERT_TRUE(joinsWithin(empty, 5s));
+    throwing.wake();  // no effect on an ended worker
+    EXPECT_EQ(calls.get(), 1);
+
+    std::vector<std::string> texts = errors.get();
+    std::sort(texts.begin() + 1, texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Crashed via C++ exception in thread_function: disk full",
+                                               "Crashed via C++ exception in thread_function: bad state",
+                                               "Crashed via C++ exception in thread_function: call to empty "
+                                               "boost::function"}));
+}
