@@ -9,7 +9,11 @@
 #include "platform/win/KnownFolders.h"
 #include "platform/win/Threads.h"
 
+#include "V3D/Assertions.h"
+#include "V3D/Log.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <vector>
 
@@ -21,6 +25,22 @@ std::atomic<MainLogManager*> mainManager{nullptr};
 std::string insertBeforeExtension(const std::string& fileName, const std::string& suffix) {
     const std::string extension = ".txt";
     return fileName.substr(0, fileName.size() - extension.size()) + suffix + extension;
+}
+
+// The library's failed checks: an assertion is logged as a warning and the
+// caller goes on; a failure is logged as an error and ends the process
+// through the crash path (abort), so that a crash handler can write its dump.
+bool assertionHook(const char* expression, const std::string& message, const char* filename, int lineNumber,
+                   bool& /*ignoreAlways*/, bool /*useGuiPrompt*/) {
+    const std::string text = MainLogManager::assertionText(expression, message.c_str(), filename, lineNumber);
+    VNT::StandardOut::singleton()->print(VNT::MessageType::Warning, "%s", text.c_str());
+    return false;
+}
+
+bool failureHook(const char* expression, const std::string& message, const char* filename, int lineNumber,
+                 bool& /*ignoreAlways*/, bool /*useGuiPrompt*/) {
+    MainLogManager::reportMessage(1, MainLogManager::failureText(expression, message.c_str(), filename, lineNumber).c_str());
+    std::abort();
 }
 
 }  // namespace
@@ -84,16 +104,22 @@ MainLogManager::MainLogManager(const std::string& appName)
     pruneFolder("", 32);
     pruneFolder("error/", 32);
     pruneFolder("archive/", 32);
-    // Attach point, once the math library is part of the build: its common
-    // log opens here on makeLogFileName("_V3D"), and its check hooks report
-    // assertionText and failureText through reportMessage.
+    // The first library log of the process becomes the library's common log.
+    const std::string libraryLogName = makeLogFileName("_V3D");
+    if (!libraryLogName.empty())
+        libraryLog.reset(new V3D::Log(libraryLogName));
+    V3D::setAssertionHook(&assertionHook);
+    V3D::setFailureHook(&failureHook);
     mainManager = this;
     VNT::StandardOut::setLogProvider(this);
 }
 
 MainLogManager::~MainLogManager() {
-    // Attach point, once the math library is part of the build: its common
-    // log is closed and filed into "archive/" here, before anything else.
+    if (libraryLog) {
+        const std::string path = libraryLog->getFilename();
+        libraryLog.reset();
+        moveToFolder(path, "archive/");
+    }
     VNT::StandardOut::setLogProvider(nullptr);
     MainLogManager* self = this;
     mainManager.compare_exchange_strong(self, nullptr);

@@ -14,6 +14,9 @@
 namespace VNT {
 class Log;
 }
+namespace V3D {
+class Log;
+}
 
 class LogManager {
 public:
@@ -85,6 +88,9 @@ public:
 
 private:
     std::string runId;
+    // The math library's common log of this run ("_V3D.txt"); null when
+    // the logs folder is not available.
+    std::unique_ptr<V3D::Log> libraryLog;
 };
 
 // The log of one engine thread, named after the thread's engine name and

@@ -7,6 +7,9 @@
 #include "platform/win/Threads.h"
 #include "support/TempFolder.h"
 
+#include "V3D/Assertions.h"
+#include "V3D/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -152,7 +155,10 @@ TEST(LogManager, PruningKeepsTheNewest32OfEachFolder) {
     fs::create_directories(logs + "keep_this_folder");
     MainLogManager manager("Vantor");
     for (const Case& c : cases) {
-        const std::set<std::string> left = filesIn(logs + c.folder);
+        // The new run's own files (its library log) come after the pruning.
+        std::set<std::string> left = filesIn(logs + c.folder);
+        for (auto it = left.begin(); it != left.end();)
+            it = it->rfind("old", 0) == 0 ? std::next(it) : left.erase(it);
         const int kept = std::min(c.files, 32);
         EXPECT_EQ(static_cast<int>(left.size()), kept) << c.folder;
         // The oldest ones went.
@@ -227,4 +233,29 @@ TEST(LogManager, FailedCheckTexts) {
     EXPECT_EQ(MainLogManager::failureText("ptr", "no memory", "System.cpp", 7),
               "V3D Error: ptr\n\nMessage: no memory\n\nSystem.cpp(7)");
     EXPECT_EQ(MainLogManager::failureText("ptr", nullptr, "System.cpp", 7), "V3D Error: ptr\nSystem.cpp(7)");
+}
+
+// The manager opens the math library's log of the run, which becomes the
+// library's common log, and routes the library's failed checks into the
+// engine's logs: an assertion goes on as a warning, a failure ends the
+// process after logging.
+TEST(LogManager, LibraryLogAndCheckHooks) {
+    TempUserFolders folders;
+    std::string libraryName, mainName;
+    {
+        MainLogManager manager("Vantor");
+        libraryName = prefixOf(manager) + "_V3D.txt";
+        mainName = prefixOf(manager) + ".txt";
+        EXPECT_EQ(V3D::Log::commonFileName(), logsOf(folders) + libraryName);
+
+        bool ignoreAlways = false;
+        EXPECT_FALSE(V3D::assertionHook()("x > 0", "must be positive", "Thing.cpp", 12, ignoreAlways, false));
+        const std::vector<std::string> lines = readLines(logsOf(folders) + mainName);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_TRUE(matches(lines[1], timeOfDay + " Warning: Assertion failed: x > 0")) << lines[1];
+
+        EXPECT_DEATH(V3D::failureHook()("false", "", "Thing.cpp", 7, ignoreAlways, false), "");
+    }
+    EXPECT_FALSE(fs::exists(logsOf(folders) + libraryName));
+    EXPECT_TRUE(fs::exists(logsOf(folders) + "archive/" + libraryName));
 }
