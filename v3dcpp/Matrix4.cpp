@@ -2,6 +2,8 @@
 
 #include "V3D/CoordinateFrame.h"
 
+#include <limits>
+
 namespace V3D {
 
 Matrix4::Matrix4()
@@ -32,6 +34,31 @@ void Matrix4::clear() {
     for (auto& row : elt)
         for (float& v : row)
             v = 0.0f;
+}
+
+Matrix4 Matrix4::orthogonalProjection(float l, float r, float b, float t, float n, float f) {
+    return Matrix4(2.0f / (r - l), 0.0f, 0.0f, -(r + l) / (r - l),
+                   0.0f, 2.0f / (t - b), 0.0f, -(t + b) / (t - b),
+                   0.0f, 0.0f, -2.0f / (f - n), -(f + n) / (f - n),
+                   0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+Matrix4 Matrix4::perspectiveProjection(float l, float r, float b, float t, float n, float f) {
+    float A;
+    float B;
+    if (f == std::numeric_limits<float>::infinity()) {
+        // The limit as f grows without bound; the general terms would be
+        // inf / inf.
+        A = -1.0f;
+        B = -2.0f * n;
+    } else {
+        A = -(f + n) / (f - n);
+        B = -2.0f * f * n / (f - n);
+    }
+    return Matrix4(2.0f * n / (r - l), 0.0f, (r + l) / (r - l), 0.0f,
+                   0.0f, 2.0f * n / (t - b), (t + b) / (t - b), 0.0f,
+                   0.0f, 0.0f, A, B,
+                   0.0f, 0.0f, -1.0f, 0.0f);
 }
 
 bool Matrix4::operator==(const Matrix4& o) const {

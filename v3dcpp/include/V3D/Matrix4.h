@@ -30,6 +30,13 @@ public:
 
     Vector4 getRow(int r) const { return Vector4(elt[r][0], elt[r][1], elt[r][2], elt[r][3]); }
 
+    // Projection of the box l..r, b..t, -n..-f (camera looking along -z)
+    // onto the cube -1..1.
+    static Matrix4 orthogonalProjection(float l, float r, float b, float t, float n, float f);
+    // Perspective projection of the frustum whose near rectangle is l..r,
+    // b..t at distance n; a far distance f of +inf gives the limit matrix.
+    static Matrix4 perspectiveProjection(float l, float r, float b, float t, float n, float f);
+
     // Exact comparison of the sixteen entries.
     bool operator==(const Matrix4& o) const;
     bool operator!=(const Matrix4& o) const { return !(*this == o); }

@@ -1,0 +1,55 @@
+#include "V3D/NormalId.h"
+
+#include "v3dcpp/MathExpect.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+using V3D::Vector3;
+using VNT::NormalId;
+using mathtest::str;
+
+TEST(NormalId, UnitVectorOfEachFace) {
+    const Vector3 expected[7] = {Vector3(1, 0, 0),  Vector3(0, 1, 0),  Vector3(0, 0, 1), Vector3(-1, 0, 0),
+                                 Vector3(0, -1, 0), Vector3(0, 0, -1), Vector3(0, 0, 0)};
+    for (int face = 0; face <= 6; ++face)
+        EXPECT_EQ(VNT::normalIdToVector3(NormalId(face)), expected[face]) << face;
+    // Values outside the faces give the zero vector, not a stray read.
+    for (int face : {-1, 7, 1000})
+        EXPECT_EQ(VNT::normalIdToVector3(NormalId(face)), Vector3(0, 0, 0)) << face;
+    // Each face's vector is one constant.
+    EXPECT_EQ(&VNT::normalIdToVector3(VNT::FaceTop), &VNT::normalIdToVector3(VNT::FaceTop));
+}
+
+TEST(NormalId, FaceOfAVectorComparesExactlyInOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vector3 v;
+        NormalId face;
+    };
+    const Case cases[] = {
+        {Vector3(1, 0, 0), VNT::FaceRight},
+        {Vector3(0, 1, 0), VNT::FaceTop},
+        {Vector3(0, 0, 1), VNT::FaceBack},
+        {Vector3(-1, 0, 0), VNT::FaceLeft},
+        {Vector3(0, -1, 0), VNT::FaceBottom},
+        {Vector3(0, 0, -1), VNT::FaceFront},
+        {Vector3(0, 0.99999f, 0), VNT::FaceNone},
+        {Vector3(0, 0, 0), VNT::FaceNone},
+        {Vector3(nan, nan, nan), VNT::FaceNone},
+        // Only the tested component is looked at, and +1 on any axis wins
+        // over -1 on an earlier one.
+        {Vector3(1, 1, 0), VNT::FaceRight},
+        {Vector3(-1, 1, 0), VNT::FaceTop},
+        {Vector3(0.5f, -1, 1), VNT::FaceBack},
+        {Vector3(-1, -1, 7), VNT::FaceLeft},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VNT::vector3ToNormalId(c.v), c.face) << str(c.v);
+}
+
+}  // namespace
