@@ -1,0 +1,38 @@
+// Moving notices of parts: a part that starts to move stops aggregating and
+// counts down 30 manager ticks before it may aggregate again.
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+namespace VNT {
+
+class IMovingManager;
+
+class IMoving {
+public:
+    virtual ~IMoving();
+    virtual void setCanAggregate(bool value) = 0;
+    // Whether the part's Touched signal has listeners.
+    virtual bool hasTouchedListeners() const = 0;
+
+    void touch();
+    void setManager(IMovingManager* manager);
+
+    IMovingManager* manager = nullptr;
+    std::int32_t countdown = 0;
+};
+
+class IMovingManager {
+public:
+    void tick();
+
+    std::set<IMoving*> moving;
+
+private:
+    friend class IMoving;
+    std::set<IMoving*>::iterator cursor = moving.end();
+    void leave(IMoving* m);
+};
+
+}  // namespace VNT

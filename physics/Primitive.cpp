@@ -1,0 +1,380 @@
+#include "physics/Primitive.h"
+
+#include "physics/Body.h"
+#include "physics/ClumpStage.h"
+#include "physics/Edge.h"
+#include "physics/Geometry.h"
+#include "physics/IMoving.h"
+#include "physics/Joint.h"
+#include "physics/KernelMath.h"
+#include "physics/World.h"
+
+#include <cmath>
+#include <limits>
+
+namespace VNT {
+
+Primitive::Primitive(std::int32_t geometryType)
+    : contacts(this),
+      joints(this),
+      fuzzyExtents(V3D::Vector3(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::infinity()),
+                   V3D::Vector3(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity())),
+      geometry(Geometry::create(geometryType)),
+      body(new Body()) {}
+
+Primitive::~Primitive() {
+    if (geometry != Geometry::emptyGeometry())
+        delete geometry;
+    delete body;
+}
+
+float Primitive::getRadius() const { return geometry->getRadius(); }
+
+void Primitive::setGuid(const Guid& g) {
+    guid = g;
+    hasGuid = true;
+}
+
+void Primitive::setRootPriority(std::int32_t value) {
+    if (world || value == rootPriority)
+        return;
+    rootPriority = value;
+}
+
+std::int32_t Primitive::getTreeDepth() const {
+    std::int32_t depth = 1;
+    for (Body* b = body->getParent(); b; b = b->getParent())
+        ++depth;
+    return depth;
+}
+
+// The top clump is resolved by the clump hierarchy once it exists; until
+// then a primitive's clump is its own top clump.
+Clump* Primitive::getClump() const { return clump; }
+
+void Primitive::onAnchorFlagChanged(bool wasAnchored) {
+    const bool now = isAnchored();
+    if (now == wasAnchored || !world)
+        return;
+    ClumpStage* clumpStage = world->getClumpStage();
+    if (now)
+        clumpStage->anchorPrimitive(this);
+    else
+        clumpStage->unanchorPrimitive(this);
+}
+
+void Primitive::setAnchor(bool value) {
+    if (value == anchored)
+        return;
+    const bool was = isAnchored();
+    anchored = value;
+    onAnchorFlagChanged(was);
+}
+
+void Primitive::setDragAnchor(bool value) {
+    if (value == dragAnchored)
+        return;
+    const bool was = isAnchored();
+    dragAnchored = value;
+    onAnchorFlagChanged(was);
+}
+
+void Primitive::setCharacterAnchor(bool value) {
+    if (value == characterAnchored)
+        return;
+    const bool was = isAnchored();
+    characterAnchored = value;
+    onAnchorFlagChanged(was);
+}
+
+void Primitive::setPreventCollide(bool value) { preventCollide = value; }
+
+void Primitive::setCanSleep(bool value) {
+    if (value == canSleep)
+        return;
+    canSleep = value;
+    if (world)
+        world->getClumpStage()->onPrimitiveCanSleepChanged(this);
+}
+
+void Primitive::setFriction(float value) {
+    if (value == friction)
+        return;
+    friction = value;
+    if (world)
+        world->onPrimitiveContactParametersChanged(this);
+}
+
+void Primitive::setElasticity(float value) {
+    if (value == elasticity)
+        return;
+    elasticity = value;
+    if (world)
+        world->onPrimitiveContactParametersChanged(this);
+}
+
+void Primitive::setSurfaceType(int face, std::int32_t type) { surfaceType[face] = type; }
+
+void Primitive::setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    body->setVelocity(Velocity(linear, angular));
+}
+
+void Primitive::setMass(float mass) {
+    body->setMass(mass);
+    body->setMoment(geometry->getMoment(mass));
+    contactStiffnessDirty = true;
+}
+
+const V3D::Vector3& Primitive::getSize() const { return geometry->getSize(); }
+
+std::int32_t Primitive::getGeometryType() const { return geometry->getGeometryType(); }
+
+void Primitive::setSize(const V3D::Vector3& requested) {
+    V3D::Vector3 s = requested;
+    for (int a = 0; a < 3; ++a)
+        if (s[a] > 512.0f)
+            s[a] = 512.0f;
+    if (s.x * s.y * s.z > 1000000.0f)
+        s.y = std::floor(1000000.0f / (s.x * s.z));
+    if (s == geometry->getSize())
+        return;
+    extentsStamp = -2;
+    geometry->setSize(s);
+    setMass(geometry->getVolume());
+    if (world)
+        world->notifyPrimitiveMoved(this);
+    contactStiffnessDirty = true;
+}
+
+void Primitive::setGeometryType(std::int32_t type) {
+    if (type == geometry->getGeometryType())
+        return;
+    const V3D::Vector3 oldSize = geometry->getSize();
+    if (geometry != Geometry::emptyGeometry())
+        delete geometry;
+    geometry = Geometry::create(type);
+    if (world)
+        world->notifyGeometryChanged(this);
+    setSize(oldSize);
+    contactStiffnessDirty = true;
+}
+
+const V3D::CoordinateFrame& Primitive::getCoordinateFrame() { return body->getCoordinateFrame(); }
+
+void Primitive::notifyOwnerMoved() {
+    if (owner)
+        owner->touch();
+}
+
+void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
+    if (body->getCoordinateFrame() == frame)
+        return;
+    body->setCoordinateFrame(frame);
+    notifyOwnerMoved();
+    if (world)
+        world->notifyPrimitiveMoved(this);
+}
+
+void Primitive::setPV(const V3D::CoordinateFrame& frame, const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    setVelocity(linear, angular);
+    setCoordinateFrame(frame);
+}
+
+V3D::CoordinateFrame Primitive::getCornerFrame() {
+    const V3D::CoordinateFrame& f = getCoordinateFrame();
+    return V3D::CoordinateFrame(f.rotation, f.pointToWorldSpace(-getSize() / 2.0f));
+}
+
+void Primitive::setCornerFrame(const V3D::CoordinateFrame& frame) {
+    setCoordinateFrame(V3D::CoordinateFrame(frame.rotation, frame.translation + frame.rotation * (getSize() / 2.0f)));
+}
+
+const V3D::AABox& Primitive::getFastFuzzyExtents() {
+    body->refreshFromParent();
+    if (extentsStamp != body->getStateStamp()) {
+        const V3D::CoordinateFrame& f = body->getCoordinateFrameFast();
+        const V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
+        const V3D::Vector3 margin(0.01f, 0.01f, 0.01f);
+        fuzzyExtents = V3D::AABox(f.translation - half - margin, f.translation + half + margin);
+        extentsStamp = body->getStateStamp();
+    }
+    return fuzzyExtents;
+}
+
+bool Primitive::hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside) {
+    const V3D::CoordinateFrame& f = getCoordinateFrame();
+    const V3D::Ray local = V3D::Ray::fromOriginAndDirection(f.pointToObjectSpace(worldRay.origin),
+                                                            f.rotation.transpose() * worldRay.direction);
+    V3D::Vector3 localHit;
+    if (!geometry->hitTest(local, localHit, inside))
+        return false;
+    hitPoint = f.pointToWorldSpace(localHit);
+    return true;
+}
+
+namespace {
+
+float blockBase(int a, int b, int c) {
+    const float fc = static_cast<float>(c);
+    if (a == 1) {
+        if (b == 1) {
+            switch (c) {
+            case 1: return 0.91f;
+            case 2: return 1.61f;
+            case 3: return 2.0f;
+            case 4: return 2.13f;
+            default: return 0.4f * fc;
+            }
+        }
+        if (b == 2) {
+            switch (c) {
+            case 2: return 3.5f;
+            case 3: return 4.16f;
+            case 4: return 4.79f;
+            default: return c < 15 ? 0.9f * fc : 0.75f * fc;
+            }
+        }
+        if (b == 3)
+            return c < 7 ? 1.66f * fc : 1.18f * fc;
+        if (b == 4)
+            return c < 7 ? 2.26f * fc : 1.53f * fc;
+        return (0.3f * static_cast<float>(b) + 0.66f) * fc;
+    }
+    if (a == 2) {
+        if (b == 2) {
+            switch (c) {
+            case 2: return 7.34f;
+            case 3: return 9.9f;
+            case 4: return 11.22f;
+            default: return c < 15 ? 1.9f * fc : 1.5f * fc;
+            }
+        }
+        if (b == 3) {
+            switch (c) {
+            case 3: return 15.0f;
+            case 4: return 19.0f;
+            default: return c < 15 ? 2.0f * fc : 1.5f * fc;
+            }
+        }
+        return 0.66f * static_cast<float>(b) * fc;
+    }
+    return static_cast<float>(a) * static_cast<float>(b) * fc * 0.25f;
+}
+
+float ballBase(int a) {
+    switch (a) {
+    case 1: return 0.23f;
+    case 2: return 1.49f;
+    case 3: return 4.43f;
+    case 4: return 11.5f;
+    default: return 0.175f * static_cast<float>(a) * static_cast<float>(a) * static_cast<float>(a);
+    }
+}
+
+int clampRound(float s) { return static_cast<int>(std::floor(std::max(s, 1.0f) + 0.5f)); }
+
+}  // namespace
+
+float Primitive::getContactStiffness() {
+    if (contactStiffnessDirty) {
+        const V3D::Vector3 s = KernelMath::sortComponents(getSize());
+        const int a = clampRound(s.x), b = clampRound(s.y), c = clampRound(s.z);
+        const float base = geometry->getGeometryType() == Geometry::BALL ? ballBase(a) : blockBase(a, b, c);
+        contactStiffness = s.x < 1.0f ? base * 960000.0f * s.x : base * 960000.0f;
+        contactStiffnessDirty = false;
+    }
+    return contactStiffness;
+}
+
+Edge* Primitive::firstJoint() const { return joints.size() > 0 ? joints.getEdge(0) : nullptr; }
+
+Edge* Primitive::nextJoint(Edge* e) const {
+    const int i = (e->primitive0 == this ? e->index0 : e->index1) + 1;
+    return i < joints.size() ? joints.getEdge(i) : nullptr;
+}
+
+Edge* Primitive::firstContact() const { return contacts.size() > 0 ? contacts.getEdge(0) : nullptr; }
+
+Edge* Primitive::nextContact(Edge* e) const {
+    const int i = (e->primitive0 == this ? e->index0 : e->index1) + 1;
+    return i < contacts.size() ? contacts.getEdge(i) : nullptr;
+}
+
+Edge* Primitive::firstEdge() const {
+    Edge* e = firstJoint();
+    return e ? e : firstContact();
+}
+
+Edge* Primitive::nextEdge(Edge* e) const {
+    if (e->isContact())
+        return nextContact(e);
+    Edge* n = nextJoint(e);
+    return n ? n : firstContact();
+}
+
+namespace {
+bool isRigid(const Edge* e) {
+    const Joint::JointType t = static_cast<const Joint*>(e)->getJointType();
+    return t == Joint::WELD_JOINT || t == Joint::SNAP_JOINT;
+}
+}  // namespace
+
+Edge* Primitive::nextRigid(int from) const {
+    for (int i = from; i < joints.size(); ++i)
+        if (isRigid(joints.getEdge(i)))
+            return joints.getEdge(i);
+    return nullptr;
+}
+
+Edge* Primitive::firstRigidJoint() const { return nextRigid(0); }
+
+Edge* Primitive::nextRigidJoint(Edge* e) const { return nextRigid((e->primitive0 == this ? e->index0 : e->index1) + 1); }
+
+Edge* Primitive::getJoint(const Primitive* a, const Primitive* b) {
+    return a->joints.size() <= b->joints.size() ? a->joints.find(b) : b->joints.find(a);
+}
+
+Edge* Primitive::getContact(const Primitive* a, const Primitive* b) {
+    return a->contacts.size() <= b->contacts.size() ? a->contacts.find(b) : b->contacts.find(a);
+}
+
+void Primitive::insertEdge(Edge* e) {
+    for (int i = 0; i < 2; ++i) {
+        Primitive* p = e->getPrimitive(i);
+        if (p)
+            (e->isContact() ? p->contacts : p->joints).insert(e);
+    }
+}
+
+void Primitive::removeEdge(Edge* e) {
+    for (int i = 0; i < 2; ++i) {
+        Primitive* p = e->getPrimitive(i);
+        if (p)
+            (e->isContact() ? p->contacts : p->joints).remove(e);
+    }
+}
+
+Primitive* Primitive::getEdgeChild(const Edge* e) {
+    Primitive* p0 = e->primitive0;
+    Primitive* p1 = e->primitive1;
+    if (p1 && p0->getBody()->getParent() != p1->getBody())
+        return p1;
+    return p0;
+}
+
+void Primitive::reportTouch(Primitive* a, Primitive* b) {
+    Primitive* pair[2][2] = {{a, b}, {b, a}};
+    for (auto& d : pair) {
+        Primitive* first = d[0];
+        Primitive* second = d[1];
+        if (!first->owner || !first->owner->hasTouchedListeners())
+            continue;
+        World* w = first->world ? first->world : second->world;
+        if (w && (w->isAwake(first) || w->isAwake(second)))
+            w->notifyTouch(first, second);
+    }
+}
+
+}  // namespace VNT

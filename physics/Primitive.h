@@ -1,0 +1,138 @@
+// The kernel body of one part: its shape, rigid-body state, joints and
+// contacts, and its place in a world. Setters that change what the world
+// depends on tell the world at once.
+#pragma once
+
+#include "V3D/AABox.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Ray.h"
+#include "V3D/Vector3.h"
+#include "core/Guid.h"
+#include "physics/EdgeList.h"
+#include "physics/IPipelined.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class Body;
+class Clump;
+class Edge;
+class Geometry;
+class IMoving;
+class World;
+
+class Primitive : public IPipelined {
+public:
+    explicit Primitive(std::int32_t geometryType);
+    ~Primitive() override;
+    Primitive(const Primitive&) = delete;
+    Primitive& operator=(const Primitive&) = delete;
+
+    virtual float getRadius() const;
+
+    void setGuid(const Guid& g);
+    const Guid& getGuid() const { return guid; }
+    bool getHasGuid() const { return hasGuid; }
+    void setRootPriority(std::int32_t value);
+    std::int32_t getRootPriority() const { return rootPriority; }
+    std::int32_t getTreeDepth() const;
+
+    Clump* getClump() const;
+    void setClump(Clump* c) { clump = c; }
+
+    bool isAnchored() const { return dragAnchored || anchored || characterAnchored; }
+    void setAnchor(bool value);
+    void setDragAnchor(bool value);
+    void setCharacterAnchor(bool value);
+    bool getAnchor() const { return anchored; }
+    bool getDragAnchor() const { return dragAnchored; }
+    bool getCharacterAnchor() const { return characterAnchored; }
+    void setPreventCollide(bool value);
+    bool getPreventCollide() const { return preventCollide; }
+    void setCanSleep(bool value);
+    bool getCanSleep() const { return canSleep; }
+    void setFriction(float value);
+    float getFriction() const { return friction; }
+    void setElasticity(float value);
+    float getElasticity() const { return elasticity; }
+    void setSurfaceType(int face, std::int32_t type);
+    std::int32_t getSurfaceType(int face) const { return surfaceType[face]; }
+
+    void setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular);
+    void setMass(float mass);
+    void setSize(const V3D::Vector3& size);
+    const V3D::Vector3& getSize() const;
+    void setGeometryType(std::int32_t type);
+    std::int32_t getGeometryType() const;
+    Geometry* getGeometry() const { return geometry; }
+    Body* getBody() const { return body; }
+
+    const V3D::CoordinateFrame& getCoordinateFrame();
+    void setCoordinateFrame(const V3D::CoordinateFrame& frame);
+    void setPV(const V3D::CoordinateFrame& frame, const V3D::Vector3& linear, const V3D::Vector3& angular);
+    V3D::CoordinateFrame getCornerFrame();
+    void setCornerFrame(const V3D::CoordinateFrame& frame);
+    const V3D::AABox& getFastFuzzyExtents();
+    bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
+
+    float getContactStiffness();
+
+    // Edge lists.
+    Edge* firstJoint() const;
+    Edge* nextJoint(Edge* e) const;
+    Edge* firstContact() const;
+    Edge* nextContact(Edge* e) const;
+    Edge* firstEdge() const;
+    Edge* nextEdge(Edge* e) const;
+    Edge* getJointAt(int i) const { return joints.getEdge(i); }
+    Edge* getContactAt(int i) const { return contacts.getEdge(i); }
+    int getNumJoints() const { return joints.size(); }
+    int getNumContacts() const { return contacts.size(); }
+    Edge* firstRigidJoint() const;
+    Edge* nextRigidJoint(Edge* e) const;
+    static Edge* getJoint(const Primitive* a, const Primitive* b);
+    static Edge* getContact(const Primitive* a, const Primitive* b);
+    static void insertEdge(Edge* e);
+    static void removeEdge(Edge* e);
+    static Primitive* getEdgeChild(const Edge* e);
+    static void reportTouch(Primitive* a, Primitive* b);
+
+    World* getWorld() const { return world; }
+    std::int32_t getWorldIndex() const { return worldIndex; }
+    IMoving* getOwner() const { return owner; }
+    void setOwner(IMoving* o) { owner = o; }
+
+    // Set by the world on insertion and removal.
+    std::int32_t worldIndex = -1;
+    World* world = nullptr;
+
+private:
+    void onAnchorFlagChanged(bool wasAnchored);
+    Edge* nextRigid(int from) const;
+    void notifyOwnerMoved();
+
+    Guid guid;
+    bool hasGuid = false;
+    std::int32_t rootPriority = 1;
+    EdgeList contacts;
+    EdgeList joints;
+    Clump* clump = nullptr;
+    V3D::AABox fuzzyExtents;
+    std::int32_t extentsStamp = -2;
+    Geometry* geometry;
+    Body* body;
+    IMoving* owner = nullptr;
+    bool dragAnchored = false;
+    bool anchored = false;
+    bool characterAnchored = false;
+    bool preventCollide = false;
+    bool canSleep = true;
+    float friction = 0.0f;
+    float elasticity = 0.75f;
+    std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
+    float contactStiffness = 0.0f;
+    bool contactStiffnessDirty = true;
+};
+
+}  // namespace VNT

@@ -1,0 +1,263 @@
+#include "physics/World.h"
+
+#include "V3D/System.h"
+#include "physics/Body.h"
+#include "physics/CleanStage.h"
+#include "physics/ClumpStage.h"
+#include "physics/ContactManager.h"
+#include "physics/Geometry.h"
+#include "physics/Joint.h"
+#include "physics/Kernel.h"
+#include "physics/Primitive.h"
+#include "physics/SimJobStage.h"
+#include "physics/SleepStage.h"
+#include "physics/TreeStage.h"
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace VNT {
+
+namespace {
+std::atomic<int> throttleMode{World::DefaultAuto};
+}
+
+World::EThrottle World::getThrottle() { return static_cast<EThrottle>(throttleMode.load()); }
+
+void World::setThrottle(EThrottle mode) { throttleMode.store(mode); }
+
+World::World()
+    : contactManager(new ContactManager(this)), head(new CleanStage(nullptr, this)), wallClock(&V3D::System::getTick) {}
+
+World::~World() {
+    delete head;
+    delete contactManager;
+}
+
+IStage* World::findStage(int type) const {
+    IStage* s = head;
+    while (s && s->getStageType() != type)
+        s = s->getDownstream();
+    return s;
+}
+
+Kernel* World::getKernel() const { return head->getKernel(); }
+ClumpStage* World::getClumpStage() const { return static_cast<ClumpStage*>(findStage(IStage::CLUMP_STAGE)); }
+TreeStage* World::getTreeStage() const { return static_cast<TreeStage*>(findStage(IStage::TREE_STAGE)); }
+SleepStage* World::getSleepStage() const { return static_cast<SleepStage*>(findStage(IStage::SLEEP_STAGE)); }
+SimJobStage* World::getSimJobStage() const { return static_cast<SimJobStage*>(findStage(IStage::SIM_JOB_STAGE)); }
+std::int32_t World::getMetric(std::int32_t kind) const { return head->getMetric(kind); }
+std::int32_t World::getNumHashNodes() const { return contactManager->entryCount(); }
+std::int32_t World::getMaxBucketSize() const { return contactManager->maxBucketSize(); }
+
+// Until clumps exist every simulated primitive is the root of its own
+// assembly, and it is awake exactly while its body is in the kernel.
+bool World::isAwake(const Primitive* p) const { return p->getBody()->getRoot()->kernelIndex >= 0; }
+
+float World::step(float dt, bool funnyPhysics) {
+    const double start = wallClock();
+    int numSteps = static_cast<int>(std::floor(240.0f * dt));
+    if (numSteps < 1)
+        numSteps = 1;
+    const std::int32_t envStepId = stepCounter / 8;
+
+    // Assembly step
+    getClumpStage()->assemblyStep();
+
+    // UI step
+    for (auto it = breakableJoints.begin(); it != breakableJoints.end();) {
+        Joint* j = static_cast<Joint*>(*it);
+        ++it;
+        if (j->getStageType() == IStage::KERNEL_STAGE && j->isBroken())
+            raise(AutoDestroy{j});
+    }
+    touchedFirst.resize(0, false);
+    touchedSecond.resize(0, false);
+    getClumpStage()->uiStep(envStepId);
+    getSimJobStage()->uiStep();
+
+    // Pre step
+    for (int i = 0; i < primitives.size(); ++i) {
+        Primitive* p = primitives[i];
+        if (isAwake(p))
+            p->getBody()->refreshFromParent();
+        else
+            p->getFastFuzzyExtents();
+    }
+
+    const EThrottle mode = getThrottle();
+    bool throttling = false;
+    int unthrottled = 0;
+    for (int i = 0; i < numSteps; ++i) {
+        // Pre step 8 inner
+        movingPrimitives.resize(0, false);
+        for (int k = 0; k < primitives.size(); ++k) {
+            Primitive* p = primitives[k];
+            if (!isAwake(p))
+                continue;
+            movingPrimitives.append(p);
+            p->getFastFuzzyExtents();
+        }
+        // Broadphase
+        if (!funnyPhysics)
+            contactManager->onPrimitivesMoved(movingPrimitives);
+
+        head->step(stepCounter, envStepId, throttling, funnyPhysics);
+        if (!throttling)
+            ++unthrottled;
+        switch (mode) {
+        case DefaultAuto:
+            throttling = static_cast<double>(i + 1) * (1.0 / 240.0) < wallClock() - start;
+            break;
+        case Disabled:
+            throttling = false;
+            break;
+        case Random:
+            throttling = i % 2 == 0;
+            break;
+        case Always:
+            throttling = true;
+            break;
+        }
+        ++stepCounter;
+    }
+    unthrottledRatio = static_cast<float>(unthrottled) / static_cast<float>(numSteps);
+    return static_cast<float>(numSteps) * kWorldStepDt;
+}
+
+void World::assemble() { getTreeStage()->update(); }
+
+void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
+    for (int i = 0; i < primitives.size(); ++i) {
+        Primitive* p = primitives[i];
+        if (isAwake(p) && p->getCoordinateFrame().translation.y < -500.0f)
+            out.append(p);
+    }
+}
+
+void World::insertPrimitive(Primitive* p) {
+    p->worldIndex = primitives.size();
+    primitives.append(p);
+    p->world = this;
+    head->onPrimitiveAdded(p);
+    contactManager->insertPrimitive(p);
+}
+
+void World::removePrimitive(Primitive* p) {
+    destroyJointsOf(p, nullptr);
+    contactManager->removePrimitive(p);
+    head->onPrimitiveRemoving(p);
+    Primitive* last = primitives[primitives.size() - 1];
+    primitives[p->worldIndex] = last;
+    last->worldIndex = p->worldIndex;
+    primitives.resize(primitives.size() - 1, false);
+    p->worldIndex = -1;
+    p->world = nullptr;
+}
+
+void World::notifyPrimitiveMoved(Primitive* p) { contactManager->onPrimitiveMoved(p); }
+
+void World::notifyGeometryChanged(Primitive* p) { contactManager->onGeometryChanged(p); }
+
+void World::wakeAssembly(Primitive* p, bool propagate) { getSleepStage()->wakeAssembly(p, propagate); }
+
+void World::notifyTouch(Primitive* a, Primitive* b) {
+    touchedFirst.append(a);
+    touchedSecond.append(b);
+}
+
+void World::insertJoint(Joint* j) {
+    if (j->linksTwoPrimitives()) {
+        if (Edge* existing = Primitive::getJoint(j->primitive0, j->primitive1))
+            raise(AutoDestroy{existing});
+    }
+    head->onEdgeAdded(j);
+    ++numJoints;
+    if (j->isBreakable())
+        breakableJoints.insert(j);
+}
+
+void World::removeJoint(Joint* j) {
+    if (j->isBreakable())
+        breakableJoints.erase(j);
+    head->onEdgeRemoving(j);
+    --numJoints;
+}
+
+void World::onJointPrimitiveRemoving(Joint* j) { head->onJointPrimitiveRemoving(j); }
+
+void World::onJointPrimitiveChanged(Joint* j) { head->onJointPrimitiveChanged(j); }
+
+void World::insertContact(Edge* c) {
+    head->onEdgeAdded(c);
+    ++numContacts;
+}
+
+void World::removeContact(Edge* c) {
+    head->onEdgeRemoving(c);
+    delete c;
+    --numContacts;
+}
+
+void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
+    ++numLinkCalls;
+    overlapScratch.resize(0, false);
+    contactManager->getPrimitivesTouchingExtents(p, overlapScratch);
+    for (int i = 0; i < overlapScratch.size(); ++i) {
+        Primitive* o = overlapScratch[i];
+        if (group && group->count(o))
+            continue;
+        if (Primitive::getJoint(p, o))
+            continue;
+        Joint* j = jointMaker ? jointMaker(p, o) : nullptr;
+        if (j) {
+            insertJoint(j);
+            raise(AutoJoin{j});
+        }
+    }
+}
+
+void World::joinAll() {
+    for (int i = 0; i < primitives.size(); ++i)
+        joinToTouching(primitives[i], nullptr);
+}
+
+void World::joinGroup(const V3D::Array<Primitive*>& list) {
+    std::set<Primitive*> group;
+    for (int i = 0; i < list.size(); ++i)
+        group.insert(list[i]);
+    for (int i = 0; i < list.size(); ++i)
+        joinToTouching(list[i], &group);
+}
+
+void World::destroyJointsOf(Primitive* p, const std::set<Primitive*>* group) {
+    for (int i = p->getNumJoints() - 1; i >= 0; --i) {
+        if (i >= p->getNumJoints())
+            continue;
+        Joint* j = static_cast<Joint*>(p->getJointAt(i));
+        const Joint::JointType t = j->getJointType();
+        if (t == Joint::ANCHOR_JOINT || t == Joint::FREE_JOINT)
+            continue;
+        Primitive* other = j->otherPrimitive(p);
+        if (!group || !group->count(other))
+            raise(AutoDestroy{j});
+    }
+}
+
+void World::destroyJointsOfGroup(const V3D::Array<Primitive*>& list) {
+    std::set<Primitive*> group;
+    for (int i = 0; i < list.size(); ++i)
+        group.insert(list[i]);
+    for (int i = 0; i < list.size(); ++i)
+        destroyJointsOf(list[i], &group);
+}
+
+void World::notifyAssemblyPhysics(Primitive* root, bool on) {
+    if (on)
+        raise(AssemblyPhysicsOn{root});
+    else
+        raise(AssemblyPhysicsOff{root});
+}
+
+}  // namespace VNT

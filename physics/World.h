@@ -1,0 +1,139 @@
+// The physics world of one workspace: its primitives, the chain of stages
+// down to the kernel, and the world step of whole kernel steps of 1/240 s.
+#pragma once
+
+#include "V3D/Array.h"
+#include "core/Notifier.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+namespace VNT {
+
+class CleanStage;
+class ClumpStage;
+class ContactManager;
+class Edge;
+class Joint;
+class IStage;
+class Kernel;
+class Primitive;
+class SimJobStage;
+class SleepStage;
+class TreeStage;
+
+struct AutoJoin {
+    Edge* joint;
+};
+struct AutoDestroy {
+    Edge* joint;
+};
+struct AssemblyPhysicsOn {
+    Primitive* root;
+};
+struct AssemblyPhysicsOff {
+    Primitive* root;
+};
+
+class World : public Notifier<World, AutoJoin>,
+              public Notifier<World, AutoDestroy>,
+              public Notifier<World, AssemblyPhysicsOn>,
+              public Notifier<World, AssemblyPhysicsOff> {
+public:
+    // Process-wide throttle mode.
+    enum EThrottle { DefaultAuto = 0, Disabled = 1, Random = 2, Always = 3 };
+    static EThrottle getThrottle();
+    static void setThrottle(EThrottle mode);
+
+    // Makes a joint between two touching primitives, or null.
+    typedef std::function<Joint*(Primitive*, Primitive*)> JointMaker;
+
+    World();
+    ~World() override;
+
+    float step(float dt, bool funnyPhysics);
+    void assemble();
+    void collectFallenPrimitives(V3D::Array<Primitive*>& out);
+
+    void insertPrimitive(Primitive* p);
+    void removePrimitive(Primitive* p);
+    void notifyPrimitiveMoved(Primitive* p);
+    void notifyGeometryChanged(Primitive* p);
+    void onPrimitiveContactParametersChanged(Primitive* p) {}
+    void wakeAssembly(Primitive* p, bool propagate);
+    void notifyTouch(Primitive* a, Primitive* b);
+
+    void insertJoint(Joint* j);
+    void removeJoint(Joint* j);
+    void onJointPrimitiveRemoving(Joint* j);
+    void onJointPrimitiveChanged(Joint* j);
+    void insertContact(Edge* c);
+    void removeContact(Edge* c);
+    void joinToTouching(Primitive* p, const std::set<Primitive*>* group = nullptr);
+    void joinAll();
+    void joinGroup(const V3D::Array<Primitive*>& primitives);
+    void destroyJointsOf(Primitive* p, const std::set<Primitive*>* group = nullptr);
+    void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
+    void notifyAssemblyPhysics(Primitive* root, bool on);
+    void setJointMaker(JointMaker maker) { jointMaker = std::move(maker); }
+
+    Kernel* getKernel() const;
+    CleanStage* getHead() const { return head; }
+    ClumpStage* getClumpStage() const;
+    TreeStage* getTreeStage() const;
+    SleepStage* getSleepStage() const;
+    SimJobStage* getSimJobStage() const;
+    std::int32_t getMetric(std::int32_t kind) const;
+    std::int32_t getNumHashNodes() const;
+    std::int32_t getMaxBucketSize() const;
+    ContactManager* getContactManager() const { return contactManager; }
+
+    // Whether p's assembly is being simulated.
+    bool isAwake(const Primitive* p) const;
+
+    std::int32_t getNumPrimitives() const { return primitives.size(); }
+    Primitive* getPrimitive(int i) const { return primitives[i]; }
+    std::int32_t getNumJoints() const { return numJoints; }
+    std::int32_t getNumContacts() const { return numContacts; }
+    std::int32_t getNumLinkCalls() const { return numLinkCalls; }
+    float getUnthrottledRatio() const { return unthrottledRatio; }
+    std::int32_t getStepCounter() const { return stepCounter; }
+    void setStepCounter(std::int32_t value) { stepCounter = value; }
+    int getNumTouches() const { return touchedFirst.size(); }
+    Primitive* getTouchedFirst(int i) const { return touchedFirst[i]; }
+    Primitive* getTouchedSecond(int i) const { return touchedSecond[i]; }
+    const std::set<Edge*>& getBreakableJoints() const { return breakableJoints; }
+
+    // Wall clock read by the DefaultAuto mode; tests may replace it.
+    void setClock(std::function<double()> clock) { wallClock = std::move(clock); }
+
+private:
+    template <class E>
+    void raise(const E& e) {
+        Notifier<World, E>::notify(e);
+    }
+    IStage* findStage(int type) const;
+
+    float unthrottledRatio = 100.0f;
+    ContactManager* contactManager;
+    CleanStage* head;
+    V3D::Array<Primitive*> touchedFirst;
+    V3D::Array<Primitive*> touchedSecond;
+    std::int32_t stepCounter = 0;
+    V3D::Array<Primitive*> primitives;
+    V3D::Array<Primitive*> movingPrimitives;
+    std::set<Edge*> breakableJoints;
+    std::int32_t numJoints = 0;
+    std::int32_t numContacts = 0;
+    std::int32_t numLinkCalls = 0;
+    V3D::Array<Primitive*> overlapScratch;
+    JointMaker jointMaker;
+    std::function<double()> wallClock;
+    // Profilers "World Step" (parent of the others, of the sleep stage's
+    // "Collision", "Wake", "Sleep" and of the kernel's "Kernel"), "Pre Step",
+    // "Assembly Step", "UI Step", "Pre Step 8 Inner" and "Broadphase" are
+    // added with the profiling library.
+};
+
+}  // namespace VNT

@@ -1,0 +1,226 @@
+#include "physics/Body.h"
+#include "physics/CleanStage.h"
+#include "physics/Geometry.h"
+#include "physics/Joint.h"
+#include "physics/JointStage.h"
+#include "physics/Kernel.h"
+#include "physics/Primitive.h"
+#include "physics/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace VNT;
+
+namespace {
+
+struct ThrottleMode {
+    explicit ThrottleMode(World::EThrottle m) : old(World::getThrottle()) { World::setThrottle(m); }
+    ~ThrottleMode() { World::setThrottle(old); }
+    World::EThrottle old;
+};
+
+struct DestroyLog : Listener<World, AutoDestroy>, Listener<World, AutoJoin> {
+    std::vector<Edge*> destroyed, joined;
+    void onEvent(World*, const AutoDestroy& e) override { destroyed.push_back(e.joint); }
+    void onEvent(World*, const AutoJoin& e) override { joined.push_back(e.joint); }
+};
+
+struct WeldLike : Joint {
+    using Joint::Joint;
+    JointType getJointType() const override { return WELD_JOINT; }
+};
+
+}  // namespace
+
+TEST(World, KernelStepsAndThrottling) {
+    struct Case {
+        World::EThrottle mode;
+        float dt;
+        float returned;
+        float ratio;
+    } cases[] = {
+        {World::Disabled, 1.0f / 30.0f, 8.0f / 240.0f, 1.0f},
+        {World::Disabled, 0.0f, 1.0f / 240.0f, 1.0f},
+        {World::Disabled, 0.003f, 1.0f / 240.0f, 1.0f},
+        {World::Random, 1.0f / 30.0f, 8.0f / 240.0f, 0.5f},
+        {World::Always, 1.0f / 30.0f, 8.0f / 240.0f, 1.0f / 8.0f},
+    };
+    for (const Case& c : cases) {
+        ThrottleMode mode(c.mode);
+        World world;
+        EXPECT_EQ(world.getUnthrottledRatio(), 100.0f);
+        const int before = world.getStepCounter();
+        EXPECT_FLOAT_EQ(world.step(c.dt, false), c.returned) << c.mode << " " << c.dt;
+        EXPECT_EQ(world.getStepCounter() - before, static_cast<int>(c.returned * 240.0f + 0.5f));
+        EXPECT_FLOAT_EQ(world.getUnthrottledRatio(), c.ratio) << c.mode;
+    }
+}
+
+TEST(World, DefaultAutoThrottlesWhenBehindRealTime) {
+    ThrottleMode mode(World::DefaultAuto);
+    World world;
+    double now = 0.0;
+    world.setClock([&now] { return now += 0.01; });  // every read: 10 ms later
+    world.step(1.0f / 30.0f, false);
+    EXPECT_FLOAT_EQ(world.getUnthrottledRatio(), 1.0f / 8.0f);
+    world.setClock([] { return 0.0; });
+    world.step(1.0f / 30.0f, false);
+    EXPECT_FLOAT_EQ(world.getUnthrottledRatio(), 1.0f);
+}
+
+TEST(World, BlockFallsOneSecondWhereTheIntegratorSays) {
+    ThrottleMode mode(World::Disabled);
+    World world;
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(4, 1.2f, 2));
+    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 100, 0)));
+    world.insertPrimitive(&p);
+    EXPECT_EQ(world.getKernel()->getNumBodies(), 1);
+    for (int i = 0; i < 30; ++i)
+        world.step(1.0f / 30.0f, false);
+    EXPECT_EQ(world.getStepCounter(), 240);
+
+    // The same semi-implicit Euler steps: the first substep starts with no
+    // force, every later one with the weight.
+    const float dt = 1.0f / 4560.0f;
+    const float mass = 4.0f * 1.2f * 2.0f;
+    const float invMass = 1.0f / mass;
+    const float weight = -9.81f * 20.0f * mass;
+    float f = 0.0f, v = 0.0f, y = 100.0f;
+    for (int i = 0; i < 4560; ++i) {
+        v = v + (f * dt) * invMass;
+        y = y + v * dt;
+        f = weight;
+        v += 1e-20f;
+    }
+    EXPECT_EQ(p.getCoordinateFrame().translation.y, y);
+    EXPECT_EQ(p.getBody()->getPV().velocity.linear.y, v);
+    EXPECT_NEAR(y, 100.0f - 0.5f * 196.2f, 0.1f);
+    world.removePrimitive(&p);
+    EXPECT_EQ(world.getKernel()->getNumBodies(), 0);
+}
+
+TEST(World, AnchoredBlockDoesNotFall) {
+    ThrottleMode mode(World::Disabled);
+    World world;
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(2, 2, 2));
+    p.setAnchor(true);
+    world.insertPrimitive(&p);
+    world.step(1.0f / 30.0f, false);
+    EXPECT_EQ(p.getCoordinateFrame().translation, V3D::Vector3());
+    world.removePrimitive(&p);
+}
+
+TEST(World, StageChain) {
+    World world;
+    IStage* s = world.getHead();
+    for (int type = 0; type <= 7; ++type) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getStageType(), type);
+        EXPECT_EQ(s->getKernel(), world.getKernel());
+        s = s->getDownstream();
+    }
+    EXPECT_EQ(s, nullptr);
+}
+
+TEST(World, JointWaitsForBothPrimitives) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    WeldLike j(&a, nullptr);
+    world.insertJoint(&j);
+    EXPECT_EQ(j.getStageType(), IStage::CLEAN_STAGE);
+    j.setPrimitive(1, &b);
+    EXPECT_EQ(j.getStageType(), IStage::JOINT_STAGE);
+    world.insertPrimitive(&b);
+    EXPECT_GT(j.getStageType(), IStage::JOINT_STAGE);
+    EXPECT_EQ(Primitive::getJoint(&a, &b), &j);
+
+    // Removing a primitive sends the joint back to wait.
+    world.getHead()->onPrimitiveRemoving(&b);
+    EXPECT_EQ(j.getStageType(), IStage::JOINT_STAGE);
+    world.getHead()->onPrimitiveAdded(&b);
+    EXPECT_GT(j.getStageType(), IStage::JOINT_STAGE);
+
+    j.setPrimitive(1, &a);
+    EXPECT_EQ(j.getStageType(), IStage::CLEAN_STAGE);
+    world.removeJoint(&j);
+    EXPECT_EQ(j.getStage(), nullptr);
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
+
+TEST(World, RemovingAWaitingJointLeavesNoEntry) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK), c(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    WeldLike ab(&a, &b), ac(&a, &c);
+    world.insertJoint(&ab);
+    world.insertJoint(&ac);
+    JointStage* js = static_cast<JointStage*>(world.getHead()->getDownstream());
+    EXPECT_EQ(js->numWaitingEntries(), 4);
+    world.removeJoint(&ab);
+    EXPECT_EQ(js->numWaitingEntries(), 2);
+    EXPECT_TRUE(js->isWaiting(&ac));
+    world.removeJoint(&ac);
+    world.removePrimitive(&a);
+}
+
+TEST(World, SecondJointDestroysTheFirst) {
+    World world;
+    DestroyLog log;
+    world.Notifier<World, AutoDestroy>::addListener(&log);
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    WeldLike first(&a, &b), second(&a, &b);
+    world.insertJoint(&first);
+    EXPECT_TRUE(log.destroyed.empty());
+    world.insertJoint(&second);
+    ASSERT_EQ(log.destroyed.size(), 1u);
+    EXPECT_EQ(log.destroyed[0], &first);
+    log.destroyed.clear();
+    // Ground joints are never destroyed.
+    world.destroyJointsOf(&a);
+    EXPECT_EQ(log.destroyed.size(), 2u);
+    world.removeJoint(&first);
+    world.removeJoint(&second);
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
+
+TEST(World, JoinGroupAndJoinAll) {
+    World world;
+    DestroyLog log;
+    world.Notifier<World, AutoJoin>::addListener(&log);
+    std::vector<std::unique_ptr<WeldLike>> made;
+    world.setJointMaker([&made](Primitive* p, Primitive* o) {
+        made.emplace_back(new WeldLike(p, o));
+        return made.back().get();
+    });
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    a.setSize(V3D::Vector3(2, 2, 2));
+    b.setSize(V3D::Vector3(2, 2, 2));
+    b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(2, 0, 0)));
+    a.setAnchor(true);
+    b.setAnchor(true);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    V3D::Array<Primitive*> group;
+    group.append(&a);
+    group.append(&b);
+    world.joinGroup(group);
+    EXPECT_TRUE(log.joined.empty());
+    EXPECT_EQ(world.getNumLinkCalls(), 2);
+    world.joinAll();
+    EXPECT_EQ(log.joined.size(), 1u);  // the second search finds the joint made
+    EXPECT_EQ(world.getNumJoints(), 1);
+    for (auto& j : made)
+        world.removeJoint(j.get());
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
