@@ -38,6 +38,7 @@ public:
 typedef TSignalDesc<std::shared_ptr<Instance>> InstanceSignal;
 
 TEST(SignalDescriptor, ConnectFireDisconnect) {
+    std::vector<Instance*> heard;
     auto parent = Creatable<Instance>::createInstance<Instance>();
     auto child = Creatable<Instance>::createInstance<Instance>();
     const auto& added =
@@ -47,7 +48,6 @@ TEST(SignalDescriptor, ConnectFireDisconnect) {
     child->setParent(parent.get());
     EXPECT_EQ(nullptr, added.findSignalInstance(parent.get()));
 
-    std::vector<Instance*> heard;
     auto connection = added.connect(parent.get(), [&](std::shared_ptr<Instance> c) { heard.push_back(c.get()); });
     auto second = Creatable<Instance>::createInstance<Instance>();
     second->setParent(parent.get());
@@ -61,13 +61,13 @@ TEST(SignalDescriptor, ConnectFireDisconnect) {
 }
 
 TEST(SignalDescriptor, GenericHandlersGetValues) {
+    std::vector<std::string> heard;
     auto instance = Creatable<Instance>::createInstance<Instance>();
     const SignalDescriptor& changed = member(Instance::classDescriptor().signals, "Changed");
     ASSERT_EQ(1u, changed.signature.arguments.size());
     EXPECT_EQ(std::string("property"), changed.signature.arguments[0].name->toString());
     EXPECT_EQ(std::string("Property"), changed.signature.arguments[0].type->name.toString());
 
-    std::vector<std::string> heard;
     boost::signals2::connection connection;
     auto handler = [&](const std::vector<Value>& values) {
         heard.push_back(values.at(0).read<const PropertyDescriptor*>()->name.toString());
@@ -81,12 +81,13 @@ TEST(SignalDescriptor, GenericHandlersGetValues) {
 }
 
 TEST(SignalDescriptor, TreeEventsReachReflectedSignals) {
+    // Outlives the instances, whose last announcements reach it too.
+    std::vector<std::string> heard;
     auto root = Creatable<Instance>::createInstance<Instance>();
     auto middle = Creatable<Instance>::createInstance<Instance>();
     auto leaf = Creatable<Instance>::createInstance<Instance>();
     leaf->setParent(middle.get());
     const auto& signals = Instance::classDescriptor().signals;
-    std::vector<std::string> heard;
     auto listen = [&](Instance* source, const char* name) {
         static_cast<const InstanceSignal&>(member(signals, name)).connect(source, [&heard, name](std::shared_ptr<Instance> i) {
             heard.push_back(std::string(name) + ":" + i->getName());
