@@ -1,11 +1,65 @@
 #include "core/Instance.h"
 
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+
 #include <stdexcept>
 
 namespace VNT {
 
-const Reflection::PropertyDescriptor* Instance::nameDescriptor = nullptr;
-const Reflection::PropertyDescriptor* Instance::parentDescriptor = nullptr;
+const char sInstance[] = "Instance";
+
+namespace {
+
+using namespace Reflection;
+
+PropDescriptor<Instance, std::string> propName("Name", "Data", &Instance::getName, &Instance::setName,
+                                               PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+PropDescriptor<Instance, std::string> propClassName(
+    "className", "Data", [](const Instance* instance) { return instance->getDescriptor().name.toString(); },
+    nullptr, PropertyDescriptor::PUBLIC);
+RefPropDescriptor<Instance, Instance> propParent("Parent", "Data", &Instance::getParent, &Instance::setParent,
+                                                 PropertyDescriptor::PUBLIC);
+PropDescriptor<Instance, bool> propArchivable("archivable", "Behavior", &Instance::getArchivable,
+                                              &Instance::setArchivable,
+                                              PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+
+BoundFuncDesc<Instance, std::shared_ptr<Instance>(std::string, bool)> funcFindFirstChild(
+    [](Instance* instance, std::string name, bool recursive) { return instance->findFirstChild(name, recursive); },
+    "FindFirstChild", {{"name"}, {"recursive", Value(false)}});
+BoundFuncDesc<Instance, void()> funcRemove([](Instance* instance) { instance->remove(); }, "Remove", {});
+std::shared_ptr<const Instances> childrenOf(Instance* instance) {
+    if (auto list = instance->getChildren())
+        return list;
+    return std::make_shared<const Instances>();
+}
+BoundFuncDesc<Instance, std::shared_ptr<const Instances>()> funcGetChildren(childrenOf, "GetChildren", {});
+// The older name of "GetChildren".
+BoundFuncDesc<Instance, std::shared_ptr<const Instances>()> funcChildren(childrenOf, "children", {});
+BoundFuncDesc<Instance, bool(std::shared_ptr<Instance>)> funcIsDescendantOf(
+    [](Instance* instance, std::shared_ptr<Instance> ancestor) { return instance->isDescendantOf(ancestor.get()); },
+    "IsDescendantOf", {{"ancestor"}});
+BoundFuncDesc<Instance, bool(std::shared_ptr<Instance>)> funcIsAncestorOf(
+    [](Instance* instance, std::shared_ptr<Instance> descendant) {
+        return descendant && instance->isAncestorOf(descendant.get());
+    },
+    "IsAncestorOf", {{"descendant"}});
+
+SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventChildAdded("ChildAdded", {"child"});
+SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventChildRemoved("ChildRemoved", {"child"});
+SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventDescendantAdded("DescendantAdded", {"descendant"});
+SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventDescendantRemoving("DescendantRemoving",
+                                                                            {"descendant"});
+SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventAncestryChanged("AncestryChanged", {"child"});
+SignalDesc<Instance, void(const PropertyDescriptor*)> eventChanged("Changed", {"property"});
+SignalDesc<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)> eventItemChanged(
+    "ItemChanged", {"object", "descriptor"});
+
+}  // namespace
+
+const Reflection::PropertyDescriptor* Instance::nameDescriptor = &propName;
+const Reflection::PropertyDescriptor* Instance::parentDescriptor = &propParent;
 
 std::shared_ptr<Instance> shared_from(Instance* instance) {
     return instance ? instance->weak_from_this().lock() : std::shared_ptr<Instance>();
@@ -46,7 +100,7 @@ void Instance::setParent(Instance* newParent) {
         oldParent->onChildRemoving(this);
         oldParent->eraseChild(this);
         parent = nullptr;
-        // The reflected "ChildRemoved" of the old parent fires here.
+        eventChildRemoved.raise(oldParent, self);
         oldParent->Notifier<Instance, ChildRemoved>::notify(ChildRemoved{self});
         oldParent->onChildRemoved(this);
         if (!oldParent->children)
@@ -62,7 +116,7 @@ void Instance::setParent(Instance* newParent) {
         if (!newParent->isSelfOrAncestorOf(oldParent))
             raiseDescendantAdded(this, newParent, oldParent);
         newParent->Notifier<Instance, ChildAdded>::notify(ChildAdded{self});
-        // The reflected "ChildAdded" of the new parent fires here.
+        eventChildAdded.raise(newParent, self);
     }
 
     onAncestorChanged(AncestorChanged{this, oldParent, newParent});
@@ -108,11 +162,11 @@ void Instance::onDescendantAdded(Instance* descendant) {
     if (Notifier<Instance, DescendantAdded>::hasListeners())
         Notifier<Instance, DescendantAdded>::notify(
             DescendantAdded{shared_from(descendant), shared_from(descendant->parent)});
-    // The reflected "DescendantAdded" fires here.
+    eventDescendantAdded.raise(this, shared_from(descendant));
 }
 
 void Instance::onDescendantRemoving(const std::shared_ptr<Instance>& descendant) {
-    // The reflected "DescendantRemoving" fires here.
+    eventDescendantRemoving.raise(this, descendant);
     if (Notifier<Instance, DescendantRemoving>::hasListeners())
         Notifier<Instance, DescendantRemoving>::notify(DescendantRemoving{descendant, shared_from(descendant->parent)});
 }
@@ -121,14 +175,14 @@ void Instance::onAncestorChanged(const AncestorChanged& event) {
     if (auto list = children.read())
         for (const auto& child : *list)
             child->onAncestorChanged(event);
-    // The reflected "AncestryChanged" (with event.instance) fires here.
+    eventAncestryChanged.raise(this, shared_from(event.instance));
     Notifier<Instance, AncestorChanged>::notify(event);
 }
 
 void Instance::raisePropertyChanged(const Reflection::PropertyDescriptor* descriptor) {
     const PropertyChanged event{descriptor, this};
     Notifier<Instance, PropertyChanged>::notify(event);
-    // The reflected "Changed" fires here when something is connected to it.
+    eventChanged.raise(this, descriptor);
     if (parent)
         parent->onDescendantChanged(this, event);
 }
@@ -145,6 +199,13 @@ void Instance::setName(const std::string& value) {
     raisePropertyChanged(nameDescriptor);
 }
 
+void Instance::setArchivable(bool value) {
+    if (value == archivable)
+        return;
+    archivable = value;
+    raisePropertyChanged(&propArchivable);
+}
+
 void Instance::detachChildrenForDelete() {
     while (children) {
         Instances& list = children.write();
@@ -154,7 +215,7 @@ void Instance::detachChildrenForDelete() {
         child->parent = nullptr;
         // The hooks may have changed the list.
         eraseChild(child.get());
-        // The reflected "ChildRemoved" fires here.
+        eventChildRemoved.raise(this, child);
         Notifier<Instance, ChildRemoved>::notify(ChildRemoved{child});
         child->onAncestorChanged(AncestorChanged{child.get(), this, nullptr});
         child->raisePropertyChanged(parentDescriptor);

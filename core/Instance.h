@@ -12,6 +12,8 @@
 #include "core/GuidItem.h"
 #include "core/Notifier.h"
 #include "core/copy_on_write_ptr.h"
+#include "core/reflection/Described.h"
+#include "core/reflection/SignalSource.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +23,8 @@ namespace VNT {
 
 class Instance;
 class ServiceProvider;
+
+extern const char sInstance[];
 
 namespace Reflection {
 class PropertyDescriptor;
@@ -60,6 +64,8 @@ std::shared_ptr<Instance> shared_from(Instance* instance);
 
 class Instance : public GuidItem<Instance>,
                  public Creatable<Instance>,
+                 public Reflection::Described<Instance, sInstance>,
+                 public Reflection::SignalSource,
                  public Debugable,
                  public Notifier<Instance, ChildAdded>,
                  public Notifier<Instance, ChildRemoved>,
@@ -83,8 +89,7 @@ public:
     using Notifier<Instance, PropertyChanged>::removeListener;
 
     // The descriptors of "Name" and "Parent", whose changes the tree
-    // announces itself. The reflection layer sets them when it registers the
-    // class's properties; until then the announcements carry null.
+    // announces itself.
     static const Reflection::PropertyDescriptor* nameDescriptor;
     static const Reflection::PropertyDescriptor* parentDescriptor;
 
@@ -114,7 +119,8 @@ public:
     Instance* getParent() const { return parent; }
     const std::string& getName() const { return name; }
     bool getArchivable() const { return archivable; }
-    void setArchivable(bool value) { archivable = value; }
+    // Stores a different value and announces the change of "archivable".
+    void setArchivable(bool value);
 
     Instance* findFirstChildByName(const std::string& name) const;
     // The direct search, or with recursive a search that tests the direct

@@ -4,6 +4,7 @@
 // belongs to.
 #pragma once
 
+#include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 
 #include <map>
@@ -22,7 +23,7 @@ struct ServiceRemoving {
 
 extern const char sServiceProvider[];
 
-class ServiceProvider : public NonFactoryProduct<Instance, sServiceProvider>,
+class ServiceProvider : public DescribedNonCreatable<ServiceProvider, Instance, sServiceProvider>,
                         public Notifier<ServiceProvider, Closing>,
                         public Notifier<ServiceProvider, ServiceAdded>,
                         public Notifier<ServiceProvider, ServiceRemoving> {

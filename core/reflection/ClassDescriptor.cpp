@@ -1,0 +1,192 @@
+#include "core/reflection/ClassDescriptor.h"
+
+#include "core/reflection/Described.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace VNT {
+namespace Reflection {
+
+namespace {
+
+// Guards the derived-class vectors, the class list, container creation and
+// insertion of functions.
+std::recursive_mutex& classRegistryMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+template <class D>
+std::recursive_mutex& memberMutex();
+template <>
+std::recursive_mutex& memberMutex<PropertyDescriptor>() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+template <>
+std::recursive_mutex& memberMutex<SignalDescriptor>() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+template <>
+std::recursive_mutex& memberMutex<FunctionDescriptor>() {
+    return classRegistryMutex();
+}
+
+std::vector<ClassDescriptor*>& classList() {
+    static std::vector<ClassDescriptor*>* list;
+    static std::once_flag once;
+    std::call_once(once, [] { list = new std::vector<ClassDescriptor*>(); });
+    return *list;
+}
+
+// Byte-wise text order; two interned names of equal text are one object.
+bool nameLess(const Name& a, const Name& b) {
+    if (&a == &b)
+        return false;
+    return a.toString() < b.toString();
+}
+
+}  // namespace
+
+template <class D>
+MemberDescriptorContainer<D>::MemberDescriptorContainer() : baseContainer(nullptr) {}
+
+template <class D>
+MemberDescriptorContainer<D>::MemberDescriptorContainer(MemberDescriptorContainer* base) : baseContainer(base) {
+    std::lock_guard<std::recursive_mutex> registry(classRegistryMutex());
+    std::lock_guard<std::recursive_mutex> kind(memberMutex<D>());
+    for (MemberDescriptorContainer* c = base; c; c = c->baseContainer)
+        for (D* descriptor : c->descriptors)
+            insert(descriptor);
+    if (base)
+        base->derivedContainers.push_back(this);
+}
+
+template <class D>
+void MemberDescriptorContainer<D>::insert(D* descriptor) {
+    auto position = std::lower_bound(descriptors.begin(), descriptors.end(), descriptor,
+                                     [](const D* a, const D* b) { return nameLess(a->name, b->name); });
+    // The descriptor may already stand anywhere among the entries of its
+    // name (inherited copies arrive by several paths); it is kept once.
+    for (auto it = position; it != descriptors.end() && &(*it)->name == &descriptor->name; ++it)
+        if (*it == descriptor)
+            return;
+    descriptors.insert(position, descriptor);
+}
+
+template <class D>
+void MemberDescriptorContainer<D>::declare(D* descriptor) {
+    std::lock_guard<std::recursive_mutex> kind(memberMutex<D>());
+    insert(descriptor);
+    for (MemberDescriptorContainer* derived : derivedContainers)
+        derived->declare(descriptor);
+
+    std::vector<D*>& all = const_cast<std::vector<D*>&>(allDescriptors());
+    auto it = all.begin();
+    for (; it != all.end(); ++it) {
+        if (*it == descriptor)
+            return;
+        const int byName = Name::compare(&(*it)->name, &descriptor->name);
+        if (byName > 0 || (byName == 0 && Name::compare(&(*it)->owner.name, &descriptor->owner.name) > 0))
+            break;
+    }
+    all.insert(it, descriptor);
+}
+
+template <class D>
+const std::vector<D*>& MemberDescriptorContainer<D>::allDescriptors() {
+    static std::vector<D*>* list = new std::vector<D*>();
+    return *list;
+}
+
+template <class D>
+typename MemberDescriptorContainer<D>::const_iterator MemberDescriptorContainer<D>::findDescriptor(
+    const Name& name) const {
+    std::size_t low = 0, high = descriptors.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        const Name& probe = descriptors[middle]->name;
+        if (&probe == &name)
+            return descriptors.begin() + middle;
+        const int order = probe.toString().compare(name.toString());
+        if (order == 0)
+            return descriptors.begin() + middle;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return descriptors.end();
+}
+
+template <class D>
+typename MemberDescriptorContainer<D>::const_iterator MemberDescriptorContainer<D>::findDescriptor(
+    const char* name) const {
+    const Name& interned = Name::lookup(name);
+    if (interned.isNull())
+        return descriptors.end();
+    return findDescriptor(interned);
+}
+
+template class MemberDescriptorContainer<PropertyDescriptor>;
+template class MemberDescriptorContainer<SignalDescriptor>;
+template class MemberDescriptorContainer<FunctionDescriptor>;
+
+ClassDescriptor::ClassDescriptor() : Descriptor(Name::declare("<<<ROOT>>>")), base(nullptr) {}
+
+ClassDescriptor::ClassDescriptor(ClassDescriptor& base, const char* name)
+    : Descriptor(Name::declare(name)),
+      properties(&base.properties),
+      signals(&base.signals),
+      functions(&base.functions),
+      base(&base) {
+    std::lock_guard<std::recursive_mutex> registry(classRegistryMutex());
+    auto& siblings = base.derivedClasses;
+    auto at = std::find_if(siblings.begin(), siblings.end(),
+                           [this](const ClassDescriptor* c) { return !nameLess(c->name, this->name); });
+    siblings.insert(at, this);
+
+    auto& list = classList();
+    auto before = std::find_if(list.begin(), list.end(),
+                               [this](const ClassDescriptor* c) { return Name::compare(&c->name, &this->name) > 0; });
+    list.insert(before, this);
+}
+
+ClassDescriptor::~ClassDescriptor() = default;
+
+ClassDescriptor& ClassDescriptor::rootDescriptor() {
+    static ClassDescriptor root;
+    return root;
+}
+
+ClassDescriptor::const_iterator ClassDescriptor::allClassesBegin() { return classList().begin(); }
+ClassDescriptor::const_iterator ClassDescriptor::allClassesEnd() { return classList().end(); }
+
+const ClassDescriptor* ClassDescriptor::findClass(const Name& name) {
+    for (const ClassDescriptor* c : classList())
+        if (&c->name == &name)
+            return c;
+    return nullptr;
+}
+
+MemberDescriptor::MemberDescriptor(const ClassDescriptor& owner, const char* name, const char* category)
+    : Descriptor(Name::declare(name)), category(Name::declare(category)), owner(owner) {}
+
+bool MemberDescriptor::isMemberOf(const ClassDescriptor& classDescriptor) const {
+    const ClassDescriptor& root = ClassDescriptor::rootDescriptor();
+    for (const ClassDescriptor* c = &classDescriptor; c && c != &root; c = c->getBase())
+        if (c == &owner)
+            return true;
+    return false;
+}
+
+bool MemberDescriptor::isMemberOf(const DescribedBase& object) const { return isMemberOf(object.getDescriptor()); }
+
+}  // namespace Reflection
+}  // namespace VNT

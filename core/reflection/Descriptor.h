@@ -1,0 +1,25 @@
+// Base of every run-time descriptor: classes, members, value types and
+// enum items. Descriptors are static objects that live for the whole run;
+// two descriptors are the same exactly when they are the same object.
+#pragma once
+
+#include "core/Name.h"
+
+namespace VNT {
+namespace Reflection {
+
+class Descriptor {
+public:
+    explicit Descriptor(const Name& name) : name(name) {}
+    virtual ~Descriptor() = default;
+
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    const Name& getName() const { return name; }
+
+    const Name& name;
+};
+
+}  // namespace Reflection
+}  // namespace VNT

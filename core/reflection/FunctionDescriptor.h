@@ -1,0 +1,109 @@
+// Reflected functions: operations that scripts, web pages and the studio
+// call by name, with arguments from a generic source and the result as a
+// value.
+#pragma once
+
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/Described.h"
+#include "core/reflection/Signature.h"
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+namespace VNT {
+namespace Reflection {
+
+class FunctionDescriptor : public MemberDescriptor {
+public:
+    // Where a call's arguments come from, and where its result goes.
+    class Arguments {
+    public:
+        virtual ~Arguments() = default;
+        // When the caller supplied argument index (from 1), replaces the
+        // value by it and answers true; otherwise leaves it and answers false.
+        virtual bool getArgument(int index, Value& value) = 0;
+
+        Value result;
+    };
+
+    // security: the permission level a caller's identity must allow; 0 lets
+    // every caller in.
+    FunctionDescriptor(const ClassDescriptor& owner, const char* name, int security);
+
+    // Refuses a caller whose identity does not allow the level, then calls.
+    void call(DescribedBase* object, Arguments& arguments) const;
+    virtual void execute(DescribedBase* object, Arguments& arguments) const = 0;
+
+    const int security;
+    Signature signature;
+};
+
+// One argument of a registration: its name and default ("void": none).
+struct ArgumentSpec {
+    const char* name;
+    Value defaultValue = Value();
+};
+
+template <class C>
+class FuncDesc : public FunctionDescriptor {
+public:
+    FuncDesc(const char* name, int security) : FunctionDescriptor(C::classDescriptor(), name, security) {}
+
+protected:
+    static C* cast(DescribedBase* object) {
+        C* typed = dynamic_cast<C*>(object);
+        if (!typed)
+            throw BadCast();
+        return typed;
+    }
+};
+
+// A function of C over a callable taking (C*, A...). Each argument is read
+// as its own type, after the caller's value (or the default) is taken.
+template <class C, class Sig>
+class BoundFuncDesc;
+
+template <class C, class R, class... A>
+class BoundFuncDesc<C, R(A...)> : public FuncDesc<C> {
+public:
+    typedef std::function<R(C*, A...)> Function;
+
+    BoundFuncDesc(Function function, const char* name, std::initializer_list<ArgumentSpec> arguments,
+                  int security = 0)
+        : FuncDesc<C>(name, security), function(std::move(function)) {
+        const Type* types[] = {&Type::singleton<std::decay_t<A>>()..., nullptr};
+        std::size_t i = 0;
+        for (const ArgumentSpec& argument : arguments)
+            if (i < sizeof...(A))
+                this->signature.addArgument(Name::declare(argument.name), *types[i++], argument.defaultValue);
+        this->signature.resultType = &Type::singleton<R>();
+    }
+
+    void execute(DescribedBase* object, FunctionDescriptor::Arguments& arguments) const override {
+        executeWith(object, arguments, std::index_sequence_for<A...>());
+    }
+
+private:
+    template <std::size_t... I>
+    void executeWith(DescribedBase* object, FunctionDescriptor::Arguments& arguments,
+                     std::index_sequence<I...>) const {
+        Value values[sizeof...(A) + 1];
+        for (std::size_t i = 0; i < sizeof...(A); ++i) {
+            values[i] = this->signature.arguments[i].defaultValue;
+            arguments.getArgument(static_cast<int>(i + 1), values[i]);
+        }
+        C* typed = FuncDesc<C>::cast(object);
+        if constexpr (std::is_void<R>::value)
+            function(typed, values[I].template read<std::decay_t<A>>()...);
+        else
+            arguments.result = Value(function(typed, values[I].template read<std::decay_t<A>>()...));
+    }
+
+    Function function;
+};
+
+}  // namespace Reflection
+}  // namespace VNT

@@ -1,0 +1,39 @@
+// Base of every described object that raises reflected signals. The map of
+// the object's signal objects is made by the first connection to any of its
+// signals, so firing on an object nobody listens to costs one test.
+#pragma once
+
+#include <map>
+#include <memory>
+
+namespace VNT {
+namespace Reflection {
+
+class SignalDescriptor;
+class SignalSource;
+
+// The signal object of one (source, signal) pair; its typed subclass holds
+// the connections.
+class SignalInstance {
+public:
+    SignalInstance(SignalSource& source, const SignalDescriptor& descriptor)
+        : source(source), descriptor(descriptor) {}
+    virtual ~SignalInstance() = default;
+
+    SignalSource& source;
+    const SignalDescriptor& descriptor;
+};
+
+class SignalSource {
+public:
+    SignalSource() = default;
+    SignalSource(const SignalSource&) = delete;
+    SignalSource& operator=(const SignalSource&) = delete;
+
+private:
+    friend class SignalDescriptor;
+    std::unique_ptr<std::map<const SignalDescriptor*, std::shared_ptr<SignalInstance>>> signalMap;
+};
+
+}  // namespace Reflection
+}  // namespace VNT

@@ -1,0 +1,196 @@
+#include "core/Instance.h"
+#include "core/ObjectValue.h"
+#include "core/ServiceProvider.h"
+#include "core/registerClassDescriptors.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::Reflection;
+
+namespace {
+
+struct MemberRow {
+    std::string name;
+    std::string owner;
+    std::string type;     // property type, or "" for signals and functions
+    int flagsOrSecurity;  // properties: public 1 | streaming 4; functions: security
+    bool readOnly;
+};
+
+template <class D>
+std::vector<std::string> namesOf(const MemberDescriptorContainer<D>& container) {
+    std::vector<std::string> names;
+    for (const D* d : container)
+        names.push_back(d->name.toString() + "@" + d->owner.name.toString());
+    return names;
+}
+
+TEST(ClassDescriptor, RegisteredClassesAndBases) {
+    registerClassDescriptors();
+    ServiceProvider::classDescriptor();
+    const struct {
+        const ClassDescriptor* descriptor;
+        const char* name;
+        const char* base;
+    } rows[] = {
+        {&ClassDescriptor::rootDescriptor(), "<<<ROOT>>>", nullptr},
+        {&Instance::classDescriptor(), "Instance", "<<<ROOT>>>"},
+        {&ObjectValue::classDescriptor(), "ObjectValue", "Instance"},
+        {&ServiceProvider::classDescriptor(), "ServiceProvider", "Instance"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.name, row.descriptor->name.toString());
+        if (row.base)
+            ASSERT_NE(nullptr, row.descriptor->getBase()) << row.name;
+        EXPECT_EQ(row.base ? std::string(row.base) : std::string(),
+                  row.descriptor->getBase() ? row.descriptor->getBase()->name.toString() : std::string())
+            << row.name;
+        if (row.base)
+            EXPECT_NE(ClassDescriptor::allClassesEnd(),
+                      std::find(ClassDescriptor::allClassesBegin(), ClassDescriptor::allClassesEnd(), row.descriptor))
+                << row.name;
+    }
+    // The class list is sorted by name.
+    for (auto it = ClassDescriptor::allClassesBegin(); it + 1 < ClassDescriptor::allClassesEnd(); ++it)
+        EXPECT_LE(Name::compare(&(*it)->name, &(*(it + 1))->name), 0);
+    // Objects know their most-derived class.
+    auto value = Creatable<Instance>::create(&Name::lookup("ObjectValue"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(&ObjectValue::classDescriptor(), &value->getDescriptor());
+    auto provider = Creatable<Instance>::createInstance<ServiceProvider>();
+    EXPECT_EQ(&ServiceProvider::classDescriptor(), &provider->getDescriptor());
+}
+
+void expectMembers(const ClassDescriptor& cls, const std::vector<MemberRow>& properties,
+                   const std::vector<std::string>& signals, const std::vector<MemberRow>& functions) {
+    ASSERT_EQ(properties.size(), cls.properties.size()) << cls.name.toString();
+    std::size_t i = 0;
+    for (const PropertyDescriptor* p : cls.properties) {
+        const MemberRow& row = properties[i++];
+        EXPECT_EQ(row.name, p->name.toString());
+        EXPECT_EQ(row.owner, p->owner.name.toString()) << row.name;
+        EXPECT_EQ(row.type, p->type.name.toString()) << row.name;
+        EXPECT_EQ(row.flagsOrSecurity, (p->isPublic() ? 1 : 0) | (p->isStreaming() ? 4 : 0)) << row.name;
+        EXPECT_EQ(row.readOnly, p->isReadOnly()) << row.name;
+    }
+    EXPECT_EQ(signals, namesOf(cls.signals)) << cls.name.toString();
+    ASSERT_EQ(functions.size(), cls.functions.size()) << cls.name.toString();
+    i = 0;
+    for (const FunctionDescriptor* f : cls.functions) {
+        const MemberRow& row = functions[i++];
+        EXPECT_EQ(row.name, f->name.toString());
+        EXPECT_EQ(row.owner, f->owner.name.toString()) << row.name;
+        EXPECT_EQ(row.type, f->signature.resultType->name.toString()) << row.name;
+        EXPECT_EQ(row.flagsOrSecurity, f->security) << row.name;
+        EXPECT_EQ(std::string("Function"), f->category.toString());
+    }
+}
+
+const std::vector<MemberRow> instanceProperties = {
+    {"Name", "Instance", "string", 5, false},
+    {"Parent", "Instance", "Object", 1, false},
+    {"archivable", "Instance", "bool", 5, false},
+    {"className", "Instance", "string", 1, true},
+};
+const std::vector<std::string> instanceSignals = {
+    "AncestryChanged@Instance", "Changed@Instance",       "ChildAdded@Instance", "ChildRemoved@Instance",
+    "DescendantAdded@Instance", "DescendantRemoving@Instance", "ItemChanged@Instance",
+};
+const std::vector<MemberRow> instanceFunctions = {
+    {"FindFirstChild", "Instance", "Instance", 0, false}, {"GetChildren", "Instance", "Objects", 0, false},
+    {"IsAncestorOf", "Instance", "bool", 0, false},       {"IsDescendantOf", "Instance", "bool", 0, false},
+    {"Remove", "Instance", "void", 0, false},             {"children", "Instance", "Objects", 0, false},
+};
+
+TEST(ClassDescriptor, InstanceMembers) {
+    expectMembers(Instance::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+    EXPECT_EQ(std::string("Data"), (*Instance::classDescriptor().properties.findDescriptor("Name"))->category.toString());
+    EXPECT_EQ(std::string("Behavior"),
+              (*Instance::classDescriptor().properties.findDescriptor("archivable"))->category.toString());
+    for (const SignalDescriptor* s : Instance::classDescriptor().signals)
+        EXPECT_EQ(std::string("Signals"), s->category.toString());
+}
+
+TEST(ClassDescriptor, ObjectValueMembers) {
+    std::vector<MemberRow> properties = instanceProperties;
+    properties.insert(properties.begin() + 2, MemberRow{"Value", "ObjectValue", "Object", 5, false});
+    std::vector<std::string> signals = instanceSignals;
+    // Declared under the inherited name: stands before the inherited entry.
+    signals.insert(signals.begin() + 1, "Changed@ObjectValue");
+    expectMembers(ObjectValue::classDescriptor(), properties, signals, instanceFunctions);
+    expectMembers(ServiceProvider::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+}
+
+TEST(ClassDescriptor, LookupAndMembership) {
+    const ClassDescriptor& value = ObjectValue::classDescriptor();
+    auto name = value.properties.findDescriptor("Name");
+    ASSERT_NE(value.properties.end(), name);
+    EXPECT_EQ(&Instance::classDescriptor(), &(*name)->owner);
+    EXPECT_EQ(value.properties.end(), value.properties.findDescriptor("NoSuchMember"));
+    EXPECT_EQ(value.properties.end(), value.properties.findDescriptor("name"));
+
+    EXPECT_TRUE((*name)->isMemberOf(value));
+    auto own = value.properties.findDescriptor("Value");
+    EXPECT_FALSE((*own)->isMemberOf(Instance::classDescriptor()));
+    EXPECT_TRUE((*own)->isMemberOf(value));
+    EXPECT_TRUE(value != Instance::classDescriptor());
+    EXPECT_TRUE(value == ObjectValue::classDescriptor());
+}
+
+// Classes built here, before and after their members, to show the order of
+// static initialisation never loses a member.
+extern const char sBaseClass[] = "ReflTestBase";
+extern const char sLateClass[] = "ReflTestLate";
+extern const char sDerivedClass[] = "ReflTestDerived";
+class BaseClass : public Described<BaseClass, sBaseClass> {};
+class DerivedClass : public Described<DerivedClass, sDerivedClass, BaseClass> {};
+
+TEST(ClassDescriptor, MembersReachClassesBuiltEarlierAndLater) {
+    // Derived exists before its base has members.
+    const ClassDescriptor& derived = DerivedClass::classDescriptor();
+    static SignalDesc<BaseClass, void(int)> zeta("zeta", {"n"});
+    static SignalDesc<BaseClass, void(int)> alpha("alpha", {"n"});
+    static SignalDesc<BaseClass, void(int)> upper("Alpha", {"n"});
+    EXPECT_EQ((std::vector<std::string>{"Alpha@ReflTestBase", "alpha@ReflTestBase", "zeta@ReflTestBase"}),
+              namesOf(derived.signals));
+
+    // Registering the same descriptor again keeps one entry.
+    const_cast<ClassDescriptor&>(BaseClass::classDescriptor()).signals.declare(&alpha);
+    EXPECT_EQ(3u, derived.signals.size());
+    EXPECT_EQ(3u, BaseClass::classDescriptor().signals.size());
+
+    // A member declared under an inherited name stands first; a class built
+    // later still sees each entry once.
+    static SignalDesc<DerivedClass, void(int)> shadow("alpha", {"n"});
+    EXPECT_EQ((std::vector<std::string>{"Alpha@ReflTestBase", "alpha@ReflTestDerived", "alpha@ReflTestBase",
+                                        "zeta@ReflTestBase"}),
+              namesOf(derived.signals));
+    static ClassDescriptor late(const_cast<ClassDescriptor&>(derived), sLateClass);
+    static ClassDescriptor later(late, "ReflTestLater");
+    EXPECT_EQ(4u, late.signals.size());
+    EXPECT_EQ(4u, later.signals.size());
+
+    // The derived-class list of a class is sorted by name.
+    const ClassDescriptor& root = ClassDescriptor::rootDescriptor();
+    for (auto it = root.derivedBegin(); it + 1 < root.derivedEnd(); ++it)
+        EXPECT_LT((*it)->name.toString(), (*(it + 1))->name.toString());
+
+    // The process-wide list: by member name, then by owner name; listed once.
+    const auto& all = MemberDescriptorContainer<SignalDescriptor>::allDescriptors();
+    auto first = std::find(all.begin(), all.end(), &alpha);
+    auto second = std::find(all.begin(), all.end(), &shadow);
+    ASSERT_NE(all.end(), first);
+    ASSERT_NE(all.end(), second);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(1, std::count(all.begin(), all.end(), &alpha));
+}
+
+}  // namespace

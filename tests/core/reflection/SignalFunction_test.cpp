@@ -1,0 +1,184 @@
+#include "core/Instance.h"
+#include "core/ObjectValue.h"
+#include "core/Security.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::Reflection;
+
+namespace {
+
+template <class D>
+const D& member(const MemberDescriptorContainer<D>& container, const char* name) {
+    auto it = container.findDescriptor(name);
+    EXPECT_NE(container.end(), it) << name;
+    return **it;
+}
+
+// Arguments from a fixed list; missing ones keep their defaults.
+class ListArguments : public FunctionDescriptor::Arguments {
+public:
+    explicit ListArguments(std::vector<Value> values) : values(std::move(values)) {}
+    bool getArgument(int index, Value& value) override {
+        if (index > static_cast<int>(values.size()))
+            return false;
+        value = values[static_cast<std::size_t>(index - 1)];
+        return true;
+    }
+    std::vector<Value> values;
+};
+
+typedef TSignalDesc<std::shared_ptr<Instance>> InstanceSignal;
+
+TEST(SignalDescriptor, ConnectFireDisconnect) {
+    std::vector<Instance*> heard;
+    auto parent = Creatable<Instance>::createInstance<Instance>();
+    auto child = Creatable<Instance>::createInstance<Instance>();
+    const auto& added =
+        static_cast<const InstanceSignal&>(member(Instance::classDescriptor().signals, "ChildAdded"));
+
+    // Nothing is created by firing before a connection.
+    child->setParent(parent.get());
+    EXPECT_EQ(nullptr, added.findSignalInstance(parent.get()));
+
+    auto connection = added.connect(parent.get(), [&](std::shared_ptr<Instance> c) { heard.push_back(c.get()); });
+    auto second = Creatable<Instance>::createInstance<Instance>();
+    second->setParent(parent.get());
+    EXPECT_EQ(std::vector<Instance*>{second.get()}, heard);
+
+    connection.disconnect();
+    Creatable<Instance>::createInstance<Instance>()->setParent(parent.get());
+    EXPECT_NE(nullptr, added.findSignalInstance(parent.get()));
+    EXPECT_EQ(1u, heard.size());
+    EXPECT_FALSE(added.connect(nullptr, [](std::shared_ptr<Instance>) {}).connected());
+}
+
+TEST(SignalDescriptor, GenericHandlersGetValues) {
+    std::vector<std::string> heard;
+    auto instance = Creatable<Instance>::createInstance<Instance>();
+    const SignalDescriptor& changed = member(Instance::classDescriptor().signals, "Changed");
+    ASSERT_EQ(1u, changed.signature.arguments.size());
+    EXPECT_EQ(std::string("property"), changed.signature.arguments[0].name->toString());
+    EXPECT_EQ(std::string("Property"), changed.signature.arguments[0].type->name.toString());
+
+    boost::signals2::connection connection;
+    auto handler = [&](const std::vector<Value>& values) {
+        heard.push_back(values.at(0).read<const PropertyDescriptor*>()->name.toString());
+    };
+    changed.connectGeneric(instance.get(),
+                           std::make_shared<TGenericSlotWrapper<decltype(handler)>>(handler), connection);
+    instance->setName("other");
+    instance->setName("other");
+    instance->setArchivable(false);
+    EXPECT_EQ((std::vector<std::string>{"Name", "archivable"}), heard);
+}
+
+TEST(SignalDescriptor, TreeEventsReachReflectedSignals) {
+    // Outlives the instances, whose last announcements reach it too.
+    std::vector<std::string> heard;
+    auto root = Creatable<Instance>::createInstance<Instance>();
+    auto middle = Creatable<Instance>::createInstance<Instance>();
+    auto leaf = Creatable<Instance>::createInstance<Instance>();
+    leaf->setParent(middle.get());
+    const auto& signals = Instance::classDescriptor().signals;
+    auto listen = [&](Instance* source, const char* name) {
+        static_cast<const InstanceSignal&>(member(signals, name)).connect(source, [&heard, name](std::shared_ptr<Instance> i) {
+            heard.push_back(std::string(name) + ":" + i->getName());
+        });
+    };
+    root->setName("root");
+    middle->setName("middle");
+    leaf->setName("leaf");
+    listen(root.get(), "DescendantAdded");
+    listen(root.get(), "DescendantRemoving");
+    listen(root.get(), "ChildRemoved");
+    listen(leaf.get(), "AncestryChanged");
+    middle->setParent(root.get());
+    middle->setParent(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"DescendantAdded:middle", "DescendantAdded:leaf", "AncestryChanged:middle",
+                                        "DescendantRemoving:middle", "DescendantRemoving:leaf", "ChildRemoved:middle",
+                                        "AncestryChanged:middle"}),
+              heard);
+}
+
+TEST(FunctionDescriptor, CallsWithDefaults) {
+    auto root = Creatable<Instance>::createInstance<Instance>();
+    auto child = Creatable<Instance>::createInstance<Instance>();
+    auto grandchild = Creatable<Instance>::createInstance<Instance>();
+    child->setParent(root.get());
+    grandchild->setParent(child.get());
+    grandchild->setName("deep");
+    const auto& functions = Instance::classDescriptor().functions;
+    const FunctionDescriptor& find = member(functions, "FindFirstChild");
+    EXPECT_EQ(std::string("recursive"), find.signature.arguments[1].name->toString());
+    EXPECT_FALSE(find.signature.arguments[1].defaultValue.read<bool>());
+
+    ListArguments one({Value("deep")});
+    find.call(root.get(), one);
+    EXPECT_EQ(nullptr, one.result.read<std::shared_ptr<Instance>>());
+    ListArguments two({Value("deep"), Value(true)});
+    find.call(root.get(), two);
+    EXPECT_EQ(grandchild, two.result.read<std::shared_ptr<Instance>>());
+
+    ListArguments none({});
+    EXPECT_THROW(find.call(root.get(), none), std::runtime_error);
+
+    ListArguments children({});
+    member(functions, "GetChildren").call(root.get(), children);
+    EXPECT_EQ(1u, children.result.getInstances()->size());
+
+    const struct {
+        const char* function;
+        Value argument;
+        bool result;
+    } rows[] = {
+        {"IsDescendantOf", Value(root), true},  {"IsDescendantOf", Value(), true},
+        {"IsAncestorOf", Value(root), false},   {"IsAncestorOf", Value(), false},
+    };
+    for (const auto& row : rows) {
+        ListArguments arguments({row.argument});
+        member(functions, row.function).call(grandchild.get(), arguments);
+        EXPECT_EQ(row.result, arguments.result.read<bool>()) << row.function;
+    }
+    ListArguments remove({});
+    member(functions, "Remove").call(child.get(), remove);
+    EXPECT_TRUE(remove.result.isVoid());
+    EXPECT_EQ(nullptr, child->getParent());
+}
+
+extern const char sPlainObject[] = "ReflTestPlainObject";
+class PlainObject : public Described<PlainObject, sPlainObject> {
+public:
+    int twice(int n) { return 2 * n; }
+};
+BoundFuncDesc<PlainObject, int(int)> privileged(&PlainObject::twice, "Twice", {{"n"}}, 1);
+
+TEST(FunctionDescriptor, BadCastAndSecurity) {
+    PlainObject object;
+    ListArguments arguments({Value(1)});
+    try {
+        member(Instance::classDescriptor().functions, "GetChildren").call(&object, arguments);
+        ADD_FAILURE() << "no error";
+    } catch (const std::bad_cast& e) {
+        EXPECT_STREQ("bad cast", e.what());
+    }
+    {
+        Security::Impersonator script(2);
+        EXPECT_THROW(privileged.call(&object, arguments), std::runtime_error);
+        // Security 0: every identity.
+        auto instance = Creatable<Instance>::createInstance<Instance>();
+        EXPECT_NO_THROW(member(Instance::classDescriptor().functions, "GetChildren").call(instance.get(), arguments));
+    }
+    Security::Impersonator plugin(4);
+    privileged.call(&object, arguments);
+    EXPECT_EQ(2, arguments.result.read<int>());
+}
+
+}  // namespace
