@@ -48,15 +48,17 @@ TEST(ClassDescriptor, RegisteredClassesAndBases) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, row.descriptor->name.toString());
-        if (row.base)
+        if (row.base) {
             ASSERT_NE(nullptr, row.descriptor->getBase()) << row.name;
+        }
         EXPECT_EQ(row.base ? std::string(row.base) : std::string(),
                   row.descriptor->getBase() ? row.descriptor->getBase()->name.toString() : std::string())
             << row.name;
-        if (row.base)
+        if (row.base) {
             EXPECT_NE(ClassDescriptor::allClassesEnd(),
                       std::find(ClassDescriptor::allClassesBegin(), ClassDescriptor::allClassesEnd(), row.descriptor))
                 << row.name;
+        }
     }
     // The class list is sorted by name.
     for (auto it = ClassDescriptor::allClassesBegin(); it + 1 < ClassDescriptor::allClassesEnd(); ++it)
