@@ -2,7 +2,6 @@
 
 #include "platform/win/KnownFolders.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -545,7 +544,8 @@ Store hardwareStore() {
         if (mhz == 0)
             mhz = frequencyFile(cpufreq + "cpuinfo_max_freq");
         if (mhz != 0)
-            key.values.push_back(Value{"~MHz", REG_DWORD, {BYTE(mhz), BYTE(mhz >> 8), BYTE(mhz >> 16), BYTE(mhz >> 24)}});
+            key.values.push_back(
+                Value{"~MHz", REG_DWORD, {BYTE(mhz), BYTE(mhz >> 8), BYTE(mhz >> 16), BYTE(mhz >> 24)}});
         addString(key, "ProcessorNameString", cpu.name);
         addString(key, "VendorIdentifier", cpu.vendor);
         store[fold(key.path)] = key;
@@ -626,9 +626,13 @@ LONG openOrCreate(HKEY key, const char* subKey, REGSAM rights, bool create, HKEY
         return error;
     const std::string relative = joinRelative(base.relative, names);
     View view = viewOf(base.root, relative);
-    const bool baseExists = areaOf(base.root, base.relative) == view.area
-                                ? view.exists(base.root, base.relative)
-                                : viewOf(base.root, base.relative).exists(base.root, base.relative);
+    // The handle's own key may have been deleted since it was opened.
+    bool baseExists = true;
+    if (!base.relative.empty()) {
+        baseExists = areaOf(base.root, base.relative) == view.area
+                         ? view.exists(base.root, base.relative)
+                         : viewOf(base.root, base.relative).exists(base.root, base.relative);
+    }
     if (!baseExists)
         return ERROR_KEY_DELETED;
     if (view.exists(base.root, relative)) {

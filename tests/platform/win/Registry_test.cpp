@@ -152,19 +152,20 @@ TEST_F(RegistryTest, SizeQueriesAndShortBuffers) {
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirSpelling) {
     set(HKEY_CURRENT_USER, kProductKey, "SkipTrustCheck", REG_DWORD, dwordBytes(1));
-    set(HKEY_CURRENT_USER, "SOFTWARE\\vantor corporation\\VANTOR\\Settings", "SKIPTRUSTCHECK", REG_DWORD, dwordBytes(2));
+    set(HKEY_CURRENT_USER, "SOFTWARE\\vantor corporation\\VANTOR\\Settings", "SKIPTRUSTCHECK", REG_DWORD,
+        dwordBytes(2));
     set(HKEY_CURRENT_USER, "software\\Vantor Corporation\\vantor", "skiptrustcheck", REG_DWORD, dwordBytes(3));
 
     DWORD type;
     Bytes data;
     ASSERT_EQ(query(HKEY_CURRENT_USER, "sOfTwArE\\VANTOR CORPORATION\\vAnToR", "SkipTrustCHECK", type, data),
               ERROR_SUCCESS);
-    EXPECT_EQ(data, dwordBytes(3)) << "the second write replaced the value instead of adding one";
+    EXPECT_EQ(data, dwordBytes(3)) << "a write under another spelling replaces the value";
 
     const std::vector<std::string> lines = readLines(registryFilePath());
-    for (const char* expected : {"[HKEY_CURRENT_USER\\Software]", "[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]",
-                                 "[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\Settings]",
-                                 "\"SkipTrustCheck\"=dword:00000003"})
+    for (const char* expected :
+         {"[HKEY_CURRENT_USER\\Software]", "[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]",
+          "[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\Settings]", "\"SkipTrustCheck\"=dword:00000003"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.rfind("[HKEY_CURRENT_USER\\", 0) == 0; }),
@@ -291,6 +292,14 @@ TEST_F(RegistryTest, TheFileIsTheRegistry) {
     }
     ASSERT_EQ(query(HKEY_CURRENT_USER, kProductKey, "CrashReport", type, data), ERROR_SUCCESS);
     EXPECT_EQ(data, dwordBytes(0));
+
+    // A root key holds values too.
+    const Bytes three = dwordBytes(3);
+    ASSERT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "AtRoot", 0, REG_DWORD, three.data(), 4), ERROR_SUCCESS);
+    ASSERT_EQ(query(HKEY_CURRENT_USER, "", "atroot", type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, three);
+    const std::vector<std::string> lines = readLines(registryFilePath());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[HKEY_CURRENT_USER]"), lines.end());
 }
 
 TEST_F(RegistryTest, MalformedLinesAreSkipped) {
@@ -355,13 +364,24 @@ TEST_F(RegistryTest, AnUnreadableFileReadsAsEmptyAndIsNotReplaced) {
 }
 
 TEST_F(RegistryTest, WithoutAConfigurationFolderNothingIsStored) {
-    ScopedEnv home("HOME", nullptr);
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(registryFilePath(), "");
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_CANTWRITE);
+    writeFile(folders.root.path + "/file", "x");
+    struct Case {
+        const char* home;
+        std::string config;
+    };
+    const Case cases[] = {
+        {nullptr, ""},                                // no home folder at all
+        {"/", folders.root.path + "/file/below"},    // a file where the folder should be
+    };
+    for (const Case& c : cases) {
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv config("XDG_CONFIG_HOME", c.config.empty() ? nullptr : c.config.c_str());
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << c.config;
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_CANTWRITE)
+            << c.config;
+    }
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
