@@ -1,0 +1,25 @@
+// What a camera asks of the object it follows.
+#pragma once
+
+#include "V3D/CoordinateFrame.h"
+
+#include <vector>
+
+namespace VNT {
+
+class Primitive;
+
+class ICameraSubject {
+public:
+    virtual ~ICameraSubject() = default;
+    // The camera is this far away; near objects fade so that they do not
+    // hide the view.
+    virtual void onCameraNear(float distance) = 0;
+    // Appends the primitives that the camera's line of sight ignores.
+    virtual void getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) = 0;
+    virtual float getCameraConstant() const { return 0.9f; }
+    virtual bool cameraTest() const { return false; }
+    virtual V3D::CoordinateFrame getSubjectFrame() = 0;
+};
+
+}  // namespace VNT

@@ -1,0 +1,49 @@
+// One input event of the 3D view, as the window's input layer makes it.
+#pragma once
+
+#include <cstdint>
+
+namespace VNT {
+
+// What an event can ask of the window that made it.
+class IInputSource {
+public:
+    // Captures (true) or releases (false) the mouse.
+    virtual void captureMouse(bool capture) = 0;
+
+protected:
+    ~IInputSource() = default;
+};
+
+struct UserInputEvent {
+    enum Type : std::int32_t {
+        NONE = 0,
+        RIGHT_BUTTON_DOWN = 1,
+        RIGHT_BUTTON_UP = 2,
+        LEFT_BUTTON_DOWN = 3,
+        LEFT_BUTTON_UP = 4,
+        MOUSE_MOVE = 5,
+        LOOK_MOVE = 6,
+        MOUSE_IDLE = 7,
+        WHEEL_FORWARD = 8,
+        WHEEL_BACKWARD = 9,
+        KEY_DOWN = 10,
+        KEY_UP = 11,
+        FOCUS_LOST = 12,
+        FOCUS_GAINED = 13
+    };
+    // Key codes of the keys that are not printable.
+    enum Key : std::int32_t { KEY_BACKSPACE = 8, KEY_ESCAPE = 27, KEY_PAGE_UP = 280, KEY_PAGE_DOWN = 281, KEY_F1 = 282 };
+
+    std::int32_t type = NONE;
+    std::int32_t key = 0;
+    std::int32_t modifiers = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    IInputSource* source = nullptr;
+
+    // Types 1 to 7 carry a pointer position.
+    bool isMouseEvent() const { return type >= RIGHT_BUTTON_DOWN && type <= MOUSE_IDLE; }
+};
+
+}  // namespace VNT
