@@ -256,9 +256,11 @@ V3D::Vector3 PartInstance::sizeInUnits(const V3D::Vector3& size) const {
 }
 
 void PartInstance::setSize(const V3D::Vector3& value) {
-    if (value == primitive.getSize())
-        return;
+    // Balls and cylinders stay cubic; the comparison is with the size the
+    // part would take, so that a ball made from a brick becomes cubic.
     const V3D::Vector3 size = shape == Part::BLOCK ? value : V3D::Vector3(value.x, value.x, value.x);
+    if (size == primitive.getSize())
+        return;
     if (getStoredFrame()) {
         // Older files place parts by their minimum corner.
         const V3D::CoordinateFrame corner = primitive.getCornerFrame();

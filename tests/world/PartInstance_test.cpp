@@ -1,0 +1,308 @@
+#include "WorldTestSupport.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "physics/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+// Records the names of the properties whose changes an instance announces.
+struct ChangeLog : Listener<Instance, PropertyChanged> {
+    explicit ChangeLog(Instance* instance) : instance(instance) { instance->addListener(this); }
+    ~ChangeLog() { instance->removeListener(this); }
+    void onEvent(Instance*, const PropertyChanged& e) override { names.push_back(e.descriptor->name.toString()); }
+    Instance* instance;
+    std::vector<std::string> names;
+};
+
+void expectVector(const V3D::Vector3& expected, const V3D::Vector3& actual, const std::string& what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-5f) << what << " component " << i;
+}
+
+const Reflection::PropertyDescriptor* property(const char* name) {
+    return *PartInstance::classDescriptor().properties.findDescriptor(name);
+}
+
+TEST(PartInstance, NewPartHasItsDefaults) {
+    auto part = make<PartInstance>();
+    EXPECT_EQ(V3D::Vector3(4.0f, 1.2f, 2.0f), part->getSize());
+    EXPECT_EQ(Part::BLOCK, part->getShape());
+    EXPECT_EQ(PartInstance::BRICK, part->getFormFactor());
+    EXPECT_EQ(194, part->getBrickColor().number());
+    EXPECT_FLOAT_EQ(0.3f, part->getFriction());
+    EXPECT_FLOAT_EQ(0.5f, part->getElasticity());
+    EXPECT_FALSE(part->getAnchored());
+    EXPECT_TRUE(part->getCanCollide());
+    EXPECT_FALSE(part->getLocked());
+    EXPECT_EQ(V3D::CoordinateFrame(), part->getCoordinateFrame());
+    const SurfaceType expected[6] = {SMOOTH, STUDS, SMOOTH, SMOOTH, INLET, SMOOTH};
+    for (int face = 0; face < 6; ++face) {
+        const NormalId id = static_cast<NormalId>(face);
+        EXPECT_EQ(expected[face], part->getSurfaceType(id)) << face;
+        EXPECT_EQ(Controller::NoInput, part->getSurfaceData(id).input) << face;
+        EXPECT_FLOAT_EQ(-0.5f, part->getSurfaceData(id).paramA) << face;
+        EXPECT_FLOAT_EQ(0.5f, part->getSurfaceData(id).paramB) << face;
+    }
+    EXPECT_EQ(part.get(), PartInstance::fromPrimitive(part->getPrimitive()));
+    EXPECT_EQ(nullptr, PartInstance::fromPrimitive(nullptr));
+    EXPECT_EQ(part->getGuid(), part->getPrimitive()->getGuid());
+}
+
+TEST(PartInstance, FrameSetterIgnoresEqualFramesAndOrthonormalises) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->setCoordinateFrame(V3D::CoordinateFrame());
+    EXPECT_TRUE(log.names.empty());
+
+    V3D::Matrix3 skewed(2, 0, 0, 0, 1, 0, 0, 0, 1);
+    part->setCoordinateFrame(V3D::CoordinateFrame(skewed, V3D::Vector3(1, 2, 3)));
+    EXPECT_TRUE(part->getCoordinateFrame().rotation.isOrthonormal());
+    EXPECT_EQ(V3D::Vector3(1, 2, 3), part->getPosition());
+    EXPECT_EQ((std::vector<std::string>{"CFrame", "Position"}), log.names);
+}
+
+TEST(PartInstance, ClampedAndCoupledSetters) {
+    const struct {
+        const char* name;
+        float set;
+        float stored;
+    } rows[] = {
+        {"Friction", 5.0f, 2.0f}, {"Friction", -1.0f, 0.0f},  {"Friction", 1.5f, 1.5f},
+        {"Elasticity", 1.5f, 1.0f}, {"Elasticity", -3.0f, 0.0f}, {"Elasticity", 0.25f, 0.25f},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        const Reflection::PropertyDescriptor* p = property(row.name);
+        p->setValue(part.get(), Reflection::Value(row.set));
+        Reflection::Value v;
+        p->getValue(part.get(), v);
+        EXPECT_FLOAT_EQ(row.stored, v.read<float>()) << row.name << " " << row.set;
+    }
+}
+
+TEST(PartInstance, CanCollideReadsFalseWhileDragged) {
+    auto part = make<PartInstance>();
+    part->setDragging(true);
+    EXPECT_FALSE(part->getCanCollide());
+    part->setCanCollide(true);
+    EXPECT_FALSE(part->getCanCollide());
+    EXPECT_TRUE(part->getPrimitive()->isAnchored());
+    EXPECT_FALSE(part->getAnchored());
+    part->setDragging(false);
+    EXPECT_TRUE(part->getCanCollide());
+}
+
+TEST(PartInstance, ColourStoresTheClosestBrickColourAndAnnouncesBoth) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->setColor(BrickColor(194).color3());
+    EXPECT_TRUE(log.names.empty());
+    part->setColor(V3D::Color3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(BrickColor::closest(V3D::Color3(1.0f, 0.0f, 0.0f)), part->getBrickColor());
+    EXPECT_EQ((std::vector<std::string>{"BrickColor", "Color"}), log.names);
+}
+
+TEST(PartInstance, CameraDistanceFadesThePart) {
+    const struct {
+        float distance;
+        float alpha;
+    } rows[] = {{2.0f, 0.0f}, {4.0f, 0.5f}, {10.0f, 1.0f}};
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->onCameraNear(row.distance);
+        EXPECT_FLOAT_EQ(row.alpha, part->getCachedFrameRecord().alpha) << row.distance;
+    }
+    auto part = make<PartInstance>();
+    part->setTransparency(0.5f);
+    part->onCameraNear(4.0f);
+    auto decal = make<Instance>();
+    decal->setParent(part.get());
+    EXPECT_FLOAT_EQ(0.75f, PartInstance::effectiveTransparency(decal.get()));
+    EXPECT_FLOAT_EQ(0.0f, PartInstance::effectiveTransparency(part.get()));
+}
+
+TEST(PartSizing, RejoiningSizeSetterSnapsByFormFactor) {
+    const struct {
+        PartInstance::FormFactor formFactor;
+        V3D::Vector3 set;
+        V3D::Vector3 expected;
+    } rows[] = {
+        {PartInstance::BRICK, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 1.2f, 1.0f)},
+        {PartInstance::SYMMETRIC, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 1.0f, 1.0f)},
+        // The height is converted to plate units (x 2.5), snapped and
+        // converted back: half a stud stays half a stud.
+        {PartInstance::PLATE, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 0.5f, 1.0f)},
+        {PartInstance::PLATE, V3D::Vector3(2.0f, 0.1f, 3.0f), V3D::Vector3(2.0f, 0.4f, 3.0f)},
+        {PartInstance::BRICK, V3D::Vector3(3.0f, 3.0f, 7.0f), V3D::Vector3(3.0f, 3.0f, 7.0f)},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.formFactor);
+        part->setSizeUi(row.set);
+        expectVector(row.expected, part->getSize(), "form factor " + std::to_string(row.formFactor));
+    }
+}
+
+TEST(PartSizing, BallsAndCylindersStayCubic) {
+    auto ball = make<PartInstance>();
+    ball->setShape(Part::BALL);
+    ball->setSize(V3D::Vector3(2, 5, 7));
+    EXPECT_EQ(V3D::Vector3(2, 2, 2), ball->getSize());
+
+    auto brick = make<PartInstance>();
+    ChangeLog log(brick.get());
+    brick->setShapeUi(Part::BALL);
+    EXPECT_EQ(PartInstance::SYMMETRIC, brick->getFormFactor());
+    EXPECT_EQ(V3D::Vector3(4, 4, 4), brick->getSize());
+    EXPECT_EQ((std::vector<std::string>{"FormFactor", "shape", "Shape", "size", "Size"}), log.names);
+
+    auto cylinder = make<PartInstance>();
+    cylinder->setShapeUi(Part::CYLINDER);
+    cylinder->setFormFactorUi(PartInstance::BRICK);
+    EXPECT_EQ(PartInstance::SYMMETRIC, cylinder->getFormFactor());
+    // The stored form factor of a file is taken as it is.
+    cylinder->setFormFactor(PartInstance::BRICK);
+    EXPECT_EQ(PartInstance::BRICK, cylinder->getFormFactor());
+    EXPECT_EQ(V3D::Vector3(4, 4, 4), cylinder->getSize());
+}
+
+TEST(PartSizing, FormFactorChangesResizeTheHeight) {
+    const struct {
+        PartInstance::FormFactor from;
+        float height;
+        PartInstance::FormFactor to;
+        float expected;
+    } rows[] = {
+        {PartInstance::BRICK, 1.2f, PartInstance::PLATE, 0.4f},
+        {PartInstance::BRICK, 2.4f, PartInstance::PLATE, 0.8f},
+        {PartInstance::PLATE, 0.4f, PartInstance::BRICK, 1.2f},
+        {PartInstance::BRICK, 1.2f, PartInstance::SYMMETRIC, 1.0f},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.from);
+        part->setSize(V3D::Vector3(4.0f, row.height, 2.0f));
+        part->setFormFactorUi(row.to);
+        EXPECT_EQ(row.to, part->getFormFactor());
+        EXPECT_NEAR(row.expected, part->getSize().y, 1e-5f) << row.from << " " << row.height << " " << row.to;
+    }
+}
+
+TEST(PartSizing, ResizeHandleKeepsTheOppositeFace) {
+    auto part = make<PartInstance>();
+    EXPECT_FALSE(part->resize(FaceBottom, 0));
+    EXPECT_EQ(V3D::Vector3(4.0f, 1.2f, 2.0f), part->getSize());
+
+    EXPECT_TRUE(part->resize(FaceBottom, 1));
+    expectVector(V3D::Vector3(4.0f, 2.4f, 2.0f), part->getSize(), "size");
+    expectVector(V3D::Vector3(0.0f, -0.6f, 0.0f), part->getPosition(), "centre");
+
+    auto other = make<PartInstance>();
+    EXPECT_TRUE(other->resize(FaceRight, 2));
+    expectVector(V3D::Vector3(6.0f, 1.2f, 2.0f), other->getSize(), "size +x");
+    expectVector(V3D::Vector3(1.0f, 0.0f, 0.0f), other->getPosition(), "centre +x");
+}
+
+TEST(PartSizing, LegacyCornerStaysWhenResized) {
+    auto part = make<PartInstance>();
+    part->setStoredFrame(V3D::CoordinateFrame());
+    const V3D::Vector3 corner = part->getPrimitive()->getCornerFrame().translation;
+    part->setSize(V3D::Vector3(8, 2.4f, 4));
+    expectVector(corner, part->getPrimitive()->getCornerFrame().translation, "corner");
+}
+
+TEST(PartInstance, SurfacesAnnounceOnlyRealChanges) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->getSurface(FaceLeft).setSurfaceType(SMOOTH);
+    part->getSurface(FaceTop).setParamA(-0.5f);
+    EXPECT_TRUE(log.names.empty());
+    part->getSurface(FaceTop).setParamA(1.0f);
+    part->getSurface(FaceTop).setParamA(-0.5f);
+    part->getSurface(FaceLeft).setSurfaceType(HINGE);
+    EXPECT_EQ((std::vector<std::string>{"TopParamA", "TopParamA", "LeftSurface"}), log.names);
+    EXPECT_TRUE(part->hasMovingSurface());
+    EXPECT_TRUE(part->getSurfaceData(FaceTop).isDefault());
+    EXPECT_EQ(HINGE, part->getCachedFrameRecord().surfaces[FaceLeft]);
+}
+
+TEST(PartInstance, SurfaceHitNamesTheFaceTheRayMeets) {
+    auto part = make<PartInstance>();
+    const struct {
+        V3D::Vector3 origin;
+        V3D::Vector3 direction;
+        NormalId face;
+    } rows[] = {
+        {V3D::Vector3(0, 10, 0), V3D::Vector3(0, -1, 0), FaceTop},
+        {V3D::Vector3(10, 0, 0), V3D::Vector3(-1, 0, 0), FaceRight},
+        {V3D::Vector3(0, 0, -10), V3D::Vector3(0, 0, 1), FaceFront},
+    };
+    for (const auto& row : rows) {
+        NormalId face = FaceNone;
+        Surface* surface = part->surfaceHit(V3D::Ray::fromOriginAndDirection(row.origin, row.direction), face);
+        ASSERT_NE(nullptr, surface) << row.face;
+        EXPECT_EQ(row.face, face);
+        EXPECT_EQ(row.face, surface->getFace());
+    }
+    NormalId face = FaceNone;
+    EXPECT_EQ(nullptr, part->surfaceHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 10, 0),
+                                                                         V3D::Vector3(0, 1, 0)),
+                                        face));
+}
+
+TEST(PartInstance, AlignmentFollowsTheStudioGrid) {
+    const struct {
+        V3D::Vector3 position;
+        bool aligned;
+    } rows[] = {
+        {V3D::Vector3(0.0f, 0.6f, 0.0f), true},
+        {V3D::Vector3(0.5f, 0.6f, 0.0f), false},
+        {V3D::Vector3(3.0f, 1.8f, -2.0f), true},
+        {V3D::Vector3(0.0f, 0.65f, 0.0f), false},
+    };
+    for (const auto& row : rows) {
+        auto part = partAt(row.position);
+        EXPECT_EQ(row.aligned, part->isAligned()) << row.position.x << " " << row.position.y;
+    }
+}
+
+TEST(PartInstance, LockedInSubtree) {
+    auto model = make<ModelInstance>();
+    auto a = partAt(V3D::Vector3(), model.get());
+    auto b = partAt(V3D::Vector3(), model.get());
+    auto inner = partAt(V3D::Vector3(), a.get());
+    EXPECT_FALSE(PartInstance::isLockedInSubtree(model.get()));
+    PartInstance::setLockedInSubtree(model.get(), true);
+    EXPECT_TRUE(a->getLocked());
+    EXPECT_TRUE(b->getLocked());
+    // Children of parts are not visited.
+    EXPECT_FALSE(inner->getLocked());
+    EXPECT_TRUE(PartInstance::isLockedInSubtree(model.get()));
+}
+
+TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
+    auto part = make<PartInstance>();
+    EXPECT_FALSE(part->hasTouchedListeners());
+    const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
+        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
+    std::shared_ptr<Instance> heard;
+    boost::signals2::connection c = touched->connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
+    EXPECT_TRUE(part->hasTouchedListeners());
+    auto other = make<PartInstance>();
+    part->fireTouched(other.get());
+    EXPECT_EQ(other, heard);
+    c.disconnect();
+    EXPECT_FALSE(part->hasTouchedListeners());
+}
+
+}  // namespace
