@@ -1,12 +1,12 @@
 #include "physics/Primitive.h"
 
+#include "V3D/Math.h"
 #include "physics/Body.h"
 #include "physics/ClumpStage.h"
 #include "physics/Edge.h"
 #include "physics/Geometry.h"
 #include "physics/IMoving.h"
 #include "physics/Joint.h"
-#include "physics/KernelMath.h"
 #include "physics/World.h"
 
 #include <cmath>
@@ -279,7 +279,7 @@ int clampRound(float s) { return static_cast<int>(std::floor(std::max(s, 1.0f) +
 
 float Primitive::getContactStiffness() {
     if (contactStiffnessDirty) {
-        const V3D::Vector3 s = KernelMath::sortComponents(getSize());
+        const V3D::Vector3 s = Math::sortComponents(getSize());
         const int a = clampRound(s.x), b = clampRound(s.y), c = clampRound(s.z);
         const float base = geometry->getGeometryType() == Geometry::BALL ? ballBase(a) : blockBase(a, b, c);
         contactStiffness = s.x < 1.0f ? base * 960000.0f * s.x : base * 960000.0f;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace VNT;
@@ -223,4 +225,35 @@ TEST(World, JoinGroupAndJoinAll) {
         world.removeJoint(j.get());
     world.removePrimitive(&a);
     world.removePrimitive(&b);
+}
+
+TEST(World, ProfilersFormOneTreeUnderWorldStep) {
+    const double span = Profiling::getBucketTimeSpan();
+    Profiling::setBucketTimeSpan(0.001);
+    World world;
+    Profiling::setBucketTimeSpan(span);
+    Profiling::CodeProfiler& top = world.getProfilerWorldStep();
+    EXPECT_EQ(top.getName(), "World Step");
+    EXPECT_EQ(top.getParent(), nullptr);
+    const Profiling::CodeProfiler* children[] = {
+        &world.getProfilerPreStep(),         &world.getProfilerAssemblyStep(), &world.getProfilerUiStep(),
+        &world.getProfilerPreStep8Inner(),   &world.getProfilerBroadphase(),   &world.getKernel()->getProfiler(),
+    };
+    const char* names[] = {"Pre Step", "Assembly Step", "UI Step", "Pre Step 8 Inner", "Broadphase", "Kernel"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(children[i]->getName(), names[i]);
+        EXPECT_EQ(children[i]->getParent(), &top) << names[i];
+    }
+
+    // One world step of 8 kernel steps enters each section as often as it runs.
+    Profiling::enable(true);
+    ThrottleMode mode(World::Disabled);
+    world.step(1.0f / 30.0f, false);
+    // Only completed buckets are read: a later step begins a new one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    world.step(1.0f / 30.0f, false);
+    const double window = 1e9;
+    EXPECT_GE(top.getStats(window).entries, 1);
+    EXPECT_GE(world.getProfilerBroadphase().getStats(window).entries, 8);
+    EXPECT_GE(world.getKernel()->getProfiler().getStats(window).entries, 8);
 }
