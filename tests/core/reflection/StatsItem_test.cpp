@@ -193,6 +193,24 @@ TEST(StatsItem, ProfilingItemTexts) {
     }
 }
 
+TEST(StatsItem, ScopesWithoutEntriesShowThePercentageOnly) {
+    ProfilerSettings settings(0.01, 3);
+    for (bool entry : {false, true}) {
+        Profiling::CodeProfiler profiler("Heartbeat");
+        auto item = make<ProfilingItem>(profiler);
+        EXPECT_EQ("?", call(item.get(), "GetValueString").read<std::string>()) << entry;
+        for (int i = 0; i < 4; ++i) {
+            Profiling::CodeProfilerScope scope(profiler, entry);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        const std::string text = call(item.get(), "GetValueString").read<std::string>();
+        EXPECT_GT(item->getValue(), 0) << entry;
+        EXPECT_LE(item->getValue(), 1) << entry;
+        EXPECT_EQ(entry ? ')' : '%', text.back()) << text;
+        EXPECT_EQ(entry, text.find("fps (") != std::string::npos) << text;
+    }
+}
+
 TEST(StatsItem, ProfilingItemReadsTheWindowAtEachUpdate) {
     ProfilerSettings settings(0.5, 1);
     Profiling::CodeProfiler profiler("Render");
