@@ -2,11 +2,6 @@
 
 namespace VNT {
 
-const std::shared_ptr<Controller>& NullController::singleton() {
-    static const std::shared_ptr<Controller> controller = std::make_shared<NullController>();
-    return controller;
-}
-
 V3D::Color3 controllerTypeColor(Controller::ControllerType type) {
     switch (type) {
         case Controller::KeyboardRight:

@@ -4,7 +4,7 @@
 #include "physics/ContactManager.h"
 #include "physics/World.h"
 #include "physics/Primitive.h"
-#include "world/Extents.h"
+#include "world/Bounds.h"
 #include "world/PartInstance.h"
 #include "world/RootInstance.h"
 
@@ -22,7 +22,7 @@ const float kGroundTolerance = -0.01f;
 const int kMaxSteps = 1000;
 
 V3D::AABox boundsOf(Primitive* p) {
-    return Extents::transformed(p->getCoordinateFrame(), Extents::ofSize(p->getSize()));
+    return Bounds::transformed(p->getCoordinateFrame(), Bounds::ofSize(p->getSize()));
 }
 
 bool boxesOverlap(const V3D::AABox& a, const V3D::AABox& b) {
@@ -160,10 +160,10 @@ void GroupMover::finish() {
     root->setMovingParts({});
     if (parts.empty())
         return;
-    V3D::AABox box = Extents::empty();
+    V3D::AABox box = Bounds::empty();
     for (const auto& part : parts)
-        box = Extents::merge(box, part->getWorldExtents());
-    const V3D::Vector3 c = Extents::center(box);
+        box = Bounds::merge(box, part->getWorldExtents());
+    const V3D::Vector3 c = Bounds::center(box);
     root->setInsertPoint(V3D::Vector3(c.x, box.high().y, c.z));
 }
 

@@ -3,7 +3,7 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Adorn.h"
-#include "world/Extents.h"
+#include "world/Bounds.h"
 #include "world/IModelModifier.h"
 #include "world/PartFrameRecord.h"
 #include "world/PartInstance.h"
@@ -173,11 +173,11 @@ V3D::AABox ModelInstance::getLocalExtents() {
         std::vector<std::shared_ptr<PartInstance>> parts;
         collectParts(this, parts);
         const V3D::CoordinateFrame modelFrame = getLocation();
-        V3D::AABox box = Extents::empty();
+        V3D::AABox box = Bounds::empty();
         for (const auto& part : parts) {
             Primitive* p = part->getPrimitive();
             const V3D::CoordinateFrame inModel = modelFrame.toObjectSpace(p->getCoordinateFrame());
-            box = Extents::merge(box, Extents::transformed(inModel, Extents::ofSize(p->getSize())));
+            box = Bounds::merge(box, Bounds::transformed(inModel, Bounds::ofSize(p->getSize())));
         }
         localExtents = parts.empty() ? V3D::AABox(V3D::Vector3(), V3D::Vector3()) : box;
     }
@@ -187,7 +187,7 @@ V3D::AABox ModelInstance::getLocalExtents() {
 V3D::AABox ModelInstance::getWorldExtents() {
     if (worldExtentsDirty) {
         const V3D::AABox local = getLocalExtents();
-        worldExtents = Extents::transformed(getLocation(), local);
+        worldExtents = Bounds::transformed(getLocation(), local);
         worldExtentsDirty = false;
     }
     return worldExtents;
@@ -296,10 +296,10 @@ void ModelInstance::render3dSelect(Adorn* adorn, int style) {
     const V3D::AABox local = getLocalExtents();
     PartFrameRecord record;
     record.shape = Part::BLOCK;
-    record.size = Extents::size(local);
+    record.size = Bounds::size(local);
     record.color = V3D::Color3(1, 1, 1);
     const V3D::CoordinateFrame frame = getLocation();
-    record.frame = V3D::CoordinateFrame(frame.rotation, frame.pointToWorldSpace(Extents::center(local)));
+    record.frame = V3D::CoordinateFrame(frame.rotation, frame.pointToWorldSpace(Bounds::center(local)));
     adorn->selectionFigure(record);
 }
 

@@ -71,10 +71,10 @@ void PVInstance::computeControlRoot() {
         controlRoot = static_cast<PVInstance*>(getParent())->getController()->getControllerType() == Controller::None;
 }
 
-std::shared_ptr<Controller> PVInstance::getController() {
+Controller* PVInstance::getController() {
     if (controllerDirty)
         computeController();
-    return controller ? controller : NullController::singleton();
+    return controller ? controller.get() : NullController::shared();
 }
 
 void PVInstance::computeController() {
@@ -87,14 +87,16 @@ void PVInstance::computeController() {
         const std::shared_ptr<Controller>& above = parent->controller;
         // Minds that drive a whole model drive its insides too; keyboards
         // drive only the instance that names them.
-        if (above && above->getControllerType() != Controller::None && !above->isKeyboardDriven()) {
+        if (above && above->getControllerType() != Controller::None && !above->isUserInput()) {
             controller = above;
+            onControllerComputed();
             return;
         }
     }
     static const Name& serviceName = Name::declare("ControllerService");
     if (auto* service = dynamic_cast<IControllerService*>(ServiceProvider::findOrCreateService(this, serviceName)))
         controller = service->getController(controllerType, this);
+    onControllerComputed();
 }
 
 void PVInstance::setControllerType(Controller::ControllerType type) {

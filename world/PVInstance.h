@@ -41,7 +41,7 @@ public:
     // child, a controller type, and no controller above it.
     bool isControlRoot();
     // The cached controller, or the shared null controller; never null.
-    std::shared_ptr<Controller> getController();
+    Controller* getController();
     Controller::ControllerType getControllerType() const { return controllerType; }
     // Stores a different value, invalidates the caches up and down and
     // announces the change of "Controller".
@@ -97,6 +97,8 @@ public:
 protected:
     PVInstance();
     void invalidateControllerCaches();
+    // The cached controller was computed anew.
+    virtual void onControllerComputed() {}
 
 private:
     void computeControllable();

@@ -11,7 +11,7 @@
 #include "physics/World.h"
 #include "world/Adorn.h"
 #include "world/DebugSwitches.h"
-#include "world/Extents.h"
+#include "world/Bounds.h"
 #include "world/GroupMover.h"
 #include "world/Workspace.h"
 #include "world/WorldEnums.h"
@@ -457,20 +457,9 @@ float PartInstance::effectiveTransparency(const Instance* instance) {
 
 Surface& PartInstance::getSurface(NormalId face) { return surfaces[surfaceSlot(face)]; }
 
-const SurfaceData& PartInstance::getSurfaceData(NormalId face) const {
-    const auto& data = surfaceData[face >= 0 && face < 6 ? face : FaceTop];
-    return data ? *data : SurfaceData::defaultData();
-}
+const SurfaceData& PartInstance::getSurfaceData(NormalId face) const { return primitive.getSurfaceInput(face); }
 
-void PartInstance::storeSurfaceData(NormalId face, const SurfaceData& data) {
-    std::unique_ptr<SurfaceData>& slot = surfaceData[face];
-    if (data.isDefault())
-        slot.reset();
-    else if (slot)
-        *slot = data;
-    else
-        slot = std::make_unique<SurfaceData>(data);
-}
+void PartInstance::storeSurfaceData(NormalId face, const SurfaceData& data) { primitive.setSurfaceInput(face, data); }
 
 void PartInstance::onSurfaceChanged(NormalId face) {
     recordDirty = true;
@@ -572,7 +561,7 @@ bool PartInstance::isControllable() {
         const NormalId id = static_cast<NormalId>(face);
         const SurfaceType type = getSurfaceType(id);
         if ((type == MOTOR || type == STEPPING_MOTOR) &&
-            Controller::takesControllerInput(getSurfaceData(id).input))
+            takesControllerInput(getSurfaceData(id).input))
             return true;
     }
     return false;
@@ -607,19 +596,23 @@ void PartInstance::updateWorld() {
     if (world) {
         world->insertPrimitive(&primitive);
         setManager(Workspace::findMovingRegistry(this));
+        primitive.setController(getController());
     }
 }
 
 void PartInstance::invalidateControllerDown() {
     PVInstance::invalidateControllerDown();
     recordDirty = true;
+    primitive.setController(getController());
 }
+
+void PartInstance::onControllerComputed() { primitive.setController(getController()); }
 
 V3D::AABox PartInstance::getWorldExtents() {
-    return Extents::transformed(primitive.getCoordinateFrame(), Extents::ofSize(primitive.getSize()));
+    return Bounds::transformed(primitive.getCoordinateFrame(), Bounds::ofSize(primitive.getSize()));
 }
 
-V3D::AABox PartInstance::getLocalExtents() { return Extents::ofSize(primitive.getSize()); }
+V3D::AABox PartInstance::getLocalExtents() { return Bounds::ofSize(primitive.getSize()); }
 
 bool PartInstance::hitTest(const V3D::Ray& ray, V3D::Vector3& point) {
     bool inside = false;

@@ -13,13 +13,13 @@
 #include "core/reflection/BrickColor.h"
 #include "physics/IMoving.h"
 #include "physics/Primitive.h"
+#include "physics/SurfaceData.h"
 #include "world/ICameraSubject.h"
 #include "world/IRenderable.h"
 #include "world/PVInstance.h"
 #include "world/PartFrameRecord.h"
 #include "world/PartType.h"
 #include "world/Surface.h"
-#include "world/SurfaceData.h"
 
 #include <memory>
 #include <vector>
@@ -184,6 +184,9 @@ public:
     void render3dAdorn(Adorn* adorn) override;
     void render3dSelect(Adorn* adorn, int style) override;
 
+protected:
+    void onControllerComputed() override;
+
 private:
     void updateWorld();
     void frameChanged();
@@ -196,7 +199,6 @@ private:
     float reflectance = 0.0f;
     bool locked = false;
     Surface surfaces[6];
-    std::unique_ptr<SurfaceData> surfaceData[6];
     float renderImportance = 0.0f;
     mutable Primitive primitive;
     World* world = nullptr;

@@ -5,7 +5,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "physics/World.h"
 #include "platform/win/Prompt.h"
-#include "world/Extents.h"
+#include "world/Bounds.h"
 #include "world/GroupMover.h"
 #include "world/ICamera.h"
 #include "world/IChangeHistory.h"
@@ -31,14 +31,14 @@ bool isClass(const Instance* instance, const char* className) {
 }
 
 V3D::AABox extentsOf(const std::vector<std::shared_ptr<PartInstance>>& parts) {
-    V3D::AABox box = Extents::empty();
+    V3D::AABox box = Bounds::empty();
     for (const auto& part : parts)
-        box = Extents::merge(box, part->getWorldExtents());
+        box = Bounds::merge(box, part->getWorldExtents());
     return box;
 }
 
 V3D::Vector3 bottomCentre(const V3D::AABox& box) {
-    const V3D::Vector3 c = Extents::center(box);
+    const V3D::Vector3 c = Bounds::center(box);
     return V3D::Vector3(c.x, box.low().y, c.z);
 }
 
@@ -88,8 +88,8 @@ V3D::Vector3 RootInstance::getInsertPointNearCharacter(const V3D::AABox& group) 
     std::vector<std::shared_ptr<PartInstance>> parts;
     collectParts(character, parts);
     const V3D::AABox body = extentsOf(parts);
-    const V3D::Vector3 c = Extents::center(body);
-    const V3D::Vector3 half = Extents::size(group) * 0.5f;
+    const V3D::Vector3 c = Bounds::center(body);
+    const V3D::Vector3 half = Bounds::size(group) * 0.5f;
     const V3D::Vector3 point(c.x + 7.0f * look.x + half.x * look.x, body.low().y,
                              c.z + 7.0f * look.z + half.z * look.z);
     return Math::toGrid(point, kGrid);
@@ -214,7 +214,7 @@ void RootInstance::placeInteractively(const std::vector<std::shared_ptr<Instance
     auto* camera = dynamic_cast<ICamera*>(getCameraInstance());
     const V3D::AABox placed = extentsOf(parts);
     if (camera && !character)
-        camera->lookAtFocus(Extents::center(placed));
+        camera->lookAtFocus(Bounds::center(placed));
     if (camera)
         camera->zoomExtents(placed, viewRect);
 }

@@ -123,6 +123,6 @@ void Surface::toDefault() {
     setParamB(0.5f);
 }
 
-bool Surface::takesControllerInput() const { return Controller::takesControllerInput(getSurfaceInput()); }
+bool Surface::takesControllerInput() const { return VNT::takesControllerInput(getSurfaceInput()); }
 
 }  // namespace VNT

@@ -81,7 +81,8 @@ TEST(DataModel, DirtyFlagAndItemChanged) {
             *DataModel::classDescriptor().signals.findDescriptor("ItemChanged"));
     boost::signals2::connection c = itemChanged->connect(
         game.get(), [&](std::shared_ptr<Instance> object, const Reflection::PropertyDescriptor* d) {
-            items.push_back(object->getName() + "." + d->name.toString());
+            if (dynamic_cast<PartInstance*>(object.get()))
+                items.push_back(object->getName() + "." + d->name.toString());
         });
 
     game->setDirty(false);

@@ -2,7 +2,7 @@
 
 #include "V3D/Matrix3.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "world/Extents.h"
+#include "world/Bounds.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,10 @@ namespace test {
 class FixedController : public Controller {
 public:
     FixedController(ControllerType type, bool keyboard) : type(type), keyboard(keyboard) {}
-    float getInputValue(InputType) const override { return 0.0f; }
+    float getValue(InputType) const override { return 0.0f; }
     ControllerType getControllerType() const override { return type; }
-    bool isKeyboardDriven() const override { return keyboard; }
+    bool isActive() const override { return true; }
+    bool isUserInput() const override { return keyboard; }
 
 private:
     ControllerType type;
@@ -110,6 +111,7 @@ TEST(PVInstance, PartsFollowAModelsMindButNotItsKeyboard) {
 
     model->setControllerType(Controller::Chase);
     EXPECT_EQ(Controller::Chase, part->getController()->getControllerType());
+    EXPECT_EQ(part->getController(), part->getPrimitive()->getController()) << "the kernel body follows";
     model->setControllerType(Controller::KeyboardRight);
     EXPECT_EQ(Controller::KeyboardLeft, part->getController()->getControllerType());
     // Directly under the workspace the model's own type counts.
@@ -119,7 +121,8 @@ TEST(PVInstance, PartsFollowAModelsMindButNotItsKeyboard) {
 TEST(PVInstance, WithoutAControllerServiceTheNullControllerAnswers) {
     auto part = make<PartInstance>();
     part->setControllerType(Controller::Chase);
-    EXPECT_EQ(NullController::singleton(), part->getController());
+    EXPECT_EQ(NullController::shared(), part->getController());
+    EXPECT_EQ(NullController::shared(), part->getPrimitive()->getController());
 }
 
 TEST(PVInstance, ReflectedMembersBehave) {

@@ -1,11 +1,11 @@
-#include "world/Extents.h"
+#include "world/Bounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace VNT {
-namespace Extents {
+namespace Bounds {
 
 V3D::AABox empty() {
     const float inf = std::numeric_limits<float>::infinity();
@@ -35,5 +35,5 @@ V3D::AABox transformed(const V3D::CoordinateFrame& frame, const V3D::AABox& box)
     return V3D::AABox(c - half, c + half);
 }
 
-}  // namespace Extents
+}  // namespace Bounds
 }  // namespace VNT

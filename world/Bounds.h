@@ -7,7 +7,7 @@
 #include "V3D/Vector3.h"
 
 namespace VNT {
-namespace Extents {
+namespace Bounds {
 
 // Minimum at plus infinity, maximum at minus infinity: merging anything
 // into it gives that thing.
@@ -21,5 +21,5 @@ V3D::AABox transformed(const V3D::CoordinateFrame& frame, const V3D::AABox& box)
 inline V3D::Vector3 center(const V3D::AABox& box) { return (box.low() + box.high()) * 0.5f; }
 inline V3D::Vector3 size(const V3D::AABox& box) { return box.high() - box.low(); }
 
-}  // namespace Extents
+}  // namespace Bounds
 }  // namespace VNT
