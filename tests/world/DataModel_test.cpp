@@ -1,3 +1,5 @@
+#include "RecordingAdorn.h"
+#include "TestServices.h"
 #include "WorldTestSupport.h"
 
 #include "core/DescribedCreatable.h"
@@ -22,15 +24,6 @@ using namespace VNT::test;
 
 namespace VNT {
 namespace test {
-
-extern const char sTestNetworkClient[];
-const char sTestNetworkClient[] = "NetworkClient";
-
-// Stands for the network client service: its arrival makes a data model a
-// client.
-class TestNetworkClient : public DescribedCreatable<TestNetworkClient, Instance, sTestNetworkClient>,
-                          public Service {};
-const TestNetworkClient::Creator testNetworkClientCreator;
 
 class RecordingVerb : public Verb {
 public:
@@ -236,29 +229,6 @@ TEST(DataModel, AHeldLockOutlivesItsDataModel) {
     DataModel::Lock nothing(std::shared_ptr<DataModel>{});
 }
 
-struct Adorn2d : Adorn {
-    V3D::Rect2D getViewport() const override { return V3D::Rect2D(0, 0, 800, 600); }
-    int getWidth() const override { return 800; }
-    int getHeight() const override { return 600; }
-    void rect2d(const V3D::Rect2D& r, const V3D::Color4&) override { rects.push_back(r); }
-    void outlineRect2d(const V3D::Rect2D&, float, const V3D::Color4&) override { ++outlines; }
-    void drawText2d(const V3D::Vector2&, const std::string& t, float s, const V3D::Color4&, const V3D::Color4&, int,
-                    int) override {
-        texts.push_back(t);
-        size = s;
-    }
-    void image2d(const std::string&, const V3D::Vector2&) override {}
-    void setObjectToWorldMatrix(const V3D::CoordinateFrame&) override {}
-    void axes(const V3D::Color3&, const V3D::Color3&, const V3D::Color3&, float) override {}
-    void selectionBox(const V3D::CoordinateFrame&, const V3D::Vector3&, const V3D::Color4&) override {}
-    void selectionFigure(const PartFrameRecord&) override {}
-    void surfaceFigures(const PartFrameRecord&, const V3D::Color3&) override {}
-    void surfaceHighlight(const PartFrameRecord&, int, const V3D::Color4&) override {}
-    std::vector<V3D::Rect2D> rects;
-    std::vector<std::string> texts;
-    int outlines = 0;
-    float size = 0;
-};
 
 struct NoGraphics : Evaluator {
     std::string evaluate(const std::string& key) override { return "gfx:" + key; }
@@ -268,12 +238,12 @@ TEST(DataModel, MessageBoxOfTheOverlay) {
     OpenDataModel game;
     NoGraphics graphics;
     {
-        Adorn2d adorn;
+        RecordingAdorn adorn;
         game->renderPass2d(&adorn, &graphics);
         EXPECT_TRUE(adorn.texts.empty());
     }
     {
-        Adorn2d adorn;
+        RecordingAdorn adorn;
         game->setMessage("Hello");
         game->renderPass2d(&adorn, &graphics);
         ASSERT_EQ(1u, adorn.rects.size());
@@ -282,17 +252,17 @@ TEST(DataModel, MessageBoxOfTheOverlay) {
         EXPECT_FLOAT_EQ(400 + 240, adorn.rects[0].x1);
         EXPECT_EQ(1, adorn.outlines);
         EXPECT_EQ((std::vector<std::string>{"Hello"}), adorn.texts);
-        EXPECT_FLOAT_EQ(16.0f, adorn.size);
+        EXPECT_FLOAT_EQ(16.0f, adorn.textSize);
     }
     {
-        Adorn2d adorn;
+        RecordingAdorn adorn;
         partAt(V3D::Vector3(0, 5, 0), game.workspace());
         game->setMessage("[[[progress]]]");
         game->renderPass2d(&adorn, &graphics);
         EXPECT_EQ((std::vector<std::string>{"Bricks: 1   Connectors: 0"}), adorn.texts);
     }
     {
-        Adorn2d adorn;
+        RecordingAdorn adorn;
         game->renderPass2d(&adorn, nullptr);
         EXPECT_TRUE(adorn.texts.empty()) << "no pass without a graphics evaluator";
     }

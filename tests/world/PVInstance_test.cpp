@@ -1,56 +1,15 @@
+#include "TestServices.h"
 #include "WorldTestSupport.h"
 
-#include "core/DescribedCreatable.h"
-#include "core/Service.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Controller.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 using namespace VNT;
 using namespace VNT::test;
 
-namespace VNT {
-namespace test {
-
-class FixedController : public Controller {
-public:
-    FixedController(ControllerType type, bool keyboard) : type(type), keyboard(keyboard) {}
-    float getValue(InputType) const override { return 0.0f; }
-    ControllerType getControllerType() const override { return type; }
-    bool isActive() const override { return true; }
-    bool isUserInput() const override { return keyboard; }
-
-private:
-    ControllerType type;
-    bool keyboard;
-};
-
-extern const char sTestControllerService[];
-const char sTestControllerService[] = "ControllerService";
-
-// Hands out one controller per type, keyboard-driven for the keyboard and
-// player types.
-class TestControllerService : public DescribedCreatable<TestControllerService, Instance, sTestControllerService>,
-                              public Service,
-                              public IControllerService {
-public:
-    std::shared_ptr<Controller> getController(Controller::ControllerType type, Instance*) override {
-        auto& c = controllers[type];
-        if (!c)
-            c = std::make_shared<FixedController>(
-                type, type == Controller::KeyboardLeft || type == Controller::KeyboardRight || type == Controller::Player);
-        return c;
-    }
-    std::map<int, std::shared_ptr<Controller>> controllers;
-};
-
-const TestControllerService::Creator testControllerServiceCreator;
-
-}  // namespace test
-}  // namespace VNT
 
 namespace {
 

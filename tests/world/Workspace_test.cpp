@@ -1,0 +1,298 @@
+#include "RecordingAdorn.h"
+#include "TestServices.h"
+#include "WorldTestSupport.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "physics/World.h"
+#include "world/UserInputEvent.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+struct ToolCount : Listener<Workspace, ToolChanged> {
+    void onEvent(Workspace*, const ToolChanged&) override { ++count; }
+    int count = 0;
+};
+
+struct DrawCount : Listener<Workspace, DrawChanged> {
+    void onEvent(Workspace*, const DrawChanged&) override { ++count; }
+    int count = 0;
+};
+
+// Installs the stand-in tools for one test.
+struct WithTools {
+    WithTools() { MouseCommand::setFactory(&factory); }
+    ~WithTools() { MouseCommand::setFactory(nullptr); }
+    TestToolFactory factory;
+};
+
+void runSteps(OpenDataModel& game, int steps) {
+    for (int i = 0; i < steps; ++i)
+        game->step(game->getRunService()->getFixedStep());
+}
+
+TEST(Workspace, PartsJoinAndLeaveTheWorldOfTheirWorkspace) {
+    OpenDataModel game;
+    World* world = game.workspace()->getWorld();
+    auto part = partAt(V3D::Vector3(0, 5, 0), game.workspace());
+    EXPECT_TRUE(part->isInWorld());
+    EXPECT_EQ(world, part->getWorld());
+    EXPECT_EQ(1, world->getNumPrimitives());
+
+    auto model = make<ModelInstance>();
+    part->setParent(model.get());
+    EXPECT_FALSE(part->isInWorld());
+    model->setParent(game.workspace());
+    EXPECT_TRUE(part->isInWorld());
+    // Below the data model but outside the workspace there is no world.
+    auto folder = make<Instance>();
+    folder->setParent(game.get());
+    model->setParent(folder.get());
+    EXPECT_FALSE(part->isInWorld());
+    EXPECT_EQ(0, world->getNumPrimitives());
+    EXPECT_EQ(nullptr, Workspace::findWorld(part.get()));
+    EXPECT_EQ(game.workspace(), Workspace::findWorkspace(part.get()));
+    EXPECT_EQ(folder.get(), Workspace::topService(part.get()));
+    EXPECT_EQ(model.get(), Workspace::topLevelObject(part.get()));
+}
+
+TEST(Workspace, FallenPartsAreRemovedWithTheModelsTheyEmptied) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    // A lone part, a model left empty, a model that keeps an anchored part,
+    // a character, and a model that keeps a sub-model.
+    auto lone = partAt(V3D::Vector3(0, -499, 0), ws);
+    auto emptied = make<ModelInstance>();
+    emptied->setParent(ws);
+    auto emptiedPart = partAt(V3D::Vector3(10, -499, 0), emptied.get());
+    auto value = make<Instance>();
+    value->setParent(emptied.get());
+    auto kept = make<ModelInstance>();
+    kept->setParent(ws);
+    partAt(V3D::Vector3(20, -499, 0), kept.get());
+    auto anchored = partAt(V3D::Vector3(20, 10, 0), kept.get());
+    anchored->setAnchored(true);
+    auto character = make<ModelInstance>();
+    character->setParent(ws);
+    partAt(V3D::Vector3(30, -499, 0), character.get());
+    make<TestHumanoid>()->setParent(character.get());
+    auto outer = make<ModelInstance>();
+    outer->setParent(ws);
+    make<ModelInstance>()->setParent(outer.get());
+    partAt(V3D::Vector3(40, -499, 0), outer.get());
+
+    game->getRunService()->setRunState(RS_RUNNING);
+    runSteps(game, 10);
+    EXPECT_EQ(nullptr, lone->getParent());
+    EXPECT_EQ(nullptr, emptiedPart->getParent());
+    EXPECT_EQ(nullptr, emptied->getParent());
+    EXPECT_EQ(ws, kept->getParent());
+    EXPECT_EQ(ws, character->getParent());
+    EXPECT_EQ(ws, outer->getParent());
+    EXPECT_EQ(game.get(), ws->getParent());
+    EXPECT_EQ(1, ws->getWorld()->getNumPrimitives());
+}
+
+TEST(Workspace, EveryStepRaisesDrawChangedOnce) {
+    OpenDataModel game;
+    DrawCount draws;
+    game.workspace()->Notifier<Workspace, DrawChanged>::addListener(&draws);
+    game.workspace()->step(1.0f / 30.0f);
+    EXPECT_EQ(1, draws.count);
+    game.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&draws);
+}
+
+TEST(Workspace, ThePositionSetterLiftsPartsClearOfOthersAndTheGround) {
+    OpenDataModel game;
+    auto base = partAt(V3D::Vector3(0, 0.6f, 0), game.workspace());
+    auto brick = partAt(V3D::Vector3(10, 0.6f, 0), game.workspace());
+    brick->setPosition(V3D::Vector3(0, 0.6f, 0));
+    EXPECT_NEAR(1.8f, brick->getPosition().y, 1e-5f);
+    brick->setPosition(V3D::Vector3(10, -3.0f, 0));
+    EXPECT_NEAR(0.6f, brick->getPosition().y, 1e-5f);
+    // Outside a world only the value changes.
+    auto loose = make<PartInstance>();
+    loose->setPosition(V3D::Vector3(0, -3.0f, 0));
+    EXPECT_EQ(-3.0f, loose->getPosition().y);
+}
+
+TEST(Workspace, MouseCommandsFallBackToThePersistentTool) {
+    WithTools tools;
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    ToolCount changes;
+    ws->Notifier<Workspace, ToolChanged>::addListener(&changes);
+
+    ws->resetMouseCommand();
+    ASSERT_NE(nullptr, ws->getMouseCommand());
+    EXPECT_EQ("Arrow", ws->getMouseCommand()->getName());
+    ASSERT_NE(nullptr, ws->getStickyCommand());
+    EXPECT_NE(ws->getMouseCommand(), ws->getStickyCommand());
+    EXPECT_EQ(1, changes.count);
+    ws->setMouseCommand(ws->getMouseCommand());
+    EXPECT_EQ(1, changes.count) << "the current command again changes nothing";
+
+    ws->setMouseCommand(new TestTool(ws, "OneShot", false));
+    EXPECT_EQ("OneShot", ws->getMouseCommand()->getName());
+    UserInputEvent up;
+    up.type = UserInputEvent::LEFT_BUTTON_UP;
+    ws->processInput(up);
+    EXPECT_EQ("Arrow", ws->getMouseCommand()->getName());
+    EXPECT_EQ(3, changes.count);
+
+    // With a local player and no persistent tool the game keeps the mouse.
+    auto players = make<TestPlayers>();
+    players->setParent(game.get());
+    auto player = make<Instance>();
+    players->localPlayer = player.get();
+    ws->resetMouseCommand();
+    EXPECT_EQ("NullTool", ws->getMouseCommand()->getName());
+    ws->Notifier<Workspace, ToolChanged>::removeListener(&changes);
+}
+
+TEST(Workspace, ACapturingToolKeepsTheInput) {
+    WithTools tools;
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    ws->resetMouseCommand();
+    UserInputEvent down;
+    down.type = UserInputEvent::LEFT_BUTTON_DOWN;
+    GuiTarget::Response response = ws->processInput(down);
+    EXPECT_TRUE(response.handled);
+    EXPECT_EQ(static_cast<GuiTarget*>(ws), response.target);
+
+    UserInputEvent wheel;
+    wheel.type = UserInputEvent::WHEEL_FORWARD;
+    EXPECT_FALSE(ws->processInput(wheel).handled);
+
+    // The last mouse event reaches the tool as idle on every Heartbeat.
+    auto* tool = static_cast<TestTool*>(ws->getMouseCommand());
+    game->step(1.0f / 30.0f);
+    game->step(1.0f / 30.0f);
+    EXPECT_EQ(2, tool->idles);
+}
+
+struct Source : IInputSource {
+    void captureMouse(bool capture) override { captured = capture; }
+    bool captured = false;
+};
+
+TEST(Workspace, FocusLossReleasesTheRightButton) {
+    OpenDataModel game;
+    Source source;
+    UserInputEvent e;
+    e.source = &source;
+    e.type = UserInputEvent::RIGHT_BUTTON_DOWN;
+    game.workspace()->processInput(e);
+    EXPECT_TRUE(source.captured);
+    DrawCount draws;
+    game.workspace()->Notifier<Workspace, DrawChanged>::addListener(&draws);
+    e.type = UserInputEvent::FOCUS_LOST;
+    game.workspace()->processInput(e);
+    EXPECT_FALSE(source.captured);
+    EXPECT_EQ(1, draws.count);
+    game.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&draws);
+}
+
+
+TEST(Workspace, TheAdornmentPassKeepsACameraInsideTheWorkspace) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    RecordingAdorn adorn;
+    EXPECT_EQ(nullptr, ws->getCurrentCamera());
+    EXPECT_NE(nullptr, ws->getCamera()) << "the default camera stands in";
+    ws->render3dAdorn(&adorn);
+    ASSERT_NE(nullptr, ws->getCurrentCamera());
+    EXPECT_EQ(ws, ws->getCurrentCamera()->getParent());
+
+    // A camera elsewhere is replaced by the first one found below, depth
+    // first.
+    auto model = make<ModelInstance>();
+    model->setParent(ws);
+    auto deep = make<TestCamera>();
+    deep->setParent(model.get());
+    ws->getCurrentCamera()->setParent(nullptr);
+    auto outside = make<TestCamera>();
+    ws->setCurrentCamera(outside.get());
+    ws->render3dAdorn(&adorn);
+    EXPECT_EQ(deep.get(), ws->getCurrentCamera());
+
+    const Reflection::PropertyDescriptor* current =
+        *Workspace::classDescriptor().properties.findDescriptor("CurrentCamera");
+    EXPECT_THROW(current->setValue(ws, Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
+                                           std::shared_ptr<Instance>(model)))),
+                 std::bad_cast);
+    current->setValue(ws, Reflection::Value(std::shared_ptr<Reflection::DescribedBase>()));
+    EXPECT_EQ(nullptr, ws->getCurrentCamera());
+
+    // Selected renderables below the workspace draw their selection.
+    auto selection = make<TestSelection>();
+    selection->setParent(game.get());
+    auto part = partAt(V3D::Vector3(), ws);
+    selection->setSelection(part.get());
+    ws->render3dAdorn(&adorn);
+    EXPECT_EQ(1u, adorn.selections.size());
+}
+
+TEST(Workspace, KeyboardNavigationCountsHeldHeartbeats) {
+    OpenDataModel game;
+    auto service = make<TestControllerService>();
+    service->withInput = true;
+    service->setParent(game.get());
+    auto camera = std::dynamic_pointer_cast<TestCamera>(shared_from(game.workspace()->getCamera()));
+    ASSERT_TRUE(camera);
+    service->input.keys[4] = true;
+    for (int i = 0; i < 200; ++i)
+        game->step(1.0f / 30.0f);
+    ASSERT_EQ(200u, camera->navigations.size());
+    EXPECT_EQ(0, camera->navigations.front());
+    EXPECT_EQ(61, camera->navigations[61]);
+    EXPECT_EQ(199, camera->navigations.back());
+    service->input.keys[4] = false;
+    game->step(1.0f / 30.0f);
+    service->input.keys[4] = true;
+    game->step(1.0f / 30.0f);
+    EXPECT_EQ(0, camera->navigations.back());
+}
+
+TEST(Workspace, ScriptsWaitUntilTheGameRuns) {
+    OpenDataModel game;
+    auto context = std::dynamic_pointer_cast<TestScriptContext>(game->findServiceByName(Name::declare("ScriptContext")));
+    ASSERT_TRUE(context) << "the workspace finds or makes the script context when it joins the game";
+    auto script = make<Instance>();
+    game.workspace()->runScript(script.get(), context.get());
+    EXPECT_TRUE(context->started.empty());
+    EXPECT_EQ(1u, game.workspace()->getPendingScripts().size());
+    game->getRunService()->setRunState(RS_RUNNING);
+    EXPECT_EQ((std::vector<Instance*>{script.get()}), context->started);
+    EXPECT_TRUE(game.workspace()->getPendingScripts().empty());
+    // While running, scripts start at once.
+    auto later = make<Instance>();
+    game.workspace()->runScript(later.get(), context.get());
+    EXPECT_EQ(2u, context->started.size());
+}
+
+TEST(Workspace, MakeAndBreakJointsOverListsWalkEveryPart) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    int made = 0;
+    ws->getWorld()->setJointMaker([&](Primitive*, Primitive*) {
+        ++made;
+        return nullptr;
+    });
+    auto model = make<ModelInstance>();
+    model->setParent(ws);
+    auto sub = make<ModelInstance>();
+    sub->setParent(model.get());
+    partAt(V3D::Vector3(0, 0.6f, 0), sub.get());
+    partAt(V3D::Vector3(0, 1.8f, 0), model.get());
+    auto list = std::make_shared<Instances>(Instances{model});
+    ws->makeJoints(list);
+    EXPECT_EQ(2, made) << "each of the two touching parts asks for a joint with the other";
+}
+
+}  // namespace
