@@ -6,7 +6,10 @@
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Service.h"
+#include "core/reflection/BrickColor.h"
 #include "world/Controller.h"
+#include "world/IChangeHistory.h"
+#include "world/PartInstance.h"
 #include "world/ICamera.h"
 #include "world/IPlayers.h"
 #include "world/IScriptContext.h"
@@ -29,6 +32,14 @@ extern const char sTestScriptContext[];
 extern const char sTestHumanoid[];
 extern const char sTestSelection[];
 extern const char sTestNetworkClient[];
+extern const char sTestStarterPack[];
+extern const char sTestChangeHistory[];
+extern const char sTestSpawnLocation[];
+extern const char sTestPlayer[];
+extern const char sTestLighting[];
+extern const char sTestSky[];
+extern const char sTestTool[];
+extern const char sTestHopperBin[];
 
 class TestUserInput : public IUserInput {
 public:
@@ -122,6 +133,40 @@ public:
 
 class TestNetworkClient : public DescribedCreatable<TestNetworkClient, Instance, sTestNetworkClient>,
                           public Service {};
+
+class TestStarterPack : public DescribedCreatable<TestStarterPack, Instance, sTestStarterPack>, public Service {};
+
+class TestChangeHistory : public DescribedCreatable<TestChangeHistory, Instance, sTestChangeHistory>,
+                          public Service,
+                          public IChangeHistory {
+public:
+    void setEnabled(bool value) override { enabled = value; }
+    void clearHistory() override { ++clears; }
+    void requestWaypoint(const std::string& name) override { waypoints.push_back(name); }
+
+    bool enabled = true;
+    int clears = 0;
+    std::vector<std::string> waypoints;
+};
+
+// A part that names a team by its colour, unless it is neutral.
+class TestSpawnLocation : public DescribedCreatable<TestSpawnLocation, PartInstance, sTestSpawnLocation> {
+public:
+    BrickColor teamColor;
+    bool neutral = true;
+};
+
+class TestPlayer : public DescribedCreatable<TestPlayer, Instance, sTestPlayer> {
+public:
+    BrickColor teamColor;
+    bool neutral = true;
+    std::shared_ptr<Instance> character;
+};
+
+class TestLighting : public DescribedCreatable<TestLighting, Instance, sTestLighting>, public Service {};
+class TestSky : public DescribedCreatable<TestSky, Instance, sTestSky> {};
+class TestToolInstance : public DescribedCreatable<TestToolInstance, Instance, sTestTool> {};
+class TestHopperBin : public DescribedCreatable<TestHopperBin, Instance, sTestHopperBin> {};
 
 // Tools that record what reached them.
 class TestTool : public MouseCommand {

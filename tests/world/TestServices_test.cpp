@@ -1,6 +1,8 @@
 // The stand-in services' registrations (no tests of their own).
 #include "TestServices.h"
 
+#include "core/reflection/PropertyDescriptor.h"
+
 namespace VNT {
 namespace test {
 
@@ -11,6 +13,14 @@ const char sTestScriptContext[] = "ScriptContext";
 const char sTestHumanoid[] = "Humanoid";
 const char sTestSelection[] = "Selection";
 const char sTestNetworkClient[] = "NetworkClient";
+const char sTestStarterPack[] = "StarterPack";
+const char sTestChangeHistory[] = "ChangeHistoryService";
+const char sTestSpawnLocation[] = "SpawnLocation";
+const char sTestPlayer[] = "Player";
+const char sTestLighting[] = "Lighting";
+const char sTestSky[] = "Sky";
+const char sTestTool[] = "Tool";
+const char sTestHopperBin[] = "HopperBin";
 
 namespace {
 
@@ -34,6 +44,24 @@ const TestScriptContext::Creator scriptContextCreator;
 const TestHumanoid::Creator humanoidCreator;
 const TestSelection::Creator selectionCreator;
 const TestNetworkClient::Creator networkClientCreator;
+const TestStarterPack::Creator starterPackCreator;
+const TestChangeHistory::Creator changeHistoryCreator;
+const TestSpawnLocation::Creator spawnLocationCreator;
+const TestPlayer::Creator playerCreator;
+const TestLighting::Creator lightingCreator;
+const TestSky::Creator skyCreator;
+const TestToolInstance::Creator toolCreator;
+const TestHopperBin::Creator hopperBinCreator;
+
+using namespace Reflection;
+const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+BoundProp<TestSpawnLocation, BrickColor> spawnTeamColor("TeamColor", "Teams", &TestSpawnLocation::teamColor, BOTH);
+BoundProp<TestSpawnLocation, bool> spawnNeutral("Neutral", "Teams", &TestSpawnLocation::neutral, BOTH);
+BoundProp<TestPlayer, BrickColor> playerTeamColor("TeamColor", "Team", &TestPlayer::teamColor, BOTH);
+BoundProp<TestPlayer, bool> playerNeutral("Neutral", "Team", &TestPlayer::neutral, BOTH);
+RefPropDescriptor<TestPlayer, Instance> playerCharacter(
+    "Character", "Data", [](const TestPlayer* p) { return p->character.get(); },
+    [](TestPlayer* p, Instance* c) { p->character = shared_from(c); }, BOTH);
 
 }  // namespace
 

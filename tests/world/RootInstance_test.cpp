@@ -1,0 +1,188 @@
+#include "TestServices.h"
+#include "WorldTestSupport.h"
+
+#include "platform/win/Prompt.h"
+#include "world/Team.h"
+#include "world/Teams.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+void expectVector(const V3D::Vector3& expected, const V3D::Vector3& actual, const char* what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-4f) << what << " component " << i;
+}
+
+std::vector<std::shared_ptr<Instance>> list(std::initializer_list<std::shared_ptr<Instance>> items) {
+    return std::vector<std::shared_ptr<Instance>>(items);
+}
+
+std::shared_ptr<PartInstance> baseplate(Workspace* ws) {
+    auto plate = partAt(V3D::Vector3(0, -0.6f, 0), ws, V3D::Vector3(100, 1.2f, 100));
+    plate->setAnchored(true);
+    return plate;
+}
+
+TEST(RootInstance, InsertionPointIsSnappedRaisedAndKeptInsideTheWorld) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    EXPECT_EQ(V3D::Vector3(), ws->getInsertPoint());
+    baseplate(ws);
+    ws->setInsertPoint(V3D::Vector3(1.26f, 0.34f, -2.7f));
+    expectVector(V3D::Vector3(1, 0.3f, -3), ws->getInsertPoint(), "snapped");
+    ws->setInsertPoint(V3D::Vector3(200, -5, 3));
+    expectVector(V3D::Vector3(50, 0, 3), ws->getInsertPoint(), "pulled in");
+    ws->setInsertPoint(V3D::Vector3(0, 80, -70));
+    expectVector(V3D::Vector3(0, 80, -50), ws->getInsertPoint(), "y is not clamped");
+}
+
+TEST(RootInstance, InteractiveInsertsStackOnTopOfEachOther) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    baseplate(ws);
+    auto history = make<TestChangeHistory>();
+    history->setParent(game.get());
+    auto first = partAt(V3D::Vector3(30, 30, 30));
+    ws->insertInstances(list({first}), nullptr, RootInstance::INSERT_INTERACTIVE, true);
+    EXPECT_EQ(ws, first->getParent());
+    expectVector(V3D::Vector3(0, 0.6f, 0), first->getPosition(), "first");
+    expectVector(V3D::Vector3(0, 1.2f, 0), ws->getInsertPoint(), "insertion point");
+    auto second = partAt(V3D::Vector3(-7, 3, 9));
+    ws->insertInstances(list({second}), nullptr, RootInstance::INSERT_INTERACTIVE, true);
+    expectVector(V3D::Vector3(0, 1.8f, 0), second->getPosition(), "second");
+    EXPECT_EQ((std::vector<std::string>{"Insert", "Insert"}), history->waypoints);
+    // The camera looks at and frames what was placed.
+    auto* camera = dynamic_cast<TestCamera*>(ws->getCamera());
+    ASSERT_NE(nullptr, camera);
+    expectVector(V3D::Vector3(0, 1.8f, 0), camera->focus, "focus");
+}
+
+TEST(RootInstance, InsertInPlaceAndLifted) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    baseplate(ws);
+    auto inPlace = partAt(V3D::Vector3(0, -0.2f, 0));
+    ws->insertInstances(list({inPlace}), nullptr, RootInstance::INSERT_IN_PLACE, true);
+    expectVector(V3D::Vector3(0, -0.2f, 0), inPlace->getPosition(), "in place");
+    auto lifted = partAt(V3D::Vector3(10, 0.0f, 10));
+    ws->insertInstances(list({lifted}), nullptr, RootInstance::INSERT_LIFTED, true);
+    // Snapped by its bottom to the grid, then lifted in steps of 1.2 until it
+    // clears the plate.
+    expectVector(V3D::Vector3(10, 1.2f, 10), lifted->getPosition(), "lifted");
+}
+
+TEST(RootInstance, InstancesAreSortedToTheirPlaces) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto lighting = make<TestLighting>();
+    lighting->setParent(game.get());
+    auto oldSky = make<TestSky>();
+    oldSky->setParent(lighting.get());
+    auto sky = make<TestSky>();
+    auto team = make<Team>();
+    auto bin = make<TestHopperBin>();
+    auto model = make<ModelInstance>();
+    ws->insertInstances(list({sky, team, bin, model}), nullptr, RootInstance::INSERT_IN_PLACE, true);
+    EXPECT_EQ(lighting.get(), sky->getParent());
+    EXPECT_EQ(nullptr, oldSky->getParent());
+    EXPECT_EQ(game->find<Teams>(), team->getParent());
+    EXPECT_EQ(game->findServiceByName(Name::declare("StarterPack")).get(), bin->getParent());
+    EXPECT_EQ(ws, model->getParent());
+}
+
+TEST(RootInstance, ATargetOutsideTheWorldOnlyReparents) {
+    OpenDataModel game;
+    auto history = make<TestChangeHistory>();
+    history->setParent(game.get());
+    auto folder = make<Instance>();
+    folder->setParent(game.get());
+    auto team = make<Team>();
+    game.workspace()->insertInstances(list({team}), folder.get(), RootInstance::INSERT_INTERACTIVE, false);
+    EXPECT_EQ(folder.get(), team->getParent());
+    EXPECT_TRUE(history->waypoints.empty());
+}
+
+struct AnswerPrompt : win::Prompt {
+    explicit AnswerPrompt(int answer) : answer(answer) {}
+    int ask(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
+        asked.push_back(title + "|" + text);
+        return answer;
+    }
+    int answer;
+    std::vector<std::string> asked;
+};
+
+TEST(RootInstance, ALoneToolIsOfferedToTheStarterPackUnlessSilent) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    Instance* pack = game->findServiceByName(Name::declare("StarterPack")).get();
+    AnswerPrompt yes(0);
+    win::Prompt* before = win::setDialogPrompt(&yes);
+    auto silentTool = make<TestToolInstance>();
+    ws->insertInstances(list({silentTool}), nullptr, RootInstance::INSERT_INTERACTIVE, true);
+    EXPECT_EQ(ws, silentTool->getParent());
+    EXPECT_TRUE(yes.asked.empty());
+    auto tool = make<TestToolInstance>();
+    ws->insertInstances(list({tool}), nullptr, RootInstance::INSERT_INTERACTIVE, false);
+    EXPECT_EQ(pack, tool->getParent());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Inserting Tool|Put this tool into the starter pack (otherwise drop into the 3d view)?"}),
+              yes.asked);
+    AnswerPrompt no(1);
+    win::setDialogPrompt(&no);
+    auto dropped = make<TestToolInstance>();
+    ws->insertInstances(list({dropped}), nullptr, RootInstance::INSERT_INTERACTIVE, false);
+    EXPECT_EQ(ws, dropped->getParent());
+    win::setDialogPrompt(before);
+}
+
+TEST(RootInstance, ASpawnLocationCreatesItsTeamOnce) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    const BrickColor red(21);
+    auto spawn = make<TestSpawnLocation>();
+    spawn->neutral = false;
+    spawn->teamColor = red;
+    auto again = make<TestSpawnLocation>();
+    again->neutral = false;
+    again->teamColor = red;
+    auto neutral = make<TestSpawnLocation>();
+    neutral->teamColor = BrickColor(23);
+    ws->insertInstances(list({spawn, again, neutral}), nullptr, RootInstance::INSERT_IN_PLACE, true);
+    Teams* teams = game->find<Teams>();
+    ASSERT_NE(nullptr, teams);
+    ASSERT_EQ(1u, teams->numChildren());
+    auto* team = dynamic_cast<Team*>(teams->getChildren()->front().get());
+    ASSERT_NE(nullptr, team);
+    EXPECT_EQ(red, team->getTeamColor());
+    EXPECT_EQ(red.name() + " Team", team->getName());
+    EXPECT_EQ(ws, spawn->getParent());
+}
+
+TEST(RootInstance, ModelsMoveOnlyInsideTheirWorld) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    baseplate(ws);
+    auto model = make<ModelInstance>();
+    model->setParent(ws);
+    auto part = partAt(V3D::Vector3(0, 0.6f, 0), model.get());
+    model->moveTo(V3D::Vector3(10.3f, 0.6f, -4.0f));
+    expectVector(V3D::Vector3(10, 0.6f, -4), part->getPosition(), "moved");
+    expectVector(V3D::Vector3(10, 1.2f, -4), ws->getInsertPoint(), "insertion point");
+    // Moving onto another part lifts the model clear of it.
+    auto block = partAt(V3D::Vector3(20, 0.6f, 0), ws);
+    model->moveTo(V3D::Vector3(20, 0.6f, 0));
+    expectVector(V3D::Vector3(20, 1.8f, 0), part->getPosition(), "lifted");
+
+    auto loose = make<ModelInstance>();
+    auto loosePart = partAt(V3D::Vector3(1, 1, 1), loose.get());
+    loose->moveTo(V3D::Vector3(50, 50, 50));
+    EXPECT_EQ(V3D::Vector3(1, 1, 1), loosePart->getPosition());
+    EXPECT_FALSE(ws->moveModelTo(loose.get(), V3D::Vector3(5, 5, 5)));
+}
+
+}  // namespace
