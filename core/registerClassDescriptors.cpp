@@ -6,7 +6,20 @@
 #include "core/reflection/StatsItem.h"
 #include "core/reflection/StatsService.h"
 
+#include <vector>
+
 namespace VNT {
+
+namespace {
+
+std::vector<ClassDescriptorRegistration::Getter>& registrations() {
+    static std::vector<ClassDescriptorRegistration::Getter> getters;
+    return getters;
+}
+
+}  // namespace
+
+ClassDescriptorRegistration::ClassDescriptorRegistration(Getter getter) { registrations().push_back(getter); }
 
 void registerClassDescriptors() {
     Instance::classDescriptor();
@@ -14,6 +27,8 @@ void registerClassDescriptors() {
     Stats::StatsService::classDescriptor();
     Stats::Item::classDescriptor();
     Stats::ProfilingItem::classDescriptor();
+    for (ClassDescriptorRegistration::Getter getter : registrations())
+        getter();
 }
 
 }  // namespace VNT

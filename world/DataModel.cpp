@@ -1,5 +1,6 @@
 #include "world/DataModel.h"
 
+#include "core/registerClassDescriptors.h"
 #include "V3D/Rect2D.h"
 #include "core/TextFormat.h"
 #include "core/content/ContentProvider.h"
@@ -39,6 +40,8 @@ const char sDataModel[] = "DataModel";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&DataModel::classDescriptor);
 
 SignalDesc<DataModel, void()> eventClose("Close");
 BoundFuncDesc<DataModel, void()> funcClearContent([](DataModel* d) { d->clearContent(); }, "ClearContent", {}, 1);

@@ -1,5 +1,6 @@
 #include "world/ModelInstance.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Adorn.h"
@@ -19,6 +20,8 @@ const char sModel[] = "Model";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&ModelInstance::classDescriptor);
 
 const ModelInstance::Creator modelCreator;
 

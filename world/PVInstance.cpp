@@ -1,5 +1,6 @@
 #include "world/PVInstance.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Adorn.h"
@@ -13,6 +14,8 @@ const char sPVInstance[] = "PVInstance";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&PVInstance::classDescriptor);
 
 // Write-only: older files name the frame of an instance's corner.
 PropDescriptor<PVInstance, V3D::CoordinateFrame> propCoordinateFrame("CoordinateFrame", "Data", nullptr,

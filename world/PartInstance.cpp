@@ -1,5 +1,6 @@
 #include "world/PartInstance.h"
 
+#include "core/registerClassDescriptors.h"
 #include "V3D/CollisionDetection.h"
 #include "V3D/Math.h"
 #include "core/reflection/FunctionDescriptor.h"
@@ -36,6 +37,8 @@ EnumDesc<PartInstance::FormFactor>::EnumDesc() : EnumDescriptor("FormFactor", ty
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&PartInstance::classDescriptor);
 
 const int SHOWN = PropertyDescriptor::PUBLIC;
 const int STREAMED = PropertyDescriptor::STREAMING;

@@ -1,5 +1,6 @@
 #include "world/RootInstance.h"
 
+#include "core/registerClassDescriptors.h"
 #include "V3D/Math.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -23,6 +24,8 @@ namespace VNT {
 const char sRootInstance[] = "RootInstance";
 
 namespace {
+
+const ClassDescriptorRegistration registration(&RootInstance::classDescriptor);
 
 const V3D::Vector3 kGrid(1.0f, 0.1f, 1.0f);
 

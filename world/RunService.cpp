@@ -1,5 +1,6 @@
 #include "world/RunService.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/StandardOut.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -20,6 +21,8 @@ const char sRunService[] = "RunService";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&RunService::classDescriptor);
 
 const RunService::Creator runServiceCreator;
 

@@ -1,5 +1,6 @@
 #include "world/Team.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Teams.h"
 
@@ -10,6 +11,8 @@ const char sTeam[] = "Team";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&Team::classDescriptor);
 
 const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 

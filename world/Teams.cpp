@@ -1,5 +1,6 @@
 #include "world/Teams.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -12,6 +13,8 @@ const char sTeams[] = "Teams";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&Teams::classDescriptor);
 
 const Teams::Creator teamsCreator;
 

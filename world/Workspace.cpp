@@ -1,5 +1,6 @@
 #include "world/Workspace.h"
 
+#include "core/registerClassDescriptors.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "physics/World.h"
@@ -21,6 +22,8 @@ const char sWorkspace[] = "Workspace";
 namespace {
 
 using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&Workspace::classDescriptor);
 
 RefPropDescriptor<Workspace, Instance> propCurrentCamera("CurrentCamera", "Data", &Workspace::getCurrentCamera,
                                                          &Workspace::setCurrentCamera,

@@ -52,6 +52,14 @@ bool nameLess(const Name& a, const Name& b) {
     return a.toString() < b.toString();
 }
 
+// The number of classes from the root down to this one.
+int classDepth(const ClassDescriptor& c) {
+    int depth = 0;
+    for (const ClassDescriptor* b = c.getBase(); b; b = b->getBase())
+        ++depth;
+    return depth;
+}
+
 }  // namespace
 
 template <class D>
@@ -77,6 +85,12 @@ void MemberDescriptorContainer<D>::insert(D* descriptor) {
     for (auto it = position; it != descriptors.end() && &(*it)->name == &descriptor->name; ++it)
         if (*it == descriptor)
             return;
+    // A member of a more derived class hides the inherited one of the same
+    // name whichever was registered first: it stands before it.
+    const int depth = classDepth(descriptor->owner);
+    while (position != descriptors.end() && &(*position)->name == &descriptor->name &&
+           classDepth((*position)->owner) > depth)
+        ++position;
     descriptors.insert(position, descriptor);
 }
 
@@ -112,11 +126,14 @@ typename MemberDescriptorContainer<D>::const_iterator MemberDescriptorContainer<
     while (low < high) {
         const std::size_t middle = (low + high) / 2;
         const Name& probe = descriptors[middle]->name;
-        if (&probe == &name)
-            return descriptors.begin() + middle;
-        const int order = probe.toString().compare(name.toString());
-        if (order == 0)
-            return descriptors.begin() + middle;
+        const int order = &probe == &name ? 0 : probe.toString().compare(name.toString());
+        if (order == 0) {
+            // The first of the members of that name.
+            std::size_t first = middle;
+            while (first > 0 && descriptors[first - 1]->name.toString() == name.toString())
+                --first;
+            return descriptors.begin() + first;
+        }
         if (order < 0)
             low = middle + 1;
         else
