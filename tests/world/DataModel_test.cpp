@@ -326,7 +326,7 @@ TEST(DataModelInput, CameraKeysRunEnabledVerbs) {
         {UserInputEvent::KEY_DOWN, ',', false},
         {UserInputEvent::KEY_DOWN, '.', false},
         {UserInputEvent::KEY_DOWN, UserInputEvent::KEY_F1, true},
-        {UserInputEvent::KEY_DOWN, '3', false},
+        {UserInputEvent::KEY_DOWN, '5', false},
         {UserInputEvent::KEY_DOWN, '[', false},
     };
     for (const auto& row : rows) {
