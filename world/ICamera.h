@@ -23,6 +23,8 @@ public:
     // and the number of heartbeats they were already held.
     virtual void navigate(const bool keys[9], int heldFrames) = 0;
     virtual void turnByMouse(float dx, float dy) = 0;
+    // Frames an object at the location in the viewport.
+    virtual void modelView(const V3D::CoordinateFrame& location, const V3D::Rect2D& viewport) = 0;
 
 protected:
     ~ICamera() = default;

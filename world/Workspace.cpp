@@ -246,6 +246,55 @@ void Workspace::turnCameraByMouse(float dx, float dy) {
         camera->turnByMouse(dx, dy);
 }
 
+void Workspace::modelView(const V3D::Rect2D& viewport) {
+    ensureCurrentCamera();
+    auto* camera = dynamic_cast<ICamera*>(getCamera());
+    Instance* hopperBin = nullptr;
+    if (auto list = getChildren())
+        for (const auto& child : *list) {
+            auto* location = dynamic_cast<ILocation*>(child.get());
+            if (camera && location && dynamic_cast<IRenderable*>(child.get()))
+                camera->modelView(location->getLocation(), viewport);
+            if (child->getClassName().toString() == "HopperBin")
+                hopperBin = child.get();
+        }
+    if (hopperBin) {
+        static const Name& starterPack = Name::declare("StarterPack");
+        if (Instance* pack = ServiceProvider::findOrCreateService(this, starterPack))
+            hopperBin->setParent(pack);
+    }
+    modelViewActive = modelViewActive <= 0 ? 1 : 0;
+}
+
+void Workspace::selectAllChildren() {
+    ISelection* selection = ISelection::find(this);
+    if (!selection)
+        return;
+    selection->clearSelection();
+    if (auto list = getChildren())
+        for (const auto& child : *list)
+            if (dynamic_cast<IRenderable*>(child.get()) && !PartInstance::isLockedInSubtree(child.get()))
+                selection->addToSelection(child.get());
+}
+
+void Workspace::setFirstPersonMouse(bool firstPerson) {
+    IUserInput* input = IUserInput::find(this);
+    if (!input)
+        return;
+    if (firstPerson) {
+        input->resetMousePosition();
+        input->captureMouse(true);
+    } else if (!rightButtonHeld) {
+        input->captureMouse(false);
+    }
+}
+
+void Workspace::updateCursor() {
+    if (IUserInput* input = IUserInput::find(this))
+        if (currentCommand)
+            input->setCursor(currentCommand->getCursorName());
+}
+
 // Run states.
 
 void Workspace::onRunStarted() {

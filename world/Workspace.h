@@ -96,6 +96,16 @@ public:
     void ensureCurrentCamera();
     void zoomToExtents();
     void turnCameraByMouse(float dx, float dy);
+    // Frames each positioned child in turn; a hopper bin among the children
+    // goes to the starter pack.
+    void modelView(const V3D::Rect2D& viewport);
+    int getModelViewActive() const { return modelViewActive; }
+    // The selection becomes every renderable child that holds no locked part.
+    void selectAllChildren();
+    // The camera's character subject in first person captures the mouse.
+    void setFirstPersonMouse(bool firstPerson);
+    // Hands the current tool's cursor to the view's user input.
+    void updateCursor();
 
     // Run states, relayed by the data model.
     void onRunStarted();

@@ -82,6 +82,7 @@ public:
     void setNotifyOnlyOnMovement(bool value) override { notifyOnlyOnMovement = value; }
     void navigate(const bool[9], int heldFrames) override { navigations.push_back(heldFrames); }
     void turnByMouse(float, float) override {}
+    void modelView(const V3D::CoordinateFrame& location, const V3D::Rect2D&) override { viewed.push_back(location); }
 
     V3D::CoordinateFrame frame;
     int steps = 0;
@@ -89,6 +90,7 @@ public:
     V3D::AABox zoomed;
     bool notifyOnlyOnMovement = false;
     std::vector<int> navigations;
+    std::vector<V3D::CoordinateFrame> viewed;
 };
 
 class TestPlayers : public DescribedCreatable<TestPlayers, Instance, sTestPlayers>, public Service, public IPlayers {

@@ -296,3 +296,31 @@ TEST(Workspace, MakeAndBreakJointsOverListsWalkEveryPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Workspace, ModelViewAndSelectAll) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto selection = make<TestSelection>();
+    selection->setParent(game.get());
+    auto free = partAt(V3D::Vector3(1, 2, 3), ws);
+    auto locked = partAt(V3D::Vector3(4, 5, 6), ws);
+    locked->setLocked(true);
+    auto bin = make<TestHopperBin>();
+    bin->setParent(ws);
+    ws->selectAllChildren();
+    EXPECT_EQ((std::vector<Instance*>{free.get()}), selection->selected);
+
+    ws->modelView(V3D::Rect2D(0, 0, 100, 100));
+    auto* camera = dynamic_cast<TestCamera*>(ws->getCurrentCamera());
+    ASSERT_NE(nullptr, camera);
+    ASSERT_EQ(2u, camera->viewed.size()) << "the two parts, not the camera or the bin";
+    EXPECT_EQ(V3D::Vector3(1, 2, 3), camera->viewed[0].translation);
+    EXPECT_EQ(game->findServiceByName(Name::declare("StarterPack")).get(), bin->getParent());
+    EXPECT_EQ(1, ws->getModelViewActive());
+    ws->modelView(V3D::Rect2D(0, 0, 100, 100));
+    EXPECT_EQ(0, ws->getModelViewActive());
+}
+
+}  // namespace
