@@ -107,6 +107,7 @@ const std::vector<std::string> instanceSignals = {
     "DescendantAdded@Instance", "DescendantRemoving@Instance", "ItemChanged@Instance",
 };
 const std::vector<MemberRow> instanceFunctions = {
+    {"Clone", "Instance", "Instance", 0, false},
     {"FindFirstChild", "Instance", "Instance", 0, false}, {"GetChildren", "Instance", "Objects", 0, false},
     {"IsAncestorOf", "Instance", "bool", 0, false},       {"IsDescendantOf", "Instance", "bool", 0, false},
     {"Remove", "Instance", "void", 0, false},             {"children", "Instance", "Objects", 0, false},
