@@ -1,6 +1,8 @@
 #include "physics/Ball.h"
 
-#include <cmath>
+#include "V3D/CollisionDetection.h"
+#include "V3D/Sphere.h"
+
 #include <limits>
 
 namespace VNT {
@@ -11,31 +13,10 @@ V3D::Matrix3 Ball::getMoment(float mass) const {
 }
 
 bool Ball::hitTest(const V3D::Ray& ray, V3D::Vector3& point, bool& inside) const {
-    const V3D::Vector3& o = ray.origin;
-    const V3D::Vector3& d = ray.direction;
-    const float r2 = radius * radius;
-    inside = r2 >= o.squaredLength();
-    // First time t ≥ 0 at which o + t d lies on the sphere.
-    const float a = d.squaredLength();
-    const float b = 2.0f * o.dot(d);
-    const float c = o.squaredLength() - r2;
-    float t = std::numeric_limits<float>::infinity();
-    if (a > 0.0f) {
-        const float disc = b * b - 4.0f * a * c;
-        if (disc >= 0.0f) {
-            const float s = std::sqrt(disc);
-            const float t0 = (-b - s) / (2.0f * a);
-            const float t1 = (-b + s) / (2.0f * a);
-            if (t0 >= 0.0f)
-                t = t0;
-            else if (t1 >= 0.0f)
-                t = t1;
-        }
-    }
-    if (t == std::numeric_limits<float>::infinity())
-        return false;
-    point = o + d * t;
-    return true;
+    inside = radius * radius >= ray.origin.squaredLength();
+    const float time = V3D::CollisionDetection::movingPointFixedSphere(
+        ray.origin, ray.direction, V3D::Sphere(V3D::Vector3(), radius), point, V3D::CollisionDetection::ignoreNormal());
+    return time != std::numeric_limits<float>::infinity();
 }
 
 }  // namespace VNT

@@ -1,9 +1,11 @@
 #include "physics/Block.h"
 
+#include "V3D/AABox.h"
+#include "V3D/CollisionDetection.h"
+
 #include <array>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -33,36 +35,6 @@ const V3D::Vector3* vertexTableFor(const V3D::Vector3& key) {
             (*table)[i] = V3D::Vector3((i & 4) ? -h.x : h.x, (i & 2) ? -h.y : h.y, (i & 1) ? -h.z : h.z);
     }
     return table->data();
-}
-
-// Ray against the box [lo, hi]: whether it hits, the location, and whether
-// the origin lies inside (then the location is the origin).
-bool movingPointFixedBox(const V3D::Vector3& lo, const V3D::Vector3& hi, const V3D::Vector3& origin,
-                         const V3D::Vector3& dir, V3D::Vector3& location, bool& inside) {
-    inside = true;
-    float tEnter = 0.0f;
-    float tExit = std::numeric_limits<float>::infinity();
-    for (int a = 0; a < 3; ++a) {
-        if (origin[a] < lo[a] || origin[a] > hi[a])
-            inside = false;
-        if (dir[a] == 0.0f) {
-            if (origin[a] < lo[a] || origin[a] > hi[a])
-                return false;
-            continue;
-        }
-        float t0 = (lo[a] - origin[a]) / dir[a];
-        float t1 = (hi[a] - origin[a]) / dir[a];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        if (t0 > tEnter)
-            tEnter = t0;
-        if (t1 < tExit)
-            tExit = t1;
-        if (tEnter > tExit)
-            return false;
-    }
-    location = inside ? origin : origin + dir * tEnter;
-    return true;
 }
 
 }  // namespace
@@ -101,13 +73,15 @@ V3D::Matrix3 Block::getMoment(float mass) const {
 
 bool Block::hitTest(const V3D::Ray& ray, V3D::Vector3& point, bool& inside) const {
     const V3D::Vector3 hi = size / 2.0f;
-    const V3D::Vector3 lo = -hi;
-    if (!movingPointFixedBox(lo, hi, ray.origin, ray.direction, point, inside))
-        return false;
-    if (!inside)
+    const V3D::AABox box(-hi, hi);
+    if (V3D::CollisionDetection::movingPointFixedBox(ray.origin, ray.direction, box, point, inside,
+                                                     V3D::CollisionDetection::ignoreNormal()))
         return true;
+    if (!inside)
+        return false;
     // From inside, report the face behind the origin: cast again from far back.
-    movingPointFixedBox(lo, hi, ray.origin - ray.direction * 1000.0f, ray.direction, point, inside);
+    V3D::CollisionDetection::movingPointFixedBox(ray.origin - ray.direction * 1000.0f, ray.direction, box, point,
+                                                 inside, V3D::CollisionDetection::ignoreNormal());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "physics/Body.h"
 
-#include "physics/KernelMath.h"
+#include "V3D/Math.h"
 #include "physics/Link.h"
 #include "physics/MassProperties.h"
 #include "physics/SimBody.h"
@@ -195,7 +195,7 @@ float Body::getKineticEnergy() {
     refreshFromParent();
     const V3D::Vector3& v = pv.velocity.linear;
     const V3D::Vector3& w = pv.velocity.angular;
-    const V3D::Matrix3 worldMoment = KernelMath::momentToWorld(moment, pv.coordinateFrame.rotation);
+    const V3D::Matrix3 worldMoment = Math::tensorToWorldSpace(moment, pv.coordinateFrame.rotation);
     return 0.5f * (mass * v.squaredLength() + w.dot(worldMoment * w));
 }
 

@@ -1,9 +1,9 @@
 #include "physics/Kernel.h"
 
+#include "V3D/Math.h"
 #include "physics/Body.h"
 #include "physics/Connector.h"
 #include "physics/Geometry.h"
-#include "physics/KernelMath.h"
 #include "physics/Point.h"
 #include "physics/SimBody.h"
 
@@ -28,7 +28,7 @@ std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
 }  // namespace
 
-Kernel::Kernel(IStage* upstream) : IStage(upstream) {}
+Kernel::Kernel(IStage* upstream) : IStage(upstream), profiler(new Profiling::CodeProfiler("Kernel")) {}
 
 Kernel::~Kernel() {
     for (int i = 0; i < points.size(); ++i)
@@ -146,6 +146,7 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
         funnyPhysicsStep(stepId);
         return;
     }
+    Profiling::CodeProfilerScope scope(*profiler);
     if (throttling) {
         throttledConnectors.resize(0, false);
         for (int i = 0; i < connectors.size(); ++i)
@@ -186,7 +187,8 @@ void Kernel::funnyPhysicsStep(std::int32_t stepId) {
     static const V3D::Vector3 directions[4] = {V3D::Vector3(1, 0, 0), V3D::Vector3(0, 1, 0), V3D::Vector3(-1, 0, 0),
                                                V3D::Vector3(0, -1, 0)};
     const int k = (stepId / 8) / 30;
-    translateAllBodies(directions[k % 4] * 0.4f);
+    // A step counter that has wrapped past the int32 range is negative.
+    translateAllBodies(directions[((k % 4) + 4) % 4] * 0.4f);
 }
 
 void Kernel::translateAllBodies(const V3D::Vector3& offset) {
@@ -194,8 +196,8 @@ void Kernel::translateAllBodies(const V3D::Vector3& offset) {
         Body* b = bodies[i];
         V3D::CoordinateFrame frame = b->getCoordinateFrame();
         frame.translation += offset;
-        KernelMath::rotateAboutYGlobal(frame.rotation, 0.01f);
-        KernelMath::orthonormalizeIfNecessary(frame.rotation);
+        Math::rotateAboutWorldY(frame.rotation, 0.01f);
+        Math::orthonormalizeIfNecessary(frame.rotation);
         b->setCoordinateFrame(frame);
     }
 }

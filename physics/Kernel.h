@@ -4,9 +4,11 @@
 
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
+#include "core/reflection/Profiler.h"
 #include "physics/IStage.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -44,6 +46,8 @@ public:
     float getConnectorPotentialEnergy() const;
 
     Body* getBody(int i) const { return bodies[i]; }
+    // Times the integrating part of each kernel step.
+    Profiling::CodeProfiler& getProfiler() const { return *profiler; }
 
 private:
     void funnyPhysicsStep(std::int32_t stepId);
@@ -57,7 +61,7 @@ private:
     V3D::Array<Connector*> connectors;
     V3D::Array<Connector*> realTimeConnectors;
     V3D::Array<Connector*> throttledConnectors;
-    // Profiler "Kernel" (child of "World Step") is added with the profiling library.
+    std::unique_ptr<Profiling::CodeProfiler> profiler;
 };
 
 }  // namespace VNT

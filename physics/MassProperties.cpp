@@ -1,7 +1,7 @@
 #include "physics/MassProperties.h"
 
+#include "V3D/Math.h"
 #include "physics/Body.h"
-#include "physics/KernelMath.h"
 
 namespace VNT {
 
@@ -43,15 +43,15 @@ void MassProperties::recompute() {
     centerOfMass = ownerFrame.pointToObjectSpace(worldCenter);
 
     const V3D::Matrix3& r = ownerFrame.rotation;
-    V3D::Matrix3 inertia = KernelMath::moveMoment(worldCenter, ownerPosition,
-                                                  KernelMath::momentToWorld(body->getOwnMoment(), r),
+    V3D::Matrix3 inertia = Math::shiftInertia(worldCenter, ownerPosition,
+                                                  Math::tensorToWorldSpace(body->getOwnMoment(), r),
                                                   body->getOwnMass());
     for (int i = 0; i < body->numChildren(); ++i) {
         Body* c = body->getChild(i);
-        const V3D::Matrix3 childWorld = KernelMath::momentToWorld(c->getMoment(), c->getCoordinateFrame().rotation);
-        inertia = inertia + KernelMath::moveMoment(worldCenter, c->getCenterOfMassInWorld(), childWorld, c->getMass());
+        const V3D::Matrix3 childWorld = Math::tensorToWorldSpace(c->getMoment(), c->getCoordinateFrame().rotation);
+        inertia = inertia + Math::shiftInertia(worldCenter, c->getCenterOfMassInWorld(), childWorld, c->getMass());
     }
-    moment = KernelMath::momentToObject(inertia, r);
+    moment = Math::tensorToObjectSpace(inertia, r);
 }
 
 }  // namespace VNT

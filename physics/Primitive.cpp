@@ -1,33 +1,32 @@
 #include "physics/Primitive.h"
 
+#include "V3D/Math.h"
 #include "physics/Body.h"
 #include "physics/ClumpStage.h"
+#include "physics/Controller.h"
 #include "physics/Edge.h"
 #include "physics/Geometry.h"
 #include "physics/IMoving.h"
 #include "physics/Joint.h"
-#include "physics/KernelMath.h"
 #include "physics/World.h"
 
 #include <cmath>
-#include <limits>
 
 namespace VNT {
 
 Primitive::Primitive(std::int32_t geometryType)
     : contacts(this),
       joints(this),
-      fuzzyExtents(V3D::Vector3(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::infinity()),
-                   V3D::Vector3(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity())),
       geometry(Geometry::create(geometryType)),
-      body(new Body()) {}
+      body(new Body()),
+      controller(NullController::shared()) {}
 
 Primitive::~Primitive() {
     if (geometry != Geometry::emptyGeometry())
         delete geometry;
     delete body;
+    for (SurfaceData* d : surfaceInput)
+        delete d;
 }
 
 float Primitive::getRadius() const { return geometry->getRadius(); }
@@ -115,7 +114,47 @@ void Primitive::setElasticity(float value) {
         world->onPrimitiveContactParametersChanged(this);
 }
 
-void Primitive::setSurfaceType(int face, std::int32_t type) { surfaceType[face] = type; }
+namespace {
+bool isFace(int face) { return face >= 0 && face < 6; }
+}  // namespace
+
+void Primitive::setSurfaceType(int face, std::int32_t type) {
+    if (isFace(face))
+        surfaceType[face] = type;
+}
+
+std::int32_t Primitive::getSurfaceType(int face) const { return isFace(face) ? surfaceType[face] : 0; }
+
+void Primitive::setSurfaceInput(int face, const SurfaceData& data) {
+    if (!isFace(face))
+        return;
+    SurfaceData*& record = surfaceInput[face];
+    if (!record) {
+        if (data.isDefault())
+            return;
+        record = new SurfaceData();
+    } else if (*record == data) {
+        return;
+    } else if (data.isDefault()) {
+        delete record;
+        record = nullptr;
+        return;
+    }
+    *record = data;
+}
+
+const SurfaceData& Primitive::getSurfaceInput(int face) const {
+    return isFace(face) && surfaceInput[face] ? *surfaceInput[face] : SurfaceData::defaultData();
+}
+
+bool Primitive::hasSurfaceInputRecord(int face) const { return isFace(face) && surfaceInput[face]; }
+
+Controller* Primitive::setController(Controller* c) {
+    if (!c)
+        c = NullController::shared();
+    controller = c;
+    return controller;
+}
 
 void Primitive::setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular) {
     body->setVelocity(Velocity(linear, angular));
@@ -141,7 +180,9 @@ void Primitive::setSize(const V3D::Vector3& requested) {
     if (s == geometry->getSize())
         return;
     extentsStamp = -2;
-    geometry->setSize(s);
+    // The shared empty shape keeps size zero for every primitive that has it.
+    if (geometry != Geometry::emptyGeometry())
+        geometry->setSize(s);
     setMass(geometry->getVolume());
     if (world)
         world->notifyPrimitiveMoved(this);
@@ -191,13 +232,24 @@ void Primitive::setCornerFrame(const V3D::CoordinateFrame& frame) {
     setCoordinateFrame(V3D::CoordinateFrame(frame.rotation, frame.translation + frame.rotation * (getSize() / 2.0f)));
 }
 
-const V3D::AABox& Primitive::getFastFuzzyExtents() {
+V3D::CoordinateFrame Primitive::getFaceFrame(NormalId face) const {
+    return V3D::CoordinateFrame(normalIdToMatrix3(face), normalIdToVector3(face) * getSize());
+}
+
+FaceQuad Primitive::getFaceCorners(NormalId face) const {
+    const V3D::Vector3 half = getSize() / 2.0f;
+    return Extents(-half, half).getFaceCorners(face);
+}
+
+FaceQuad Primitive::getFaceCornersInWorld(NormalId face) { return getFaceCorners(face).toWorld(getCoordinateFrame()); }
+
+const Extents& Primitive::getFastFuzzyExtents() {
     body->refreshFromParent();
     if (extentsStamp != body->getStateStamp()) {
         const V3D::CoordinateFrame& f = body->getCoordinateFrameFast();
         const V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
         const V3D::Vector3 margin(0.01f, 0.01f, 0.01f);
-        fuzzyExtents = V3D::AABox(f.translation - half - margin, f.translation + half + margin);
+        fuzzyExtents = Extents(f.translation - half - margin, f.translation + half + margin);
         extentsStamp = body->getStateStamp();
     }
     return fuzzyExtents;
@@ -279,7 +331,7 @@ int clampRound(float s) { return static_cast<int>(std::floor(std::max(s, 1.0f) +
 
 float Primitive::getContactStiffness() {
     if (contactStiffnessDirty) {
-        const V3D::Vector3 s = KernelMath::sortComponents(getSize());
+        const V3D::Vector3 s = Math::sortComponents(getSize());
         const int a = clampRound(s.x), b = clampRound(s.y), c = clampRound(s.z);
         const float base = geometry->getGeometryType() == Geometry::BALL ? ballBase(a) : blockBase(a, b, c);
         contactStiffness = s.x < 1.0f ? base * 960000.0f * s.x : base * 960000.0f;

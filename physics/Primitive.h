@@ -3,13 +3,16 @@
 // depends on tell the world at once.
 #pragma once
 
-#include "V3D/AABox.h"
 #include "V3D/CoordinateFrame.h"
+#include "V3D/NormalId.h"
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
 #include "core/Guid.h"
 #include "physics/EdgeList.h"
+#include "physics/Extents.h"
+#include "physics/FaceQuad.h"
 #include "physics/IPipelined.h"
+#include "physics/SurfaceData.h"
 
 #include <cstdint>
 
@@ -17,6 +20,7 @@ namespace VNT {
 
 class Body;
 class Clump;
+class Controller;
 class Edge;
 class Geometry;
 class IMoving;
@@ -56,8 +60,17 @@ public:
     float getFriction() const { return friction; }
     void setElasticity(float value);
     float getElasticity() const { return elasticity; }
+    // Faces are NormalId values 0 to 5; the setters ignore any other value
+    // and the getters answer the defaults for it.
     void setSurfaceType(int face, std::int32_t type);
-    std::int32_t getSurfaceType(int face) const { return surfaceType[face]; }
+    std::int32_t getSurfaceType(int face) const;
+    void setSurfaceInput(int face, const SurfaceData& data);
+    // The face's record, or the shared default {NoInput, -0.5, 0.5}.
+    const SurfaceData& getSurfaceInput(int face) const;
+    bool hasSurfaceInputRecord(int face) const;
+    // Null binds the shared null controller; answers the bound controller.
+    Controller* setController(Controller* c);
+    Controller* getController() const { return controller; }
 
     void setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular);
     void setMass(float mass);
@@ -73,7 +86,13 @@ public:
     void setPV(const V3D::CoordinateFrame& frame, const V3D::Vector3& linear, const V3D::Vector3& angular);
     V3D::CoordinateFrame getCornerFrame();
     void setCornerFrame(const V3D::CoordinateFrame& frame);
-    const V3D::AABox& getFastFuzzyExtents();
+    // Face k's frame: rotation normalIdToMatrix3(k), translation the face's
+    // unit normal times the full size (twice as far out as the face).
+    V3D::CoordinateFrame getFaceFrame(NormalId face) const;
+    // The corners of face k of the box of +-size/2, in body or world space.
+    FaceQuad getFaceCorners(NormalId face) const;
+    FaceQuad getFaceCornersInWorld(NormalId face);
+    const Extents& getFastFuzzyExtents();
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
 
     float getContactStiffness();
@@ -118,7 +137,7 @@ private:
     EdgeList contacts;
     EdgeList joints;
     Clump* clump = nullptr;
-    V3D::AABox fuzzyExtents;
+    Extents fuzzyExtents;
     std::int32_t extentsStamp = -2;
     Geometry* geometry;
     Body* body;
@@ -131,6 +150,8 @@ private:
     float friction = 0.0f;
     float elasticity = 0.75f;
     std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
+    SurfaceData* surfaceInput[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Controller* controller;
     float contactStiffness = 0.0f;
     bool contactStiffnessDirty = true;
 };

@@ -1,7 +1,7 @@
 #include "physics/SimBody.h"
 
+#include "V3D/Math.h"
 #include "physics/Body.h"
-#include "physics/KernelMath.h"
 #include "physics/MassProperties.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ void SimBody::refresh() {
     pv = bodyPV.compose(V3D::CoordinateFrame(comOffset(body)));
     orientation = normalised(V3D::Quat(pv.coordinateFrame.rotation));
     const V3D::Matrix3 m = body->getMoment();
-    angularMomentum = KernelMath::momentToWorld(m, pv.coordinateFrame.rotation) * pv.velocity.angular;
+    angularMomentum = Math::tensorToWorldSpace(m, pv.coordinateFrame.rotation) * pv.velocity.angular;
     const float mass = body->getMass();
     invMass = reciprocalOrZero(mass);
     invMomentDiagonal = V3D::Vector3(reciprocalOrZero(m[0][0]), reciprocalOrZero(m[1][1]), reciprocalOrZero(m[2][2]));

@@ -28,7 +28,23 @@ World::EThrottle World::getThrottle() { return static_cast<EThrottle>(throttleMo
 void World::setThrottle(EThrottle mode) { throttleMode.store(mode); }
 
 World::World()
-    : contactManager(new ContactManager(this)), head(new CleanStage(nullptr, this)), wallClock(&V3D::System::getTick) {}
+    : contactManager(new ContactManager(this)),
+      head(new CleanStage(nullptr, this)),
+      wallClock(&V3D::System::getTick),
+      profilingWorldStep(new Profiling::CodeProfiler("World Step")),
+      profilingPreStep(new Profiling::CodeProfiler("Pre Step")),
+      profilingAssemblyStep(new Profiling::CodeProfiler("Assembly Step")),
+      profilingUiStep(new Profiling::CodeProfiler("UI Step")),
+      profilingPreStep8Inner(new Profiling::CodeProfiler("Pre Step 8 Inner")),
+      profilingBroadphase(new Profiling::CodeProfiler("Broadphase")) {
+    Profiling::CodeProfiler* parent = profilingWorldStep.get();
+    profilingPreStep->setParent(parent);
+    profilingAssemblyStep->setParent(parent);
+    profilingUiStep->setParent(parent);
+    profilingPreStep8Inner->setParent(parent);
+    profilingBroadphase->setParent(parent);
+    getKernel()->getProfiler().setParent(parent);
+}
 
 World::~World() {
     delete head;
@@ -55,53 +71,74 @@ std::int32_t World::getMaxBucketSize() const { return contactManager->maxBucketS
 // assembly, and it is awake exactly while its body is in the kernel.
 bool World::isAwake(const Primitive* p) const { return p->getBody()->getRoot()->kernelIndex >= 0; }
 
+// The number of whole kernel steps in dt, at least one. A dt that is not a
+// number counts as none; one too large for the counter is capped.
+static int kernelStepsIn(float dt) {
+    const float steps = std::floor(240.0f * dt);
+    if (!(steps >= 1.0f))
+        return 1;
+    if (steps >= 2147483647.0f)
+        return 2147483647;
+    return static_cast<int>(steps);
+}
+
 float World::step(float dt, bool funnyPhysics) {
+    Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
     const double start = wallClock();
-    int numSteps = static_cast<int>(std::floor(240.0f * dt));
-    if (numSteps < 1)
-        numSteps = 1;
+    const int numSteps = kernelStepsIn(dt);
     const std::int32_t envStepId = stepCounter / 8;
 
-    // Assembly step
-    getClumpStage()->assemblyStep();
-
-    // UI step
-    for (auto it = breakableJoints.begin(); it != breakableJoints.end();) {
-        Joint* j = static_cast<Joint*>(*it);
-        ++it;
-        if (j->getStageType() == IStage::KERNEL_STAGE && j->isBroken())
-            raise(AutoDestroy{j});
+    {
+        Profiling::CodeProfilerScope scope(*profilingAssemblyStep);
+        getClumpStage()->assemblyStep();
     }
-    touchedFirst.resize(0, false);
-    touchedSecond.resize(0, false);
-    getClumpStage()->uiStep(envStepId);
-    getSimJobStage()->uiStep();
 
-    // Pre step
-    for (int i = 0; i < primitives.size(); ++i) {
-        Primitive* p = primitives[i];
-        if (isAwake(p))
-            p->getBody()->refreshFromParent();
-        else
-            p->getFastFuzzyExtents();
+    {
+        Profiling::CodeProfilerScope scope(*profilingUiStep);
+        // Move on before raising: a listener may remove the joint at once.
+        for (auto it = breakableJoints.begin(); it != breakableJoints.end();) {
+            Joint* j = static_cast<Joint*>(*it);
+            ++it;
+            if (j->getStageType() == IStage::KERNEL_STAGE && j->isBroken())
+                raise(AutoDestroy{j});
+        }
+        touchedFirst.resize(0, false);
+        touchedSecond.resize(0, false);
+        getClumpStage()->uiStep(envStepId);
+        getSimJobStage()->uiStep();
+    }
+
+    {
+        Profiling::CodeProfilerScope scope(*profilingPreStep);
+        for (int i = 0; i < primitives.size(); ++i) {
+            Primitive* p = primitives[i];
+            if (isAwake(p))
+                p->getBody()->refreshFromParent();
+            else
+                p->getFastFuzzyExtents();
+        }
     }
 
     const EThrottle mode = getThrottle();
     bool throttling = false;
     int unthrottled = 0;
     for (int i = 0; i < numSteps; ++i) {
-        // Pre step 8 inner
-        movingPrimitives.resize(0, false);
-        for (int k = 0; k < primitives.size(); ++k) {
-            Primitive* p = primitives[k];
-            if (!isAwake(p))
-                continue;
-            movingPrimitives.append(p);
-            p->getFastFuzzyExtents();
+        {
+            Profiling::CodeProfilerScope scope(*profilingPreStep8Inner);
+            movingPrimitives.resize(0, false);
+            for (int k = 0; k < primitives.size(); ++k) {
+                Primitive* p = primitives[k];
+                if (!isAwake(p))
+                    continue;
+                movingPrimitives.append(p);
+                p->getFastFuzzyExtents();
+            }
         }
-        // Broadphase
-        if (!funnyPhysics)
-            contactManager->onPrimitivesMoved(movingPrimitives);
+        {
+            Profiling::CodeProfilerScope scope(*profilingBroadphase);
+            if (!funnyPhysics)
+                contactManager->onPrimitivesMoved(movingPrimitives);
+        }
 
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
         if (!throttling)
@@ -120,7 +157,8 @@ float World::step(float dt, bool funnyPhysics) {
             throttling = true;
             break;
         }
-        ++stepCounter;
+        // Wraps instead of overflowing after 2^31 kernel steps.
+        stepCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(stepCounter) + 1u);
     }
     unthrottledRatio = static_cast<float>(unthrottled) / static_cast<float>(numSteps);
     return static_cast<float>(numSteps) * kWorldStepDt;

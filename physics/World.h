@@ -4,9 +4,11 @@
 
 #include "V3D/Array.h"
 #include "core/Notifier.h"
+#include "core/reflection/Profiler.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace VNT {
@@ -105,6 +107,13 @@ public:
     Primitive* getTouchedSecond(int i) const { return touchedSecond[i]; }
     const std::set<Edge*>& getBreakableJoints() const { return breakableJoints; }
 
+    Profiling::CodeProfiler& getProfilerWorldStep() const { return *profilingWorldStep; }
+    Profiling::CodeProfiler& getProfilerPreStep() const { return *profilingPreStep; }
+    Profiling::CodeProfiler& getProfilerAssemblyStep() const { return *profilingAssemblyStep; }
+    Profiling::CodeProfiler& getProfilerUiStep() const { return *profilingUiStep; }
+    Profiling::CodeProfiler& getProfilerPreStep8Inner() const { return *profilingPreStep8Inner; }
+    Profiling::CodeProfiler& getProfilerBroadphase() const { return *profilingBroadphase; }
+
     // Wall clock read by the DefaultAuto mode; tests may replace it.
     void setClock(std::function<double()> clock) { wallClock = std::move(clock); }
 
@@ -130,10 +139,14 @@ private:
     V3D::Array<Primitive*> overlapScratch;
     JointMaker jointMaker;
     std::function<double()> wallClock;
-    // Profilers "World Step" (parent of the others, of the sleep stage's
-    // "Collision", "Wake", "Sleep" and of the kernel's "Kernel"), "Pre Step",
-    // "Assembly Step", "UI Step", "Pre Step 8 Inner" and "Broadphase" are
-    // added with the profiling library.
+    // "World Step" is the parent of the other five and of the kernel's
+    // "Kernel" profiler.
+    std::unique_ptr<Profiling::CodeProfiler> profilingWorldStep;
+    std::unique_ptr<Profiling::CodeProfiler> profilingPreStep;
+    std::unique_ptr<Profiling::CodeProfiler> profilingAssemblyStep;
+    std::unique_ptr<Profiling::CodeProfiler> profilingUiStep;
+    std::unique_ptr<Profiling::CodeProfiler> profilingPreStep8Inner;
+    std::unique_ptr<Profiling::CodeProfiler> profilingBroadphase;
 };
 
 }  // namespace VNT

@@ -501,4 +501,63 @@ void fillIndexRuns(V3D::Array<int>& a, int count, int first, int runLength, int 
 }
 
 }  // namespace Math
+
+using V3D::Matrix3;
+using V3D::Vector3;
+
+Vector3 normalIdRotate(const Vector3& v, NormalId face) {
+    switch (face) {
+    case FaceRight: return Vector3(v.z, v.y, -v.x);
+    case FaceTop: return Vector3(-v.x, v.z, v.y);
+    case FaceBack: return v;
+    case FaceLeft: return Vector3(-v.z, v.y, v.x);
+    case FaceBottom: return Vector3(v.x, -v.z, v.y);
+    case FaceFront: return Vector3(-v.x, v.y, -v.z);
+    default: return Vector3(1.0f, 0.0f, 0.0f);
+    }
+}
+
+namespace {
+
+Matrix3 faceRotation(NormalId face) {
+    Matrix3 m;
+    m.setColumn(0, normalIdRotate(Vector3(1.0f, 0.0f, 0.0f), face));
+    m.setColumn(1, normalIdRotate(Vector3(0.0f, 1.0f, 0.0f), face));
+    m.setColumn(2, normalIdRotate(Vector3(0.0f, 0.0f, 1.0f), face));
+    return m;
+}
+
+}  // namespace
+
+const Matrix3& normalIdToMatrix3(NormalId face) {
+    static const Matrix3 identity = Matrix3::identity();
+    switch (face) {
+    case FaceRight: {
+        static const Matrix3 m = faceRotation(FaceRight);
+        return m;
+    }
+    case FaceTop: {
+        static const Matrix3 m = faceRotation(FaceTop);
+        return m;
+    }
+    case FaceBack: {
+        static const Matrix3 m = faceRotation(FaceBack);
+        return m;
+    }
+    case FaceLeft: {
+        static const Matrix3 m = faceRotation(FaceLeft);
+        return m;
+    }
+    case FaceBottom: {
+        static const Matrix3 m = faceRotation(FaceBottom);
+        return m;
+    }
+    case FaceFront: {
+        static const Matrix3 m = faceRotation(FaceFront);
+        return m;
+    }
+    default: return identity;
+    }
+}
+
 }  // namespace VNT

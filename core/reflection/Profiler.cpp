@@ -11,6 +11,7 @@ namespace Profiling {
 namespace {
 
 std::atomic<double> bucketTimeSpan{0.01};
+std::atomic<double> profilerWindow{3.0};
 std::atomic<bool> slotAllocated{false};
 // The innermost live scope of each thread.
 thread_local CodeProfilerScope* currentScope = nullptr;
@@ -24,6 +25,12 @@ double getBucketTimeSpan() { return bucketTimeSpan.load(std::memory_order_relaxe
 void setBucketTimeSpan(double seconds) {
     // Written so that a NaN also becomes the minimum.
     bucketTimeSpan.store(seconds >= 0.001 ? seconds : 0.001, std::memory_order_relaxed);
+}
+
+double getProfilerWindow() { return profilerWindow.load(std::memory_order_relaxed); }
+
+void setProfilerWindow(double seconds) {
+    profilerWindow.store(seconds >= 0.001 ? seconds : 0.001, std::memory_order_relaxed);
 }
 
 void enable(bool enabled) {

@@ -16,6 +16,12 @@ namespace Profiling {
 double getBucketTimeSpan();
 void setBucketTimeSpan(double seconds);
 
+// The window, in seconds, over which profiling items sum their profiler: the
+// diagnostics setting "ProfilerWindow" (default 3.0). The setter stores the
+// larger of the value and 0.001.
+double getProfilerWindow();
+void setProfilerWindow(double seconds);
+
 // With true, allocates the thread-local slot of the code-profiler scopes,
 // once for the process; false leaves things as they are. Until the slot
 // exists, scopes record nothing and getStats answers zeros.

@@ -88,3 +88,98 @@ TEST(Body, RevoluteLinkQuarterTurn) {
     EXPECT_NEAR(x.y, 1.0f, 1e-6);
     child.setParent(nullptr);
 }
+
+TEST(Body, CombinedMassAboutTheCentreOfMassInTheRootsFrame) {
+    Body root, child;
+    root.setMass(1.0f);
+    root.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+    child.setMass(3.0f);
+    child.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(2, 2, 2)));
+    child.setParent(&root);
+    child.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(4, 0, 0)));
+    // The root turned a quarter about y: the child sits at world (0, 0, -4).
+    root.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f),
+                                                 V3D::Vector3(0, 0, 0)));
+    const V3D::Vector3 childAt = child.getCoordinateFrame().translation;
+    EXPECT_NEAR(childAt.z, -4.0f, 1e-5);
+
+    EXPECT_EQ(root.getMass(), 4.0f);
+    const V3D::Vector3 com = root.getMassProperties()->getCenterOfMass();
+    EXPECT_NEAR(com.x, 3.0f, 1e-5);
+    EXPECT_NEAR(com.z, 0.0f, 1e-5);
+    EXPECT_NEAR(root.getCenterOfMassInWorld().z, -3.0f, 1e-5);
+    // Parallel axis, about the centre (3, 0, 0) in the root's frame:
+    // root 1 + 1 × (0, 9, 9), child 2 + 3 × (0, 1, 1).
+    const V3D::Vector3 diag = root.getPrincipalMoment();
+    EXPECT_NEAR(diag.x, 3.0f, 1e-4);
+    EXPECT_NEAR(diag.y, 15.0f, 1e-4);
+    EXPECT_NEAR(diag.z, 15.0f, 1e-4);
+    EXPECT_NEAR(root.getMoment()[0][1], 0.0f, 1e-4);
+
+    root.getSimBody()->refresh();
+    EXPECT_FALSE(root.getSimBody()->dirty);
+    EXPECT_NEAR(root.getSimBody()->invMomentDiagonal.y, 1.0f / 15.0f, 1e-6);
+    EXPECT_NEAR(root.getSimBody()->gravityForce, -196.2f * 4.0f, 1e-3);
+    // A change of the child reaches the root's integration state.
+    child.setMass(5.0f);
+    EXPECT_TRUE(root.getSimBody()->dirty);
+    EXPECT_EQ(root.getMass(), 6.0f);
+    child.setParent(nullptr);
+}
+
+TEST(Body, ATreeFallsAsOne) {
+    Body root, child;
+    root.setMass(1.0f);
+    child.setMass(1.0f);
+    child.setParent(&root);
+    child.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(4, 0, 0)));
+    root.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 10, 0)));
+    root.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+    child.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+    SimBody* s = root.getSimBody();
+    s->dt = 1.0f / 4560.0f;
+    s->resetForces();
+    EXPECT_FLOAT_EQ(s->gravityForce, -196.2f * 2.0f);
+    // The integration state sits at the centre of mass, (2, 10, 0).
+    EXPECT_EQ(s->pv.coordinateFrame.translation, V3D::Vector3(2, 10, 0));
+    const std::int32_t stamp = root.getStateStamp();
+    root.step(false);
+    EXPECT_NE(root.getStateStamp(), stamp);
+    const float dt = 1.0f / 4560.0f;
+    const float v = -196.2f * dt;
+    EXPECT_NEAR(root.getCoordinateFrame().translation.y, 10.0f + v * dt, 1e-6);
+    EXPECT_NEAR(root.getCoordinateFrame().translation.x, 0.0f, 1e-6);
+    EXPECT_EQ(child.getCoordinateFrame().translation.y, root.getCoordinateFrame().translation.y);
+    EXPECT_NEAR(child.getCoordinateFrame().translation.x, 4.0f, 1e-6);
+    EXPECT_NEAR(child.getPV().velocity.linear.y, v, 1e-6);
+    child.setParent(nullptr);
+}
+
+TEST(Body, KineticEnergyTurnsTheOwnMomentIntoTheWorld) {
+    Body b;
+    b.setMass(2.0f);
+    b.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 2, 3)));
+    // A quarter turn about x brings the body's z axis onto world -y.
+    b.setPV(PV(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 1.5707964f), V3D::Vector3()),
+               Velocity(V3D::Vector3(3, 0, 0), V3D::Vector3(0, 1, 0))));
+    EXPECT_NEAR(b.getKineticEnergy(), 0.5f * (2.0f * 9.0f + 3.0f), 1e-4);
+}
+
+TEST(Body, SettersOfAChildAreIgnored) {
+    Body root, child;
+    child.setParent(&root);
+    child.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(0, 1, 0)));
+    child.setVelocity(Velocity(V3D::Vector3(5, 0, 0), V3D::Vector3()));
+    child.setPV(PV(V3D::CoordinateFrame(V3D::Vector3(9, 9, 9)), Velocity()));
+    EXPECT_EQ(child.getPV().velocity.linear, V3D::Vector3());
+    EXPECT_EQ(child.getCoordinateFrame().translation, V3D::Vector3(0, 1, 0));
+    // The root's spin carries the child: v = ω × (child − root).
+    root.setVelocity(Velocity(V3D::Vector3(), V3D::Vector3(0, 0, 2)));
+    EXPECT_EQ(child.getPV().velocity.linear, V3D::Vector3(-2, 0, 0));
+    EXPECT_EQ(child.getPV().velocity.angular, V3D::Vector3(0, 0, 2));
+    // A body on its own ignores frames in a parent.
+    Body lone;
+    lone.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(7, 0, 0)));
+    EXPECT_EQ(lone.getMeInParent().translation, V3D::Vector3());
+    child.setParent(nullptr);
+}

@@ -91,3 +91,98 @@ TEST(Kernel, FunnyPhysicsMovesEveryEighthStepOnly) {
     EXPECT_EQ(b.getPV().velocity.linear, V3D::Vector3());
     k.removeBody(&b);
 }
+
+namespace {
+// Pushes with a fixed force at one shared point of a body.
+struct Pusher : Connector {
+    Point* point;
+    V3D::Vector3 push;
+    Pusher(Kernel& k, Body* b, const V3D::Vector3& at, const V3D::Vector3& push)
+        : point(k.newPoint(b, at)), push(push) {}
+    void computeForce(float, bool) override { point->force += push; }
+    Body* getBody(std::int32_t i) const override { return i == 0 ? point->body : nullptr; }
+};
+}  // namespace
+
+TEST(Kernel, LeafBodiesAreChildrenWithConnectors) {
+    Kernel k(nullptr);
+    Body root, child, grandchild, bare;
+    child.setParent(&root);
+    grandchild.setParent(&child);
+    bare.setParent(&root);
+    CountingConnector onChild, onGrandchild;
+    struct On : CountingConnector {
+        Body* b = nullptr;
+        Body* getBody(std::int32_t i) const override { return i == 1 ? b : nullptr; }
+    } early;
+    early.b = &grandchild;
+    k.insertConnector(&early);  // before the root is simulated: counted, not listed
+    EXPECT_EQ(grandchild.connectorCount, 1);
+    EXPECT_EQ(k.getNumLeafBodies(), 0);
+    k.insertBody(&root);
+    EXPECT_EQ(k.getNumLeafBodies(), 1);
+    EXPECT_EQ(grandchild.leafIndex, 0);
+    EXPECT_EQ(bare.leafIndex, -1);
+
+    struct OnBody : CountingConnector {
+        Body* b = nullptr;
+        Body* getBody(std::int32_t i) const override { return i == 0 ? b : nullptr; }
+    } onRoot, onChildA, onChildB;
+    onRoot.b = &root;
+    onChildA.b = &child;
+    onChildB.b = &child;
+    k.insertConnector(&onRoot);  // a root is never a leaf
+    k.insertConnector(&onChildA);
+    k.insertConnector(&onChildB);
+    EXPECT_EQ(k.getNumLeafBodies(), 2);
+    EXPECT_EQ(child.connectorCount, 2);
+    k.removeConnector(&onChildA);
+    EXPECT_EQ(child.leafIndex, 1);  // still one connector
+    k.removeConnector(&early);
+    EXPECT_EQ(grandchild.leafIndex, -1);
+    EXPECT_EQ(child.leafIndex, 0);  // moved into the freed slot
+    k.removeBody(&root);
+    EXPECT_EQ(k.getNumLeafBodies(), 0);
+    EXPECT_EQ(child.leafIndex, -1);
+    k.removeConnector(&onChildB);
+    k.removeConnector(&onRoot);
+    EXPECT_EQ(k.getNumConnectors(), 0);
+    bare.setParent(nullptr);
+    grandchild.setParent(nullptr);
+    child.setParent(nullptr);
+}
+
+TEST(Kernel, PointForcesPushTheirRootBody) {
+    Kernel k(nullptr);
+    Body b;
+    b.setMass(1.0f);
+    b.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+    b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 10, 0)));
+    k.insertBody(&b);
+    // Holding the weight up at the centre: no motion.
+    Pusher hold(k, &b, V3D::Vector3(0, 10, 0), V3D::Vector3(0, 196.2f, 0));
+    // Equal and opposite sideways pushes half a stud off the centre: a pure
+    // turn about y.
+    Pusher twistA(k, &b, V3D::Vector3(0, 10, 0.5f), V3D::Vector3(1, 0, 0));
+    Pusher twistB(k, &b, V3D::Vector3(0, 10, -0.5f), V3D::Vector3(-1, 0, 0));
+    for (Connector* c : {static_cast<Connector*>(&hold), static_cast<Connector*>(&twistA),
+                         static_cast<Connector*>(&twistB)})
+        k.insertConnector(c);
+    EXPECT_EQ(k.getNumPoints(), 3);
+    b.getSimBody()->resetForces();  // the weight is in the accumulator, as after every substep
+    k.step(0, 0, false, false);
+    const PV& pv = b.getPV();
+    EXPECT_NEAR(pv.coordinateFrame.translation.y, 10.0f, 1e-5);
+    EXPECT_NEAR(pv.velocity.linear.y, 0.0f, 1e-4);
+    // Torque about y: r × F = (0, 0, 0.5) × (1, 0, 0) twice = (0, 1, 0), for
+    // 19 substeps.
+    EXPECT_NEAR(b.getSimBody()->angularMomentum.y, 19.0f / 4560.0f, 1e-5);
+    EXPECT_GT(pv.velocity.angular.y, 0.0f);
+    EXPECT_NEAR(pv.velocity.angular.x, 0.0f, 1e-6);
+    for (Pusher* c : {&hold, &twistA, &twistB}) {
+        k.removeConnector(c);
+        k.releasePoint(c->point);
+    }
+    EXPECT_EQ(k.getNumPoints(), 0);
+    k.removeBody(&b);
+}

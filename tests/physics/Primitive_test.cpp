@@ -1,5 +1,8 @@
+#include "V3D/Math.h"
 #include "physics/Block.h"
 #include "physics/Body.h"
+#include "physics/Controller.h"
+#include "physics/IMoving.h"
 #include "physics/Joint.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
@@ -59,7 +62,7 @@ TEST(Primitive, RotatedExtentsAndMoments) {
     p.setSize(V3D::Vector3(4, 4, 4));
     p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f),
                                               V3D::Vector3(10, 0, 0)));
-    const V3D::AABox& box = p.getFastFuzzyExtents();
+    const Extents& box = p.getFastFuzzyExtents();
     EXPECT_NEAR(box.low().x, 10.0f - 2.8284271f - 0.01f, 1e-4);
     EXPECT_NEAR(box.high().y, 2.01f, 1e-5);
     // Volume 64, hollow-box moment of the mass.
@@ -111,4 +114,134 @@ TEST(Primitive, RootPriorityIgnoredInWorld) {
     p.setRootPriority(1);
     EXPECT_EQ(p.getRootPriority(), 5);
     world.removePrimitive(&p);
+}
+
+namespace {
+struct CountingOwner : IMoving {
+    int stopped = 0;
+    void setCanAggregate(bool value) override { stopped += value ? 0 : 1; }
+    bool hasTouchedListeners() const override { return false; }
+};
+}  // namespace
+
+TEST(Primitive, SettingTheCurrentFrameSendsNoNotification) {
+    Primitive p(Geometry::BLOCK);
+    CountingOwner owner;
+    p.setOwner(&owner);
+    const V3D::CoordinateFrame f(V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 0.3f), V3D::Vector3(1, 2, 3));
+    p.setCoordinateFrame(f);
+    EXPECT_EQ(owner.stopped, 1);
+    owner.countdown = 0;  // the moving manager has counted down
+    const std::int32_t stamp = p.getBody()->getStateStamp();
+    p.setCoordinateFrame(f);
+    EXPECT_EQ(owner.stopped, 1);
+    EXPECT_EQ(p.getBody()->getStateStamp(), stamp);
+    p.setCoordinateFrame(V3D::CoordinateFrame(f.rotation, V3D::Vector3(1, 2, 3.5f)));
+    EXPECT_EQ(owner.stopped, 2);
+    p.setOwner(nullptr);
+}
+
+TEST(Primitive, FaceFramesAndCorners) {
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(4, 2, 6));
+    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f),
+                                              V3D::Vector3(10, 0, 0)));
+    for (int face = 0; face < 6; ++face) {
+        const NormalId f = NormalId(face);
+        const V3D::CoordinateFrame frame = p.getFaceFrame(f);
+        EXPECT_EQ(frame.rotation, normalIdToMatrix3(f)) << face;
+        // Twice as far out as the face itself.
+        EXPECT_EQ(frame.translation, normalIdToVector3(f) * p.getSize()) << face;
+
+        const FaceQuad local = p.getFaceCorners(f);
+        const int axis = face % 3;
+        const float side = (face < 3 ? 0.5f : -0.5f) * p.getSize()[axis];
+        const FaceQuad world = p.getFaceCornersInWorld(f);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(local[k][axis], side) << face;
+            const V3D::Vector3 w = p.getCoordinateFrame().pointToWorldSpace(local[k]);
+            EXPECT_EQ(world[k], w) << face << " " << k;
+        }
+    }
+    // The right face (+x of the body) faces world -z after the quarter turn.
+    const FaceQuad right = p.getFaceCornersInWorld(FaceRight);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(right[k].z, -2.0f, 1e-5);
+}
+
+TEST(Primitive, SurfaceInputRecordsExistOnlyWhileNotDefault) {
+    Primitive p(Geometry::BLOCK);
+    EXPECT_FALSE(p.hasSurfaceInputRecord(FaceTop));
+    EXPECT_EQ(p.getSurfaceInput(FaceTop), SurfaceData());
+    p.setSurfaceInput(FaceTop, SurfaceData());
+    EXPECT_FALSE(p.hasSurfaceInputRecord(FaceTop));
+
+    const SurfaceData steer(Controller::Steer, -1.0f, 2.0f);
+    p.setSurfaceInput(FaceTop, steer);
+    EXPECT_TRUE(p.hasSurfaceInputRecord(FaceTop));
+    EXPECT_EQ(p.getSurfaceInput(FaceTop), steer);
+    EXPECT_FALSE(p.hasSurfaceInputRecord(FaceBottom));
+    p.setSurfaceInput(FaceTop, SurfaceData(Controller::NoInput, -0.5f, 0.5f));
+    EXPECT_FALSE(p.hasSurfaceInputRecord(FaceTop));
+    EXPECT_EQ(p.getSurfaceInput(FaceTop), SurfaceData());
+
+    // Faces outside 0..5 are ignored rather than written past the table.
+    p.setSurfaceInput(FaceNone, steer);
+    p.setSurfaceType(FaceNone, 3);
+    EXPECT_EQ(p.getSurfaceInput(FaceNone), SurfaceData());
+    EXPECT_EQ(p.getSurfaceType(FaceNone), 0);
+    p.setSurfaceInput(FaceLeft, steer);  // freed with the primitive
+}
+
+TEST(Primitive, ControllerDefaultsToTheSharedNullController) {
+    struct Fixed : NullController {
+        float getValue(InputType) const override { return 0.75f; }
+    } fixed;
+    Primitive a(Geometry::BLOCK), b(Geometry::BALL);
+    EXPECT_EQ(a.getController(), NullController::shared());
+    EXPECT_EQ(b.getController(), a.getController());
+    EXPECT_EQ(a.getController()->getValue(Controller::Throtle), 0.0f);
+    EXPECT_EQ(a.setController(&fixed), &fixed);
+    EXPECT_EQ(a.getController()->getValue(Controller::Throtle), 0.75f);
+    EXPECT_EQ(a.setController(nullptr), NullController::shared());
+}
+
+TEST(Primitive, HitTestInWorldSpace) {
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(2, 2, 2));
+    p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f),
+                                              V3D::Vector3(0, 5, 0)));
+    V3D::Vector3 hit;
+    bool inside = true;
+    // Down onto the top face.
+    ASSERT_TRUE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0.2f, 20, 0.1f), V3D::Vector3(0, -1, 0)), hit,
+                          inside));
+    EXPECT_NEAR(hit.y, 6.0f, 1e-5);
+    EXPECT_NEAR(hit.x, 0.2f, 1e-5);
+    EXPECT_FALSE(inside);
+    // Beside the turned block: its corner reaches out to x = sqrt(2) only.
+    EXPECT_FALSE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.5f, 20, 0), V3D::Vector3(0, -1, 0)), hit,
+                           inside));
+    EXPECT_TRUE(p.hitTest(V3D::Ray::fromOriginAndDirection(V3D::Vector3(1.3f, 20, 0), V3D::Vector3(0, -1, 0)), hit,
+                          inside));
+}
+
+TEST(Primitive, ChangingShapeKeepsTheSize) {
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(2, 2, 2));
+    p.setGeometryType(Geometry::BALL);
+    EXPECT_EQ(p.getGeometryType(), Geometry::BALL);
+    EXPECT_EQ(p.getSize(), V3D::Vector3(2, 2, 2));
+    EXPECT_NEAR(p.getBody()->getMass(), 4.1887903f, 1e-6);
+    EXPECT_FLOAT_EQ(p.getContactStiffness(), 1.49f * 960000.0f);
+    p.setGeometryType(7);  // no such shape: the shared empty geometry, size zero
+    EXPECT_EQ(p.getGeometry(), Geometry::emptyGeometry());
+    EXPECT_EQ(p.getGeometryType(), Geometry::NONE);
+    // Sizing a shapeless primitive leaves the shared shape as it is.
+    Primitive other(Geometry::NONE);
+    p.setSize(V3D::Vector3(3, 3, 3));
+    EXPECT_EQ(other.getSize(), V3D::Vector3(0, 0, 0));
+    EXPECT_EQ(p.getBody()->getMass(), 0.0f);
+    p.setGeometryType(Geometry::BLOCK);
+    EXPECT_EQ(p.getSize(), V3D::Vector3(0, 0, 0));
 }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace VNT;
@@ -221,6 +224,247 @@ TEST(World, JoinGroupAndJoinAll) {
     EXPECT_EQ(world.getNumJoints(), 1);
     for (auto& j : made)
         world.removeJoint(j.get());
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
+
+TEST(World, ProfilersFormOneTreeUnderWorldStep) {
+    const double span = Profiling::getBucketTimeSpan();
+    Profiling::setBucketTimeSpan(0.001);
+    World world;
+    Profiling::setBucketTimeSpan(span);
+    Profiling::CodeProfiler& top = world.getProfilerWorldStep();
+    EXPECT_EQ(top.getName(), "World Step");
+    EXPECT_EQ(top.getParent(), nullptr);
+    const Profiling::CodeProfiler* children[] = {
+        &world.getProfilerPreStep(),         &world.getProfilerAssemblyStep(), &world.getProfilerUiStep(),
+        &world.getProfilerPreStep8Inner(),   &world.getProfilerBroadphase(),   &world.getKernel()->getProfiler(),
+    };
+    const char* names[] = {"Pre Step", "Assembly Step", "UI Step", "Pre Step 8 Inner", "Broadphase", "Kernel"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(children[i]->getName(), names[i]);
+        EXPECT_EQ(children[i]->getParent(), &top) << names[i];
+    }
+
+    // One world step of 8 kernel steps enters each section as often as it runs.
+    Profiling::enable(true);
+    ThrottleMode mode(World::Disabled);
+    world.step(1.0f / 30.0f, false);
+    // Only completed buckets are read: a later step begins a new one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    world.step(1.0f / 30.0f, false);
+    const double window = 1e9;
+    EXPECT_GE(top.getStats(window).entries, 1);
+    EXPECT_GE(world.getProfilerBroadphase().getStats(window).entries, 8);
+    EXPECT_GE(world.getKernel()->getProfiler().getStats(window).entries, 8);
+}
+
+namespace {
+
+struct BreakableWeld : WeldLike {
+    using WeldLike::WeldLike;
+    bool broken = false;
+    bool isBreakable() const override { return true; }
+    bool isBroken() const override { return broken; }
+};
+
+// Removes every joint it is told to destroy, at once.
+struct Destroyer : Listener<World, AutoDestroy> {
+    World* world = nullptr;
+    std::vector<Edge*> destroyed;
+    void onEvent(World*, const AutoDestroy& e) override {
+        destroyed.push_back(e.joint);
+        world->removeJoint(static_cast<Joint*>(e.joint));
+    }
+};
+
+}  // namespace
+
+TEST(World, BrokenJointsInTheKernelStageAreDestroyedOncePerWorldStep) {
+    ThrottleMode mode(World::Disabled);
+    World world;
+    Destroyer destroyer;
+    destroyer.world = &world;
+    world.Notifier<World, AutoDestroy>::addListener(&destroyer);
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK), c(Geometry::BLOCK);
+    a.setAnchor(true);
+    b.setAnchor(true);
+    c.setAnchor(true);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    world.insertPrimitive(&c);
+    BreakableWeld ab(&a, &b), bc(&b, &c), ac(&a, &c);
+    for (BreakableWeld* j : {&ab, &bc, &ac})
+        world.insertJoint(j);
+    EXPECT_EQ(world.getBreakableJoints().size(), 3u);
+    // Until assemblies are simulated no joint reaches the kernel by itself:
+    // put two there as their simulation would.
+    ab.putInStage(world.getKernel());
+    bc.putInStage(world.getKernel());
+    ab.broken = true;
+    bc.broken = true;
+    ac.broken = true;  // broken, but not simulated: kept
+
+    world.step(1.0f / 30.0f, false);
+    ASSERT_EQ(destroyer.destroyed.size(), 2u);
+    EXPECT_EQ(world.getBreakableJoints().size(), 1u);
+    EXPECT_EQ(world.getBreakableJoints().count(&ac), 1u);
+    EXPECT_EQ(ab.getStage(), nullptr);
+    EXPECT_EQ(bc.getStage(), nullptr);
+    EXPECT_EQ(world.getNumJoints(), 1);
+
+    world.removeJoint(&ac);
+    world.Notifier<World, AutoDestroy>::removeListener(&destroyer);
+    for (Primitive* p : {&a, &b, &c})
+        world.removePrimitive(p);
+}
+
+TEST(World, TouchPairsLastUntilTheNextStep) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    world.notifyTouch(&a, &b);
+    world.notifyTouch(&b, &a);
+    ASSERT_EQ(world.getNumTouches(), 2);
+    EXPECT_EQ(world.getTouchedFirst(1), &b);
+    EXPECT_EQ(world.getTouchedSecond(1), &a);
+    world.step(1.0f / 30.0f, false);
+    EXPECT_EQ(world.getNumTouches(), 0);
+}
+
+TEST(World, OddTimeStepsRunOneKernelStep) {
+    ThrottleMode mode(World::Disabled);
+    World world;
+    for (float dt : {-1.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f / 240.0f, 0.0083f}) {
+        const int before = world.getStepCounter();
+        EXPECT_FLOAT_EQ(world.step(dt, false), 1.0f / 240.0f) << dt;
+        EXPECT_EQ(world.getStepCounter() - before, 1) << dt;
+    }
+    EXPECT_FLOAT_EQ(world.step(0.5f, false), 0.5f);
+    EXPECT_EQ(world.getStepCounter(), 4 + 120);
+    // The counter wraps instead of overflowing.
+    world.setStepCounter(2147483647);
+    world.step(1.0f / 240.0f, false);
+    EXPECT_EQ(world.getStepCounter(), -2147483647 - 1);
+}
+
+TEST(World, RemovingAPrimitiveMovesTheLastIntoItsSlot) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK), c(Geometry::BLOCK);
+    for (Primitive* p : {&a, &b, &c})
+        world.insertPrimitive(p);
+    EXPECT_EQ(c.getWorldIndex(), 2);
+    EXPECT_EQ(c.getWorld(), &world);
+    world.removePrimitive(&a);
+    EXPECT_EQ(world.getNumPrimitives(), 2);
+    EXPECT_EQ(world.getPrimitive(0), &c);
+    EXPECT_EQ(c.getWorldIndex(), 0);
+    EXPECT_EQ(a.getWorldIndex(), -1);
+    EXPECT_EQ(a.getWorld(), nullptr);
+    EXPECT_EQ(a.getStage(), nullptr);
+    world.removePrimitive(&c);  // the last one
+    world.removePrimitive(&b);
+    EXPECT_EQ(world.getNumPrimitives(), 0);
+}
+
+TEST(World, FallenPrimitivesAreThoseOfSimulatedAssembliesBelow500) {
+    World world;
+    struct Case {
+        float y;
+        bool anchored;
+        bool collected;
+    } cases[] = {{-600, false, true}, {-499, false, false}, {-600, true, false}, {100, false, false}};
+    std::vector<std::unique_ptr<Primitive>> prims;
+    for (const Case& c : cases) {
+        prims.emplace_back(new Primitive(Geometry::BLOCK));
+        prims.back()->setAnchor(c.anchored);
+        prims.back()->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, c.y, 0)));
+        world.insertPrimitive(prims.back().get());
+    }
+    V3D::Array<Primitive*> fallen;
+    world.collectFallenPrimitives(fallen);
+    int n = 0;
+    for (size_t i = 0; i < prims.size(); ++i) {
+        bool found = false;
+        for (int k = 0; k < fallen.size(); ++k)
+            found = found || fallen[k] == prims[i].get();
+        EXPECT_EQ(found, cases[i].collected) << cases[i].y << " anchored " << cases[i].anchored;
+        n += cases[i].collected;
+    }
+    EXPECT_EQ(fallen.size(), n);
+    for (auto& p : prims)
+        world.removePrimitive(p.get());
+}
+
+TEST(World, RemovedEdgesLeaveThePipelineFromAnyStage) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK), outside(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    WeldLike single(&a, nullptr), waiting(&a, &outside), inTree(&a, &b);
+    struct Case {
+        Joint* joint;
+        int stageType;
+    } cases[] = {{&single, IStage::CLEAN_STAGE}, {&waiting, IStage::JOINT_STAGE}, {&inTree, IStage::TREE_STAGE}};
+    for (const Case& c : cases) {
+        world.insertJoint(c.joint);
+        EXPECT_EQ(c.joint->getStageType(), c.stageType);
+    }
+    EXPECT_EQ(world.getNumJoints(), 3);
+    for (const Case& c : cases) {
+        world.removeJoint(c.joint);
+        EXPECT_EQ(c.joint->getStage(), nullptr) << c.stageType;
+    }
+    JointStage* js = static_cast<JointStage*>(world.getHead()->getDownstream());
+    EXPECT_EQ(js->numWaitingEntries(), 0);
+    EXPECT_EQ(Primitive::getJoint(&a, &b), nullptr);
+    EXPECT_EQ(world.getNumJoints(), 0);
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
+
+TEST(World, RemovedPrimitivesJointsWaitForItsReturn) {
+    World world;  // no listener destroys the joints the world asks to destroy
+    DestroyLog log;
+    world.Notifier<World, AutoDestroy>::addListener(&log);
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    WeldLike j(&a, &b);
+    world.insertJoint(&j);
+    world.removePrimitive(&b);
+    ASSERT_EQ(log.destroyed.size(), 1u);
+    EXPECT_EQ(log.destroyed[0], &j);
+    JointStage* js = static_cast<JointStage*>(world.getHead()->getDownstream());
+    EXPECT_TRUE(js->isWaiting(&j));
+    EXPECT_EQ(j.getStageType(), IStage::JOINT_STAGE);
+    EXPECT_EQ(a.getNumJoints(), 1);  // only a's ground joint is left in its list
+    world.insertPrimitive(&b);
+    EXPECT_FALSE(js->isWaiting(&j));
+    EXPECT_EQ(Primitive::getJoint(&a, &b), &j);
+    world.removeJoint(&j);
+    world.removePrimitive(&a);
+    world.removePrimitive(&b);
+}
+
+TEST(World, AnotherJointIsDestroyedBeforeTheNewOneEntersThePipeline) {
+    World world;
+    Primitive a(Geometry::BLOCK), b(Geometry::BLOCK);
+    world.insertPrimitive(&a);
+    world.insertPrimitive(&b);
+    WeldLike first(&a, &b), second(&b, &a);
+    struct Check : Listener<World, AutoDestroy> {
+        Joint* newcomer = nullptr;
+        IStage* stageOfNewcomer = reinterpret_cast<IStage*>(1);
+        void onEvent(World*, const AutoDestroy&) override { stageOfNewcomer = newcomer->getStage(); }
+    } check;
+    check.newcomer = &second;
+    world.Notifier<World, AutoDestroy>::addListener(&check);
+    world.insertJoint(&first);
+    world.insertJoint(&second);
+    EXPECT_EQ(check.stageOfNewcomer, nullptr);
+    world.Notifier<World, AutoDestroy>::removeListener(&check);
+    world.removeJoint(&first);
+    world.removeJoint(&second);
     world.removePrimitive(&a);
     world.removePrimitive(&b);
 }

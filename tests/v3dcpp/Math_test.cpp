@@ -791,3 +791,31 @@ TEST(Math, FillIndexRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Face rotations -----------------------------------------------------------
+
+TEST(Math, FaceRotationsTurnZOntoTheFaceNormal) {
+    const Vector3 v(1, 2, 3);
+    struct Case {
+        NormalId face;
+        Vector3 rotated;
+    } cases[] = {
+        {VNT::FaceRight, Vector3(3, 2, -1)},  {VNT::FaceTop, Vector3(-1, 3, 2)},
+        {VNT::FaceBack, Vector3(1, 2, 3)},    {VNT::FaceLeft, Vector3(-3, 2, 1)},
+        {VNT::FaceBottom, Vector3(1, -3, 2)}, {VNT::FaceFront, Vector3(-1, 2, -3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VNT::normalIdRotate(v, c.face), c.rotated) << c.face;
+        const Matrix3& m = VNT::normalIdToMatrix3(c.face);
+        EXPECT_EQ(m.getColumn(2), VNT::normalIdToVector3(c.face)) << c.face;
+        EXPECT_EQ(m * v, c.rotated) << c.face;
+        EXPECT_EQ(det(m), 1.0f) << c.face;
+        EXPECT_EQ(&VNT::normalIdToMatrix3(c.face), &m) << c.face;
+    }
+    EXPECT_EQ(VNT::normalIdRotate(v, VNT::FaceNone), Vector3(1, 0, 0));
+    EXPECT_EQ(VNT::normalIdToMatrix3(VNT::FaceNone), Matrix3::identity());
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 #include "core/ObjectValue.h"
 #include "core/ServiceProvider.h"
 #include "core/registerClassDescriptors.h"
+#include "core/reflection/ProfilingItem.h"
+#include "core/reflection/StatsItem.h"
+#include "core/reflection/StatsService.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -45,6 +48,9 @@ TEST(ClassDescriptor, RegisteredClassesAndBases) {
         {&Instance::classDescriptor(), "Instance", "<<<ROOT>>>"},
         {&ObjectValue::classDescriptor(), "ObjectValue", "Instance"},
         {&ServiceProvider::classDescriptor(), "ServiceProvider", "Instance"},
+        {&Stats::StatsService::classDescriptor(), "Stats", "Instance"},
+        {&Stats::Item::classDescriptor(), "StatsItem", "Instance"},
+        {&Stats::ProfilingItem::classDescriptor(), "ProfilingItem", "StatsItem"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, row.descriptor->name.toString());
@@ -130,6 +136,18 @@ TEST(ClassDescriptor, ObjectValueMembers) {
     signals.insert(signals.begin() + 1, "Changed@ObjectValue");
     expectMembers(ObjectValue::classDescriptor(), properties, signals, instanceFunctions);
     expectMembers(ServiceProvider::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+}
+
+TEST(ClassDescriptor, StatisticsMembers) {
+    expectMembers(Stats::StatsService::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+    std::vector<MemberRow> itemFunctions = instanceFunctions;
+    itemFunctions.insert(itemFunctions.begin() + 2, {{"GetValue", "StatsItem", "double", 1, false},
+                                                     {"GetValueString", "StatsItem", "string", 1, false}});
+    expectMembers(Stats::Item::classDescriptor(), instanceProperties, instanceSignals, itemFunctions);
+    std::vector<MemberRow> profilingFunctions = itemFunctions;
+    profilingFunctions.insert(profilingFunctions.begin() + 2,
+                              MemberRow{"GetTimes", "ProfilingItem", "Tuple", 1, false});
+    expectMembers(Stats::ProfilingItem::classDescriptor(), instanceProperties, instanceSignals, profilingFunctions);
 }
 
 TEST(ClassDescriptor, LookupAndMembership) {

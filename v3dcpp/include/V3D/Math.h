@@ -144,4 +144,13 @@ bool intersectRayPlane(const V3D::Ray& ray, const V3D::Plane& plane, V3D::Vector
 void fillIndexRuns(V3D::Array<int>& a, int count, int first, int runLength, int gap);
 
 }  // namespace Math
+
+// The rotation that takes +Z (the Back normal) onto the face's normal,
+// applied to v; (1, 0, 0) whatever v is for a value outside 0..5.
+V3D::Vector3 normalIdRotate(const V3D::Vector3& v, NormalId face);
+// The rotation whose columns are normalIdRotate of the X, Y and Z unit
+// vectors: its Z axis is the face's outward normal. The identity for a value
+// outside 0..5.
+const V3D::Matrix3& normalIdToMatrix3(NormalId face);
+
 }  // namespace VNT
