@@ -141,11 +141,11 @@ TEST(ClassDescriptor, ObjectValueMembers) {
 TEST(ClassDescriptor, StatisticsMembers) {
     expectMembers(Stats::StatsService::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
     std::vector<MemberRow> itemFunctions = instanceFunctions;
-    itemFunctions.insert(itemFunctions.begin() + 2, {{"GetValue", "StatsItem", "double", 1, false},
+    itemFunctions.insert(itemFunctions.begin() + 3, {{"GetValue", "StatsItem", "double", 1, false},
                                                      {"GetValueString", "StatsItem", "string", 1, false}});
     expectMembers(Stats::Item::classDescriptor(), instanceProperties, instanceSignals, itemFunctions);
     std::vector<MemberRow> profilingFunctions = itemFunctions;
-    profilingFunctions.insert(profilingFunctions.begin() + 2,
+    profilingFunctions.insert(profilingFunctions.begin() + 3,
                               MemberRow{"GetTimes", "ProfilingItem", "Tuple", 1, false});
     expectMembers(Stats::ProfilingItem::classDescriptor(), instanceProperties, instanceSignals, profilingFunctions);
 }
