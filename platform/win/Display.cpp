@@ -109,7 +109,7 @@ bool EnumDisplayDevices(const char* device, std::uint32_t index, DISPLAY_DEVICEA
     std::string description = driverOf(folder);
     const std::string vendor = pciId(folder + "/device/vendor");
     const std::string model = pciId(folder + "/device/device");
-    if (!vendor.empty() || !model.empty())
+    if (!vendor.empty() && !model.empty())
         description += (description.empty() ? "" : " ") + vendor + ":" + model;
     displayDevice->DeviceName = list[index];
     displayDevice->DeviceString = description.empty() ? list[index] : description;
