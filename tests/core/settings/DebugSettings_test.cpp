@@ -6,6 +6,8 @@
 #include "core/settings/PhysicsThrottle.h"
 #include "core/xml/XmlElement.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +179,7 @@ TEST(DebugSettings, ProfilerDurationsKeepAMillisecondAndAnnounceNothing) {
 }
 
 TEST(DebugSettings, ProfileIsReadOnlyAndComputed) {
+    testing_support::TempUserFolders folders;
     DebugSettings* item = DebugSettings::singleton();
     for (const char* name : {"ShaderModel", "VideoMemory", "CpuSpeed", "CpuCount", "OsPlatformId", "OsVer",
                              "SystemProductName", "GlVendor", "GfxCard", "CPU", "RAM", "Resolution"}) {
@@ -193,8 +196,6 @@ TEST(DebugSettings, ProfileIsReadOnlyAndComputed) {
 
 }  // namespace
 }  // namespace VNT
-
-#include "tests/support/TempFolder.h"
 
 namespace VNT {
 namespace {

@@ -16,6 +16,8 @@
 
 #include "V3D/Log.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -375,6 +377,22 @@ TEST(SerializerV2, ReferencesResolveAfterTheWholeDocument) {
     EXPECT_EQ(nullptr, late->getTarget());
 }
 
+TEST(SerializerV2, ObjectValuesKeepTheirReferences) {
+    auto value = make<ObjectValue>("Pointer");
+    auto part = make<TestPart>("Target");
+    value->setValue(part.get());
+    auto empty = make<ObjectValue>("Empty");
+    const std::string text = writeDocument({value, part, empty});
+    EXPECT_NE(std::string::npos, text.find("<Ref name=\"Value\">VNT1</Ref>"));
+    EXPECT_NE(std::string::npos, text.find("<Ref name=\"Value\">null</Ref>"));
+    Instances instances = loadInstances(text);
+    ASSERT_EQ(3u, instances.size());
+    auto* pointer = dynamic_cast<ObjectValue*>(instances[0].get());
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(instances[1].get(), pointer->getValue());
+    EXPECT_EQ(nullptr, dynamic_cast<ObjectValue*>(instances[2].get())->getValue());
+}
+
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     std::vector<StandardOutMessage> list;
     Messages() { StandardOut::singleton()->addListener(this); }
@@ -400,6 +418,9 @@ std::string libraryLog() {
 }
 
 TEST(SerializerV2, LoadInstancesRefusesOldVersionsWithALogLine) {
+    // The library's common log: this one when no other was made before.
+    testing_support::TempFolder folder;
+    V3D::Log log(folder.path + "/log.txt");
     const char* documents[] = {
         "<vantor version=\"3\"><Item class=\"Part\"></Item></vantor>",
         "<vantor><Item class=\"Part\"></Item></vantor>",
