@@ -6,6 +6,7 @@
 #include "core/xml/IReferenceBinder.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include <stdexcept>
 
@@ -60,21 +61,6 @@ SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventAncestryChanged("Ance
 SignalDesc<Instance, void(const PropertyDescriptor*)> eventChanged("Changed", {"property"});
 SignalDesc<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)> eventItemChanged(
     "ItemChanged", {"object", "descriptor"});
-
-// The names of the instance document format.
-struct XmlNames {
-    const Name& item = Name::declare("Item", 39);
-    const Name& properties = Name::declare("Properties", 40);
-    const Name& external = Name::declare("External", 11);
-    const Name& className = Name::declare("class", 38);
-    const Name& referent = Name::declare("referent", 7);
-    const Name& name = Name::declare("name", 14);
-};
-
-const XmlNames& xmlNames() {
-    static const XmlNames names;
-    return names;
-}
 
 }  // namespace
 
@@ -359,7 +345,7 @@ std::shared_ptr<Instance> Instance::clone() {
 }
 
 std::unique_ptr<XmlElement> Instance::writeXml() {
-    const XmlNames& names = xmlNames();
+    const XmlNames& names = XmlNames::get();
     const Name& className = getClassName();
     const std::shared_ptr<Instance> self = shared_from(this);
     if (!archivable || className.isNull())
@@ -386,7 +372,7 @@ void Instance::writeChildren(XmlElement& element) {
 }
 
 void Instance::readXml(XmlElement& element, IReferenceBinder& binder) {
-    const XmlNames& names = xmlNames();
+    const XmlNames& names = XmlNames::get();
     if (XmlAttribute* referent = element.findAttribute(names.referent))
         binder.announceReferent(referent->value, this);
     if (&element.getTag() == &names.item) {
@@ -404,7 +390,7 @@ void Instance::readProperties(XmlElement& properties, IReferenceBinder& binder) 
 }
 
 void Instance::readProperty(XmlElement& element, IReferenceBinder& binder) {
-    XmlAttribute* nameAttribute = element.findAttribute(xmlNames().name);
+    XmlAttribute* nameAttribute = element.findAttribute(XmlNames::get().name);
     const Name* propertyName = nullptr;
     if (!nameAttribute || !nameAttribute->value.getValue(propertyName))
         return;
@@ -415,7 +401,7 @@ void Instance::readProperty(XmlElement& element, IReferenceBinder& binder) {
 }
 
 void Instance::readChildren(XmlElement& element, IReferenceBinder& binder) {
-    const XmlNames& names = xmlNames();
+    const XmlNames& names = XmlNames::get();
     for (XmlElement* item = element.findFirstChildByTag(names.item); item;
          item = element.nextSiblingWithSameTag(item)) {
         XmlAttribute* classAttribute = item->findAttribute(names.className);

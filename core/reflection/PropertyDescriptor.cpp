@@ -3,6 +3,7 @@
 #include "core/Instance.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include <cmath>
 #include <cstdint>
@@ -77,19 +78,45 @@ struct Payload<Soundscape::SoundId> {
     typedef ContentId type;
 };
 
-const Name& xmlName(const char* text) { return Name::declare(text); }
+// The child tags of compound values, declared once.
+struct ComponentNames {
+    const Name& x = Name::declare("X", 23);
+    const Name& y = Name::declare("Y", 24);
+    const Name& z = Name::declare("Z", 25);
+    const Name& r = Name::declare("R", 35);
+    const Name& g = Name::declare("G", 36);
+    const Name& b = Name::declare("B", 37);
+    // A coordinate frame: the translation, then the rotation row by row.
+    const Name* frame[12] = {&x,
+                             &y,
+                             &z,
+                             &Name::declare("R00", 26),
+                             &Name::declare("R01", 27),
+                             &Name::declare("R02", 28),
+                             &Name::declare("R10", 29),
+                             &Name::declare("R11", 30),
+                             &Name::declare("R12", 31),
+                             &Name::declare("R20", 32),
+                             &Name::declare("R21", 33),
+                             &Name::declare("R22", 34)};
+};
+
+const ComponentNames& components() {
+    static const ComponentNames names;
+    return names;
+}
 
 // A child's value read as a float; unread components keep their value.
-void readComponent(XmlElement& element, const char* tag, float& component) {
-    if (XmlElement* child = element.findFirstChildByTag(xmlName(tag))) {
+void readComponent(XmlElement& element, const Name& tag, float& component) {
+    if (XmlElement* child = element.findFirstChildByTag(tag)) {
         float value;
         if (child->value.getValue(value))
             component = value;
     }
 }
 
-void writeComponent(XmlElement& element, const char* tag, float component) {
-    element.addChild(xmlName(tag))->value.setValue(component);
+void writeComponent(XmlElement& element, const Name& tag, float component) {
+    element.addChild(tag)->value.setValue(component);
 }
 
 // The element forms of instance documents, one per value type: write stores
@@ -111,19 +138,21 @@ struct XmlForm<std::string> {
 template <>
 struct XmlForm<V3D::Vector3> {
     static void write(XmlElement& element, const V3D::Vector3& value) {
-        writeComponent(element, "X", value.x);
-        writeComponent(element, "Y", value.y);
-        writeComponent(element, "Z", value.z);
+        const ComponentNames& n = components();
+        writeComponent(element, n.x, value.x);
+        writeComponent(element, n.y, value.y);
+        writeComponent(element, n.z, value.z);
     }
     // Without an "X" child nothing is set; a component that does not read
     // is 0.
     static bool read(XmlElement& element, V3D::Vector3& value) {
-        if (!element.findFirstChildByTag(xmlName("X")))
+        const ComponentNames& n = components();
+        if (!element.findFirstChildByTag(n.x))
             return false;
         value = V3D::Vector3(0, 0, 0);
-        readComponent(element, "X", value.x);
-        readComponent(element, "Y", value.y);
-        readComponent(element, "Z", value.z);
+        readComponent(element, n.x, value.x);
+        readComponent(element, n.y, value.y);
+        readComponent(element, n.z, value.z);
         return true;
     }
 };
@@ -131,20 +160,20 @@ struct XmlForm<V3D::Vector3> {
 template <>
 struct XmlForm<V3D::Vector2int16> {
     static void write(XmlElement& element, const V3D::Vector2int16& value) {
-        element.addChild(xmlName("X"))->value.setValue(static_cast<int>(value.x));
-        element.addChild(xmlName("Y"))->value.setValue(static_cast<int>(value.y));
+        element.addChild(components().x)->value.setValue(static_cast<int>(value.x));
+        element.addChild(components().y)->value.setValue(static_cast<int>(value.y));
     }
     static std::int16_t low16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
     // As Vector3: "X" must be there; a component that does not read is 0.
     static bool read(XmlElement& element, V3D::Vector2int16& value) {
-        XmlElement* x = element.findFirstChildByTag(xmlName("X"));
+        XmlElement* x = element.findFirstChildByTag(components().x);
         if (!x)
             return false;
         value = V3D::Vector2int16(0, 0);
         int v;
         if (x->value.getValue(v))
             value.x = low16(v);
-        XmlElement* y = element.findFirstChildByTag(xmlName("Y"));
+        XmlElement* y = element.findFirstChildByTag(components().y);
         if (y && y->value.getValue(v))
             value.y = low16(v);
         return true;
@@ -180,44 +209,44 @@ struct XmlForm<V3D::Color3> {
                                 (packed & 0xFF) / 255.0f);
             return true;
         }
-        if (!element.findFirstChildByTag(xmlName("R")) && !element.findFirstChildByTag(xmlName("G")) &&
-            !element.findFirstChildByTag(xmlName("B")))
+        const ComponentNames& n = components();
+        if (!element.findFirstChildByTag(n.r) && !element.findFirstChildByTag(n.g) && !element.findFirstChildByTag(n.b))
             return false;
         value = V3D::Color3(0, 0, 0);
-        readComponent(element, "R", value.r);
-        readComponent(element, "G", value.g);
-        readComponent(element, "B", value.b);
+        readComponent(element, n.r, value.r);
+        readComponent(element, n.g, value.g);
+        readComponent(element, n.b, value.b);
         return true;
     }
 };
 
-const char* const frameTags[12] = {"X", "Y", "Z", "R00", "R01", "R02", "R10", "R11", "R12", "R20", "R21", "R22"};
-
 template <>
 struct XmlForm<V3D::CoordinateFrame> {
     static void write(XmlElement& element, const V3D::CoordinateFrame& value) {
-        writeComponent(element, "X", value.translation.x);
-        writeComponent(element, "Y", value.translation.y);
-        writeComponent(element, "Z", value.translation.z);
+        const ComponentNames& n = components();
+        writeComponent(element, n.x, value.translation.x);
+        writeComponent(element, n.y, value.translation.y);
+        writeComponent(element, n.z, value.translation.z);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                writeComponent(element, frameTags[3 + r * 3 + c], value.rotation[r][c]);
+                writeComponent(element, *n.frame[3 + r * 3 + c], value.rotation[r][c]);
     }
     // From the identity frame, every component that reads; an element with
     // none of the twelve children sets nothing.
     static bool read(XmlElement& element, V3D::CoordinateFrame& value) {
+        const ComponentNames& n = components();
         bool any = false;
-        for (const char* tag : frameTags)
-            any = any || element.findFirstChildByTag(xmlName(tag));
+        for (const Name* tag : n.frame)
+            any = any || element.findFirstChildByTag(*tag);
         if (!any)
             return false;
         value = V3D::CoordinateFrame();
-        readComponent(element, "X", value.translation.x);
-        readComponent(element, "Y", value.translation.y);
-        readComponent(element, "Z", value.translation.z);
+        readComponent(element, n.x, value.translation.x);
+        readComponent(element, n.y, value.translation.y);
+        readComponent(element, n.z, value.translation.z);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                readComponent(element, frameTags[3 + r * 3 + c], value.rotation[r][c]);
+                readComponent(element, *n.frame[3 + r * 3 + c], value.rotation[r][c]);
         return true;
     }
 };
@@ -261,9 +290,8 @@ struct XmlForm<Soundscape::SoundId> : AddressXmlForm<Soundscape::SoundId> {};
 std::unique_ptr<XmlElement> PropertyDescriptor::writeXml(const DescribedBase* object, bool force) const {
     if (!force && (isReadOnly() || !isStreaming()))
         return nullptr;
-    static const Name& nameAttribute = Name::declare("name", 14);
     auto element = std::make_unique<XmlElement>(type.tag);
-    element->addAttribute(nameAttribute, name);
+    element->addAttribute(XmlNames::get().name, name);
     writeValue(object, *element);
     return element;
 }

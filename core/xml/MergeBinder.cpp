@@ -3,23 +3,15 @@
 #include "core/Instance.h"
 #include "core/Name.h"
 #include "core/xml/XmlNameValuePair.h"
+#include "core/xml/XmlNames.h"
 
 namespace VNT {
-
-namespace {
-
-const Name& nilName() {
-    static const Name& name = Name::declare("nil", 2);
-    return name;
-}
-
-}  // namespace
 
 bool MergeBinder::bindReferent(XmlNameValuePair& referent, Instance* instance) {
     std::shared_ptr<Instance> reference;
     if (referent.getValue(reference))
         return true;
-    return referent.equals(nilName());
+    return referent.equals(XmlNames::get().nil);
 }
 
 bool MergeBinder::bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) {
@@ -31,7 +23,7 @@ bool MergeBinder::bindReference(XmlNameValuePair& value, Instance* owner, const 
             pending.push_back(PendingReference{&setter, shared_from(owner), std::shared_ptr<Instance>()});
         return true;
     }
-    return value.equals(nilName());
+    return value.equals(XmlNames::get().nil);
 }
 
 bool MergeBinder::resolveReferences() {

@@ -6,6 +6,7 @@
 #include "core/content/IContentProvider.h"
 #include "core/xml/ArchiveBinder.h"
 #include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlNames.h"
 #include "core/xml/XmlElement.h"
 
 #include "V3D/Log.h"
@@ -18,25 +19,6 @@
 namespace VNT {
 
 namespace {
-
-struct Names {
-    const Name& vantor = Name::declare("vantor", 9);
-    const Name& version = Name::declare("version", 10);
-    const Name& external = Name::declare("External", 11);
-    const Name& item = Name::declare("Item", 39);
-    const Name& className = Name::declare("class", 38);
-    const Name& referent = Name::declare("referent", 7);
-    const Name& null = Name::declare("null", 1);
-    const Name& nil = Name::declare("nil", 2);
-    const Name& xmlnsXmime = Name::declare("xmlns:xmime");
-    const Name& xmlnsXsi = Name::declare("xmlns:xsi", 5);
-    const Name& schemaLocation = Name::declare("xsi:noNamespaceSchemaLocation", 49);
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
 
 [[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
 
@@ -75,7 +57,7 @@ void forEachElement(XmlElement& root, F f) {
 }  // namespace
 
 std::unique_ptr<XmlElement> SerializerV2::newRootElement() {
-    const Names& n = names();
+    const XmlNames& n = XmlNames::get();
     auto root = std::make_unique<XmlElement>(n.vantor);
     root->addAttribute(n.xmlnsXmime, "http://www.w3.org/2005/05/xmlmime");
     root->addAttribute(n.xmlnsXsi, "http://www.w3.org/2001/XMLSchema-instance");
@@ -152,7 +134,7 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
 }
 
 void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
-    const Names& n = names();
+    const XmlNames& n = XmlNames::get();
     TextXmlParser parser(stream.rdbuf());
     std::unique_ptr<XmlElement> root = parser.parse();
     if (&root->getTag() != &n.vantor) {
@@ -172,7 +154,7 @@ void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
 }
 
 void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
-    const Names& n = names();
+    const XmlNames& n = XmlNames::get();
     XmlAttribute* version = root.findAttribute(n.version);
     int value = 0;
     if (&root.getTag() != &n.vantor || !version || !version->value.getValue(value) || value <= 3) {
@@ -204,7 +186,7 @@ void SerializerV2::loadChildren(XmlElement& root, Instance* parent) {
 }
 
 void SerializerV2::detachInternalReferences(XmlElement& root) {
-    const Name& referent = names().referent;
+    const Name& referent = XmlNames::get().referent;
     std::set<const Instance*> inside;
     forEachElement(root, [&](XmlElement& e) {
         if (XmlAttribute* a = e.findAttribute(referent))

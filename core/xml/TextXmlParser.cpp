@@ -7,6 +7,7 @@
 #include "core/reflection/Type.h"
 #include "core/xml/Base64.h"
 #include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include <cstdint>
 #include <sstream>
@@ -232,9 +233,8 @@ void TextXmlParser::readContent(XmlElement& element) {
         return;
     if (!readText().empty())
         return;
-    static const Name& mimeTypeName = Name::declare("mimeType", 48);
     const Name* mimeType = &Name::getNullName();
-    if (XmlAttribute* a = element.findAttribute(mimeTypeName))
+    if (XmlAttribute* a = element.findAttribute(XmlNames::get().mimeType))
         if (!a->value.getValue(mimeType))
             mimeType = &Name::getNullName();
 

@@ -5,6 +5,7 @@
 #include "core/content/IContentProvider.h"
 #include "core/xml/Base64.h"
 #include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include <exception>
 #include <sstream>
@@ -17,14 +18,12 @@ void TextXmlWriterWithEmbeddedContent::writeValue(XmlElement& element, int depth
         TextXmlWriter::writeValue(element, depth);
         return;
     }
-    static const Name& xsiNil = Name::declare("xsi:nil", 3);
-
     writeStartTag(element, depth);
     const Name& mimeType = content->getMimeType();
     if (!mimeType.isNull())
         writeAttribute("mimeType", mimeType.toString());
     stream << '>';
-    if (element.findAttribute(xsiNil))
+    if (element.findAttribute(XmlNames::get().xsiNil))
         return;
     if (content->isNull()) {
         stream << "<null></null>";

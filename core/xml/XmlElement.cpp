@@ -1,6 +1,7 @@
 #include "core/xml/XmlElement.h"
 
 #include "core/Name.h"
+#include "core/xml/XmlNames.h"
 
 #include <vector>
 
@@ -113,8 +114,7 @@ XmlAttribute* XmlElement::findAttribute(const Name& name) const {
 }
 
 bool XmlElement::isXsiNil() const {
-    static const Name& xsiNil = Name::declare("xsi:nil");
-    XmlAttribute* a = findAttribute(xsiNil);
+    XmlAttribute* a = findAttribute(XmlNames::get().xsiNil);
     bool nil = false;
     return a && a->value.getValue(nil) && nil;
 }

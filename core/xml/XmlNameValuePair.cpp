@@ -4,17 +4,9 @@
 #include "core/content/ContentId.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlNames.h"
 
 namespace VNT {
-
-namespace {
-
-const Name& nullName() {
-    static const Name& name = Name::declare("null");
-    return name;
-}
-
-}  // namespace
 
 XmlNameValuePair::XmlNameValuePair(const Name& name) : name(&name) { payload.doubleReal = 0; }
 
@@ -195,7 +187,7 @@ bool XmlNameValuePair::getValue(double& value) {
 }
 
 bool XmlNameValuePair::getValue(std::shared_ptr<Instance>& reference) {
-    if ((kind == NAME && payload.name == &nullName()) ||
+    if ((kind == NAME && payload.name == &XmlNames::get().null) ||
         (kind == TEXT && (payload.text->empty() || *payload.text == "null")))
         setValue(std::shared_ptr<Instance>());
     if (kind != REFERENCE)
