@@ -16,6 +16,7 @@
 
 #include "V3D/Log.h"
 
+#include "tests/core/xml/MemoryContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -582,26 +583,6 @@ TEST(SerializerV2, DetachInternalReferences) {
 }
 
 // The older compound documents.
-
-class MemoryContent : public IContentProvider {
-public:
-    std::map<std::string, std::string> contents;
-
-    std::unique_ptr<std::istream> getContent(const ContentId& id) override {
-        auto it = contents.find(id.toString());
-        if (it == contents.end())
-            throw std::runtime_error("Unable to load " + id.toString());
-        return std::make_unique<std::istringstream>(it->second);
-    }
-    ContentId storeEmbeddedContent(const std::string& id, std::istream& stream, std::uint32_t size) override {
-        std::string bytes(size, '\0');
-        if (size)
-            stream.read(&bytes[0], size);
-        if (!contents.count(id))
-            contents[id] = bytes;
-        return ContentId(id);
-    }
-};
 
 std::string le32(std::uint32_t v) {
     std::string s(4, '\0');

@@ -97,9 +97,9 @@ TEST(TextXmlParser, ElementsAttributesAndTexts) {
     name("class");
     auto root = parse(
         "<vantor version=\"4\">\n"
-        "\t<Item class=\"Part\" unknownAttribute=\"a b\">  lead and trail  </Other>\n"
+        "\t<Item class=\"Part\" parserTestUndeclaredAttribute=\"a b\">  lead and trail  </Other>\n"
         "\t<Item/>\n"
-        "\t<Unknown></Unknown>\n"
+        "\t<ParserTestUndeclaredTag></ParserTestUndeclaredTag>\n"
         "</vantor> trailing bytes that are never read <<<");
     ASSERT_TRUE(root);
     EXPECT_EQ(&name("vantor"), &root->getTag());

@@ -8,6 +8,7 @@
 #include "core/xml/TextXmlWriterWithEmbeddedContent.h"
 #include "core/xml/XmlElement.h"
 
+#include "tests/core/xml/MemoryContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -117,27 +118,6 @@ TEST(TextXmlWriter, ReferentNumbersPersistAcrossTrees) {
     writer.serialize(second);
     EXPECT_EQ("<r>VNT0</r><r>VNT1\n\t<r>VNT0</r>\n</r>", out.str());
 }
-
-// Content kept in memory under its address text.
-class MemoryContent : public IContentProvider {
-public:
-    std::map<std::string, std::string> contents;
-    int fetches = 0;
-
-    std::unique_ptr<std::istream> getContent(const ContentId& id) override {
-        ++fetches;
-        auto it = contents.find(id.toString());
-        if (it == contents.end())
-            throw std::runtime_error("Unable to load " + id.toString());
-        return std::make_unique<std::istringstream>(it->second);
-    }
-    ContentId storeEmbeddedContent(const std::string& id, std::istream& stream, std::uint32_t size) override {
-        std::string bytes(size, '\0');
-        stream.read(&bytes[0], size);
-        contents.emplace(id, bytes);
-        return ContentId(id);
-    }
-};
 
 std::string digestOf(const std::string& bytes) {
     std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
