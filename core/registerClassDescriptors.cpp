@@ -5,6 +5,8 @@
 #include "core/reflection/ProfilingItem.h"
 #include "core/reflection/StatsItem.h"
 #include "core/reflection/StatsService.h"
+#include "core/settings/DebugSettings.h"
+#include "core/settings/GlobalSettings.h"
 
 #include <vector>
 
@@ -27,6 +29,8 @@ void registerClassDescriptors() {
     Stats::StatsService::classDescriptor();
     Stats::Item::classDescriptor();
     Stats::ProfilingItem::classDescriptor();
+    GlobalSettings::classDescriptor();
+    DebugSettings::classDescriptor();
     for (ClassDescriptorRegistration::Getter getter : registrations())
         getter();
 }

@@ -11,7 +11,7 @@
 #include "core/ServiceProvider.h"
 #include "world/Evaluator.h"
 #include "world/GuiTarget.h"
-#include "world/IDataState.h"
+#include "core/IDataState.h"
 #include "world/RunService.h"
 #include "world/VerbContainer.h"
 

@@ -47,7 +47,7 @@ V3D::Vector3 bottomCentre(const V3D::AABox& box) {
 
 // A property read through reflection, for classes of other subsystems.
 template <class T>
-bool readProperty(Instance* instance, const char* name, T& value) {
+bool readReflected(Instance* instance, const char* name, T& value) {
     const auto& properties = instance->getDescriptor().properties;
     auto it = properties.findDescriptor(name);
     if (it == properties.end())
@@ -238,9 +238,9 @@ bool RootInstance::moveModelTo(ModelInstance* model, const V3D::Vector3& positio
 void RootInstance::addTeamForSpawn(Instance* spawnLocation) {
     bool neutral = true;
     BrickColor color;
-    if (!readProperty(spawnLocation, "Neutral", neutral) || neutral)
+    if (!readReflected(spawnLocation, "Neutral", neutral) || neutral)
         return;
-    if (!readProperty(spawnLocation, "TeamColor", color))
+    if (!readReflected(spawnLocation, "TeamColor", color))
         return;
     Teams* teams = ServiceProvider::create<Teams>(this);
     if (!teams || teams->isTeamColorTaken(color))

@@ -7,7 +7,7 @@
 #include "world/Adorn.h"
 #include "world/DebugSwitches.h"
 #include "world/ICamera.h"
-#include "world/IDataState.h"
+#include "core/IDataState.h"
 #include "world/IPlayers.h"
 #include "world/IScriptContext.h"
 #include "world/ISelection.h"

@@ -1,4 +1,5 @@
-// The dirty flag of a game: set by every change of its tree.
+// The modified state of a data model: set by every change of its tree and by
+// the verbs, cleared when a place has been loaded or saved.
 #pragma once
 
 namespace VNT {
