@@ -12,7 +12,7 @@
 #include "physics/World.h"
 #include "platform/win/Clock.h"
 #include "world/Adorn.h"
-#include "world/DebugSwitches.h"
+#include "core/settings/DebugSettings.h"
 #include "world/GuiPointer.h"
 #include "world/ICamera.h"
 #include "world/IChangeHistory.h"
@@ -266,7 +266,7 @@ void DataModel::step(float dt) {
 
 void DataModel::stepBody(float dt) {
     const int role = getNetworkRole();
-    const bool distributed = DebugSwitches::distributedPhysics();
+    const bool distributed = DebugSettings::distributedPhysics();
     const bool running = runService && runService->getRunState() == RS_RUNNING;
     const bool physics = (role == 1 || role == 2) ? distributed : running;
     StepRegions regions;

@@ -8,7 +8,7 @@
 #include "world/IModelModifier.h"
 #include "world/PartFrameRecord.h"
 #include "world/PartInstance.h"
-#include "world/DebugSwitches.h"
+#include "core/settings/DebugSettings.h"
 #include "world/Workspace.h"
 
 #include "physics/Primitive.h"
@@ -288,7 +288,7 @@ void ModelInstance::getCameraIgnorePrimitives(std::vector<Primitive*>& primitive
         primitives.push_back(part->getPrimitive());
 }
 
-bool ModelInstance::shouldRender3dAdorn() { return DebugSwitches::showModelCoords() && isTopLevel(); }
+bool ModelInstance::shouldRender3dAdorn() { return DebugSettings::showModelCoords() && isTopLevel(); }
 
 void ModelInstance::render3dAdorn(Adorn* adorn) {
     if (shouldRender3dAdorn())

@@ -11,7 +11,7 @@
 #include "physics/Joint.h"
 #include "physics/World.h"
 #include "world/Adorn.h"
-#include "world/DebugSwitches.h"
+#include "core/settings/DebugSettings.h"
 #include "world/Bounds.h"
 #include "world/GroupMover.h"
 #include "world/Workspace.h"
@@ -655,21 +655,21 @@ void PartInstance::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives
 // Renderable.
 
 bool PartInstance::shouldRender3dAdorn() {
-    return shape == Part::CYLINDER || hasMovingSurface() || DebugSwitches::showAnchors() ||
-           DebugSwitches::showPartCoords() || DebugSwitches::showUnalignedParts();
+    return shape == Part::CYLINDER || hasMovingSurface() || DebugSettings::showAnchors() ||
+           DebugSettings::showPartCoords() || DebugSettings::showUnalignedParts();
 }
 
 void PartInstance::render3dAdorn(Adorn* adorn) {
     if (shape == Part::CYLINDER || hasMovingSurface())
         adorn->surfaceFigures(getCachedFrameRecord(), controllerTypeColor(getController()->getControllerType()));
-    if (DebugSwitches::showPartCoords())
+    if (DebugSettings::showPartCoords())
         drawAxes(adorn);
-    if (DebugSwitches::showAnchors() && getAnchored()) {
+    if (DebugSettings::showAnchors() && getAnchored()) {
         const PartFrameRecord& r = getCachedFrameRecord();
         const NormalId down = Math::closestObjectNormalId(V3D::Vector3(0.0f, -1.0f, 0.0f), r.frame.rotation);
         adorn->surfaceHighlight(r, down, V3D::Color4(0.5f, 0.5f, 0.5f, r.alpha));
     }
-    if (DebugSwitches::showUnalignedParts() && !isAligned())
+    if (DebugSettings::showUnalignedParts() && !isAligned())
         adorn->selectionBox(getCoordinateFrame(), primitive.getSize(), V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f));
 }
 

@@ -8,7 +8,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Threads.h"
 #include "world/DataModel.h"
-#include "world/DebugSwitches.h"
+#include "core/settings/DebugSettings.h"
 #include "world/IRunView.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void RunService::runLoop(const std::shared_ptr<DataModel>& dataModel) {
     double slack = 0.0;
     double target = now();
     for (;;) {
-        if (DebugSwitches::fpsThrottle())
+        if (DebugSettings::fpsThrottle())
             target = std::max(target, now() - period) + period;
         else
             target = now();

@@ -5,7 +5,8 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "physics/World.h"
 #include "world/Adorn.h"
-#include "world/DebugSwitches.h"
+#include "core/settings/DebugSettings.h"
+#include "world/GameSettings.h"
 #include "world/ICamera.h"
 #include "core/IDataState.h"
 #include "world/IPlayers.h"
@@ -108,7 +109,7 @@ std::shared_ptr<PartInstance> Workspace::partOf(Primitive* primitive) {
 
 float Workspace::step(float dt, const StepRegions& regions) {
     World* w = getWorld();
-    const float simulated = w->step(dt, false);
+    const float simulated = w->step(dt, GameSettings::singleton()->funnyPhysics);
     // Shared pointers, so that a part that fell in this step still hears
     // its touch.
     std::vector<std::shared_ptr<PartInstance>> first, second, fallen;
@@ -576,7 +577,7 @@ void Workspace::render3dAdorn(Adorn* adorn) {
                 if (isSelfOrAncestorOf(selected))
                     renderable->render3dSelect(adorn, 0);
     render3dAdornAll(adorn);
-    if (DebugSwitches::showWorldCoords()) {
+    if (DebugSettings::showWorldCoords()) {
         adorn->setObjectToWorldMatrix(V3D::CoordinateFrame());
         adorn->axes(V3D::Color3(1, 0, 0), V3D::Color3(0, 1, 0), V3D::Color3(0, 0, 1), 50.0f);
     }
