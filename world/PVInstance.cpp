@@ -3,6 +3,7 @@
 #include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/xml/XmlElement.h"
 #include "world/Adorn.h"
 #include "world/ModelInstance.h"
 #include "world/WorldEnums.h"
@@ -176,6 +177,22 @@ void PVInstance::onChildAdded(Instance* child) {
 }
 
 void PVInstance::onChildRemoving(Instance* child) { onChildAdded(child); }
+
+void PVInstance::readProperty(XmlElement& element, IReferenceBinder& binder) {
+    static const Name& feature = Name::declare("Feature");
+    static const Name& name = Name::declare("name");
+    static const Name& part = Name::declare("Part");
+    static const Name& item = Name::declare("Item");
+    if (&element.getTag() == &feature) {
+        const Name* blockName = nullptr;
+        XmlAttribute* attribute = element.findAttribute(name);
+        if (attribute && attribute->value.getValue(blockName) && (blockName == &part || blockName == &item)) {
+            readProperties(element, binder);
+            return;
+        }
+    }
+    Instance::readProperty(element, binder);
+}
 
 void PVInstance::invalidateControllerUp() {
     invalidateControllerCaches();

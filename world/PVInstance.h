@@ -76,6 +76,9 @@ public:
     void onDescendantRemoving(const std::shared_ptr<Instance>& descendant) override;
     void onChildAdded(Instance* child) override;
     void onChildRemoving(Instance* child) override;
+    // Older files keep a block of properties in a "Feature" element named
+    // "Part" or "Item": it is read as this instance's own properties.
+    void readProperty(XmlElement& element, IReferenceBinder& binder) override;
 
     // Positioned hooks.
 
