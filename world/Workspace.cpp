@@ -3,6 +3,7 @@
 #include "core/registerClassDescriptors.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/xml/SerializerV2.h"
 #include "physics/World.h"
 #include "world/Adorn.h"
 #include "core/settings/DebugSettings.h"
@@ -228,7 +229,9 @@ void Workspace::ensureCurrentCamera() {
         return;
     Instance* camera = findFirstCamera(this);
     if (!camera) {
-        std::shared_ptr<Instance> made = Creatable<Instance>::create(&Name::declare("Camera"));
+        if (!defaultCamera)
+            return;
+        std::shared_ptr<Instance> made = defaultCamera->clone();
         if (!made)
             return;
         made->setParent(this);
@@ -331,6 +334,14 @@ void Workspace::breakJoints(const std::shared_ptr<const Instances>& instances) {
     if (instances)
         for (const auto& instance : *instances)
             forEachListedPart(instance.get(), [](PartInstance* part) { part->breakJoints(); });
+}
+
+void Workspace::insertFromXml(XmlElement& element, Instances& instances, InsertKind kind, bool flag) {
+    const std::size_t before = instances.size();
+    SerializerV2::loadInstances(element, instances);
+    if (instances.size() > before)
+        insertInstances(Instances(instances.begin() + static_cast<std::ptrdiff_t>(before), instances.end()), nullptr,
+                        kind, flag);
 }
 
 void Workspace::setLoadTimes(double download, double xmlLoad, double joinAll) {

@@ -32,6 +32,7 @@ class IDataState;
 class IScriptContext;
 class MouseCommand;
 class World;
+class XmlElement;
 
 // The world must be drawn again.
 struct DrawChanged {};
@@ -112,6 +113,9 @@ public:
     void onRunPaused();
     void onRunStopped();
     bool isRunning() const { return running; }
+
+    // Reads the element's instances into the list and inserts those read.
+    void insertFromXml(XmlElement& element, Instances& instances, InsertKind kind, bool flag);
 
     // Joins or breaks every part in the listed instances' subtrees.
     void makeJoints(const std::shared_ptr<const Instances>& instances);

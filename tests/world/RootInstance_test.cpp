@@ -1,3 +1,4 @@
+#include "RecordingAdorn.h"
 #include "TestServices.h"
 #include "WorldTestSupport.h"
 
@@ -183,6 +184,66 @@ TEST(RootInstance, ModelsMoveOnlyInsideTheirWorld) {
     loose->moveTo(V3D::Vector3(50, 50, 50));
     EXPECT_EQ(V3D::Vector3(1, 1, 1), loosePart->getPosition());
     EXPECT_FALSE(ws->moveModelTo(loose.get(), V3D::Vector3(5, 5, 5)));
+}
+
+}  // namespace
+
+#include "core/xml/SerializerV2.h"
+#include "core/xml/XmlElement.h"
+#include "world/Decal.h"
+
+namespace {
+
+TEST(RootInstance, DecalsAreDroppedUnlessPlacedByHand) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    TestToolFactory factory;
+    MouseCommand::setFactory(&factory);
+    auto history = make<TestChangeHistory>();
+    history->setParent(game.get());
+    auto selection = make<TestSelection>();
+    selection->setParent(game.get());
+    auto decal = make<Decal>();
+    auto part = partAt(V3D::Vector3(0, 5, 0));
+    ws->insertInstances(list({decal, part}), nullptr, RootInstance::INSERT_IN_PLACE, true);
+    EXPECT_EQ(nullptr, decal->getParent());
+    EXPECT_EQ(ws, part->getParent());
+    EXPECT_EQ(1u, history->waypoints.size());
+
+    auto later = partAt(V3D::Vector3(0, 9, 0));
+    ws->insertInstances(list({decal, later}), nullptr, RootInstance::INSERT_INTERACTIVE, true);
+    EXPECT_EQ("DecalTool", ws->getMouseCommand()->getName());
+    EXPECT_EQ((std::vector<Instance*>{decal.get()}), selection->selected);
+    EXPECT_EQ(nullptr, later->getParent()) << "the insert ends with the decal";
+    EXPECT_EQ(1u, history->waypoints.size());
+    MouseCommand::setFactory(nullptr);
+}
+
+TEST(RootInstance, InsertFromXmlReadsAndPlaces) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto original = partAt(V3D::Vector3(3, 0.6f, 0));
+    original->setName("Copy me");
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    root->addChild(original->writeXml());
+    Instances read;
+    ws->insertFromXml(*root, read, RootInstance::INSERT_IN_PLACE, true);
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ("Copy me", read[0]->getName());
+    EXPECT_EQ(ws, read[0]->getParent());
+}
+
+TEST(Workspace, ANewCameraIsACloneOfTheDefaultOne) {
+    OpenDataModel game;
+    auto* original = dynamic_cast<TestCamera*>(game.workspace()->getCamera());
+    ASSERT_NE(nullptr, original);
+    original->setName("Prototype");
+    RecordingAdorn adorn;
+    game.workspace()->render3dAdorn(&adorn);
+    Instance* current = game.workspace()->getCurrentCamera();
+    ASSERT_NE(nullptr, current);
+    EXPECT_NE(original, current);
+    EXPECT_EQ("Prototype", current->getName());
 }
 
 }  // namespace
