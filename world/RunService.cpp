@@ -143,6 +143,7 @@ void RunService::runLoop(const std::shared_ptr<DataModel>& dataModel) {
         loopStopwatch.tock();
         loopStopwatch.tick();
         shownRate = loopStopwatch.shownRate();
+        loopTime = loopStopwatch.lastDuration();
         uiTime = uiTimeAccumulator.exchange(0.0);
     }
 }

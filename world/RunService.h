@@ -77,6 +77,8 @@ public:
     double getStepTime() const { return stepTime; }
     double getFrameSyncWaitTime() const { return frameSyncWaitTime; }
     double getUiTime() const { return uiTime; }
+    // Duration of the last whole cycle of the run loop.
+    double getLoopTime() const { return loopTime; }
     // Input routing of the current cycle adds its time here.
     void addUiTime(double seconds);
     // 100 x max(0, 1 - (ui + frame sync + step time) / fixed step).
@@ -126,6 +128,7 @@ private:
     std::atomic<double> uiTimeAccumulator{0.0};
     V3D::Stopwatch loopStopwatch;
     std::atomic<double> shownRate{0.0};
+    std::atomic<double> loopTime{0.0};
     std::mutex loopMutex;
     std::atomic<bool> stopRequested{false};
     std::condition_variable_any frameSyncCondition;

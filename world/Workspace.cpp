@@ -16,6 +16,8 @@
 #include "world/IUserInput.h"
 #include "world/MouseCommand.h"
 #include "world/PartInstance.h"
+#include "world/WorkspaceStatsItem.h"
+#include "core/reflection/StatsService.h"
 
 namespace VNT {
 
@@ -79,6 +81,7 @@ Workspace::Workspace(IDataState* dataState)
       steppedProfiler(std::make_unique<Profiling::CodeProfiler>("RunService Stepped")),
       heartbeatProfiler(std::make_unique<Profiling::CodeProfiler>("RunService Heartbeat")) {
     workspaceStepProfiler->setParent(dataModelStepProfiler.get());
+    getWorld()->getProfilerWorldStep().setParent(workspaceStepProfiler.get());
     assembleProfiler->setParent(dataModelStepProfiler.get());
     steppedProfiler->setParent(dataModelStepProfiler.get());
     heartbeatProfiler->setParent(dataModelStepProfiler.get());
@@ -90,6 +93,9 @@ Workspace::~Workspace() {
         heartbeatSource->Notifier<RunService, Heartbeat>::removeListener(this);
     if (provider)
         provider->Notifier<ServiceProvider, ServiceAdded>::removeListener(this);
+    if (statsItem)
+        statsItem->setParent(nullptr);
+    statsItem.reset();
     heartbeatProfiler.reset();
     steppedProfiler.reset();
     assembleProfiler.reset();
@@ -490,11 +496,22 @@ void Workspace::onEvent(ServiceProvider* source, const ServiceAdded& event) {
     if (runService && !heartbeatSource) {
         heartbeatSource = runService;
         runService->Notifier<RunService, Heartbeat>::addListener(this);
+        // The statistics follow the run service too.
+        if (statsItem) {
+            Instance* stats = statsItem->getParent();
+            statsItem->setParent(nullptr);
+            statsItem = Creatable<Instance>::createInstance<WorkspaceStatsItem>(this, getWorld(), runService);
+            statsItem->setParent(stats);
+        }
     }
 }
 
 void Workspace::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     if (oldProvider) {
+        if (statsItem) {
+            statsItem->setParent(nullptr);
+            statsItem.reset();
+        }
         if (heartbeatSource)
             heartbeatSource->Notifier<RunService, Heartbeat>::removeListener(this);
         heartbeatSource = nullptr;
@@ -512,6 +529,9 @@ void Workspace::onServiceProviderChanged(ServiceProvider* oldProvider, ServicePr
         }
         provider = newProvider;
         newProvider->Notifier<ServiceProvider, ServiceAdded>::addListener(this);
+        Stats::StatsService* stats = newProvider->create<Stats::StatsService>();
+        statsItem = Creatable<Instance>::createInstance<WorkspaceStatsItem>(this, getWorld(), heartbeatSource);
+        statsItem->setParent(stats);
     }
 }
 

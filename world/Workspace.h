@@ -32,6 +32,7 @@ class IDataState;
 class IScriptContext;
 class MouseCommand;
 class World;
+class WorkspaceStatsItem;
 class XmlElement;
 
 // The world must be drawn again.
@@ -136,6 +137,7 @@ public:
     Profiling::CodeProfiler& getHeartbeatProfiler() { return *heartbeatProfiler; }
 
     const std::set<Instance*>& getPendingScripts() const { return pendingScripts; }
+    WorkspaceStatsItem* getStatsItem() const { return statsItem.get(); }
 
     // The workspace of the first service provider above the instance.
     static Workspace* findWorkspace(const Instance* instance);
@@ -187,6 +189,7 @@ private:
     std::shared_ptr<PartInstance> partOf(Primitive* primitive);
 
     IDataState* dataState;
+    std::shared_ptr<WorkspaceStatsItem> statsItem;
     std::unique_ptr<MouseCommand> currentCommand;
     std::unique_ptr<MouseCommand> stickyCommand;
     UserInputEvent lastMouseEvent;

@@ -19,6 +19,7 @@
 #include "world/Team.h"
 #include "world/Teams.h"
 #include "world/Workspace.h"
+#include "world/WorkspaceStatsItem.h"
 #include "world/WorldEnums.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,7 @@ TEST(WorldClasses, RegisteredWithTheirBases) {
         {"Teams", "Instance", true},       {"FaceInstance", "Instance", false},
         {"Decal", "FaceInstance", true},   {"Texture", "Decal", true},
         {"SpecialMesh", "Instance", true}, {"GameSettings", "Instance", true},
+        {"WorkspaceStatsItem", "StatsItem", false},
     };
     for (const auto& row : rows) {
         const ClassDescriptor* cls = classNamed(row.name);

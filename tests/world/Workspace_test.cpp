@@ -324,3 +324,57 @@ TEST(Workspace, ModelViewAndSelectAll) {
 }
 
 }  // namespace
+
+#include "core/reflection/StatsService.h"
+#include "world/WorkspaceStatsItem.h"
+
+namespace {
+
+Stats::Item* statsChild(Instance* parent, const char* name) {
+    return dynamic_cast<Stats::Item*>(parent->findFirstChildByName(name));
+}
+
+TEST(WorkspaceStatistics, TheWorkspaceSubtreeOfTheGamesStatistics) {
+    OpenDataModel game;
+    Stats::StatsService* stats = game->find<Stats::StatsService>();
+    ASSERT_NE(nullptr, stats);
+    Stats::Item* item = statsChild(stats, "Workspace");
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(game.workspace()->getStatsItem(), item);
+    const char* const names[] = {"FPS", "Environment Speed %", "Physics CPU %", "Render CPU %", "Ui CPU %",
+                                 "Idle CPU %", "DataModel Step", "World", "Contacts", "Kernel", "File Operations"};
+    std::size_t i = 0;
+    for (const auto& child : *item->getChildren())
+        EXPECT_EQ(names[i++], child->getName());
+    EXPECT_EQ(11u, i);
+
+    Stats::Item* speed = statsChild(item, "Environment Speed %");
+    speed->update();
+    EXPECT_EQ("100", speed->getValueString()) << "before the first world step";
+    Stats::Item* kernel = statsChild(item, "Kernel");
+    Stats::Item* matrix = statsChild(kernel, "MatrixSize");
+    Stats::Item* iterations = statsChild(kernel, "SolverIterations");
+    matrix->update();
+    iterations->update();
+    EXPECT_EQ("0", matrix->getValueString());
+    EXPECT_EQ("2", iterations->getValueString());
+    Stats::Item* total = statsChild(statsChild(item, "File Operations"), "Total Load Time");
+    total->update();
+    EXPECT_EQ(0.0, total->getValue());
+    game.workspace()->setLoadTimes(1.0, 2.0, 0.5);
+    total->update();
+    EXPECT_EQ(3.5, total->getValue());
+    Stats::Item* step = statsChild(item, "DataModel Step");
+    ASSERT_NE(nullptr, step);
+    ASSERT_NE(nullptr, step->findFirstChildByName("Workspace Step"));
+    EXPECT_NE(nullptr, step->findFirstChildByName("Workspace Step")->findFirstChildByName("World Step"));
+
+    // Leaving the game takes the item away.
+    std::shared_ptr<Instance> workspace = shared_from(game.workspace());
+    workspace->setParent(nullptr);
+    EXPECT_EQ(nullptr, stats->findFirstChildByName("Workspace"));
+    EXPECT_EQ(nullptr, game.workspace()->getStatsItem());
+    workspace->setParent(game.get());
+}
+
+}  // namespace
