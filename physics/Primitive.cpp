@@ -3,6 +3,7 @@
 #include "V3D/Math.h"
 #include "physics/Body.h"
 #include "physics/ClumpStage.h"
+#include "physics/Contact.h"
 #include "physics/Controller.h"
 #include "physics/Edge.h"
 #include "physics/Geometry.h"
@@ -98,20 +99,25 @@ void Primitive::setCanSleep(bool value) {
         world->getClumpStage()->onPrimitiveCanSleepChanged(this);
 }
 
+void Primitive::refreshContactParams() {
+    if (!world)
+        return;
+    for (int i = 0; i < contacts.size(); ++i)
+        static_cast<Contact*>(contacts.getEdge(i))->updateParams();
+}
+
 void Primitive::setFriction(float value) {
     if (value == friction)
         return;
     friction = value;
-    if (world)
-        world->onPrimitiveContactParametersChanged(this);
+    refreshContactParams();
 }
 
 void Primitive::setElasticity(float value) {
     if (value == elasticity)
         return;
     elasticity = value;
-    if (world)
-        world->onPrimitiveContactParametersChanged(this);
+    refreshContactParams();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
 #include "core/Guid.h"
+#include "physics/CellBox.h"
 #include "physics/EdgeList.h"
 #include "physics/Extents.h"
 #include "physics/FaceQuad.h"
@@ -19,6 +20,7 @@
 namespace VNT {
 
 class Body;
+struct CellEntry;
 class Clump;
 class Controller;
 class Edge;
@@ -93,6 +95,8 @@ public:
     FaceQuad getFaceCorners(NormalId face) const;
     FaceQuad getFaceCornersInWorld(NormalId face);
     const Extents& getFastFuzzyExtents();
+    // The cached extents as they are, without bringing them up to date.
+    const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
 
     float getContactStiffness();
@@ -125,9 +129,14 @@ public:
     // Set by the world on insertion and removal.
     std::int32_t worldIndex = -1;
     World* world = nullptr;
+    // Kept by the broadphase: the head of the primitive's cell entries (null
+    // when it is not in the broadphase) and the cell range it occupies.
+    CellEntry* cellEntries = nullptr;
+    CellBox cellBox;
 
 private:
     void onAnchorFlagChanged(bool wasAnchored);
+    void refreshContactParams();
     Edge* nextRigid(int from) const;
     void notifyOwnerMoved();
 

@@ -241,7 +241,7 @@ void World::removeContact(Edge* c) {
 void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
     ++numLinkCalls;
     overlapScratch.resize(0, false);
-    contactManager->getPrimitivesTouchingExtents(p, overlapScratch);
+    contactManager->getPrimitivesTouchingExtents(p->getFastFuzzyExtents(), p, overlapScratch);
     for (int i = 0; i < overlapScratch.size(); ++i) {
         Primitive* o = overlapScratch[i];
         if (group && group->count(o))

@@ -62,7 +62,6 @@ public:
     void removePrimitive(Primitive* p);
     void notifyPrimitiveMoved(Primitive* p);
     void notifyGeometryChanged(Primitive* p);
-    void onPrimitiveContactParametersChanged(Primitive* p) {}
     void wakeAssembly(Primitive* p, bool propagate);
     void notifyTouch(Primitive* a, Primitive* b);
 
