@@ -2,6 +2,7 @@
 
 #include "V3D/Math.h"
 #include "physics/Body.h"
+#include "physics/Clump.h"
 #include "physics/ClumpStage.h"
 #include "physics/Contact.h"
 #include "physics/Controller.h"
@@ -9,6 +10,7 @@
 #include "physics/Geometry.h"
 #include "physics/IMoving.h"
 #include "physics/Joint.h"
+#include "physics/SleepRecord.h"
 #include "physics/World.h"
 
 #include <cmath>
@@ -50,9 +52,7 @@ std::int32_t Primitive::getTreeDepth() const {
     return depth;
 }
 
-// The top clump is resolved by the clump hierarchy once it exists; until
-// then a primitive's clump is its own top clump.
-Clump* Primitive::getClump() const { return clump; }
+Clump* Primitive::getClump() const { return clump ? clump->getTop() : nullptr; }
 
 void Primitive::onAnchorFlagChanged(bool wasAnchored) {
     const bool now = isAnchored();
@@ -218,6 +218,19 @@ void Primitive::notifyOwnerMoved() {
 void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
     if (body->getCoordinateFrame() == frame)
         return;
+    if (Clump* top = getClump()) {
+        // Only the root moves a clump; the members follow through their bodies.
+        if (top->getRootPrimitive() != this)
+            return;
+        body->setCoordinateFrame(frame);
+        top->wakeBodies();
+        if (world) {
+            world->notifyClumpMoved(top);
+            if (!isAnchored())
+                world->wakeAssembly(this, false);
+        }
+        return;
+    }
     body->setCoordinateFrame(frame);
     notifyOwnerMoved();
     if (world)
@@ -422,6 +435,19 @@ Primitive* Primitive::getEdgeChild(const Edge* e) {
     return p0;
 }
 
+namespace {
+
+// Whether the primitive's assembly has a sleep record that says it is awake.
+bool awakeByRecord(const Primitive* p) {
+    const Clump* c = p->getClump();
+    if (!c || !c->sleepRecord)
+        return false;
+    const std::int32_t s = c->sleepRecord->state;
+    return s >= 1 && s <= 3;
+}
+
+}  // namespace
+
 void Primitive::reportTouch(Primitive* a, Primitive* b) {
     Primitive* pair[2][2] = {{a, b}, {b, a}};
     for (auto& d : pair) {
@@ -430,7 +456,7 @@ void Primitive::reportTouch(Primitive* a, Primitive* b) {
         if (!first->owner || !first->owner->hasTouchedListeners())
             continue;
         World* w = first->world ? first->world : second->world;
-        if (w && (w->isAwake(first) || w->isAwake(second)))
+        if (w && (awakeByRecord(first) || awakeByRecord(second)))
             w->notifyTouch(first, second);
     }
 }

@@ -44,7 +44,10 @@ public:
     std::int32_t getRootPriority() const { return rootPriority; }
     std::int32_t getTreeDepth() const;
 
+    // The top clump of the primitive's clump hierarchy (its assembly), or null.
     Clump* getClump() const;
+    // The clump object the primitive is a member of, or null.
+    Clump* getOwnClump() const { return clump; }
     void setClump(Clump* c) { clump = c; }
 
     bool isAnchored() const { return dragAnchored || anchored || characterAnchored; }
@@ -125,6 +128,8 @@ public:
     std::int32_t getWorldIndex() const { return worldIndex; }
     IMoving* getOwner() const { return owner; }
     void setOwner(IMoving* o) { owner = o; }
+    // Tells the owner that the primitive moves (its moving notice).
+    void notifyOwnerMoved();
 
     // Set by the world on insertion and removal.
     std::int32_t worldIndex = -1;
@@ -138,7 +143,6 @@ private:
     void onAnchorFlagChanged(bool wasAnchored);
     void refreshContactParams();
     Edge* nextRigid(int from) const;
-    void notifyOwnerMoved();
 
     Guid guid;
     bool hasGuid = false;
