@@ -52,8 +52,6 @@ std::int32_t Primitive::getTreeDepth() const {
     return depth;
 }
 
-Clump* Primitive::getClump() const { return clump ? clump->getTop() : nullptr; }
-
 void Primitive::onAnchorFlagChanged(bool wasAnchored) {
     const bool now = isAnchored();
     if (now == wasAnchored || !world)

@@ -9,6 +9,7 @@
 #include "V3D/Vector3.h"
 #include "core/Guid.h"
 #include "physics/CellBox.h"
+#include "physics/Clump.h"
 #include "physics/EdgeList.h"
 #include "physics/Extents.h"
 #include "physics/FaceQuad.h"
@@ -21,7 +22,6 @@ namespace VNT {
 
 class Body;
 struct CellEntry;
-class Clump;
 class Controller;
 class Edge;
 class Geometry;
@@ -45,7 +45,7 @@ public:
     std::int32_t getTreeDepth() const;
 
     // The top clump of the primitive's clump hierarchy (its assembly), or null.
-    Clump* getClump() const;
+    Clump* getClump() const { return clump ? clump->getTop() : nullptr; }
     // The clump object the primitive is a member of, or null.
     Clump* getOwnClump() const { return clump; }
     void setClump(Clump* c) { clump = c; }
