@@ -140,32 +140,34 @@ TEST(SimJobStage, MovingNoticesAndTheirManagers) {
     EXPECT_TRUE(first.moving.empty());
     EXPECT_EQ(second.moving.count(&p), 1u);
 
-    // Leaving the manager during its tick lets the tick go on.
+    // An element leaving the manager during the tick, the one the tick stands
+    // on or the next one, lets the tick go on with those that are left.
     struct Leaver : Part {
-        IMoving* other = nullptr;
+        IMoving* leaving = nullptr;
         void setCanAggregate(bool value) override {
             Part::setCanAggregate(value);
-            if (value && other)
-                other->setManager(nullptr);
+            if (value && leaving)
+                leaving->setManager(nullptr);
         }
     };
-    IMovingManager m;
-    Leaver a, b, c;
-    for (Leaver* x : {&a, &b, &c}) {
-        x->setManager(&m);
-        x->touch();
-        x->countdown = 1;
+    for (int whom : {0, 1}) {
+        IMovingManager m;
+        Leaver a, b, c;
+        for (Leaver* x : {&a, &b, &c}) {
+            x->setManager(&m);
+            x->touch();
+            x->countdown = 1;
+        }
+        Leaver* order[3];
+        int n = 0;
+        for (IMoving* x : m.moving)
+            order[n++] = static_cast<Leaver*>(x);
+        order[0]->leaving = order[whom];
+        m.tick();
+        EXPECT_TRUE(m.moving.empty()) << whom;
+        EXPECT_EQ(order[0]->told.back(), true) << whom;
+        EXPECT_EQ(order[1]->told.back(), whom == 0) << whom;  // told only when still registered
+        EXPECT_EQ(order[2]->told.back(), true) << whom;
     }
-    // Whichever ends first takes the one the tick stands on next out.
-    Leaver* order[3];
-    int n = 0;
-    for (IMoving* x : m.moving)
-        order[n++] = static_cast<Leaver*>(x);
-    order[0]->other = order[1];
-    m.tick();
-    EXPECT_TRUE(m.moving.empty());
-    EXPECT_EQ(order[0]->told.back(), true);
-    EXPECT_EQ(order[2]->told.back(), true);
-    EXPECT_EQ(order[1]->told.back(), false);
     p.setManager(nullptr);
 }

@@ -232,3 +232,25 @@ TEST(SleepStage, AnAssemblyThatMayNotSleepStaysAwake) {
     member->setCanSleep(true);
     EXPECT_GT(s.stepUntilAsleep(), 0);
 }
+
+TEST(SleepStage, ThrottledStepsSkipWhatMayBeThrottled) {
+    struct Case {
+        bool canThrottle;
+        int stillSteps;  // counted in one world step of 8 kernel steps
+    } cases[] = {{true, 1}, {false, 8}};
+    for (const Case& c : cases) {
+        Scene s;
+        s.plate();
+        Primitive* brick = s.add(kBrick, onPlate(0));
+        {
+            ThrottleMode mode(World::Disabled);
+            ASSERT_GT(s.stepUntilAsleep(), 0);
+        }
+        brick->getBody()->setCanThrottle(c.canThrottle);
+        s.world.wakeAssembly(brick, false);
+        ThrottleMode mode(World::Always);  // kernel steps 1 to 7 of each world step
+        s.step();
+        EXPECT_EQ(brick->getClump()->sleepRecord->stillCount, c.stillSteps) << c.canThrottle;
+        EXPECT_FLOAT_EQ(s.world.getUnthrottledRatio(), 1.0f / 8.0f);
+    }
+}

@@ -12,7 +12,9 @@
 #include "physics/Primitive.h"
 #include "physics/World.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -75,17 +77,20 @@ void pile(long n) {
     const int seconds = 4;
     VNT::World world;
     Blocks blocks;
-    addBlock(world, blocks, V3D::Vector3(512, 1, 512), V3D::CoordinateFrame(V3D::Vector3(0, -0.5f, 0)), true);
-    // Layers of 32 x 32 bricks 2.5 studs apart, every other layer shifted by
-    // half a brick, each brick a little off the grid and turned a little, so
-    // that the layers land on each other unevenly.
+    addBlock(world, blocks, V3D::Vector3(512, 1, 512), V3D::CoordinateFrame(V3D::Vector3(80, -0.5f, 80)), true);
+    // Five layers of bricks 2.5 studs apart on a square-ish grid, every other
+    // layer shifted by half a brick, each brick a little off the grid and
+    // turned a little, so that the layers land on each other unevenly. Every
+    // N gives a pile of the same shape.
+    const long perLayer = (n + 4) / 5;
+    const long columns = std::max(1L, static_cast<long>(std::ceil(std::sqrt(double(perLayer)))));
     for (long i = 0; i < n; ++i) {
-        const long layer = i / 1024;
-        const long inLayer = i % 1024;
+        const long layer = i / perLayer;
+        const long inLayer = i % perLayer;
         const float jitter = float((i * 37) % 11) * 0.1f - 0.5f;
         const float shift = layer % 2 == 1 ? 1.0f : 0.0f;
-        const V3D::Vector3 at(float(inLayer % 32) * 4.5f - 72.0f + jitter + 2.25f * shift, 1.5f + float(layer) * 2.5f,
-                              float(inLayer / 32) * 2.5f - 40.0f - jitter + 1.25f * shift);
+        const V3D::Vector3 at(float(inLayer % columns) * 4.5f + jitter + 2.25f * shift, 1.5f + float(layer) * 2.5f,
+                              float(inLayer / columns) * 2.5f - jitter + 1.25f * shift);
         const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), jitter * 0.2f);
         addBlock(world, blocks, V3D::Vector3(4, 1.2f, 2), V3D::CoordinateFrame(turn, at), false);
     }
