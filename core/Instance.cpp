@@ -3,6 +3,10 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/xml/IReferenceBinder.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include <stdexcept>
 
@@ -28,6 +32,8 @@ PropDescriptor<Instance, bool> propArchivable("archivable", "Behavior", &Instanc
 BoundFuncDesc<Instance, std::shared_ptr<Instance>(std::string, bool)> funcFindFirstChild(
     [](Instance* instance, std::string name, bool recursive) { return instance->findFirstChild(name, recursive); },
     "FindFirstChild", {{"name"}, {"recursive", Value(false)}});
+BoundFuncDesc<Instance, std::shared_ptr<Instance>()> funcClone([](Instance* instance) { return instance->clone(); },
+                                                               "Clone", {});
 BoundFuncDesc<Instance, void()> funcRemove([](Instance* instance) { instance->remove(); }, "Remove", {});
 std::shared_ptr<const Instances> childrenOf(Instance* instance) {
     if (auto list = instance->getChildren())
@@ -326,6 +332,109 @@ void Instance::replayDescendantsTo(Listener<Instance, DescendantAdded>* listener
             Notifier<Instance, DescendantAdded>::deliver(listener, DescendantAdded{child, shared_from(under)});
             replayDescendantsTo(listener, child.get());
         }
+}
+
+std::shared_ptr<Instance> Instance::clone() {
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    if (std::unique_ptr<XmlElement> element = writeXml())
+        root->addChild(std::move(element));
+    SerializerV2::detachInternalReferences(*root);
+    Instances copies;
+    SerializerV2::loadInstances(*root, copies);
+    return copies.empty() ? std::shared_ptr<Instance>() : copies.front();
+}
+
+std::unique_ptr<XmlElement> Instance::writeXml() {
+    const XmlNames& names = XmlNames::get();
+    const Name& className = getClassName();
+    const std::shared_ptr<Instance> self = shared_from(this);
+    if (!archivable || className.isNull())
+        return std::make_unique<XmlElement>(names.external, self);
+    auto item = std::make_unique<XmlElement>(names.item);
+    item->addAttribute(names.className, className);
+    item->addAttribute(names.referent, self);
+    writeProperties(*item->addChild(names.properties));
+    writeChildren(*item);
+    return item;
+}
+
+void Instance::writeProperties(XmlElement& properties) {
+    for (const Reflection::PropertyDescriptor* descriptor : getDescriptor().properties)
+        if (std::unique_ptr<XmlElement> element = descriptor->writeXml(this, false))
+            properties.addChild(std::move(element));
+}
+
+void Instance::writeChildren(XmlElement& element) {
+    if (auto list = children.read())
+        for (const auto& child : *list)
+            if (std::unique_ptr<XmlElement> childElement = child->writeXml())
+                element.addChild(std::move(childElement));
+}
+
+void Instance::readXml(XmlElement& element, IReferenceBinder& binder) {
+    const XmlNames& names = XmlNames::get();
+    if (XmlAttribute* referent = element.findAttribute(names.referent))
+        binder.announceReferent(referent->value, this);
+    if (&element.getTag() == &names.item) {
+        if (XmlElement* properties = element.findFirstChildByTag(names.properties))
+            readProperties(*properties, binder);
+        readChildren(element, binder);
+    } else {
+        readProperty(element, binder);
+    }
+}
+
+void Instance::readProperties(XmlElement& properties, IReferenceBinder& binder) {
+    for (XmlElement* element = properties.getFirstChild(); element; element = element->getNextSibling())
+        readProperty(*element, binder);
+}
+
+void Instance::readProperty(XmlElement& element, IReferenceBinder& binder) {
+    XmlAttribute* nameAttribute = element.findAttribute(XmlNames::get().name);
+    const Name* propertyName = nullptr;
+    if (!nameAttribute || !nameAttribute->value.getValue(propertyName))
+        return;
+    const auto& properties = getDescriptor().properties;
+    auto it = properties.findDescriptor(*propertyName);
+    if (it != properties.end())
+        (*it)->readXml(this, element, binder);
+}
+
+namespace {
+
+// Items are read recursively, and a tree that deep would also be destroyed
+// recursively: a document nested deeper than any the studio writes fails
+// instead of exhausting the stack.
+constexpr int maxItemDepth = 512;
+thread_local int itemDepth = 0;
+
+struct ItemDepthScope {
+    ItemDepthScope() {
+        if (itemDepth >= maxItemDepth)
+            throw std::runtime_error("Items nested deeper than " + std::to_string(maxItemDepth) + " levels");
+        ++itemDepth;
+    }
+    ~ItemDepthScope() { --itemDepth; }
+};
+
+}  // namespace
+
+void Instance::readChildren(XmlElement& element, IReferenceBinder& binder) {
+    const XmlNames& names = XmlNames::get();
+    ItemDepthScope depth;
+    for (XmlElement* item = element.findFirstChildByTag(names.item); item;
+         item = element.nextSiblingWithSameTag(item)) {
+        XmlAttribute* classAttribute = item->findAttribute(names.className);
+        const Name* className = nullptr;
+        if (!classAttribute || !classAttribute->value.getValue(className))
+            continue;
+        if (std::shared_ptr<Instance> child = createChild(*className)) {
+            child->readXml(*item, binder);
+            child->setParent(this);
+        } else if (XmlAttribute* referent = item->findAttribute(names.referent)) {
+            binder.announceReferent(referent->value, nullptr);
+        }
+    }
 }
 
 }  // namespace VNT

@@ -21,8 +21,10 @@
 
 namespace VNT {
 
+class IReferenceBinder;
 class Instance;
 class ServiceProvider;
+class XmlElement;
 
 extern const char sInstance[];
 
@@ -145,6 +147,31 @@ public:
     // full name, "." and the name.
     std::string getFullName() const;
 
+    // A deep copy made through the instance document format, with no
+    // parent. References into the copied subtree come back empty; those
+    // that point outside it still point there. Empty for an instance that
+    // is written as an "External" reference (archivable false).
+    std::shared_ptr<Instance> clone();
+
+    // Instance documents.
+
+    // Appends the element of every streamed, writable property, in the
+    // order of the class's property list.
+    void writeProperties(XmlElement& properties);
+    // Appends the element of every child that writes one, in child order.
+    void writeChildren(XmlElement& element);
+    // Announces the element's "referent" with this instance; then, for an
+    // "Item", reads its first "Properties" child and its "Item" children;
+    // any other element is read as a property.
+    void readXml(XmlElement& element, IReferenceBinder& binder);
+    // Reads every child of the element as a property.
+    void readProperties(XmlElement& properties, IReferenceBinder& binder);
+    // Makes a child of the class of every "Item" child (createChild), reads
+    // it from its item and only then parents it here, so that this
+    // instance sees a complete subtree arrive. An item that no class
+    // answers still announces its referent, with no instance.
+    void readChildren(XmlElement& element, IReferenceBinder& binder);
+
     // This instance is among other's ancestors (not other itself).
     bool isAncestorOf(const Instance* other) const;
     // other is this instance or lies below it.
@@ -195,11 +222,21 @@ public:
     virtual void onChildRemoving(Instance* child) {}
     virtual void onChildRemoved(Instance* child) {}
     virtual void onLastChildRemoved() {}
+    // Reads the property named by the element's "name" attribute; an
+    // element without a name, or with one the class lacks, is ignored.
+    virtual void readProperty(XmlElement& element, IReferenceBinder& binder);
     // The instance entered or left the subtree of a service provider.
     virtual void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {}
     // A new instance of the class from the factory; empty for a class that
     // is not registered.
     virtual std::shared_ptr<Instance> createChild(const Name& className);
+    // The instance's element, owned by the caller: an "Item" with the
+    // attributes "class" and "referent", its "Properties" and the elements
+    // of its children; for an instance that is not archivable or has no
+    // class name, an "External" element holding a reference to it. Classes
+    // that are never saved return nothing, so that neither they nor their
+    // subtrees reach a file or a copy.
+    virtual std::unique_ptr<XmlElement> writeXml();
     // Passes a descendant's property change on to the parent.
     virtual void onDescendantChanged(Instance* descendant, const PropertyChanged& event);
 

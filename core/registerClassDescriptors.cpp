@@ -5,6 +5,8 @@
 #include "core/reflection/ProfilingItem.h"
 #include "core/reflection/StatsItem.h"
 #include "core/reflection/StatsService.h"
+#include "core/settings/DebugSettings.h"
+#include "core/settings/GlobalSettings.h"
 
 namespace VNT {
 
@@ -14,6 +16,8 @@ void registerClassDescriptors() {
     Stats::StatsService::classDescriptor();
     Stats::Item::classDescriptor();
     Stats::ProfilingItem::classDescriptor();
+    GlobalSettings::classDescriptor();
+    DebugSettings::classDescriptor();
 }
 
 }  // namespace VNT

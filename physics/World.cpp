@@ -14,19 +14,25 @@
 #include "physics/SleepStage.h"
 #include "physics/TreeStage.h"
 
+#include "core/settings/PhysicsThrottle.h"
+
 #include <atomic>
 #include <cmath>
 #include <vector>
 
 namespace VNT {
 
-namespace {
-std::atomic<int> throttleMode{World::DefaultAuto};
-}
+// The mode itself is held with the diagnostics settings, which show and
+// store it; both enumerations have the same values.
+static_assert(int(World::DefaultAuto) == int(PhysicsThrottle::DefaultAuto) &&
+                  int(World::Disabled) == int(PhysicsThrottle::Disabled) &&
+                  int(World::Random) == int(PhysicsThrottle::Random) &&
+                  int(World::Always) == int(PhysicsThrottle::Always),
+              "throttle modes must match");
 
-World::EThrottle World::getThrottle() { return static_cast<EThrottle>(throttleMode.load()); }
+World::EThrottle World::getThrottle() { return static_cast<EThrottle>(PhysicsThrottle::getMode()); }
 
-void World::setThrottle(EThrottle mode) { throttleMode.store(mode); }
+void World::setThrottle(EThrottle mode) { PhysicsThrottle::setMode(static_cast<PhysicsThrottle::Mode>(mode)); }
 
 World::World()
     : contactManager(new ContactManager(this)),

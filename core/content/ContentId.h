@@ -43,4 +43,36 @@ private:
     const Name* mimeType;
 };
 
+// The addresses of meshes, textures and sounds: content addresses under a
+// type of their own, so that properties holding them are told apart. Their
+// reflected type is "Content" all the same.
+class MeshId : public ContentId {
+public:
+    using ContentId::ContentId;
+    MeshId() = default;
+    MeshId(const ContentId& id) : ContentId(id) {}
+};
+
+class TextureId : public ContentId {
+public:
+    using ContentId::ContentId;
+    TextureId() = default;
+    TextureId(const ContentId& id) : ContentId(id) {}
+};
+
+namespace Soundscape {
+class SoundId : public ContentId {
+public:
+    using ContentId::ContentId;
+    SoundId() = default;
+    SoundId(const ContentId& id) : ContentId(id) {}
+};
+}  // namespace Soundscape
+
+// Addresses are equal when their texts and mime types are.
+inline bool operator==(const ContentId& a, const ContentId& b) {
+    return a.toString() == b.toString() && &a.getMimeType() == &b.getMimeType();
+}
+inline bool operator!=(const ContentId& a, const ContentId& b) { return !(a == b); }
+
 }  // namespace VNT

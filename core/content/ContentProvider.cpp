@@ -1,10 +1,19 @@
 #include "core/content/ContentProvider.h"
 
+#include "core/FileSystem.h"
 #include "core/StandardOut.h"
+#include "core/content/ContentId.h"
 #include "core/content/ContentPath.h"
+#include "core/content/MD5Hasher.h"
 #include "platform/win/KnownFolders.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -56,6 +65,50 @@ void ContentProvider::setAssetFolder(const std::string& path) {
         throw std::runtime_error("The path '" + path + "' does not exist");
     std::lock_guard<std::mutex> lock(assetFolderMutex);
     assetFolderPath = path.back() == '/' ? path : path + '/';
+}
+
+ContentId ContentProvider::storeHashedContent(std::istream& stream, const Name& mimeType) {
+    std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
+    hasher->addStream(stream);
+    const ContentId id(hasher->digest(), mimeType);
+
+    const std::string folder = FileSystem::getCacheDirectory(true);
+    if (folder.empty()) {
+        StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s: no content cache folder",
+                                        id.c_str());
+        return id;
+    }
+    const std::string path = folder + (folder.back() == '/' ? "" : "/") + id.toString();
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return id;
+
+    // Unique per process and call, so that concurrent stores never share it.
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary =
+        path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial.fetch_add(1));
+    stream.clear();
+    stream.seekg(0);
+    bool written = false;
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        char block[1024];
+        while (file) {
+            stream.read(block, sizeof block);
+            const std::streamsize n = stream.gcount();
+            if (n <= 0)
+                break;
+            file.write(block, n);
+        }
+        file.flush();
+        written = static_cast<bool>(file);
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return id;
+    std::remove(temporary.c_str());
+    StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s in %s", id.c_str(),
+                                    folder.c_str());
+    return id;
 }
 
 }  // namespace VNT

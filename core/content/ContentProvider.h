@@ -3,9 +3,13 @@
 // addresses point into.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace VNT {
+
+class ContentId;
+class Name;
 
 class ContentProvider {
 public:
@@ -27,6 +31,15 @@ public:
     // relative path" or "The path '%s' does not exist"; the previous folder
     // then stays in force.
     static void setAssetFolder(const std::string& path);
+
+    // Keeps the whole stream, hashed and copied from its first byte, in the
+    // content cache folder as a file named by its MD5 digest text, and
+    // returns the address: that digest text with the mime type. An existing
+    // file of that name is left untouched. The file is written under a
+    // temporary name and renamed when complete, so a failed write never
+    // leaves a truncated file under the digest; a failure is printed as an
+    // error and the address is returned all the same.
+    static ContentId storeHashedContent(std::istream& stream, const Name& mimeType);
 };
 
 }  // namespace VNT

@@ -3,11 +3,13 @@
 // and how to read and write the property on an object.
 #pragma once
 
+#include "core/content/ContentId.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/Described.h"
 #include "core/reflection/EnumDescriptor.h"
 #include "core/reflection/BrickColor.h"
 #include "core/reflection/Value.h"
+#include "core/xml/IReferenceBinder.h"
 
 #include "V3D/Color3.h"
 #include "V3D/CoordinateFrame.h"
@@ -22,6 +24,7 @@
 namespace VNT {
 
 class Instance;
+class XmlElement;
 
 namespace Reflection {
 
@@ -49,6 +52,22 @@ public:
     virtual std::string toString(const DescribedBase* object) const = 0;
     // False, changing nothing, for unparsable text.
     virtual bool fromString(DescribedBase* object, const std::string& text) const = 0;
+
+    // Reads the property from its element of an instance document. Every
+    // property named in a document is read, whatever its bits.
+    virtual void readXml(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const {
+        readValue(object, element, binder);
+    }
+    // Stores the value into an element in the form of its type.
+    virtual void writeValue(const DescribedBase* object, XmlElement& element) const = 0;
+    // Sets the property from an element. An element that says "xsi:nil", or
+    // whose value does not read as the property's type, changes nothing.
+    virtual void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const = 0;
+
+    // The property's element for an instance document: the type's tag, the
+    // attribute "name" and the value. Nothing, unless forced, for a
+    // read-only property or one that is not streamed.
+    std::unique_ptr<XmlElement> writeXml(const DescribedBase* object, bool force) const;
 
     const Type& type;
 
@@ -104,6 +123,8 @@ public:
     bool hasStringValue() const override;
     std::string toString(const DescribedBase* object) const override;
     bool fromString(DescribedBase* object, const std::string& text) const override;
+    void writeValue(const DescribedBase* object, XmlElement& element) const override;
+    void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
 
 protected:
     // Set once by derived constructors that build their accessor late.
@@ -189,13 +210,6 @@ private:
     };
 };
 
-// The loader's way to assign a reference once the referent is known.
-class IIDREF {
-public:
-    virtual ~IIDREF() = default;
-    virtual void assignIDREF(DescribedBase* object, Instance* referent) const = 0;
-};
-
 // A property holding a reference to an instance; its type is the
 // reference type "Object" (written as "Ref").
 class RefPropertyDescriptor : public PropertyDescriptor {
@@ -213,6 +227,11 @@ public:
     bool hasStringValue() const override { return false; }
     std::string toString(const DescribedBase* object) const override { return std::string(); }
     bool fromString(DescribedBase* object, const std::string& text) const override { return false; }
+    // An instance reference; in a file, the referent of the instance.
+    void writeValue(const DescribedBase* object, XmlElement& element) const override;
+    // Hands the value to the binder, which assigns it once the referent is
+    // known.
+    void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
 };
 
 // A reference to an R (an instance class) held by C.
@@ -239,8 +258,8 @@ public:
             throw std::runtime_error("can't set value");
         setter(castObject<C>(object), dynamic_cast<R*>(value));
     }
-    void assignIDREF(DescribedBase* object, Instance* referent) const override {
-        setRefValue(object, referent);
+    void assignReference(Instance* owner, const std::shared_ptr<Instance>& target) const override {
+        setRefValue(owner, target.get());
     }
 
 private:
@@ -275,6 +294,11 @@ public:
     bool hasStringValue() const override { return true; }
     std::string toString(const DescribedBase* object) const override;
     bool fromString(DescribedBase* object, const std::string& text) const override;
+    // The value as an integer.
+    void writeValue(const DescribedBase* object, XmlElement& element) const override;
+    // A text by the "token" rules (readToken); an integer value is set when
+    // it is an item's value.
+    void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
 
     const EnumDescriptor& enumDescriptor;
 
@@ -328,5 +352,9 @@ extern template class TypedPropertyDescriptor<V3D::Vector2int16>;
 extern template class TypedPropertyDescriptor<V3D::Color3>;
 extern template class TypedPropertyDescriptor<V3D::CoordinateFrame>;
 extern template class TypedPropertyDescriptor<BrickColor>;
+extern template class TypedPropertyDescriptor<ContentId>;
+extern template class TypedPropertyDescriptor<MeshId>;
+extern template class TypedPropertyDescriptor<TextureId>;
+extern template class TypedPropertyDescriptor<Soundscape::SoundId>;
 }  // namespace Reflection
 }  // namespace VNT

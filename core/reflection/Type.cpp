@@ -1,6 +1,7 @@
 #include "core/reflection/Type.h"
 
 #include "core/Instance.h"
+#include "core/content/ContentId.h"
 #include "core/reflection/BrickColor.h"
 #include "core/reflection/Value.h"
 
@@ -28,8 +29,25 @@ const RefType& RefType::singleton() {
 }
 
 const Type& Type::content() {
-    static const Type type("Content", nullptr);
+    static const Type type("Content", &typeid(ContentId));
     return type;
+}
+
+template <>
+const Type& Type::singleton<ContentId>() {
+    return content();
+}
+template <>
+const Type& Type::singleton<MeshId>() {
+    return content();
+}
+template <>
+const Type& Type::singleton<TextureId>() {
+    return content();
+}
+template <>
+const Type& Type::singleton<Soundscape::SoundId>() {
+    return content();
 }
 
 #define VNT_DEFINE_TYPE(T, ...)                  \

@@ -19,7 +19,13 @@ class Vector3;
 namespace VNT {
 
 class BrickColor;
+class ContentId;
 class Instance;
+class MeshId;
+class TextureId;
+namespace Soundscape {
+class SoundId;
+}
 typedef std::vector<std::shared_ptr<Instance>> Instances;
 
 namespace Reflection {
@@ -48,8 +54,8 @@ public:
     template <class T>
     static const Type& singleton();
 
-    // "Content". Its payload type joins with the content addresses; until
-    // then its identity is null and no payload matches it.
+    // "Content": the type of content addresses and of the mesh, texture and
+    // sound addresses, whose values all carry a ContentId.
     static const Type& content();
 
     bool holds(const std::type_info& payload) const { return typeIdentity && *typeIdentity == payload; }
@@ -85,6 +91,10 @@ VNT_REFLECTED_TYPE(V3D::Vector2int16)
 VNT_REFLECTED_TYPE(V3D::Color3)
 VNT_REFLECTED_TYPE(V3D::CoordinateFrame)
 VNT_REFLECTED_TYPE(BrickColor)
+VNT_REFLECTED_TYPE(ContentId)
+VNT_REFLECTED_TYPE(MeshId)
+VNT_REFLECTED_TYPE(TextureId)
+VNT_REFLECTED_TYPE(Soundscape::SoundId)
 VNT_REFLECTED_TYPE(ValueArray)
 VNT_REFLECTED_TYPE(Tuple)
 VNT_REFLECTED_TYPE(const PropertyDescriptor*)

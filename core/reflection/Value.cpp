@@ -1,6 +1,7 @@
 #include "core/reflection/Value.h"
 
 #include "core/Instance.h"
+#include "core/content/ContentId.h"
 #include "core/reflection/BrickColor.h"
 #include "core/reflection/StringConverter.h"
 
@@ -25,6 +26,12 @@ bool parse(const std::string& text, T& value) {
 template <>
 bool parse(const std::string& text, std::string& value) {
     value = text;
+    return true;
+}
+// A text is the address of that text with no mime type.
+template <>
+bool parse(const std::string& text, ContentId& value) {
+    value = ContentId(text);
     return true;
 }
 template <class T>
@@ -207,6 +214,7 @@ VNT_VALUE_ACCESS(V3D::Vector2int16)
 VNT_VALUE_ACCESS(V3D::Color3)
 VNT_VALUE_ACCESS(V3D::CoordinateFrame)
 VNT_VALUE_ACCESS(BrickColor)
+VNT_VALUE_ACCESS(ContentId)
 VNT_VALUE_ACCESS(ValueArray)
 VNT_VALUE_ACCESS(Tuple)
 VNT_VALUE_ACCESS(const PropertyDescriptor*)

@@ -1,6 +1,8 @@
 #include "core/content/ContentProvider.h"
 
+#include "core/Name.h"
 #include "core/StandardOut.h"
+#include "core/content/ContentId.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,4 +177,67 @@ TEST(ContentProvider, AssetFilesResolveWindowsNamesWithoutRegardToCase) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ContentProvider::assetFile(c.name), c.expected) << c.name;
+}
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(ContentProvider, StoreHashedContentKeepsOneFilePerDigest) {
+    TempUserFolders folders;
+    const std::string cache = folders.root.path + "/data/Vantor/Cache/";
+    // "abc" and its MD5 digest.
+    const std::string digest = "900150983cd24fb0d6963f7d28e17f72";
+    std::istringstream stream("abc");
+    std::string skipped;
+    stream >> skipped;  // read to the end: the store starts from the first byte anyway
+    const VNT::ContentId id = ContentProvider::storeHashedContent(stream, VNT::Name::declare("text/plain"));
+    EXPECT_EQ(digest, id.toString());
+    EXPECT_EQ("text/plain", id.getMimeType().toString());
+    EXPECT_EQ("abc", readFile(cache + digest));
+
+    // An existing file under the digest is left untouched.
+    std::ofstream(cache + digest, std::ios::trunc) << "kept";
+    std::istringstream again("abc");
+    EXPECT_EQ(digest, ContentProvider::storeHashedContent(again, VNT::Name::getNullName()).toString());
+    EXPECT_EQ("kept", readFile(cache + digest));
+    // Nothing but the content file is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1, files);
+}
+
+TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
+    TempUserFolders folders;
+    const std::string cache = folders.root.path + "/data/Vantor/Cache";
+    std::filesystem::create_directories(cache);
+    std::filesystem::permissions(cache, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(cache.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "the folder stays writable (running with privileges)";
+    Messages messages;
+    std::istringstream stream("abc");
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
+              ContentProvider::storeHashedContent(stream, VNT::Name::getNullName()).toString());
+    ASSERT_EQ(1u, messages.list.size());
+    EXPECT_EQ(VNT::MessageType::Error, messages.list[0].type);
+    EXPECT_TRUE(std::filesystem::is_empty(cache));
+    std::filesystem::permissions(cache, std::filesystem::perms::owner_all);
+}
+
+TEST(ContentProvider, StoreHashedContentWithoutACacheFolderIsReported) {
+    TempUserFolders folders;
+    // A file where the cache folder should be: the folder cannot be made.
+    touch(folders.root.path + "/data/Vantor/Cache");
+    Messages messages;
+    std::istringstream stream("abc");
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
+              ContentProvider::storeHashedContent(stream, VNT::Name::getNullName()).toString());
+    ASSERT_EQ(1u, messages.list.size());
+    EXPECT_EQ(VNT::MessageType::Error, messages.list[0].type);
 }

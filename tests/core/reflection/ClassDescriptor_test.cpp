@@ -2,6 +2,8 @@
 #include "core/ObjectValue.h"
 #include "core/ServiceProvider.h"
 #include "core/registerClassDescriptors.h"
+#include "core/settings/DebugSettings.h"
+#include "core/settings/GlobalSettings.h"
 #include "core/reflection/ProfilingItem.h"
 #include "core/reflection/StatsItem.h"
 #include "core/reflection/StatsService.h"
@@ -51,6 +53,8 @@ TEST(ClassDescriptor, RegisteredClassesAndBases) {
         {&Stats::StatsService::classDescriptor(), "Stats", "Instance"},
         {&Stats::Item::classDescriptor(), "StatsItem", "Instance"},
         {&Stats::ProfilingItem::classDescriptor(), "ProfilingItem", "StatsItem"},
+        {&GlobalSettings::classDescriptor(), "GlobalSettings", "ServiceProvider"},
+        {&DebugSettings::classDescriptor(), "DebugSettings", "Instance"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, row.descriptor->name.toString());
@@ -113,6 +117,7 @@ const std::vector<std::string> instanceSignals = {
     "DescendantAdded@Instance", "DescendantRemoving@Instance", "ItemChanged@Instance",
 };
 const std::vector<MemberRow> instanceFunctions = {
+    {"Clone", "Instance", "Instance", 0, false},
     {"FindFirstChild", "Instance", "Instance", 0, false}, {"GetChildren", "Instance", "Objects", 0, false},
     {"IsAncestorOf", "Instance", "bool", 0, false},       {"IsDescendantOf", "Instance", "bool", 0, false},
     {"Remove", "Instance", "void", 0, false},             {"children", "Instance", "Objects", 0, false},
@@ -140,13 +145,53 @@ TEST(ClassDescriptor, ObjectValueMembers) {
 TEST(ClassDescriptor, StatisticsMembers) {
     expectMembers(Stats::StatsService::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
     std::vector<MemberRow> itemFunctions = instanceFunctions;
-    itemFunctions.insert(itemFunctions.begin() + 2, {{"GetValue", "StatsItem", "double", 1, false},
+    itemFunctions.insert(itemFunctions.begin() + 3, {{"GetValue", "StatsItem", "double", 1, false},
                                                      {"GetValueString", "StatsItem", "string", 1, false}});
     expectMembers(Stats::Item::classDescriptor(), instanceProperties, instanceSignals, itemFunctions);
     std::vector<MemberRow> profilingFunctions = itemFunctions;
-    profilingFunctions.insert(profilingFunctions.begin() + 2,
+    profilingFunctions.insert(profilingFunctions.begin() + 3,
                               MemberRow{"GetTimes", "ProfilingItem", "Tuple", 1, false});
     expectMembers(Stats::ProfilingItem::classDescriptor(), instanceProperties, instanceSignals, profilingFunctions);
+}
+
+TEST(ClassDescriptor, SettingsMembers) {
+    expectMembers(GlobalSettings::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+    // Byte-wise order: digits, then upper case, then lower case.
+    const std::vector<MemberRow> own = {
+        {"30FpsThrottle", "DebugSettings", "bool", 5, false},
+        {"AssertAction", "DebugSettings", "AssertAction", 5, false},
+        {"CPU", "DebugSettings", "string", 5, true},
+        {"CpuCount", "DebugSettings", "int", 5, true},
+        {"CpuSpeed", "DebugSettings", "int", 5, true},
+        {"DistributedPhysics", "DebugSettings", "bool", 5, false},
+        {"GfxCard", "DebugSettings", "string", 5, true},
+        {"GlVendor", "DebugSettings", "string", 5, true},
+        {"Name", "Instance", "string", 5, false},
+        {"OsPlatformId", "DebugSettings", "int", 5, true},
+        {"OsVer", "DebugSettings", "string", 5, true},
+        {"Parent", "Instance", "Object", 1, false},
+        {"PhysicsEnviromentalThrottle", "DebugSettings", "EnviromentalPhysicsThrottle", 5, false},
+        {"ProfilerBucketTimeSpan", "DebugSettings", "double", 5, false},
+        {"ProfilerWindow", "DebugSettings", "double", 5, false},
+        {"RAM", "DebugSettings", "int", 5, true},
+        {"Resolution", "DebugSettings", "string", 5, true},
+        {"ShaderModel", "DebugSettings", "float", 5, true},
+        {"ShowAnchors", "DebugSettings", "bool", 5, false},
+        {"ShowModelCoords", "DebugSettings", "bool", 5, false},
+        {"ShowPartCoords", "DebugSettings", "bool", 5, false},
+        {"ShowUnalignedParts", "DebugSettings", "bool", 5, false},
+        {"ShowWorldCoords", "DebugSettings", "bool", 5, false},
+        {"SoundWarnings", "DebugSettings", "bool", 5, false},
+        {"SystemProductName", "DebugSettings", "string", 5, true},
+        {"ValidatingDebug", "DebugSettings", "bool", 5, false},
+        {"VideoMemory", "DebugSettings", "int", 5, true},
+        {"archivable", "Instance", "bool", 5, false},
+        {"className", "Instance", "string", 1, true},
+        {"errorReporting", "DebugSettings", "ErrorReporting", 5, false},
+        {"ioEnabled", "DebugSettings", "bool", 4, false},
+        {"stackTracingEnabled", "DebugSettings", "bool", 5, false},
+    };
+    expectMembers(DebugSettings::classDescriptor(), own, instanceSignals, instanceFunctions);
 }
 
 TEST(ClassDescriptor, LookupAndMembership) {

@@ -141,3 +141,61 @@ TEST(Value, ReferenceConversions) {
 }
 
 }  // namespace
+
+#include "core/DescribedCreatable.h"
+#include "core/Name.h"
+#include "core/content/ContentId.h"
+#include "core/reflection/PropertyDescriptor.h"
+
+namespace {
+
+extern const char sAddressHolder[] = "ValueTestAddressHolder";
+
+class AddressHolder : public DescribedNonCreatable<AddressHolder, Instance, sAddressHolder> {
+public:
+    ContentId content;
+    MeshId mesh;
+    TextureId texture;
+    Soundscape::SoundId sound;
+};
+
+BoundProp<AddressHolder, ContentId> propContent("Content", "Data", &AddressHolder::content, 5);
+BoundProp<AddressHolder, MeshId> propMesh("MeshId", "Data", &AddressHolder::mesh, 5);
+BoundProp<AddressHolder, TextureId> propTexture("Texture", "Data", &AddressHolder::texture, 5);
+BoundProp<AddressHolder, Soundscape::SoundId> propSound("SoundId", "Data", &AddressHolder::sound, 5);
+
+TEST(Value, ContentAddresses) {
+    // A text becomes an address with no mime type, in place.
+    Value text("vntasset://a.png");
+    ContentId& id = text.get<ContentId>();
+    EXPECT_EQ("vntasset://a.png", id.toString());
+    EXPECT_TRUE(id.getMimeType().isNull());
+    EXPECT_EQ(&Type::content(), &text.getType());
+    EXPECT_EQ(&Type::content(), &Value(ContentId("x")).getType());
+    EXPECT_EQ("Unable to cast int to Content", castError([] { Value(3).read<ContentId>(); }));
+    EXPECT_EQ("Unable to cast value to std::string", castError([] { Value(ContentId("x")).read<std::string>(); }));
+}
+
+TEST(PropertyDescriptor, ContentAddressKinds) {
+    auto holder = Creatable<Instance>::createInstance<AddressHolder>();
+    const PropertyDescriptor* properties[] = {&propContent, &propMesh, &propTexture, &propSound};
+    for (const PropertyDescriptor* p : properties) {
+        EXPECT_EQ(&Type::content(), &p->type) << p->name.toString();
+        EXPECT_TRUE(p->hasStringValue()) << p->name.toString();
+        p->setValue(holder.get(), Value("http://example.com/x"));
+        EXPECT_EQ("http://example.com/x", p->toString(holder.get())) << p->name.toString();
+        EXPECT_TRUE(p->fromString(holder.get(), "vntasset://y.mesh")) << p->name.toString();
+        Value value;
+        p->getValue(holder.get(), value);
+        EXPECT_EQ(&Type::content(), &value.getType()) << p->name.toString();
+        ASSERT_TRUE(value.tryGet<ContentId>()) << p->name.toString();
+        EXPECT_EQ("vntasset://y.mesh", value.tryGet<ContentId>()->toString());
+        p->setValue(holder.get(), Value(ContentId("abc", Name::declare("image/png"))));
+        p->getValue(holder.get(), value);
+        EXPECT_EQ("image/png", value.tryGet<ContentId>()->getMimeType().toString());
+    }
+    EXPECT_EQ("abc", holder->mesh.toString());
+    EXPECT_EQ("abc", holder->sound.toString());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "core/settings/DebugSettings.h"
+
+#include "core/reflection/EnumDescriptor.h"
+#include "core/reflection/Profiler.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/settings/MachineProfile.h"
+
+#include <atomic>
+
+namespace VNT {
+
+const char sDebugSettings[] = "DebugSettings";
+
+namespace Reflection {
+
+template <>
+EnumDesc<DebugSettings::ErrorReporting>::EnumDesc()
+    : EnumDescriptor("ErrorReporting", typeid(DebugSettings::ErrorReporting)) {
+    addPair(DebugSettings::DontReport, "DontReport");
+    addPair(DebugSettings::Prompt, "Prompt");
+    addPair(DebugSettings::Report, "Report");
+}
+
+template <>
+EnumDesc<PhysicsThrottle::Mode>::EnumDesc() : EnumDescriptor("EnviromentalPhysicsThrottle", typeid(PhysicsThrottle::Mode)) {
+    addPair(PhysicsThrottle::DefaultAuto, "DefaultAuto");
+    addPair(PhysicsThrottle::Disabled, "Disabled");
+    addPair(PhysicsThrottle::Random, "Random");
+    addPair(PhysicsThrottle::Always, "Always");
+}
+
+template <>
+EnumDesc<Debugable::AssertAction>::EnumDesc() : EnumDescriptor("AssertAction", typeid(Debugable::AssertAction)) {
+    addPair(Debugable::CrashOnAssert, "CrashOnAssert");
+    addPair(Debugable::IgnoreAssert, "IgnoreAssert");
+}
+
+}  // namespace Reflection
+
+namespace {
+
+using namespace Reflection;
+
+// The process-wide switches: plain values written from the user-interface
+// thread and read from the run thread and the renderers without a lock.
+std::atomic<bool> fpsThrottleSwitch{true};
+std::atomic<bool> distributedPhysicsSwitch{false};
+std::atomic<bool> showAnchorsSwitch{false};
+std::atomic<bool> showPartCoordsSwitch{false};
+std::atomic<bool> showUnalignedPartsSwitch{false};
+std::atomic<bool> showModelCoordsSwitch{false};
+std::atomic<bool> showWorldCoordsSwitch{false};
+std::atomic<bool> validatingDebugSwitch{false};
+std::atomic<int> assertActionSwitch{Debugable::IgnoreAssert};
+
+const DebugSettings::Creator debugSettingsCreator;
+
+const int saved = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+
+template <class T>
+using Profile = PropDescriptor<DebugSettings, T>;
+
+Profile<float> propShaderModel("ShaderModel", "Profile", &DebugSettings::getShaderModel, nullptr, saved);
+Profile<int> propVideoMemory("VideoMemory", "Profile", &DebugSettings::getVideoMemory, nullptr, saved);
+Profile<int> propCpuSpeed("CpuSpeed", "Profile", &DebugSettings::getCpuSpeed, nullptr, saved);
+Profile<int> propCpuCount("CpuCount", "Profile", &DebugSettings::getCpuCount, nullptr, saved);
+Profile<int> propOsPlatformId("OsPlatformId", "Profile", &DebugSettings::getOsPlatformId, nullptr, saved);
+Profile<std::string> propOsVer("OsVer", "Profile", &DebugSettings::getOsVer, nullptr, saved);
+Profile<std::string> propSystemProductName("SystemProductName", "Profile", &DebugSettings::getSystemProductName,
+                                           nullptr, saved);
+Profile<std::string> propGlVendor("GlVendor", "Profile", &DebugSettings::getGlVendor, nullptr, saved);
+Profile<std::string> propGfxCard("GfxCard", "Profile", &DebugSettings::getGfxCard, nullptr, saved);
+Profile<std::string> propCpu("CPU", "Profile", &DebugSettings::getCpu, nullptr, saved);
+Profile<int> propRam("RAM", "Profile", &DebugSettings::getRam, nullptr, saved);
+Profile<std::string> propResolution("Resolution", "Profile", &DebugSettings::getResolution, nullptr, saved);
+PropDescriptor<DebugSettings, bool> propSoundWarnings("SoundWarnings", "Errors", &DebugSettings::getSoundWarnings,
+                                                      &DebugSettings::setSoundWarnings, saved);
+PropDescriptor<DebugSettings, bool> propStackTracing("stackTracingEnabled", "Scripts",
+                                                     &DebugSettings::getStackTracingEnabled,
+                                                     &DebugSettings::setStackTracingEnabled, saved);
+// Saved, but not shown.
+PropDescriptor<DebugSettings, bool> propIoEnabled("ioEnabled", "Scripts", &DebugSettings::getIoEnabled,
+                                                  &DebugSettings::setIoEnabled, PropertyDescriptor::STREAMING);
+PropDescriptor<DebugSettings, bool> propShowAnchors("ShowAnchors", "Display",
+                                                    [](const DebugSettings*) { return DebugSettings::showAnchors(); },
+                                                    &DebugSettings::setShowAnchors, saved);
+PropDescriptor<DebugSettings, bool> propShowPartCoords(
+    "ShowPartCoords", "Display", [](const DebugSettings*) { return DebugSettings::showPartCoords(); },
+    &DebugSettings::setShowPartCoords, saved);
+PropDescriptor<DebugSettings, bool> propShowUnalignedParts(
+    "ShowUnalignedParts", "Display", [](const DebugSettings*) { return DebugSettings::showUnalignedParts(); },
+    &DebugSettings::setShowUnalignedParts, saved);
+PropDescriptor<DebugSettings, bool> propShowModelCoords(
+    "ShowModelCoords", "Display", [](const DebugSettings*) { return DebugSettings::showModelCoords(); },
+    &DebugSettings::setShowModelCoords, saved);
+PropDescriptor<DebugSettings, bool> propShowWorldCoords(
+    "ShowWorldCoords", "Display", [](const DebugSettings*) { return DebugSettings::showWorldCoords(); },
+    &DebugSettings::setShowWorldCoords, saved);
+EnumPropDescriptor<DebugSettings, PhysicsThrottle::Mode> propPhysicsThrottle(
+    "PhysicsEnviromentalThrottle", "Throttle", [](const DebugSettings*) { return PhysicsThrottle::getMode(); },
+    &DebugSettings::setPhysicsThrottle, saved);
+PropDescriptor<DebugSettings, bool> propFpsThrottle("30FpsThrottle", "Throttle",
+                                                    [](const DebugSettings*) { return DebugSettings::fpsThrottle(); },
+                                                    &DebugSettings::setFpsThrottle, saved);
+PropDescriptor<DebugSettings, bool> propDistributedPhysics(
+    "DistributedPhysics", "Throttle", [](const DebugSettings*) { return DebugSettings::distributedPhysics(); },
+    &DebugSettings::setDistributedPhysics, saved);
+// The profiler durations keep at least 1 ms and announce nothing.
+PropDescriptor<DebugSettings, double> propProfilerWindow(
+    "ProfilerWindow", "Profiling", [](const DebugSettings*) { return Profiling::getProfilerWindow(); },
+    [](DebugSettings*, const double& seconds) { Profiling::setProfilerWindow(seconds); }, saved);
+PropDescriptor<DebugSettings, double> propProfilerBucketTimeSpan(
+    "ProfilerBucketTimeSpan", "Profiling", [](const DebugSettings*) { return Profiling::getBucketTimeSpan(); },
+    [](DebugSettings*, const double& seconds) { Profiling::setBucketTimeSpan(seconds); }, saved);
+PropDescriptor<DebugSettings, bool> propValidatingDebug(
+    "ValidatingDebug", "Errors", [](const DebugSettings*) { return DebugSettings::validatingDebug(); },
+    &DebugSettings::setValidatingDebug, saved);
+EnumPropDescriptor<DebugSettings, Debugable::AssertAction> propAssertAction(
+    "AssertAction", "Errors", [](const DebugSettings*) { return DebugSettings::assertAction(); },
+    &DebugSettings::setAssertAction, saved);
+EnumPropDescriptor<DebugSettings, DebugSettings::ErrorReporting> propErrorReporting(
+    "errorReporting", "Errors", &DebugSettings::getErrorReporting, &DebugSettings::setErrorReporting, saved);
+
+// Stores a different value and raises its change on the item.
+template <class T, class Store>
+void change(DebugSettings* item, const PropertyDescriptor& descriptor, T current, T value, Store store) {
+    if (value == current)
+        return;
+    store(value);
+    item->raisePropertyChanged(&descriptor);
+}
+
+void setSwitch(DebugSettings* item, const PropertyDescriptor& descriptor, std::atomic<bool>& target, bool value) {
+    change(item, descriptor, target.load(), value, [&](bool v) { target.store(v); });
+}
+
+}  // namespace
+
+DebugSettings::DebugSettings() { setName("Diagnostics"); }
+
+bool DebugSettings::fpsThrottle() { return fpsThrottleSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::distributedPhysics() { return distributedPhysicsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::showAnchors() { return showAnchorsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::showPartCoords() { return showPartCoordsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::showUnalignedParts() { return showUnalignedPartsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::showModelCoords() { return showModelCoordsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::showWorldCoords() { return showWorldCoordsSwitch.load(std::memory_order_relaxed); }
+bool DebugSettings::validatingDebug() { return validatingDebugSwitch.load(std::memory_order_relaxed); }
+Debugable::AssertAction DebugSettings::assertAction() {
+    return static_cast<Debugable::AssertAction>(assertActionSwitch.load(std::memory_order_relaxed));
+}
+
+void DebugSettings::setFpsThrottle(bool value) { setSwitch(this, propFpsThrottle, fpsThrottleSwitch, value); }
+void DebugSettings::setDistributedPhysics(bool value) {
+    setSwitch(this, propDistributedPhysics, distributedPhysicsSwitch, value);
+}
+void DebugSettings::setShowAnchors(bool value) { setSwitch(this, propShowAnchors, showAnchorsSwitch, value); }
+void DebugSettings::setShowPartCoords(bool value) {
+    setSwitch(this, propShowPartCoords, showPartCoordsSwitch, value);
+}
+void DebugSettings::setShowUnalignedParts(bool value) {
+    setSwitch(this, propShowUnalignedParts, showUnalignedPartsSwitch, value);
+}
+void DebugSettings::setShowModelCoords(bool value) {
+    setSwitch(this, propShowModelCoords, showModelCoordsSwitch, value);
+}
+void DebugSettings::setShowWorldCoords(bool value) {
+    setSwitch(this, propShowWorldCoords, showWorldCoordsSwitch, value);
+}
+void DebugSettings::setValidatingDebug(bool value) {
+    setSwitch(this, propValidatingDebug, validatingDebugSwitch, value);
+}
+void DebugSettings::setAssertAction(Debugable::AssertAction value) {
+    change(this, propAssertAction, assertAction(), value, [](Debugable::AssertAction v) { assertActionSwitch.store(v); });
+}
+void DebugSettings::setPhysicsThrottle(PhysicsThrottle::Mode value) {
+    change(this, propPhysicsThrottle, PhysicsThrottle::getMode(), value, PhysicsThrottle::setMode);
+}
+
+void DebugSettings::setStackTracingEnabled(bool value) {
+    change(this, propStackTracing, stackTracingEnabled, value, [this](bool v) { stackTracingEnabled = v; });
+}
+void DebugSettings::setIoEnabled(bool value) {
+    change(this, propIoEnabled, ioEnabled, value, [this](bool v) { ioEnabled = v; });
+}
+void DebugSettings::setSoundWarnings(bool value) {
+    change(this, propSoundWarnings, soundWarnings, value, [this](bool v) { soundWarnings = v; });
+}
+void DebugSettings::setErrorReporting(ErrorReporting value) {
+    change(this, propErrorReporting, errorReporting, value, [this](ErrorReporting v) { errorReporting = v; });
+}
+
+float DebugSettings::getShaderModel() const { return MachineProfile::probe().shaderModel; }
+int DebugSettings::getVideoMemory() const { return MachineProfile::probe().videoMemory; }
+int DebugSettings::getCpuSpeed() const { return MachineProfile::probe().cpuSpeed; }
+int DebugSettings::getCpuCount() const { return MachineProfile::probe().cpuCount; }
+int DebugSettings::getOsPlatformId() const { return MachineProfile::osPlatformId(); }
+std::string DebugSettings::getOsVer() const { return MachineProfile::osVersion(); }
+std::string DebugSettings::getSystemProductName() const { return MachineProfile::systemProductName(); }
+std::string DebugSettings::getGlVendor() const { return MachineProfile::probe().glVendor; }
+std::string DebugSettings::getGfxCard() const { return MachineProfile::graphicsCard(); }
+std::string DebugSettings::getCpu() const { return MachineProfile::probe().cpu; }
+int DebugSettings::getRam() const { return MachineProfile::probe().ram; }
+std::string DebugSettings::getResolution() const { return MachineProfile::probe().resolution; }
+
+}  // namespace VNT

@@ -1,0 +1,81 @@
+// The settings item shown as "Diagnostics": the profile of the machine
+// (read-only, never saved), process-wide switches read by other subsystems
+// (the run thread's pacing, physics on clients, the environmental physics
+// throttle, display overlays, profiler windows) and a few stored options
+// (error reporting, script stack traces and file input and output, sound
+// warnings, the assertion action).
+#pragma once
+
+#include "core/Debugable.h"
+#include "core/settings/GlobalSettingsItem.h"
+#include "core/settings/PhysicsThrottle.h"
+
+#include <string>
+
+namespace VNT {
+
+extern const char sDebugSettings[];
+
+class DebugSettings : public GlobalSettingsItem<DebugSettings, sDebugSettings> {
+public:
+    enum ErrorReporting { DontReport = 0, Prompt = 1, Report = 2 };
+
+    // Named "Diagnostics".
+    DebugSettings();
+
+    // The process-wide switches, readable without the item.
+    static bool fpsThrottle();  // "30FpsThrottle", true at start
+    static bool distributedPhysics();
+    static bool showAnchors();
+    static bool showPartCoords();
+    static bool showUnalignedParts();
+    static bool showModelCoords();
+    static bool showWorldCoords();
+    static bool validatingDebug();
+    static Debugable::AssertAction assertAction();
+
+    // Setters of the switches and of the stored options: a different value
+    // is stored and its change raised on this item; an equal one changes
+    // nothing.
+    void setFpsThrottle(bool value);
+    void setDistributedPhysics(bool value);
+    void setShowAnchors(bool value);
+    void setShowPartCoords(bool value);
+    void setShowUnalignedParts(bool value);
+    void setShowModelCoords(bool value);
+    void setShowWorldCoords(bool value);
+    void setValidatingDebug(bool value);
+    void setAssertAction(Debugable::AssertAction value);
+    void setPhysicsThrottle(PhysicsThrottle::Mode value);
+
+    bool getStackTracingEnabled() const { return stackTracingEnabled; }
+    void setStackTracingEnabled(bool value);
+    bool getIoEnabled() const { return ioEnabled; }
+    void setIoEnabled(bool value);
+    bool getSoundWarnings() const { return soundWarnings; }
+    void setSoundWarnings(bool value);
+    ErrorReporting getErrorReporting() const { return errorReporting; }
+    void setErrorReporting(ErrorReporting value);
+
+    // The machine profile, computed at each read.
+    float getShaderModel() const;
+    int getVideoMemory() const;
+    int getCpuSpeed() const;
+    int getCpuCount() const;
+    int getOsPlatformId() const;
+    std::string getOsVer() const;
+    std::string getSystemProductName() const;
+    std::string getGlVendor() const;
+    std::string getGfxCard() const;
+    std::string getCpu() const;
+    int getRam() const;
+    std::string getResolution() const;
+
+private:
+    bool stackTracingEnabled = true;
+    bool ioEnabled = false;
+    bool soundWarnings = false;
+    ErrorReporting errorReporting = Prompt;
+};
+
+}  // namespace VNT

@@ -1,0 +1,94 @@
+#include "core/settings/GlobalSettings.h"
+
+#include "core/FileSystem.h"
+#include "core/StandardOut.h"
+#include "core/xml/MergeBinder.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+
+namespace VNT {
+
+const char sGlobalSettings[] = "GlobalSettings";
+
+bool GlobalSettings::Item::askAddChild(const Instance* child) const {
+    return dynamic_cast<const Item*>(child) != nullptr;
+}
+
+GlobalSettings::GlobalSettings() { setName("Global Settings"); }
+
+std::recursive_mutex& GlobalSettings::mutex() {
+    // Never destroyed: items may be made and released during exit.
+    static std::recursive_mutex* m = new std::recursive_mutex;
+    return *m;
+}
+
+std::shared_ptr<GlobalSettings> GlobalSettings::singleton() {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    // Kept until the process ends, never destroyed: the items' descriptors
+    // and names are static objects that may be gone by then.
+    static std::shared_ptr<GlobalSettings>* root =
+        new std::shared_ptr<GlobalSettings>(Creatable<Instance>::createInstance<GlobalSettings>());
+    return *root;
+}
+
+std::string GlobalSettings::settingsFilePath() {
+    const std::string folder = FileSystem::getUserDirectory(true);
+    if (folder.empty())
+        return std::string();
+    return folder + "GlobalSettings7.xml";
+}
+
+void GlobalSettings::loadState() {
+    const std::string path = settingsFilePath();
+    if (path.empty())
+        return;
+    try {
+        std::ifstream file(path, std::ios::binary);
+        TextXmlParser parser(file.rdbuf());
+        std::unique_ptr<XmlElement> root = parser.parse();
+        std::lock_guard<std::recursive_mutex> lock(mutex());
+        MergeBinder binder;
+        readChildren(*root, binder);
+        binder.resolveReferences();
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->print(MessageType::Info, "Exception thrown in loadState %s", e.what());
+    }
+}
+
+void GlobalSettings::saveState() {
+    const std::string path = settingsFilePath();
+    if (path.empty())
+        return;
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    writeChildren(*root);
+
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    bool written;
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        TextXmlWriter writer(file);
+        writer.serialize(*root);
+        file.flush();
+        written = static_cast<bool>(file);
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return;
+    std::remove(temporary.c_str());
+    StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
+}
+
+void GlobalSettings::removeSettingsFile() {
+    const std::string path = settingsFilePath();
+    if (!path.empty())
+        std::remove(path.c_str());
+}
+
+}  // namespace VNT

@@ -1,0 +1,62 @@
+// The root of everything the user configures outside a place: a service
+// provider holding each settings item as a service, saved together to
+// "GlobalSettings7.xml" in the per-user product folder. The file is an
+// ordinary instance document, so an item persists every property that it
+// declares as streamed, with no code of its own.
+#pragma once
+
+#include "core/DescribedCreatable.h"
+#include "core/ServiceProvider.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace VNT {
+
+extern const char sGlobalSettings[];
+
+class GlobalSettings : public DescribedNonCreatable<GlobalSettings, ServiceProvider, sGlobalSettings> {
+public:
+    // Base of every settings item; not made by the factory by itself.
+    class Item : public Instance {
+    public:
+        // Only settings items are welcome below an item.
+        bool askAddChild(const Instance* child) const override;
+
+    protected:
+        Item() = default;
+    };
+
+    GlobalSettings();
+
+    // The one settings root of the process, made on first use under the
+    // settings mutex and kept until the process ends.
+    static std::shared_ptr<GlobalSettings> singleton();
+
+    // Guards the creation of the root and of every item, and the merging of
+    // the settings file into the items.
+    static std::recursive_mutex& mutex();
+
+    // "GlobalSettings7.xml" in the per-user product folder, which is made
+    // when missing; empty when the folder is not available.
+    static std::string settingsFilePath();
+
+    // Merges the settings file into the items: an item of a class that has
+    // none yet is made and parented here, an item of a class that no
+    // creator answers is skipped. Any failure (a missing or malformed file
+    // among them) is printed as the info "Exception thrown in loadState %s";
+    // what was merged before it stays.
+    void loadState();
+
+    // Writes every item to the settings file. The file is written under a
+    // temporary name and then renamed over the old one, so a failed save
+    // leaves the previous file whole; the failure is printed as an error.
+    void saveState();
+
+    // Deletes the settings file; the items keep their values and the next
+    // start runs on defaults.
+    void removeSettingsFile();
+};
+
+}  // namespace VNT

@@ -1,0 +1,63 @@
+#include "core/xml/ArchiveBinder.h"
+
+#include "core/Instance.h"
+#include "core/Name.h"
+#include "core/xml/XmlNameValuePair.h"
+
+namespace VNT {
+
+namespace {
+
+// The referent text of a value that the merge binder refused: a text, or a
+// Name's text. Other kinds carry no referent.
+bool referentText(XmlNameValuePair& value, std::string& text) {
+    if (value.getString(text))
+        return true;
+    const Name* name = nullptr;
+    if (value.getKind() == XmlNameValuePair::NAME && value.getValue(name)) {
+        text = name->toString();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ArchiveBinder::bindReferent(XmlNameValuePair& referent, Instance* instance) {
+    if (MergeBinder::bindReferent(referent, instance))
+        return true;
+    std::string text;
+    if (!referentText(referent, text))
+        return false;
+    referents[text] = shared_from(instance);
+    return true;
+}
+
+bool ArchiveBinder::bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) {
+    if (MergeBinder::bindReference(value, owner, setter))
+        return true;
+    pendingTexts.push_back(PendingText{&value, shared_from(owner), &setter});
+    return true;
+}
+
+bool ArchiveBinder::resolveReferences() {
+    bool allFound = true;
+    std::vector<PendingText> texts;
+    texts.swap(pendingTexts);
+    for (const PendingText& pending : texts) {
+        std::string text;
+        referentText(*pending.value, text);
+        auto it = referents.find(text);
+        std::shared_ptr<Instance> target;
+        if (it != referents.end())
+            target = it->second;
+        else
+            allFound = false;
+        if (std::shared_ptr<Instance> owner = pending.owner.lock())
+            pending.setter->assignReference(owner.get(), target);
+    }
+    const bool base = MergeBinder::resolveReferences();
+    return base && allFound;
+}
+
+}  // namespace VNT

@@ -1,0 +1,41 @@
+// The reference binder of every load of a whole document (files, the
+// clipboard, copies): on top of the merge binder it keeps the table of
+// textual referents ("VNT%d") that items announce, and resolves the
+// reference properties that name them once the whole document was read, so a
+// reference may stand before the item it points to.
+#pragma once
+
+#include "core/xml/MergeBinder.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+class ArchiveBinder : public MergeBinder {
+public:
+    // A textual referent enters the table (a text announced twice keeps the
+    // later instance; an item with no instance enters an empty one).
+    bool bindReferent(XmlNameValuePair& referent, Instance* instance) override;
+    // A textual referent is kept for the resolve.
+    bool bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) override;
+    // Assigns each kept reference its instance, or no instance for a text
+    // that no item announced; then the merge binder's queue. True when the
+    // base answered true and every text was found.
+    bool resolveReferences() override;
+
+private:
+    struct PendingText {
+        // Points into the element tree, which lives until the resolve.
+        XmlNameValuePair* value;
+        std::weak_ptr<Instance> owner;
+        const IIDREF* setter;
+    };
+
+    std::map<std::string, std::shared_ptr<Instance>> referents;
+    std::vector<PendingText> pendingTexts;
+};
+
+}  // namespace VNT

@@ -1,0 +1,209 @@
+#include "core/xml/SerializerV2.h"
+
+#include "core/IDataState.h"
+#include "core/Name.h"
+#include "core/StandardOut.h"
+#include "core/content/IContentProvider.h"
+#include "core/xml/ArchiveBinder.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlNames.h"
+#include "core/xml/XmlElement.h"
+
+#include "V3D/Log.h"
+
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace VNT {
+
+namespace {
+
+[[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
+
+// Reads a little-endian 32-bit integer; false on a short read.
+bool readUInt32(std::istream& stream, std::uint32_t& value) {
+    unsigned char bytes[4];
+    if (!stream.read(reinterpret_cast<char*>(bytes), 4))
+        return false;
+    value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+// Content names become file names in the content cache: only the 32
+// hexadecimal digits of a digest are accepted.
+bool isDigestName(const char (&name)[32]) {
+    for (char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// Depth-first walk over every element of a tree, without recursion.
+template <class F>
+void forEachElement(XmlElement& root, F f) {
+    std::vector<XmlElement*> pending{&root};
+    while (!pending.empty()) {
+        XmlElement* e = pending.back();
+        pending.pop_back();
+        f(*e);
+        for (XmlElement* c = e->getFirstChild(); c; c = c->getNextSibling())
+            pending.push_back(c);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<XmlElement> SerializerV2::newRootElement() {
+    const XmlNames& n = XmlNames::get();
+    auto root = std::make_unique<XmlElement>(n.vantor);
+    root->addAttribute(n.xmlnsXmime, "http://www.w3.org/2005/05/xmlmime");
+    root->addAttribute(n.xmlnsXsi, "http://www.w3.org/2001/XMLSchema-instance");
+    root->addAttribute(n.schemaLocation, "http://www.vantor.com/vantor4.xsd");
+    root->addAttribute(n.version, 4);
+    root->addChild(n.external)->value.setValue(n.null);
+    root->addChild(n.external)->value.setValue(n.nil);
+    return root;
+}
+
+void SerializerV2::load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider) {
+    char magic[4];
+    if (!stream.read(magic, 4))
+        fail("SerializerV2::load can't read header");
+    if (std::memcmp(magic, "VNT_", 4) != 0) {
+        stream.clear();
+        stream.seekg(0);
+        loadXML(stream, dataModel);
+        return;
+    }
+    loadCompound(stream, dataModel, contentProvider);
+}
+
+void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider) {
+    std::uint32_t formatVersion;
+    if (!readUInt32(stream, formatVersion))
+        fail("SerializerV2::load can't read old fileFormatVersion");
+    if (formatVersion != 1)
+        fail("SerializerV2::load canfileFormatVersion!=1");
+    std::uint32_t contentPos;
+    if (!readUInt32(stream, contentPos))
+        fail("SerializerV2::load can't read contentPos");
+
+    if (contentPos != 0) {
+        // Every size read from the file is held against the file's length.
+        stream.seekg(0, std::ios::end);
+        const std::streamoff fileLength = stream.tellg();
+        stream.clear();
+        stream.seekg(contentPos);
+        for (;;) {
+            const int next = stream.peek();
+            if (next == 0)
+                break;
+            char name[32];
+            if (next == std::char_traits<char>::eof() || !stream.read(name, sizeof name))
+                fail("SerializerV2::load error reading compound file (1)");
+            std::uint32_t size;
+            if (!readUInt32(stream, size))
+                fail("SerializerV2::load error reading compound file (2)");
+            char flag;
+            if (!stream.get(flag))
+                fail("SerializerV2::load error reading compound file (3)");
+            if (flag != 0)
+                fail("SerializerV2::load error reading compound file (4)");
+            if (!isDigestName(name))
+                fail("SerializerV2::load bad content name in compound file");
+            const std::streamoff position = stream.tellg();
+            if (fileLength < 0 || position < 0 || static_cast<std::streamoff>(size) > fileLength - position)
+                fail("SerializerV2::load content size beyond the end of the compound file");
+            contentProvider.storeEmbeddedContent(std::string(name, sizeof name), stream, size);
+            if (!stream)
+                fail("SerializerV2::load error reading compound file (1)");
+        }
+        stream.clear();
+        stream.seekg(12);
+    }
+
+    char reserved;
+    if (!stream.get(reserved))
+        fail("SerializerV2::load error reading compound file (5)");
+    if (reserved != 0)
+        fail("SerializerV2::load error reading compound file (6)");
+    loadXML(stream, dataModel);
+}
+
+void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
+    const XmlNames& n = XmlNames::get();
+    TextXmlParser parser(stream.rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    if (&root->getTag() != &n.vantor) {
+        schemaVersion = 1;
+        fail("SerializerV2::loadXML ill-formed XML. No Vantor tag");
+    }
+    XmlAttribute* version = root->findAttribute(n.version);
+    int value;
+    if (!version || !version->value.getValue(value))
+        fail("SerializerV2::loadXML no version number");
+    schemaVersion = value;
+    if (schemaVersion < 4)
+        fail("SerializerV2::loadXML schemaVersionLoading<4");
+    loadChildren(*root, dataModel);
+    if (IDataState* state = dynamic_cast<IDataState*>(dataModel))
+        state->setDirty(false);
+}
+
+void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
+    const XmlNames& n = XmlNames::get();
+    XmlAttribute* version = root.findAttribute(n.version);
+    int value = 0;
+    if (&root.getTag() != &n.vantor || !version || !version->value.getValue(value) || value <= 3) {
+        V3D::Log::common()->println(
+            "Version 1.0 - 3.0 model files not supported - all future version will be supported");
+        return;
+    }
+    ArchiveBinder binder;
+    for (XmlElement* item = root.findFirstChildByTag(n.item); item; item = root.nextSiblingWithSameTag(item)) {
+        XmlAttribute* classAttribute = item->findAttribute(n.className);
+        const Name* className = nullptr;
+        if (!classAttribute || !classAttribute->value.getValue(className))
+            continue;
+        if (std::shared_ptr<Instance> instance = Creatable<Instance>::create(className)) {
+            instance->readXml(*item, binder);
+            instances.push_back(instance);
+        } else {
+            StandardOut::singleton()->print(MessageType::Warning, "Unknown object class \"%s\" while reading XML",
+                                            className->c_str());
+        }
+    }
+    binder.resolveReferences();
+}
+
+void SerializerV2::loadChildren(XmlElement& root, Instance* parent) {
+    ArchiveBinder binder;
+    parent->readChildren(root, binder);
+    binder.resolveReferences();
+}
+
+void SerializerV2::detachInternalReferences(XmlElement& root) {
+    const Name& referent = XmlNames::get().referent;
+    std::set<const Instance*> inside;
+    forEachElement(root, [&](XmlElement& e) {
+        if (XmlAttribute* a = e.findAttribute(referent))
+            if (const std::shared_ptr<Instance>* reference = a->value.getReference())
+                if (*reference)
+                    inside.insert(reference->get());
+    });
+    auto detach = [&](XmlNameValuePair& value) {
+        if (const std::shared_ptr<Instance>* reference = value.getReference())
+            if (*reference && inside.count(reference->get()))
+                value.setValue(std::shared_ptr<Instance>());
+    };
+    forEachElement(root, [&](XmlElement& e) {
+        detach(e.value);
+        for (XmlAttribute* a = e.getFirstAttribute(); a; a = a->getNext())
+            detach(a->value);
+    });
+}
+
+}  // namespace VNT

@@ -1,0 +1,59 @@
+// The loader of instance documents: places, models, the clipboard, the
+// settings file and in-memory copies. A document is a root "vantor" (version
+// 4) holding one "Item" per top-level instance; instances are made through
+// the class factory, each property descriptor reads its own element, and
+// references between items are resolved once the whole document is read.
+// The older compound file that begins "VNT_" is read too, never written.
+#pragma once
+
+#include "core/Instance.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+
+namespace VNT {
+
+class IContentProvider;
+class XmlElement;
+
+class SerializerV2 {
+public:
+    // A new root: "vantor" with its namespace attributes, the schema
+    // location and version 4, and the two "External" children "null" and
+    // "nil". Owned by the caller.
+    static std::unique_ptr<XmlElement> newRootElement();
+
+    // Reads a place or model file into the data model: a compound file when
+    // the stream begins "VNT_", whose content goes to the content provider,
+    // otherwise XML. Throws std::runtime_error; instances already made and
+    // parented stay.
+    void load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
+    // Reads an XML document into the data model: its items fill the data
+    // model's existing services or become new children; afterwards the data
+    // model is no longer dirty.
+    void loadXML(std::istream& stream, Instance* dataModel);
+
+    // Makes the instances of the root's items without parents, appends each
+    // to the list and resolves references among them. A root that is not
+    // "vantor" of a version above 3 yields nothing but a line in the
+    // library log; a class that no creator answers is a warning.
+    static void loadInstances(XmlElement& root, Instances& instances);
+    // Reads the root's items as children of the parent and resolves
+    // references.
+    static void loadChildren(XmlElement& root, Instance* parent);
+    // Prepares an in-memory tree for copying: references to instances that
+    // the tree itself contains (as referents of its items) become empty,
+    // references to anything outside stay.
+    static void detachInternalReferences(XmlElement& root);
+
+    // The version of the last document read.
+    std::int32_t getSchemaVersion() const { return schemaVersion; }
+
+private:
+    void loadCompound(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
+
+    std::int32_t schemaVersion = 0;
+};
+
+}  // namespace VNT

@@ -1,0 +1,122 @@
+#include "core/xml/XmlElement.h"
+
+#include "core/Name.h"
+#include "core/xml/XmlNames.h"
+
+#include <vector>
+
+namespace VNT {
+
+XmlElement::XmlElement(const Name& tag) : value(tag) {}
+
+XmlElement::XmlElement(const Name& tag, const std::string& text) : value(tag) { value.setValue(text); }
+
+XmlElement::XmlElement(const Name& tag, const std::shared_ptr<Instance>& reference) : value(tag) {
+    value.setValue(reference);
+}
+
+XmlElement::~XmlElement() {
+    for (XmlAttribute* a = firstAttribute; a;) {
+        XmlAttribute* next = a->next;
+        delete a;
+        a = next;
+    }
+    // Documents from files may nest deeply: the subtree is freed from an
+    // explicit list instead of by recursion.
+    std::vector<XmlElement*> pending;
+    for (XmlElement* c = releaseChildren(); c; c = c->nextSibling)
+        pending.push_back(c);
+    while (!pending.empty()) {
+        XmlElement* e = pending.back();
+        pending.pop_back();
+        for (XmlElement* c = e->releaseChildren(); c; c = c->nextSibling)
+            pending.push_back(c);
+        delete e;
+    }
+}
+
+XmlElement* XmlElement::releaseChildren() {
+    XmlElement* first = firstChild;
+    firstChild = lastChild = nullptr;
+    return first;
+}
+
+XmlElement* XmlElement::addChild(const Name& tag) { return addChild(std::make_unique<XmlElement>(tag)); }
+
+XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) {
+    XmlElement* e = child.release();
+    e->nextSibling = nullptr;
+    if (lastChild)
+        lastChild->nextSibling = e;
+    else
+        firstChild = e;
+    lastChild = e;
+    return e;
+}
+
+XmlAttribute* XmlElement::appendAttribute(const Name& name) {
+    XmlAttribute* a = new XmlAttribute(name);
+    if (lastAttribute)
+        lastAttribute->next = a;
+    else
+        firstAttribute = a;
+    lastAttribute = a;
+    return a;
+}
+
+XmlAttribute* XmlElement::addAttribute(const Name& name, const std::string& text) {
+    XmlAttribute* a = appendAttribute(name);
+    a->value.setValue(text);
+    return a;
+}
+
+XmlAttribute* XmlElement::addAttribute(const Name& name, const char* text) {
+    return addAttribute(name, std::string(text ? text : ""));
+}
+
+XmlAttribute* XmlElement::addAttribute(const Name& name, const Name& value) {
+    XmlAttribute* a = appendAttribute(name);
+    a->value.setValue(value);
+    return a;
+}
+
+XmlAttribute* XmlElement::addAttribute(const Name& name, int value) {
+    XmlAttribute* a = appendAttribute(name);
+    a->value.setValue(value);
+    return a;
+}
+
+XmlAttribute* XmlElement::addAttribute(const Name& name, const std::shared_ptr<Instance>& reference) {
+    XmlAttribute* a = appendAttribute(name);
+    a->value.setValue(reference);
+    return a;
+}
+
+XmlElement* XmlElement::findFirstChildByTag(const Name& tag) const {
+    for (XmlElement* c = firstChild; c; c = c->nextSibling)
+        if (&c->getTag() == &tag)
+            return c;
+    return nullptr;
+}
+
+XmlElement* XmlElement::nextSiblingWithSameTag(const XmlElement* child) const {
+    for (XmlElement* c = child->nextSibling; c; c = c->nextSibling)
+        if (&c->getTag() == &child->getTag())
+            return c;
+    return nullptr;
+}
+
+XmlAttribute* XmlElement::findAttribute(const Name& name) const {
+    for (XmlAttribute* a = firstAttribute; a; a = a->next)
+        if (&a->value.getName() == &name)
+            return a;
+    return nullptr;
+}
+
+bool XmlElement::isXsiNil() const {
+    XmlAttribute* a = findAttribute(XmlNames::get().xsiNil);
+    bool nil = false;
+    return a && a->value.getValue(nil) && nil;
+}
+
+}  // namespace VNT

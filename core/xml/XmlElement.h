@@ -1,0 +1,87 @@
+// The in-memory tree of every XML document the system reads or writes. It is
+// not a general DOM: tags and attribute names are interned Names, compared by
+// identity, and every element and attribute carries one typed value instead
+// of mixed content. An element owns its attributes, its children and its
+// value; deleting the root frees the whole document. Children and attributes
+// keep the order in which they were added.
+#pragma once
+
+#include "core/xml/XmlNameValuePair.h"
+
+#include <memory>
+#include <string>
+
+namespace VNT {
+
+class XmlAttribute {
+public:
+    explicit XmlAttribute(const Name& name) : value(name) {}
+
+    XmlAttribute* getNext() const { return next; }
+
+private:
+    friend class XmlElement;
+    XmlAttribute* next = nullptr;
+
+public:
+    XmlNameValuePair value;
+};
+
+class XmlElement {
+public:
+    explicit XmlElement(const Name& tag);
+    XmlElement(const Name& tag, const std::string& text);
+    XmlElement(const Name& tag, const std::shared_ptr<Instance>& reference);
+    ~XmlElement();
+    XmlElement(const XmlElement&) = delete;
+    XmlElement& operator=(const XmlElement&) = delete;
+
+    const Name& getTag() const { return value.getName(); }
+
+    // Appends a new empty child with the tag and returns it.
+    XmlElement* addChild(const Name& tag);
+    // Appends an element that the caller built; the tree takes it over.
+    XmlElement* addChild(std::unique_ptr<XmlElement> child);
+
+    XmlAttribute* addAttribute(const Name& name, const std::string& text);
+    XmlAttribute* addAttribute(const Name& name, const char* text);
+    XmlAttribute* addAttribute(const Name& name, const Name& value);
+    XmlAttribute* addAttribute(const Name& name, int value);
+    XmlAttribute* addAttribute(const Name& name, const std::shared_ptr<Instance>& reference);
+
+    // The first child with the tag, or null.
+    XmlElement* findFirstChildByTag(const Name& tag) const;
+    // The next sibling after child with child's tag, or null; with the
+    // previous operation it walks all children of one tag in order.
+    XmlElement* nextSiblingWithSameTag(const XmlElement* child) const;
+    // The first attribute with the name, or null.
+    XmlAttribute* findAttribute(const Name& name) const;
+    // The element has an attribute "xsi:nil" that reads as the bool true.
+    bool isXsiNil() const;
+
+    XmlElement* getFirstChild() const { return firstChild; }
+    XmlElement* getNextSibling() const { return nextSibling; }
+    XmlAttribute* getFirstAttribute() const { return firstAttribute; }
+    bool hasChildren() const { return firstChild != nullptr; }
+
+private:
+    XmlAttribute* appendAttribute(const Name& name);
+    // Takes the children out of the list, for a destruction that does not
+    // recurse.
+    XmlElement* releaseChildren();
+
+    XmlElement* nextSibling = nullptr;
+    XmlElement* firstChild = nullptr;
+    XmlElement* lastChild = nullptr;
+
+public:
+    // The element's tag and its value: the text between its tags, or a typed
+    // value set by a writer.
+    XmlNameValuePair value;
+
+private:
+    XmlAttribute* firstAttribute = nullptr;
+    XmlAttribute* lastAttribute = nullptr;
+};
+
+}  // namespace VNT

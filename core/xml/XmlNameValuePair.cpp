@@ -1,0 +1,227 @@
+#include "core/xml/XmlNameValuePair.h"
+
+#include "core/Name.h"
+#include "core/content/ContentId.h"
+#include "core/reflection/StringConverter.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlNames.h"
+
+namespace VNT {
+
+XmlNameValuePair::XmlNameValuePair(const Name& name) : name(&name) { payload.doubleReal = 0; }
+
+XmlNameValuePair::~XmlNameValuePair() { clearValue(); }
+
+void XmlNameValuePair::clearValue() {
+    switch (kind) {
+    case TEXT:
+        delete payload.text;
+        break;
+    case CONTENT:
+        delete payload.content;
+        break;
+    case REFERENCE:
+        delete payload.reference;
+        break;
+    default:
+        break;
+    }
+    kind = NONE;
+    payload.doubleReal = 0;
+}
+
+void XmlNameValuePair::setKind(Kind newKind) {
+    clearValue();
+    kind = newKind;
+}
+
+void XmlNameValuePair::setValue(const Name& value) {
+    setKind(NAME);
+    payload.name = &value;
+}
+
+void XmlNameValuePair::setValue(const std::string& text) {
+    // Made before the old payload goes: the text may be that payload.
+    std::string* copy = new std::string(text);
+    setKind(TEXT);
+    payload.text = copy;
+}
+
+void XmlNameValuePair::setValue(const char* text) { setValue(std::string(text ? text : "")); }
+
+void XmlNameValuePair::setValue(const ContentId& value) {
+    ContentId* copy = new ContentId(value);
+    setKind(CONTENT);
+    payload.content = copy;
+}
+
+void XmlNameValuePair::setValue(const std::shared_ptr<Instance>& reference) {
+    auto* copy = new std::shared_ptr<Instance>(reference);
+    setKind(REFERENCE);
+    payload.reference = copy;
+}
+
+void XmlNameValuePair::setValue(bool value) {
+    setKind(BOOL);
+    payload.boolean = value;
+}
+
+void XmlNameValuePair::setValue(int value) {
+    setKind(INT);
+    payload.integer = value;
+}
+
+void XmlNameValuePair::setValue(unsigned int value) {
+    setKind(UNSIGNED_INT);
+    payload.unsignedInteger = value;
+}
+
+void XmlNameValuePair::setValue(float value) {
+    setKind(FLOAT);
+    payload.real = value;
+}
+
+void XmlNameValuePair::setValue(double value) {
+    setKind(DOUBLE);
+    payload.doubleReal = value;
+}
+
+bool XmlNameValuePair::getString(std::string& text) const {
+    if (kind != TEXT)
+        return false;
+    text = *payload.text;
+    return true;
+}
+
+bool XmlNameValuePair::equals(const Name& value) const {
+    if (kind == NAME)
+        return payload.name == &value;
+    if (kind == TEXT)
+        return *payload.text == value.toString();
+    return false;
+}
+
+bool XmlNameValuePair::getValue(const Name*& value) {
+    if (kind == TEXT)
+        setValue(Name::declare(payload.text->c_str()));
+    if (kind != NAME)
+        return false;
+    value = payload.name;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(ContentId& value) {
+    if (kind == TEXT)
+        setValue(ContentId(*payload.text));
+    if (kind != CONTENT)
+        return false;
+    value = *payload.content;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(int& value) {
+    if (kind == TEXT) {
+        int parsed;
+        if (!StringConverter<int>::convertToValue(*payload.text, parsed))
+            return false;
+        setValue(parsed);
+    }
+    if (kind != INT)
+        return false;
+    value = payload.integer;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(unsigned int& value) {
+    if (kind == TEXT) {
+        unsigned int parsed;
+        if (!StringConverter<unsigned int>::convertToValue(*payload.text, parsed))
+            return false;
+        setValue(parsed);
+    }
+    if (kind != UNSIGNED_INT)
+        return false;
+    value = payload.unsignedInteger;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(bool& value) {
+    if (kind == TEXT) {
+        bool parsed;
+        if (!StringConverter<bool>::convertToValue(*payload.text, parsed))
+            return false;
+        setValue(parsed);
+    }
+    if (kind != BOOL)
+        return false;
+    value = payload.boolean;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(float& value) {
+    if (kind == TEXT) {
+        float parsed;
+        if (!StringConverter<float>::convertToValue(*payload.text, parsed))
+            return false;
+        setValue(parsed);
+    }
+    if (kind != FLOAT)
+        return false;
+    value = payload.real;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(double& value) {
+    if (kind == TEXT) {
+        double parsed;
+        if (!StringConverter<double>::convertToValue(*payload.text, parsed))
+            return false;
+        setValue(parsed);
+    } else if (kind == FLOAT) {
+        setValue(static_cast<double>(payload.real));
+    }
+    if (kind != DOUBLE)
+        return false;
+    value = payload.doubleReal;
+    return true;
+}
+
+bool XmlNameValuePair::getValue(std::shared_ptr<Instance>& reference) {
+    if ((kind == NAME && payload.name == &XmlNames::get().null) ||
+        (kind == TEXT && (payload.text->empty() || *payload.text == "null")))
+        setValue(std::shared_ptr<Instance>());
+    if (kind != REFERENCE)
+        return false;
+    reference = *payload.reference;
+    return true;
+}
+
+std::string XmlNameValuePair::toString(TextXmlWriter& writer) const {
+    switch (kind) {
+    case NAME:
+        return payload.name->toString();
+    case TEXT:
+        return *payload.text;
+    case CONTENT:
+        return payload.content->toString();
+    case BOOL:
+        return StringConverter<bool>::convertToString(payload.boolean);
+    case INT:
+        return StringConverter<int>::convertToString(payload.integer);
+    case UNSIGNED_INT:
+        return StringConverter<unsigned int>::convertToString(payload.unsignedInteger);
+    case FLOAT:
+        return StringConverter<float>::convertToString(payload.real);
+    case REFERENCE:
+        if (!*payload.reference)
+            return "null";
+        return "VNT" + std::to_string(writer.getReferent(payload.reference->get()));
+    case DOUBLE:
+        return StringConverter<double>::convertToString(payload.doubleReal);
+    case NONE:
+        break;
+    }
+    return std::string();
+}
+
+}  // namespace VNT

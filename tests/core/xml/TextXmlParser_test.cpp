@@ -1,0 +1,261 @@
+#include "core/Name.h"
+#include "core/content/ContentId.h"
+#include "core/content/MD5Hasher.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlElement.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+using namespace VNT;
+
+namespace {
+
+// The parser only looks names up: the tags and attribute names that the
+// tests read are declared first.
+const bool namesDeclared = [] {
+    for (const char* text : {"r", "a", "b", "c", "one", "vantor", "Item", "class", "version"})
+        Name::declare(text);
+    return true;
+}();
+
+std::unique_ptr<XmlElement> parse(const std::string& text) {
+    std::istringstream in(text);
+    TextXmlParser parser(in.rdbuf());
+    return parser.parse();
+}
+
+std::string parseError(const std::string& text) {
+    try {
+        parse(text);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::string textOf(XmlNameValuePair& pair) {
+    std::string s;
+    pair.getString(s);
+    return s;
+}
+
+const Name& name(const char* text) { return Name::declare(text); }
+
+TEST(TextXmlParser, FailuresAndTheirTexts) {
+    const struct {
+        const char* document;
+        const char* message;
+    } rows[] = {
+        {"", "TextXmlParser::parse empty file"},
+        {"   \n", "Expected '<' but got EOF in Xml stream"},
+        {"abc", "Expected '<' but got EOF in Xml stream"},
+        {"<root", "Expected '>' but got EOF in Xml stream"},
+        {"abcde<root></root>", "tag expected after Byte-Order-Mark"},
+        {"<root>text", "tag expected"},
+        {"<root><a>x</a>y", "tag expected"},
+        // An empty-element root does not end the document.
+        {"<root/>", "tag expected"},
+        {"</root>", "TextXmlParser::parse - Got close tag </root> without open tag."},
+        {"<?xml version=\"1.0\"?></x>", "TextXmlParser::parse - Got close tag </x> without open tag."},
+        {"<root a=\"&#\"></root>", "bad XML. No character code following #"},
+        {"<root a=\"&#;\"></root>", "bad XML. No character code following #"},
+        {"<root>&#x41;</root>", "Unable to parse hexidecimal character code"},
+        {"<Content name=\"c\"><sha1234567890123456789012345678901234567890>x</sha1>",
+         "TextXmlParser::parse - Unknown tag 'sha12345678901234567890123456789'."},
+        {"<Content name=\"c\"><url>a<more></Content>",
+         "TextXmlParser::parse - '<more>' should be a closing tag"},
+        {"<Content name=\"c\"><url>a</url>", "tag expected"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.message, parseError(row.document)) << row.document;
+}
+
+TEST(TextXmlParser, ByteOrderMarkAndWhitespaceBeforeTheRoot) {
+    const char* documents[] = {
+        "\xEF\xBB\xBF<r>x</r>",
+        " \n\t\xEF\xBB\xBF<r>x</r>",
+        "abcd<r>x</r>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>x</r>",
+    };
+    for (const char* document : documents) {
+        auto root = parse(document);
+        ASSERT_TRUE(root) << document;
+        EXPECT_EQ(&name("r"), &root->getTag()) << document;
+        EXPECT_EQ("x", textOf(root->value)) << document;
+    }
+}
+
+TEST(TextXmlParser, ElementsAttributesAndTexts) {
+    name("vantor");
+    name("Item");
+    name("class");
+    auto root = parse(
+        "<vantor version=\"4\">\n"
+        "\t<Item class=\"Part\" parserTestUndeclaredAttribute=\"a b\">  lead and trail  </Other>\n"
+        "\t<Item/>\n"
+        "\t<ParserTestUndeclaredTag></ParserTestUndeclaredTag>\n"
+        "</vantor> trailing bytes that are never read <<<");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(&name("vantor"), &root->getTag());
+    int version = 0;
+    ASSERT_TRUE(root->findAttribute(name("version"))->value.getValue(version));
+    EXPECT_EQ(4, version);
+
+    XmlElement* item = root->findFirstChildByTag(name("Item"));
+    ASSERT_TRUE(item);
+    // Leading whitespace is never part of a text; trailing whitespace is.
+    EXPECT_EQ("lead and trail  ", textOf(item->value));
+    const Name* cls = nullptr;
+    ASSERT_TRUE(item->findAttribute(name("class"))->value.getValue(cls));
+    EXPECT_EQ(&name("Part"), cls);
+    // An attribute name that no Name has reads as the empty Name.
+    XmlAttribute* second = item->getFirstAttribute()->getNext();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->value.getName().isNull());
+    EXPECT_EQ("a b", textOf(second->value));
+
+    XmlElement* empty = root->nextSiblingWithSameTag(item);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->value.isString());
+    EXPECT_EQ("", textOf(empty->value));
+    EXPECT_FALSE(empty->hasChildren());
+    XmlElement* unknown = empty->getNextSibling();
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->getTag().isNull());
+    EXPECT_EQ(nullptr, unknown->getNextSibling());
+}
+
+TEST(TextXmlParser, EntitiesInAttributesAndTexts) {
+    const struct {
+        const char* encoded;
+        std::string decoded;
+    } rows[] = {
+        {"&amp;", "&"},
+        {"&lt;&gt;&quot;&apos;", "<>\"'"},
+        {"A&#65;B", "AAB"},
+        {"&#321;", "A"},  // the low eight bits: 321 = 256 + 65
+        {"&#66x;", "B"},  // digits as far as they go
+        {"&#a;", std::string(1, '\0')},
+        {"x&nbsp;y", "x y"},
+        {"&copy;", "&copy;"},
+        {"a&b", "a&b;"},
+        {"&#195;&#169;", "\xC3\xA9"},
+    };
+    for (const auto& row : rows) {
+        auto root = parse(std::string("<r a=\"") + row.encoded + "\">" + row.encoded + "</r>");
+        EXPECT_EQ(row.decoded, textOf(root->findAttribute(name("a"))->value)) << row.encoded;
+        EXPECT_EQ(row.decoded, textOf(root->value)) << row.encoded;
+    }
+}
+
+TEST(TextXmlParser, ClosingTagNamesAreNotCompared) {
+    auto root = parse("<a><b>x</c><b>y</b></zzz>");
+    ASSERT_TRUE(root);
+    XmlElement* b = root->getFirstChild();
+    ASSERT_TRUE(b);
+    EXPECT_EQ("x", textOf(b->value));
+    ASSERT_TRUE(b->getNextSibling());
+    EXPECT_EQ("y", textOf(b->getNextSibling()->value));
+}
+
+TEST(TextXmlParser, QuotesToggleTheSplitOfAttributes) {
+    auto root = parse("<r one=\"a b\"   two=\"it's\" three=x>z</r>");
+    XmlAttribute* a = root->getFirstAttribute();
+    ASSERT_TRUE(a);
+    EXPECT_EQ("a b", textOf(a->value));
+    ASSERT_TRUE(a->getNext());
+    EXPECT_EQ("it's", textOf(a->getNext()->value));
+    ASSERT_TRUE(a->getNext()->getNext());
+    EXPECT_EQ("x", textOf(a->getNext()->getNext()->value));
+}
+
+ContentId contentOf(XmlElement* e) {
+    ContentId id;
+    EXPECT_TRUE(e->value.isContent());
+    e->value.getValue(id);
+    return id;
+}
+
+TEST(TextXmlParser, ContentForms) {
+    auto root = parse(
+        "<r>"
+        "<Content name=\"a\"><url>vntasset://x&amp;y.png</url></Content>"
+        "<Content name=\"b\" mimeType=\"image/png\"><hash>0123456789abcdef0123456789abcdef</hash></Content>"
+        "<Content name=\"c\"><null></null></Content>"
+        "<Content name=\"d\">plain text</Content>"
+        "<Content name=\"e\" xsi:nil=\"true\"></Content>"
+        "</r>");
+    XmlElement* e = root->getFirstChild();
+    ContentId a = contentOf(e);
+    EXPECT_EQ("vntasset://x&y.png", a.toString());
+    EXPECT_TRUE(a.getMimeType().isNull());
+
+    e = e->getNextSibling();
+    ContentId b = contentOf(e);
+    EXPECT_EQ("0123456789abcdef0123456789abcdef", b.toString());
+    EXPECT_EQ(&name("image/png"), &b.getMimeType());
+
+    e = e->getNextSibling();
+    EXPECT_TRUE(contentOf(e).isNull());
+
+    e = e->getNextSibling();
+    EXPECT_EQ(XmlNameValuePair::NONE, e->value.getKind()) << "a text body gives no value";
+    e = e->getNextSibling();
+    EXPECT_EQ(XmlNameValuePair::NONE, e->value.getKind()) << "nil gives no value";
+    EXPECT_EQ(nullptr, e->getNextSibling());
+}
+
+TEST(TextXmlParser, EmbeddedBinaryGoesToTheCacheAndResolvesShortHashes) {
+    testing_support::TempUserFolders folders;
+    // The digest of these bytes has "0" digits that its short form drops.
+    const std::string bytes = "part";
+    std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
+    hasher->addData(bytes);
+    const std::string digest = hasher->digest();
+    const std::string shortDigest = shortDigestText(digest);
+    ASSERT_NE(digest, shortDigest);
+
+    auto root = parse(
+        "<r>"
+        "<Content name=\"a\" mimeType=\"text/plain\"><binary xmime:contentType=\"text/plain\">cGFy\r\n"
+        "dA==</binary></Content>"
+        "<Content name=\"b\"><hash>" + shortDigest + "</hash></Content>"
+        "<Content name=\"c\"><hash>" + digest + "</hash></Content>"
+        "</r>");
+    XmlElement* e = root->getFirstChild();
+    ContentId a = contentOf(e);
+    EXPECT_EQ(digest, a.toString());
+    EXPECT_EQ(&name("text/plain"), &a.getMimeType());
+    EXPECT_EQ(digest, contentOf(e->getNextSibling()).toString());
+    EXPECT_EQ(digest, contentOf(e->getNextSibling()->getNextSibling()).toString());
+
+    const std::string file = folders.root.path + "/data/Vantor/Cache/" + digest;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, stored);
+}
+
+TEST(TextXmlParser, ShortHashWithoutEarlierEmbeddingStaysAsWritten) {
+    auto root = parse("<r><Content name=\"b\"><hash>abc</hash></Content></r>");
+    EXPECT_EQ("abc", contentOf(root->getFirstChild()).toString());
+}
+
+TEST(TextXmlParser, DeepNestingParses) {
+    std::string document;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i)
+        document += "<a>";
+    for (int i = 0; i < depth; ++i)
+        document += "</a>";
+    auto root = parse(document);
+    ASSERT_TRUE(root);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "core/Instance.h"
+#include "core/Name.h"
+#include "core/content/ContentId.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace VNT;
+
+namespace {
+
+const Name& tag() { return Name::declare("value"); }
+
+std::string text(const XmlNameValuePair& pair) {
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    return pair.toString(writer);
+}
+
+TEST(XmlNameValuePair, TypedReadsOfText) {
+    // Each read of a text either converts it for good or leaves it alone.
+    enum Target { Int, Unsigned, Bool, Float, Double, Reference, NameTarget, Content };
+    const struct {
+        const char* text;
+        Target target;
+        bool reads;
+        XmlNameValuePair::Kind kindAfter;
+        const char* textAfter;
+    } rows[] = {
+        {"12", Int, true, XmlNameValuePair::INT, "12"},
+        {"-7", Int, true, XmlNameValuePair::INT, "-7"},
+        {"+3", Int, true, XmlNameValuePair::INT, "3"},
+        {"", Int, false, XmlNameValuePair::TEXT, ""},
+        {" 12", Int, false, XmlNameValuePair::TEXT, " 12"},
+        {"12x", Int, false, XmlNameValuePair::TEXT, "12x"},
+        {"4294967295", Unsigned, true, XmlNameValuePair::UNSIGNED_INT, "4294967295"},
+        {"", Unsigned, false, XmlNameValuePair::TEXT, ""},
+        {"1", Bool, false, XmlNameValuePair::TEXT, "1"},
+        {"True", Bool, true, XmlNameValuePair::BOOL, "true"},
+        {"FALSE", Bool, true, XmlNameValuePair::BOOL, "false"},
+        {"tRue", Bool, false, XmlNameValuePair::TEXT, "tRue"},
+        {"0.600000024", Float, true, XmlNameValuePair::FLOAT, "0.600000024"},
+        {"INF", Float, true, XmlNameValuePair::FLOAT, "INF"},
+        {"-INF", Float, true, XmlNameValuePair::FLOAT, "-INF"},
+        {"NAN", Float, true, XmlNameValuePair::FLOAT, "NAN"},
+        {"inf", Float, false, XmlNameValuePair::TEXT, "inf"},
+        {"0.1", Double, true, XmlNameValuePair::DOUBLE, "0.10000000000000000555"},
+        {"null", Reference, true, XmlNameValuePair::REFERENCE, "null"},
+        {"", Reference, true, XmlNameValuePair::REFERENCE, "null"},
+        {"VNT3", Reference, false, XmlNameValuePair::TEXT, "VNT3"},
+        {"SomeNewName", NameTarget, true, XmlNameValuePair::NAME, "SomeNewName"},
+        {"vntasset://a.png", Content, true, XmlNameValuePair::CONTENT, "vntasset://a.png"},
+    };
+    for (const auto& row : rows) {
+        XmlNameValuePair pair(tag());
+        pair.setValue(row.text);
+        bool read = false;
+        switch (row.target) {
+        case Int: {
+            int v = 99;
+            read = pair.getValue(v);
+            if (!read) {
+                EXPECT_EQ(99, v) << row.text;
+            }
+            break;
+        }
+        case Unsigned: {
+            unsigned v;
+            read = pair.getValue(v);
+            break;
+        }
+        case Bool: {
+            bool v;
+            read = pair.getValue(v);
+            break;
+        }
+        case Float: {
+            float v;
+            read = pair.getValue(v);
+            break;
+        }
+        case Double: {
+            double v;
+            read = pair.getValue(v);
+            break;
+        }
+        case Reference: {
+            std::shared_ptr<Instance> v;
+            read = pair.getValue(v);
+            EXPECT_FALSE(v) << row.text;
+            break;
+        }
+        case NameTarget: {
+            const Name* v = nullptr;
+            read = pair.getValue(v);
+            if (read) {
+                EXPECT_EQ(&Name::lookup(row.text), v) << row.text;
+            }
+            break;
+        }
+        case Content: {
+            ContentId v;
+            read = pair.getValue(v);
+            EXPECT_EQ(row.text, v.toString());
+            EXPECT_TRUE(v.getMimeType().isNull());
+            break;
+        }
+        }
+        EXPECT_EQ(row.reads, read) << row.text;
+        EXPECT_EQ(row.kindAfter, pair.getKind()) << row.text;
+        EXPECT_EQ(row.textAfter, text(pair)) << row.text;
+    }
+}
+
+TEST(XmlNameValuePair, ReadAsIntNoLongerAText) {
+    XmlNameValuePair pair(tag());
+    pair.setValue("12");
+    int v = 0;
+    ASSERT_TRUE(pair.getValue(v));
+    EXPECT_EQ(12, v);
+    std::string s;
+    EXPECT_FALSE(pair.getString(s));
+    EXPECT_EQ("12", text(pair));
+    // An int is no bool and no float.
+    bool b;
+    float f;
+    EXPECT_FALSE(pair.getValue(b));
+    EXPECT_FALSE(pair.getValue(f));
+}
+
+TEST(XmlNameValuePair, FloatWidensToDoubleButNotBack) {
+    XmlNameValuePair pair(tag());
+    pair.setValue(0.1f);
+    double d = 0;
+    ASSERT_TRUE(pair.getValue(d));
+    EXPECT_EQ(static_cast<double>(0.1f), d);
+    EXPECT_EQ(XmlNameValuePair::DOUBLE, pair.getKind());
+    float f = 5;
+    EXPECT_FALSE(pair.getValue(f));
+    EXPECT_EQ(5, f);
+}
+
+TEST(XmlNameValuePair, TextsOfEachKind) {
+    XmlNameValuePair pair(tag());
+    EXPECT_EQ("", text(pair));
+    pair.setValue(Name::declare("nil"));
+    EXPECT_EQ("nil", text(pair));
+    pair.setValue(true);
+    EXPECT_EQ("true", text(pair));
+    pair.setValue(-5);
+    EXPECT_EQ("-5", text(pair));
+    pair.setValue(4278190080u);
+    EXPECT_EQ("4278190080", text(pair));
+    pair.setValue(1.2f);
+    EXPECT_EQ("1.20000005", text(pair));
+    pair.setValue(-std::numeric_limits<float>::infinity());
+    EXPECT_EQ("-INF", text(pair));
+    pair.setValue(0.5);
+    EXPECT_EQ("0.5", text(pair));
+    pair.setValue(std::nan(""));
+    EXPECT_EQ("NAN", text(pair));
+    pair.setValue(ContentId("abc", Name::declare("image/png")));
+    EXPECT_EQ("abc", text(pair));
+    pair.setValue(std::shared_ptr<Instance>());
+    EXPECT_EQ("null", text(pair));
+    pair.clearValue();
+    EXPECT_EQ(XmlNameValuePair::NONE, pair.getKind());
+}
+
+TEST(XmlNameValuePair, ReferencesAreNumberedByTheWriter) {
+    auto a = Creatable<Instance>::createInstance<Instance>();
+    auto b = Creatable<Instance>::createInstance<Instance>();
+    XmlNameValuePair pa(tag()), pb(tag());
+    pa.setValue(a);
+    pb.setValue(b);
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    EXPECT_EQ("VNT0", pb.toString(writer));
+    EXPECT_EQ("VNT1", pa.toString(writer));
+    EXPECT_EQ("VNT0", pb.toString(writer));
+    // A fresh writer starts again from 0.
+    TextXmlWriter other(out);
+    EXPECT_EQ("VNT0", pa.toString(other));
+}
+
+TEST(XmlNameValuePair, EqualsNameOrItsText) {
+    const Name& nil = Name::declare("nil");
+    XmlNameValuePair pair(tag());
+    pair.setValue(nil);
+    EXPECT_TRUE(pair.equals(nil));
+    EXPECT_FALSE(pair.equals(Name::declare("null")));
+    pair.setValue("nil");
+    EXPECT_TRUE(pair.equals(nil));
+    pair.setValue(3);
+    EXPECT_FALSE(pair.equals(nil));
+}
+
+TEST(XmlElement, ChildrenAndAttributesKeepTheirOrder) {
+    const Name& item = Name::declare("Item");
+    const Name& other = Name::declare("Other");
+    const Name& attr = Name::declare("name");
+    XmlElement root(Name::declare("vantor"));
+    XmlElement* first = root.addChild(item);
+    root.addChild(other);
+    XmlElement* second = root.addChild(item);
+    XmlElement* third = root.addChild(std::make_unique<XmlElement>(item, "built"));
+    EXPECT_EQ(first, root.findFirstChildByTag(item));
+    EXPECT_EQ(second, root.nextSiblingWithSameTag(first));
+    EXPECT_EQ(third, root.nextSiblingWithSameTag(second));
+    EXPECT_EQ(nullptr, root.nextSiblingWithSameTag(third));
+    EXPECT_EQ(nullptr, root.findFirstChildByTag(Name::getNullName()));
+
+    XmlAttribute* a1 = first->addAttribute(attr, "one");
+    first->addAttribute(attr, "two");
+    EXPECT_EQ(a1, first->findAttribute(attr));
+    EXPECT_EQ(nullptr, first->findAttribute(item));
+}
+
+TEST(XmlElement, XsiNil) {
+    const Name& nil = Name::declare("xsi:nil");
+    const struct {
+        const char* value;
+        bool isNil;
+    } rows[] = {{"true", true}, {"True", true}, {"false", false}, {"1", false}, {"", false}};
+    for (const auto& row : rows) {
+        XmlElement e(tag());
+        e.addAttribute(nil, row.value);
+        EXPECT_EQ(row.isNil, e.isXsiNil()) << row.value;
+    }
+    XmlElement plain(tag());
+    EXPECT_FALSE(plain.isXsiNil());
+}
+
+TEST(XmlElement, DeepTreeIsFreedWithoutRecursion) {
+    auto root = std::make_unique<XmlElement>(tag());
+    XmlElement* e = root.get();
+    for (int i = 0; i < 200000; ++i)
+        e = e->addChild(tag());
+    root.reset();
+}
+
+}  // namespace
