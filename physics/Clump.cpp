@@ -3,6 +3,7 @@
 #include "physics/Body.h"
 #include "physics/Joint.h"
 #include "physics/Primitive.h"
+#include "physics/SleepRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,7 @@ Clump::~Clump() {
         c->setDirty();
     }
     detachFromParent();
+    delete sleepRecord;
 }
 
 bool Clump::isAnchored() const { return root->isAnchored(); }

@@ -170,8 +170,14 @@ Primitive* ContactManager::getHit(const V3D::Ray& ray, const std::vector<const P
             spatialHash->visitCell(level, cell[0] >> level, cell[1] >> level, cell[2] >> level, test);
         if (result && stopDistance > resultDistance)
             stopped = false;
-        if (result && inBox(cellBox(cell[0], cell[1], cell[2], 0.001f), resultPoint))
-            return stopped ? nullptr : (hitPoint = resultPoint, inside = resultInside, result);
+        if (result && inBox(cellBox(cell[0], cell[1], cell[2], 0.001f), resultPoint)) {
+            // A nearer stop-classified primitive in this cell blocks the hit.
+            if (stopped)
+                return nullptr;
+            hitPoint = resultPoint;
+            inside = resultInside;
+            return result;
+        }
 
         // On to the neighbour cell the ray enters next.
         bool moved = false;
