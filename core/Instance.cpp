@@ -400,8 +400,28 @@ void Instance::readProperty(XmlElement& element, IReferenceBinder& binder) {
         (*it)->readXml(this, element, binder);
 }
 
+namespace {
+
+// Items are read recursively, and a tree that deep would also be destroyed
+// recursively: a document nested deeper than any the studio writes fails
+// instead of exhausting the stack.
+constexpr int maxItemDepth = 512;
+thread_local int itemDepth = 0;
+
+struct ItemDepthScope {
+    ItemDepthScope() {
+        if (itemDepth >= maxItemDepth)
+            throw std::runtime_error("Items nested deeper than " + std::to_string(maxItemDepth) + " levels");
+        ++itemDepth;
+    }
+    ~ItemDepthScope() { --itemDepth; }
+};
+
+}  // namespace
+
 void Instance::readChildren(XmlElement& element, IReferenceBinder& binder) {
     const XmlNames& names = XmlNames::get();
+    ItemDepthScope depth;
     for (XmlElement* item = element.findFirstChildByTag(names.item); item;
          item = element.nextSiblingWithSameTag(item)) {
         XmlAttribute* classAttribute = item->findAttribute(names.className);

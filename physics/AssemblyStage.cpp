@@ -1,6 +1,8 @@
 #include "physics/AssemblyStage.h"
 
-#include "physics/Edge.h"
+#include "physics/Clump.h"
+#include "physics/Joint.h"
+#include "physics/Primitive.h"
 #include "physics/SleepStage.h"
 
 namespace VNT {
@@ -9,21 +11,62 @@ AssemblyStage::AssemblyStage(IStage* upstream, World* world) : IWorldStage(upstr
     downstream = new SleepStage(this, world);
 }
 
-static SleepStage* sleepStage(IStage* s) { return static_cast<SleepStage*>(s); }
+SleepStage* AssemblyStage::sleepStage() const { return static_cast<SleepStage*>(downstream); }
+
+void AssemblyStage::flagExternalEdges(const Edge* e) {
+    for (Primitive* p : {e->primitive0, e->primitive1})
+        if (p)
+            if (Clump* c = p->getClump())
+                c->setExternalEdgesDirty();
+}
 
 void AssemblyStage::onEdgeAdded(Edge* e) {
+    flagExternalEdges(e);
     e->putInStage(this);
-    sleepStage(downstream)->onEdgeAdded(e);
+    if (e->isContact()) {
+        Edge* joint = Primitive::getJoint(e->primitive0, e->primitive1);
+        if (joint && joint->getStageType() > ASSEMBLY_STAGE)
+            return;  // the joint is simulated instead
+        sleepStage()->onEdgeAdded(e);
+        return;
+    }
+    Edge* contact = Primitive::getContact(e->primitive0, e->primitive1);
+    if (contact && contact->getStageType() > ASSEMBLY_STAGE)
+        sleepStage()->onEdgeRemoving(contact);
+    sleepStage()->onEdgeAdded(e);
+    if (static_cast<Joint*>(e)->isAssemblyStepped())
+        assemblySteppedJoints.insert(e);
 }
 
 void AssemblyStage::onEdgeRemoving(Edge* e) {
+    flagExternalEdges(e);
     if (e->getStageType() > ASSEMBLY_STAGE)
-        sleepStage(downstream)->onEdgeRemoving(e);
+        sleepStage()->onEdgeRemoving(e);
+    if (!e->isContact()) {
+        assemblySteppedJoints.erase(e);
+        Edge* contact = Primitive::getContact(e->primitive0, e->primitive1);
+        if (contact && contact->getStageType() == ASSEMBLY_STAGE)
+            sleepStage()->onEdgeAdded(contact);
+    }
     e->removeFromStage();
 }
 
-void AssemblyStage::onLoneAssemblyAdded(Primitive* p) { sleepStage(downstream)->onLoneAssemblyAdded(p); }
+void AssemblyStage::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) {
+    for (Edge* e : assemblySteppedJoints)
+        static_cast<Joint*>(e)->assemblyStep();
+    downstream->step(stepId, envStepId, throttling, funnyPhysics);
+}
 
-void AssemblyStage::onLoneAssemblyRemoving(Primitive* p) { sleepStage(downstream)->onLoneAssemblyRemoving(p); }
+void AssemblyStage::onClumpAdded(Clump* c) {
+    c->putInStage(this);
+    sleepStage()->onClumpAdded(c);
+}
+
+void AssemblyStage::onClumpRemoving(Clump* c) {
+    sleepStage()->onClumpRemoving(c);
+    c->removeFromStage();
+}
+
+void AssemblyStage::onClumpChanged(Clump* c) { sleepStage()->wakeAssembly(c, false); }
 
 }  // namespace VNT

@@ -7,6 +7,8 @@ namespace VNT {
 
 class Block : public Geometry {
 public:
+    // A new block of size zero already has its (zero) vertex table.
+    Block() { Block::onSizeChanged(); }
     void onSizeChanged() override;
     std::int32_t getGeometryType() const override { return BLOCK; }
     float getRadius() const override { return radius; }

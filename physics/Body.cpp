@@ -167,9 +167,7 @@ const PV& Body::getPV() {
     return pv;
 }
 
-void Body::refreshFromParent() {
-    if (!parent)
-        return;
+void Body::refreshChild() {
     root->refreshFromParent();
     if (stateStamp == root->stateStamp)
         return;

@@ -59,7 +59,11 @@ public:
     const V3D::CoordinateFrame& getCoordinateFrame() { return getPV().coordinateFrame; }
     // The current frame without refreshing (the kernel's points read it).
     const V3D::CoordinateFrame& getCoordinateFrameFast() const { return pv.coordinateFrame; }
-    void refreshFromParent();
+    // Brings a child's frame up to date from its root; a root always is.
+    void refreshFromParent() {
+        if (parent)
+            refreshChild();
+    }
 
     V3D::Vector3 getCenterOfMassInWorld();
     V3D::CoordinateFrame getCenterOfMassFrame();
@@ -90,6 +94,7 @@ private:
     friend class MassProperties;
     friend class SimBody;
 
+    void refreshChild();
     void invalidateMassData();
     void setRootOfTree(Body* newRoot);
 

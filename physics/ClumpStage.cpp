@@ -1,8 +1,11 @@
 #include "physics/ClumpStage.h"
 
+#include "physics/Clump.h"
 #include "physics/Joint.h"
 #include "physics/Primitive.h"
+#include "physics/SleepStage.h"
 #include "physics/TreeStage.h"
+#include "physics/World.h"
 
 namespace VNT {
 
@@ -58,19 +61,29 @@ void ClumpStage::anchorPrimitive(Primitive* p) { swapGroundJoint(p, true); }
 
 void ClumpStage::unanchorPrimitive(Primitive* p) { swapGroundJoint(p, false); }
 
-void ClumpStage::onPrimitiveCanSleepChanged(Primitive* p) {}
+void ClumpStage::onPrimitiveCanSleepChanged(Primitive* p) {
+    treeStage(downstream)->update();
+    Clump* assembly = p->getClump();
+    if (!assembly)
+        return;
+    const bool before = assembly->getAllCanSleep();
+    assembly->setAllCanSleepDirty();
+    if (assembly->getAllCanSleep() != before)
+        world->getSleepStage()->wakeAssembly(assembly, false);
+}
 
 void ClumpStage::onEdgeAdded(Edge* e) {
     e->putInStage(this);
+    treeStage(downstream)->onEdgeAdded(e);
     if (!e->isContact() && static_cast<Joint*>(e)->isUiStepped())
         uiSteppedJoints.insert(e);
-    treeStage(downstream)->onEdgeAdded(e);
 }
 
 void ClumpStage::onEdgeRemoving(Edge* e) {
+    if (!e->isContact() && static_cast<Joint*>(e)->isUiStepped())
+        uiSteppedJoints.erase(e);
     if (e->getStageType() > CLUMP_STAGE)
         treeStage(downstream)->onEdgeRemoving(e);
-    uiSteppedJoints.erase(e);
     e->removeFromStage();
 }
 

@@ -1,34 +1,80 @@
-// The broadphase of a world. Until the spatial hash exists it keeps no
-// cells: moves are not tracked, no contacts are made, and the overlap query
-// scans the world's primitives.
+// The broadphase of a world: keeps every primitive in the spatial hash,
+// makes a contact when two primitives come to share a cell and removes it
+// when they no longer do, and answers the world's collision queries.
 #pragma once
 
 #include "V3D/Array.h"
+#include "V3D/Ray.h"
+#include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace VNT {
 
+class Contact;
+class Extents;
+class HitTestFilter;
 class Primitive;
+class SpatialHash;
 class World;
 
 class ContactManager {
 public:
-    explicit ContactManager(World* world) : world(world) {}
+    // Rays longer than this are cut.
+    static constexpr float kMaxRayLength = 5000.0f;
 
-    void insertPrimitive(Primitive* p) {}
-    void removePrimitive(Primitive* p) {}
-    void onPrimitiveMoved(Primitive* p) {}
-    void onGeometryChanged(Primitive* p) {}
-    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving) {}
-    // Appends every primitive of the world other than p whose fuzzy extents
-    // touch p's.
-    void getPrimitivesTouchingExtents(Primitive* p, V3D::Array<Primitive*>& out);
-    std::int32_t entryCount() const { return 0; }
-    std::int32_t maxBucketSize() const { return 0; }
+    explicit ContactManager(World* world);
+    ~ContactManager();
+    ContactManager(const ContactManager&) = delete;
+    ContactManager& operator=(const ContactManager&) = delete;
+
+    void insertPrimitive(Primitive* p);
+    void removePrimitive(Primitive* p);
+    // After a move or resize: the primitive's fresh extents.
+    void onPrimitiveMoved(Primitive* p);
+    // Once per kernel step: the extents the world has already brought up to date.
+    void onPrimitivesMoved(const V3D::Array<Primitive*>& moving);
+    // Replaces every contact of the primitive by one of the kind its new shape needs.
+    void onGeometryChanged(Primitive* p);
+
+    void onNewPair(Primitive* a, Primitive* b);
+    void onPairRemoved(Primitive* a, Primitive* b);
+
+    // A new contact of the kind the two shapes need (ball first), or null
+    // when either shape is the empty shape.
+    static Contact* createContact(Primitive* a, Primitive* b);
+
+    // Appends every primitive other than `ignore` whose fuzzy extents meet the
+    // box (bounds inclusive), each once, in the order found.
+    void getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore, V3D::Array<Primitive*>& out);
+
+    // The ray cast. The ray's direction gives the maximum length (at most
+    // 5000). Answers the nearest accepted primitive with its hit point and
+    // whether the origin lies inside it, or null with (0, 0, 0) and false.
+    Primitive* getHit(const V3D::Ray& ray, const std::vector<const Primitive*>* ignore, const HitTestFilter* filter,
+                      V3D::Vector3& hitPoint, bool& inside);
+    Primitive* getHitIgnoring(const V3D::Ray& ray, const std::vector<const Primitive*>& ignore,
+                              const HitTestFilter* filter, V3D::Vector3& hitPoint, bool& inside);
+    // A ray of unit direction cast over maxLength; distance is 0 without a hit.
+    Primitive* getHitWithin(const V3D::Ray& ray, const Primitive* ignore, const HitTestFilter* filter, float maxLength,
+                            V3D::Vector3& hitPoint, float& distance);
+
+    // Whether a primitive of the array has a contact with a primitive outside
+    // it whose shapes overlap by more than the margin.
+    bool touchesOthers(const V3D::Array<Primitive*>& primitives, float margin);
+    bool touchesAnything(Primitive* p, float margin);
+
+    SpatialHash* getSpatialHash() const { return spatialHash; }
+    std::int32_t entryCount() const;
+    std::int32_t maxBucketSize() const;
 
 private:
+    SpatialHash* spatialHash;
     World* world;
+    V3D::Array<Primitive*> scratch;
+    std::unordered_set<const Primitive*> seen;
 };
 
 }  // namespace VNT

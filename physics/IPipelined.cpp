@@ -7,8 +7,6 @@ namespace VNT {
 
 void IPipelined::removeFromStage() { moveUp(); }
 
-int IPipelined::getStageType() const { return stage ? stage->getStageType() : -1; }
-
 void IPipelined::moveUp() { stage = stage->getUpstream(); }
 
 IStage* IPipelined::findStage(int stageType) const {

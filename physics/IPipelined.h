@@ -2,9 +2,10 @@
 // stage in which it currently sits.
 #pragma once
 
+#include "physics/IStage.h"
+
 namespace VNT {
 
-class IStage;
 class Kernel;
 
 class IPipelined {
@@ -16,7 +17,7 @@ public:
 
     IStage* getStage() const { return stage; }
     // The current stage's type, or -1 when in no stage.
-    int getStageType() const;
+    int getStageType() const { return stage ? stage->getStageType() : -1; }
     void clearStage() { stage = nullptr; }
     void moveUp();
     IStage* findStage(int stageType) const;

@@ -2,12 +2,15 @@
 
 #include "V3D/Math.h"
 #include "physics/Body.h"
+#include "physics/Clump.h"
 #include "physics/ClumpStage.h"
+#include "physics/Contact.h"
 #include "physics/Controller.h"
 #include "physics/Edge.h"
 #include "physics/Geometry.h"
 #include "physics/IMoving.h"
 #include "physics/Joint.h"
+#include "physics/SleepRecord.h"
 #include "physics/World.h"
 
 #include <cmath>
@@ -48,10 +51,6 @@ std::int32_t Primitive::getTreeDepth() const {
         ++depth;
     return depth;
 }
-
-// The top clump is resolved by the clump hierarchy once it exists; until
-// then a primitive's clump is its own top clump.
-Clump* Primitive::getClump() const { return clump; }
 
 void Primitive::onAnchorFlagChanged(bool wasAnchored) {
     const bool now = isAnchored();
@@ -98,20 +97,25 @@ void Primitive::setCanSleep(bool value) {
         world->getClumpStage()->onPrimitiveCanSleepChanged(this);
 }
 
+void Primitive::refreshContactParams() {
+    if (!world)
+        return;
+    for (int i = 0; i < contacts.size(); ++i)
+        static_cast<Contact*>(contacts.getEdge(i))->updateParams();
+}
+
 void Primitive::setFriction(float value) {
     if (value == friction)
         return;
     friction = value;
-    if (world)
-        world->onPrimitiveContactParametersChanged(this);
+    refreshContactParams();
 }
 
 void Primitive::setElasticity(float value) {
     if (value == elasticity)
         return;
     elasticity = value;
-    if (world)
-        world->onPrimitiveContactParametersChanged(this);
+    refreshContactParams();
 }
 
 namespace {
@@ -212,6 +216,19 @@ void Primitive::notifyOwnerMoved() {
 void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
     if (body->getCoordinateFrame() == frame)
         return;
+    if (Clump* top = getClump()) {
+        // Only the root moves a clump; the members follow through their bodies.
+        if (top->getRootPrimitive() != this)
+            return;
+        body->setCoordinateFrame(frame);
+        top->wakeBodies();
+        if (world) {
+            world->notifyClumpMoved(top);
+            if (!isAnchored())
+                world->wakeAssembly(this, false);
+        }
+        return;
+    }
     body->setCoordinateFrame(frame);
     notifyOwnerMoved();
     if (world)
@@ -416,6 +433,19 @@ Primitive* Primitive::getEdgeChild(const Edge* e) {
     return p0;
 }
 
+namespace {
+
+// Whether the primitive's assembly has a sleep record that says it is awake.
+bool awakeByRecord(const Primitive* p) {
+    const Clump* c = p->getClump();
+    if (!c || !c->sleepRecord)
+        return false;
+    const std::int32_t s = c->sleepRecord->state;
+    return s >= 1 && s <= 3;
+}
+
+}  // namespace
+
 void Primitive::reportTouch(Primitive* a, Primitive* b) {
     Primitive* pair[2][2] = {{a, b}, {b, a}};
     for (auto& d : pair) {
@@ -424,7 +454,7 @@ void Primitive::reportTouch(Primitive* a, Primitive* b) {
         if (!first->owner || !first->owner->hasTouchedListeners())
             continue;
         World* w = first->world ? first->world : second->world;
-        if (w && (w->isAwake(first) || w->isAwake(second)))
+        if (w && (awakeByRecord(first) || awakeByRecord(second)))
             w->notifyTouch(first, second);
     }
 }

@@ -8,6 +8,8 @@
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
 #include "core/Guid.h"
+#include "physics/CellBox.h"
+#include "physics/Clump.h"
 #include "physics/EdgeList.h"
 #include "physics/Extents.h"
 #include "physics/FaceQuad.h"
@@ -19,7 +21,7 @@
 namespace VNT {
 
 class Body;
-class Clump;
+struct CellEntry;
 class Controller;
 class Edge;
 class Geometry;
@@ -42,7 +44,10 @@ public:
     std::int32_t getRootPriority() const { return rootPriority; }
     std::int32_t getTreeDepth() const;
 
-    Clump* getClump() const;
+    // The top clump of the primitive's clump hierarchy (its assembly), or null.
+    Clump* getClump() const { return clump ? clump->getTop() : nullptr; }
+    // The clump object the primitive is a member of, or null.
+    Clump* getOwnClump() const { return clump; }
     void setClump(Clump* c) { clump = c; }
 
     bool isAnchored() const { return dragAnchored || anchored || characterAnchored; }
@@ -93,6 +98,8 @@ public:
     FaceQuad getFaceCorners(NormalId face) const;
     FaceQuad getFaceCornersInWorld(NormalId face);
     const Extents& getFastFuzzyExtents();
+    // The cached extents as they are, without bringing them up to date.
+    const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);
 
     float getContactStiffness();
@@ -121,15 +128,21 @@ public:
     std::int32_t getWorldIndex() const { return worldIndex; }
     IMoving* getOwner() const { return owner; }
     void setOwner(IMoving* o) { owner = o; }
+    // Tells the owner that the primitive moves (its moving notice).
+    void notifyOwnerMoved();
 
     // Set by the world on insertion and removal.
     std::int32_t worldIndex = -1;
     World* world = nullptr;
+    // Kept by the broadphase: the head of the primitive's cell entries (null
+    // when it is not in the broadphase) and the cell range it occupies.
+    CellEntry* cellEntries = nullptr;
+    CellBox cellBox;
 
 private:
     void onAnchorFlagChanged(bool wasAnchored);
+    void refreshContactParams();
     Edge* nextRigid(int from) const;
-    void notifyOwnerMoved();
 
     Guid guid;
     bool hasGuid = false;

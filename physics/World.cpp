@@ -3,6 +3,7 @@
 #include "V3D/System.h"
 #include "physics/Body.h"
 #include "physics/CleanStage.h"
+#include "physics/Clump.h"
 #include "physics/ClumpStage.h"
 #include "physics/ContactManager.h"
 #include "physics/Geometry.h"
@@ -13,19 +14,25 @@
 #include "physics/SleepStage.h"
 #include "physics/TreeStage.h"
 
+#include "core/settings/PhysicsThrottle.h"
+
 #include <atomic>
 #include <cmath>
 #include <vector>
 
 namespace VNT {
 
-namespace {
-std::atomic<int> throttleMode{World::DefaultAuto};
-}
+// The mode itself is held with the diagnostics settings, which show and
+// store it; both enumerations have the same values.
+static_assert(int(World::DefaultAuto) == int(PhysicsThrottle::DefaultAuto) &&
+                  int(World::Disabled) == int(PhysicsThrottle::Disabled) &&
+                  int(World::Random) == int(PhysicsThrottle::Random) &&
+                  int(World::Always) == int(PhysicsThrottle::Always),
+              "throttle modes must match");
 
-World::EThrottle World::getThrottle() { return static_cast<EThrottle>(throttleMode.load()); }
+World::EThrottle World::getThrottle() { return static_cast<EThrottle>(PhysicsThrottle::getMode()); }
 
-void World::setThrottle(EThrottle mode) { throttleMode.store(mode); }
+void World::setThrottle(EThrottle mode) { PhysicsThrottle::setMode(static_cast<PhysicsThrottle::Mode>(mode)); }
 
 World::World()
     : contactManager(new ContactManager(this)),
@@ -44,6 +51,10 @@ World::World()
     profilingPreStep8Inner->setParent(parent);
     profilingBroadphase->setParent(parent);
     getKernel()->getProfiler().setParent(parent);
+    sleepStage = getSleepStage();
+    sleepStage->getProfilerCollision().setParent(parent);
+    sleepStage->getProfilerWake().setParent(parent);
+    sleepStage->getProfilerSleep().setParent(parent);
 }
 
 World::~World() {
@@ -67,9 +78,12 @@ std::int32_t World::getMetric(std::int32_t kind) const { return head->getMetric(
 std::int32_t World::getNumHashNodes() const { return contactManager->entryCount(); }
 std::int32_t World::getMaxBucketSize() const { return contactManager->maxBucketSize(); }
 
-// Until clumps exist every simulated primitive is the root of its own
-// assembly, and it is awake exactly while its body is in the kernel.
-bool World::isAwake(const Primitive* p) const { return p->getBody()->getRoot()->kernelIndex >= 0; }
+bool World::isAwake(const Primitive* p) const { return sleepStage->isAwake(p->getClump()); }
+
+bool World::isAssemblyRoot(const Primitive* p) const {
+    const Clump* c = p->getClump();
+    return c && c->getRootPrimitive() == p;
+}
 
 // The number of whole kernel steps in dt, at least one. A dt that is not a
 // number counts as none; one too large for the counter is capped.
@@ -112,10 +126,12 @@ float World::step(float dt, bool funnyPhysics) {
         Profiling::CodeProfilerScope scope(*profilingPreStep);
         for (int i = 0; i < primitives.size(); ++i) {
             Primitive* p = primitives[i];
-            if (isAwake(p))
-                p->getBody()->refreshFromParent();
-            else
+            if (isAwake(p)) {
+                if (isAssemblyRoot(p))
+                    p->getBody()->refreshFromParent();
+            } else {
                 p->getFastFuzzyExtents();
+            }
         }
     }
 
@@ -131,7 +147,7 @@ float World::step(float dt, bool funnyPhysics) {
                 if (!isAwake(p))
                     continue;
                 movingPrimitives.append(p);
-                p->getFastFuzzyExtents();
+                p->getFastFuzzyExtents();  // the frame first, for every member
             }
         }
         {
@@ -167,10 +183,12 @@ float World::step(float dt, bool funnyPhysics) {
 void World::assemble() { getTreeStage()->update(); }
 
 void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
-    for (int i = 0; i < primitives.size(); ++i) {
-        Primitive* p = primitives[i];
-        if (isAwake(p) && p->getCoordinateFrame().translation.y < -500.0f)
-            out.append(p);
+    for (Clump* c : sleepStage->getAssemblies(SleepStage::AWAKE)) {
+        if (!(c->getRootPrimitive()->getCoordinateFrame().translation.y < -500.0f))
+            continue;
+        for (Primitive* p = c->beginPrimitives(); p; p = c->next(p))
+            if (p->getCoordinateFrame().translation.y < -500.0f)
+                out.append(p);
     }
 }
 
@@ -196,9 +214,17 @@ void World::removePrimitive(Primitive* p) {
 
 void World::notifyPrimitiveMoved(Primitive* p) { contactManager->onPrimitiveMoved(p); }
 
+void World::notifyClumpMoved(Clump* c) {
+    for (Primitive* p = c->beginPrimitives(); p; p = c->next(p))
+        contactManager->onPrimitiveMoved(p);
+}
+
 void World::notifyGeometryChanged(Primitive* p) { contactManager->onGeometryChanged(p); }
 
-void World::wakeAssembly(Primitive* p, bool propagate) { getSleepStage()->wakeAssembly(p, propagate); }
+void World::wakeAssembly(Primitive* p, bool propagate) {
+    if (Clump* c = p->getClump())
+        sleepStage->wakeAssembly(c, propagate);
+}
 
 void World::notifyTouch(Primitive* a, Primitive* b) {
     touchedFirst.append(a);
@@ -241,7 +267,7 @@ void World::removeContact(Edge* c) {
 void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
     ++numLinkCalls;
     overlapScratch.resize(0, false);
-    contactManager->getPrimitivesTouchingExtents(p, overlapScratch);
+    contactManager->getPrimitivesTouchingExtents(p->getFastFuzzyExtents(), p, overlapScratch);
     for (int i = 0; i < overlapScratch.size(); ++i) {
         Primitive* o = overlapScratch[i];
         if (group && group->count(o))
@@ -291,7 +317,8 @@ void World::destroyJointsOfGroup(const V3D::Array<Primitive*>& list) {
         destroyJointsOf(list[i], &group);
 }
 
-void World::notifyAssemblyPhysics(Primitive* root, bool on) {
+void World::notifyAssemblyPhysics(Clump* c, bool on) {
+    Primitive* root = c->getTop()->getRootPrimitive();
     if (on)
         raise(AssemblyPhysicsOn{root});
     else

@@ -14,6 +14,7 @@
 namespace VNT {
 
 class CleanStage;
+class Clump;
 class ClumpStage;
 class ContactManager;
 class Edge;
@@ -61,8 +62,8 @@ public:
     void insertPrimitive(Primitive* p);
     void removePrimitive(Primitive* p);
     void notifyPrimitiveMoved(Primitive* p);
+    void notifyClumpMoved(Clump* c);
     void notifyGeometryChanged(Primitive* p);
-    void onPrimitiveContactParametersChanged(Primitive* p) {}
     void wakeAssembly(Primitive* p, bool propagate);
     void notifyTouch(Primitive* a, Primitive* b);
 
@@ -77,7 +78,8 @@ public:
     void joinGroup(const V3D::Array<Primitive*>& primitives);
     void destroyJointsOf(Primitive* p, const std::set<Primitive*>* group = nullptr);
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
-    void notifyAssemblyPhysics(Primitive* root, bool on);
+    // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
+    void notifyAssemblyPhysics(Clump* c, bool on);
     void setJointMaker(JointMaker maker) { jointMaker = std::move(maker); }
 
     Kernel* getKernel() const;
@@ -91,7 +93,7 @@ public:
     std::int32_t getMaxBucketSize() const;
     ContactManager* getContactManager() const { return contactManager; }
 
-    // Whether p's assembly is being simulated.
+    // Whether p's assembly is awake (sleep states 1 to 3).
     bool isAwake(const Primitive* p) const;
 
     std::int32_t getNumPrimitives() const { return primitives.size(); }
@@ -123,6 +125,7 @@ private:
         Notifier<World, E>::notify(e);
     }
     IStage* findStage(int type) const;
+    bool isAssemblyRoot(const Primitive* p) const;
 
     float unthrottledRatio = 100.0f;
     ContactManager* contactManager;
@@ -137,6 +140,7 @@ private:
     std::int32_t numContacts = 0;
     std::int32_t numLinkCalls = 0;
     V3D::Array<Primitive*> overlapScratch;
+    SleepStage* sleepStage;
     JointMaker jointMaker;
     std::function<double()> wallClock;
     // "World Step" is the parent of the other five and of the kernel's

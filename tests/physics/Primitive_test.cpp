@@ -90,6 +90,8 @@ TEST(Primitive, AnchorFlagsInWorld) {
     Primitive p(Geometry::BLOCK);
     p.setSize(V3D::Vector3(2, 2, 2));
     world.insertPrimitive(&p);
+    EXPECT_FALSE(world.isAwake(&p));  // assemblies go down with the next update
+    world.assemble();
     EXPECT_TRUE(world.isAwake(&p));
     p.setDragAnchor(true);
     EXPECT_FALSE(world.isAwake(&p));
@@ -98,6 +100,7 @@ TEST(Primitive, AnchorFlagsInWorld) {
     EXPECT_FALSE(world.isAwake(&p));
     EXPECT_EQ(static_cast<Joint*>(p.firstJoint())->getJointType(), Joint::ANCHOR_JOINT);
     p.setAnchor(false);
+    world.assemble();
     EXPECT_TRUE(world.isAwake(&p));
     EXPECT_EQ(p.getNumJoints(), 1);
     EXPECT_EQ(static_cast<Joint*>(p.firstJoint())->getJointType(), Joint::FREE_JOINT);

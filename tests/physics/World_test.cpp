@@ -81,18 +81,19 @@ TEST(World, BlockFallsOneSecondWhereTheIntegratorSays) {
     p.setSize(V3D::Vector3(4, 1.2f, 2));
     p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 100, 0)));
     world.insertPrimitive(&p);
-    EXPECT_EQ(world.getKernel()->getNumBodies(), 1);
+    EXPECT_EQ(world.getKernel()->getNumBodies(), 0);  // until the first step wakes it
     for (int i = 0; i < 30; ++i)
         world.step(1.0f / 30.0f, false);
     EXPECT_EQ(world.getStepCounter(), 240);
+    EXPECT_EQ(world.getKernel()->getNumBodies(), 1);
 
-    // The same semi-implicit Euler steps: the first substep starts with no
-    // force, every later one with the weight.
+    // The same semi-implicit Euler steps, each with the weight: the sleep
+    // stage resets the forces when the assembly arrives.
     const float dt = 1.0f / 4560.0f;
     const float mass = 4.0f * 1.2f * 2.0f;
     const float invMass = 1.0f / mass;
     const float weight = -9.81f * 20.0f * mass;
-    float f = 0.0f, v = 0.0f, y = 100.0f;
+    float f = weight, v = 0.0f, y = 100.0f;
     for (int i = 0; i < 4560; ++i) {
         v = v + (f * dt) * invMass;
         y = y + v * dt;
@@ -380,6 +381,7 @@ TEST(World, FallenPrimitivesAreThoseOfSimulatedAssembliesBelow500) {
         prims.back()->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, c.y, 0)));
         world.insertPrimitive(prims.back().get());
     }
+    world.step(1.0f / 30.0f, false);  // only simulated assemblies fall
     V3D::Array<Primitive*> fallen;
     world.collectFallenPrimitives(fallen);
     int n = 0;

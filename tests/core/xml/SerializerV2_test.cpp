@@ -704,3 +704,39 @@ TEST(SerializerV2, CompoundDocumentFailures) {
 
 }  // namespace
 }  // namespace VNT
+
+namespace VNT {
+namespace {
+
+std::string nestedModels(int depth) {
+    std::string text = "<vantor version=\"4\">";
+    for (int i = 0; i < depth; ++i)
+        text += "<Item class=\"Model\"><Properties></Properties>";
+    for (int i = 0; i < depth; ++i)
+        text += "</Item>";
+    return text + "</vantor>";
+}
+
+}  // namespace
+
+// A document nested past any the studio writes fails cleanly instead of
+// exhausting the stack while its items are read.
+TEST(SerializerV2, ItemsNestedTooDeeplyFail) {
+    Instances shallow = loadInstances(nestedModels(100));
+    ASSERT_EQ(1u, shallow.size());
+    int depth = 1;
+    for (Instance* i = shallow[0].get(); i->numChildren() == 1; i = (*i->getChildren())[0].get())
+        ++depth;
+    EXPECT_EQ(100, depth);
+
+    try {
+        loadInstances(nestedModels(100000));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Items nested deeper than 512 levels", e.what());
+    }
+    // The reader recovers for the next document.
+    EXPECT_EQ(1u, loadInstances(nestedModels(3)).size());
+}
+
+}  // namespace VNT

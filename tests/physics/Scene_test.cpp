@@ -1,0 +1,170 @@
+// Whole scenes run through the world step: bricks land, rest, stack, sleep
+// and report their touches.
+#include "PhysicsScene.h"
+
+#include "physics/Body.h"
+#include "physics/Contact.h"
+#include "physics/IMoving.h"
+#include "physics/Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+struct Listening : IMoving {
+    void setCanAggregate(bool) override {}
+    bool hasTouchedListeners() const override { return true; }
+};
+
+int touchesOf(World& w, Primitive* first, Primitive* second) {
+    int n = 0;
+    for (int i = 0; i < w.getNumTouches(); ++i)
+        n += w.getTouchedFirst(i) == first && w.getTouchedSecond(i) == second;
+    return n;
+}
+
+}  // namespace
+
+TEST(Scene, ADroppedBrickRestsOnThePlateAndSleeps) {
+    ThrottleMode mode(World::Disabled);
+    struct Case {
+        float height;
+        float elasticity;
+    } cases[] = {{5.0f, 0.5f}, {1.2f, 0.0f}, {3.0f, 0.9f}};
+    for (const Case& c : cases) {
+        Scene s;
+        Primitive* plate = s.plate();
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, c.height, 0));
+        brick->setElasticity(c.elasticity);
+        const int steps = s.stepUntilAsleep();
+        ASSERT_GT(steps, 0) << c.height;
+        // The springs hold the brick a little deep in the plate's top face
+        // (0.5): their reference relaxes toward 0.01 and they carry its weight.
+        const float y = brick->getCoordinateFrame().translation.y;
+        EXPECT_GT(y, 1.1f - 0.0125f) << c.height;
+        EXPECT_LT(y, 1.1f - 0.002f) << c.height;
+        const V3D::CoordinateFrame f = brick->getCoordinateFrame();
+        EXPECT_NEAR(f.rotation[1][1], 1.0f, 1e-4f);  // flat
+        EXPECT_NEAR(f.translation.x, 0.0f, 0.01f);
+        EXPECT_EQ(s.world.getKernel()->getNumBodies(), 0);
+        s.step();  // with no awake neighbour a light sleep deepens
+        EXPECT_EQ(s.state(brick), SleepStage::DEEP_SLEEP);
+        EXPECT_EQ(brick->getCoordinateFrame().translation.y, y);
+        // The contact stays touching while both sleep, out of the kernel.
+        Edge* contact = Primitive::getContact(plate, brick);
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->sleepState, SleepStage::CONTACT_TOUCHING_ASLEEP);
+    }
+}
+
+TEST(Scene, ABounceFollowsTheElasticity) {
+    ThrottleMode mode(World::Disabled);
+    float peaks[2] = {0, 0};
+    const float elasticity[2] = {0.0f, 1.0f};
+    for (int k = 0; k < 2; ++k) {
+        Scene s;
+        s.plate();
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 6, 0));
+        brick->setElasticity(elasticity[k]);
+        bool landed = false;
+        for (int i = 0; i < 60; ++i) {
+            s.step();
+            const float y = brick->getCoordinateFrame().translation.y;
+            landed = landed || y < 1.2f;
+            if (landed)
+                peaks[k] = std::max(peaks[k], y);
+        }
+    }
+    EXPECT_LT(peaks[0], peaks[1]);
+    EXPECT_GT(peaks[1], 2.0f);  // bounces back up a good part of the drop
+}
+
+TEST(Scene, AStackOfBlocksStaysStacked) {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    s.plate();
+    std::vector<Primitive*> stack;
+    for (int i = 0; i < 8; ++i)
+        stack.push_back(s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f + 1.2f * float(i), 0)));
+    ASSERT_GT(s.stepUntilAsleep(), 0);
+    for (int i = 0; i < 8; ++i) {
+        const V3D::Vector3 at = stack[i]->getCoordinateFrame().translation;
+        EXPECT_NEAR(at.x, 0.0f, 0.01f) << i;
+        EXPECT_NEAR(at.z, 0.0f, 0.01f) << i;
+        EXPECT_NEAR(at.y, 1.1f + 1.2f * float(i), 0.02f * float(i + 1)) << i;
+        EXPECT_EQ(s.state(stack[i]), SleepStage::DEEP_SLEEP) << i;
+    }
+    // Another second asleep changes nothing.
+    const float top = stack.back()->getCoordinateFrame().translation.y;
+    s.step(30);
+    EXPECT_EQ(stack.back()->getCoordinateFrame().translation.y, top);
+}
+
+TEST(Scene, ALandingBrickWakesTheOneItHits) {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    s.plate();
+    Primitive* lower = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+    ASSERT_GT(s.stepUntilAsleep(), 0);
+    Primitive* upper = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.5f, 4, 0));
+    bool lowerWoke = false;
+    for (int i = 0; i < 30 && !lowerWoke; ++i) {
+        s.step();
+        lowerWoke = s.world.isAwake(lower);
+    }
+    EXPECT_TRUE(lowerWoke);
+    ASSERT_GT(s.stepUntilAsleep(), 0);
+    EXPECT_NEAR(upper->getCoordinateFrame().translation.y, 2.3f, 0.03f);
+}
+
+TEST(Scene, TouchedIsReportedOncePerTouch) {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    Primitive* plate = s.plate();
+    // Dropped by 0.1 without elasticity: it lands without bouncing off again.
+    Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.2f, 0));
+    brick->setElasticity(0.0f);
+    Listening brickOwner, plateOwner;
+    brick->setOwner(&brickOwner);
+    int brickTouches = 0, plateTouches = 0;
+    for (int i = 0; i < 60; ++i) {
+        s.step();
+        brickTouches += touchesOf(s.world, brick, plate);
+        plateTouches += touchesOf(s.world, plate, brick);
+    }
+    EXPECT_EQ(brickTouches, 1);
+    EXPECT_EQ(plateTouches, 0);  // the plate has no listeners
+
+    // Lifted apart and dropped again: a new touch, reported in both
+    // directions now that both listen.
+    plate->setOwner(&plateOwner);
+    brick->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 1.2f, 0)));
+    brickTouches = plateTouches = 0;
+    for (int i = 0; i < 60; ++i) {
+        s.step();
+        brickTouches += touchesOf(s.world, brick, plate);
+        plateTouches += touchesOf(s.world, plate, brick);
+    }
+    EXPECT_EQ(brickTouches, 1);
+    EXPECT_EQ(plateTouches, 1);
+    brick->setOwner(nullptr);
+    plate->setOwner(nullptr);
+}
+
+TEST(Scene, BallsRollAndRestToo) {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    s.plate();
+    Primitive* ball = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 4, 0), false, Geometry::BALL);
+    Primitive* other = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0.3f, 7, 0), false, Geometry::BALL);
+    ASSERT_GT(s.stepUntilAsleep(600), 0);
+    EXPECT_NEAR(ball->getCoordinateFrame().translation.y, 1.5f, 0.05f);
+    EXPECT_NEAR(other->getCoordinateFrame().translation.y, 1.5f, 0.05f);  // rolled off the first
+    EXPECT_GT((other->getCoordinateFrame().translation - ball->getCoordinateFrame().translation).length(), 1.9f);
+}
