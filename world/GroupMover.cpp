@@ -2,6 +2,7 @@
 
 #include "V3D/Math.h"
 #include "physics/ContactManager.h"
+#include "physics/Extents.h"
 #include "physics/World.h"
 #include "physics/Primitive.h"
 #include "world/Bounds.h"
@@ -54,7 +55,7 @@ bool groupOverlaps(const std::vector<Primitive*>& primitives, ContactManager* co
     V3D::Array<Primitive*> candidates;
     for (Primitive* p : primitives) {
         candidates.resize(0, false);
-        contactManager->getPrimitivesTouchingExtents(p, candidates);
+        contactManager->getPrimitivesTouchingExtents(p->getFastFuzzyExtents(), p, candidates);
         const V3D::AABox box = boundsOf(p);
         for (int i = 0; i < candidates.size(); ++i) {
             Primitive* other = candidates[i];

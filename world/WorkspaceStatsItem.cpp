@@ -4,6 +4,7 @@
 #include "core/reflection/ProfilingItem.h"
 #include "core/reflection/TypedStatsItem.h"
 #include "physics/Kernel.h"
+#include "physics/SleepStage.h"
 #include "physics/World.h"
 #include "world/RunService.h"
 #include "world/Workspace.h"
@@ -60,6 +61,10 @@ WorkspaceStatsItem::WorkspaceStatsItem(Workspace* workspace, World* world, RunSe
     worldStep->createProfilingItem(world->getProfilerAssemblyStep());
     worldStep->createProfilingItem(world->getProfilerUiStep());
     worldStep->createProfilingItem(world->getProfilerBroadphase());
+    SleepStage* sleep = world->getSleepStage();
+    worldStep->createProfilingItem(sleep->getProfilerWake());
+    worldStep->createProfilingItem(sleep->getProfilerCollision());
+    worldStep->createProfilingItem(sleep->getProfilerSleep());
     worldStep->createProfilingItem(kernel->getProfiler());
     step->createProfilingItem(workspace->getAssembleProfiler());
     step->createProfilingItem(workspace->getSteppedProfiler());

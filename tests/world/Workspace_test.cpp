@@ -378,3 +378,28 @@ TEST(WorkspaceStatistics, TheWorkspaceSubtreeOfTheGamesStatistics) {
 }
 
 }  // namespace
+
+#include "core/reflection/SignalDescriptor.h"
+
+namespace {
+
+TEST(Workspace, AFallingPartReportsWhatItTouches) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto plate = partAt(V3D::Vector3(0, -0.6f, 0), ws, V3D::Vector3(32, 1.2f, 32));
+    plate->setAnchored(true);
+    auto brick = partAt(V3D::Vector3(0, 3.0f, 0), ws);
+    const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
+        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
+    std::vector<std::shared_ptr<Instance>> heard;
+    boost::signals2::connection c =
+        touched->connect(brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
+    game->getRunService()->setRunState(RS_RUNNING);
+    for (int i = 0; i < 30 && heard.empty(); ++i)
+        game->step(1.0f / 30.0f);
+    c.disconnect();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(plate, heard.front());
+}
+
+}  // namespace
