@@ -306,3 +306,56 @@ TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
 }
 
 }  // namespace
+
+#include "RecordingAdorn.h"
+#include "core/settings/DebugSettings.h"
+
+namespace {
+
+TEST(PartAdornments, CylindersAndMovingFacesDrawInTheirControllerColour) {
+    auto cylinder = make<PartInstance>();
+    cylinder->setShape(Part::CYLINDER);
+    auto plain = make<PartInstance>();
+    auto hinged = make<PartInstance>();
+    hinged->getSurface(FaceTop).setSurfaceType(HINGE);
+    EXPECT_TRUE(cylinder->shouldRender3dAdorn());
+    EXPECT_FALSE(plain->shouldRender3dAdorn());
+    EXPECT_TRUE(hinged->shouldRender3dAdorn());
+    RecordingAdorn adorn;
+    cylinder->render3dAdorn(&adorn);
+    ASSERT_EQ(1u, adorn.figureColors.size());
+    EXPECT_EQ(V3D::Color3(0.7f, 0.7f, 0.7f), adorn.figureColors[0]) << "no controller: gray";
+}
+
+TEST(PartAdornments, DiagnosticSwitchesShowAnchorsAxesAndUnalignedParts) {
+    DebugSettings* debug = DebugSettings::singleton();
+    debug->setShowAnchors(true);
+    debug->setShowPartCoords(true);
+    debug->setShowUnalignedParts(true);
+    auto part = partAt(V3D::Vector3(0.5f, 0.6f, 0));
+    part->setAnchored(true);
+    RecordingAdorn adorn;
+    EXPECT_TRUE(part->shouldRender3dAdorn());
+    part->render3dAdorn(&adorn);
+    debug->setShowAnchors(false);
+    debug->setShowPartCoords(false);
+    debug->setShowUnalignedParts(false);
+    EXPECT_EQ((std::vector<float>{10.0f}), adorn.axesLengths);
+    EXPECT_EQ((std::vector<int>{FaceBottom}), adorn.highlights) << "the face that points down";
+    EXPECT_EQ(1, adorn.boxes) << "the part is off the grid";
+}
+
+TEST(PartAdornments, ModelAxesOnlyForTopLevelModels) {
+    OpenDataModel game;
+    auto top = make<ModelInstance>();
+    top->setParent(game.workspace());
+    auto inner = make<ModelInstance>();
+    inner->setParent(top.get());
+    DebugSettings::singleton()->setShowModelCoords(true);
+    EXPECT_TRUE(top->shouldRender3dAdorn());
+    EXPECT_FALSE(inner->shouldRender3dAdorn());
+    DebugSettings::singleton()->setShowModelCoords(false);
+    EXPECT_FALSE(top->shouldRender3dAdorn());
+}
+
+}  // namespace
