@@ -537,20 +537,28 @@ void Workspace::onServiceProviderChanged(ServiceProvider* oldProvider, ServicePr
 
 // Scripts.
 
+namespace {
+
+// Scripts run on the side that has no network client: a server or a solo
+// game; never outside a data model.
+bool backendProcessing(const Instance* instance) {
+    static const Name& clientName = Name::declare("NetworkClient");
+    ServiceProvider* p = ServiceProvider::findServiceProvider(instance);
+    return p && !p->findServiceByName(clientName);
+}
+
+}  // namespace
+
 IScriptOwner* Workspace::owns(Instance* script) {
     if (script->getClassName().toString() == "LocalScript") {
         ModelInstance* character = IPlayers::findLocalCharacter(this);
         return character && character->isAncestorOf(script) ? this : nullptr;
     }
-    // Scripts run on the side that has no network client: a server or a
-    // solo game.
-    static const Name& clientName = Name::declare("NetworkClient");
-    ServiceProvider* p = ServiceProvider::findServiceProvider(this);
-    return p && !p->findServiceByName(clientName) ? this : nullptr;
+    return backendProcessing(this) ? this : nullptr;
 }
 
 void Workspace::runScript(Instance* script, IScriptContext* context) {
-    if (owns(script) && !running)
+    if (backendProcessing(this) && !running)
         pendingScripts.insert(script);
     else if (context)
         context->startScript(script);
