@@ -118,9 +118,6 @@ int surfaceSlot(NormalId face) {
     }
 }
 
-float heightUnit(PartInstance::FormFactor formFactor) {
-    return formFactor == PartInstance::BRICK ? 1.2f : (formFactor == PartInstance::PLATE ? 0.4f : 1.0f);
-}
 
 }  // namespace
 
