@@ -465,6 +465,7 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
     }
     if (auto* renderable = dynamic_cast<IRenderable*>(guiRoot.get()))
         renderable->render2d(adorn);
+    findOrCreate(this, "Players");
     if (Instance* player = IPlayers::findLocalPlayer(this))
         if (auto list = player->getChildren())
             for (const auto& child : *list)
