@@ -348,3 +348,37 @@ TEST(WorldNames, FixedDictionaryIndices) {
 }
 
 }  // namespace
+
+#include "core/Security.h"
+
+namespace {
+
+struct NoArguments : FunctionDescriptor::Arguments {
+    bool getArgument(int, Value&) override { return false; }
+};
+
+TEST(WorldMembers, BoundFunctionsCheckTheirObjectAndTheCallersIdentity) {
+    auto model = Creatable<Instance>::createInstance<ModelInstance>();
+    NoArguments none;
+    Security::Impersonator studio(1);
+    EXPECT_THROW((*PartInstance::classDescriptor().functions.findDescriptor("GetMass"))->call(model.get(), none),
+                 std::bad_cast);
+    Value value;
+    EXPECT_THROW((*ModelInstance::classDescriptor().properties.findDescriptor("CoordinateFrame"))
+                     ->getValue(model.get(), value),
+                 std::runtime_error);
+
+    auto run = Creatable<Instance>::createInstance<RunService>();
+    (*RunService::classDescriptor().functions.findDescriptor("Run"))->call(run.get(), none);
+    EXPECT_EQ(RS_RUNNING, run->getRunState());
+    Security::Impersonator gameScript(2);
+    try {
+        (*RunService::classDescriptor().functions.findDescriptor("Pause"))->call(run.get(), none);
+        FAIL() << "a game script paused the game";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(0, std::string(e.what()).find("The current security context cannot"));
+    }
+    EXPECT_EQ(RS_RUNNING, run->getRunState());
+}
+
+}  // namespace
