@@ -96,8 +96,9 @@ static int kernelStepsIn(float dt) {
     return static_cast<int>(steps);
 }
 
-float World::step(float dt, bool funnyPhysics) {
+float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     Profiling::CodeProfilerScope worldStep(*profilingWorldStep);
+    stepRegions = regions;
     const double start = wallClock();
     const int numSteps = kernelStepsIn(dt);
     const std::int32_t envStepId = stepCounter / 8;

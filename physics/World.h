@@ -5,6 +5,7 @@
 #include "V3D/Array.h"
 #include "core/Notifier.h"
 #include "core/reflection/Profiler.h"
+#include "physics/StepRegions.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,9 @@ public:
     World();
     ~World() override;
 
-    float step(float dt, bool funnyPhysics);
+    // The regions record is kept as the step's own (see getStepRegions);
+    // every awake assembly is simulated whatever it holds.
+    float step(float dt, bool funnyPhysics, const StepRegions& regions = StepRegions());
     void assemble();
     void collectFallenPrimitives(V3D::Array<Primitive*>& out);
 
@@ -102,6 +105,8 @@ public:
     std::int32_t getNumContacts() const { return numContacts; }
     std::int32_t getNumLinkCalls() const { return numLinkCalls; }
     float getUnthrottledRatio() const { return unthrottledRatio; }
+    // The regions record handed to the last step (the default before any).
+    const StepRegions& getStepRegions() const { return stepRegions; }
     std::int32_t getStepCounter() const { return stepCounter; }
     void setStepCounter(std::int32_t value) { stepCounter = value; }
     int getNumTouches() const { return touchedFirst.size(); }
@@ -128,6 +133,7 @@ private:
     bool isAssemblyRoot(const Primitive* p) const;
 
     float unthrottledRatio = 100.0f;
+    StepRegions stepRegions;
     ContactManager* contactManager;
     CleanStage* head;
     V3D::Array<Primitive*> touchedFirst;

@@ -8,6 +8,8 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/StringConverter.h"
+#include "physics/BlockBlockContact.h"
+#include "physics/ContactConnector.h"
 #include "physics/Kernel.h"
 #include "physics/World.h"
 #include "platform/win/Clock.h"
@@ -23,7 +25,7 @@
 #include "world/ISpawnLocations.h"
 #include "world/IUserInput.h"
 #include "world/MouseCommand.h"
-#include "world/StepRegions.h"
+#include "physics/StepRegions.h"
 #include "world/Teams.h"
 #include "world/UserInputEvent.h"
 #include "world/Verb.h"
@@ -533,52 +535,51 @@ std::string DataModel::evaluate(const std::string& key) {
             return graphicsEvaluator ? graphicsEvaluator->evaluate(key) : "?";
     World* world = workspace->getWorld();
     Kernel* kernel = world->getKernel();
-    const struct {
+    // Each value is read only for its own key: some reads start a new count.
+    typedef std::int32_t (*Counter)(World*, Kernel*);
+    static const struct {
         const char* key;
-        std::int32_t value;
+        Counter read;
     } counters[] = {
-        {"numPrimitives", world->getNumPrimitives()},
-        {"numJoints", world->getNumJoints()},
-        {"numContacts", world->getNumContacts()},
-        {"numContactsInCollisionStage", 0},
-        {"numSteppingContacts", 0},
-        {"numTouchingContacts", 0},
-        {"maxTreeDepth", 0},
-        {"numLinkCalls", world->getNumLinkCalls()},
-        {"numHashNodes", world->getNumHashNodes()},
-        {"maxBucketSize", world->getMaxBucketSize()},
-        {"solverIterations", kernel->getSolverIterations()},
-        {"matrixSize", kernel->getMatrixSize()},
-        {"numBodies", kernel->getNumBodies()},
-        {"numLeafBodies", kernel->getNumLeafBodies()},
-        {"numGroupJobs", kernel->getNumBodies()},
-        {"numConstraints", kernel->getNumConnectors()},
-        {"numPoints", kernel->getNumPoints()},
-        {"numProjectileJobs", 0},
+        {"numPrimitives", [](World* w, Kernel*) { return w->getNumPrimitives(); }},
+        {"numJoints", [](World* w, Kernel*) { return w->getNumJoints(); }},
+        {"numContacts", [](World* w, Kernel*) { return w->getNumContacts(); }},
+        {"numContactsInCollisionStage", [](World* w, Kernel*) { return w->getMetric(0); }},
+        {"numSteppingContacts", [](World* w, Kernel*) { return w->getMetric(1); }},
+        {"numTouchingContacts", [](World* w, Kernel*) { return w->getMetric(2); }},
+        {"maxTreeDepth", [](World* w, Kernel*) { return w->getMetric(3); }},
+        {"numLinkCalls", [](World* w, Kernel*) { return w->getNumLinkCalls(); }},
+        {"numHashNodes", [](World* w, Kernel*) { return w->getNumHashNodes(); }},
+        {"maxBucketSize", [](World* w, Kernel*) { return w->getMaxBucketSize(); }},
+        {"solverIterations", [](World*, Kernel* k) { return k->getSolverIterations(); }},
+        {"matrixSize", [](World*, Kernel* k) { return k->getMatrixSize(); }},
+        {"numBodies", [](World*, Kernel* k) { return k->getNumBodies(); }},
+        {"numLeafBodies", [](World*, Kernel* k) { return k->getNumLeafBodies(); }},
+        {"numGroupJobs", [](World*, Kernel* k) { return k->getNumBodies(); }},
+        {"numConstraints", [](World*, Kernel* k) { return k->getNumConnectors(); }},
+        {"numPoints", [](World*, Kernel* k) { return k->getNumPoints(); }},
+        {"numProjectileJobs", [](World*, Kernel*) { return std::int32_t(0); }},
     };
     for (const auto& c : counters)
         if (key == c.key)
-            return formatInt(c.value);
-    const float connectors = static_cast<float>(kernel->getNumConnectors());
-    const float bodyEnergy = kernel->getBodyKineticEnergy();
-    const float connectorEnergy = kernel->getConnectorPotentialEnergy();
-    const struct {
+            return formatInt(c.read(world, kernel));
+    typedef float (*Reading)(World*, Kernel*);
+    static const struct {
         const char* key;
-        float value;
+        Reading read;
     } values[] = {
-        {"contactPairHitRatio", 0.0f},
-        {"contactFeatureHitRatio", 0.0f},
-        {"eThrottle", world->getUnthrottledRatio()},
-        {"percentConnectorsActive",
-         connectors > 0.0f ? 100.0f * (connectors - static_cast<float>(kernel->getNumThrottledConnectors())) / connectors
-                           : 0.0f},
-        {"energyBody", bodyEnergy},
-        {"energyConnector", connectorEnergy},
-        {"energyTotal", bodyEnergy + connectorEnergy},
+        {"contactPairHitRatio", [](World*, Kernel*) { return BlockBlockContact::pairHitRatio(); }},
+        {"contactFeatureHitRatio", [](World*, Kernel*) { return BlockBlockContact::featureHitRatio(); }},
+        {"eThrottle", [](World* w, Kernel*) { return w->getUnthrottledRatio(); }},
+        {"percentConnectorsActive", [](World*, Kernel*) { return ContactConnector::readActiveRatio(); }},
+        {"energyBody", [](World*, Kernel* k) { return k->getBodyKineticEnergy(); }},
+        {"energyConnector", [](World*, Kernel* k) { return k->getConnectorPotentialEnergy(); }},
+        {"energyTotal",
+         [](World*, Kernel* k) { return k->getBodyKineticEnergy() + k->getConnectorPotentialEnergy(); }},
     };
     for (const auto& v : values)
         if (key == v.key)
-            return formatFloat(v.value);
+            return formatFloat(v.read(world, kernel));
     return "?";
 }
 

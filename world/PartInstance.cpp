@@ -536,6 +536,27 @@ bool PartInstance::isSteppingMotorJoint(const Joint* joint) {
     return joint->getJointType() == Joint::MOTOR_JOINT && !joint->isBroken();
 }
 
+bool PartInstance::hasMotorJointsTopAndBottom() const {
+    bool top = false;
+    bool bottom = false;
+    for (Edge* e = primitive.firstJoint(); e; e = primitive.nextJoint(e)) {
+        const auto* joint = dynamic_cast<const Joint*>(e);
+        if (!joint)
+            continue;
+        const Joint::JointType type = joint->getJointType();
+        if (type != Joint::WELD_JOINT && type != Joint::SNAP_JOINT && type != Joint::MOTOR_JOINT)
+            continue;
+        // The joint's frame on this part points its Z axis out of the face
+        // it sits on; the other part's frame points into it.
+        const V3D::Vector3 axis = joint->getPrimitive(0) == &primitive ? joint->getCoordinateFrame(0).rotation.getColumn(2)
+                                                                        : -joint->getCoordinateFrame(1).rotation.getColumn(2);
+        const NormalId face = Math::closestObjectNormalId(axis, V3D::Matrix3::identity());
+        top = top || face == FaceTop;
+        bottom = bottom || face == FaceBottom;
+    }
+    return top && bottom;
+}
+
 bool PartInstance::isLockedInSubtree(const Instance* instance) {
     if (const auto* part = dynamic_cast<const PartInstance*>(instance))
         return part->locked;

@@ -149,6 +149,9 @@ public:
 
     static bool isHingeOrMotorJoint(const Joint* joint);
     static bool isSteppingMotorJoint(const Joint* joint);
+    // Whether a hinge or motor joint (kinds 6, 7 and 8) sits on the Top face
+    // and another on the Bottom face.
+    bool hasMotorJointsTopAndBottom() const;
 
     // A part's own flag; for anything else whether any part below is locked.
     static bool isLockedInSubtree(const Instance* instance);

@@ -116,7 +116,7 @@ std::shared_ptr<PartInstance> Workspace::partOf(Primitive* primitive) {
 
 float Workspace::step(float dt, const StepRegions& regions) {
     World* w = getWorld();
-    const float simulated = w->step(dt, GameSettings::singleton()->funnyPhysics);
+    const float simulated = w->step(dt, GameSettings::singleton()->funnyPhysics, regions);
     // Shared pointers, so that a part that fell in this step still hears
     // its touch.
     std::vector<std::shared_ptr<PartInstance>> first, second, fallen;

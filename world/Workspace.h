@@ -18,7 +18,7 @@
 #include "world/IScriptOwner.h"
 #include "world/RootInstance.h"
 #include "world/RunService.h"
-#include "world/StepRegions.h"
+#include "physics/StepRegions.h"
 #include "world/UserInputEvent.h"
 #include "world/VerbContainer.h"
 

@@ -1,5 +1,6 @@
 // The regions of one world step: which parts of the world the step should
-// simulate. The players fill it; the data model only makes the default.
+// simulate. The players fill it, the data model makes the default and the
+// workspace hands it on to the physics world's step unchanged.
 #pragma once
 
 #include <vector>

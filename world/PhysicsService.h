@@ -1,0 +1,55 @@
+// The service that reports which assemblies are simulated: it follows the
+// workspace world's AssemblyPhysicsOn and AssemblyPhysicsOff, keeps the root
+// primitives of the assemblies in the sleep stage, and fires "AssemblyAdded"
+// and "AssemblyRemoved" with the part that owns each root primitive.
+#pragma once
+
+#include "core/DescribedCreatable.h"
+#include "core/Instance.h"
+#include "core/Notifier.h"
+#include "core/Service.h"
+#include "core/ServiceProvider.h"
+#include "physics/World.h"
+
+#include <set>
+
+namespace VNT {
+
+class Primitive;
+
+extern const char sPhysicsService[];
+
+class PhysicsService : public DescribedNonCreatable<PhysicsService, Instance, sPhysicsService>,
+                       public Service,
+                       public Listener<World, AssemblyPhysicsOn>,
+                       public Listener<World, AssemblyPhysicsOff>,
+                       public Listener<ServiceProvider, ServiceAdded>,
+                       public Listener<ServiceProvider, ServiceRemoving> {
+public:
+    PhysicsService();
+    ~PhysicsService() override;
+
+    // Root primitives of the simulated assemblies, in pointer order.
+    const std::set<Primitive*>& getSimulatedPrimitives() const { return simulatedPrimitives; }
+
+    void onEvent(World* source, const AssemblyPhysicsOn& event) override;
+    void onEvent(World* source, const AssemblyPhysicsOff& event) override;
+    // The workspace of the provider, present on joining or added later,
+    // brings the world to listen to; its removal ends the listening.
+    void onEvent(ServiceProvider* source, const ServiceAdded& event) override;
+    void onEvent(ServiceProvider* source, const ServiceRemoving& event) override;
+
+protected:
+    void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+
+private:
+    // Stops listening to the current world (and forgets its primitives),
+    // then listens to w when not null.
+    void listenTo(World* w);
+
+    std::set<Primitive*> simulatedPrimitives;
+    World* world = nullptr;
+    ServiceProvider* provider = nullptr;
+};
+
+}  // namespace VNT
