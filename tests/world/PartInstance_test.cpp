@@ -359,3 +359,73 @@ TEST(PartAdornments, ModelAxesOnlyForTopLevelModels) {
 }
 
 }  // namespace
+
+#include "physics/Joint.h"
+
+namespace {
+
+// A kernel joint of a given kind between two parts' primitives.
+struct KindJoint : Joint {
+    KindJoint(JointType type, Primitive* a, Primitive* b, const V3D::CoordinateFrame& fa,
+              const V3D::CoordinateFrame& fb)
+        : Joint(a, b, fa, fb), type(type) {}
+    JointType getJointType() const override { return type; }
+    JointType type;
+};
+
+// A joint frame whose Z axis points along the given unit direction.
+V3D::CoordinateFrame zAlong(const V3D::Vector3& z) {
+    const V3D::Vector3 x = std::fabs(z.x) > 0.5f ? V3D::Vector3(0, 0, 1) : V3D::Vector3(1, 0, 0);
+    V3D::Matrix3 r;
+    r.setColumn(0, x);
+    r.setColumn(1, z.cross(x));
+    r.setColumn(2, z);
+    return V3D::CoordinateFrame(r, V3D::Vector3());
+}
+
+TEST(PartInstance, MotorJointsOnTopAndBottom) {
+    const V3D::Vector3 up(0, 1, 0), down(0, -1, 0), right(1, 0, 0);
+    struct JointRow {
+        Joint::JointType kind;
+        bool partIsFirst;
+        V3D::Vector3 z;  // the Z column of the joint's frame on the side named by partIsFirst
+    };
+    const struct {
+        const char* name;
+        JointRow a, b;
+        bool expected;
+    } rows[] = {
+        {"weld top, snap bottom", {Joint::WELD_JOINT, true, up}, {Joint::SNAP_JOINT, true, down}, true},
+        {"motor top, motor bottom", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, true},
+        {"glue is no motor", {Joint::GLUE_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, false},
+        {"both on top", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, up}, false},
+        {"a side face", {Joint::MOTOR_JOINT, true, right}, {Joint::MOTOR_JOINT, true, down}, false},
+        // As the second part, the face is the opposite of the second frame's Z.
+        {"second part, into its top", {Joint::SNAP_JOINT, false, down}, {Joint::SNAP_JOINT, true, down}, true},
+        {"second part, into its bottom", {Joint::SNAP_JOINT, false, up}, {Joint::SNAP_JOINT, true, down}, false},
+    };
+    for (const auto& row : rows) {
+        OpenDataModel game;
+        Workspace* ws = game.workspace();
+        auto part = partAt(V3D::Vector3(0, 10, 0), ws);
+        auto above = partAt(V3D::Vector3(0, 20, 0), ws);
+        auto below = partAt(V3D::Vector3(0, 0, 0), ws);
+        World* world = ws->getWorld();
+        std::vector<std::unique_ptr<KindJoint>> joints;
+        for (const JointRow* j : {&row.a, &row.b}) {
+            PartInstance* other = j == &row.a ? above.get() : below.get();
+            joints.push_back(j->partIsFirst
+                                 ? std::make_unique<KindJoint>(j->kind, part->getPrimitive(), other->getPrimitive(),
+                                                               zAlong(j->z), V3D::CoordinateFrame())
+                                 : std::make_unique<KindJoint>(j->kind, other->getPrimitive(), part->getPrimitive(),
+                                                               V3D::CoordinateFrame(), zAlong(j->z)));
+            world->insertJoint(joints.back().get());
+        }
+        EXPECT_EQ(row.expected, part->hasMotorJointsTopAndBottom()) << row.name;
+        EXPECT_FALSE(above->hasMotorJointsTopAndBottom()) << row.name;
+        for (auto& j : joints)
+            world->removeJoint(j.get());
+    }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "world/Teams.h"
 #include "world/Workspace.h"
 #include "world/WorkspaceStatsItem.h"
+#include "world/PhysicsService.h"
 #include "world/WorldEnums.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ TEST(WorldClasses, RegisteredWithTheirBases) {
         {"Decal", "FaceInstance", true},   {"Texture", "Decal", true},
         {"SpecialMesh", "Instance", true}, {"GameSettings", "Instance", true},
         {"WorkspaceStatsItem", "StatsItem", false},
+        {"PhysicsService", "Instance", false},
     };
     for (const auto& row : rows) {
         const ClassDescriptor* cls = classNamed(row.name);
@@ -379,6 +381,19 @@ TEST(WorldMembers, BoundFunctionsCheckTheirObjectAndTheCallersIdentity) {
         EXPECT_EQ(0, std::string(e.what()).find("The current security context cannot"));
     }
     EXPECT_EQ(RS_RUNNING, run->getRunState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorldMembers, PhysicsService) {
+    const Reflection::ClassDescriptor& cls = PhysicsService::classDescriptor();
+    expectProperties(cls, {});
+    expectFunctions(cls, {});
+    expectSignals(cls, {"AssemblyAdded", "AssemblyRemoved"});
+    EXPECT_EQ("(part: Instance) -> void", signalSignature(cls, "AssemblyAdded"));
+    EXPECT_EQ("(part: Instance) -> void", signalSignature(cls, "AssemblyRemoved"));
 }
 
 }  // namespace
