@@ -3,7 +3,10 @@
 #include "core/registerClassDescriptors.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/content/IContentProvider.h"
 #include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlElement.h"
 #include "physics/World.h"
 #include "world/Adorn.h"
 #include "core/settings/DebugSettings.h"
@@ -32,6 +35,8 @@ const ClassDescriptorRegistration registration(&Workspace::classDescriptor);
 RefPropDescriptor<Workspace, Instance> propCurrentCamera("CurrentCamera", "Data", &Workspace::getCurrentCamera,
                                                          &Workspace::setCurrentCamera,
                                                          PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+BoundFuncDesc<Workspace, std::shared_ptr<const Instances>(ContentId)> funcInsertContent(
+    [](Workspace* w, ContentId url) { return w->insertContent(url); }, "InsertContent", {{"url"}}, 1);
 BoundFuncDesc<Workspace, void(std::shared_ptr<const Instances>)> funcMakeJoints(
     [](Workspace* w, std::shared_ptr<const Instances> list) { w->makeJoints(list); }, "MakeJoints", {{"objects"}},
     1);
@@ -348,6 +353,23 @@ void Workspace::insertFromXml(XmlElement& element, Instances& instances, InsertK
     if (instances.size() > before)
         insertInstances(Instances(instances.begin() + static_cast<std::ptrdiff_t>(before), instances.end()), nullptr,
                         kind, flag);
+}
+
+std::shared_ptr<const Instances> Workspace::insertContent(const ContentId& url) {
+    static const Name& contentProviderName = Name::declare("ContentProvider");
+    auto* contentProvider =
+        dynamic_cast<IContentProvider*>(ServiceProvider::findOrCreateService(this, contentProviderName));
+    if (!contentProvider)
+        throw std::runtime_error("Unable to load " + url.toString());
+    std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
+    TextXmlParser parser(stream->rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    auto instances = std::make_shared<Instances>();
+    if (root)
+        SerializerV2::loadInstances(*root, *instances);
+    if (!instances->empty())
+        insertInstances(*instances, nullptr, INSERT_LIFTED, true);
+    return instances;
 }
 
 void Workspace::setLoadTimes(double download, double xmlLoad, double joinAll) {

@@ -28,6 +28,7 @@
 
 namespace VNT {
 
+class ContentId;
 class IDataState;
 class IScriptContext;
 class MouseCommand;
@@ -117,6 +118,12 @@ public:
 
     // Reads the element's instances into the list and inserts those read.
     void insertFromXml(XmlElement& element, Instances& instances, InsertKind kind, bool flag);
+
+    // Fetches the content through the game's content provider, reads its
+    // instances and inserts them as a lifted, silent insert; answers the
+    // instances read, in reading order. Throws "Unable to load %s" when the
+    // content cannot be had.
+    std::shared_ptr<const Instances> insertContent(const ContentId& url);
 
     // Joins or breaks every part in the listed instances' subtrees.
     void makeJoints(const std::shared_ptr<const Instances>& instances);

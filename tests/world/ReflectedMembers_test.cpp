@@ -230,8 +230,9 @@ TEST(WorldMembers, DataModelAndRunService) {
 TEST(WorldMembers, Workspace) {
     const ClassDescriptor& ws = Workspace::classDescriptor();
     expectProperties(ws, {{"CurrentCamera", "Object", "Data", 5}});
-    expectFunctions(ws, {{"MakeJoints", 1}, {"BreakJoints", 1}, {"SetPhysicsThrottleEnabled", 1}, {"ZoomToExtents", 1}});
+    expectFunctions(ws, {{"InsertContent", 1}, {"MakeJoints", 1}, {"BreakJoints", 1}, {"SetPhysicsThrottleEnabled", 1}, {"ZoomToExtents", 1}});
     expectSignals(ws, {});
+    EXPECT_EQ("(url: Content) -> Objects", functionSignature(ws, "InsertContent"));
     EXPECT_EQ("(objects: Objects) -> void", functionSignature(ws, "MakeJoints"));
     EXPECT_EQ("(value: bool) -> void", functionSignature(ws, "SetPhysicsThrottleEnabled"));
 }

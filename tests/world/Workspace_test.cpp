@@ -403,3 +403,110 @@ TEST(Workspace, AFallingPartReportsWhatItTouches) {
 }
 
 }  // namespace
+
+#include "core/content/ContentId.h"
+#include "core/content/IContentProvider.h"
+#include <map>
+#include <sstream>
+
+namespace {
+
+const char sMemoryContentProvider[] = "ContentProvider";
+
+// The game's content provider, serving documents kept in memory.
+class MemoryContentProvider
+    : public DescribedNonCreatable<MemoryContentProvider, Instance, sMemoryContentProvider>,
+      public Service,
+      public IContentProvider {
+public:
+    std::unique_ptr<std::istream> getContent(const ContentId& id) override {
+        auto it = contents.find(id.toString());
+        if (it == contents.end())
+            throw std::runtime_error("Unable to load " + id.toString());
+        return std::make_unique<std::istringstream>(it->second);
+    }
+    ContentId storeEmbeddedContent(const std::string& id, std::istream&, std::uint32_t) override {
+        return ContentId(id);
+    }
+    std::map<std::string, std::string> contents;
+};
+
+std::string partDocument(const std::string& name) {
+    return "<vantor version=\"4\"><Item class=\"Part\" referent=\"VNT0\"><Properties><string name=\"Name\">" + name +
+           "</string></Properties></Item></vantor>";
+}
+
+TEST(Workspace, InsertContentReadsInsertsAndAnswersTheInstances) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto provider = Creatable<Instance>::createInstance<MemoryContentProvider>();
+    provider->contents["http://x/brick"] = partDocument("Brick");
+    provider->contents["http://x/empty"] = "<vantor version=\"4\"></vantor>";
+    provider->setParent(game.get());
+
+    const auto inserted = ws->insertContent(ContentId("http://x/brick"));
+    ASSERT_EQ(1u, inserted->size());
+    EXPECT_EQ("Brick", inserted->front()->getName());
+    EXPECT_EQ(ws, inserted->front()->getParent());
+
+    const std::size_t children = ws->getChildren()->size();
+    struct Case {
+        const char* url;
+        const char* error;  // null: no failure, nothing read
+    };
+    const Case cases[] = {
+        {"http://x/empty", nullptr},
+        {"http://x/missing", "Unable to load http://x/missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (c.error) {
+            try {
+                ws->insertContent(ContentId(c.url));
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(c.error, e.what());
+            }
+        } else {
+            EXPECT_TRUE(ws->insertContent(ContentId(c.url))->empty());
+        }
+        EXPECT_EQ(children, ws->getChildren()->size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const char sStandInFlag[] = "Flag";
+
+// A flag as the game's gear makes it: an instance that holds its handle part.
+class StandInFlag : public DescribedNonCreatable<StandInFlag, Instance, sStandInFlag> {};
+
+TEST(Workspace, AFlagGoesWithItsFallenHandleAndStaysWhileItHoldsAPart) {
+    struct Case {
+        const char* what;
+        bool otherPart;
+        bool flagStays;
+    };
+    const Case cases[] = {
+        {"only the handle", false, false},
+        {"another part besides the handle", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenDataModel game;
+        Workspace* ws = game.workspace();
+        auto flag = Creatable<Instance>::createInstance<StandInFlag>();
+        flag->setParent(ws);
+        auto handle = partAt(V3D::Vector3(0, 10, 0), flag.get());
+        if (c.otherPart)
+            partAt(V3D::Vector3(10, 10, 0), flag.get());
+        ws->removeFallenParts({handle});
+        EXPECT_EQ(nullptr, handle->getParent());
+        EXPECT_EQ(c.flagStays ? ws : nullptr, flag->getParent());
+        EXPECT_EQ(game.get(), ws->getParent());
+    }
+}
+
+}  // namespace
