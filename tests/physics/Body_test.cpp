@@ -183,3 +183,49 @@ TEST(Body, SettersOfAChildAreIgnored) {
     EXPECT_EQ(lone.getMeInParent().translation, V3D::Vector3());
     child.setParent(nullptr);
 }
+
+TEST(Body, AnAngleChangeReachesTheChildOnlyWhenTheLinkIsNotified) {
+    Body root, child;
+    child.setParent(&root);
+    RevoluteLink link;
+    // The joint sits one unit up the parent's y axis, the child hangs one
+    // unit along the joint's x axis.
+    link.setJointFrames(V3D::CoordinateFrame(V3D::Vector3(0, 1, 0)), V3D::CoordinateFrame(V3D::Vector3(-1, 0, 0)));
+    child.setLink(&link);
+    EXPECT_NEAR(child.getCoordinateFrame().translation.x, 1.0f, 1e-6);
+    EXPECT_NEAR(child.getCoordinateFrame().translation.y, 1.0f, 1e-6);
+
+    link.angle = 1.5707963f;
+    // The cached frame stands until the link says it changed.
+    EXPECT_NEAR(child.getCoordinateFrame().translation.x, 1.0f, 1e-6);
+    link.notifyChanged();
+    EXPECT_NEAR(child.getCoordinateFrame().translation.x, 0.0f, 1e-6);
+    EXPECT_NEAR(child.getCoordinateFrame().translation.y, 2.0f, 1e-6);
+
+    // Setting a plain frame in the parent lets go of the link.
+    child.setMeInParent(V3D::CoordinateFrame(V3D::Vector3(0, 0, 3)));
+    EXPECT_EQ(link.body, nullptr);
+    EXPECT_EQ(child.getCoordinateFrame().translation, V3D::Vector3(0, 0, 3));
+    child.setParent(nullptr);
+}
+
+TEST(Body, MassPropertiesStayOnlyWithChildren) {
+    Body root, middle, leaf;
+    middle.setParent(&root);
+    leaf.setParent(&middle);
+    EXPECT_EQ(middle.getSimBody(), nullptr);
+    EXPECT_NE(middle.getMassProperties(), nullptr);  // it has a child of its own
+    EXPECT_EQ(leaf.getMassProperties(), nullptr);
+    EXPECT_EQ(leaf.getRoot(), &root);
+    leaf.setParent(nullptr);
+    EXPECT_EQ(middle.getMassProperties(), nullptr);
+    EXPECT_EQ(leaf.getRoot(), &leaf);
+    EXPECT_NE(leaf.getSimBody(), nullptr);
+    // A subtree that leaves takes its descendants with it to a new root.
+    leaf.setParent(&middle);
+    middle.setParent(nullptr);
+    EXPECT_EQ(leaf.getRoot(), &middle);
+    EXPECT_NE(middle.getSimBody(), nullptr);
+    EXPECT_EQ(root.getMassProperties(), nullptr);
+    leaf.setParent(nullptr);
+}

@@ -92,6 +92,73 @@ TEST(Kernel, FunnyPhysicsMovesEveryEighthStepOnly) {
     k.removeBody(&b);
 }
 
+TEST(Kernel, FunnyPhysicsTurnsItsDirectionEveryThirtyMoves) {
+    struct Case {
+        std::int32_t stepId;
+        V3D::Vector3 move;
+    } cases[] = {
+        {0, V3D::Vector3(0.4f, 0, 0)},    {232, V3D::Vector3(0.4f, 0, 0)},  {240, V3D::Vector3(0, 0.4f, 0)},
+        {480, V3D::Vector3(-0.4f, 0, 0)}, {720, V3D::Vector3(0, -0.4f, 0)}, {960, V3D::Vector3(0.4f, 0, 0)},
+        {244, V3D::Vector3()},
+    };
+    for (const Case& c : cases) {
+        Kernel k(nullptr);
+        Body b;
+        b.setMass(1.0f);
+        b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3)));
+        b.setVelocity(Velocity(V3D::Vector3(0, -5, 0), V3D::Vector3()));
+        k.insertBody(&b);
+        k.step(c.stepId, c.stepId / 8, false, true);
+        const V3D::Vector3 moved = b.getCoordinateFrame().translation - V3D::Vector3(1, 2, 3);
+        EXPECT_NEAR(moved.x, c.move.x, 1e-6) << c.stepId;
+        EXPECT_NEAR(moved.y, c.move.y, 1e-6) << c.stepId;
+        EXPECT_NEAR(moved.z, 0.0f, 1e-6) << c.stepId;
+        // Nothing integrates: the velocity stays what it was.
+        EXPECT_EQ(b.getPV().velocity.linear, V3D::Vector3(0, -5, 0)) << c.stepId;
+        k.removeBody(&b);
+    }
+}
+
+namespace {
+struct Spring : CountingConnector {
+    float energy;
+    explicit Spring(float energy) : energy(energy) {}
+    float potentialEnergy() const override { return energy; }
+};
+}  // namespace
+
+TEST(Kernel, EnergiesSumTheRootBodiesAndTheMainConnectors) {
+    Kernel k(nullptr);
+    EXPECT_EQ(k.getBodyKineticEnergy(), 0.0f);
+    EXPECT_EQ(k.getConnectorPotentialEnergy(), 0.0f);
+    Body fast, spinning, held, child;
+    fast.setMass(2.0f);
+    fast.setVelocity(Velocity(V3D::Vector3(3, 0, 0), V3D::Vector3()));  // 9
+    spinning.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(4, 1, 1)));
+    spinning.setVelocity(Velocity(V3D::Vector3(), V3D::Vector3(1, 0, 0)));  // 2
+    held.setMass(1.0f);
+    held.setVelocity(Velocity(V3D::Vector3(0, 10, 0), V3D::Vector3()));  // not in the kernel
+    child.setMass(5.0f);
+    child.setParent(&fast);  // moves with its root but is not a root itself
+    k.insertBody(&fast);
+    k.insertBody(&spinning);
+    EXPECT_FLOAT_EQ(k.getBodyKineticEnergy(), 11.0f);
+
+    Spring a(1.5f), b(0.25f), realTime(100.0f);
+    k.insertConnector(&a);
+    k.insertConnector(&b);
+    k.insertRealTimeConnector(&realTime);
+    EXPECT_FLOAT_EQ(k.getConnectorPotentialEnergy(), 1.75f);
+    EXPECT_EQ(k.getNumConnectors(), 2);
+    k.removeConnector(&a);
+    EXPECT_FLOAT_EQ(k.getConnectorPotentialEnergy(), 0.25f);
+    k.removeConnector(&b);
+    k.removeRealTimeConnector(&realTime);
+    k.removeBody(&fast);
+    k.removeBody(&spinning);
+    child.setParent(nullptr);
+}
+
 namespace {
 // Pushes with a fixed force at one shared point of a body.
 struct Pusher : Connector {
