@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
+#include "platform/win/CRuntime.h"
 #include "platform/win/Files.h"
 #include "platform/win/KnownFolders.h"
 #include "platform/win/Threads.h"
@@ -40,6 +41,13 @@ bool assertionHook(const char* expression, const std::string& message, const cha
 bool failureHook(const char* expression, const std::string& message, const char* filename, int lineNumber,
                  bool& /*ignoreAlways*/, bool /*useGuiPrompt*/) {
     MainLogManager::reportMessage(1, MainLogManager::failureText(expression, message.c_str(), filename, lineNumber).c_str());
+    std::abort();
+}
+
+// A pure virtual call is logged as an error and ends the process through the
+// crash path, like a failed check.
+void pureCallHandler() {
+    MainLogManager::reportMessage(1, "Pure Call Error");
     std::abort();
 }
 
@@ -110,6 +118,7 @@ MainLogManager::MainLogManager(const std::string& appName)
         libraryLog.reset(new V3D::Log(libraryLogName));
     V3D::setAssertionHook(&assertionHook);
     V3D::setFailureHook(&failureHook);
+    win::_set_purecall_handler(&pureCallHandler);
     mainManager = this;
     VNT::StandardOut::setLogProvider(this);
 }

@@ -56,8 +56,9 @@ protected:
 class MainLogManager : public VNT::ILogProvider, public LogManager {
 public:
     // Builds the run id, prunes the logs folder and its "error" and
-    // "archive" subfolders to 32 files each, and publishes itself as the
-    // main log manager and as standard output's log provider.
+    // "archive" subfolders to 32 files each, publishes itself as the main
+    // log manager and as standard output's log provider, and installs the
+    // library's check hooks and the process's pure-call handler.
     explicit MainLogManager(const std::string& appName);
     // Withdraws itself, then closes and files the main log.
     ~MainLogManager() override;

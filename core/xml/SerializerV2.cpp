@@ -32,12 +32,25 @@ bool readUInt32(std::istream& stream, std::uint32_t& value) {
     return true;
 }
 
-// Content names become file names in the content cache: only the 32
-// hexadecimal digits of a digest are accepted.
-bool isDigestName(const char (&name)[32]) {
-    for (char c : name)
+// The name of a content directory entry: up to 32 bytes, zero-padded when
+// shorter. Content names become file names in the content cache, so only
+// hexadecimal digits (a digest, or its short form) are accepted; false for
+// anything else, including an empty name or bytes after the padding.
+bool contentName(const char (&bytes)[32], std::string& name) {
+    std::size_t length = 0;
+    while (length < sizeof bytes && bytes[length] != 0)
+        ++length;
+    if (length == 0)
+        return false;
+    for (std::size_t i = length; i < sizeof bytes; ++i)
+        if (bytes[i] != 0)
+            return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = bytes[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
             return false;
+    }
+    name.assign(bytes, length);
     return true;
 }
 
@@ -112,12 +125,13 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
                 fail("SerializerV2::load error reading compound file (3)");
             if (flag != 0)
                 fail("SerializerV2::load error reading compound file (4)");
-            if (!isDigestName(name))
+            std::string contentId;
+            if (!contentName(name, contentId))
                 fail("SerializerV2::load bad content name in compound file");
             const std::streamoff position = stream.tellg();
             if (fileLength < 0 || position < 0 || static_cast<std::streamoff>(size) > fileLength - position)
                 fail("SerializerV2::load content size beyond the end of the compound file");
-            contentProvider.storeEmbeddedContent(std::string(name, sizeof name), stream, size);
+            contentProvider.storeEmbeddedContent(contentId, stream, size);
             if (!stream)
                 fail("SerializerV2::load error reading compound file (1)");
         }

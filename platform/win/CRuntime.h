@@ -24,4 +24,12 @@ void SetLastError(int code);
 // no text for the code.
 bool systemErrorText(int code, std::string& text);
 
+// The handler the runtime calls when a pure virtual function is called (an
+// object used while it is being constructed or destroyed). Without one the
+// runtime reports the call on standard error and ends the process; a
+// handler that returns ends it the same way. Returns the previous handler.
+using _purecall_handler = void (*)();
+_purecall_handler _set_purecall_handler(_purecall_handler handler);
+_purecall_handler _get_purecall_handler();
+
 }  // namespace win

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
+#include "platform/win/CRuntime.h"
 #include "platform/win/Threads.h"
 #include "support/TempFolder.h"
 
@@ -258,4 +259,41 @@ TEST(LogManager, LibraryLogAndCheckHooks) {
     }
     EXPECT_FALSE(fs::exists(logsOf(folders) + libraryName));
     EXPECT_TRUE(fs::exists(logsOf(folders) + "archive/" + libraryName));
+}
+
+namespace {
+
+// Calls its pure virtual function while it is being constructed.
+struct CallsPureInConstructor {
+    CallsPureInConstructor() { callIt(); }
+    virtual ~CallsPureInConstructor() = default;
+    void callIt() { pure(); }
+    virtual void pure() = 0;
+};
+struct Finished : CallsPureInConstructor {
+    void pure() override {}
+};
+
+// Echoes standard output on standard error, where a death test reads it.
+struct EchoToStderr : VNT::Listener<StandardOut, VNT::StandardOutMessage> {
+    void onEvent(StandardOut*, const VNT::StandardOutMessage& message) override {
+        std::fprintf(stderr, "[%d] %s\n", static_cast<int>(message.type), message.message.c_str());
+    }
+};
+
+void callPureAndEcho() {
+    static EchoToStderr echo;
+    StandardOut::singleton()->addListener(&echo);
+    Finished finished;
+}
+
+}  // namespace
+
+// A pure virtual call is reported as an error through standard output (so
+// into the log) and ends the process.
+TEST(LogManager, PureCallsAreReportedAsErrorsAndEndTheProcess) {
+    TempUserFolders folders;
+    MainLogManager manager("Vantor");
+    EXPECT_NE(nullptr, win::_get_purecall_handler());
+    EXPECT_DEATH(callPureAndEcho(), "\\[3\\] Pure Call Error");
 }

@@ -637,10 +637,13 @@ TEST(SerializerV2, LoadsCompoundDocuments) {
     const std::string other = "ffeeddccbbaa99887766554433221100";
     MemoryContent content;
     auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
-    std::istringstream in(compound(placeXml, {{digest, "texture bytes"}, {other, ""}}));
+    // A name shorter than 32 bytes is zero-padded and stored without the padding.
+    std::istringstream in(compound(placeXml, {{digest, "texture bytes"}, {other, ""}, {"a0f", "short name"}}));
     SerializerV2().load(in, dataModel.get(), content);
     EXPECT_EQ("texture bytes", content.contents[digest]);
     EXPECT_EQ("", content.contents[other]);
+    EXPECT_EQ("short name", content.contents["a0f"]);
+    EXPECT_EQ(3u, content.contents.size());
     ASSERT_EQ(1u, dataModel->numChildren());
     auto part = std::dynamic_pointer_cast<TestPart>(dataModel->getChildren()->front());
     ASSERT_TRUE(part);
@@ -685,6 +688,7 @@ TEST(SerializerV2, CompoundDocumentFailures) {
         {compound(placeXml, {{"0123456789abcdef0123456789abcde/", "abc"}}),
          "SerializerV2::load bad content name in compound file"},
         {compound(placeXml, {{"short", "abc"}}), "SerializerV2::load bad content name in compound file"},
+        {compound(placeXml, {{std::string("ab\0cd", 5), "abc"}}), "SerializerV2::load bad content name in compound file"},
         {good.substr(0, good.size() - 3), "SerializerV2::load content size beyond the end of the compound file"},
         {header + le32(0xFFFFFFF0u) + '\0' + placeXml, "SerializerV2::load error reading compound file (1)"},
     };
