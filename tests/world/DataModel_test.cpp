@@ -8,6 +8,7 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/settings/DebugSettings.h"
 #include "physics/World.h"
 #include "world/Adorn.h"
 #include "world/MouseCommand.h"
@@ -339,6 +340,113 @@ TEST(DataModelInput, CameraKeysRunEnabledVerbs) {
     EXPECT_EQ(game.get(), zoomIn.lastState);
     EXPECT_EQ(0, panLeft.runs);
     EXPECT_EQ(1, help.runs);
+}
+
+}  // namespace
+
+namespace VNT {
+namespace test {
+extern const char sTestNetworkServer[];
+const char sTestNetworkServer[] = "NetworkServer";
+class TestNetworkServer : public DescribedCreatable<TestNetworkServer, Instance, sTestNetworkServer>, public Service {};
+}  // namespace test
+}  // namespace VNT
+
+namespace {
+
+// Which network role a game has and whether its step runs physics in each
+// run state, with and without distributed physics.
+TEST(DataModel, NetworkRolesDecideWhetherPhysicsSteps) {
+    enum Network { NONE, SERVER, CLIENT };
+    const struct {
+        Network network;
+        bool localPlayer;
+        bool distributed;
+        RunState state;
+        int role;
+        bool physics;
+    } rows[] = {
+        {SERVER, false, false, RS_RUNNING, 0, true},
+        {SERVER, false, true, RS_STOPPED, 0, false},
+        {SERVER, true, false, RS_PAUSED, 0, false},
+        {CLIENT, true, false, RS_RUNNING, 1, false},
+        {CLIENT, true, true, RS_STOPPED, 1, true},
+        {CLIENT, false, false, RS_RUNNING, 2, false},
+        {CLIENT, false, true, RS_STOPPED, 2, true},
+        {NONE, true, false, RS_RUNNING, 3, true},
+        {NONE, true, true, RS_PAUSED, 3, false},
+        {NONE, false, false, RS_RUNNING, 4, true},
+        {NONE, false, true, RS_STOPPED, 4, false},
+        {NONE, false, false, RS_PAUSED, 4, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("role " + std::to_string(row.role) + " distributed " + std::to_string(row.distributed) +
+                     " state " + std::to_string(row.state));
+        OpenDataModel game;
+        auto players = make<TestPlayers>();
+        players->setParent(game.get());
+        auto player = make<TestPlayer>();
+        if (row.localPlayer)
+            players->localPlayer = player.get();
+        std::shared_ptr<Instance> network;
+        if (row.network == SERVER)
+            network = make<TestNetworkServer>();
+        else if (row.network == CLIENT)
+            network = make<TestNetworkClient>();
+        if (network)
+            network->setParent(game.get());
+        EXPECT_EQ(row.role, game->getNetworkRole());
+
+        RunService* run = game->getRunService();
+        if (row.state == RS_PAUSED)
+            run->setRunState(RS_RUNNING);
+        run->setRunState(row.state);
+        DebugSettings::singleton()->setDistributedPhysics(row.distributed);
+        Steps steps;
+        run->Notifier<RunService, Stepped>::addListener(&steps);
+        run->Notifier<RunService, Heartbeat>::addListener(&steps);
+        const double gameTime = game->getGameTime();
+        game->step(run->getFixedStep());
+        DebugSettings::singleton()->setDistributedPhysics(false);
+        run->Notifier<RunService, Stepped>::removeListener(&steps);
+        run->Notifier<RunService, Heartbeat>::removeListener(&steps);
+        EXPECT_EQ(row.physics ? 1 : 0, steps.stepped);
+        EXPECT_EQ(1, steps.heartbeats) << "heartbeat runs every step";
+        EXPECT_EQ(row.physics, game->getGameTime() > gameTime);
+        players->localPlayer = nullptr;
+    }
+}
+
+TEST(DataModel, OnlyANetworkClientChildLocksPlayModeAndNullsTheTool) {
+    const struct {
+        bool client;
+        bool withVerb;
+    } rows[] = {{true, true}, {true, false}, {false, true}};
+    struct WithTools {
+        WithTools() { MouseCommand::setFactory(&factory); }
+        ~WithTools() { MouseCommand::setFactory(nullptr); }
+        TestToolFactory factory;
+    } tools;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.client ? "client" : "other") + (row.withVerb ? " with verb" : " without verb"));
+        OpenDataModel game;
+        std::unique_ptr<RecordingVerb> lockPlayMode;
+        if (row.withVerb)
+            lockPlayMode = std::make_unique<RecordingVerb>(game.get(), "LockPlayMode");
+        game.workspace()->resetMouseCommand();
+        std::shared_ptr<Instance> child;
+        if (row.client)
+            child = make<TestNetworkClient>();
+        else
+            child = make<TestLighting>();
+        child->setParent(game.get());
+        if (lockPlayMode) {
+            EXPECT_EQ(row.client ? 1 : 0, lockPlayMode->runs);
+        }
+        MouseCommand* command = game.workspace()->getMouseCommand();
+        ASSERT_NE(nullptr, command);
+        EXPECT_EQ(row.client ? "NullTool" : "Arrow", command->getName());
+    }
 }
 
 }  // namespace

@@ -213,6 +213,75 @@ TEST(PartSizing, ResizeHandleKeepsTheOppositeFace) {
     expectVector(V3D::Vector3(1.0f, 0.0f, 0.0f), other->getPosition(), "centre +x");
 }
 
+// The handle moves the centre by half the change, in the part's own frame,
+// so that the opposite face stays; balls and cylinders grow on every axis.
+TEST(PartSizing, ResizeHandleTable) {
+    const V3D::Matrix3 quarterTurnZ(0, -1, 0, 1, 0, 0, 0, 0, 1);
+    const struct {
+        const char* what;
+        Part::PartType shape;
+        V3D::Matrix3 rotation;
+        NormalId face;
+        int steps;
+        V3D::Vector3 size;
+        V3D::Vector3 centre;
+    } rows[] = {
+        {"block top", Part::BLOCK, V3D::Matrix3::identity(), FaceTop, 1, {4, 2.4f, 2}, {0, 0.6f, 0}},
+        {"block back", Part::BLOCK, V3D::Matrix3::identity(), FaceBack, 3, {4, 1.2f, 5}, {0, 0, 1.5f}},
+        {"block front shrinks", Part::BLOCK, V3D::Matrix3::identity(), FaceFront, -1, {4, 1.2f, 1}, {0, 0, 0.5f}},
+        {"block left cannot go below a stud", Part::BLOCK, V3D::Matrix3::identity(), FaceLeft, -5, {1, 1.2f, 2},
+         {1.5f, 0, 0}},
+        {"turned block top", Part::BLOCK, quarterTurnZ, FaceTop, 1, {4, 2.4f, 2}, {-0.6f, 0, 0}},
+        {"ball left", Part::BALL, V3D::Matrix3::identity(), FaceLeft, 1, {5, 5, 5}, {-0.5f, -0.5f, -0.5f}},
+        {"cylinder top", Part::CYLINDER, V3D::Matrix3::identity(), FaceTop, 2, {6, 6, 6}, {1, 1, 1}},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setShapeUi(row.shape);
+        part->setCoordinateFrame(V3D::CoordinateFrame(row.rotation, V3D::Vector3()));
+        EXPECT_TRUE(part->resize(row.face, row.steps)) << row.what;
+        expectVector(row.size, part->getSize(), std::string(row.what) + " size");
+        expectVector(row.centre, part->getPosition(), std::string(row.what) + " centre");
+    }
+}
+
+TEST(PartSizing, BlockedResizeIsUndone) {
+    OpenDataModel game;
+    auto part = partAt(V3D::Vector3(0, 5.6f, 0), game.workspace());
+    part->setAnchored(true);
+    auto roof = partAt(V3D::Vector3(0, 7.0f, 0), game.workspace());
+    roof->setAnchored(true);
+    EXPECT_FALSE(part->resize(FaceTop, 1)) << "growing into the roof lifts the part";
+    expectVector(V3D::Vector3(4, 1.2f, 2), part->getSize(), "size");
+    expectVector(V3D::Vector3(0, 5.6f, 0), part->getPosition(), "centre");
+    EXPECT_TRUE(part->resize(FaceBottom, 1)) << "growing downwards is free";
+    expectVector(V3D::Vector3(0, 5.0f, 0), part->getPosition(), "centre after growing down");
+}
+
+// A file that names both the stored and the shown size sets the size twice:
+// "size" as it stands, "Size" converted by the form factor.
+TEST(PartSizing, StoredAndShownSizeFromAFile) {
+    const struct {
+        PartInstance::FormFactor formFactor;
+        const char* first;
+        const char* second;
+        V3D::Vector3 value;
+        V3D::Vector3 expected;
+    } rows[] = {
+        {PartInstance::BRICK, "Size", "size", V3D::Vector3(2, 0.5f, 2), V3D::Vector3(2, 0.5f, 2)},
+        {PartInstance::BRICK, "size", "Size", V3D::Vector3(2, 0.5f, 2), V3D::Vector3(2, 1.2f, 2)},
+        {PartInstance::PLATE, "size", "Size", V3D::Vector3(2, 0.1f, 0.5f), V3D::Vector3(2, 0.4f, 1)},
+        {PartInstance::SYMMETRIC, "size", "Size", V3D::Vector3(0.5f, 3, 2), V3D::Vector3(1, 3, 2)},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.formFactor);
+        property(row.first)->setValue(part.get(), Reflection::Value(row.value));
+        property(row.second)->setValue(part.get(), Reflection::Value(row.value));
+        expectVector(row.expected, part->getSize(), std::string(row.first) + " then " + row.second);
+    }
+}
+
 TEST(PartSizing, LegacyCornerStaysWhenResized) {
     auto part = make<PartInstance>();
     part->setStoredFrame(V3D::CoordinateFrame());
