@@ -614,17 +614,27 @@ HKEY newHandle(int root, const std::string& relative, REGSAM rights) {
     return handle;
 }
 
+// The handle's target, the names of subKey and the key path below the
+// target that they make; the caller holds the registry mutex.
+LONG resolveSubKey(HKEY key, const char* subKey, Target& base, std::vector<std::string>& names,
+                   std::string& relative) {
+    if (!resolve(key, base))
+        return ERROR_INVALID_HANDLE;
+    if (const LONG error = splitSubKey(subKey, names))
+        return error;
+    relative = joinRelative(base.relative, names);
+    return ERROR_SUCCESS;
+}
+
 LONG openOrCreate(HKEY key, const char* subKey, REGSAM rights, bool create, HKEY* result, DWORD* disposition) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
     Target base;
-    if (!resolve(key, base))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> names;
-    if (const LONG error = splitSubKey(subKey, names))
+    std::string relative;
+    if (const LONG error = resolveSubKey(key, subKey, base, names, relative))
         return error;
-    const std::string relative = joinRelative(base.relative, names);
     View view = viewOf(base.root, relative);
     // The handle's own key may have been deleted since it was opened.
     bool baseExists = true;
@@ -773,12 +783,10 @@ LONG RegDeleteKey(HKEY key, const char* subKey) {
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
     Target base;
-    if (!resolve(key, base))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> names;
-    if (const LONG error = splitSubKey(subKey, names))
+    std::string relative;
+    if (const LONG error = resolveSubKey(key, subKey, base, names, relative))
         return error;
-    const std::string relative = joinRelative(base.relative, names);
     if (relative.empty())
         return ERROR_ACCESS_DENIED;
     View view = viewOf(base.root, relative);
