@@ -33,6 +33,10 @@ EnumDescriptor::EnumDescriptor(const char* name, const std::type_info& identity)
 EnumDescriptor::~EnumDescriptor() {
     auto& list = enumList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // The map must not answer with a destroyed descriptor either.
+    auto entry = enumMap().find(&name);
+    if (entry != enumMap().end() && entry->second == this)
+        enumMap().erase(entry);
     for (const Item* item : items)
         delete item;
 }

@@ -79,6 +79,10 @@ public:
         for (const ArgumentSpec& argument : arguments)
             if (i < sizeof...(A))
                 this->signature.addArgument(Name::declare(argument.name), *types[i++], argument.defaultValue);
+        // Every parameter needs an entry: one left out of the list is an
+        // unnamed argument without a default.
+        while (i < sizeof...(A))
+            this->signature.addArgument(Name::declare(""), *types[i++]);
         this->signature.resultType = &Type::singleton<R>();
     }
 

@@ -127,6 +127,17 @@ TEST(EnumDescriptor, ItemsValuesAndIndices) {
     EXPECT_EQ(nullptr, EnumDescriptor::findEnum("NoSuchEnum"));
 }
 
+TEST(EnumDescriptor, DestroyedEnumsLeaveTheListAndTheMap) {
+    enum Short { One };
+    {
+        const EnumDescriptor shortLived("ReflTestShortLived", typeid(Short));
+        EXPECT_EQ(&shortLived, EnumDescriptor::findEnum("ReflTestShortLived"));
+    }
+    EXPECT_EQ(nullptr, EnumDescriptor::findEnum("ReflTestShortLived"));
+    for (const EnumDescriptor* e : EnumDescriptor::allEnums())
+        EXPECT_NE(std::string("ReflTestShortLived"), e->name.toString());
+}
+
 TEST(PropertyDescriptor, FlagsAndAccessors) {
     const struct {
         const PropertyDescriptor& property;

@@ -181,4 +181,25 @@ TEST(FunctionDescriptor, BadCastAndSecurity) {
     EXPECT_EQ(2, arguments.result.read<int>());
 }
 
+int addTwo(PlainObject*, int a, int b) { return a + b; }
+// Only the first parameter is listed at registration.
+BoundFuncDesc<PlainObject, int(int, int)> partlyListed(&addTwo, "AddTwo", {{"a"}});
+
+TEST(FunctionDescriptor, UnlistedParametersAreRequiredArguments) {
+    ASSERT_EQ(2u, partlyListed.signature.arguments.size());
+    EXPECT_TRUE(partlyListed.signature.arguments[1].defaultValue.isVoid());
+    EXPECT_EQ(std::string("int"), partlyListed.signature.arguments[1].type->name.toString());
+    PlainObject object;
+    ListArguments both({Value(2), Value(3)});
+    partlyListed.call(&object, both);
+    EXPECT_EQ(5, both.result.read<int>());
+    ListArguments one({Value(2)});
+    try {
+        partlyListed.call(&object, one);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Unable to cast void to int", e.what());
+    }
+}
+
 }  // namespace
