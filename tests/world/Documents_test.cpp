@@ -214,6 +214,27 @@ TEST(Documents, ReadingAppliesPropertiesInFileOrder) {
     EXPECT_EQ(V3D::Vector3(4.0f, 1.2f, 2.0f), b->getSize()) << "neither plain setter resizes";
 }
 
+TEST(Documents, OnlyFeatureBlocksNamedPartOrItemHoldOwnProperties) {
+    const struct {
+        const char* block;
+        bool applied;
+    } rows[] = {{"Part", true}, {"Item", true}, {"Surface", false}, {"part", false}};
+    for (const auto& row : rows) {
+        const std::string text = std::string(header) +
+                                 "<Item class=\"Part\" referent=\"VNT0\"><Properties>"
+                                 "<Feature name=\"" + row.block + "\">"
+                                 "<string name=\"Name\">Old</string>"
+                                 "<bool name=\"Locked\">true</bool>"
+                                 "</Feature>"
+                                 "</Properties></Item></vantor>";
+        const Instances parts = load(text);
+        ASSERT_EQ(1u, parts.size()) << row.block;
+        auto part = std::static_pointer_cast<PartInstance>(parts[0]);
+        EXPECT_EQ(row.applied ? "Old" : make<PartInstance>()->getName(), part->getName()) << row.block;
+        EXPECT_EQ(row.applied, part->getLocked()) << row.block;
+    }
+}
+
 TEST(Documents, OlderFilesKeepPropertiesInFeatureBlocksAndCornerFrames) {
     const std::string older = std::string(header) +
                               "<Item class=\"Part\" referent=\"VNT0\"><Properties>"

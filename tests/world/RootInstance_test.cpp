@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "platform/win/Prompt.h"
+#include "world/Controller.h"
 #include "world/Team.h"
 #include "world/Teams.h"
 
@@ -184,6 +185,109 @@ TEST(RootInstance, ModelsMoveOnlyInsideTheirWorld) {
     loose->moveTo(V3D::Vector3(50, 50, 50));
     EXPECT_EQ(V3D::Vector3(1, 1, 1), loosePart->getPosition());
     EXPECT_FALSE(ws->moveModelTo(loose.get(), V3D::Vector3(5, 5, 5)));
+}
+
+TEST(RootInstance, ModelsOutsideTheWorkspaceDoNotMove) {
+    OpenDataModel game;
+    baseplate(game.workspace());
+    auto folder = make<Instance>();
+    folder->setParent(game.get());
+    auto model = make<ModelInstance>();
+    model->setParent(folder.get());
+    auto part = partAt(V3D::Vector3(3, 4, 5), model.get());
+    model->moveTo(V3D::Vector3(20, 20, 20));
+    EXPECT_EQ(V3D::Vector3(3, 4, 5), part->getPosition());
+    EXPECT_FALSE(game.workspace()->moveModelTo(model.get(), V3D::Vector3(20, 20, 20)));
+    EXPECT_EQ(V3D::Vector3(3, 4, 5), part->getPosition());
+    EXPECT_EQ(V3D::Vector3(), game.workspace()->getInsertPoint());
+}
+
+TEST(RootInstance, WithACharacterPartsLandInFrontOfItAndToolsGoToItsBackpack) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    baseplate(ws);
+    auto players = make<TestPlayers>();
+    players->setParent(game.get());
+    auto character = make<ModelInstance>();
+    character->setParent(ws);
+    partAt(V3D::Vector3(10, 0.6f, 10), character.get());
+    players->localCharacter = character.get();
+    auto* camera = dynamic_cast<TestCamera*>(ws->getCamera());
+    ASSERT_NE(nullptr, camera);
+
+    // The camera looks along -z: 7 studs ahead of the character's centre
+    // plus half the group's depth, on the character's feet.
+    const V3D::AABox group(V3D::Vector3(0, 0, 0), V3D::Vector3(4, 1.2f, 2));
+    expectVector(V3D::Vector3(10, 0, 2), ws->getInsertPointNearCharacter(group), "ahead of the character");
+
+    auto part = partAt(V3D::Vector3(30, 30, 30));
+    ws->insertInstances(list({part}), nullptr, RootInstance::INSERT_INTERACTIVE, false);
+    EXPECT_EQ(ws, part->getParent());
+    expectVector(V3D::Vector3(10, 0.6f, 2), part->getPosition(), "dropped in front");
+    expectVector(V3D::Vector3(), camera->focus, "the camera keeps its focus");
+    expectVector(V3D::Vector3(8, 0, 1), camera->zoomed.low(), "zoomed to the part");
+    expectVector(V3D::Vector3(12, 1.2f, 3), camera->zoomed.high(), "zoomed to the part");
+
+    // A lone tool goes to the player's backpack without a question.
+    auto player = make<Instance>();
+    auto backpack = make<Instance>();
+    players->localPlayer = player.get();
+    players->localBackpack = backpack.get();
+    AnswerPrompt yes(0);
+    win::Prompt* before = win::setDialogPrompt(&yes);
+    auto bin = make<TestHopperBin>();
+    ws->insertInstances(list({bin}), nullptr, RootInstance::INSERT_INTERACTIVE, false);
+    EXPECT_EQ(backpack.get(), bin->getParent());
+    EXPECT_TRUE(yes.asked.empty());
+    win::setDialogPrompt(before);
+}
+
+std::shared_ptr<PartInstance> drivenPart(Instance* parent) {
+    auto part = partAt(V3D::Vector3(), parent);
+    part->getSurface(FaceRight).setSurfaceType(MOTOR);
+    part->getSurface(FaceRight).setSurfaceInput(Controller::Steer);
+    return part;
+}
+
+TEST(RootInstance, ControllerTypesInUseFollowControllableChildren) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto chaser = make<ModelInstance>();
+    chaser->setControllerType(Controller::Chase);
+    drivenPart(chaser.get());
+    chaser->setParent(ws);
+    // Not controllable: its type does not count.
+    auto idle = make<ModelInstance>();
+    idle->setControllerType(Controller::Flee);
+    partAt(V3D::Vector3(), idle.get());
+    idle->setParent(ws);
+    // Only children of the root are summarised.
+    auto outer = make<ModelInstance>();
+    outer->setParent(ws);
+    auto inner = make<ModelInstance>();
+    inner->setControllerType(Controller::KeyboardLeft);
+    drivenPart(inner.get());
+    inner->setParent(outer.get());
+
+    const struct {
+        Controller::ControllerType type;
+        bool inUse;
+    } before[] = {{Controller::Chase, true},
+                  {Controller::Flee, false},
+                  {Controller::KeyboardLeft, false},
+                  {Controller::None, true},
+                  {Controller::Player, false}};
+    for (const auto& row : before)
+        EXPECT_EQ(row.inUse, ws->isControllerTypeInUse(row.type)) << "before " << row.type;
+
+    // A changed type below the root and a leaving child make the summary stale.
+    chaser->setControllerType(Controller::Player);
+    EXPECT_TRUE(ws->isControllerTypeInUse(Controller::Player));
+    EXPECT_FALSE(ws->isControllerTypeInUse(Controller::Chase));
+    chaser->setParent(nullptr);
+    EXPECT_FALSE(ws->isControllerTypeInUse(Controller::Player));
+    // A grandchild's type never counts.
+    EXPECT_FALSE(ws->isControllerTypeInUse(Controller::KeyboardLeft));
 }
 
 }  // namespace
