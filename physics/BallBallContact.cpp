@@ -10,15 +10,6 @@
 
 namespace VNT {
 
-BallBallContact::~BallBallContact() { delete connector; }
-
-void BallBallContact::deleteConnectors() {
-    if (connector) {
-        destroyConnector(connector);
-        connector = nullptr;
-    }
-}
-
 bool BallBallContact::overlaps(float margin) {
     const float r = primitive0->getRadius() + primitive1->getRadius();
     const V3D::Vector3 d = primitive1->getCoordinateFrame().translation - primitive0->getCoordinateFrame().translation;

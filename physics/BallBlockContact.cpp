@@ -7,15 +7,6 @@
 
 namespace VNT {
 
-BallBlockContact::~BallBlockContact() { delete connector; }
-
-void BallBlockContact::deleteConnectors() {
-    if (connector) {
-        destroyConnector(connector);
-        connector = nullptr;
-    }
-}
-
 bool BallBlockContact::overlaps(float margin) {
     if (!primitive0->getFastFuzzyExtents().intersectsWithMargin(primitive1->getFastFuzzyExtents(), 0.0f))
         return false;
