@@ -9,7 +9,7 @@
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "world/Decal.h"
-#include "world/SpecialShape.h"
+#include "world/PartMesh.h"
 #include "world/Team.h"
 #include "world/Texture.h"
 

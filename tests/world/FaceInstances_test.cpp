@@ -3,7 +3,7 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/Decal.h"
-#include "world/SpecialShape.h"
+#include "world/PartMesh.h"
 #include "world/Texture.h"
 
 #include <gtest/gtest.h>

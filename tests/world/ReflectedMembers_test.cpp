@@ -9,7 +9,7 @@
 #include "world/Decal.h"
 #include "world/FaceInstance.h"
 #include "world/GameSettings.h"
-#include "world/SpecialShape.h"
+#include "world/PartMesh.h"
 #include "world/Texture.h"
 #include "world/ModelInstance.h"
 #include "world/PVInstance.h"

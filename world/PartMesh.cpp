@@ -1,4 +1,4 @@
-#include "world/SpecialShape.h"
+#include "world/PartMesh.h"
 
 #include "core/registerClassDescriptors.h"
 #include "core/reflection/PropertyDescriptor.h"
