@@ -1,8 +1,8 @@
 #include "core/content/ContentProvider.h"
 
+#include "core/content/ContentId.h"
 #include "core/Name.h"
 #include "core/StandardOut.h"
-#include "core/content/ContentId.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

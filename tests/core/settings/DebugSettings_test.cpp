@@ -1,5 +1,5 @@
+#include "core/profiling/Profiler.h"
 #include "core/reflection/EnumDescriptor.h"
-#include "core/reflection/Profiler.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"

@@ -1,6 +1,6 @@
-#include "core/Name.h"
 #include "core/content/ContentId.h"
 #include "core/content/MD5Hasher.h"
+#include "core/Name.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/XmlElement.h"
 

@@ -1,6 +1,6 @@
+#include "core/content/ContentId.h"
 #include "core/Instance.h"
 #include "core/Name.h"
-#include "core/content/ContentId.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 
