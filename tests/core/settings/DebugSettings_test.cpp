@@ -6,7 +6,7 @@
 #include "core/settings/PhysicsThrottle.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

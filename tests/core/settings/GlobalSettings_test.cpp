@@ -4,7 +4,7 @@
 #include "core/settings/GlobalSettingsItem.h"
 #include "core/StandardOut.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

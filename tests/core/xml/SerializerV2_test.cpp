@@ -16,8 +16,8 @@
 
 #include "V3D/Log.h"
 
-#include "tests/core/xml/MemoryContent.h"
-#include "tests/support/TempFolder.h"
+#include "core/xml/MemoryContent.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

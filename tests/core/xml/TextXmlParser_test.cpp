@@ -4,7 +4,7 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "core/xml/TextXmlWriterWithEmbeddedContent.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/core/xml/MemoryContent.h"
-#include "tests/support/TempFolder.h"
+#include "core/xml/MemoryContent.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
