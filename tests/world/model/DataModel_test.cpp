@@ -223,9 +223,12 @@ TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
 
 TEST(DataModel, AHeldLockOutlivesItsDataModel) {
     std::shared_ptr<DataModel> game = DataModel::create(false);
+    std::weak_ptr<DataModel> watched = game;
     auto lock = std::make_unique<DataModel::Lock>(game);
     DataModel::close(game, true);
     game.reset();
+    // The lock keeps its mutex, not the data model.
+    EXPECT_TRUE(watched.expired());
     lock.reset();
     DataModel::Lock nothing(std::shared_ptr<DataModel>{});
 }
