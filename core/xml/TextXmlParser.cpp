@@ -15,6 +15,8 @@
 
 namespace VNT {
 
+TextXmlParser::~TextXmlParser() = default;
+
 namespace {
 
 const int eof = std::char_traits<char>::eof();

@@ -20,6 +20,7 @@ namespace VNT {
 class TextXmlParser : public XmlParser {
 public:
     explicit TextXmlParser(std::streambuf* buffer) : XmlParser(buffer) {}
+    ~TextXmlParser() override;
 
     // Reads one document; every failure is a std::runtime_error and nothing
     // of the tree reaches the caller. Bytes after the root's end tag are not
