@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -154,6 +155,18 @@ int recvfrom(SOCKET s, void* buffer, int capacity, std::uint32_t* fromAddress, s
     *fromAddress = a.sin_addr.s_addr;
     *fromPort = ntohs(a.sin_port);
     return int(got);
+}
+
+int selectReadable(SOCKET s, int timeoutMicroseconds) {
+    pollfd p;
+    p.fd = int(s);
+    p.events = POLLIN;
+    p.revents = 0;
+    const timespec wait = {timeoutMicroseconds / 1000000, long(timeoutMicroseconds % 1000000) * 1000};
+    const int r = ::ppoll(&p, 1, timeoutMicroseconds < 0 ? nullptr : &wait, nullptr);
+    if (r < 0)
+        return fail();
+    return r > 0 && (p.revents & POLLIN) ? 1 : 0;
 }
 
 std::uint32_t inet_addr(const char* text) {

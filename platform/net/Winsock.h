@@ -63,6 +63,10 @@ int sendto(SOCKET s, const void* data, int length, std::uint32_t binaryAddress, 
 // as Winsock reports it. A datagram of 0 bytes returns 0.
 int recvfrom(SOCKET s, void* buffer, int capacity, std::uint32_t* fromAddress, std::uint16_t* fromPort);
 
+// select() on one socket for reading: 1 when a datagram waits, 0 when the
+// timeout passed first, SOCKET_ERROR on failure.
+int selectReadable(SOCKET s, int timeoutMicroseconds);
+
 // The dotted-decimal parser: INADDR_NONE for anything else.
 std::uint32_t inet_addr(const char* text);
 // The dotted form a.b.c.d of a binary address.

@@ -39,7 +39,9 @@ TEST(Winsock, LoopbackDatagramWithErrorCodes) {
     EXPECT_EQ(win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort), win::SOCKET_ERROR);
     EXPECT_EQ(win::WSAGetLastError(), win::WSAEWOULDBLOCK);
 
+    EXPECT_EQ(win::selectReadable(s, 1000), 0);
     ASSERT_EQ(win::sendto(s, "0123456789", 10, address, port), 10);
+    EXPECT_EQ(win::selectReadable(s, 1000000), 1);
     int got = win::SOCKET_ERROR;
     for (int i = 0; i < 1000 && got == win::SOCKET_ERROR; ++i) {
         got = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);

@@ -772,3 +772,74 @@ TEST(DatagramLink, TruncatedAndRandomDatagramsAreHandledSafely) {
     }
     SUCCEED();
 }
+
+TEST(DatagramLink, PluginSeesFirstSendsUnnumberedAndReceivesNumbered) {
+    LinkPair p;
+    RecordSpy sendSpy;
+    std::vector<PluginInterface*> plugins{&sendSpy};
+    ASSERT_TRUE(send(p.a, {1}, Reliable, 0, p.time));
+    p.a.Update(win::INVALID_SOCKET, addressB, mtu, p.time + 1, 0, plugins);
+    ASSERT_EQ(sendSpy.seen.size(), 1u);
+    EXPECT_TRUE(sendSpy.seen[0].send);
+    EXPECT_EQ(sendSpy.seen[0].number, MessageRecord::unassignedNumber);
+    RecordSpy receiveSpy;
+    std::vector<PluginInterface*> receivers{&receiveSpy};
+    Bytes d = p.flightToB.at(0).bytes;
+    p.b.HandleDatagram(d.data(), std::uint32_t(d.size()), addressA, receivers, p.time + 2);
+    ASSERT_EQ(receiveSpy.seen.size(), 1u);
+    EXPECT_FALSE(receiveSpy.seen[0].send);
+    EXPECT_EQ(receiveSpy.seen[0].number, 0u);
+}
+
+TEST(DatagramLink, SimulatedExtraPingDelaysDatagrams) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    link.SimulateNetwork(0, 50, 0);
+    ASSERT_TRUE(send(link, {1}, Unreliable, 0, 1000000));
+    link.Update(win::INVALID_SOCKET, addressB, mtu, 1000001, 0, noPlugins);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, 1050001, 0, noPlugins);
+    EXPECT_TRUE(capture.datagrams.empty());
+    link.Update(win::INVALID_SOCKET, addressB, mtu, 1050002, 0, noPlugins);
+    EXPECT_EQ(capture.datagrams.size(), 1u);
+}
+
+// While the link sends continuously, a quick acknowledgement shortens the
+// send interval by 2 % and a slow one lengthens it by 4 % (up to its ceiling).
+TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    // A first update 9 s after start may send a burst of 90 send intervals
+    // (before the first 10 s window restarts the round-trip average).
+    std::uint64_t t = 9000000;
+    for (int i = 0; i < 3000; ++i)
+        send(link, payload(64, std::uint32_t(i)), Reliable, 0, t);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);  // uses it all: continuous sending
+    ASSERT_GT(capture.datagrams.size(), 50u);
+    EXPECT_EQ(link.GetSendInterval(), 100000u);
+    // Acknowledge number 0, echoing a time stamp 2 ms old.
+    BitStream quick;
+    quick.WriteOneBit();
+    quick.Write(std::uint32_t(t / 1000 - 2));
+    quick.WritePacked(std::uint16_t(1));
+    quick.WriteOneBit();
+    quick.Write(std::uint32_t(0));
+    Bytes q(quick.GetData(), quick.GetData() + quick.GetByteLength());
+    EXPECT_TRUE(deliver(link, q, t + 1));
+    EXPECT_EQ(link.GetSendInterval(), 98000u);
+    EXPECT_EQ(link.LastRoundTrip(), 2000u + (t + 1) % 1000);
+    EXPECT_EQ(link.GetLastRateIncreaseTime(), t + 1);
+    // A round trip far above the average is congestion: +4 %, capped at 100000.
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t + 500000, 0, noPlugins);
+    BitStream slow;
+    slow.WriteOneBit();
+    slow.Write(std::uint32_t((t + 500000) / 1000 - 400));
+    slow.WritePacked(std::uint16_t(1));
+    slow.WriteOneBit();
+    slow.Write(std::uint32_t(1));
+    Bytes s(slow.GetData(), slow.GetData() + slow.GetByteLength());
+    EXPECT_TRUE(deliver(link, s, t + 500001));
+    EXPECT_EQ(link.GetSendInterval(), 100000u);
+    EXPECT_EQ(link.GetLastRateReductionTime(), t + 500001);
+}
