@@ -54,7 +54,7 @@ DatagramLink::~DatagramLink() { Reset(false); }
 void DatagramLink::free(MessageRecord* record) { pool.Give(record); }
 
 void DatagramLink::Reset(bool reinitialise) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     for (auto& q : sendQueues) {
         for (MessageRecord* r : q)
             free(r);
@@ -109,27 +109,27 @@ void DatagramLink::Reset(bool reinitialise) {
 // ---------------------------------------------------------------- settings
 
 void DatagramLink::SetTimeout(std::uint32_t ms) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     timeoutMs = ms;
 }
 
 std::uint32_t DatagramLink::GetTimeout() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return timeoutMs;
 }
 
 void DatagramLink::SetUnreliableLifetime(std::uint32_t ms) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     unreliableLifetime = std::uint64_t(ms) * 1000;
 }
 
 void DatagramLink::SetSplitProgressInterval(std::uint32_t pieces) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     splitProgressInterval = pieces;
 }
 
 void DatagramLink::SetKey(const std::uint8_t* key) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     if (key)
         encryptor.SetKey(key);
     else
@@ -137,39 +137,39 @@ void DatagramLink::SetKey(const std::uint8_t* key) {
 }
 
 void DatagramLink::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     simulatedMaximumSendBps = maximumSendBps;
     simulatedExtraPingMs = minimumExtraPingMs;
     simulatedPingVariance = pingVariance;
 }
 
 void DatagramLink::SetDatagramSink(DatagramSink* s) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     sink = s;
 }
 
 std::uint64_t DatagramLink::LastRoundTrip() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return lastRoundTrip;
 }
 
 std::uint64_t DatagramLink::GetLastRateIncreaseTime() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return lastRateIncrease;
 }
 
 std::uint64_t DatagramLink::GetLastRateReductionTime() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return lastRateReduction;
 }
 
 std::uint64_t DatagramLink::GetSendInterval() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return sendInterval;
 }
 
 bool DatagramLink::HasPendingOutput() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     for (auto& q : sendQueues)
         if (!q.empty())
             return true;
@@ -177,17 +177,17 @@ bool DatagramLink::HasPendingOutput() const {
 }
 
 bool DatagramLink::HasPendingAcks() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return !acknowledgements.Empty();
 }
 
 bool DatagramLink::AckOverdue(std::uint64_t time) const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return oldestOutstanding != 0 && time > oldestOutstanding + std::uint64_t(timeoutMs) * 1000;
 }
 
 bool DatagramLink::IsDead() const {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     return dead;
 }
 
@@ -204,7 +204,7 @@ void DatagramLink::refreshDerived() {
 }
 
 PeerStatistics DatagramLink::GetStatistics() {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     refreshDerived();
     return statistics;
 }
@@ -232,7 +232,7 @@ bool DatagramLink::Send(std::unique_ptr<std::uint8_t[]> data, std::uint32_t leng
     if (lengthBits == 0 || !data)
         return false;
 
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     MessageRecord* r = pool.Take();
     r->creationTime = time;
     r->data = std::move(data);
@@ -441,6 +441,8 @@ void DatagramLink::sendDatagram(win::SOCKET socket, PeerAddress address, std::ui
     const std::uint8_t* data = stream.GetData();
     std::uint32_t length = std::uint32_t(stream.GetByteLength());
     if (encryptor.IsKeySet()) {
+        if (cipherBuffer.size() < std::size_t(length) + BlockEncryptor::maximumOverhead)
+            cipherBuffer.resize(std::size_t(length) + BlockEncryptor::maximumOverhead);
         std::uint32_t encrypted = 0;
         encryptor.Encrypt(data, length, cipherBuffer.data(), &encrypted);
         statistics.encryptionBitsAdded += (encrypted - length) * 8;
@@ -465,7 +467,7 @@ void DatagramLink::sendDatagram(win::SOCKET socket, PeerAddress address, std::ui
 
 void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std::uint64_t time,
                           std::uint32_t bandwidthLimitBps, const std::vector<PluginInterface*>& plugins) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     if (dead)
         return;
     mtu = clampMtu(mtu);
@@ -637,7 +639,7 @@ bool DatagramLink::HandleDatagram(std::uint8_t* data, std::uint32_t length, Peer
                                   const std::vector<PluginInterface*>& plugins, std::uint64_t time) {
     if (!data || length <= 2)
         return true;
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     if (length > std::uint32_t(datagramStreamBytes) + BlockEncryptor::maximumOverhead)
         return false;
     if (encryptor.IsKeySet()) {
@@ -888,7 +890,7 @@ void DatagramLink::purgeStaleSplits(std::uint64_t time) {
 }
 
 std::uint32_t DatagramLink::Receive(std::unique_ptr<std::uint8_t[]>& data) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::recursive_mutex> hold(lock);
     if (outputQueue.empty()) {
         data.reset();
         return 0;

@@ -145,7 +145,8 @@ private:
     void releaseHeld(std::uint32_t bytes);
     void refreshDerived();
 
-    mutable std::mutex lock;
+    // Recursive, so that a plug-in hook called under it may query the link.
+    mutable std::recursive_mutex lock;
     MessageRecordPool pool;
     BitStream stream;
     BlockEncryptor encryptor;

@@ -1,6 +1,9 @@
 #include "transport/reliability/DatagramLink.h"
 
 #include "transport/BitStream.h"
+#include "transport/net/DatagramHandler.h"
+#include "transport/net/TransportClock.h"
+#include "transport/net/UdpSockets.h"
 #include "transport/plugins/MessageIds.h"
 #include "transport/plugins/PluginInterface.h"
 #include "transport/reliability/DatagramSink.h"
@@ -842,4 +845,57 @@ TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
     EXPECT_TRUE(deliver(link, s, t + 500001));
     EXPECT_EQ(link.GetSendInterval(), 100000u);
     EXPECT_EQ(link.GetLastRateReductionTime(), t + 500001);
+}
+
+namespace {
+
+// One end of a link over a real UDP socket on 127.0.0.1.
+struct SocketEnd : DatagramHandler {
+    win::SOCKET socket = UdpSockets::CreateBoundSocket(0, "127.0.0.1");
+    DatagramLink link;
+    PeerAddress peer;
+    ~SocketEnd() override { win::closesocket(socket); }
+    void HandleDatagram(std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint16_t port,
+                        std::uint32_t) override {
+        link.HandleDatagram(data, length, PeerAddress(address, port), noPlugins, ClockUs());
+    }
+    void pump() {
+        int error = 0;
+        while (UdpSockets::ReceiveOne(socket, *this, &error, 0) == 1) {
+        }
+        link.Update(socket, peer, mtu, ClockUs(), 0, noPlugins);
+        win::selectReadable(socket, 1000);
+    }
+};
+
+}  // namespace
+
+TEST(DatagramLink, ExchangesMessagesOverLoopbackSockets) {
+    SocketEnd a, b;
+    ASSERT_NE(a.socket, win::INVALID_SOCKET);
+    ASSERT_NE(b.socket, win::INVALID_SOCKET);
+    const std::uint32_t loopback = win::inet_addr("127.0.0.1");
+    a.peer = PeerAddress(loopback, UdpSockets::GetBoundPort(b.socket));
+    b.peer = PeerAddress(loopback, UdpSockets::GetBoundPort(a.socket));
+    a.pump();
+    b.pump();
+    std::vector<Bytes> sent;
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        sent.push_back(payload(5 + i * 9, i));
+        ASSERT_TRUE(send(a.link, sent.back(), ReliableOrdered, 0, ClockUs()));
+    }
+    std::vector<Bytes> got;
+    const auto start = std::chrono::steady_clock::now();
+    while (got.size() < sent.size() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        a.pump();
+        b.pump();
+        for (Bytes& m : drain(b.link))
+            got.push_back(m);
+    }
+    EXPECT_EQ(got, sent);
+    for (int i = 0; i < 200 && a.link.HasPendingOutput(); ++i) {
+        b.pump();
+        a.pump();
+    }
+    EXPECT_FALSE(a.link.HasPendingOutput()) << "every message acknowledged";
 }
