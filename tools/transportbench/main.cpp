@@ -288,7 +288,7 @@ Result runClient(End& client, std::uint32_t count, std::uint32_t size, double qu
     std::vector<std::uint8_t> buffer(size);
     for (std::size_t i = 0; i < buffer.size(); ++i)
         buffer[i] = std::uint8_t(i * 31 + 7);
-    // What the link holds counts in records: whole messages, or pieces of
+    // What the link holds counts in records: whole messages, or fragments of
     // split ones.
     const std::uint32_t recordBytes = std::min<std::uint32_t>(size, mtu - 28 - 22);
     const std::uint64_t maximumPending =

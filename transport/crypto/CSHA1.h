@@ -1,4 +1,4 @@
-// SHA-1 (FIPS 180-1), fed in pieces of any length.
+// SHA-1 (FIPS 180-1), fed in runs of any length.
 #pragma once
 
 #include <cstdint>

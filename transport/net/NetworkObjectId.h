@@ -1,6 +1,6 @@
 // The identifier of a networked object: the address of the system that owns
 // it and a local number. A process-wide peer-to-peer flag decides whether the
-// address takes part in comparisons and on the wire.
+// address counts in comparisons and on the wire.
 #pragma once
 
 #include "transport/net/PeerAddress.h"

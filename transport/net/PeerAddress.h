@@ -25,8 +25,8 @@ struct PeerAddress {
     std::string ToString(bool withPort = true) const;
 
     // Sets the address from "host", "host:port" or ":port". "localhost" gives
-    // 127.0.0.1, a host name gives 255.255.255.255, an empty host part keeps
-    // the address and an empty port part keeps the port.
+    // 127.0.0.1, a host name gives 255.255.255.255, an empty host keeps
+    // the address and an empty port keeps the port.
     void SetFromText(const char* text);
 };
 

@@ -69,7 +69,7 @@ void DatagramLink::Reset(bool reinitialise) {
         free(r);
     outputQueue.clear();
     for (auto& s : splits)
-        for (auto& p : s.second.pieces)
+        for (auto& p : s.second.fragments)
             free(p.second);
     splits.clear();
     for (auto& c : channels) {
@@ -81,7 +81,7 @@ void DatagramLink::Reset(bool reinitialise) {
     acknowledgements.Clear();
     heldBytes = 0;
     heldMessages = 0;
-    splitPiecesHeld = 0;
+    splitFragmentsHeld = 0;
     if (!reinitialise)
         return;
 
@@ -123,9 +123,9 @@ void DatagramLink::SetUnreliableLifetime(std::uint32_t ms) {
     unreliableLifetime = std::uint64_t(ms) * 1000;
 }
 
-void DatagramLink::SetSplitProgressInterval(std::uint32_t pieces) {
+void DatagramLink::SetSplitProgressInterval(std::uint32_t fragments) {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    splitProgressInterval = pieces;
+    splitProgressInterval = fragments;
 }
 
 void DatagramLink::SetKey(const std::uint8_t* key) {
@@ -196,7 +196,7 @@ void DatagramLink::refreshDerived() {
         statistics.messagesWaiting[p] = std::uint32_t(sendQueues[p].size());
     statistics.acknowledgementRangesPending = std::uint32_t(acknowledgements.Size());
     statistics.messagesAwaitingAcknowledgement = std::uint32_t(resendIndex.size());
-    statistics.splitPiecesWaiting = std::uint32_t(splitPiecesHeld);
+    statistics.splitFragmentsWaiting = std::uint32_t(splitFragmentsHeld);
     statistics.outputQueueMessages = std::uint32_t(outputQueue.size());
     const std::uint64_t windowLength = lastUpdateTime > windowStart ? lastUpdateTime - windowStart : 0;
     statistics.bitsPerSecond = windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
@@ -259,27 +259,27 @@ bool DatagramLink::queue(MessageRecord* r, int mtu) {
         q.push_back(r);
         return true;
     }
-    // Pieces of at most P bytes, each with the whole message's fields.
-    const std::uint32_t pieceBytes = std::uint32_t(mtu - 28 - (ordered ? 22 : 17) - keyBytes);
-    const std::uint32_t count = (bytes - 1) / pieceBytes + 1;
+    // Fragments of at most P bytes, each with the whole message's fields.
+    const std::uint32_t fragmentBytes = std::uint32_t(mtu - 28 - (ordered ? 22 : 17) - keyBytes);
+    const std::uint32_t count = (bytes - 1) / fragmentBytes + 1;
     ++statistics.splitMessagesSent;
-    statistics.splitPiecesMade += count;
+    statistics.splitFragmentsMade += count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        MessageRecord* piece = pool.Take();
-        piece->priority = r->priority;
-        piece->reliability = r->reliability;
-        piece->orderingChannel = r->orderingChannel;
-        piece->orderingIndex = r->orderingIndex;
-        piece->creationTime = r->creationTime;
-        piece->splitId = nextSplitId;
-        piece->splitIndex = i;
-        piece->splitCount = count;
-        const std::uint32_t offset = i * pieceBytes;
-        const std::uint32_t length = std::min(pieceBytes, bytes - offset);
-        piece->dataBits = i + 1 < count ? pieceBytes * 8 : r->dataBits - pieceBytes * 8 * i;
-        piece->data.reset(new std::uint8_t[length]);
-        std::memcpy(piece->data.get(), r->data.get() + offset, length);
-        q.push_back(piece);
+        MessageRecord* fragment = pool.Take();
+        fragment->priority = r->priority;
+        fragment->reliability = r->reliability;
+        fragment->orderingChannel = r->orderingChannel;
+        fragment->orderingIndex = r->orderingIndex;
+        fragment->creationTime = r->creationTime;
+        fragment->splitId = nextSplitId;
+        fragment->splitIndex = i;
+        fragment->splitCount = count;
+        const std::uint32_t offset = i * fragmentBytes;
+        const std::uint32_t length = std::min(fragmentBytes, bytes - offset);
+        fragment->dataBits = i + 1 < count ? fragmentBytes * 8 : r->dataBits - fragmentBytes * 8 * i;
+        fragment->data.reset(new std::uint8_t[length]);
+        std::memcpy(fragment->data.get(), r->data.get() + offset, length);
+        q.push_back(fragment);
     }
     ++nextSplitId;
     free(r);
@@ -757,7 +757,7 @@ void DatagramLink::receiveMessage(MessageRecord* r, std::uint64_t time) {
         }
         ++statistics.sequencedDelivered;
         if (r->splitCount != 0) {
-            r = storePiece(r, time);
+            r = storeFragment(r, time);
             if (!r)
                 return;
         }
@@ -769,7 +769,7 @@ void DatagramLink::receiveMessage(MessageRecord* r, std::uint64_t time) {
     if (r->splitCount != 0) {
         if (r->reliability != ReliableOrdered)
             r->orderingChannel = 255;
-        r = storePiece(r, time);
+        r = storeFragment(r, time);
         if (!r)
             return;
     }
@@ -803,30 +803,30 @@ void DatagramLink::receiveOrdered(MessageRecord* r) {
     }
 }
 
-MessageRecord* DatagramLink::storePiece(MessageRecord* piece, std::uint64_t time) {
-    auto found = splits.find(piece->splitId);
+MessageRecord* DatagramLink::storeFragment(MessageRecord* fragment, std::uint64_t time) {
+    auto found = splits.find(fragment->splitId);
     if (found == splits.end()) {
         SplitRecord fresh;
-        fresh.count = piece->splitCount;
-        fresh.reliability = piece->reliability;
-        found = splits.emplace(piece->splitId, std::move(fresh)).first;
+        fresh.count = fragment->splitCount;
+        fresh.reliability = fragment->reliability;
+        found = splits.emplace(fragment->splitId, std::move(fresh)).first;
     }
     SplitRecord& s = found->second;
-    // Every piece of one message carries the same count and reliability; a
-    // piece that disagrees or repeats an index is discarded.
-    if (piece->splitCount != s.count || piece->reliability != s.reliability || s.pieces.count(piece->splitIndex) ||
-        !holdMore(piece->dataBytes())) {
-        free(piece);
-        if (s.pieces.empty())
+    // Every fragment of one message carries the same count and reliability; a
+    // fragment that disagrees or repeats an index is discarded.
+    if (fragment->splitCount != s.count || fragment->reliability != s.reliability || s.fragments.count(fragment->splitIndex) ||
+        !holdMore(fragment->dataBytes())) {
+        free(fragment);
+        if (s.fragments.empty())
             splits.erase(found);
         return nullptr;
     }
-    s.pieces[piece->splitIndex] = piece;
-    ++splitPiecesHeld;
-    s.lastPieceTime = time;
+    s.fragments[fragment->splitIndex] = fragment;
+    ++splitFragmentsHeld;
+    s.lastFragmentTime = time;
 
-    const MessageRecord* lowest = s.pieces.begin()->second;
-    const std::uint32_t held = std::uint32_t(s.pieces.size());
+    const MessageRecord* lowest = s.fragments.begin()->second;
+    const std::uint32_t held = std::uint32_t(s.fragments.size());
     if (splitProgressInterval != 0 && lowest->splitIndex == 0 && held != s.count && held % splitProgressInterval == 0) {
         const std::uint32_t l = lowest->dataBytes();
         MessageRecord* note = pool.Take();
@@ -844,7 +844,7 @@ MessageRecord* DatagramLink::storePiece(MessageRecord* piece, std::uint64_t time
         return nullptr;
 
     std::uint64_t bits = 0, bytes = 0;
-    for (auto& p : s.pieces) {
+    for (auto& p : s.fragments) {
         bits += p.second->dataBits;
         bytes += p.second->dataBytes();
     }
@@ -860,12 +860,12 @@ MessageRecord* DatagramLink::storePiece(MessageRecord* piece, std::uint64_t time
     whole->dataBits = std::uint32_t(bits);
     whole->data.reset(new std::uint8_t[bytes]);
     std::uint64_t at = 0;
-    for (auto& p : s.pieces) {
+    for (auto& p : s.fragments) {
         const std::uint32_t n = p.second->dataBytes();
         std::memcpy(whole->data.get() + at, p.second->data.get(), n);
         at += n;
         releaseHeld(n);
-        --splitPiecesHeld;
+        --splitFragmentsHeld;
         free(p.second);
     }
     splits.erase(found);
@@ -876,13 +876,13 @@ void DatagramLink::purgeStaleSplits(std::uint64_t time) {
     const std::uint64_t timeout = std::uint64_t(timeoutMs) * 1000;
     for (auto it = splits.begin(); it != splits.end();) {
         SplitRecord& s = it->second;
-        if (isReliable(s.reliability) || time <= s.lastPieceTime + timeout) {
+        if (isReliable(s.reliability) || time <= s.lastFragmentTime + timeout) {
             ++it;
             continue;
         }
-        for (auto& p : s.pieces) {
+        for (auto& p : s.fragments) {
             releaseHeld(p.second->dataBytes());
-            --splitPiecesHeld;
+            --splitFragmentsHeld;
             free(p.second);
         }
         it = splits.erase(it);

@@ -48,8 +48,8 @@ public:
     // Bounds on what a peer can make this side hold. A peer that exceeds
     // them is dropped (the link reports itself dead).
     static constexpr std::uint32_t maximumSplitCount = 65536;
-    static constexpr std::uint64_t maximumHeldBytes = 64u << 20;  // ordered hold-back and split pieces
-    static constexpr std::size_t maximumHeldMessages = 131072;   // ordered hold-back and split pieces
+    static constexpr std::uint64_t maximumHeldBytes = 64u << 20;  // ordered hold-back and split fragments
+    static constexpr std::size_t maximumHeldMessages = 131072;   // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
 
     DatagramLink();
@@ -91,7 +91,7 @@ public:
     void SetTimeout(std::uint32_t ms);
     std::uint32_t GetTimeout() const;
     void SetUnreliableLifetime(std::uint32_t ms);
-    void SetSplitProgressInterval(std::uint32_t pieces);
+    void SetSplitProgressInterval(std::uint32_t fragments);
     // A 16-byte key, or null to send in the clear.
     void SetKey(const std::uint8_t* key);
     void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance);
@@ -106,10 +106,10 @@ public:
 
 private:
     struct SplitRecord {
-        std::uint64_t lastPieceTime = 0;
+        std::uint64_t lastFragmentTime = 0;
         std::uint32_t count = 0;
         SendReliability reliability = Reliable;
-        std::map<std::uint32_t, MessageRecord*> pieces;  // by split index
+        std::map<std::uint32_t, MessageRecord*> fragments;  // by split index
     };
     struct OrderingChannel {
         std::uint32_t nextSequence = 0;    // sender
@@ -139,7 +139,7 @@ private:
     void receiveMessage(MessageRecord* record, std::uint64_t time);
     void receiveOrdered(MessageRecord* record);
     void deliver(MessageRecord* record);
-    MessageRecord* storePiece(MessageRecord* piece, std::uint64_t time);
+    MessageRecord* storeFragment(MessageRecord* fragment, std::uint64_t time);
     void purgeStaleSplits(std::uint64_t time);
     bool holdMore(std::uint32_t bytes);
     void releaseHeld(std::uint32_t bytes);
@@ -164,7 +164,7 @@ private:
     std::vector<DelayedDatagram> delayed;
     std::uint64_t heldBytes = 0;
     std::size_t heldMessages = 0;
-    std::size_t splitPiecesHeld = 0;
+    std::size_t splitFragmentsHeld = 0;
 
     std::uint32_t nextMessageNumber = 0;
     std::uint16_t nextSplitId = 0;

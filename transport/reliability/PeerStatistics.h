@@ -23,7 +23,7 @@ struct PeerStatistics {
     std::uint32_t messagesAwaitingAcknowledgement = 0;  // derived
     std::uint32_t unsplitMessagesSent = 0;
     std::uint32_t splitMessagesSent = 0;
-    std::uint32_t splitPiecesMade = 0;
+    std::uint32_t splitFragmentsMade = 0;
     std::uint32_t datagramsSent = 0;
     std::uint32_t encryptionBitsAdded = 0;
     std::uint32_t totalBitsSent = 0;
@@ -40,7 +40,7 @@ struct PeerStatistics {
     std::uint32_t messagesReceived = 0;  // past the duplicate window
     std::uint32_t unused42 = 0;
     std::uint32_t duplicateMessagesReceived = 0;
-    std::uint32_t splitPiecesWaiting = 0;   // derived
+    std::uint32_t splitFragmentsWaiting = 0;   // derived
     std::uint32_t outputQueueMessages = 0;  // derived
     double bitsPerSecond = 0;               // derived: over the current 10 s window
     std::uint32_t connectionStartMs = 0;

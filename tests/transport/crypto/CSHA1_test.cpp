@@ -17,7 +17,7 @@ std::string hex(const std::uint8_t* d, int n) {
 
 }  // namespace
 
-// The FIPS 180-1 test vectors, fed whole and in uneven pieces.
+// The FIPS 180-1 test vectors, fed whole and in uneven runs.
 TEST(CSHA1, MatchesThePublishedVectors) {
     const std::string million(1000000, 'a');
     struct Case {
@@ -37,16 +37,16 @@ TEST(CSHA1, MatchesThePublishedVectors) {
         whole.Final();
         EXPECT_EQ(hex(whole.Digest(), 20), c.digest) << c.message.size() << " bytes";
 
-        VNT::CSHA1 pieces;
+        VNT::CSHA1 inRuns;
         std::size_t at = 0, step = 1;
         while (at < c.message.size()) {
             const std::size_t n = std::min(step, c.message.size() - at);
-            pieces.Update(bytes + at, std::uint32_t(n));
+            inRuns.Update(bytes + at, std::uint32_t(n));
             at += n;
             step = step * 3 + 1;
         }
-        pieces.Final();
-        EXPECT_EQ(hex(pieces.Digest(), 20), c.digest) << c.message.size() << " bytes in pieces";
+        inRuns.Final();
+        EXPECT_EQ(hex(inRuns.Digest(), 20), c.digest) << c.message.size() << " bytes in runs";
     }
 }
 

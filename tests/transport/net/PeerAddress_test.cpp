@@ -28,7 +28,7 @@ TEST(PeerAddress, SetFromText) {
         {"192.168.1.20", "192.168.1.20:99"},
         {"some.host.name:80", "255.255.255.255:80"},
         {"1.2.3.4:", "1.2.3.4:99"},
-        // The host part is at most 22 characters, the port part stops at the
+        // The host is at most 22 characters, the port text stops at the
         // 32nd character of the text.
         {"1.2.3.4                    :12", "255.255.255.255:12"},
         {"1.1.1.1                    :12345", "255.255.255.255:1234"},

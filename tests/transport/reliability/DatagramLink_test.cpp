@@ -313,7 +313,7 @@ TEST(DatagramLink, SplitSizesAtTheDefaultMtu) {
         const char* name;
         std::size_t bytes;
         SendReliability reliability;
-        std::vector<std::uint32_t> pieceBytes;  // empty: sent whole
+        std::vector<std::uint32_t> fragmentBytes;  // empty: sent whole
     };
     const Case cases[] = {
         {"unordered at the limit", mtu - 35, Reliable, {}},
@@ -336,7 +336,7 @@ TEST(DatagramLink, SplitSizesAtTheDefaultMtu) {
             LinkPair::land(p.flightToB, p.b, p.time);
             LinkPair::land(p.flightToA, p.a, p.time);
         }
-        std::vector<std::uint32_t> pieces;
+        std::vector<std::uint32_t> fragments;
         bool whole = false;
         for (const RecordSpy::Seen& s : spy.seen) {
             if (!s.send)
@@ -344,15 +344,15 @@ TEST(DatagramLink, SplitSizesAtTheDefaultMtu) {
             if (s.splitCount == 0)
                 whole = true;
             else
-                pieces.push_back(s.dataBits / 8);
+                fragments.push_back(s.dataBits / 8);
         }
-        EXPECT_EQ(whole, c.pieceBytes.empty()) << c.name;
-        EXPECT_EQ(pieces, c.pieceBytes) << c.name;
+        EXPECT_EQ(whole, c.fragmentBytes.empty()) << c.name;
+        EXPECT_EQ(fragments, c.fragmentBytes) << c.name;
         EXPECT_EQ(drain(p.b), std::vector<Bytes>{message}) << c.name;
     }
 }
 
-TEST(DatagramLink, PiecesOfOneMessageShareASplitIdAndTheNextMessageTakesTheNext) {
+TEST(DatagramLink, FragmentsOfOneMessageShareASplitIdAndTheNextMessageTakesTheNext) {
     DatagramLink link;
     Capture capture;
     link.SetDatagramSink(&capture);
@@ -532,7 +532,7 @@ TEST(DatagramLink, BandwidthLimitMakesLaterDatagramsWait) {
     EXPECT_EQ(capture.datagrams.size(), 2u);
 }
 
-TEST(DatagramLink, ProgressNotificationsEveryTwoPieces) {
+TEST(DatagramLink, ProgressNotificationsEveryTwoFragments) {
     DatagramLink sender, receiver;
     Capture capture;
     sender.SetDatagramSink(&capture);
@@ -563,26 +563,26 @@ TEST(DatagramLink, ProgressNotificationsEveryTwoPieces) {
 
 TEST(DatagramLink, IncompleteUnreliableSplitIsPurgedAfterTheTimeout) {
     DatagramLink link;
-    Block piece;
-    piece.reliability = Unreliable;
-    piece.split = true;
-    piece.splitId = 1;
-    piece.splitCount = 2;
-    piece.data = Bytes(100, 1);
-    deliver(link, datagram({piece}), 2000000);
-    EXPECT_EQ(link.GetStatistics().splitPiecesWaiting, 1u);
-    Block other = piece;
+    Block fragment;
+    fragment.reliability = Unreliable;
+    fragment.split = true;
+    fragment.splitId = 1;
+    fragment.splitCount = 2;
+    fragment.data = Bytes(100, 1);
+    deliver(link, datagram({fragment}), 2000000);
+    EXPECT_EQ(link.GetStatistics().splitFragmentsWaiting, 1u);
+    Block other = fragment;
     other.number = 1;
     other.splitId = 2;
     deliver(link, datagram({other}), 2000000 + 5000000);
-    EXPECT_EQ(link.GetStatistics().splitPiecesWaiting, 2u);
-    Block third = piece;
+    EXPECT_EQ(link.GetStatistics().splitFragmentsWaiting, 2u);
+    Block third = fragment;
     third.number = 2;
     third.splitId = 3;
     deliver(link, datagram({third}), 2000000 + 10000001);
-    EXPECT_EQ(link.GetStatistics().splitPiecesWaiting, 2u) << "only the 10 s old one is gone";
+    EXPECT_EQ(link.GetStatistics().splitFragmentsWaiting, 2u) << "only the 10 s old one is gone";
     // The purged message cannot complete any more.
-    Block last = piece;
+    Block last = fragment;
     last.number = 3;
     last.splitIndex = 1;
     deliver(link, datagram({last}), 2000000 + 10000002);
@@ -627,7 +627,7 @@ TEST(DatagramLink, MalformedMessageBlocksAreRefused) {
         EXPECT_TRUE(drain(link).empty()) << c.name;
         EXPECT_FALSE(link.HasPendingAcks()) << c.name;
         const PeerStatistics s = link.GetStatistics();
-        EXPECT_EQ(s.splitPiecesWaiting, 0u) << c.name;
+        EXPECT_EQ(s.splitFragmentsWaiting, 0u) << c.name;
         EXPECT_EQ(s.messagesReceived, 0u) << c.name;
     }
 }
@@ -708,8 +708,8 @@ TEST(DatagramLink, PeerThatFloodsSplitReassemblyIsDropped) {
     DatagramLink link;
     std::uint64_t t = 2000000;
     std::uint32_t number = 0;
-    const std::size_t perPiece = 1400;
-    const std::size_t needed = DatagramLink::maximumHeldBytes / perPiece + 2;
+    const std::size_t perFragment = 1400;
+    const std::size_t needed = DatagramLink::maximumHeldBytes / perFragment + 2;
     for (std::size_t i = 0; i < needed && !link.IsDead(); ++i) {
         Block b;
         b.number = number++;
@@ -718,13 +718,13 @@ TEST(DatagramLink, PeerThatFloodsSplitReassemblyIsDropped) {
         b.splitId = std::uint16_t(i / 60000);
         b.splitIndex = std::uint32_t(i % 60000);
         b.splitCount = DatagramLink::maximumSplitCount;
-        b.data.assign(perPiece, 1);
+        b.data.assign(perFragment, 1);
         deliver(link, datagram({b}), ++t);
     }
     EXPECT_TRUE(link.IsDead());
 }
 
-TEST(DatagramLink, PiecesThatDisagreeWithTheirMessageAreDiscarded) {
+TEST(DatagramLink, FragmentsThatDisagreeWithTheirMessageAreDiscarded) {
     DatagramLink link;
     Block first;
     first.split = true;
@@ -741,7 +741,7 @@ TEST(DatagramLink, PiecesThatDisagreeWithTheirMessageAreDiscarded) {
     again.number = 2;  // index 0 again under a new number
     deliver(link, datagram({again}), 2000002);
     EXPECT_TRUE(drain(link).empty());
-    EXPECT_EQ(link.GetStatistics().splitPiecesWaiting, 1u);
+    EXPECT_EQ(link.GetStatistics().splitFragmentsWaiting, 1u);
     Block second = first;
     second.number = 3;
     second.splitIndex = 1;
