@@ -377,7 +377,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
         }
         if (r->nextActionTime >= time)
             break;
-        if (!fits(*r, budget)) {
+        if (!fits(*r, budget) && !(firstInDatagram && !wroteAcks)) {
             full = true;
             break;
         }
@@ -401,7 +401,10 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
                 free(r);
                 continue;
             }
-            if (!fits(*r, budget))
+            // A message queued before the connection got its key may be up to
+            // 16 bytes over the keyed budget; it goes alone in a datagram
+            // rather than block its queue for ever.
+            if (!fits(*r, budget) && !(firstInDatagram && !wroteAcks))
                 break;
             q.pop_front();
             const std::int32_t before = stream.GetWriteOffset();

@@ -447,6 +447,23 @@ TEST(DatagramLink, EncryptedLinksExchangeAndRefuseForeignDatagrams) {
     EXPECT_EQ(p.b.GetStatistics().undecryptableDatagrams, 1u);
 }
 
+TEST(DatagramLink, MessageQueuedBeforeTheKeyStillGoesOut) {
+    const std::uint8_t key[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    LinkPair p;
+    const Bytes largest = payload(mtu - 35, 1);  // whole without a key, too large for the keyed budget
+    ASSERT_TRUE(send(p.a, largest, Reliable, 0, p.time));
+    ASSERT_TRUE(send(p.a, {5}, Reliable, 0, p.time));
+    p.a.SetKey(key);
+    p.b.SetKey(key);
+    std::vector<Bytes> got;
+    for (int i = 0; i < 3000 && got.size() < 2; ++i) {
+        p.step();
+        for (Bytes& m : drain(p.b))
+            got.push_back(m);
+    }
+    EXPECT_EQ(got, (std::vector<Bytes>{largest, {5}}));
+}
+
 TEST(DatagramLink, OrderedMessagesWaitForTheMissingOne) {
     DatagramLink link;
     auto ordered = [](std::uint32_t number, std::uint32_t index) {
