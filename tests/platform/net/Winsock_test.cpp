@@ -65,5 +65,5 @@ TEST(Winsock, HostNames) {
     std::vector<std::uint32_t> addresses;
     ASSERT_TRUE(win::gethostbyname("localhost", addresses));
     EXPECT_EQ(win::inet_ntoa(addresses[0]), "127.0.0.1");
-    EXPECT_FALSE(win::gethostbyname("name.invalid", addresses));
+    EXPECT_FALSE(win::gethostbyname(nullptr, addresses));
 }

@@ -131,11 +131,9 @@ TEST(UdpSockets, BindingToAForeignAddressFails) {
     EXPECT_EQ(UdpSockets::CreateBoundSocket(0, "203.0.113.9"), win::INVALID_SOCKET);
 }
 
+// Only names the machine knows itself: tests send nothing beyond 127.0.0.1,
+// name servers included.
 TEST(UdpSockets, NameLookups) {
     EXPECT_EQ(UdpSockets::ResolveHostName("localhost"), "127.0.0.1");
-    EXPECT_EQ(UdpSockets::ResolveHostName("name.invalid"), "");
-    char table[10][16] = {};
-    UdpSockets::GetLocalAddresses(table);
-    for (auto& entry : table)
-        EXPECT_LT(std::strlen(entry), 16u);
+    EXPECT_EQ(UdpSockets::ResolveHostName(nullptr), "");
 }
