@@ -7,11 +7,11 @@
 #pragma once
 
 #include "core/Association.h"
+#include "core/copy_on_write_ptr.h"
 #include "core/Creatable.h"
 #include "core/Debugable.h"
 #include "core/GuidItem.h"
 #include "core/Notifier.h"
-#include "core/copy_on_write_ptr.h"
 #include "core/reflection/Described.h"
 #include "core/reflection/SignalSource.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/Instance.h"
 #include "core/ObjectValue.h"
-#include "core/reflection/ProfilingItem.h"
-#include "core/reflection/StatsItem.h"
-#include "core/reflection/StatsService.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
+#include "core/stats/ProfilingItem.h"
+#include "core/stats/StatsItem.h"
+#include "core/stats/StatsService.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
 #include "physics/Primitive.h"
 
-#include "V3D/Math.h"
-#include "physics/Body.h"
-#include "physics/Clump.h"
-#include "physics/ClumpStage.h"
-#include "physics/Contact.h"
+#include "physics/assembly/Clump.h"
+#include "physics/assembly/IMoving.h"
+#include "physics/collision/Contact.h"
 #include "physics/Controller.h"
-#include "physics/Edge.h"
-#include "physics/Geometry.h"
-#include "physics/IMoving.h"
-#include "physics/Joint.h"
-#include "physics/SleepRecord.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
+#include "physics/stages/ClumpStage.h"
+#include "physics/stages/Edge.h"
+#include "physics/stages/SleepRecord.h"
 #include "physics/World.h"
+#include "V3D/Math.h"
 
 #include <cmath>
 

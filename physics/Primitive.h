@@ -3,18 +3,18 @@
 // depends on tell the world at once.
 #pragma once
 
+#include "core/Guid.h"
+#include "physics/assembly/Clump.h"
+#include "physics/collision/CellBox.h"
+#include "physics/geometry/Extents.h"
+#include "physics/geometry/FaceQuad.h"
+#include "physics/geometry/SurfaceData.h"
+#include "physics/stages/EdgeList.h"
+#include "physics/stages/IPipelined.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/NormalId.h"
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
-#include "core/Guid.h"
-#include "physics/CellBox.h"
-#include "physics/Clump.h"
-#include "physics/EdgeList.h"
-#include "physics/Extents.h"
-#include "physics/FaceQuad.h"
-#include "physics/IPipelined.h"
-#include "physics/SurfaceData.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // down to the kernel, and the world step of whole kernel steps of 1/240 s.
 #pragma once
 
-#include "V3D/Array.h"
 #include "core/Notifier.h"
-#include "core/reflection/Profiler.h"
+#include "core/profiling/Profiler.h"
 #include "physics/StepRegions.h"
+#include "V3D/Array.h"
 
 #include <cstdint>
 #include <functional>

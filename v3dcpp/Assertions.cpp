@@ -1,10 +1,10 @@
 #include "V3D/Assertions.h"
 
-#include "V3D/Log.h"
-#include "V3D/System.h"
 #include "platform/win/CRuntime.h"
 #include "platform/win/Prompt.h"
 #include "platform/win/SystemInfo.h"
+#include "V3D/Log.h"
+#include "V3D/System.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "V3D/Color3.h"
 
-#include "V3D/Color3uint8.h"
 #include "platform/win/CRuntime.h"
+#include "V3D/Color3uint8.h"
 
 #include <algorithm>
 

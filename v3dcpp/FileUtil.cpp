@@ -1,8 +1,8 @@
 #include "V3D/FileUtil.h"
 
 #include "V3D/Filename.h"
-
-#include <sys/stat.h>
+#include "platform/win/FileInfo.h"
+#include "platform/win/KnownFolders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,25 +11,19 @@ namespace V3D {
 
 namespace {
 
-bool isDirectory(const std::string& name) {
-    struct stat status;
-    return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+bool isDirectory(const std::string& name) { return win::GetFileAttributes(name) == win::FILE_ATTRIBUTE_DIRECTORY; }
 
 }  // namespace
 
 bool fileExists(const std::string& filename) {
     if (filename.empty())
         return true;
-    struct stat status;
-    return stat(filename.c_str(), &status) == 0;
+    return win::GetFileAttributes(filename) != win::INVALID_FILE_ATTRIBUTES;
 }
 
 std::int64_t fileLength(const std::string& filename) {
-    struct stat status;
-    if (stat(filename.c_str(), &status) != 0)
-        return -1;
-    return std::int64_t(status.st_size);
+    std::int64_t size = 0;
+    return win::GetFileSize(filename, size) ? size : -1;
 }
 
 std::string readWholeFile(const std::string& filename) {
@@ -77,7 +71,7 @@ bool createDirectory(const std::string& dir) {
     for (int i = 0; i < parts.size(); ++i) {
         path += "/" + parts[i];
         if (!fileExists(path))
-            ::mkdir(path.c_str(), 0777);
+            win::CreateDirectory(path);
     }
     return isDirectory(path);
 }

@@ -1,7 +1,7 @@
 #include "V3D/RegistryUtil.h"
 
-#include "V3D/System.h"
 #include "platform/win/Registry.h"
+#include "V3D/System.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "V3D/Stopwatch.h"
 
+#include "platform/win/CpuInfo.h"
 #include "V3D/Assertions.h"
 #include "V3D/System.h"
-#include "platform/win/CpuInfo.h"
 
 #include <algorithm>
 #include <cmath>

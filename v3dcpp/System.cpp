@@ -1,12 +1,12 @@
 #include "V3D/System.h"
 
+#include "platform/win/Clock.h"
+#include "platform/win/CpuInfo.h"
+#include "platform/win/SystemInfo.h"
 #include "SystemTexts.h"
 #include "V3D/Assertions.h"
 #include "V3D/BlockPool.h"
 #include "V3D/TextOutput.h"
-#include "platform/win/Clock.h"
-#include "platform/win/CpuInfo.h"
-#include "platform/win/SystemInfo.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,7 @@
 #include "V3D/TempFile.h"
 
 #include "platform/win/CRuntime.h"
-
-#include <unistd.h>
+#include "platform/win/TempFiles.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,29 +18,7 @@ bool passesTest(std::FILE* file) {
     std::int32_t read = 0;
     return std::fwrite(&written, sizeof written, 1, file) == 1 && std::fseek(file, 0, SEEK_SET) == 0 &&
            std::fread(&read, sizeof read, 1, file) == 1 && read == written && std::fseek(file, 0, SEEK_SET) == 0 &&
-           ::ftruncate(::fileno(file), 0) == 0;
-}
-
-// A new file of a unique name made from the pattern (ending in "XXXXXX"),
-// whose name is removed at once.
-std::FILE* openUnique(std::string pattern) {
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return nullptr;
-    ::unlink(pattern.c_str());
-    std::FILE* file = ::fdopen(fd, "w+");
-    if (!file)
-        ::close(fd);
-    return file;
-}
-
-// A new file of the given name; an existing file of that name is left
-// alone and the candidate fails.
-std::FILE* openNew(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "w+x");
-    if (file)
-        ::unlink(name.c_str());
-    return file;
+           win::TruncateFile(file);
 }
 
 std::string numbered(const char* folder) {
@@ -53,14 +30,14 @@ std::string numbered(const char* folder) {
 std::FILE* robustTmpfile() {
     const std::vector<std::function<std::FILE*()>> candidates = {
         [] { return std::tmpfile(); },
-        [] { return openUnique(std::string(P_tmpdir) + "/sXXXXXX"); },
-        [] { return openUnique("c:/tmp/tXXXXXX"); },
-        [] { return openUnique("c:/temp/tXXXXXX"); },
-        [] { return openUnique("./tXXXXXX"); },
-        [] { return openNew(numbered("c:/tmp")); },
-        [] { return openNew(numbered("/tmp")); },
-        [] { return openNew(numbered("c:/temp")); },
-        [] { return openNew("tmp" + std::to_string(win::crt_rand())); },
+        [] { return win::OpenUniqueTempFile(std::string(P_tmpdir) + "/sXXXXXX"); },
+        [] { return win::OpenUniqueTempFile("c:/tmp/tXXXXXX"); },
+        [] { return win::OpenUniqueTempFile("c:/temp/tXXXXXX"); },
+        [] { return win::OpenUniqueTempFile("./tXXXXXX"); },
+        [] { return win::OpenNewTempFile(numbered("c:/tmp")); },
+        [] { return win::OpenNewTempFile(numbered("/tmp")); },
+        [] { return win::OpenNewTempFile(numbered("c:/temp")); },
+        [] { return win::OpenNewTempFile("tmp" + std::to_string(win::crt_rand())); },
     };
     for (const auto& candidate : candidates) {
         std::FILE* file = candidate();

@@ -1,7 +1,7 @@
 #include "V3D/Vector3.h"
 
-#include "V3D/Scalar.h"
 #include "platform/win/CRuntime.h"
+#include "V3D/Scalar.h"
 
 #include <cstring>
 

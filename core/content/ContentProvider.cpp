@@ -1,10 +1,10 @@
 #include "core/content/ContentProvider.h"
 
-#include "core/FileSystem.h"
-#include "core/StandardOut.h"
 #include "core/content/ContentId.h"
 #include "core/content/ContentPath.h"
 #include "core/content/MD5Hasher.h"
+#include "core/FileSystem.h"
+#include "core/StandardOut.h"
 #include "platform/win/KnownFolders.h"
 
 #include <unistd.h>

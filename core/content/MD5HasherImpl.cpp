@@ -1,9 +1,8 @@
 #include "core/content/MD5HasherImpl.h"
 
 #include "core/StandardOut.h"
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
+#include "platform/win/CRuntime.h"
+#include "platform/win/Crypt.h"
 
 #include <cstdio>
 #include <istream>
@@ -11,15 +10,6 @@
 namespace VNT {
 
 namespace {
-
-// The code reported when data arrives at a hash that cannot take it (not
-// started, or already finished): the crypto interface's "bad hash state".
-const int badHashState = static_cast<int>(0x8009000Cu);
-
-int lastError() {
-    const unsigned long code = ERR_get_error();
-    return code ? static_cast<int>(code) : badHashState;
-}
 
 void printError(const char* call, int code) {
     StandardOut::singleton()->print(MessageType::Error, "Error during %s. GetLastError = %d", call, code);
@@ -41,29 +31,23 @@ std::string shortDigestText(const std::string& digest) {
 }
 
 MD5HasherImpl::MD5HasherImpl() {
-    context = EVP_MD_CTX_new();
-    if (!context) {
-        printError("CryptAcquireContext", lastError());
-        printError("CryptCreateHash", badHashState);
-        return;
+    if (!win::CryptCreateMd5Hash(&hash)) {
+        printError("CryptAcquireContext", win::GetLastError());
+        printError("CryptCreateHash", win::NTE_BAD_HASH_STATE);
     }
-    if (EVP_DigestInit_ex(context, EVP_md5(), nullptr) != 1)
-        printError("CryptCreateHash", lastError());
-    else
-        hashCreated = true;
 }
 
-MD5HasherImpl::~MD5HasherImpl() { EVP_MD_CTX_free(context); }
+MD5HasherImpl::~MD5HasherImpl() { win::CryptDestroyHash(hash); }
 
 void MD5HasherImpl::addData(const void* data, std::int32_t length) {
     // A negative length names no bytes; it is refused like any other call
     // the hash cannot take, instead of being read as a huge count.
-    if (!hashCreated || finished || length < 0) {
-        printError("CryptHashData", badHashState);
+    if (!hash || finished || length < 0) {
+        printError("CryptHashData", win::NTE_BAD_HASH_STATE);
         return;
     }
-    if (EVP_DigestUpdate(context, data, static_cast<std::size_t>(length)) != 1)
-        printError("CryptHashData", lastError());
+    if (!win::CryptHashData(hash, data, static_cast<std::size_t>(length)))
+        printError("CryptHashData", win::GetLastError());
 }
 
 void MD5HasherImpl::addData(const std::string& data) {
@@ -88,16 +72,19 @@ std::string MD5HasherImpl::digest() { return toString(); }
 const char* MD5HasherImpl::toString() {
     if (!digestText.empty())
         return digestText.c_str();
-    unsigned char value[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!hashCreated || finished || EVP_DigestFinal_ex(context, value, &size) != 1) {
-        printError("CryptGetHashParam", hashCreated && !finished ? lastError() : badHashState);
+    unsigned char value[win::MD5_HASH_SIZE];
+    if (!hash || finished) {
+        printError("CryptGetHashParam", win::NTE_BAD_HASH_STATE);
+        return digestText.c_str();
+    }
+    if (!win::CryptGetHashValue(hash, value)) {
+        printError("CryptGetHashParam", win::GetLastError());
         return digestText.c_str();
     }
     finished = true;
     char hex[3];
-    for (unsigned int i = 0; i < size; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", value[i]);
+    for (unsigned char byte : value) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
         digestText += hex;
     }
     return digestText.c_str();

@@ -1,9 +1,8 @@
-// The MD5 hasher over OpenSSL's libcrypto.
+// The MD5 hasher over the platform's crypto hash.
 #pragma once
 
 #include "core/content/MD5Hasher.h"
-
-typedef struct evp_md_ctx_st EVP_MD_CTX;
+#include "platform/win/Crypt.h"
 
 namespace VNT {
 
@@ -21,10 +20,9 @@ public:
     const char* toString() override;
 
 private:
-    EVP_MD_CTX* context = nullptr;  // null when it could not be made
-    bool hashCreated = false;       // the MD5 computation was started
-    bool finished = false;          // the hash value was taken
-    std::string digestText;         // empty until the hash is finished
+    win::HCRYPTHASH hash = nullptr;  // null when it could not be made
+    bool finished = false;           // the hash value was taken
+    std::string digestText;          // empty until the hash is finished
 };
 
 }  // namespace VNT

@@ -3,11 +3,11 @@
 // and how to read and write the property on an object.
 #pragma once
 
+#include "core/BrickColor.h"
 #include "core/content/ContentId.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/Described.h"
 #include "core/reflection/EnumDescriptor.h"
-#include "core/reflection/BrickColor.h"
 #include "core/reflection/Value.h"
 #include "core/xml/IReferenceBinder.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/reflection/ClassDescriptor.h"
-#include "core/reflection/Signature.h"
 #include "core/reflection/SignalSource.h"
+#include "core/reflection/Signature.h"
 
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>

@@ -1,6 +1,6 @@
 #include "core/reflection/StringConverter.h"
 
-#include "core/reflection/BrickColor.h"
+#include "core/BrickColor.h"
 
 #include "V3D/Color3.h"
 #include "V3D/CoordinateFrame.h"

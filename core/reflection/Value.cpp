@@ -1,8 +1,8 @@
 #include "core/reflection/Value.h"
 
-#include "core/Instance.h"
+#include "core/BrickColor.h"
 #include "core/content/ContentId.h"
-#include "core/reflection/BrickColor.h"
+#include "core/Instance.h"
 #include "core/reflection/StringConverter.h"
 
 #include "V3D/Color3.h"

@@ -1,7 +1,7 @@
 #include "core/settings/DebugSettings.h"
 
+#include "core/profiling/Profiler.h"
 #include "core/reflection/EnumDescriptor.h"
-#include "core/reflection/Profiler.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/MachineProfile.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/Instance.h"
 #include "core/Name.h"
-#include "core/xml/XmlNameValuePair.h"
 #include "core/xml/XmlNames.h"
+#include "core/xml/XmlNameValuePair.h"
 
 namespace VNT {
 

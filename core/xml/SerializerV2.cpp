@@ -1,13 +1,13 @@
 #include "core/xml/SerializerV2.h"
 
+#include "core/content/IContentProvider.h"
 #include "core/IDataState.h"
 #include "core/Name.h"
 #include "core/StandardOut.h"
-#include "core/content/IContentProvider.h"
 #include "core/xml/ArchiveBinder.h"
 #include "core/xml/TextXmlParser.h"
-#include "core/xml/XmlNames.h"
 #include "core/xml/XmlElement.h"
+#include "core/xml/XmlNames.h"
 
 #include "V3D/Log.h"
 

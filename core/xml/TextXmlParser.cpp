@@ -1,9 +1,9 @@
 #include "core/xml/TextXmlParser.h"
 
-#include "core/Name.h"
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"
 #include "core/content/MD5Hasher.h"
+#include "core/Name.h"
 #include "core/reflection/Type.h"
 #include "core/xml/Base64.h"
 #include "core/xml/XmlElement.h"

@@ -1,7 +1,7 @@
 #include "core/xml/TextXmlWriter.h"
 
-#include "core/Instance.h"
 #include "core/content/ContentId.h"
+#include "core/Instance.h"
 #include "core/xml/XmlElement.h"
 
 #include <cstdio>

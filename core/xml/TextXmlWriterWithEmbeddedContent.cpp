@@ -1,8 +1,8 @@
 #include "core/xml/TextXmlWriterWithEmbeddedContent.h"
 
-#include "core/Name.h"
 #include "core/content/ContentId.h"
 #include "core/content/IContentProvider.h"
+#include "core/Name.h"
 #include "core/xml/Base64.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"

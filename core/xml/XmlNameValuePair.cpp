@@ -1,7 +1,7 @@
 #include "core/xml/XmlNameValuePair.h"
 
-#include "core/Name.h"
 #include "core/content/ContentId.h"
+#include "core/Name.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlNames.h"

@@ -2,13 +2,13 @@
 // right order when the scene goes: joints first, then primitives.
 #pragma once
 
-#include "physics/Body.h"
-#include "physics/Clump.h"
-#include "physics/Geometry.h"
-#include "physics/Joint.h"
-#include "physics/Link.h"
+#include "physics/assembly/Clump.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/Link.h"
 #include "physics/Primitive.h"
-#include "physics/SleepStage.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 
 #include <memory>

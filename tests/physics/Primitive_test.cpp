@@ -1,11 +1,11 @@
-#include "V3D/Math.h"
-#include "physics/Block.h"
-#include "physics/Body.h"
+#include "physics/assembly/IMoving.h"
 #include "physics/Controller.h"
-#include "physics/IMoving.h"
-#include "physics/Joint.h"
+#include "physics/geometry/Block.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
+#include "V3D/Math.h"
 
 #include <gtest/gtest.h>
 

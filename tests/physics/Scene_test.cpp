@@ -1,11 +1,11 @@
 // Whole scenes run through the world step: bricks land, rest, stack, sleep
 // and report their touches.
-#include "PhysicsScene.h"
+#include "physics/PhysicsScene.h"
 
-#include "physics/Body.h"
-#include "physics/Contact.h"
-#include "physics/IMoving.h"
-#include "physics/Kernel.h"
+#include "physics/assembly/IMoving.h"
+#include "physics/collision/Contact.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
 
 #include <gtest/gtest.h>
 

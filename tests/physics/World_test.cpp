@@ -1,10 +1,10 @@
-#include "physics/Body.h"
-#include "physics/CleanStage.h"
-#include "physics/Geometry.h"
-#include "physics/Joint.h"
-#include "physics/JointStage.h"
-#include "physics/Kernel.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
+#include "physics/stages/CleanStage.h"
+#include "physics/stages/JointStage.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "V3D/Assertions.h"
 
-#include "TempLog.h"
 #include "platform/win/CRuntime.h"
 #include "platform/win/Prompt.h"
+#include "v3dcpp/TempLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "V3D/Log.h"
 
-#include "TempLog.h"
+#include "v3dcpp/TempLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "V3D/System.h"
 
-#include "V3D/Assertions.h"
-#include "V3D/TextOutput.h"
 #include "platform/win/CpuInfo.h"
 #include "platform/win/Prompt.h"
+#include "V3D/Assertions.h"
+#include "V3D/TextOutput.h"
 #include "v3dcpp/SystemTexts.h"
 
-#include "TempLog.h"
+#include "v3dcpp/TempLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "TestServices.h"
-#include "WorldTestSupport.h"
+#include "world/TestServices.h"
+#include "world/WorldTestSupport.h"
 
 #include "core/DescribedCreatable.h"
-#include "world/GuiPointer.h"
-#include "world/GuiTarget.h"
-#include "world/ILocalBackpack.h"
-#include "world/UserInputEvent.h"
+#include "world/interfaces/GuiPointer.h"
+#include "world/interfaces/GuiTarget.h"
+#include "world/interfaces/ILocalBackpack.h"
+#include "world/interfaces/UserInputEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Parts, meshes, decals, textures and teams survive a save and a load with
 // every streamed property intact.
-#include "TestServices.h"
-#include "WorldTestSupport.h"
+#include "world/TestServices.h"
+#include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
-#include "world/Decal.h"
-#include "world/PartMesh.h"
-#include "world/Team.h"
-#include "world/Texture.h"
+#include "world/parts/Decal.h"
+#include "world/parts/SpecialShape.h"
+#include "world/parts/Texture.h"
+#include "world/services/Team.h"
 
 #include <gtest/gtest.h>
 

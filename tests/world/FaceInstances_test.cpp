@@ -1,10 +1,10 @@
-#include "RecordingAdorn.h"
-#include "WorldTestSupport.h"
+#include "world/RecordingAdorn.h"
+#include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "world/Decal.h"
-#include "world/PartMesh.h"
-#include "world/Texture.h"
+#include "world/parts/Decal.h"
+#include "world/parts/SpecialShape.h"
+#include "world/parts/Texture.h"
 
 #include <gtest/gtest.h>
 

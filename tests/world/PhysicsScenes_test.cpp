@@ -1,14 +1,14 @@
 // Scenes run through a data model's step: bricks that fall, land, rest and
 // sleep, and what the statistics, the statistics keys and the physics
 // service report about them.
-#include "WorldTestSupport.h"
+#include "world/WorldTestSupport.h"
 
 #include "core/reflection/SignalDescriptor.h"
-#include "core/reflection/StatsService.h"
+#include "core/stats/StatsService.h"
 #include "physics/World.h"
-#include "world/PhysicsService.h"
-#include "world/RunService.h"
-#include "world/WorkspaceStatsItem.h"
+#include "world/model/RunService.h"
+#include "world/model/WorkspaceStatsItem.h"
+#include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // An adorn of 800 x 600 pixels that records what is drawn on it.
 #pragma once
 
-#include "world/Adorn.h"
-#include "world/PartFrameRecord.h"
+#include "world/interfaces/Adorn.h"
+#include "world/parts/PartFrameRecord.h"
 
 #include <string>
 #include <vector>

@@ -3,19 +3,20 @@
 // that the world finds them as it finds the real ones.
 #pragma once
 
+#include "core/BrickColor.h"
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Service.h"
-#include "core/reflection/BrickColor.h"
-#include "world/Controller.h"
-#include "world/IChangeHistory.h"
-#include "world/PartInstance.h"
-#include "world/ICamera.h"
-#include "world/IPlayers.h"
-#include "world/IScriptContext.h"
-#include "world/ISelection.h"
-#include "world/IUserInput.h"
-#include "world/MouseCommand.h"
+#include "world/interfaces/ICamera.h"
+#include "world/interfaces/IChangeHistory.h"
+#include "world/interfaces/IControllerService.h"
+#include "world/interfaces/IPlayers.h"
+#include "world/interfaces/IScriptContext.h"
+#include "world/interfaces/ISelection.h"
+#include "world/interfaces/IUserInput.h"
+#include "world/model/MouseCommand.h"
+#include "world/parts/ControllerType.h"
+#include "world/parts/PartInstance.h"
 
 #include <map>
 #include <memory>

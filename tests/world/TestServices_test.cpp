@@ -1,5 +1,5 @@
 // The stand-in services' registrations (no tests of their own).
-#include "TestServices.h"
+#include "world/TestServices.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 

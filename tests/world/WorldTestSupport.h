@@ -4,10 +4,10 @@
 
 #include "core/Creatable.h"
 #include "core/Instance.h"
-#include "world/DataModel.h"
-#include "world/ModelInstance.h"
-#include "world/PartInstance.h"
-#include "world/Workspace.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
 
 #include <memory>
 

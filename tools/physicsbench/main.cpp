@@ -6,11 +6,11 @@
 //    prints the wall time per simulated second, second by second.
 // Usage: physicsbench [N]. Without N: free fall of 1000 blocks and piles of
 // 100, 1000 and 5000 blocks.
-#include "V3D/System.h"
-#include "physics/Geometry.h"
-#include "physics/Kernel.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
+#include "V3D/System.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,16 +6,16 @@
 //
 //     vnthost PLACE [--seconds S] [--save FILE]
 
+#include "core/registerClassDescriptors.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
-#include "core/registerClassDescriptors.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
-#include "world/DataModel.h"
-#include "world/PartInstance.h"
-#include "world/RunService.h"
-#include "world/Workspace.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
 
 #include <chrono>
 #include <cstdio>

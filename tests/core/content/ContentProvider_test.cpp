@@ -1,8 +1,8 @@
 #include "core/content/ContentProvider.h"
 
+#include "core/content/ContentId.h"
 #include "core/Name.h"
 #include "core/StandardOut.h"
-#include "core/content/ContentId.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -218,16 +219,30 @@ TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
     const std::string cache = folders.root.path + "/data/Vantor/Cache";
     std::filesystem::create_directories(cache);
     std::filesystem::permissions(cache, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(cache.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "the folder stays writable (running with privileges)";
+    if (::access(cache.c_str(), W_OK) == 0) {
+        // Permissions do not stop the superuser; a folder of the process
+        // file system refuses new files to everyone.
+        std::filesystem::remove(cache);
+        std::filesystem::create_directory_symlink("/proc/self/fdinfo", cache);
+    }
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(cache))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
     Messages messages;
     std::istringstream stream("abc");
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
               ContentProvider::storeHashedContent(stream, VNT::Name::getNullName()).toString());
     ASSERT_EQ(1u, messages.list.size());
     EXPECT_EQ(VNT::MessageType::Error, messages.list[0].type);
-    EXPECT_TRUE(std::filesystem::is_empty(cache));
-    std::filesystem::permissions(cache, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(cache + "/900150983cd24fb0d6963f7d28e17f72"));
+    if (!std::filesystem::is_symlink(cache)) {
+        EXPECT_EQ(before, listing());
+        std::filesystem::permissions(cache, std::filesystem::perms::owner_all);
+    }
 }
 
 TEST(ContentProvider, StoreHashedContentWithoutACacheFolderIsReported) {

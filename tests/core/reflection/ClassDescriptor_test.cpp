@@ -1,15 +1,15 @@
 #include "core/Instance.h"
 #include "core/ObjectValue.h"
-#include "core/ServiceProvider.h"
-#include "core/registerClassDescriptors.h"
-#include "core/settings/DebugSettings.h"
-#include "core/settings/GlobalSettings.h"
-#include "core/reflection/ProfilingItem.h"
-#include "core/reflection/StatsItem.h"
-#include "core/reflection/StatsService.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/registerClassDescriptors.h"
+#include "core/ServiceProvider.h"
+#include "core/settings/DebugSettings.h"
+#include "core/settings/GlobalSettings.h"
+#include "core/stats/ProfilingItem.h"
+#include "core/stats/StatsItem.h"
+#include "core/stats/StatsService.h"
 
 #include <gtest/gtest.h>
 

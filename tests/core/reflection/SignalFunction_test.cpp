@@ -1,9 +1,9 @@
 #include "core/Instance.h"
 #include "core/ObjectValue.h"
-#include "core/Security.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "core/BrickColor.h"
 #include "core/Instance.h"
-#include "core/reflection/BrickColor.h"
 #include "core/reflection/Value.h"
 
 #include "V3D/Color3.h"
@@ -142,9 +142,9 @@ TEST(Value, ReferenceConversions) {
 
 }  // namespace
 
+#include "core/content/ContentId.h"
 #include "core/DescribedCreatable.h"
 #include "core/Name.h"
-#include "core/content/ContentId.h"
 #include "core/reflection/PropertyDescriptor.h"
 
 namespace {

@@ -1,12 +1,12 @@
+#include "core/profiling/Profiler.h"
 #include "core/reflection/EnumDescriptor.h"
-#include "core/reflection/Profiler.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/settings/PhysicsThrottle.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "core/StandardOut.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/settings/GlobalSettingsItem.h"
+#include "core/StandardOut.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

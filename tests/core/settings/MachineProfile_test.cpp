@@ -3,7 +3,7 @@
 #include "platform/win/Display.h"
 #include "platform/win/Registry.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

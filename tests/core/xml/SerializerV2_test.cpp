@@ -1,14 +1,14 @@
+#include "core/content/ContentId.h"
+#include "core/content/IContentProvider.h"
 #include "core/DescribedCreatable.h"
 #include "core/IDataState.h"
 #include "core/Instance.h"
 #include "core/ObjectValue.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
-#include "core/content/ContentId.h"
-#include "core/content/IContentProvider.h"
-#include "core/reflection/FunctionDescriptor.h"
-#include "core/reflection/PropertyDescriptor.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
@@ -16,8 +16,8 @@
 
 #include "V3D/Log.h"
 
-#include "tests/core/xml/MemoryContent.h"
-#include "tests/support/TempFolder.h"
+#include "core/xml/MemoryContent.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "core/Name.h"
 #include "core/content/ContentId.h"
 #include "core/content/MD5Hasher.h"
+#include "core/Name.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "core/Instance.h"
-#include "core/Name.h"
 #include "core/content/ContentId.h"
 #include "core/content/IContentProvider.h"
 #include "core/content/MD5Hasher.h"
+#include "core/Instance.h"
+#include "core/Name.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/TextXmlWriterWithEmbeddedContent.h"
 #include "core/xml/XmlElement.h"
 
-#include "tests/core/xml/MemoryContent.h"
-#include "tests/support/TempFolder.h"
+#include "core/xml/MemoryContent.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

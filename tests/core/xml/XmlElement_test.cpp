@@ -1,10 +1,12 @@
+#include "core/content/ContentId.h"
 #include "core/Instance.h"
 #include "core/Name.h"
-#include "core/content/ContentId.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <cmath>
 #include <sstream>
@@ -235,12 +237,54 @@ TEST(XmlElement, XsiNil) {
     EXPECT_FALSE(plain.isXsiNil());
 }
 
+// Runs `work` on a thread whose stack is only `bytes` long, so that a
+// recursion as deep as the data overflows it in every build type.
+void runOnSmallStack(std::size_t bytes, void (*work)(void*), void* argument) {
+    struct Call {
+        void (*work)(void*);
+        void* argument;
+    } call{work, argument};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(
+                     &thread, &attributes,
+                     [](void* c) -> void* {
+                         static_cast<Call*>(c)->work(static_cast<Call*>(c)->argument);
+                         return nullptr;
+                     },
+                     &call));
+    pthread_attr_destroy(&attributes);
+    pthread_join(thread, nullptr);
+}
+
 TEST(XmlElement, DeepTreeIsFreedWithoutRecursion) {
     auto root = std::make_unique<XmlElement>(tag());
     XmlElement* e = root.get();
-    for (int i = 0; i < 200000; ++i)
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i)
         e = e->addChild(tag());
-    root.reset();
+    int levels = 0;
+    for (const XmlElement* walk = root.get(); walk->getFirstChild(); walk = walk->getFirstChild())
+        ++levels;
+    ASSERT_EQ(depth, levels);
+
+    // 200,000 nested destructor frames need megabytes of stack; freeing
+    // without recursion fits in 256 KB (with room for the sanitizers).
+    struct Freeing {
+        std::unique_ptr<XmlElement> root;
+        bool done = false;
+    } freeing{std::move(root)};
+    runOnSmallStack(
+        256 * 1024,
+        [](void* f) {
+            static_cast<Freeing*>(f)->root.reset();
+            static_cast<Freeing*>(f)->done = true;
+        },
+        &freeing);
+    EXPECT_TRUE(freeing.done);
+    EXPECT_EQ(nullptr, freeing.root);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/win/Display.h"
 
-#include "tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

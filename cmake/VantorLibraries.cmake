@@ -1,0 +1,96 @@
+# Libraries, their layers and the executables built on them.
+#
+# Every source folder is one library. A library records the folder it is
+# built from and the libraries it stands on. Each target compiles against a
+# "view": a folder of links in the build tree that shows only the source
+# folders of the target's own library and of the libraries below it. An
+# include that reaches upward (core including world, say) therefore does
+# not compile. The math library shows only its public headers ("V3D/...")
+# to the libraries above it.
+
+set(VANTOR_VIEWS ${CMAKE_BINARY_DIR}/views)
+
+# The folders a view shows for one library: its own (for the math library
+# also its private sources) and, for libraries above it, its public part.
+function(_vantor_view_entries lib own out)
+  get_property(dir GLOBAL PROPERTY VANTOR_DIR_${lib})
+  if(dir STREQUAL "v3dcpp")
+    set(entries "V3D=v3dcpp/include/V3D")
+    if(own)
+      list(APPEND entries "v3dcpp=v3dcpp")
+    endif()
+  else()
+    set(entries "${dir}=${dir}")
+  endif()
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+
+# The library and every library below it, each once.
+function(vantor_closure out)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_property(deps GLOBAL PROPERTY VANTOR_DEPS_${lib})
+    list(APPEND todo ${deps})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Gives a target the view of `own` (a library whose private sources it may
+# see, or empty) and of the libraries it stands on.
+function(vantor_view target own)
+  set(view ${VANTOR_VIEWS}/${target})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  vantor_closure(libs ${own} ${ARGN})
+  foreach(lib ${libs})
+    if(lib STREQUAL own)
+      _vantor_view_entries(${lib} TRUE entries)
+    else()
+      _vantor_view_entries(${lib} FALSE entries)
+    endif()
+    foreach(entry ${entries})
+      string(REPLACE "=" ";" pair ${entry})
+      list(GET pair 0 name)
+      list(GET pair 1 source)
+      get_filename_component(parent ${view}/${name} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${VANTOR_ROOT}/${source} ${view}/${name} SYMBOLIC)
+    endforeach()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${view})
+endfunction()
+
+# vantor_library(name dir deps...): the library of one source folder, built
+# from every .cpp below it, standing on `deps`.
+function(vantor_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VANTOR_ROOT}/${dir}/*.cpp)
+  if(NOT srcs)
+    message(FATAL_ERROR "${dir} has no sources")
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  set_property(GLOBAL PROPERTY VANTOR_DIR_${name} ${dir})
+  set_property(GLOBAL PROPERTY VANTOR_DEPS_${name} ${ARGN})
+  target_link_libraries(${name} PUBLIC ${ARGN} Threads::Threads)
+  vantor_view(${name} ${name} ${ARGN})
+endfunction()
+
+# Links an executable with libraries and every library below them, and
+# gives it their view.
+function(vantor_link target)
+  vantor_closure(libs ${ARGN})
+  target_link_libraries(${target} PRIVATE ${libs})
+  vantor_view(${target} "" ${ARGN})
+endfunction()
+
+# The same for the tests of one library, which may see its private sources.
+function(vantor_link_tests target lib)
+  vantor_closure(libs ${lib})
+  target_link_libraries(${target} PRIVATE ${libs})
+  vantor_view(${target} ${lib})
+endfunction()

@@ -1,0 +1,18 @@
+// The contact between two balls.
+#pragma once
+
+#include "physics/collision/SingleConnectorContact.h"
+
+namespace VNT {
+
+class BallBallContact : public SingleConnectorContact {
+public:
+    using SingleConnectorContact::SingleConnectorContact;
+
+    bool computeContact() override;
+    // The radii's sum exceeds every axis distance of the centres, and exceeds
+    // their distance by more than the margin.
+    bool overlaps(float margin) override;
+};
+
+}  // namespace VNT

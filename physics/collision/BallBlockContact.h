@@ -1,0 +1,20 @@
+// The contact between a ball (the first primitive) and a block.
+#pragma once
+
+#include "physics/collision/SingleConnectorContact.h"
+
+namespace VNT {
+
+class BallBlockContact : public SingleConnectorContact {
+public:
+    using SingleConnectorContact::SingleConnectorContact;
+
+    // Acts on the block's corner, edge or face nearest to the ball's centre;
+    // a centre inside the block acts on the nearest face.
+    bool computeContact() override;
+    // The fuzzy extents overlap and the point of the block nearest to the
+    // ball's centre lies closer than the radius less the margin.
+    bool overlaps(float margin) override;
+};
+
+}  // namespace VNT

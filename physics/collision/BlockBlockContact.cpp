@@ -1,0 +1,356 @@
+#include "physics/collision/BlockBlockContact.h"
+
+#include "physics/collision/ContactConnector.h"
+#include "physics/geometry/Block.h"
+#include "physics/kernel/Body.h"
+#include "physics/Primitive.h"
+#include "V3D/Matrix3.h"
+
+#include <cmath>
+#include <limits>
+
+namespace VNT {
+
+namespace {
+
+// Vertex-table corners of each face (NormalId), in loop order; the loop
+// turns counter-clockwise about the outward normal.
+const int kFaceCorners[6][4] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {0, 4, 6, 2}, {4, 5, 7, 6}, {2, 6, 7, 3}, {1, 3, 7, 5}};
+// The edges bordering each face: entry k joins loop slots k and k + 1.
+const int kFaceEdges[6][4] = {{4, 11, 5, 8}, {8, 3, 9, 0}, {0, 7, 1, 4}, {9, 6, 10, 7}, {1, 10, 2, 11}, {5, 2, 6, 3}};
+
+// Process-wide counters of the statistics, read on the simulation thread.
+std::int64_t connectorsReused = 0;
+std::int64_t connectorsCreated = 0;
+std::int64_t faceAxisEndings = 0;
+std::int64_t fullFacePasses = 0;
+
+float ratio(std::int64_t count, std::int64_t other) {
+    const std::int64_t total = count + other;
+    return total == 0 ? -1.0f : static_cast<float>(double(count) / double(total));
+}
+
+struct Box {
+    const V3D::Vector3* vertices;
+    V3D::Matrix3 rotation;
+    V3D::Vector3 center;
+    V3D::Vector3 half;
+    Body* body;
+
+    explicit Box(Primitive* p) {
+        const Block* block = static_cast<const Block*>(p->getGeometry());
+        vertices = block->getVertices();
+        const V3D::CoordinateFrame& f = p->getCoordinateFrame();
+        rotation = f.rotation;
+        center = f.translation;
+        half = vertices[0];
+        body = p->getBody();
+    }
+
+    float projectedRadius(const V3D::Vector3& axis) const {
+        float r = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            r += std::fabs(axis.dot(rotation.getColumn(i))) * half[i];
+        return r;
+    }
+};
+
+struct Point2 {
+    float x, y;
+};
+
+// (a - o) x (b - o) in the plane.
+float cross(const Point2& o, const Point2& a, const Point2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+BlockBlockContact::~BlockBlockContact() {
+    for (int i = 0; i < connectors.size(); ++i)
+        delete connectors[i];
+}
+
+float BlockBlockContact::pairHitRatio() { return ratio(connectorsReused, connectorsCreated); }
+
+float BlockBlockContact::featureHitRatio() { return ratio(faceAxisEndings, fullFacePasses); }
+
+std::int32_t BlockBlockContact::edgeToward(int axis, const V3D::Vector3& d) {
+    static const int firstOf[3] = {1, 2, 0};
+    static const int secondOf[3] = {2, 0, 1};
+    const float first = d[firstOf[axis]];
+    const float second = d[secondOf[axis]];
+    int q;
+    if (second > 0.0f)
+        q = first > 0.0f ? 0 : 1;
+    else
+        q = first > 0.0f ? 3 : 2;
+    return 4 * axis + q;
+}
+
+std::int32_t BlockBlockContact::edgeDirection(std::int32_t edge) {
+    const int axis = edge / 4;
+    return (edge % 4) % 2 == 1 ? axis + 3 : axis;
+}
+
+int BlockBlockContact::edgeCorner(std::int32_t edge) { return kFaceCorners[edge / 4][edge % 4]; }
+
+void BlockBlockContact::deleteConnectors() {
+    for (int i = 0; i < connectors.size(); ++i)
+        destroyConnector(connectors[i]);
+    connectors.resize(0, false);
+    used.resize(0, false);
+}
+
+bool BlockBlockContact::overlaps(float margin) {
+    if (!primitive0->getFastFuzzyExtents().intersectsWithMargin(primitive1->getFastFuzzyExtents(), 0.0f))
+        return false;
+    return separatingAxisTest(margin);
+}
+
+bool BlockBlockContact::separatingAxisTest(float margin) {
+    const Box box[2] = {Box(primitive0), Box(primitive1)};
+    const V3D::Vector3 d = box[1].center - box[0].center;
+    auto penetration = [&](const V3D::Vector3& axis) {
+        return box[0].projectedRadius(axis) + box[1].projectedRadius(axis) - std::fabs(d.dot(axis));
+    };
+
+    const float inf = std::numeric_limits<float>::infinity();
+    float best = inf;
+    const std::int32_t previous[2] = {feature[0], feature[1]};
+    const bool previousFace = (previous[0] >= 0 && previous[0] < 6) || (previous[1] >= 0 && previous[1] < 6);
+    float previousPenetration = inf;
+
+    // The cached box and axis go first; when they change during the walk the
+    // walk continues from the new ones.
+    for (int bi = 0; bi < 2; ++bi) {
+        const int b = (cachedBox + bi) % 2;
+        for (int ai = 0; ai < 3; ++ai) {
+            const int axis = (cachedAxis + ai) % 3;
+            const V3D::Vector3 u = box[b].rotation.getColumn(axis);
+            const float c = penetration(u);
+            if (c <= margin) {
+                cachedBox = b;
+                cachedAxis = axis;
+                ++faceAxisEndings;
+                return false;
+            }
+            if (previous[b] >= 0 && previous[b] < 6 && previous[b] % 3 == axis)
+                previousPenetration = c;
+            if (c < best) {
+                best = c;
+                const V3D::Vector3 toOther = b == 0 ? d : -d;
+                feature[b] = toOther.dot(u) > 0.0f ? axis : axis + 3;
+                feature[1 - b] = -1;
+                cachedBox = b;
+                cachedAxis = axis;
+                faceFeature = true;
+            }
+        }
+    }
+    ++fullFacePasses;
+    // Keep the previous face unless the new one is clearly better.
+    if (previousFace && (feature[0] != previous[0] || feature[1] != previous[1]) &&
+        previousPenetration <= 1.01f * best) {
+        feature[0] = previous[0];
+        feature[1] = previous[1];
+        best = previousPenetration;
+    }
+
+    float bestEdge = inf;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            V3D::Vector3 axis = box[0].rotation.getColumn(i).cross(box[1].rotation.getColumn(j));
+            const float length = axis.length();
+            if (length <= 0.001f)
+                return faceFeature;
+            axis = axis * (1.0f / length);
+            const float u = penetration(axis);
+            if (u <= margin)
+                return false;
+            if (u < bestEdge) {
+                bestEdge = u;
+                if (10.0f * u < best) {
+                    const V3D::Vector3 dir = axis.dot(d) > 0.0f ? axis : -axis;
+                    feature[0] = edgeToward(i, box[0].rotation.transpose() * dir) + 6;
+                    feature[1] = edgeToward(j, box[1].rotation.transpose() * -dir) + 6;
+                    faceFeature = false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool BlockBlockContact::computeContact() {
+    separation = overlaps(0.0f) ? -1.0f : 1e9f;
+    updateConnectors();
+    return separation <= 0.0f;
+}
+
+void BlockBlockContact::removeConnectorAt(int i) {
+    destroyConnector(connectors[i]);
+    const int last = connectors.size() - 1;
+    connectors[i] = connectors[last];
+    used[i] = used[last];
+    connectors.resize(last, false);
+    used.resize(last, false);
+}
+
+void BlockBlockContact::updateConnectors() {
+    if (separation > 0.0f) {
+        deleteConnectors();
+        feature[0] = feature[1] = -1;
+        return;
+    }
+    if (!inKernel())
+        return;
+    for (int i = 0; i < used.size(); ++i)
+        used[i] = 0;
+    if (faceFeature) {
+        buildFaceConnectors();
+    } else {
+        const Box box0(primitive0), box1(primitive1);
+        const std::int32_t e0 = feature[0] - 6, e1 = feature[1] - 6;
+        claim(box0.body, box1.body, GeoPair::EDGE_EDGE, &box0.vertices[edgeCorner(e0)], &box1.vertices[edgeCorner(e1)],
+              edgeDirection(e0), edgeDirection(e1), 0);
+    }
+    for (int i = connectors.size() - 1; i >= 0; --i) {
+        bool keep = used[i] != 0;
+        if (keep && connectors[i]->geoPair.kind == GeoPair::CORNER_FACE)
+            keep = connectors[i]->geoPair.compute().overlap < 0.02f;
+        if (!keep)
+            removeConnectorAt(i);
+    }
+}
+
+void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Vector3* pointA,
+                              const V3D::Vector3* pointB, std::int32_t paramA, std::int32_t paramB,
+                              std::int32_t paramC) {
+    ContactConnector* found = nullptr;
+    for (int i = 0; i < connectors.size() && !found; ++i) {
+        if (used[i])
+            continue;
+        const GeoPair& g = connectors[i]->geoPair;
+        if (g.kind != kind)
+            continue;
+        bool match;
+        if (kind == GeoPair::CORNER_FACE)
+            match = g.bodyA == a && g.bodyB == b && g.paramC == paramC && g.paramB.index == paramB;
+        else if (kind == GeoPair::EDGE_EDGE_PLANE)
+            match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
+        else
+            match = (g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB) ||
+                    (g.bodyA == b && g.bodyB == a && g.paramA.index == paramB && g.paramB.index == paramA);
+        if (match) {
+            found = connectors[i];
+            used[i] = 1;
+        }
+    }
+    if (found) {
+        ++connectorsReused;
+    } else {
+        found = createConnector(a, b);
+        connectors.append(found);
+        used.append(1);
+        ++connectorsCreated;
+    }
+    // The record follows the features found now; the spring state stays.
+    if (kind == GeoPair::CORNER_FACE)
+        found->geoPair.setCornerFace(a, b, pointA, pointB, paramB, paramC);
+    else
+        found->geoPair.setEdgeEdge(kind, a, b, pointA, pointB, paramA, paramB, paramC);
+}
+
+void BlockBlockContact::buildFaceConnectors() {
+    referenceBox = feature[0] >= 0 && feature[0] < 6 ? 0 : 1;
+    incidentBox = 1 - referenceBox;
+    referenceFace = feature[referenceBox];
+    const Box ref(referenceBox == 0 ? primitive0 : primitive1);
+    const Box inc(incidentBox == 0 ? primitive0 : primitive1);
+
+    // The incident box in the reference box's frame.
+    const V3D::Matrix3 refT = ref.rotation.transpose();
+    const V3D::Matrix3 rel = refT * inc.rotation;
+    const V3D::Vector3 relPos = refT * (inc.center - ref.center);
+
+    // The incident face: the one whose normal is closest to the reversed
+    // reference normal; ties go to the later axis.
+    const int a = referenceFace % 3;
+    V3D::Vector3 refNormal;
+    refNormal[a] = referenceFace < 3 ? 1.0f : -1.0f;
+    const V3D::Vector3 v = rel.transpose() * -refNormal;
+    int k = 0;
+    for (int t = 1; t < 3; ++t)
+        if (std::fabs(v[t]) >= std::fabs(v[k]))
+            k = t;
+    incidentFace = v[k] > 0.0f ? k : k + 3;
+
+    // Plane coordinates of the reference face: (u, w, outward normal) is
+    // right-handed, so the face loops turn counter-clockwise in the plane and
+    // reference corner slot s lies at rect[s].
+    const int u = referenceFace < 3 ? (a + 1) % 3 : (a + 2) % 3;
+    const int w = referenceFace < 3 ? (a + 2) % 3 : (a + 1) % 3;
+    const float hu = ref.half[u], hw = ref.half[w];
+    const Point2 rect[4] = {{hu, hw}, {-hu, hw}, {-hu, -hw}, {hu, -hw}};
+    Point2 quad[4];
+    for (int s = 0; s < 4; ++s) {
+        const V3D::Vector3 p = rel * inc.vertices[kFaceCorners[incidentFace][s]] + relPos;
+        quad[s] = Point2{p[u], p[w]};
+    }
+
+    const V3D::Vector3* refFirstCorner = &ref.vertices[kFaceCorners[referenceFace][0]];
+    bool allIncidentInside = true;
+    bool anyIncidentInside = false;
+    for (int s = 3; s >= 0; --s) {
+        if (quad[s].x >= -hu && quad[s].x <= hu && quad[s].y >= -hw && quad[s].y <= hw) {
+            anyIncidentInside = true;
+            claim(inc.body, ref.body, GeoPair::CORNER_FACE, &inc.vertices[kFaceCorners[incidentFace][s]],
+                  refFirstCorner, 0, referenceFace, s);
+        } else {
+            allIncidentInside = false;
+        }
+    }
+    if (allIncidentInside)
+        return;
+
+    // outside[c][e]: reference corner c lies outside incident edge e.
+    bool outside[4][4];
+    bool allReferenceInside = true;
+    const V3D::Vector3* incFirstCorner = &inc.vertices[kFaceCorners[incidentFace][0]];
+    for (int c = 0; c < 4; ++c) {
+        bool inside = true;
+        for (int cur = 3; cur >= 0; --cur) {
+            const int prev = (cur + 3) % 4;
+            outside[c][prev] = cross(quad[cur], quad[prev], rect[c]) < 0.0f;
+            inside = inside && !outside[c][prev];
+        }
+        if (inside)
+            claim(ref.body, inc.body, GeoPair::CORNER_FACE, &ref.vertices[kFaceCorners[referenceFace][c]],
+                  incFirstCorner, 0, incidentFace, c);
+        else
+            allReferenceInside = false;
+    }
+    if (!anyIncidentInside && allReferenceInside)
+        return;
+
+    static const int incidentOrder[4] = {2, 1, 0, 3};
+    for (int j = 0; j < 4; ++j) {
+        const int refEdge = kFaceEdges[referenceFace][j];
+        const Point2& r0 = rect[j];
+        const Point2& r1 = rect[(j + 1) % 4];
+        for (int e : incidentOrder) {
+            if (outside[j][e] == outside[(j + 1) % 4][e])
+                continue;
+            const bool side0 = cross(r0, r1, quad[e]) < 0.0f;
+            const bool side1 = cross(r0, r1, quad[(e + 1) % 4]) < 0.0f;
+            if (side0 == side1)
+                continue;
+            const int incEdge = kFaceEdges[incidentFace][e];
+            claim(inc.body, ref.body, GeoPair::EDGE_EDGE_PLANE, &inc.vertices[edgeCorner(incEdge)],
+                  &ref.vertices[edgeCorner(refEdge)], edgeDirection(incEdge), edgeDirection(refEdge), referenceFace);
+        }
+    }
+}
+
+}  // namespace VNT

@@ -1,0 +1,77 @@
+// The contact between two blocks. A separating-axis test that remembers its
+// last answer decides whether the boxes overlap and which features carry
+// the contact: a face of one box against the other box (clipped into corner
+// and edge connectors) or an edge against an edge. Connectors are matched to
+// the previous step's by their features, so their friction and penetration
+// state survives from step to step.
+#pragma once
+
+#include "physics/collision/Contact.h"
+#include "V3D/Array.h"
+#include "V3D/Vector3.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class Body;
+
+class BlockBlockContact : public Contact {
+public:
+    using Contact::Contact;
+    ~BlockBlockContact() override;
+
+    void deleteConnectors() override;
+    bool computeContact() override;
+    // The fuzzy extents overlap and the separating-axis test with the margin
+    // finds no separating axis.
+    bool overlaps(float margin) override;
+    std::int32_t numConnectors() const override { return connectors.size(); }
+    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i]; }
+
+    // The features the last test chose: per box a face (0 to 5), an edge
+    // index + 6 (6 to 17), or -1.
+    std::int32_t getFeature(int box) const { return feature[box]; }
+    bool isFaceFeature() const { return faceFeature; }
+    std::int32_t getCachedBox() const { return cachedBox; }
+    std::int32_t getCachedAxis() const { return cachedAxis; }
+    float getSeparation() const { return separation; }
+
+    // "contactPairHitRatio": connectors reused / (reused + created);
+    // "contactFeatureHitRatio": tests ended on a face axis / (those + tests
+    // that passed every face axis). -1 when nothing was counted; reading does
+    // not reset them.
+    static float pairHitRatio();
+    static float featureHitRatio();
+
+    // The edge (0 to 11) along axis a whose other two coordinates lie on the
+    // sides of direction d (box frame).
+    static std::int32_t edgeToward(int axis, const V3D::Vector3& d);
+    // The signed axis index of an edge's direction (a, or a + 3 in the odd
+    // quadrants).
+    static std::int32_t edgeDirection(std::int32_t edge);
+    // The vertex-table corner at an edge's positive end.
+    static int edgeCorner(std::int32_t edge);
+
+private:
+    bool separatingAxisTest(float margin);
+    void updateConnectors();
+    void buildFaceConnectors();
+    void claim(Body* a, Body* b, std::int32_t kind, const V3D::Vector3* pointA, const V3D::Vector3* pointB,
+               std::int32_t paramA, std::int32_t paramB, std::int32_t paramC);
+    void removeConnectorAt(int i);
+
+    V3D::Array<ContactConnector*> connectors;
+    V3D::Array<std::uint8_t> used;
+    float separation = 1e9f;
+    std::int32_t cachedBox = 0;
+    bool faceFeature = false;
+    std::int32_t cachedAxis = 0;
+    std::int32_t feature[2] = {-1, -1};
+    std::int32_t referenceBox = 0;
+    std::int32_t incidentBox = 1;
+    std::int32_t referenceFace = 0;
+    std::int32_t incidentFace = 0;
+};
+
+}  // namespace VNT

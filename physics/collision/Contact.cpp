@@ -1,0 +1,74 @@
+#include "physics/collision/Contact.h"
+
+#include "physics/collision/ContactConnector.h"
+#include "physics/kernel/Kernel.h"
+#include "physics/Primitive.h"
+#include "physics/stages/IStage.h"
+
+#include <algorithm>
+
+namespace VNT {
+
+void Contact::putInStage(IStage* s) {
+    Edge::putInStage(s);
+    updateParams();
+}
+
+void Contact::removeFromStage() {
+    deleteConnectors();
+    Edge::removeFromStage();
+}
+
+void Contact::setPrimitive(std::int32_t i, Primitive* p) {
+    if (i == 0)
+        primitive0 = p;
+    else
+        primitive1 = p;
+}
+
+bool Contact::inKernel() const { return getStageType() == IStage::KERNEL_STAGE; }
+
+float Contact::bounce(float e) {
+    if (e < 0.05f)
+        return 0.28f;
+    if (e < 0.26f)
+        return 0.42f;
+    if (e < 0.51f)
+        return 0.57f;
+    if (e < 0.76f)
+        return 0.8f;
+    return 1.0f;
+}
+
+void Contact::updateParams() {
+    stiffness = std::min(primitive0->getContactStiffness(), primitive1->getContactStiffness());
+    elasticStiffness = stiffness * bounce(std::min(primitive0->getElasticity(), primitive1->getElasticity()));
+    friction = std::min(primitive0->getFriction(), primitive1->getFriction());
+}
+
+ContactConnector* Contact::createConnector(Body* bodyA, Body* bodyB) {
+    ContactConnector* c = new ContactConnector(stiffness, elasticStiffness, friction);
+    c->geoPair.bodyA = bodyA;
+    c->geoPair.bodyB = bodyB;
+    getKernel()->insertConnector(c);
+    return c;
+}
+
+void Contact::destroyConnector(ContactConnector* c) {
+    getKernel()->removeConnector(c);
+    delete c;
+}
+
+bool Contact::step(std::int32_t stepId) {
+    const bool touching = computeContact();
+    if (touching) {
+        if (lastTouchStep == -1)
+            Primitive::reportTouch(primitive0, primitive1);
+        lastTouchStep = stepId;
+    } else if (lastTouchStep < stepId) {
+        lastTouchStep = -1;
+    }
+    return touching;
+}
+
+}  // namespace VNT

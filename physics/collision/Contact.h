@@ -1,0 +1,69 @@
+// The edge between two primitives whose broadphase cells touch. It travels
+// the stage chain like a joint; in the kernel stage, while its shapes
+// overlap, it owns the contact connectors that push the bodies apart.
+#pragma once
+
+#include "physics/stages/Edge.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class Body;
+class ContactConnector;
+
+class Contact : public Edge {
+public:
+    // The first primitive has the smaller geometry type (ball before block).
+    Contact(Primitive* primitive0, Primitive* primitive1) : Edge(primitive0, primitive1) {}
+
+    // Entering a stage refreshes the contact parameters.
+    void putInStage(IStage* s) override;
+    // Leaving a stage deletes every connector first.
+    void removeFromStage() override;
+    bool isContact() const override { return true; }
+    void setPrimitive(std::int32_t i, Primitive* p) override;
+
+    virtual void deleteConnectors() = 0;
+    // Whether the shapes touch; creates or deletes connectors in the kernel stage.
+    virtual bool computeContact() = 0;
+    virtual bool overlaps(float margin) = 0;
+    virtual std::int32_t numConnectors() const = 0;
+    virtual ContactConnector* getConnector(std::int32_t i) const = 0;
+
+    // Stiffness, elastic stiffness and friction from the two primitives.
+    // Connectors that exist keep the values they were made with.
+    void updateParams();
+    // A connector with this contact's parameters between the two bodies,
+    // inserted into the kernel.
+    ContactConnector* createConnector(Body* bodyA, Body* bodyB);
+    // The contact step of one world step: the touch test, reporting a touch
+    // when one starts.
+    bool step(std::int32_t stepId);
+    bool overlapsEitherWay(float margin) { return overlaps(margin) || overlaps(-margin); }
+
+    float getStiffness() const { return stiffness; }
+    float getElasticStiffness() const { return elasticStiffness; }
+    float getFriction() const { return friction; }
+    std::int32_t getLastTouchStep() const { return lastTouchStep; }
+    // Whether the contact sits in the kernel stage.
+    bool inKernel() const;
+
+    // Position in the sleep stage's stepping or touching list; -1 in neither.
+    std::int32_t listIndex = -1;
+
+    // The bounce factor of the elastic stiffness for a combined elasticity.
+    static float bounce(float elasticity);
+
+protected:
+    // Removes a connector from the kernel and deletes it.
+    void destroyConnector(ContactConnector* c);
+
+private:
+    std::int32_t lastTouchStep = -1;
+    float stiffness = 0.0f;
+    float elasticStiffness = 0.0f;
+    float friction = 0.0f;
+};
+
+}  // namespace VNT

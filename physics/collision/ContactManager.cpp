@@ -1,0 +1,245 @@
+#include "physics/collision/ContactManager.h"
+
+#include "physics/collision/BallBallContact.h"
+#include "physics/collision/BallBlockContact.h"
+#include "physics/collision/BlockBlockContact.h"
+#include "physics/collision/HitTestFilter.h"
+#include "physics/collision/SpatialHash.h"
+#include "physics/geometry/Extents.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/Primitive.h"
+#include "physics/stages/ClumpStage.h"
+#include "physics/World.h"
+#include "V3D/AABox.h"
+#include "V3D/CollisionDetection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace VNT {
+
+ContactManager::ContactManager(World* world) : spatialHash(new SpatialHash(world, this)), world(world) {}
+
+ContactManager::~ContactManager() { delete spatialHash; }
+
+std::int32_t ContactManager::entryCount() const { return spatialHash->getEntryCount(); }
+
+std::int32_t ContactManager::maxBucketSize() const { return spatialHash->getMaxBucketSize(); }
+
+void ContactManager::insertPrimitive(Primitive* p) { spatialHash->insertPrimitive(p); }
+
+void ContactManager::removePrimitive(Primitive* p) { spatialHash->removePrimitive(p); }
+
+void ContactManager::onPrimitiveMoved(Primitive* p) { spatialHash->updatePrimitive(p, p->getFastFuzzyExtents()); }
+
+void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving) {
+    for (int i = 0; i < moving.size(); ++i)
+        spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
+}
+
+Contact* ContactManager::createContact(Primitive* a, Primitive* b) {
+    if (a->getGeometryType() > b->getGeometryType())
+        std::swap(a, b);
+    const std::int32_t ta = a->getGeometryType(), tb = b->getGeometryType();
+    if (ta == Geometry::BALL && tb == Geometry::BALL)
+        return new BallBallContact(a, b);
+    if (ta == Geometry::BALL && tb == Geometry::BLOCK)
+        return new BallBlockContact(a, b);
+    if (ta == Geometry::BLOCK && tb == Geometry::BLOCK)
+        return new BlockBlockContact(a, b);
+    return nullptr;  // the empty shape touches nothing
+}
+
+void ContactManager::onNewPair(Primitive* a, Primitive* b) {
+    if (Contact* c = createContact(a, b))
+        world->insertContact(c);
+}
+
+void ContactManager::onPairRemoved(Primitive* a, Primitive* b) {
+    if (Edge* c = Primitive::getContact(a, b))
+        world->removeContact(c);
+}
+
+void ContactManager::onGeometryChanged(Primitive* p) {
+    std::vector<Contact*> made;
+    while (Edge* old = p->firstContact()) {
+        if (Contact* c = createContact(old->primitive0, old->primitive1))
+            made.push_back(c);
+        world->removeContact(old);
+    }
+    for (Contact* c : made)
+        world->insertContact(c);
+}
+
+void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
+                                                  V3D::Array<Primitive*>& out) {
+    scratch.resize(0, false);
+    seen.clear();
+    for (int level = 0; level < SpatialHash::kNumLevels; ++level) {
+        const CellBox range = SpatialHash::cellRange(box, level);
+        for (std::int32_t x = range.low[0]; x <= range.high[0]; ++x)
+            for (std::int32_t y = range.low[1]; y <= range.high[1]; ++y)
+                for (std::int32_t z = range.low[2]; z <= range.high[2]; ++z)
+                    spatialHash->visitCell(level, x, y, z, [&](Primitive* q) {
+                        if (q == ignore || !seen.insert(q).second)
+                            return;
+                        if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
+                            scratch.append(q);
+                    });
+    }
+    for (int i = 0; i < scratch.size(); ++i)
+        out.append(scratch[i]);
+}
+
+namespace {
+
+// The box of a level-0 cell.
+V3D::AABox cellBox(std::int32_t x, std::int32_t y, std::int32_t z, float margin) {
+    const float s = SpatialHash::cellSize(0);
+    const V3D::Vector3 low(float(x) * s - margin, float(y) * s - margin, float(z) * s - margin);
+    const V3D::Vector3 high(float(x + 1) * s + margin, float(y + 1) * s + margin, float(z + 1) * s + margin);
+    return V3D::AABox(low, high);
+}
+
+bool inBox(const V3D::AABox& box, const V3D::Vector3& p) {
+    for (int a = 0; a < 3; ++a)
+        if (p[a] < box.low()[a] || p[a] > box.high()[a])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+Primitive* ContactManager::getHit(const V3D::Ray& ray, const std::vector<const Primitive*>* ignore,
+                                  const HitTestFilter* filter, V3D::Vector3& hitPoint, bool& inside) {
+    hitPoint = V3D::Vector3();
+    inside = false;
+    world->getClumpStage()->assemblyStep();
+
+    V3D::Vector3 dir = ray.direction;
+    const float length = dir.length();
+    if (!(length > 0.0f))
+        return nullptr;
+    dir = dir * (1.0f / length);
+    const float maxLength = std::min(length, kMaxRayLength);
+    const V3D::Ray unitRay = V3D::Ray::fromOriginAndDirection(ray.origin, dir);
+
+    std::int32_t cell[3];
+    for (int a = 0; a < 3; ++a)
+        cell[a] = SpatialHash::cellCoordinate(ray.origin[a], 0);
+
+    Primitive* result = nullptr;
+    float resultDistance = maxLength;
+    V3D::Vector3 resultPoint;
+    bool resultInside = false;
+    while (true) {
+        bool stopped = false;
+        float stopDistance = maxLength;
+        auto test = [&](Primitive* q) {
+            if (ignore && std::find(ignore->begin(), ignore->end(), q) != ignore->end())
+                return;
+            const HitTestFilter::Result kind = filter ? filter->filterResult(q) : HitTestFilter::INCLUDE_TEST;
+            if (kind == HitTestFilter::IGNORE_TEST)
+                return;
+            const V3D::Vector3 toCentre = q->getCoordinateFrame().translation - ray.origin;
+            const V3D::Vector3 offLine = toCentre - dir * toCentre.dot(dir);
+            if (q->getRadius() < offLine.length())
+                return;
+            V3D::Vector3 point;
+            bool in = false;
+            if (!q->hitTest(unitRay, point, in))
+                return;
+            const float s = (point - ray.origin).dot(dir);
+            if (!(s > 0.0f))
+                return;
+            if (kind == HitTestFilter::STOP_TEST) {
+                if (s < stopDistance) {
+                    stopDistance = s;
+                    stopped = true;
+                }
+            } else if (s < resultDistance) {
+                result = q;
+                resultDistance = s;
+                resultPoint = point;
+                resultInside = in;
+            }
+        };
+        spatialHash->visitCell(0, cell[0], cell[1], cell[2], test);
+        for (int level = 1; level < SpatialHash::kNumLevels; ++level)
+            spatialHash->visitCell(level, cell[0] >> level, cell[1] >> level, cell[2] >> level, test);
+        if (result && stopDistance > resultDistance)
+            stopped = false;
+        if (result && inBox(cellBox(cell[0], cell[1], cell[2], 0.001f), resultPoint)) {
+            // A nearer stop-classified primitive in this cell blocks the hit.
+            if (stopped)
+                return nullptr;
+            hitPoint = resultPoint;
+            inside = resultInside;
+            return result;
+        }
+
+        // On to the neighbour cell the ray enters next.
+        bool moved = false;
+        for (int distance = 1; distance <= 3 && !moved; ++distance) {
+            for (int dx = dir.x < 0.0f ? -1 : 0; dx <= (dir.x > 0.0f ? 1 : 0) && !moved; ++dx)
+                for (int dy = dir.y < 0.0f ? -1 : 0; dy <= (dir.y > 0.0f ? 1 : 0) && !moved; ++dy)
+                    for (int dz = dir.z < 0.0f ? -1 : 0; dz <= (dir.z > 0.0f ? 1 : 0) && !moved; ++dz) {
+                        if (std::abs(dx) + std::abs(dy) + std::abs(dz) != distance)
+                            continue;
+                        V3D::Vector3 entry;
+                        bool startsInside = false;
+                        const V3D::AABox box = cellBox(cell[0] + dx, cell[1] + dy, cell[2] + dz, 0.0f);
+                        if (!V3D::CollisionDetection::movingPointFixedBox(ray.origin, dir, box, entry, startsInside,
+                                                                          V3D::CollisionDetection::ignoreNormal()))
+                            continue;
+                        if (!((entry - ray.origin).length() < 16.0f + maxLength))
+                            continue;
+                        cell[0] += dx;
+                        cell[1] += dy;
+                        cell[2] += dz;
+                        moved = true;
+                    }
+        }
+        if (!moved)
+            return nullptr;
+    }
+}
+
+Primitive* ContactManager::getHitIgnoring(const V3D::Ray& ray, const std::vector<const Primitive*>& ignore,
+                                          const HitTestFilter* filter, V3D::Vector3& hitPoint, bool& inside) {
+    return getHit(ray, &ignore, filter, hitPoint, inside);
+}
+
+Primitive* ContactManager::getHitWithin(const V3D::Ray& ray, const Primitive* ignore, const HitTestFilter* filter,
+                                        float maxLength, V3D::Vector3& hitPoint, float& distance) {
+    std::vector<const Primitive*> ignored;
+    if (ignore)
+        ignored.push_back(ignore);
+    bool inside = false;
+    Primitive* hit = getHit(V3D::Ray::fromOriginAndDirection(ray.origin, ray.direction * maxLength), &ignored, filter,
+                            hitPoint, inside);
+    distance = hit ? (hitPoint - ray.origin).length() : 0.0f;
+    return hit;
+}
+
+bool ContactManager::touchesOthers(const V3D::Array<Primitive*>& primitives, float margin) {
+    std::set<const Primitive*> group;
+    for (int i = 0; i < primitives.size(); ++i)
+        group.insert(primitives[i]);
+    for (int i = 0; i < primitives.size(); ++i) {
+        Primitive* p = primitives[i];
+        for (Edge* e = p->firstContact(); e; e = p->nextContact(e))
+            if (!group.count(e->otherPrimitive(p)) && static_cast<Contact*>(e)->overlaps(margin))
+                return true;
+    }
+    return false;
+}
+
+bool ContactManager::touchesAnything(Primitive* p, float margin) {
+    V3D::Array<Primitive*> one;
+    one.append(p);
+    return touchesOthers(one, margin);
+}
+
+}  // namespace VNT

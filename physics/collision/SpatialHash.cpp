@@ -1,0 +1,376 @@
+#include "physics/collision/SpatialHash.h"
+
+#include "physics/collision/ContactManager.h"
+#include "physics/geometry/Extents.h"
+#include "physics/Primitive.h"
+#include "physics/stages/Edge.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace VNT {
+
+namespace {
+
+// Cell coordinates stay far enough inside the int32 range that shifting and
+// widening a range by one never overflows.
+const float kCellLimit = 268435456.0f;  // 2^28
+
+int childIndex(std::int32_t x, std::int32_t y, std::int32_t z) { return (x & 1) | ((y & 1) << 1) | ((z & 1) << 2); }
+
+}  // namespace
+
+SpatialHash::SpatialHash(World* world, ContactManager* listener) : world(world), listener(listener) {
+    for (int l = 0; l < kNumLevels; ++l) {
+        const std::size_t n = std::size_t(65536) >> l;
+        buckets[l] = new Bucket[n];
+        std::memset(buckets[l], 0, n * sizeof(Bucket));
+    }
+}
+
+SpatialHash::~SpatialHash() {
+    for (int l = 0; l < kNumLevels; ++l) {
+        const std::size_t n = std::size_t(65536) >> l;
+        for (std::size_t b = 0; b < n; ++b) {
+            for (CellEntry* e = buckets[l][b].entries; e;) {
+                CellEntry* next = e->nextInBucket;
+                delete e;
+                e = next;
+            }
+            for (CellNode* node = buckets[l][b].nodes; node;) {
+                CellNode* next = node->nextInBucket;
+                delete node;
+                node = next;
+            }
+        }
+        delete[] buckets[l];
+    }
+    for (CellEntry* list : {freeEntries0, freeEntries}) {
+        while (list) {
+            CellEntry* next = list->nextInBucket;
+            delete list;
+            list = next;
+        }
+    }
+    while (freeNodes) {
+        CellNode* next = freeNodes->nextInBucket;
+        delete freeNodes;
+        freeNodes = next;
+    }
+}
+
+std::int32_t SpatialHash::cellCoordinate(float v, int level) {
+    float c = std::floor(v / cellSize(level));
+    if (!(c == c))
+        c = 0.0f;  // not a number
+    c = std::max(-kCellLimit, std::min(kCellLimit, c));
+    return static_cast<std::int32_t>(c);
+}
+
+CellBox SpatialHash::cellRange(const Extents& box, int level) {
+    CellBox r;
+    for (int a = 0; a < 3; ++a) {
+        r.low[a] = cellCoordinate(box.low()[a], level);
+        r.high[a] = cellCoordinate(box.high()[a], level);
+    }
+    return r;
+}
+
+std::uint32_t SpatialHash::bucketOf(std::int32_t x, std::int32_t y, std::int32_t z, int level) {
+    const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
+                            (static_cast<std::uint32_t>(z) * 83492791u);
+    return h & (0xFFFFu >> level);
+}
+
+int SpatialHash::chooseLevel(const Extents& box, bool anchored) {
+    int level = 0;
+    while (cellRange(box, level).count() > kMaxCells && level < kNumLevels - 1 &&
+           !(anchored && level == kAnchoredTopLevel))
+        ++level;
+    return level;
+}
+
+int SpatialHash::levelOf(const Primitive* p) { return p->cellEntries ? p->cellEntries->level : -1; }
+
+bool SpatialHash::cellsOverlap(const Primitive* a, const Primitive* b) const {
+    const int la = levelOf(a), lb = levelOf(b);
+    if (la < 0 || lb < 0)
+        return false;
+    CellBox boxA = a->cellBox, boxB = b->cellBox;
+    CellBox& finer = la < lb ? boxA : boxB;
+    const int shift = la < lb ? lb - la : la - lb;
+    for (int k = 0; k < 3; ++k) {
+        finer.low[k] >>= shift;
+        finer.high[k] >>= shift;
+    }
+    return boxA.intersects(boxB);
+}
+
+void SpatialHash::insertPrimitive(Primitive* p) {
+    const Extents& extents = p->getFastFuzzyExtents();
+    const int level = chooseLevel(extents, p->isAnchored());
+    p->cellBox = cellRange(extents, level);
+    insertRange(p, p->cellBox, level);
+}
+
+void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
+    for (std::int32_t x = box.low[0]; x <= box.high[0]; ++x)
+        for (std::int32_t y = box.low[1]; y <= box.high[1]; ++y)
+            for (std::int32_t z = box.low[2]; z <= box.high[2]; ++z)
+                insertCell(p, x, y, z, level);
+}
+
+void SpatialHash::removePrimitive(Primitive* p) {
+    removeAllEntries(p);
+    for (int a = 0; a < 3; ++a) {
+        p->cellBox.low[a] = INT_MAX;
+        p->cellBox.high[a] = -INT_MAX;
+    }
+    while (Edge* c = p->firstContact())
+        listener->onPairRemoved(p, c->otherPrimitive(p));
+}
+
+void SpatialHash::removeAllEntries(Primitive* p) {
+    while (p->cellEntries)
+        removeEntry(p->cellEntries);
+}
+
+void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
+    const int level = levelOf(p);
+    if (level < 0)
+        return;
+    const CellBox next = cellRange(extents, level);
+    const CellBox old = p->cellBox;
+    if (next == old)
+        return;
+    p->cellBox = next;
+    if (!old.intersects(next)) {
+        removeAllEntries(p);
+        removeStaleContacts(p);
+        insertRange(p, next, level);
+        return;
+    }
+    CellBox all;
+    for (int a = 0; a < 3; ++a) {
+        all.low[a] = std::min(old.low[a], next.low[a]);
+        all.high[a] = std::max(old.high[a], next.high[a]);
+    }
+    for (std::int32_t x = all.low[0]; x <= all.high[0]; ++x)
+        for (std::int32_t y = all.low[1]; y <= all.high[1]; ++y)
+            for (std::int32_t z = all.low[2]; z <= all.high[2]; ++z) {
+                const bool inNew = next.contains(x, y, z);
+                const bool inOld = old.contains(x, y, z);
+                if (inNew && !inOld)
+                    insertCell(p, x, y, z, level);
+                else if (inOld && !inNew)
+                    removeEntry(findEntry(p, x, y, z, level));
+            }
+    removeStaleContacts(p);
+}
+
+void SpatialHash::removeStaleContacts(Primitive* p) {
+    scratch.resize(0, false);
+    for (Edge* c = p->firstContact(); c; c = p->nextContact(c)) {
+        Primitive* q = c->otherPrimitive(p);
+        if (!cellsOverlap(p, q))
+            scratch.append(q);
+    }
+    for (int i = 0; i < scratch.size(); ++i)
+        listener->onPairRemoved(p, scratch[i]);
+    scratch.resize(0, false);
+}
+
+void SpatialHash::pairWithCell(Primitive* p, int level, std::int32_t x, std::int32_t y, std::int32_t z,
+                               std::uint32_t bucket, int& visited) {
+    for (CellEntry* e = buckets[level][bucket].entries; e; e = e->nextInBucket) {
+        ++visited;
+        Primitive* q = e->primitive;
+        if (q != p && e->x == x && e->y == y && e->z == z && !Primitive::getContact(p, q))
+            listener->onNewPair(p, q);
+    }
+}
+
+void SpatialHash::pairDownwards(Primitive* p, const CellNode* node, int& visited) {
+    const int childLevel = node->level - 1;
+    for (int k = 0; k < 8; ++k) {
+        if (!(node->childMask & (1 << k)))
+            continue;
+        const std::int32_t cx = node->x * 2 + (k & 1);
+        const std::int32_t cy = node->y * 2 + ((k >> 1) & 1);
+        const std::int32_t cz = node->z * 2 + ((k >> 2) & 1);
+        pairWithCell(p, childLevel, cx, cy, cz, node->childBucket[k], visited);
+        if (childLevel >= 1) {
+            if (const CellNode* child = findNode(childLevel, cx, cy, cz))
+                pairDownwards(p, child, visited);
+        }
+    }
+}
+
+void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) {
+    ++entryCount;
+    CellEntry*& freeList = level == 0 ? freeEntries0 : freeEntries;
+    CellEntry* e = freeList;
+    if (e)
+        freeList = e->nextInBucket;
+    else
+        e = new CellEntry();
+    const std::uint32_t bucket = bucketOf(x, y, z, level);
+    e->primitive = p;
+    e->bucket = bucket;
+    e->x = x;
+    e->y = y;
+    e->z = z;
+    e->level = static_cast<std::int16_t>(level);
+    e->node = nullptr;
+    if (level >= 1) {
+        e->node = findOrCreateNode(level, x, y, z);
+        ++e->node->count;
+    }
+    e->prevOfPrimitive = nullptr;
+    e->nextOfPrimitive = p->cellEntries;
+    if (p->cellEntries)
+        p->cellEntries->prevOfPrimitive = e;
+    p->cellEntries = e;
+    e->nextInBucket = buckets[level][bucket].entries;
+    buckets[level][bucket].entries = e;
+
+    int visited = 0;
+    // Pairs with the entries of this cell and of the coarser cells above it.
+    for (int i = level; i < kNumLevels; ++i) {
+        const int shift = i - level;
+        const std::int32_t cx = x >> shift, cy = y >> shift, cz = z >> shift;
+        pairWithCell(p, i, cx, cy, cz, bucketOf(cx, cy, cz, i), visited);
+    }
+    // Mark the path from this cell up to the top level in the parent nodes.
+    std::int32_t cx = x, cy = y, cz = z;
+    for (int i = level + 1; i < kNumLevels; ++i) {
+        CellNode* parent = findOrCreateNode(i, cx >> 1, cy >> 1, cz >> 1);
+        const int k = childIndex(cx, cy, cz);
+        if (parent->childMask & (1 << k))
+            break;
+        parent->childMask = static_cast<std::uint8_t>(parent->childMask | (1 << k));
+        parent->childBucket[k] = static_cast<std::uint16_t>(bucketOf(cx, cy, cz, i - 1));
+        cx >>= 1;
+        cy >>= 1;
+        cz >>= 1;
+    }
+    // Pairs with every finer entry below this cell.
+    if (level >= 1)
+        pairDownwards(p, e->node, visited);
+    maxBucketSize = std::max(maxBucketSize, visited);
+}
+
+CellEntry* SpatialHash::findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z,
+                                  int level) const {
+    for (CellEntry* e = buckets[level][bucketOf(x, y, z, level)].entries; e; e = e->nextInBucket)
+        if (e->primitive == p && e->x == x && e->y == y && e->z == z)
+            return e;
+    return nullptr;
+}
+
+void SpatialHash::removeEntry(CellEntry* e) {
+    if (!e)
+        return;
+    Primitive* p = e->primitive;
+    if (e->prevOfPrimitive)
+        e->prevOfPrimitive->nextOfPrimitive = e->nextOfPrimitive;
+    else
+        p->cellEntries = e->nextOfPrimitive;
+    if (e->nextOfPrimitive)
+        e->nextOfPrimitive->prevOfPrimitive = e->prevOfPrimitive;
+
+    const int level = e->level;
+    CellEntry** link = &buckets[level][e->bucket].entries;
+    while (*link != e)
+        link = &(*link)->nextInBucket;
+    *link = e->nextInBucket;
+
+    if (level == 0) {
+        bool cellStillUsed = false;
+        for (CellEntry* o = buckets[0][e->bucket].entries; o && !cellStillUsed; o = o->nextInBucket)
+            cellStillUsed = o->x == e->x && o->y == e->y && o->z == e->z;
+        if (!cellStillUsed)
+            clearChild(1, e->x >> 1, e->y >> 1, e->z >> 1, childIndex(e->x, e->y, e->z));
+    } else {
+        CellNode* node = e->node;
+        if (--node->count == 0 && node->childMask == 0)
+            removeNode(node);
+    }
+    CellEntry*& freeList = level == 0 ? freeEntries0 : freeEntries;
+    e->nextInBucket = freeList;
+    e->primitive = nullptr;
+    freeList = e;
+    --entryCount;
+}
+
+CellNode* SpatialHash::findNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) const {
+    for (CellNode* n = buckets[level][bucketOf(x, y, z, level)].nodes; n; n = n->nextInBucket)
+        if (n->x == x && n->y == y && n->z == z)
+            return n;
+    return nullptr;
+}
+
+CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) {
+    if (CellNode* n = findNode(level, x, y, z))
+        return n;
+    CellNode* n = freeNodes;
+    if (n) {
+        freeNodes = n->nextInBucket;
+    } else {
+        n = new CellNode();
+        ++nodesAllocated;
+    }
+    const std::uint32_t bucket = bucketOf(x, y, z, level);
+    for (std::uint16_t& b : n->childBucket)
+        b = 0xFFFF;
+    n->level = static_cast<std::int16_t>(level);
+    n->childMask = 0;
+    n->count = 0;
+    n->bucket = bucket;
+    n->x = x;
+    n->y = y;
+    n->z = z;
+    n->nextInBucket = buckets[level][bucket].nodes;
+    buckets[level][bucket].nodes = n;
+    return n;
+}
+
+// Clears child k of the node of (level, x, y, z) and removes the nodes that
+// are left with neither entries nor children, walking up.
+void SpatialHash::clearChild(int level, std::int32_t x, std::int32_t y, std::int32_t z, int k) {
+    CellNode* node = findNode(level, x, y, z);
+    if (!node)
+        return;
+    node->childMask = static_cast<std::uint8_t>(node->childMask & ~(1 << k));
+    node->childBucket[k] = 0xFFFF;
+    if (node->count == 0 && node->childMask == 0)
+        removeNode(node);
+}
+
+void SpatialHash::removeNode(CellNode* node) {
+    CellNode** link = &buckets[node->level][node->bucket].nodes;
+    while (*link != node)
+        link = &(*link)->nextInBucket;
+    *link = node->nextInBucket;
+    const int level = node->level;
+    const std::int32_t x = node->x, y = node->y, z = node->z;
+    node->nextInBucket = freeNodes;
+    freeNodes = node;
+    if (level + 1 < kNumLevels)
+        clearChild(level + 1, x >> 1, y >> 1, z >> 1, childIndex(x, y, z));
+}
+
+std::int32_t SpatialHash::countNodes() const {
+    std::int32_t n = 0;
+    for (int l = 0; l < kNumLevels; ++l) {
+        const std::size_t count = std::size_t(65536) >> l;
+        for (std::size_t b = 0; b < count; ++b)
+            for (CellNode* node = buckets[l][b].nodes; node; node = node->nextInBucket)
+                ++n;
+    }
+    return n;
+}
+
+}  // namespace VNT

@@ -1,0 +1,122 @@
+// The broadphase of a world: every primitive is entered into the cells of
+// one of four levels of hashed cells (8, 16, 32 and 64 studs). Primitives
+// that come to share a cell become a pair for the contact manager; a tree of
+// nodes over the coarser levels lets an insertion reach every finer entry
+// below a coarse cell without scanning whole tables.
+#pragma once
+
+#include "physics/collision/CellBox.h"
+#include "V3D/Array.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class ContactManager;
+class Extents;
+class Primitive;
+class World;
+
+// One primitive in one cell.
+struct CellEntry {
+    Primitive* primitive;
+    CellEntry* nextInBucket;
+    CellEntry* nextOfPrimitive;
+    CellEntry* prevOfPrimitive;
+    std::uint32_t bucket;
+    std::int32_t x, y, z;
+    std::int16_t level;
+    struct CellNode* node;  // the node of the entry's cell, levels 1 to 3
+};
+
+// An occupied cell of levels 1 to 3: entries of its own, or finer entries
+// below it.
+struct CellNode {
+    std::uint16_t childBucket[8];
+    std::int16_t level;
+    std::uint8_t childMask;
+    std::int32_t count;
+    std::uint32_t bucket;
+    std::int32_t x, y, z;
+    CellNode* nextInBucket;
+};
+
+class SpatialHash {
+public:
+    static const int kNumLevels = 4;
+    // A primitive covers at most this many cells at its level, unless it is at
+    // the top level or anchored at the level of cell size 32.
+    static const int kMaxCells = 100;
+    static const int kAnchoredTopLevel = 2;
+
+    SpatialHash(World* world, ContactManager* listener);
+    ~SpatialHash();
+    SpatialHash(const SpatialHash&) = delete;
+    SpatialHash& operator=(const SpatialHash&) = delete;
+
+    // Chooses the level from the primitive's fresh extents and enters it.
+    void insertPrimitive(Primitive* p);
+    // Takes out every entry, then ends every contact of the primitive.
+    void removePrimitive(Primitive* p);
+    // Moves the primitive to the cells of the given extents at its level.
+    void updatePrimitive(Primitive* p, const Extents& extents);
+
+    // Whether both primitives are in the hash and their cell ranges meet
+    // (the finer range shifted to the coarser level).
+    bool cellsOverlap(const Primitive* a, const Primitive* b) const;
+    // The level of a primitive in the hash, or -1.
+    static int levelOf(const Primitive* p);
+    static float cellSize(int level) { return static_cast<float>(8 << level); }
+    static std::int32_t cellCoordinate(float v, int level);
+    static CellBox cellRange(const Extents& box, int level);
+    static std::uint32_t bucketOf(std::int32_t x, std::int32_t y, std::int32_t z, int level);
+    // The level the primitive would be entered at with these extents.
+    static int chooseLevel(const Extents& box, bool anchored);
+
+    // Calls f (primitive) for every entry of the cell.
+    template <class F>
+    void visitCell(int level, std::int32_t x, std::int32_t y, std::int32_t z, F&& f) const {
+        for (CellEntry* e = buckets[level][bucketOf(x, y, z, level)].entries; e; e = e->nextInBucket)
+            if (e->x == x && e->y == y && e->z == z)
+                f(e->primitive);
+    }
+
+    std::int32_t getEntryCount() const { return entryCount; }
+    std::int32_t getMaxBucketSize() const { return maxBucketSize; }
+    std::int32_t getNodesAllocated() const { return nodesAllocated; }
+    // Nodes in use (test and statistics aid).
+    std::int32_t countNodes() const;
+
+private:
+    struct Bucket {
+        CellEntry* entries;
+        CellNode* nodes;
+    };
+
+    void insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level);
+    void removeEntry(CellEntry* e);
+    void removeAllEntries(Primitive* p);
+    CellEntry* findEntry(const Primitive* p, std::int32_t x, std::int32_t y, std::int32_t z, int level) const;
+    CellNode* findNode(int level, std::int32_t x, std::int32_t y, std::int32_t z) const;
+    CellNode* findOrCreateNode(int level, std::int32_t x, std::int32_t y, std::int32_t z);
+    void clearChild(int level, std::int32_t x, std::int32_t y, std::int32_t z, int child);
+    void removeNode(CellNode* node);
+    void pairWithCell(Primitive* p, int level, std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t bucket,
+                      int& visited);
+    void pairDownwards(Primitive* p, const CellNode* node, int& visited);
+    void removeStaleContacts(Primitive* p);
+    void insertRange(Primitive* p, const CellBox& box, int level);
+
+    std::int32_t nodesAllocated = 0;
+    World* world;
+    ContactManager* listener;
+    Bucket* buckets[kNumLevels];
+    CellEntry* freeEntries0 = nullptr;
+    CellEntry* freeEntries = nullptr;
+    CellNode* freeNodes = nullptr;
+    std::int32_t entryCount = 0;
+    std::int32_t maxBucketSize = 0;
+    V3D::Array<Primitive*> scratch;
+};
+
+}  // namespace VNT

@@ -1,0 +1,51 @@
+#include "physics/joints/Joint.h"
+
+#include "physics/stages/IStage.h"
+#include "physics/World.h"
+#include "V3D/Math.h"
+
+namespace VNT {
+
+Joint::Joint(Primitive* primitive0, Primitive* primitive1, const V3D::CoordinateFrame& frame0,
+             const V3D::CoordinateFrame& frame1)
+    : Edge(primitive0, primitive1), c0(Math::snapToGrid(frame0, 0.1f)), c1(Math::snapToGrid(frame1, 0.1f)) {}
+
+void Joint::setCoordinateFrame(int i, const V3D::CoordinateFrame& frame) {
+    V3D::CoordinateFrame& stored = i == 0 ? c0 : c1;
+    if (!(stored != frame))
+        return;
+    stored = frame;
+    if (World* world = findWorld()) {
+        world->removeJoint(this);
+        world->insertJoint(this);
+    }
+}
+
+V3D::CoordinateFrame Joint::childFrameInParent(const Primitive* parent, const Primitive* child) const {
+    const V3D::CoordinateFrame& cp = parent == primitive0 ? c0 : c1;
+    const V3D::CoordinateFrame& cc = child == primitive0 ? c0 : c1;
+    return cp * cc.inverse();
+}
+
+World* Joint::findWorld() const {
+    IStage* s = stage;
+    if (!s)
+        return nullptr;
+    if (s->getStageType() == IStage::KERNEL_STAGE)
+        s = s->getUpstream();
+    return static_cast<IWorldStage*>(s)->getWorld();
+}
+
+void Joint::setPrimitive(std::int32_t i, Primitive* p) {
+    Primitive*& end = i == 0 ? primitive0 : primitive1;
+    if (end == p)
+        return;
+    World* world = findWorld();
+    if (world && end)
+        world->onJointPrimitiveRemoving(this);
+    end = p;
+    if (world && p)
+        world->onJointPrimitiveChanged(this);
+}
+
+}  // namespace VNT

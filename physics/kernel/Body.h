@@ -1,0 +1,116 @@
+// A rigid body of the kernel. Bodies form trees: only a root is integrated
+// (through its SimBody); a child's frame follows from its parent's frame and
+// a fixed or hinged transform, derived lazily when the root's stamp changes.
+#pragma once
+
+#include "physics/kernel/PV.h"
+#include "V3D/Array.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Matrix3.h"
+#include "V3D/Vector3.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class Link;
+class MassProperties;
+class SimBody;
+
+class Body {
+public:
+    Body();
+    ~Body();
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    // Process-wide state stamps: increments, restarting at 1 after 2147483646.
+    static std::int32_t newStamp();
+    // Test hook: the value the next newStamp() increments from.
+    static void setStampCounter(std::int32_t value);
+
+    // The body that never moves, to which unattached points are fixed.
+    static Body* getWorldBody();
+
+    void setParent(Body* parent);
+    Body* getParent() const { return parent; }
+    Body* getRoot() const { return root; }
+    int numChildren() const { return children.size(); }
+    Body* getChild(int i) const { return children[i]; }
+    int getIndexInParent() const { return indexInParent; }
+
+    float getMass() const;
+    V3D::Matrix3 getMoment() const;
+    V3D::Vector3 getPrincipalMoment() const { return getMoment().diagonal(); }
+    float getOwnMass() const { return mass; }
+    const V3D::Matrix3& getOwnMoment() const { return moment; }
+    void setMass(float mass);
+    void setMoment(const V3D::Matrix3& moment);
+
+    void setMeInParent(const V3D::CoordinateFrame& frame);
+    const V3D::CoordinateFrame& getMeInParent() const { return meInParent; }
+    void setLink(Link* link);
+    Link* getLink() const { return link; }
+
+    void setPV(const PV& pv);
+    void setVelocity(const Velocity& velocity);
+    void setCoordinateFrame(const V3D::CoordinateFrame& frame);
+    const PV& getPV();
+    const V3D::CoordinateFrame& getCoordinateFrame() { return getPV().coordinateFrame; }
+    // The current frame without refreshing (the kernel's points read it).
+    const V3D::CoordinateFrame& getCoordinateFrameFast() const { return pv.coordinateFrame; }
+    // Brings a child's frame up to date from its root; a root always is.
+    void refreshFromParent() {
+        if (parent)
+            refreshChild();
+    }
+
+    V3D::Vector3 getCenterOfMassInWorld();
+    V3D::CoordinateFrame getCenterOfMassFrame();
+    float getKineticEnergy();
+
+    void accumulateForce(const V3D::Vector3& force);
+    void accumulateTorque(const V3D::Vector3& torque);
+    V3D::Vector3 getForce() const;
+    V3D::Vector3 getTorque() const;
+
+    // One integration substep of a root body.
+    void step(bool throttling);
+
+    SimBody* getSimBody() const { return simBody; }
+    MassProperties* getMassProperties() const { return massProperties; }
+    std::int32_t getStateStamp() const { return stateStamp; }
+    void newStateStamp() { stateStamp = newStamp(); }
+
+    bool getCanThrottle() const { return canThrottle; }
+    void setCanThrottle(bool value) { canThrottle = value; }
+
+    // Kernel bookkeeping.
+    std::int32_t kernelIndex = -1;
+    std::int32_t leafIndex = -1;
+    std::int32_t connectorCount = 0;
+
+private:
+    friend class MassProperties;
+    friend class SimBody;
+
+    void refreshChild();
+    void invalidateMassData();
+    void setRootOfTree(Body* newRoot);
+
+    Body* root;
+    Body* parent = nullptr;
+    std::int32_t indexInParent = -1;
+    V3D::Array<Body*> children;
+    MassProperties* massProperties = nullptr;
+    SimBody* simBody = nullptr;
+    bool canThrottle = true;
+    Link* link = nullptr;
+    V3D::CoordinateFrame meInParent;
+    V3D::Matrix3 moment;
+    float mass = 0.0f;
+    std::int32_t stateStamp;
+    PV pv;
+};
+
+}  // namespace VNT

@@ -1,0 +1,67 @@
+// The last stage of a world's chain: integrates the root bodies of the awake
+// assemblies under their connectors' forces, 19 substeps per kernel step.
+#pragma once
+
+#include "core/profiling/Profiler.h"
+#include "physics/stages/IStage.h"
+#include "V3D/Array.h"
+#include "V3D/Vector3.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace VNT {
+
+class Body;
+class Connector;
+class Point;
+
+class Kernel : public IStage {
+public:
+    explicit Kernel(IStage* upstream);
+    ~Kernel() override;
+
+    std::int32_t getStageType() const override { return KERNEL_STAGE; }
+    void step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) override;
+    Kernel* getKernel() override { return this; }
+
+    void insertBody(Body* body);
+    void removeBody(Body* body);
+    void insertConnector(Connector* c);
+    void removeConnector(Connector* c);
+    void insertRealTimeConnector(Connector* c);
+    void removeRealTimeConnector(Connector* c);
+    Point* newPoint(Body* body, const V3D::Vector3& worldPosition);
+    void releasePoint(Point* point);
+    void translateAllBodies(const V3D::Vector3& offset);
+
+    std::int32_t getNumBodies() const { return bodies.size(); }
+    std::int32_t getNumLeafBodies() const { return leafBodies.size(); }
+    std::int32_t getNumPoints() const { return points.size(); }
+    std::int32_t getNumConnectors() const { return connectors.size(); }
+    std::int32_t getNumThrottledConnectors() const { return throttledConnectors.size(); }
+    std::int32_t getMatrixSize() const;
+    std::int32_t getSolverIterations() const;
+    float getBodyKineticEnergy() const;
+    float getConnectorPotentialEnergy() const;
+
+    Body* getBody(int i) const { return bodies[i]; }
+    // Times the integrating part of each kernel step.
+    Profiling::CodeProfiler& getProfiler() const { return *profiler; }
+
+private:
+    void funnyPhysicsStep(std::int32_t stepId);
+    void addLeafBodies(Body* b);
+    void removeLeafBodies(Body* b);
+    void removeLeaf(Body* b);
+
+    V3D::Array<Body*> bodies;
+    V3D::Array<Body*> leafBodies;
+    V3D::Array<Point*> points;
+    V3D::Array<Connector*> connectors;
+    V3D::Array<Connector*> realTimeConnectors;
+    V3D::Array<Connector*> throttledConnectors;
+    std::unique_ptr<Profiling::CodeProfiler> profiler;
+};
+
+}  // namespace VNT

@@ -1,0 +1,102 @@
+#include "physics/kernel/SimBody.h"
+
+#include "physics/kernel/Body.h"
+#include "physics/kernel/MassProperties.h"
+#include "V3D/Math.h"
+
+#include <cmath>
+
+namespace VNT {
+
+namespace {
+
+// Gravity in studs per second squared: 9.81 m/s² at 20 studs per metre.
+const float kGravity = -9.81f * 20.0f;
+const float kTiny = 1e-20f;
+
+V3D::Vector3 comOffset(const Body* body) {
+    return body->getMassProperties() ? body->getMassProperties()->getCenterOfMass() : V3D::Vector3();
+}
+
+float reciprocalOrZero(float v) {
+    // A massless body or axis stays put under forces instead of feeding
+    // infinities into the integration.
+    return v != 0.0f ? 1.0f / v : 0.0f;
+}
+
+V3D::Quat normalised(const V3D::Quat& q) {
+    const float n = std::sqrt(q.dot(q));
+    return n > 0.0f ? q * (1.0f / n) : V3D::Quat();
+}
+
+}  // namespace
+
+void SimBody::refresh() {
+    if (!dirty)
+        return;
+    const PV& bodyPV = body->getPV();
+    pv = bodyPV.compose(V3D::CoordinateFrame(comOffset(body)));
+    orientation = normalised(V3D::Quat(pv.coordinateFrame.rotation));
+    const V3D::Matrix3 m = body->getMoment();
+    angularMomentum = Math::tensorToWorldSpace(m, pv.coordinateFrame.rotation) * pv.velocity.angular;
+    const float mass = body->getMass();
+    invMass = reciprocalOrZero(mass);
+    invMomentDiagonal = V3D::Vector3(reciprocalOrZero(m[0][0]), reciprocalOrZero(m[1][1]), reciprocalOrZero(m[2][2]));
+    gravityForce = kGravity * mass;
+    dirty = false;
+}
+
+void SimBody::resetForces() {
+    refresh();
+    force = V3D::Vector3(0.0f, gravityForce, 0.0f);
+    torque = V3D::Vector3();
+    impulse = V3D::Vector3();
+    angularImpulse = V3D::Vector3();
+}
+
+void SimBody::accumulateForceAtPoint(const V3D::Vector3& f, const V3D::Vector3& worldPoint) {
+    refresh();
+    force += f;
+    torque += (worldPoint - pv.coordinateFrame.translation).cross(f);
+}
+
+void SimBody::accumulateImpulseAtPoint(const V3D::Vector3& i, const V3D::Vector3& worldPoint) {
+    refresh();
+    impulse += i;
+    angularImpulse += (worldPoint - pv.coordinateFrame.translation).cross(i);
+}
+
+void SimBody::step() {
+    refresh();
+    angularMomentum = angularMomentum * 0.9998f;
+    angularMomentum += torque * dt + angularImpulse;
+
+    V3D::Matrix3& r = pv.coordinateFrame.rotation;
+    const V3D::Vector3 omega = r * (invMomentDiagonal * (r.transpose() * angularMomentum));
+    V3D::Vector3& w = pv.velocity.angular;
+    w = omega + V3D::Vector3(kTiny, kTiny, kTiny);
+
+    // orientation += ½ dt (ω, 0) ⊗ orientation
+    const V3D::Vector3 qv(orientation.x, orientation.y, orientation.z);
+    const V3D::Vector3 dv = w * orientation.w + w.cross(qv);
+    const float dw = -w.dot(qv);
+    const float h = 0.5f * dt;
+    orientation = normalised(orientation + V3D::Quat(dv.x, dv.y, dv.z, dw) * h);
+    r = orientation.toRotationMatrix();
+
+    V3D::Vector3& v = pv.velocity.linear;
+    v = v + (force * dt + impulse) * invMass;
+    pv.coordinateFrame.translation = pv.coordinateFrame.translation + v * dt;
+
+    force = V3D::Vector3(0.0f, gravityForce, 0.0f);
+    torque = V3D::Vector3();
+    impulse = V3D::Vector3();
+    angularImpulse = V3D::Vector3();
+
+    angularMomentum += V3D::Vector3(kTiny, kTiny, kTiny);
+    v += V3D::Vector3(kTiny, kTiny, kTiny);
+}
+
+PV SimBody::getBodyPV() const { return pv.compose(V3D::CoordinateFrame(-comOffset(body))); }
+
+}  // namespace VNT

@@ -1,0 +1,38 @@
+// Integration state of a root body, kept at the centre of mass of its tree.
+#pragma once
+
+#include "physics/kernel/PV.h"
+#include "V3D/Quat.h"
+#include "V3D/Vector3.h"
+
+namespace VNT {
+
+class Body;
+
+class SimBody {
+public:
+    explicit SimBody(Body* body) : body(body) {}
+
+    void refresh();
+    void resetForces();
+    void accumulateForceAtPoint(const V3D::Vector3& force, const V3D::Vector3& worldPoint);
+    void accumulateImpulseAtPoint(const V3D::Vector3& impulse, const V3D::Vector3& worldPoint);
+    void step();
+    PV getBodyPV() const;
+
+    Body* body;
+    float dt = 0.0f;
+    bool dirty = true;
+    PV pv;
+    V3D::Quat orientation;
+    V3D::Vector3 angularMomentum;
+    V3D::Vector3 invMomentDiagonal;
+    float invMass = 0.0f;
+    float gravityForce = 0.0f;
+    V3D::Vector3 force;
+    V3D::Vector3 torque;
+    V3D::Vector3 impulse;
+    V3D::Vector3 angularImpulse;
+};
+
+}  // namespace VNT

@@ -1,0 +1,33 @@
+// A joint or a contact between one or two primitives.
+#pragma once
+
+#include "physics/stages/IPipelined.h"
+
+#include <cstdint>
+
+namespace VNT {
+
+class Primitive;
+
+class Edge : public IPipelined {
+public:
+    Edge(Primitive* primitive0, Primitive* primitive1) : primitive0(primitive0), primitive1(primitive1) {}
+
+    virtual bool isContact() const = 0;
+    virtual void setPrimitive(std::int32_t i, Primitive* p) = 0;
+
+    Primitive* getPrimitive(int i) const { return i == 0 ? primitive0 : primitive1; }
+    // The end other than p (null for a single-primitive edge).
+    Primitive* otherPrimitive(const Primitive* p) const { return p == primitive0 ? primitive1 : primitive0; }
+    // Two different, non-null ends.
+    bool linksTwoPrimitives() const { return primitive0 && primitive1 && primitive0 != primitive1; }
+
+    std::int32_t sleepState = 0;
+    Primitive* primitive0;
+    Primitive* primitive1;
+    std::int32_t index0 = -1;
+    std::int32_t index1 = -1;
+    bool treePending = false;
+};
+
+}  // namespace VNT

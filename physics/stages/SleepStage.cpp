@@ -1,0 +1,482 @@
+#include "physics/stages/SleepStage.h"
+
+#include "physics/assembly/Clump.h"
+#include "physics/collision/Contact.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/SimBody.h"
+#include "physics/Primitive.h"
+#include "physics/stages/SimJobStage.h"
+#include "physics/stages/SleepRecord.h"
+#include "physics/World.h"
+#include "V3D/Quat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VNT {
+
+namespace {
+
+Clump* assemblyOf(const Primitive* p) { return p ? p->getClump() : nullptr; }
+
+Body* rootBodyOf(const Clump* c) { return c->getRootPrimitive()->getBody(); }
+
+bool bothThrottle(const Edge* e) {
+    return e->primitive0->getBody()->getCanThrottle() && e->primitive1->getBody()->getCanThrottle();
+}
+
+}  // namespace
+
+SleepStage::SleepStage(IStage* upstream, World* world)
+    : IWorldStage(upstream, world),
+      profilerCollision(new Profiling::CodeProfiler("Collision")),
+      profilerWake(new Profiling::CodeProfiler("Wake")),
+      profilerSleep(new Profiling::CodeProfiler("Sleep")) {
+    downstream = new SimJobStage(this, world);
+}
+
+SleepStage::~SleepStage() = default;
+
+SimJobStage* SleepStage::simJobStage() const { return static_cast<SimJobStage*>(downstream); }
+
+bool SleepStage::inOrBelow(const Clump* c) const {
+    return c && c->sleepRecord && c->getStageType() >= SLEEP_STAGE;
+}
+
+std::int32_t SleepStage::getState(const Clump* c) const { return inOrBelow(c) ? c->sleepRecord->state : NOT_HERE; }
+
+bool SleepStage::isAwake(const Clump* c) const {
+    const std::int32_t s = getState(c);
+    return s >= WOKEN_SPREADING && s <= AWAKE;
+}
+
+std::set<Clump*>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
+
+void SleepStage::resetForces(Clump* c) { rootBodyOf(c)->getSimBody()->resetForces(); }
+
+std::int32_t SleepStage::getMetric(std::int32_t kind) {
+    switch (kind) {
+    case 0: return numContacts;
+    case 1: return steppingContacts.size();
+    case 2: return numTouchingContacts;
+    default: return IWorldStage::getMetric(kind);
+    }
+}
+
+void SleepStage::setState(Clump* c, std::int32_t s) {
+    SleepRecord* r = c->sleepRecord;
+    const std::int32_t o = getState(c);
+    setFor(o).erase(c);
+    setFor(s).insert(c);
+    const bool wasAsleep = o == LIGHT_SLEEP || o == DEEP_SLEEP;
+    const bool asleep = s == LIGHT_SLEEP || s == DEEP_SLEEP;
+    if (wasAsleep && !asleep)
+        resetForces(c);
+    if (s == AWAKE) {
+        if (c->getStageType() <= SLEEP_STAGE)
+            simJobStage()->onAssemblyAdded(c);
+        r->stillCount = 0;
+        r->state = AWAKE;
+        return;
+    }
+    if (asleep)
+        rootBodyOf(c)->setVelocity(Velocity());
+    if ((asleep || s == LEAVING) && c->getStageType() > SLEEP_STAGE)
+        simJobStage()->onAssemblyRemoving(c);
+    r->stillCount = 0;
+    r->state = s;
+}
+
+void SleepStage::wakeClump(Clump* c) {
+    if (!inOrBelow(c))
+        return;
+    SleepRecord* r = c->sleepRecord;
+    const std::int32_t o = r->state;
+    if (o < AWAKE)
+        return;
+    setFor(o).erase(c);
+    sets[WOKEN].insert(c);
+    if (o == LIGHT_SLEEP || o == DEEP_SLEEP)
+        resetForces(c);
+    r->stillCount = 0;
+    r->state = WOKEN;
+}
+
+void SleepStage::wakeClumpSpreading(Clump* c) {
+    if (!inOrBelow(c))
+        return;
+    SleepRecord* r = c->sleepRecord;
+    const std::int32_t o = r->state;
+    if (o < WOKEN)
+        return;
+    setFor(o).erase(c);
+    sets[WOKEN_SPREADING].insert(c);
+    if (o == LIGHT_SLEEP || o == DEEP_SLEEP)
+        resetForces(c);
+    r->stillCount = 0;
+    r->state = WOKEN_SPREADING;
+}
+
+void SleepStage::wakeAssembly(Clump* c, bool propagate) {
+    if (!inOrBelow(c))
+        return;
+    if (propagate) {
+        forceSpread = true;
+        wakeClumpSpreading(c);
+    } else {
+        wakeClump(c);
+    }
+}
+
+void SleepStage::onClumpAdded(Clump* c) {
+    c->putInStage(this);
+    c->sleepRecord = new SleepRecord();
+    resetForces(c);
+    sets[WOKEN].insert(c);
+    world->notifyAssemblyPhysics(c, true);
+}
+
+void SleepStage::onClumpRemoving(Clump* c) {
+    SleepRecord* r = c->sleepRecord;
+    const std::int32_t o = getState(c);
+    setFor(o).erase(c);
+    sets[LEAVING].insert(c);
+    if (o == LIGHT_SLEEP || o == DEEP_SLEEP)
+        resetForces(c);
+    if (c->getStageType() > SLEEP_STAGE)
+        simJobStage()->onAssemblyRemoving(c);
+    r->stillCount = 0;
+    r->state = LEAVING;
+    world->notifyAssemblyPhysics(c, false);
+    sets[LEAVING].erase(c);
+    delete r;
+    c->sleepRecord = nullptr;
+    c->removeFromStage();
+}
+
+void SleepStage::onEdgeAdded(Edge* e) {
+    e->putInStage(this);
+    if (!e->isContact()) {
+        setJointState(e, JOINT_DORMANT);
+        setJointState(e, JOINT_ACTIVE);
+        return;
+    }
+    Contact* c = static_cast<Contact*>(e);
+    c->listIndex = steppingContacts.size();
+    steppingContacts.append(c);
+    c->sleepState = CONTACT_STEPPING;
+    ++numContacts;
+}
+
+void SleepStage::onEdgeRemoving(Edge* e) {
+    if (e->isContact()) {
+        Contact* c = static_cast<Contact*>(e);
+        if (c->sleepState == CONTACT_TOUCHING || c->sleepState == CONTACT_TOUCHING_ASLEEP) {
+            wakeClump(assemblyOf(c->primitive0));
+            wakeClump(assemblyOf(c->primitive1));
+        }
+        if (c->sleepState != CONTACT_IDLE)
+            setContactState(c, CONTACT_IDLE);
+        --numContacts;
+    } else if (e->sleepState == JOINT_DORMANT) {
+        wakeClump(assemblyOf(e->primitive0));
+        wakeClump(assemblyOf(e->primitive1));
+    } else {
+        setJointState(e, JOINT_DORMANT);
+    }
+    e->sleepState = 0;
+    e->removeFromStage();
+}
+
+void SleepStage::setJointState(Edge* e, std::int32_t s) {
+    const std::int32_t o = e->sleepState;
+    if ((o == JOINT_ACTIVE) != (s == JOINT_ACTIVE)) {
+        if (o == JOINT_ACTIVE) {
+            activeJoints.erase(e);
+            simJobStage()->onEdgeRemoving(e);
+        } else {
+            activeJoints.insert(e);
+            simJobStage()->onEdgeAdded(e);
+        }
+    }
+    e->sleepState = s;
+}
+
+namespace {
+
+void swapRemove(V3D::Array<Contact*>& list, Contact* c) {
+    const int i = c->listIndex;
+    Contact* last = list[list.size() - 1];
+    list[i] = last;
+    last->listIndex = i;
+    list.resize(list.size() - 1, false);
+    c->listIndex = -1;
+}
+
+void append(V3D::Array<Contact*>& list, Contact* c) {
+    c->listIndex = list.size();
+    list.append(c);
+}
+
+}  // namespace
+
+void SleepStage::setContactState(Contact* c, std::int32_t s) {
+    const std::int32_t o = c->sleepState;
+    if (o == CONTACT_STEPPING && s != CONTACT_STEPPING)
+        swapRemove(steppingContacts, c);
+    if (o == CONTACT_TOUCHING && s != CONTACT_TOUCHING)
+        swapRemove(touchingContacts, c);
+    if (s == CONTACT_STEPPING && o != CONTACT_STEPPING)
+        append(steppingContacts, c);
+    if (s == CONTACT_TOUCHING && o != CONTACT_TOUCHING)
+        append(touchingContacts, c);
+    if ((o == CONTACT_TOUCHING) != (s == CONTACT_TOUCHING)) {
+        if (o == CONTACT_TOUCHING) {
+            simJobStage()->onEdgeRemoving(c);
+            --numTouchingContacts;
+        } else {
+            simJobStage()->onEdgeAdded(c);
+            ++numTouchingContacts;
+        }
+    }
+    if (o == CONTACT_STEPPING && s == CONTACT_TOUCHING) {
+        wakeClumpSpreading(assemblyOf(c->primitive0));
+        wakeClumpSpreading(assemblyOf(c->primitive1));
+    } else if (o == CONTACT_TOUCHING && s == CONTACT_STEPPING) {
+        wakeClump(assemblyOf(c->primitive0));
+        wakeClump(assemblyOf(c->primitive1));
+    }
+    c->sleepState = s;
+}
+
+void SleepStage::step(std::int32_t stepId, std::int32_t envStep, bool throttle, bool funnyPhysics) {
+    envStepId = envStep;
+    throttling = throttle;
+    if (funnyPhysics) {
+        wakePass(WOKEN, 0);
+        wakePass(WOKEN_SPREADING, 0);
+        wakePass(LIGHT_SLEEP, 0);
+        wakePass(DEEP_SLEEP, 0);
+    } else {
+        sleepStep(stepId);
+    }
+    downstream->step(stepId, envStep, throttle, funnyPhysics);
+}
+
+void SleepStage::sleepStep(std::int32_t stepId) {
+    {
+        Profiling::CodeProfilerScope scope(*profilerWake);
+        wakePass(WOKEN_SPREADING, 8);
+        wakePass(WOKEN, 0);
+    }
+    {
+        Profiling::CodeProfilerScope scope(*profilerCollision);
+        collisionPass(steppingContacts);
+        wakePass(WOKEN_SPREADING, 8);
+        wakePass(WOKEN, 0);
+    }
+    {
+        Profiling::CodeProfilerScope scope(*profilerSleep);
+        stillPass();
+        if (stepId % 4 == 0)
+            lightSleepPass();
+        wakePass(WOKEN, 0);
+    }
+    collisionPass(touchingContacts);
+    wakePass(WOKEN_SPREADING, 8);
+    wakePass(WOKEN, 0);
+    jointPass();
+}
+
+void SleepStage::wakePass(std::int32_t state, std::int32_t limit) {
+    ++passStamp;
+    queue.clear();
+    for (Clump* c : sets[state]) {
+        c->wakeStamp = passStamp;
+        c->wakeDepth = 0;
+        queue.push_back(c);
+    }
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Clump* c = queue[i];
+        visit(c, limit);
+        c->wakeDepth = -1;
+    }
+    queue.clear();
+    forceSpread = false;
+}
+
+// Whether an edge in or below this stage links its assemblies for waking
+// and resting: a joint, or a contact whose shapes touch.
+bool SleepStage::leadsToOther(const Edge* e) const {
+    if (e->getStageType() < SLEEP_STAGE)
+        return false;
+    return !e->isContact() || e->sleepState == CONTACT_TOUCHING || e->sleepState == CONTACT_TOUCHING_ASLEEP;
+}
+
+void SleepStage::visit(Clump* c, std::int32_t limit) {
+    const std::int32_t depth = c->wakeDepth;
+    const std::int32_t s = getState(c);
+    if (s == NOT_HERE)
+        return;
+    if (s != AWAKE)
+        setState(c, AWAKE);
+    const V3D::Array<Edge*>& edges = c->getExternalEdges();
+    for (int i = 0; i < edges.size(); ++i) {
+        Edge* e = edges[i];
+        if (e->getStageType() < SLEEP_STAGE)
+            continue;
+        if (e->isContact()) {
+            Contact* contact = static_cast<Contact*>(e);
+            if (contact->sleepState == CONTACT_TOUCHING_ASLEEP)
+                setContactState(contact, CONTACT_TOUCHING);
+            else if (contact->sleepState == CONTACT_IDLE)
+                setContactState(contact, CONTACT_STEPPING);
+        } else if (e->sleepState == JOINT_DORMANT) {
+            setJointState(e, JOINT_ACTIVE);
+        }
+        if (!leadsToOther(e))
+            continue;
+        Clump* other = c->getOtherClump(e);
+        if (!other)
+            continue;
+        if (depth >= limit) {
+            if (inOrBelow(other) && getState(other) == DEEP_SLEEP)
+                setState(other, LIGHT_SLEEP);
+        } else if ((forceSpread || getState(other) != AWAKE) && other->wakeStamp != passStamp) {
+            other->wakeStamp = passStamp;
+            other->wakeDepth = depth + 1;
+            queue.push_back(other);
+        }
+    }
+}
+
+void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts) {
+    for (auto& changes : contactChanges)
+        changes.clear();
+    for (int i = 0; i < contacts.size(); ++i) {
+        Contact* c = contacts[i];
+        if (throttling && bothThrottle(c))
+            continue;
+        const Primitive* a = c->primitive0;
+        const Primitive* b = c->primitive1;
+        const bool awake = isAwake(assemblyOf(a)) || isAwake(assemblyOf(b));
+        const bool touching = c->step(envStepId);
+        const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
+        const std::int32_t o = c->sleepState;
+        std::int32_t s;
+        if (awake)
+            s = touching && free ? CONTACT_TOUCHING : CONTACT_STEPPING;
+        else
+            s = o == CONTACT_TOUCHING && touching && free ? CONTACT_TOUCHING_ASLEEP : CONTACT_IDLE;
+        if (s != o)
+            contactChanges[s].push_back(c);
+    }
+    for (std::int32_t s : {CONTACT_IDLE, CONTACT_STEPPING, CONTACT_TOUCHING, CONTACT_TOUCHING_ASLEEP})
+        for (Contact* c : contactChanges[s])
+            setContactState(c, s);
+}
+
+bool SleepStage::atRest(Clump* c, float tolerance, bool updateAverages) {
+    SleepRecord* r = c->sleepRecord;
+    const V3D::CoordinateFrame pose = rootBodyOf(c)->getCenterOfMassFrame();
+    const float radius = c->getRadius();
+    const V3D::Quat q(pose.rotation);
+    const float scaled[4] = {radius * q.x, radius * q.y, radius * q.z, radius * q.w};
+    if (updateAverages) {
+        r->averagePosition = r->averagePosition * 0.75f + pose.translation * 0.25f;
+        for (int k = 0; k < 4; ++k)
+            r->averageOrientation[k] = 0.75f * r->averageOrientation[k] + 0.25f * scaled[k];
+    }
+    const V3D::Vector3 d = r->averagePosition - pose.translation;
+    if (std::max(std::fabs(d.x), std::max(std::fabs(d.y), std::fabs(d.z))) > tolerance)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (std::fabs(r->averageOrientation[k] - scaled[k]) > tolerance)
+            return false;
+    return true;
+}
+
+bool SleepStage::isStill(Clump* c) {
+    if (!c->getAllCanSleep())
+        return false;
+    if (!atRest(c, 0.02f, true))
+        return false;
+    const V3D::Array<Edge*>& edges = c->getExternalEdges();
+    for (int i = 0; i < edges.size(); ++i) {
+        if (!leadsToOther(edges[i]))
+            continue;
+        Clump* other = c->getOtherClump(edges[i]);
+        if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
+            return false;
+    }
+    return true;
+}
+
+void SleepStage::stillPass() {
+    toSleep.clear();
+    for (Clump* c : sets[AWAKE]) {
+        if (throttling && rootBodyOf(c)->getCanThrottle())
+            continue;
+        SleepRecord* r = c->sleepRecord;
+        if (isStill(c)) {
+            if (++r->stillCount > kStillSteps)
+                toSleep.push_back(c);
+        } else {
+            r->stillCount = 0;
+        }
+    }
+    for (Clump* c : toSleep)
+        setState(c, LIGHT_SLEEP);
+}
+
+void SleepStage::lightSleepPass() {
+    toWake.clear();
+    toSleep.clear();
+    for (Clump* c : sets[LIGHT_SLEEP]) {
+        if (!c->getAllCanSleep()) {
+            toWake.push_back(c);
+            continue;
+        }
+        const V3D::Array<Edge*>& edges = c->getExternalEdges();
+        if (edges.size() == 0) {
+            toSleep.push_back(c);
+            continue;
+        }
+        bool wake = false;
+        bool awakeNeighbour = false;
+        for (int i = 0; i < edges.size() && !wake; ++i) {
+            if (!leadsToOther(edges[i]))
+                continue;
+            Clump* other = c->getOtherClump(edges[i]);
+            if (!other || getState(other) != AWAKE)
+                continue;
+            if (!atRest(other, 0.04f, false))
+                wake = true;
+            else
+                awakeNeighbour = true;
+        }
+        if (wake)
+            toWake.push_back(c);
+        else if (!awakeNeighbour)
+            toSleep.push_back(c);
+    }
+    for (Clump* c : toWake)
+        setState(c, WOKEN);
+    for (Clump* c : toSleep)
+        setState(c, DEEP_SLEEP);
+}
+
+void SleepStage::jointPass() {
+    toDormant.clear();
+    for (Edge* e : activeJoints) {
+        if (throttling && bothThrottle(e))
+            continue;
+        if (!isAwake(assemblyOf(e->primitive0)) && !isAwake(assemblyOf(e->primitive1)))
+            toDormant.push_back(e);
+    }
+    for (Edge* e : toDormant)
+        setJointState(e, JOINT_DORMANT);
+}
+
+}  // namespace VNT

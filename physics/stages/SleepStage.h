@@ -1,0 +1,119 @@
+// Decides which assemblies are simulated. Assemblies that have stopped
+// moving fall asleep (zero velocity, out of the kernel); they wake when moved
+// or changed, when something touches them, or when an awake neighbour moves.
+// It is also the collision stage: every kernel step it asks the contacts of
+// awake assemblies whether their shapes touch, and passes only touching ones
+// down to the kernel.
+#pragma once
+
+#include "core/profiling/Profiler.h"
+#include "physics/stages/IStage.h"
+#include "V3D/Array.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace VNT {
+
+class Clump;
+class Contact;
+class SimJobStage;
+
+class SleepStage : public IWorldStage {
+public:
+    // Assembly states.
+    enum {
+        NOT_HERE = 0,
+        WOKEN_SPREADING = 1,
+        WOKEN = 2,
+        AWAKE = 3,
+        LIGHT_SLEEP = 4,
+        DEEP_SLEEP = 5,
+        LEAVING = 6
+    };
+    // Contact states.
+    enum { CONTACT_STEPPING = 1, CONTACT_IDLE = 2, CONTACT_TOUCHING = 3, CONTACT_TOUCHING_ASLEEP = 4 };
+    // Joint states.
+    enum { JOINT_ACTIVE = 1, JOINT_DORMANT = 2 };
+
+    // Consecutive still kernel steps after which an awake assembly sleeps.
+    static const int kStillSteps = 20;
+
+    SleepStage(IStage* upstream, World* world);
+    ~SleepStage() override;
+
+    std::int32_t getStageType() const override { return SLEEP_STAGE; }
+    void step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) override;
+    void onEdgeAdded(Edge* edge) override;
+    void onEdgeRemoving(Edge* edge) override;
+    // Kinds 0, 1 and 2: contacts here, stepping contacts, touching contacts.
+    std::int32_t getMetric(std::int32_t kind) override;
+
+    void onClumpAdded(Clump* c);
+    void onClumpRemoving(Clump* c);
+    // Ignored unless the clump is in or below this stage; with propagation
+    // the wake spreads to neighbours.
+    void wakeAssembly(Clump* c, bool propagate);
+
+    // The assembly's state; 0 when it is not in or below this stage.
+    std::int32_t getState(const Clump* c) const;
+    bool isAwake(const Clump* c) const;
+    // The assemblies in a state (1 to 6).
+    const std::set<Clump*>& getAssemblies(std::int32_t state) const { return sets[state]; }
+    std::int32_t getNumContacts() const { return numContacts; }
+    std::int32_t getNumTouchingContacts() const { return numTouchingContacts; }
+    const V3D::Array<Contact*>& getSteppingContacts() const { return steppingContacts; }
+    const V3D::Array<Contact*>& getTouchingContacts() const { return touchingContacts; }
+    const std::set<Edge*>& getActiveJoints() const { return activeJoints; }
+
+    Profiling::CodeProfiler& getProfilerCollision() const { return *profilerCollision; }
+    Profiling::CodeProfiler& getProfilerWake() const { return *profilerWake; }
+    Profiling::CodeProfiler& getProfilerSleep() const { return *profilerSleep; }
+
+private:
+    SimJobStage* simJobStage() const;
+    bool inOrBelow(const Clump* c) const;
+    std::set<Clump*>& setFor(std::int32_t state);
+    void setState(Clump* c, std::int32_t state);
+    void wakeClump(Clump* c);
+    void wakeClumpSpreading(Clump* c);
+    void setJointState(Edge* e, std::int32_t state);
+    void setContactState(Contact* c, std::int32_t state);
+    void resetForces(Clump* c);
+
+    void sleepStep(std::int32_t stepId);
+    void wakePass(std::int32_t state, std::int32_t limit);
+    void visit(Clump* c, std::int32_t limit);
+    void collisionPass(const V3D::Array<Contact*>& contacts);
+    void stillPass();
+    void lightSleepPass();
+    void jointPass();
+    bool isStill(Clump* c);
+    bool atRest(Clump* c, float tolerance, bool updateAverages);
+    bool leadsToOther(const Edge* e) const;
+
+    // The pending changes of one pass, per target state.
+    std::vector<Contact*> contactChanges[5];
+    std::vector<Clump*> toSleep;
+    std::vector<Clump*> toWake;
+    std::vector<Edge*> toDormant;
+    std::vector<Clump*> queue;
+
+    std::int32_t numContacts = 0;
+    std::int32_t numTouchingContacts = 0;
+    bool throttling = false;
+    std::int32_t envStepId = -1;
+    std::set<Clump*> sets[7];  // index 1 to 6; state 0 is never stored
+    V3D::Array<Contact*> steppingContacts;
+    V3D::Array<Contact*> touchingContacts;
+    std::set<Edge*> activeJoints;
+    std::int32_t passStamp = 0;
+    bool forceSpread = false;
+    std::unique_ptr<Profiling::CodeProfiler> profilerCollision;
+    std::unique_ptr<Profiling::CodeProfiler> profilerWake;
+    std::unique_ptr<Profiling::CodeProfiler> profilerSleep;
+};
+
+}  // namespace VNT

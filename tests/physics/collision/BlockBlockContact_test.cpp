@@ -1,0 +1,195 @@
+#include "physics/collision/BlockBlockContact.h"
+#include "physics/collision/ContactConnector.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
+#include "physics/Primitive.h"
+#include "physics/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace VNT;
+
+namespace {
+
+V3D::CoordinateFrame frame(const V3D::Vector3& at, const V3D::Matrix3& r = V3D::Matrix3::identity()) {
+    return V3D::CoordinateFrame(r, at);
+}
+
+struct Pair {
+    World world;
+    Primitive a{Geometry::BLOCK}, b{Geometry::BLOCK};
+    BlockBlockContact contact{&a, &b};
+
+    Pair(const V3D::Vector3& sizeA, const V3D::CoordinateFrame& fa, const V3D::Vector3& sizeB,
+         const V3D::CoordinateFrame& fb) {
+        a.setSize(sizeA);
+        b.setSize(sizeB);
+        a.setCoordinateFrame(fa);
+        b.setCoordinateFrame(fb);
+    }
+    ~Pair() {
+        contact.deleteConnectors();
+        contact.clearStage();
+    }
+    void toKernel() { contact.putInStage(world.getKernel()); }
+};
+
+}  // namespace
+
+TEST(BlockBlockContact, EdgeIndicesAndCorners) {
+    // Edge 4a + q runs along axis a; its reference corner is its end on the
+    // positive side of a.
+    struct Case {
+        int axis;
+        V3D::Vector3 toward;
+        int edge;
+        int corner;
+        int direction;
+    } cases[] = {
+        {0, V3D::Vector3(0, 1, 1), 0, 0, 0},   {0, V3D::Vector3(0, -1, 1), 1, 2, 3},
+        {0, V3D::Vector3(0, -1, -1), 2, 3, 0}, {0, V3D::Vector3(0, 1, -1), 3, 1, 3},
+        {1, V3D::Vector3(1, 0, 1), 4, 0, 1},   {1, V3D::Vector3(1, 0, -1), 5, 1, 4},
+        {1, V3D::Vector3(-1, 0, -1), 6, 5, 1}, {1, V3D::Vector3(-1, 0, 1), 7, 4, 4},
+        {2, V3D::Vector3(1, 1, 0), 8, 0, 2},   {2, V3D::Vector3(-1, 1, 0), 9, 4, 5},
+        {2, V3D::Vector3(-1, -1, 0), 10, 6, 2}, {2, V3D::Vector3(1, -1, 0), 11, 2, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlockBlockContact::edgeToward(c.axis, c.toward), c.edge) << c.edge;
+        EXPECT_EQ(BlockBlockContact::edgeCorner(c.edge), c.corner) << c.edge;
+        EXPECT_EQ(BlockBlockContact::edgeDirection(c.edge), c.direction) << c.edge;
+    }
+}
+
+TEST(BlockBlockContact, FeaturesAndConnectors) {
+    const V3D::Vector3 unit(1, 1, 1);
+    const float q = 0.70710678f;
+    const V3D::Matrix3 aboutZ = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.78539816f);
+    const V3D::Matrix3 aboutX = V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 0.78539816f);
+    struct Case {
+        const char* name;
+        V3D::Vector3 sizeA;
+        V3D::CoordinateFrame fa;
+        V3D::Vector3 sizeB;
+        V3D::CoordinateFrame fb;
+        bool touching;
+        int connectors;
+        int kind;           // of every connector
+        int firstBodyBox;   // which box every connector has first (0 a, 1 b, -1 any)
+    } cases[] = {
+        {"cube on cube", unit, frame(V3D::Vector3()), unit, frame(V3D::Vector3(0, 0.99f, 0)), true, 4,
+         GeoPair::CORNER_FACE, -1},
+        {"exactly touching", unit, frame(V3D::Vector3()), unit, frame(V3D::Vector3(0, 1, 0)), false, 0, 0, -1},
+        {"apart", unit, frame(V3D::Vector3()), unit, frame(V3D::Vector3(0, 0, 1.5f)), false, 0, 0, -1},
+        // The plate first: its face is the reference, the cube's corners are
+        // incident corners inside it.
+        {"plate then cube", V3D::Vector3(10, 1, 10), frame(V3D::Vector3()), unit, frame(V3D::Vector3(1, 0.99f, 2)),
+         true, 4, GeoPair::CORNER_FACE, 1},
+        // The cube first: the cube's face is the reference and its corners lie
+        // inside the plate's incident face.
+        {"cube then plate", unit, frame(V3D::Vector3(1, 0.99f, 2)), V3D::Vector3(10, 1, 10), frame(V3D::Vector3()),
+         true, 4, GeoPair::CORNER_FACE, 0},
+        {"edge across edge", unit, frame(V3D::Vector3(), aboutZ), unit, frame(V3D::Vector3(0, 2 * q - 0.01f, 0), aboutX),
+         true, 1, GeoPair::EDGE_EDGE, 0},
+    };
+    for (const Case& c : cases) {
+        Pair p(c.sizeA, c.fa, c.sizeB, c.fb);
+        p.toKernel();
+        EXPECT_EQ(p.contact.computeContact(), c.touching) << c.name;
+        EXPECT_EQ(p.contact.getSeparation(), c.touching ? -1.0f : 1e9f) << c.name;
+        ASSERT_EQ(p.contact.numConnectors(), c.connectors) << c.name;
+        EXPECT_EQ(p.world.getKernel()->getNumConnectors(), c.connectors) << c.name;
+        std::set<const V3D::Vector3*> points;
+        for (int i = 0; i < c.connectors; ++i) {
+            const GeoPair& g = p.contact.getConnector(i)->geoPair;
+            EXPECT_EQ(g.kind, c.kind) << c.name;
+            if (c.firstBodyBox >= 0) {
+                EXPECT_EQ(g.bodyA, (c.firstBodyBox == 0 ? p.a : p.b).getBody()) << c.name;
+            }
+            points.insert(g.pointA);
+            // Every connector measures the same small overlap here.
+            EXPECT_NEAR(g.compute().overlap, -0.01f, 1e-4f) << c.name;
+        }
+        EXPECT_EQ(static_cast<int>(points.size()), c.connectors) << c.name;
+        if (!c.touching) {
+            EXPECT_EQ(p.contact.getFeature(0), -1);
+            EXPECT_EQ(p.contact.getFeature(1), -1);
+        }
+    }
+}
+
+TEST(BlockBlockContact, SeparatedBoxesAreRejectedOnTheCachedAxis) {
+    Pair p(V3D::Vector3(1, 1, 1), frame(V3D::Vector3()), V3D::Vector3(1, 1, 1), frame(V3D::Vector3(0, 0, 1.5f)));
+    EXPECT_FALSE(p.contact.overlaps(0.0f));
+    EXPECT_EQ(p.contact.getCachedBox(), 0);
+    EXPECT_EQ(p.contact.getCachedAxis(), 2);
+    // Apart along b's own x axis after b turns a quarter about y.
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 0, 1.5f), V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 1.5707964f)));
+    EXPECT_FALSE(p.contact.overlaps(0.0f));
+    EXPECT_EQ(p.contact.getCachedBox(), 0);  // still found first on a's z axis
+    EXPECT_EQ(p.contact.getCachedAxis(), 2);
+    // A margin counts a shallow overlap as apart.
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 0, 0.95f)));
+    EXPECT_TRUE(p.contact.overlaps(0.0f));
+    EXPECT_TRUE(p.contact.overlapsEitherWay(0.1f));
+    EXPECT_FALSE(p.contact.overlaps(0.1f));
+}
+
+TEST(BlockBlockContact, ConnectorsPersistAndLiftedCornersGo) {
+    Pair p(V3D::Vector3(10, 1, 10), frame(V3D::Vector3()), V3D::Vector3(1, 1, 1), frame(V3D::Vector3(0, 0.99f, 0)));
+    p.toKernel();
+    ASSERT_TRUE(p.contact.computeContact());
+    ASSERT_EQ(p.contact.numConnectors(), 4);
+    std::set<ContactConnector*> first;
+    for (int i = 0; i < 4; ++i)
+        first.insert(p.contact.getConnector(i));
+    const float ratioBefore = BlockBlockContact::pairHitRatio();
+
+    // The same features next step: the same connectors.
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0.1f, 0.985f, 0)));
+    ASSERT_TRUE(p.contact.computeContact());
+    ASSERT_EQ(p.contact.numConnectors(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(first.count(p.contact.getConnector(i)), 1u);
+    EXPECT_GE(BlockBlockContact::pairHitRatio(), ratioBefore);
+    EXPECT_GE(BlockBlockContact::featureHitRatio(), 0.0f);
+
+    // Tilted about z so one side lifts by about 0.05: its corners go.
+    const V3D::Matrix3 tilt = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.05f);
+    const float lowCorner = 0.5f * std::cos(0.05f) + 0.5f * std::sin(0.05f);
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 0.5f + lowCorner - 0.01f, 0), tilt));
+    ASSERT_TRUE(p.contact.computeContact());
+    ASSERT_EQ(p.contact.numConnectors(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(p.contact.getConnector(i)->geoPair.compute().overlap, 0.0f);
+
+    // Apart: every connector goes.
+    p.b.setCoordinateFrame(frame(V3D::Vector3(0, 3, 0)));
+    EXPECT_FALSE(p.contact.computeContact());
+    EXPECT_EQ(p.contact.numConnectors(), 0);
+    EXPECT_EQ(p.world.getKernel()->getNumConnectors(), 0);
+}
+
+TEST(BlockBlockContact, CrossedFacesClipIntoCornersAndEdgeCrossings) {
+    // A long bar across a cube, turned 45 degrees about y: the bar's ends stick
+    // out of the cube's face and its sides cross the face's edges.
+    const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.78539816f);
+    Pair p(V3D::Vector3(2, 2, 2), frame(V3D::Vector3()), V3D::Vector3(6, 1, 0.5f),
+           frame(V3D::Vector3(0, 1.49f, 0), turn));
+    p.toKernel();
+    ASSERT_TRUE(p.contact.computeContact());
+    int corners = 0, crossings = 0;
+    for (int i = 0; i < p.contact.numConnectors(); ++i) {
+        const GeoPair& g = p.contact.getConnector(i)->geoPair;
+        corners += g.kind == GeoPair::CORNER_FACE;
+        crossings += g.kind == GeoPair::EDGE_EDGE_PLANE;
+        EXPECT_NEAR(g.compute().overlap, -0.01f, 1e-3f);
+    }
+    // Two of the cube's top corners lie under the bar; the bar's two long
+    // sides each cross two edges of the cube's top face.
+    EXPECT_EQ(corners, 2);
+    EXPECT_EQ(crossings, 4);
+}

@@ -1,0 +1,345 @@
+#include "physics/collision/BallBallContact.h"
+#include "physics/collision/BallBlockContact.h"
+#include "physics/collision/BlockBlockContact.h"
+#include "physics/collision/ContactManager.h"
+#include "physics/collision/HitTestFilter.h"
+#include "physics/collision/SpatialHash.h"
+#include "physics/geometry/Extents.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/Primitive.h"
+#include "physics/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace VNT;
+
+namespace {
+
+// A world that removes its primitives before it goes.
+struct Scene {
+    World world;
+    std::vector<std::unique_ptr<Primitive>> parts;
+
+    ~Scene() {
+        for (auto& p : parts)
+            if (p->getWorld())
+                world.removePrimitive(p.get());
+    }
+
+    Primitive* add(const V3D::Vector3& size, const V3D::Vector3& at, int type = Geometry::BLOCK,
+                   bool anchored = false) {
+        parts.emplace_back(new Primitive(type));
+        Primitive* p = parts.back().get();
+        p->setSize(size);
+        p->setAnchor(anchored);
+        p->setCoordinateFrame(V3D::CoordinateFrame(at));
+        world.insertPrimitive(p);
+        return p;
+    }
+    ContactManager* cm() { return world.getContactManager(); }
+};
+
+}  // namespace
+
+TEST(ContactManager, LevelsAndCellCounts) {
+    struct Case {
+        const char* name;
+        V3D::Vector3 low, high;
+        bool anchored;
+        int level;
+        std::int64_t cells;
+    } cases[] = {
+        {"brick", V3D::Vector3(-2.01f, -0.61f, -1.01f), V3D::Vector3(2.01f, 0.61f, 1.01f), false, 0, 8},
+        {"baseplate 2048 anchored", V3D::Vector3(-1024.01f, -0.51f, -1024.01f),
+         V3D::Vector3(1024.01f, 0.51f, 1024.01f), true, 2, 66 * 2 * 66},
+        {"baseplate 2048 free", V3D::Vector3(-1024.01f, -0.51f, -1024.01f), V3D::Vector3(1024.01f, 0.51f, 1024.01f),
+         false, 3, 34 * 2 * 34},
+        {"plate 512 anchored", V3D::Vector3(-256.01f, -0.51f, -256.01f), V3D::Vector3(256.01f, 0.51f, 256.01f), true,
+         2, 18 * 2 * 18},
+        {"plate 512 free", V3D::Vector3(-256.01f, -0.51f, -256.01f), V3D::Vector3(256.01f, 0.51f, 256.01f), false, 3,
+         10 * 2 * 10},
+        {"100 cells stay", V3D::Vector3(0, 0, 0), V3D::Vector3(39.9f, 39.9f, 31.9f), false, 0, 100},
+        {"125 cells go up", V3D::Vector3(0, 0, 0), V3D::Vector3(39.9f, 39.9f, 39.9f), false, 1, 27},
+        {"negative side", V3D::Vector3(-8.0f, -0.5f, -0.5f), V3D::Vector3(-0.5f, -0.1f, -0.1f), false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const Extents box(c.low, c.high);
+        const int level = SpatialHash::chooseLevel(box, c.anchored);
+        EXPECT_EQ(level, c.level) << c.name;
+        EXPECT_EQ(SpatialHash::cellRange(box, level).count(), c.cells) << c.name;
+    }
+    // The bucket of a cell: three products XORed, masked by level.
+    EXPECT_EQ(SpatialHash::bucketOf(1, 0, 0, 0), 73856093u & 0xFFFFu);
+    EXPECT_EQ(SpatialHash::bucketOf(-1, 2, 3, 3),
+              (0xFFFFFFFFu * 73856093u ^ 2u * 19349663u ^ 3u * 83492791u) & 0x1FFFu);
+}
+
+TEST(ContactManager, PrimitivesTakeTheCellsOfTheirLevel) {
+    Scene s;
+    Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3());
+    EXPECT_EQ(SpatialHash::levelOf(brick), 0);
+    EXPECT_EQ(s.world.getNumHashNodes(), 8);
+    EXPECT_EQ(brick->cellBox.low[0], -1);
+    EXPECT_EQ(brick->cellBox.high[0], 0);
+
+    // The level never changes after insertion, not even after a resize.
+    brick->setSize(V3D::Vector3(500, 1, 500));
+    EXPECT_EQ(SpatialHash::levelOf(brick), 0);
+    EXPECT_EQ(s.world.getNumHashNodes(), 64 * 2 * 64);
+
+    Primitive* plate = s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, -100, 0), Geometry::BLOCK, true);
+    EXPECT_EQ(SpatialHash::levelOf(plate), 2);
+    EXPECT_EQ(s.world.getNumHashNodes(), 64 * 2 * 64 + 18 * 1 * 18);
+    EXPECT_GT(s.world.getMaxBucketSize(), 0);
+
+    s.world.removePrimitive(brick);
+    s.world.removePrimitive(plate);
+    EXPECT_EQ(s.world.getNumHashNodes(), 0);
+    EXPECT_EQ(s.cm()->getSpatialHash()->countNodes(), 0);
+    EXPECT_EQ(brick->cellEntries, nullptr);
+}
+
+TEST(ContactManager, SharingACellMakesAContactAndLeavingEndsIt) {
+    Scene s;
+    Primitive* a = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3());
+    Primitive* b = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4.5f, 0, 0));  // 0.5 apart
+    Edge* c = Primitive::getContact(a, b);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(dynamic_cast<BlockBlockContact*>(c), nullptr);
+    EXPECT_EQ(s.world.getNumContacts(), 1);
+
+    // Within the same cells nothing changes.
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(4.7f, 0.5f, 0)));
+    EXPECT_EQ(Primitive::getContact(a, b), c);
+
+    // Disjoint cells end the contact.
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(100, 0, 0)));
+    EXPECT_EQ(Primitive::getContact(a, b), nullptr);
+    EXPECT_EQ(s.world.getNumContacts(), 0);
+
+    // Overlapping old and new ranges: growing into a shared cell makes the
+    // pair, shrinking out of it ends it.
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(12, 0, 0)));  // cells x 1
+    EXPECT_EQ(Primitive::getContact(a, b), nullptr);
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(9, 0, 0)));  // cells x 0 to 1
+    EXPECT_NE(Primitive::getContact(a, b), nullptr);
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(12, 0, 0)));
+    EXPECT_EQ(Primitive::getContact(a, b), nullptr);
+    b->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(9, 0, 0)));
+
+    s.world.removePrimitive(b);
+    EXPECT_EQ(a->getNumContacts(), 0);
+    EXPECT_EQ(s.world.getNumContacts(), 0);
+}
+
+TEST(ContactManager, CoarseAndFineEntriesPairBothWays) {
+    // A fine primitive entered under a coarse one pairs upwards; a coarse one
+    // entered over fine ones reaches them through the cell nodes.
+    Scene s;
+    Primitive* plate = s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(), Geometry::BLOCK, true);
+    Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(100, 1, -70));
+    EXPECT_NE(Primitive::getContact(plate, brick), nullptr);
+    Primitive* far = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(100, 100, -70));
+    EXPECT_EQ(Primitive::getContact(plate, far), nullptr);
+
+    Scene t;
+    Primitive* b1 = t.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-200, 1, 130));
+    Primitive* b2 = t.add(V3D::Vector3(1, 1, 1), V3D::Vector3(3, -1, 3));
+    Primitive* big = t.add(V3D::Vector3(512, 1, 512), V3D::Vector3(), Geometry::BLOCK, true);
+    EXPECT_NE(Primitive::getContact(big, b1), nullptr);
+    EXPECT_NE(Primitive::getContact(big, b2), nullptr);
+    EXPECT_EQ(Primitive::getContact(b1, b2), nullptr);
+    // Fine entries leaving drop the nodes they needed, not the plate's.
+    const int nodes = t.cm()->getSpatialHash()->countNodes();
+    t.world.removePrimitive(b1);
+    t.world.removePrimitive(b2);
+    EXPECT_LT(t.cm()->getSpatialHash()->countNodes(), nodes);
+    t.world.removePrimitive(big);
+    EXPECT_EQ(t.cm()->getSpatialHash()->countNodes(), 0);
+}
+
+TEST(ContactManager, ContactKindFollowsTheShapes) {
+    struct Case {
+        int typeA, typeB;
+        const char* kind;  // "ballball", "ballblock", "blockblock" or "none"
+    } cases[] = {
+        {Geometry::BALL, Geometry::BALL, "ballball"},   {Geometry::BALL, Geometry::BLOCK, "ballblock"},
+        {Geometry::BLOCK, Geometry::BALL, "ballblock"}, {Geometry::BLOCK, Geometry::BLOCK, "blockblock"},
+        {Geometry::NONE, Geometry::BLOCK, "none"},      {Geometry::BALL, Geometry::NONE, "none"},
+    };
+    for (const Case& c : cases) {
+        Primitive a(c.typeA), b(c.typeB);
+        std::unique_ptr<Contact> contact(ContactManager::createContact(&a, &b));
+        const std::string name = std::to_string(c.typeA) + "," + std::to_string(c.typeB);
+        if (std::string(c.kind) == "none") {
+            EXPECT_EQ(contact, nullptr) << name;
+            continue;
+        }
+        ASSERT_NE(contact, nullptr) << name;
+        EXPECT_TRUE(contact->isContact());
+        EXPECT_LE(contact->primitive0->getGeometryType(), contact->primitive1->getGeometryType()) << name;
+        const bool ok = std::string(c.kind) == "ballball"    ? dynamic_cast<BallBallContact*>(contact.get()) != nullptr
+                        : std::string(c.kind) == "ballblock" ? dynamic_cast<BallBlockContact*>(contact.get()) != nullptr
+                                                             : dynamic_cast<BlockBlockContact*>(contact.get()) != nullptr;
+        EXPECT_TRUE(ok) << name;
+    }
+}
+
+TEST(ContactManager, ShapeChangeReplacesContacts) {
+    Scene s;
+    Primitive* a = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3());
+    Primitive* b = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(3, 0, 0));
+    Primitive* c = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 3, 0));
+    a->setGeometryType(Geometry::BALL);
+    for (Primitive* other : {b, c}) {
+        Edge* e = Primitive::getContact(a, other);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(dynamic_cast<BallBlockContact*>(e), nullptr);
+        EXPECT_EQ(e->primitive0, a);  // the ball first
+    }
+    EXPECT_NE(dynamic_cast<BlockBlockContact*>(Primitive::getContact(b, c)), nullptr);
+    EXPECT_EQ(s.world.getNumContacts(), 3);
+}
+
+TEST(ContactManager, OverlapQueryFindsEachTouchingPrimitiveOnce) {
+    Scene s;
+    Primitive* plate = s.add(V3D::Vector3(512, 1, 512), V3D::Vector3(), Geometry::BLOCK, true);
+    Primitive* near = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 1.5f, 0));
+    Primitive* apart = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 10, 0));
+    V3D::Array<Primitive*> out;
+    s.cm()->getPrimitivesTouchingExtents(near->getFastFuzzyExtents(), near, out);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0], plate);
+
+    out.resize(0);
+    s.cm()->getPrimitivesTouchingExtents(Extents(V3D::Vector3(-300, -5, -300), V3D::Vector3(300, 20, 300)), nullptr,
+                                         out);
+    EXPECT_EQ(out.size(), 3);
+    out.resize(0);
+    s.cm()->getPrimitivesTouchingExtents(apart->getFastFuzzyExtents(), apart, out);
+    EXPECT_EQ(out.size(), 0);
+}
+
+namespace {
+
+struct ByPrimitive : HitTestFilter {
+    std::vector<std::pair<const Primitive*, Result>> rules;
+    Result filterResult(const Primitive* p) const override {
+        for (auto& r : rules)
+            if (r.first == p)
+                return r.second;
+        return INCLUDE_TEST;
+    }
+};
+
+}  // namespace
+
+TEST(ContactManager, RayCast) {
+    Scene s;
+    // Blocks along +x: near at 20, far at 60, beyond at 4500 and 6000, and a
+    // blocker sharing the cell of `inCell`.
+    Primitive* near = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(20, 0, 0), Geometry::BLOCK, true);
+    Primitive* far = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(60, 0, 0), Geometry::BLOCK, true);
+    Primitive* beyond = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(4500, 0, 0), Geometry::BLOCK, true);
+    Primitive* tooFar = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(6000, 0, 0), Geometry::BLOCK, true);
+    Primitive* blocker = s.add(V3D::Vector3(1, 4, 4), V3D::Vector3(100.5f, 0, 4), Geometry::BLOCK, true);
+    Primitive* inCell = s.add(V3D::Vector3(1, 4, 4), V3D::Vector3(102.5f, 0, 4), Geometry::BLOCK, true);
+    Primitive* nextCell = s.add(V3D::Vector3(1, 4, 4), V3D::Vector3(110.5f, 0, 4), Geometry::BLOCK, true);
+    (void)tooFar;
+
+    ByPrimitive filter;
+    filter.rules = {{blocker, HitTestFilter::STOP_TEST}};
+    ByPrimitive ignoreNear;
+    ignoreNear.rules = {{near, HitTestFilter::IGNORE_TEST}};
+    const std::vector<const Primitive*> ignoreList = {near, far};
+    const std::vector<const Primitive*> ignoreThree = {near, far, beyond};
+    const V3D::Vector3 origin(0.5f, 0.5f, 0.5f), originZ(0.5f, 0.5f, 4);
+
+    struct Case {
+        const char* name;
+        V3D::Vector3 origin, direction;
+        const std::vector<const Primitive*>* ignore;
+        const HitTestFilter* filter;
+        Primitive* expected;
+        float hitX;
+    } cases[] = {
+        {"nearest", origin, V3D::Vector3(100, 0, 0), nullptr, nullptr, near, 19},
+        {"too short", origin, V3D::Vector3(10, 0, 0), nullptr, nullptr, nullptr, 0},
+        {"filter ignores", origin, V3D::Vector3(100, 0, 0), nullptr, &ignoreNear, far, 59},
+        {"ignore list", origin, V3D::Vector3(10000, 0, 0), &ignoreList, nullptr, beyond, 4499},
+        {"cut to 5000", V3D::Vector3(1000.5f, 0.5f, 0.5f), V3D::Vector3(100000, 0, 0), &ignoreList, nullptr, beyond,
+         4499},
+        {"cut to 5000 misses", origin, V3D::Vector3(100000, 0, 0), &ignoreThree, nullptr, nullptr, 0},
+        {"within 5000", V3D::Vector3(4600.5f, 0.5f, 0.5f), V3D::Vector3(100000, 0, 0), nullptr, nullptr, tooFar,
+         5999},
+        {"stop in the same cell", originZ, V3D::Vector3(200, 0, 0), nullptr, &filter, nullptr, 0},
+        {"zero length", origin, V3D::Vector3(), nullptr, nullptr, nullptr, 0},
+        {"backwards", V3D::Vector3(30, 0.5f, 0.5f), V3D::Vector3(-100, 0, 0), nullptr, nullptr, near, 21},
+    };
+    (void)inCell;
+    (void)nextCell;
+    for (const Case& c : cases) {
+        V3D::Vector3 hit(1, 1, 1);
+        bool inside = true;
+        Primitive* p = s.cm()->getHit(V3D::Ray::fromOriginAndDirection(c.origin, c.direction), c.ignore, c.filter, hit,
+                                      inside);
+        EXPECT_EQ(p, c.expected) << c.name;
+        EXPECT_FALSE(inside) << c.name;
+        if (p)
+            EXPECT_NEAR(hit.x, c.hitX, 1e-3f) << c.name;
+        else
+            EXPECT_EQ(hit, V3D::Vector3()) << c.name;
+    }
+
+    // A stop met in an earlier cell does not end the cast.
+    ByPrimitive stopNear;
+    stopNear.rules = {{near, HitTestFilter::STOP_TEST}};
+    V3D::Vector3 hit;
+    bool inside = false;
+    EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(origin, V3D::Vector3(100, 0, 0)), nullptr, &stopNear,
+                             hit, inside),
+              far);
+
+    // A block's hit from inside lies behind the origin and is passed over; a
+    // ball's is its exit point.
+    EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(20, 0.5f, 0.5f), V3D::Vector3(100, 0, 0)),
+                             nullptr, nullptr, hit, inside),
+              far);
+    Primitive* ball = s.add(V3D::Vector3(4, 4, 4), V3D::Vector3(0, 50, 0), Geometry::BALL, true);
+    EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 50.5f, 0), V3D::Vector3(0, 10, 0)),
+                             nullptr, nullptr, hit, inside),
+              ball);
+    EXPECT_TRUE(inside);
+    EXPECT_NEAR(hit.y, 52.0f, 1e-4f);
+
+    float distance = -1;
+    EXPECT_EQ(s.cm()->getHitWithin(V3D::Ray::fromOriginAndDirection(origin, V3D::Vector3(1, 0, 0)), near, nullptr, 100,
+                                   hit, distance),
+              far);
+    EXPECT_NEAR(distance, 58.5f, 1e-3f);
+    EXPECT_EQ(s.cm()->getHitWithin(V3D::Ray::fromOriginAndDirection(origin, V3D::Vector3(0, -1, 0)), nullptr, nullptr,
+                                   100, hit, distance),
+              nullptr);
+    EXPECT_EQ(distance, 0.0f);
+}
+
+TEST(ContactManager, TouchesOthersByShapeOverlap) {
+    Scene s;
+    Primitive* a = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(), Geometry::BLOCK, true);
+    Primitive* b = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(1.9f, 0, 0), Geometry::BLOCK, true);  // 0.1 deep
+    Primitive* c = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 2.5f, 0), Geometry::BLOCK, true);  // 0.5 apart
+    ASSERT_NE(Primitive::getContact(a, c), nullptr);
+    EXPECT_TRUE(s.cm()->touchesAnything(a, 0.0f));
+    EXPECT_TRUE(s.cm()->touchesAnything(a, 0.05f));
+    EXPECT_FALSE(s.cm()->touchesAnything(a, 0.2f));
+    EXPECT_FALSE(s.cm()->touchesAnything(c, 0.0f));
+    V3D::Array<Primitive*> group;
+    group.append(a);
+    group.append(b);
+    EXPECT_FALSE(s.cm()->touchesOthers(group, 0.0f));
+    group.append(c);
+    EXPECT_FALSE(s.cm()->touchesOthers(group, 0.0f));
+}

@@ -1,0 +1,255 @@
+#include "physics/kernel/Body.h"
+#include "physics/kernel/Connector.h"
+#include "physics/kernel/Kernel.h"
+#include "physics/kernel/Point.h"
+#include "physics/kernel/SimBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VNT;
+
+namespace {
+struct CountingConnector : Connector {
+    bool throttle = true;
+    int calls = 0;
+    bool lastThrottling = false;
+    void computeForce(float, bool throttling) override {
+        ++calls;
+        lastThrottling = throttling;
+    }
+    bool canThrottle() const override { return throttle; }
+};
+}  // namespace
+
+TEST(Kernel, ThrottledStepComputesOnlyWhatMayNotBeSkipped) {
+    Kernel k(nullptr);
+    CountingConnector skippable, required, realTime;
+    required.throttle = false;
+    k.insertConnector(&skippable);
+    k.insertConnector(&required);
+    k.insertRealTimeConnector(&realTime);
+    k.step(0, 0, true, false);
+    EXPECT_EQ(skippable.calls, 0);
+    EXPECT_EQ(required.calls, 19);
+    EXPECT_TRUE(required.lastThrottling);
+    EXPECT_EQ(realTime.calls, 19);
+    EXPECT_TRUE(realTime.lastThrottling);
+    EXPECT_EQ(k.getNumThrottledConnectors(), 1);
+    k.removeConnector(&skippable);
+    EXPECT_EQ(k.getNumThrottledConnectors(), 0);
+    EXPECT_EQ(required.kernelIndex, 0);
+    k.removeConnector(&required);
+    k.removeRealTimeConnector(&realTime);
+}
+
+TEST(Kernel, SharedPoints) {
+    Kernel k(nullptr);
+    Body b;
+    Point* p = k.newPoint(&b, V3D::Vector3(1, 2, 3));
+    EXPECT_EQ(k.newPoint(&b, V3D::Vector3(1, 2, 3)), p);
+    EXPECT_EQ(p->refCount, 2);
+    EXPECT_NE(k.newPoint(nullptr, V3D::Vector3(1, 2, 3)), p);
+    k.releasePoint(p);
+    EXPECT_EQ(k.getNumPoints(), 2);
+    k.releasePoint(p);
+    EXPECT_EQ(k.getNumPoints(), 1);
+    k.releasePoint(nullptr);
+}
+
+TEST(Kernel, Figures) {
+    Kernel k(nullptr);
+    EXPECT_EQ(k.getSolverIterations(), 2);
+    Body bodies[3];
+    CountingConnector connectors[10];
+    for (Body& b : bodies)
+        k.insertBody(&b);
+    for (CountingConnector& c : connectors)
+        k.insertConnector(&c);
+    EXPECT_EQ(k.getMatrixSize(), 28);
+    EXPECT_EQ(bodies[1].getSimBody()->dt, 1.0f / 4560.0f);
+    k.removeBody(&bodies[1]);
+    EXPECT_EQ(bodies[1].getSimBody()->dt, 0.0f);
+    EXPECT_EQ(bodies[2].kernelIndex, 1);
+    for (CountingConnector& c : connectors)
+        k.removeConnector(&c);
+    k.removeBody(&bodies[0]);
+    k.removeBody(&bodies[2]);
+}
+
+TEST(Kernel, FunnyPhysicsMovesEveryEighthStepOnly) {
+    Kernel k(nullptr);
+    Body b;
+    b.setMass(1.0f);
+    k.insertBody(&b);
+    k.step(240, 30, false, true);
+    EXPECT_NEAR(b.getCoordinateFrame().translation.y, 0.4f, 1e-6);
+    EXPECT_NEAR(std::atan2(b.getCoordinateFrame().rotation[0][2], b.getCoordinateFrame().rotation[0][0]), 0.01f, 1e-5);
+    k.step(241, 30, false, true);
+    EXPECT_NEAR(b.getCoordinateFrame().translation.y, 0.4f, 1e-6);
+    EXPECT_EQ(b.getPV().velocity.linear, V3D::Vector3());
+    k.removeBody(&b);
+}
+
+TEST(Kernel, FunnyPhysicsTurnsItsDirectionEveryThirtyMoves) {
+    struct Case {
+        std::int32_t stepId;
+        V3D::Vector3 move;
+    } cases[] = {
+        {0, V3D::Vector3(0.4f, 0, 0)},    {232, V3D::Vector3(0.4f, 0, 0)},  {240, V3D::Vector3(0, 0.4f, 0)},
+        {480, V3D::Vector3(-0.4f, 0, 0)}, {720, V3D::Vector3(0, -0.4f, 0)}, {960, V3D::Vector3(0.4f, 0, 0)},
+        {244, V3D::Vector3()},
+    };
+    for (const Case& c : cases) {
+        Kernel k(nullptr);
+        Body b;
+        b.setMass(1.0f);
+        b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3)));
+        b.setVelocity(Velocity(V3D::Vector3(0, -5, 0), V3D::Vector3()));
+        k.insertBody(&b);
+        k.step(c.stepId, c.stepId / 8, false, true);
+        const V3D::Vector3 moved = b.getCoordinateFrame().translation - V3D::Vector3(1, 2, 3);
+        EXPECT_NEAR(moved.x, c.move.x, 1e-6) << c.stepId;
+        EXPECT_NEAR(moved.y, c.move.y, 1e-6) << c.stepId;
+        EXPECT_NEAR(moved.z, 0.0f, 1e-6) << c.stepId;
+        // Nothing integrates: the velocity stays what it was.
+        EXPECT_EQ(b.getPV().velocity.linear, V3D::Vector3(0, -5, 0)) << c.stepId;
+        k.removeBody(&b);
+    }
+}
+
+namespace {
+struct Spring : CountingConnector {
+    float energy;
+    explicit Spring(float energy) : energy(energy) {}
+    float potentialEnergy() const override { return energy; }
+};
+}  // namespace
+
+TEST(Kernel, EnergiesSumTheRootBodiesAndTheMainConnectors) {
+    Kernel k(nullptr);
+    EXPECT_EQ(k.getBodyKineticEnergy(), 0.0f);
+    EXPECT_EQ(k.getConnectorPotentialEnergy(), 0.0f);
+    Body fast, spinning, held, child;
+    fast.setMass(2.0f);
+    fast.setVelocity(Velocity(V3D::Vector3(3, 0, 0), V3D::Vector3()));  // 9
+    spinning.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(4, 1, 1)));
+    spinning.setVelocity(Velocity(V3D::Vector3(), V3D::Vector3(1, 0, 0)));  // 2
+    held.setMass(1.0f);
+    held.setVelocity(Velocity(V3D::Vector3(0, 10, 0), V3D::Vector3()));  // not in the kernel
+    child.setMass(5.0f);
+    child.setParent(&fast);  // moves with its root but is not a root itself
+    k.insertBody(&fast);
+    k.insertBody(&spinning);
+    EXPECT_FLOAT_EQ(k.getBodyKineticEnergy(), 11.0f);
+
+    Spring a(1.5f), b(0.25f), realTime(100.0f);
+    k.insertConnector(&a);
+    k.insertConnector(&b);
+    k.insertRealTimeConnector(&realTime);
+    EXPECT_FLOAT_EQ(k.getConnectorPotentialEnergy(), 1.75f);
+    EXPECT_EQ(k.getNumConnectors(), 2);
+    k.removeConnector(&a);
+    EXPECT_FLOAT_EQ(k.getConnectorPotentialEnergy(), 0.25f);
+    k.removeConnector(&b);
+    k.removeRealTimeConnector(&realTime);
+    k.removeBody(&fast);
+    k.removeBody(&spinning);
+    child.setParent(nullptr);
+}
+
+namespace {
+// Pushes with a fixed force at one shared point of a body.
+struct Pusher : Connector {
+    Point* point;
+    V3D::Vector3 push;
+    Pusher(Kernel& k, Body* b, const V3D::Vector3& at, const V3D::Vector3& push)
+        : point(k.newPoint(b, at)), push(push) {}
+    void computeForce(float, bool) override { point->force += push; }
+    Body* getBody(std::int32_t i) const override { return i == 0 ? point->body : nullptr; }
+};
+}  // namespace
+
+TEST(Kernel, LeafBodiesAreChildrenWithConnectors) {
+    Kernel k(nullptr);
+    Body root, child, grandchild, bare;
+    child.setParent(&root);
+    grandchild.setParent(&child);
+    bare.setParent(&root);
+    CountingConnector onChild, onGrandchild;
+    struct On : CountingConnector {
+        Body* b = nullptr;
+        Body* getBody(std::int32_t i) const override { return i == 1 ? b : nullptr; }
+    } early;
+    early.b = &grandchild;
+    k.insertConnector(&early);  // before the root is simulated: counted, not listed
+    EXPECT_EQ(grandchild.connectorCount, 1);
+    EXPECT_EQ(k.getNumLeafBodies(), 0);
+    k.insertBody(&root);
+    EXPECT_EQ(k.getNumLeafBodies(), 1);
+    EXPECT_EQ(grandchild.leafIndex, 0);
+    EXPECT_EQ(bare.leafIndex, -1);
+
+    struct OnBody : CountingConnector {
+        Body* b = nullptr;
+        Body* getBody(std::int32_t i) const override { return i == 0 ? b : nullptr; }
+    } onRoot, onChildA, onChildB;
+    onRoot.b = &root;
+    onChildA.b = &child;
+    onChildB.b = &child;
+    k.insertConnector(&onRoot);  // a root is never a leaf
+    k.insertConnector(&onChildA);
+    k.insertConnector(&onChildB);
+    EXPECT_EQ(k.getNumLeafBodies(), 2);
+    EXPECT_EQ(child.connectorCount, 2);
+    k.removeConnector(&onChildA);
+    EXPECT_EQ(child.leafIndex, 1);  // still one connector
+    k.removeConnector(&early);
+    EXPECT_EQ(grandchild.leafIndex, -1);
+    EXPECT_EQ(child.leafIndex, 0);  // moved into the freed slot
+    k.removeBody(&root);
+    EXPECT_EQ(k.getNumLeafBodies(), 0);
+    EXPECT_EQ(child.leafIndex, -1);
+    k.removeConnector(&onChildB);
+    k.removeConnector(&onRoot);
+    EXPECT_EQ(k.getNumConnectors(), 0);
+    bare.setParent(nullptr);
+    grandchild.setParent(nullptr);
+    child.setParent(nullptr);
+}
+
+TEST(Kernel, PointForcesPushTheirRootBody) {
+    Kernel k(nullptr);
+    Body b;
+    b.setMass(1.0f);
+    b.setMoment(V3D::Matrix3::fromDiagonal(V3D::Vector3(1, 1, 1)));
+    b.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 10, 0)));
+    k.insertBody(&b);
+    // Holding the weight up at the centre: no motion.
+    Pusher hold(k, &b, V3D::Vector3(0, 10, 0), V3D::Vector3(0, 196.2f, 0));
+    // Equal and opposite sideways pushes half a stud off the centre: a pure
+    // turn about y.
+    Pusher twistA(k, &b, V3D::Vector3(0, 10, 0.5f), V3D::Vector3(1, 0, 0));
+    Pusher twistB(k, &b, V3D::Vector3(0, 10, -0.5f), V3D::Vector3(-1, 0, 0));
+    for (Connector* c : {static_cast<Connector*>(&hold), static_cast<Connector*>(&twistA),
+                         static_cast<Connector*>(&twistB)})
+        k.insertConnector(c);
+    EXPECT_EQ(k.getNumPoints(), 3);
+    b.getSimBody()->resetForces();  // the weight is in the accumulator, as after every substep
+    k.step(0, 0, false, false);
+    const PV& pv = b.getPV();
+    EXPECT_NEAR(pv.coordinateFrame.translation.y, 10.0f, 1e-5);
+    EXPECT_NEAR(pv.velocity.linear.y, 0.0f, 1e-4);
+    // Torque about y: r × F = (0, 0, 0.5) × (1, 0, 0) twice = (0, 1, 0), for
+    // 19 substeps.
+    EXPECT_NEAR(b.getSimBody()->angularMomentum.y, 19.0f / 4560.0f, 1e-5);
+    EXPECT_GT(pv.velocity.angular.y, 0.0f);
+    EXPECT_NEAR(pv.velocity.angular.x, 0.0f, 1e-6);
+    for (Pusher* c : {&hold, &twistA, &twistB}) {
+        k.removeConnector(c);
+        k.releasePoint(c->point);
+    }
+    EXPECT_EQ(k.getNumPoints(), 0);
+    k.removeBody(&b);
+}

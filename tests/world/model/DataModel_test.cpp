@@ -1,0 +1,455 @@
+#include "world/RecordingAdorn.h"
+#include "world/TestServices.h"
+#include "world/WorldTestSupport.h"
+
+#include "core/DescribedCreatable.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/Service.h"
+#include "core/settings/DebugSettings.h"
+#include "physics/World.h"
+#include "world/interfaces/Adorn.h"
+#include "world/interfaces/UserInputEvent.h"
+#include "world/model/MouseCommand.h"
+#include "world/model/Verb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace VNT {
+namespace test {
+
+class RecordingVerb : public Verb {
+public:
+    RecordingVerb(VerbContainer* container, const std::string& name, bool enabled = true)
+        : Verb(container, name), enabled(enabled) {}
+    bool isEnabled() const override { return enabled; }
+    void doIt(IDataState* state) override {
+        ++runs;
+        lastState = state;
+    }
+    bool enabled;
+    int runs = 0;
+    IDataState* lastState = nullptr;
+};
+
+}  // namespace test
+}  // namespace VNT
+
+namespace {
+
+struct Steps : Listener<RunService, Stepped>, Listener<RunService, Heartbeat> {
+    void onEvent(RunService*, const Stepped&) override { ++stepped; }
+    void onEvent(RunService*, const Heartbeat&) override { ++heartbeats; }
+    int stepped = 0;
+    int heartbeats = 0;
+};
+
+TEST(DataModel, CreateBuildsTheGame) {
+    OpenDataModel game;
+    EXPECT_TRUE(game->isOpen());
+    EXPECT_EQ("Level", game->getName());
+    EXPECT_EQ("DataModel", game->getClassName().toString());
+    ASSERT_NE(nullptr, game.workspace());
+    EXPECT_EQ(game.get(), game.workspace()->getParent());
+    EXPECT_EQ("Workspace", game.workspace()->getName());
+    ASSERT_NE(nullptr, game->getRunService());
+    EXPECT_EQ(game->getRunService(), game->find<RunService>());
+    EXPECT_EQ(game.get(), game.workspace()->getParentContainer());
+    EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("DataModel")));
+    EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("Workspace")));
+}
+
+TEST(DataModel, DirtyFlagAndItemChanged) {
+    OpenDataModel game;
+    std::vector<std::string> items;
+    const auto* itemChanged =
+        static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>, const Reflection::PropertyDescriptor*>*>(
+            *DataModel::classDescriptor().signals.findDescriptor("ItemChanged"));
+    boost::signals2::connection c = itemChanged->connect(
+        game.get(), [&](std::shared_ptr<Instance> object, const Reflection::PropertyDescriptor* d) {
+            if (dynamic_cast<PartInstance*>(object.get()))
+                items.push_back(object->getName() + "." + d->name.toString());
+        });
+
+    game->setDirty(false);
+    auto part = partAt(V3D::Vector3(0, 10, 0), game.workspace());
+    EXPECT_TRUE(game->isDirty());
+    game->setDirty(false);
+    part->setName("Brick");
+    EXPECT_TRUE(game->isDirty());
+    game->setDirty(false);
+    part->setParent(nullptr);
+    EXPECT_TRUE(game->isDirty());
+    c.disconnect();
+    // Adding and removing announce no item change of their own; the "Parent"
+    // changes reach the data model while the part is below it.
+    EXPECT_EQ((std::vector<std::string>{"Instance.Parent", "Brick.Name"}), items);
+}
+
+TEST(DataModel, StepRunsPhysicsOnlyWhileRunningInTheStudio) {
+    OpenDataModel game;
+    Steps steps;
+    RunService* run = game->getRunService();
+    run->Notifier<RunService, Stepped>::addListener(&steps);
+    run->Notifier<RunService, Heartbeat>::addListener(&steps);
+    auto part = partAt(V3D::Vector3(0, 100, 0), game.workspace());
+    const float dt = run->getFixedStep();
+
+    game->step(dt);
+    EXPECT_EQ(0, steps.stepped);
+    EXPECT_EQ(1, steps.heartbeats);
+    EXPECT_EQ(100.0f, part->getPosition().y);
+    EXPECT_DOUBLE_EQ(0.0, game->getGameTime());
+
+    run->setRunState(RS_RUNNING);
+    for (int i = 0; i < 10; ++i)
+        game->step(dt);
+    EXPECT_EQ(10, steps.stepped);
+    EXPECT_EQ(11, steps.heartbeats);
+    EXPECT_LT(part->getPosition().y, 100.0f) << "a free part falls";
+    EXPECT_NEAR(10 * dt, game->getGameTime(), 1e-6);
+
+    run->setRunState(RS_PAUSED);
+    const double paused = game->getGameTime();
+    game->step(dt);
+    EXPECT_EQ(10, steps.stepped);
+    EXPECT_DOUBLE_EQ(paused, game->getGameTime());
+    run->Notifier<RunService, Stepped>::removeListener(&steps);
+    run->Notifier<RunService, Heartbeat>::removeListener(&steps);
+}
+
+TEST(DataModel, AClientStepsNoPhysicsWithoutDistributedPhysics) {
+    OpenDataModel game;
+    RecordingVerb lockPlayMode(game.get(), "LockPlayMode");
+    EXPECT_EQ(4, game->getNetworkRole());
+    auto client = make<TestNetworkClient>();
+    client->setParent(game.get());
+    EXPECT_EQ(1, lockPlayMode.runs);
+    EXPECT_EQ(2, game->getNetworkRole());
+
+    Steps steps;
+    RunService* run = game->getRunService();
+    run->Notifier<RunService, Stepped>::addListener(&steps);
+    run->Notifier<RunService, Heartbeat>::addListener(&steps);
+    run->setRunState(RS_RUNNING);
+    game->step(run->getFixedStep());
+    EXPECT_EQ(0, steps.stepped);
+    EXPECT_EQ(1, steps.heartbeats);
+    run->Notifier<RunService, Stepped>::removeListener(&steps);
+    run->Notifier<RunService, Heartbeat>::removeListener(&steps);
+}
+
+TEST(DataModel, OnlyAStopFromRunningStopsTheWorkspace) {
+    OpenDataModel game;
+    RunService* run = game->getRunService();
+    World* world = game.workspace()->getWorld();
+    run->setRunState(RS_RUNNING);
+    EXPECT_TRUE(game.workspace()->isRunning());
+    game->step(run->getFixedStep());
+    EXPECT_GT(world->getStepCounter(), 0);
+    run->setRunState(RS_PAUSED);
+    EXPECT_FALSE(game.workspace()->isRunning());
+    run->setRunState(RS_STOPPED);
+    EXPECT_GT(world->getStepCounter(), 0) << "paused to stopped gives no stop reaction";
+    run->setRunState(RS_RUNNING);
+    run->setRunState(RS_STOPPED);
+    EXPECT_EQ(0, world->getStepCounter());
+}
+
+TEST(DataModel, ReflectedFunctions) {
+    OpenDataModel game;
+    const auto& functions = DataModel::classDescriptor().functions;
+    struct NoArguments : Reflection::FunctionDescriptor::Arguments {
+        bool getArgument(int, Reflection::Value&) override { return false; }
+    } none;
+    Security::Impersonator studio(1);
+    try {
+        (*functions.findDescriptor("Close"))->call(game.get(), none);
+        FAIL() << "Close without an Exit verb";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Couldn't find Exit Verb", e.what());
+    }
+    RecordingVerb exitVerb(game.get(), "Exit");
+    (*functions.findDescriptor("Close"))->call(game.get(), none);
+    EXPECT_EQ(1, exitVerb.runs);
+
+    (*functions.findDescriptor("SetMessageBrickCount"))->call(game.get(), none);
+    EXPECT_EQ("[[[progress]]]", game->getMessage());
+    (*functions.findDescriptor("ClearMessage"))->call(game.get(), none);
+    EXPECT_EQ("", game->getMessage());
+
+    Security::Impersonator gameScript(2);
+    EXPECT_THROW((*functions.findDescriptor("ClearContent"))->call(game.get(), none), std::runtime_error);
+}
+
+TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    partAt(V3D::Vector3(0, 5, 0), game->getWorkspace());
+    struct Closed : Listener<ServiceProvider, Closing> {
+        void onEvent(ServiceProvider*, const Closing&) override { ++count; }
+        int count = 0;
+    } closed;
+    game->Notifier<ServiceProvider, Closing>::addListener(&closed);
+    int signals = 0;
+    const auto* closeSignal =
+        static_cast<const Reflection::TSignalDesc<>*>(*DataModel::classDescriptor().signals.findDescriptor("Close"));
+    boost::signals2::connection c = closeSignal->connect(game.get(), [&] { ++signals; });
+    std::shared_ptr<Workspace> workspace = std::static_pointer_cast<Workspace>(shared_from(game->getWorkspace()));
+
+    DataModel::close(game, true);
+    EXPECT_FALSE(game->isOpen());
+    EXPECT_EQ(1, closed.count);
+    EXPECT_EQ(1, signals);
+    EXPECT_EQ(0u, game->numChildren());
+    EXPECT_EQ(0u, workspace->numChildren());
+    EXPECT_EQ(0, workspace->getWorld()->getNumPrimitives());
+    game->Notifier<ServiceProvider, Closing>::removeListener(&closed);
+    c.disconnect();
+    // A closed game no longer steps.
+    Steps steps;
+    game->getRunService()->Notifier<RunService, Heartbeat>::addListener(&steps);
+    game->step(1.0f / 30.0f);
+    EXPECT_EQ(0, steps.heartbeats);
+    game->getRunService()->Notifier<RunService, Heartbeat>::removeListener(&steps);
+}
+
+TEST(DataModel, AHeldLockOutlivesItsDataModel) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    std::weak_ptr<DataModel> watched = game;
+    auto lock = std::make_unique<DataModel::Lock>(game);
+    DataModel::close(game, true);
+    game.reset();
+    // The lock keeps its mutex, not the data model.
+    EXPECT_TRUE(watched.expired());
+    lock.reset();
+    DataModel::Lock nothing(std::shared_ptr<DataModel>{});
+}
+
+
+struct NoGraphics : Evaluator {
+    std::string evaluate(const std::string& key) override { return "gfx:" + key; }
+};
+
+TEST(DataModel, MessageBoxOfTheOverlay) {
+    OpenDataModel game;
+    NoGraphics graphics;
+    {
+        RecordingAdorn adorn;
+        game->renderPass2d(&adorn, &graphics);
+        EXPECT_TRUE(adorn.texts.empty());
+    }
+    {
+        RecordingAdorn adorn;
+        game->setMessage("Hello");
+        game->renderPass2d(&adorn, &graphics);
+        ASSERT_EQ(1u, adorn.rects.size());
+        EXPECT_FLOAT_EQ(400 - 240, adorn.rects[0].x0);
+        EXPECT_FLOAT_EQ(300 - 72, adorn.rects[0].y0);
+        EXPECT_FLOAT_EQ(400 + 240, adorn.rects[0].x1);
+        EXPECT_EQ(1, adorn.outlines);
+        EXPECT_EQ((std::vector<std::string>{"Hello"}), adorn.texts);
+        EXPECT_FLOAT_EQ(16.0f, adorn.textSize);
+    }
+    {
+        RecordingAdorn adorn;
+        partAt(V3D::Vector3(0, 5, 0), game.workspace());
+        game->setMessage("[[[progress]]]");
+        game->renderPass2d(&adorn, &graphics);
+        EXPECT_EQ((std::vector<std::string>{"Bricks: 1   Connectors: 0"}), adorn.texts);
+    }
+    {
+        RecordingAdorn adorn;
+        game->renderPass2d(&adorn, nullptr);
+        EXPECT_TRUE(adorn.texts.empty()) << "no pass without a graphics evaluator";
+    }
+    game->renderPass3dAdorn(nullptr);
+    EXPECT_EQ(1, game->getDrawId());
+}
+
+TEST(DataModel, StatisticsKeys) {
+    OpenDataModel game;
+    partAt(V3D::Vector3(0, 5, 0), game.workspace());
+    partAt(V3D::Vector3(0, 9, 0), game.workspace());
+    EXPECT_EQ("2", game->evaluate("numPrimitives"));
+    EXPECT_EQ("0", game->evaluate("numProjectileJobs"));
+    EXPECT_EQ("?", game->evaluate("noSuchKey"));
+    EXPECT_EQ("0", game->evaluate("drawId"));
+    EXPECT_EQ(game->evaluate("numBodies"), game->evaluate("numGroupJobs"));
+    EXPECT_EQ("0s", formatCpuTime(0.0));
+    EXPECT_EQ("50 %  16.7ms (60fps)", formatCpuTime(1.0 / 60.0));
+}
+
+struct DrawCount : Listener<Workspace, DrawChanged> {
+    void onEvent(Workspace*, const DrawChanged&) override { ++count; }
+    int count = 0;
+};
+
+TEST(DataModelInput, EventsRepaintWhileNotRunningAndEscapePauses) {
+    OpenDataModel game;
+    DrawCount draws;
+    game.workspace()->Notifier<Workspace, DrawChanged>::addListener(&draws);
+    UserInputEvent none;
+    game->processUserInput(none);
+    EXPECT_EQ(1, draws.count);
+
+    UserInputEvent escape;
+    escape.type = UserInputEvent::KEY_DOWN;
+    escape.key = UserInputEvent::KEY_ESCAPE;
+    game->processUserInput(escape);
+    EXPECT_EQ(RS_STOPPED, game->getRunService()->getRunState());
+    game->getRunService()->setRunState(RS_RUNNING);
+    const int before = draws.count;
+    game->processUserInput(escape);
+    EXPECT_EQ(RS_PAUSED, game->getRunService()->getRunState());
+    // The event still reached the workspace, which took no capture.
+    EXPECT_FALSE(game->isInputCaptureOutsideWorkspace());
+    EXPECT_EQ(before + 1, draws.count);
+    game.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&draws);
+}
+
+TEST(DataModelInput, CameraKeysRunEnabledVerbs) {
+    OpenDataModel game;
+    RecordingVerb zoomIn(game.get(), "CameraZoomIn");
+    RecordingVerb panLeft(game.get(), "CameraPanLeft", false);
+    RecordingVerb help(game.get(), "Help");
+    const struct {
+        std::int32_t type;
+        std::int32_t key;
+        bool handled;
+    } rows[] = {
+        {UserInputEvent::WHEEL_FORWARD, 0, true},
+        {UserInputEvent::KEY_DOWN, 'i', true},
+        {UserInputEvent::KEY_DOWN, ',', false},
+        {UserInputEvent::KEY_DOWN, '.', false},
+        {UserInputEvent::KEY_DOWN, UserInputEvent::KEY_F1, true},
+        {UserInputEvent::KEY_DOWN, '5', false},
+        {UserInputEvent::KEY_DOWN, '[', false},
+    };
+    for (const auto& row : rows) {
+        UserInputEvent e;
+        e.type = row.type;
+        e.key = row.key;
+        EXPECT_EQ(row.handled, game->processDefaultInput(e)) << row.type << " " << row.key;
+    }
+    EXPECT_EQ(2, zoomIn.runs);
+    EXPECT_EQ(game.get(), zoomIn.lastState);
+    EXPECT_EQ(0, panLeft.runs);
+    EXPECT_EQ(1, help.runs);
+}
+
+}  // namespace
+
+namespace VNT {
+namespace test {
+extern const char sTestNetworkServer[];
+const char sTestNetworkServer[] = "NetworkServer";
+class TestNetworkServer : public DescribedCreatable<TestNetworkServer, Instance, sTestNetworkServer>, public Service {};
+}  // namespace test
+}  // namespace VNT
+
+namespace {
+
+// Which network role a game has and whether its step runs physics in each
+// run state, with and without distributed physics.
+TEST(DataModel, NetworkRolesDecideWhetherPhysicsSteps) {
+    enum Network { NONE, SERVER, CLIENT };
+    const struct {
+        Network network;
+        bool localPlayer;
+        bool distributed;
+        RunState state;
+        int role;
+        bool physics;
+    } rows[] = {
+        {SERVER, false, false, RS_RUNNING, 0, true},
+        {SERVER, false, true, RS_STOPPED, 0, false},
+        {SERVER, true, false, RS_PAUSED, 0, false},
+        {CLIENT, true, false, RS_RUNNING, 1, false},
+        {CLIENT, true, true, RS_STOPPED, 1, true},
+        {CLIENT, false, false, RS_RUNNING, 2, false},
+        {CLIENT, false, true, RS_STOPPED, 2, true},
+        {NONE, true, false, RS_RUNNING, 3, true},
+        {NONE, true, true, RS_PAUSED, 3, false},
+        {NONE, false, false, RS_RUNNING, 4, true},
+        {NONE, false, true, RS_STOPPED, 4, false},
+        {NONE, false, false, RS_PAUSED, 4, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("role " + std::to_string(row.role) + " distributed " + std::to_string(row.distributed) +
+                     " state " + std::to_string(row.state));
+        OpenDataModel game;
+        auto players = make<TestPlayers>();
+        players->setParent(game.get());
+        auto player = make<TestPlayer>();
+        if (row.localPlayer)
+            players->localPlayer = player.get();
+        std::shared_ptr<Instance> network;
+        if (row.network == SERVER)
+            network = make<TestNetworkServer>();
+        else if (row.network == CLIENT)
+            network = make<TestNetworkClient>();
+        if (network)
+            network->setParent(game.get());
+        EXPECT_EQ(row.role, game->getNetworkRole());
+
+        RunService* run = game->getRunService();
+        if (row.state == RS_PAUSED)
+            run->setRunState(RS_RUNNING);
+        run->setRunState(row.state);
+        DebugSettings::singleton()->setDistributedPhysics(row.distributed);
+        Steps steps;
+        run->Notifier<RunService, Stepped>::addListener(&steps);
+        run->Notifier<RunService, Heartbeat>::addListener(&steps);
+        const double gameTime = game->getGameTime();
+        game->step(run->getFixedStep());
+        DebugSettings::singleton()->setDistributedPhysics(false);
+        run->Notifier<RunService, Stepped>::removeListener(&steps);
+        run->Notifier<RunService, Heartbeat>::removeListener(&steps);
+        EXPECT_EQ(row.physics ? 1 : 0, steps.stepped);
+        EXPECT_EQ(1, steps.heartbeats) << "heartbeat runs every step";
+        EXPECT_EQ(row.physics, game->getGameTime() > gameTime);
+        players->localPlayer = nullptr;
+    }
+}
+
+TEST(DataModel, OnlyANetworkClientChildLocksPlayModeAndNullsTheTool) {
+    const struct {
+        bool client;
+        bool withVerb;
+    } rows[] = {{true, true}, {true, false}, {false, true}};
+    struct WithTools {
+        WithTools() { MouseCommand::setFactory(&factory); }
+        ~WithTools() { MouseCommand::setFactory(nullptr); }
+        TestToolFactory factory;
+    } tools;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.client ? "client" : "other") + (row.withVerb ? " with verb" : " without verb"));
+        OpenDataModel game;
+        std::unique_ptr<RecordingVerb> lockPlayMode;
+        if (row.withVerb)
+            lockPlayMode = std::make_unique<RecordingVerb>(game.get(), "LockPlayMode");
+        game.workspace()->resetMouseCommand();
+        std::shared_ptr<Instance> child;
+        if (row.client)
+            child = make<TestNetworkClient>();
+        else
+            child = make<TestLighting>();
+        child->setParent(game.get());
+        if (lockPlayMode) {
+            EXPECT_EQ(row.client ? 1 : 0, lockPlayMode->runs);
+        }
+        MouseCommand* command = game.workspace()->getMouseCommand();
+        ASSERT_NE(nullptr, command);
+        EXPECT_EQ(row.client ? "NullTool" : "Arrow", command->getName());
+    }
+}
+
+}  // namespace

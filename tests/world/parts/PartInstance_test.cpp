@@ -1,0 +1,500 @@
+#include "world/WorldTestSupport.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "physics/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+// Records the names of the properties whose changes an instance announces.
+struct ChangeLog : Listener<Instance, PropertyChanged> {
+    explicit ChangeLog(Instance* instance) : instance(instance) { instance->addListener(this); }
+    ~ChangeLog() { instance->removeListener(this); }
+    void onEvent(Instance*, const PropertyChanged& e) override { names.push_back(e.descriptor->name.toString()); }
+    Instance* instance;
+    std::vector<std::string> names;
+};
+
+void expectVector(const V3D::Vector3& expected, const V3D::Vector3& actual, const std::string& what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-5f) << what << " component " << i;
+}
+
+const Reflection::PropertyDescriptor* property(const char* name) {
+    return *PartInstance::classDescriptor().properties.findDescriptor(name);
+}
+
+TEST(PartInstance, NewPartHasItsDefaults) {
+    auto part = make<PartInstance>();
+    EXPECT_EQ(V3D::Vector3(4.0f, 1.2f, 2.0f), part->getSize());
+    EXPECT_EQ(Part::BLOCK, part->getShape());
+    EXPECT_EQ(PartInstance::BRICK, part->getFormFactor());
+    EXPECT_EQ(194, part->getBrickColor().number());
+    EXPECT_FLOAT_EQ(0.3f, part->getFriction());
+    EXPECT_FLOAT_EQ(0.5f, part->getElasticity());
+    EXPECT_FALSE(part->getAnchored());
+    EXPECT_TRUE(part->getCanCollide());
+    EXPECT_FALSE(part->getLocked());
+    EXPECT_EQ(V3D::CoordinateFrame(), part->getCoordinateFrame());
+    const SurfaceType expected[6] = {SMOOTH, STUDS, SMOOTH, SMOOTH, INLET, SMOOTH};
+    for (int face = 0; face < 6; ++face) {
+        const NormalId id = static_cast<NormalId>(face);
+        EXPECT_EQ(expected[face], part->getSurfaceType(id)) << face;
+        EXPECT_EQ(Controller::NoInput, part->getSurfaceData(id).input) << face;
+        EXPECT_FLOAT_EQ(-0.5f, part->getSurfaceData(id).paramA) << face;
+        EXPECT_FLOAT_EQ(0.5f, part->getSurfaceData(id).paramB) << face;
+    }
+    EXPECT_EQ(part.get(), PartInstance::fromPrimitive(part->getPrimitive()));
+    EXPECT_EQ(nullptr, PartInstance::fromPrimitive(nullptr));
+    EXPECT_EQ(part->getGuid(), part->getPrimitive()->getGuid());
+}
+
+TEST(PartInstance, FrameSetterIgnoresEqualFramesAndOrthonormalises) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->setCoordinateFrame(V3D::CoordinateFrame());
+    EXPECT_TRUE(log.names.empty());
+
+    V3D::Matrix3 skewed(2, 0, 0, 0, 1, 0, 0, 0, 1);
+    part->setCoordinateFrame(V3D::CoordinateFrame(skewed, V3D::Vector3(1, 2, 3)));
+    EXPECT_TRUE(part->getCoordinateFrame().rotation.isOrthonormal());
+    EXPECT_EQ(V3D::Vector3(1, 2, 3), part->getPosition());
+    EXPECT_EQ((std::vector<std::string>{"CFrame", "Position"}), log.names);
+}
+
+TEST(PartInstance, ClampedAndCoupledSetters) {
+    const struct {
+        const char* name;
+        float set;
+        float stored;
+    } rows[] = {
+        {"Friction", 5.0f, 2.0f}, {"Friction", -1.0f, 0.0f},  {"Friction", 1.5f, 1.5f},
+        {"Elasticity", 1.5f, 1.0f}, {"Elasticity", -3.0f, 0.0f}, {"Elasticity", 0.25f, 0.25f},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        const Reflection::PropertyDescriptor* p = property(row.name);
+        p->setValue(part.get(), Reflection::Value(row.set));
+        Reflection::Value v;
+        p->getValue(part.get(), v);
+        EXPECT_FLOAT_EQ(row.stored, v.read<float>()) << row.name << " " << row.set;
+    }
+}
+
+TEST(PartInstance, CanCollideReadsFalseWhileDragged) {
+    auto part = make<PartInstance>();
+    part->setDragging(true);
+    EXPECT_FALSE(part->getCanCollide());
+    part->setCanCollide(true);
+    EXPECT_FALSE(part->getCanCollide());
+    EXPECT_TRUE(part->getPrimitive()->isAnchored());
+    EXPECT_FALSE(part->getAnchored());
+    part->setDragging(false);
+    EXPECT_TRUE(part->getCanCollide());
+}
+
+TEST(PartInstance, ColourStoresTheClosestBrickColourAndAnnouncesBoth) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->setColor(BrickColor(194).color3());
+    EXPECT_TRUE(log.names.empty());
+    part->setColor(V3D::Color3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(BrickColor::closest(V3D::Color3(1.0f, 0.0f, 0.0f)), part->getBrickColor());
+    EXPECT_EQ((std::vector<std::string>{"BrickColor", "Color"}), log.names);
+}
+
+TEST(PartInstance, CameraDistanceFadesThePart) {
+    const struct {
+        float distance;
+        float alpha;
+    } rows[] = {{2.0f, 0.0f}, {4.0f, 0.5f}, {10.0f, 1.0f}};
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->onCameraNear(row.distance);
+        EXPECT_FLOAT_EQ(row.alpha, part->getCachedFrameRecord().alpha) << row.distance;
+    }
+    auto part = make<PartInstance>();
+    part->setTransparency(0.5f);
+    part->onCameraNear(4.0f);
+    auto decal = make<Instance>();
+    decal->setParent(part.get());
+    EXPECT_FLOAT_EQ(0.75f, PartInstance::effectiveTransparency(decal.get()));
+    EXPECT_FLOAT_EQ(0.0f, PartInstance::effectiveTransparency(part.get()));
+}
+
+TEST(PartSizing, RejoiningSizeSetterSnapsByFormFactor) {
+    const struct {
+        PartInstance::FormFactor formFactor;
+        V3D::Vector3 set;
+        V3D::Vector3 expected;
+    } rows[] = {
+        {PartInstance::BRICK, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 1.2f, 1.0f)},
+        {PartInstance::SYMMETRIC, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 1.0f, 1.0f)},
+        // The height is converted to plate units (x 2.5), snapped and
+        // converted back: half a stud stays half a stud.
+        {PartInstance::PLATE, V3D::Vector3(0.5f, 0.5f, 0.5f), V3D::Vector3(1.0f, 0.5f, 1.0f)},
+        {PartInstance::PLATE, V3D::Vector3(2.0f, 0.1f, 3.0f), V3D::Vector3(2.0f, 0.4f, 3.0f)},
+        {PartInstance::BRICK, V3D::Vector3(3.0f, 3.0f, 7.0f), V3D::Vector3(3.0f, 3.0f, 7.0f)},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.formFactor);
+        part->setSizeUi(row.set);
+        expectVector(row.expected, part->getSize(), "form factor " + std::to_string(row.formFactor));
+    }
+}
+
+TEST(PartSizing, BallsAndCylindersStayCubic) {
+    auto ball = make<PartInstance>();
+    ball->setShape(Part::BALL);
+    ball->setSize(V3D::Vector3(2, 5, 7));
+    EXPECT_EQ(V3D::Vector3(2, 2, 2), ball->getSize());
+
+    auto brick = make<PartInstance>();
+    ChangeLog log(brick.get());
+    brick->setShapeUi(Part::BALL);
+    EXPECT_EQ(PartInstance::SYMMETRIC, brick->getFormFactor());
+    EXPECT_EQ(V3D::Vector3(4, 4, 4), brick->getSize());
+    EXPECT_EQ((std::vector<std::string>{"FormFactor", "shape", "Shape", "size", "Size"}), log.names);
+
+    auto cylinder = make<PartInstance>();
+    cylinder->setShapeUi(Part::CYLINDER);
+    cylinder->setFormFactorUi(PartInstance::BRICK);
+    EXPECT_EQ(PartInstance::SYMMETRIC, cylinder->getFormFactor());
+    // The stored form factor of a file is taken as it is.
+    cylinder->setFormFactor(PartInstance::BRICK);
+    EXPECT_EQ(PartInstance::BRICK, cylinder->getFormFactor());
+    EXPECT_EQ(V3D::Vector3(4, 4, 4), cylinder->getSize());
+}
+
+TEST(PartSizing, FormFactorChangesResizeTheHeight) {
+    const struct {
+        PartInstance::FormFactor from;
+        float height;
+        PartInstance::FormFactor to;
+        float expected;
+    } rows[] = {
+        {PartInstance::BRICK, 1.2f, PartInstance::PLATE, 0.4f},
+        {PartInstance::BRICK, 2.4f, PartInstance::PLATE, 0.8f},
+        {PartInstance::PLATE, 0.4f, PartInstance::BRICK, 1.2f},
+        {PartInstance::BRICK, 1.2f, PartInstance::SYMMETRIC, 1.0f},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.from);
+        part->setSize(V3D::Vector3(4.0f, row.height, 2.0f));
+        part->setFormFactorUi(row.to);
+        EXPECT_EQ(row.to, part->getFormFactor());
+        EXPECT_NEAR(row.expected, part->getSize().y, 1e-5f) << row.from << " " << row.height << " " << row.to;
+    }
+}
+
+TEST(PartSizing, ResizeHandleKeepsTheOppositeFace) {
+    auto part = make<PartInstance>();
+    EXPECT_FALSE(part->resize(FaceBottom, 0));
+    EXPECT_EQ(V3D::Vector3(4.0f, 1.2f, 2.0f), part->getSize());
+
+    EXPECT_TRUE(part->resize(FaceBottom, 1));
+    expectVector(V3D::Vector3(4.0f, 2.4f, 2.0f), part->getSize(), "size");
+    expectVector(V3D::Vector3(0.0f, -0.6f, 0.0f), part->getPosition(), "centre");
+
+    auto other = make<PartInstance>();
+    EXPECT_TRUE(other->resize(FaceRight, 2));
+    expectVector(V3D::Vector3(6.0f, 1.2f, 2.0f), other->getSize(), "size +x");
+    expectVector(V3D::Vector3(1.0f, 0.0f, 0.0f), other->getPosition(), "centre +x");
+}
+
+// The handle moves the centre by half the change, in the part's own frame,
+// so that the opposite face stays; balls and cylinders grow on every axis.
+TEST(PartSizing, ResizeHandleTable) {
+    const V3D::Matrix3 quarterTurnZ(0, -1, 0, 1, 0, 0, 0, 0, 1);
+    const struct {
+        const char* what;
+        Part::PartType shape;
+        V3D::Matrix3 rotation;
+        NormalId face;
+        int steps;
+        V3D::Vector3 size;
+        V3D::Vector3 centre;
+    } rows[] = {
+        {"block top", Part::BLOCK, V3D::Matrix3::identity(), FaceTop, 1, {4, 2.4f, 2}, {0, 0.6f, 0}},
+        {"block back", Part::BLOCK, V3D::Matrix3::identity(), FaceBack, 3, {4, 1.2f, 5}, {0, 0, 1.5f}},
+        {"block front shrinks", Part::BLOCK, V3D::Matrix3::identity(), FaceFront, -1, {4, 1.2f, 1}, {0, 0, 0.5f}},
+        {"block left cannot go below a stud", Part::BLOCK, V3D::Matrix3::identity(), FaceLeft, -5, {1, 1.2f, 2},
+         {1.5f, 0, 0}},
+        {"turned block top", Part::BLOCK, quarterTurnZ, FaceTop, 1, {4, 2.4f, 2}, {-0.6f, 0, 0}},
+        {"ball left", Part::BALL, V3D::Matrix3::identity(), FaceLeft, 1, {5, 5, 5}, {-0.5f, -0.5f, -0.5f}},
+        {"cylinder top", Part::CYLINDER, V3D::Matrix3::identity(), FaceTop, 2, {6, 6, 6}, {1, 1, 1}},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setShapeUi(row.shape);
+        part->setCoordinateFrame(V3D::CoordinateFrame(row.rotation, V3D::Vector3()));
+        EXPECT_TRUE(part->resize(row.face, row.steps)) << row.what;
+        expectVector(row.size, part->getSize(), std::string(row.what) + " size");
+        expectVector(row.centre, part->getPosition(), std::string(row.what) + " centre");
+    }
+}
+
+TEST(PartSizing, BlockedResizeIsUndone) {
+    OpenDataModel game;
+    auto part = partAt(V3D::Vector3(0, 5.6f, 0), game.workspace());
+    part->setAnchored(true);
+    auto roof = partAt(V3D::Vector3(0, 7.0f, 0), game.workspace());
+    roof->setAnchored(true);
+    EXPECT_FALSE(part->resize(FaceTop, 1)) << "growing into the roof lifts the part";
+    expectVector(V3D::Vector3(4, 1.2f, 2), part->getSize(), "size");
+    expectVector(V3D::Vector3(0, 5.6f, 0), part->getPosition(), "centre");
+    EXPECT_TRUE(part->resize(FaceBottom, 1)) << "growing downwards is free";
+    expectVector(V3D::Vector3(0, 5.0f, 0), part->getPosition(), "centre after growing down");
+}
+
+// A file that names both the stored and the shown size sets the size twice:
+// "size" as it stands, "Size" converted by the form factor.
+TEST(PartSizing, StoredAndShownSizeFromAFile) {
+    const struct {
+        PartInstance::FormFactor formFactor;
+        const char* first;
+        const char* second;
+        V3D::Vector3 value;
+        V3D::Vector3 expected;
+    } rows[] = {
+        {PartInstance::BRICK, "Size", "size", V3D::Vector3(2, 0.5f, 2), V3D::Vector3(2, 0.5f, 2)},
+        {PartInstance::BRICK, "size", "Size", V3D::Vector3(2, 0.5f, 2), V3D::Vector3(2, 1.2f, 2)},
+        {PartInstance::PLATE, "size", "Size", V3D::Vector3(2, 0.1f, 0.5f), V3D::Vector3(2, 0.4f, 1)},
+        {PartInstance::SYMMETRIC, "size", "Size", V3D::Vector3(0.5f, 3, 2), V3D::Vector3(1, 3, 2)},
+    };
+    for (const auto& row : rows) {
+        auto part = make<PartInstance>();
+        part->setFormFactor(row.formFactor);
+        property(row.first)->setValue(part.get(), Reflection::Value(row.value));
+        property(row.second)->setValue(part.get(), Reflection::Value(row.value));
+        expectVector(row.expected, part->getSize(), std::string(row.first) + " then " + row.second);
+    }
+}
+
+TEST(PartSizing, LegacyCornerStaysWhenResized) {
+    auto part = make<PartInstance>();
+    part->setStoredFrame(V3D::CoordinateFrame());
+    const V3D::Vector3 corner = part->getPrimitive()->getCornerFrame().translation;
+    part->setSize(V3D::Vector3(8, 2.4f, 4));
+    expectVector(corner, part->getPrimitive()->getCornerFrame().translation, "corner");
+}
+
+TEST(PartInstance, SurfacesAnnounceOnlyRealChanges) {
+    auto part = make<PartInstance>();
+    ChangeLog log(part.get());
+    part->getSurface(FaceLeft).setSurfaceType(SMOOTH);
+    part->getSurface(FaceTop).setParamA(-0.5f);
+    EXPECT_TRUE(log.names.empty());
+    part->getSurface(FaceTop).setParamA(1.0f);
+    part->getSurface(FaceTop).setParamA(-0.5f);
+    part->getSurface(FaceLeft).setSurfaceType(HINGE);
+    EXPECT_EQ((std::vector<std::string>{"TopParamA", "TopParamA", "LeftSurface"}), log.names);
+    EXPECT_TRUE(part->hasMovingSurface());
+    EXPECT_TRUE(part->getSurfaceData(FaceTop).isDefault());
+    EXPECT_EQ(HINGE, part->getCachedFrameRecord().surfaces[FaceLeft]);
+}
+
+TEST(PartInstance, SurfaceHitNamesTheFaceTheRayMeets) {
+    auto part = make<PartInstance>();
+    const struct {
+        V3D::Vector3 origin;
+        V3D::Vector3 direction;
+        NormalId face;
+    } rows[] = {
+        {V3D::Vector3(0, 10, 0), V3D::Vector3(0, -1, 0), FaceTop},
+        {V3D::Vector3(10, 0, 0), V3D::Vector3(-1, 0, 0), FaceRight},
+        {V3D::Vector3(0, 0, -10), V3D::Vector3(0, 0, 1), FaceFront},
+    };
+    for (const auto& row : rows) {
+        NormalId face = FaceNone;
+        Surface* surface = part->surfaceHit(V3D::Ray::fromOriginAndDirection(row.origin, row.direction), face);
+        ASSERT_NE(nullptr, surface) << row.face;
+        EXPECT_EQ(row.face, face);
+        EXPECT_EQ(row.face, surface->getFace());
+    }
+    NormalId face = FaceNone;
+    EXPECT_EQ(nullptr, part->surfaceHit(V3D::Ray::fromOriginAndDirection(V3D::Vector3(0, 10, 0),
+                                                                         V3D::Vector3(0, 1, 0)),
+                                        face));
+}
+
+TEST(PartInstance, AlignmentFollowsTheStudioGrid) {
+    const struct {
+        V3D::Vector3 position;
+        bool aligned;
+    } rows[] = {
+        {V3D::Vector3(0.0f, 0.6f, 0.0f), true},
+        {V3D::Vector3(0.5f, 0.6f, 0.0f), false},
+        {V3D::Vector3(3.0f, 1.8f, -2.0f), true},
+        {V3D::Vector3(0.0f, 0.65f, 0.0f), false},
+    };
+    for (const auto& row : rows) {
+        auto part = partAt(row.position);
+        EXPECT_EQ(row.aligned, part->isAligned()) << row.position.x << " " << row.position.y;
+    }
+}
+
+TEST(PartInstance, LockedInSubtree) {
+    auto model = make<ModelInstance>();
+    auto a = partAt(V3D::Vector3(), model.get());
+    auto b = partAt(V3D::Vector3(), model.get());
+    auto inner = partAt(V3D::Vector3(), a.get());
+    EXPECT_FALSE(PartInstance::isLockedInSubtree(model.get()));
+    PartInstance::setLockedInSubtree(model.get(), true);
+    EXPECT_TRUE(a->getLocked());
+    EXPECT_TRUE(b->getLocked());
+    // Children of parts are not visited.
+    EXPECT_FALSE(inner->getLocked());
+    EXPECT_TRUE(PartInstance::isLockedInSubtree(model.get()));
+}
+
+TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
+    auto part = make<PartInstance>();
+    EXPECT_FALSE(part->hasTouchedListeners());
+    const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
+        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
+    std::shared_ptr<Instance> heard;
+    boost::signals2::connection c = touched->connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
+    EXPECT_TRUE(part->hasTouchedListeners());
+    auto other = make<PartInstance>();
+    part->fireTouched(other.get());
+    EXPECT_EQ(other, heard);
+    c.disconnect();
+    EXPECT_FALSE(part->hasTouchedListeners());
+}
+
+}  // namespace
+
+#include "core/settings/DebugSettings.h"
+#include "world/RecordingAdorn.h"
+
+namespace {
+
+TEST(PartAdornments, CylindersAndMovingFacesDrawInTheirControllerColour) {
+    auto cylinder = make<PartInstance>();
+    cylinder->setShape(Part::CYLINDER);
+    auto plain = make<PartInstance>();
+    auto hinged = make<PartInstance>();
+    hinged->getSurface(FaceTop).setSurfaceType(HINGE);
+    EXPECT_TRUE(cylinder->shouldRender3dAdorn());
+    EXPECT_FALSE(plain->shouldRender3dAdorn());
+    EXPECT_TRUE(hinged->shouldRender3dAdorn());
+    RecordingAdorn adorn;
+    cylinder->render3dAdorn(&adorn);
+    ASSERT_EQ(1u, adorn.figureColors.size());
+    EXPECT_EQ(V3D::Color3(0.7f, 0.7f, 0.7f), adorn.figureColors[0]) << "no controller: gray";
+}
+
+TEST(PartAdornments, DiagnosticSwitchesShowAnchorsAxesAndUnalignedParts) {
+    DebugSettings* debug = DebugSettings::singleton();
+    debug->setShowAnchors(true);
+    debug->setShowPartCoords(true);
+    debug->setShowUnalignedParts(true);
+    auto part = partAt(V3D::Vector3(0.5f, 0.6f, 0));
+    part->setAnchored(true);
+    RecordingAdorn adorn;
+    EXPECT_TRUE(part->shouldRender3dAdorn());
+    part->render3dAdorn(&adorn);
+    debug->setShowAnchors(false);
+    debug->setShowPartCoords(false);
+    debug->setShowUnalignedParts(false);
+    EXPECT_EQ((std::vector<float>{10.0f}), adorn.axesLengths);
+    EXPECT_EQ((std::vector<int>{FaceBottom}), adorn.highlights) << "the face that points down";
+    EXPECT_EQ(1, adorn.boxes) << "the part is off the grid";
+}
+
+TEST(PartAdornments, ModelAxesOnlyForTopLevelModels) {
+    OpenDataModel game;
+    auto top = make<ModelInstance>();
+    top->setParent(game.workspace());
+    auto inner = make<ModelInstance>();
+    inner->setParent(top.get());
+    DebugSettings::singleton()->setShowModelCoords(true);
+    EXPECT_TRUE(top->shouldRender3dAdorn());
+    EXPECT_FALSE(inner->shouldRender3dAdorn());
+    DebugSettings::singleton()->setShowModelCoords(false);
+    EXPECT_FALSE(top->shouldRender3dAdorn());
+}
+
+}  // namespace
+
+#include "physics/joints/Joint.h"
+
+namespace {
+
+// A kernel joint of a given kind between two parts' primitives.
+struct KindJoint : Joint {
+    KindJoint(JointType type, Primitive* a, Primitive* b, const V3D::CoordinateFrame& fa,
+              const V3D::CoordinateFrame& fb)
+        : Joint(a, b, fa, fb), type(type) {}
+    JointType getJointType() const override { return type; }
+    JointType type;
+};
+
+// A joint frame whose Z axis points along the given unit direction.
+V3D::CoordinateFrame zAlong(const V3D::Vector3& z) {
+    const V3D::Vector3 x = std::fabs(z.x) > 0.5f ? V3D::Vector3(0, 0, 1) : V3D::Vector3(1, 0, 0);
+    V3D::Matrix3 r;
+    r.setColumn(0, x);
+    r.setColumn(1, z.cross(x));
+    r.setColumn(2, z);
+    return V3D::CoordinateFrame(r, V3D::Vector3());
+}
+
+TEST(PartInstance, MotorJointsOnTopAndBottom) {
+    const V3D::Vector3 up(0, 1, 0), down(0, -1, 0), right(1, 0, 0);
+    struct JointRow {
+        Joint::JointType kind;
+        bool partIsFirst;
+        V3D::Vector3 z;  // the Z column of the joint's frame on the side named by partIsFirst
+    };
+    const struct {
+        const char* name;
+        JointRow a, b;
+        bool expected;
+    } rows[] = {
+        {"weld top, snap bottom", {Joint::WELD_JOINT, true, up}, {Joint::SNAP_JOINT, true, down}, true},
+        {"motor top, motor bottom", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, true},
+        {"glue is no motor", {Joint::GLUE_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, false},
+        {"both on top", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, up}, false},
+        {"a side face", {Joint::MOTOR_JOINT, true, right}, {Joint::MOTOR_JOINT, true, down}, false},
+        // As the second part, the face is the opposite of the second frame's Z.
+        {"second part, into its top", {Joint::SNAP_JOINT, false, down}, {Joint::SNAP_JOINT, true, down}, true},
+        {"second part, into its bottom", {Joint::SNAP_JOINT, false, up}, {Joint::SNAP_JOINT, true, down}, false},
+    };
+    for (const auto& row : rows) {
+        OpenDataModel game;
+        Workspace* ws = game.workspace();
+        auto part = partAt(V3D::Vector3(0, 10, 0), ws);
+        auto above = partAt(V3D::Vector3(0, 20, 0), ws);
+        auto below = partAt(V3D::Vector3(0, 0, 0), ws);
+        World* world = ws->getWorld();
+        std::vector<std::unique_ptr<KindJoint>> joints;
+        for (const JointRow* j : {&row.a, &row.b}) {
+            PartInstance* other = j == &row.a ? above.get() : below.get();
+            joints.push_back(j->partIsFirst
+                                 ? std::make_unique<KindJoint>(j->kind, part->getPrimitive(), other->getPrimitive(),
+                                                               zAlong(j->z), V3D::CoordinateFrame())
+                                 : std::make_unique<KindJoint>(j->kind, other->getPrimitive(), part->getPrimitive(),
+                                                               V3D::CoordinateFrame(), zAlong(j->z)));
+            world->insertJoint(joints.back().get());
+        }
+        EXPECT_EQ(row.expected, part->hasMotorJointsTopAndBottom()) << row.name;
+        EXPECT_FALSE(above->hasMotorJointsTopAndBottom()) << row.name;
+        for (auto& j : joints)
+            world->removeJoint(j.get());
+    }
+}
+
+}  // namespace

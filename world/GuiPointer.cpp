@@ -1,8 +1,0 @@
-#include "world/GuiPointer.h"
-
-namespace VNT {
-
-std::atomic<float> GuiPointer::x{0.0f};
-std::atomic<float> GuiPointer::y{0.0f};
-
-}  // namespace VNT

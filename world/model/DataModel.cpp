@@ -1,0 +1,586 @@
+#include "world/model/DataModel.h"
+
+#include "core/content/ContentProvider.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/reflection/StringConverter.h"
+#include "core/registerClassDescriptors.h"
+#include "core/settings/DebugSettings.h"
+#include "core/TextFormat.h"
+#include "physics/collision/BlockBlockContact.h"
+#include "physics/collision/ContactConnector.h"
+#include "physics/kernel/Kernel.h"
+#include "physics/StepRegions.h"
+#include "physics/World.h"
+#include "platform/win/Clock.h"
+#include "V3D/Rect2D.h"
+#include "world/interfaces/Adorn.h"
+#include "world/interfaces/GuiPointer.h"
+#include "world/interfaces/ICamera.h"
+#include "world/interfaces/IChangeHistory.h"
+#include "world/interfaces/ILocalBackpack.h"
+#include "world/interfaces/IPlayers.h"
+#include "world/interfaces/IRenderable.h"
+#include "world/interfaces/IScriptContext.h"
+#include "world/interfaces/ISpawnLocations.h"
+#include "world/interfaces/IUserInput.h"
+#include "world/interfaces/UserInputEvent.h"
+#include "world/model/MouseCommand.h"
+#include "world/model/Verb.h"
+#include "world/model/Workspace.h"
+#include "world/services/Teams.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace VNT {
+
+const char sDataModel[] = "DataModel";
+
+namespace {
+
+using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&DataModel::classDescriptor);
+
+SignalDesc<DataModel, void()> eventClose("Close");
+BoundFuncDesc<DataModel, void()> funcClearContent([](DataModel* d) { d->clearContent(); }, "ClearContent", {}, 1);
+BoundFuncDesc<DataModel, void()> funcClose([](DataModel* d) { d->runExitVerb(); }, "Close", {}, 1);
+BoundFuncDesc<DataModel, void(std::string)> funcSetMessage(
+    [](DataModel* d, std::string text) { d->setMessage(text); }, "SetMessage", {{"message"}}, 1);
+BoundFuncDesc<DataModel, void()> funcClearMessage([](DataModel* d) { d->setMessage(std::string()); },
+                                                  "ClearMessage", {}, 1);
+BoundFuncDesc<DataModel, void()> funcSetMessageBrickCount([](DataModel* d) { d->setMessage("[[[progress]]]"); },
+                                                          "SetMessageBrickCount", {}, 1);
+
+// "ItemChanged" is declared on every instance; only the data model fires it.
+const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>& itemChangedSignal() {
+    static const auto* descriptor = [] {
+        const auto& signals = Instance::classDescriptor().signals;
+        auto it = signals.findDescriptor("ItemChanged");
+        return static_cast<const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>*>(*it);
+    }();
+    return *descriptor;
+}
+
+double now() {
+    std::int64_t count = 0;
+    std::int64_t frequency = 0;
+    win::QueryPerformanceCounter(&count);
+    win::QueryPerformanceFrequency(&frequency);
+    return frequency ? static_cast<double>(count) / static_cast<double>(frequency) : 0.0;
+}
+
+std::shared_ptr<Instance> findOrCreate(DataModel* provider, const char* className) {
+    return shared_from(ServiceProvider::findOrCreateService(provider, Name::declare(className)));
+}
+
+std::shared_ptr<Instance> findService(const DataModel* provider, const char* className) {
+    return provider->findServiceByName(Name::declare(className));
+}
+
+// The instance's class or one of its base classes has the name.
+bool isOfClass(const Instance* instance, const char* className) {
+    for (const ClassDescriptor* c = &instance->getDescriptor(); c; c = c->getBase())
+        if (c->name.toString() == className)
+            return true;
+    return false;
+}
+
+std::string formatInt(std::int32_t value) { return StringConverter<int>::convertToString(value); }
+
+std::string formatFloat(float value) { return StringConverter<float>::convertToString(value); }
+
+std::string printf1(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string formatCpuTime(double t) {
+    if (t <= 0.0)
+        return formatTimeSpan(t);
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%i %%  %s (%.3gfps)", static_cast<int>(t * 3000.0),
+                  formatTimeSpan(t).c_str(), 1.0 / t);
+    return buffer;
+}
+
+// The lock.
+
+DataModel::Lock::Lock(const std::shared_ptr<DataModel>& dataModel) : Lock(dataModel.get()) {}
+
+DataModel::Lock::Lock(DataModel* dataModel) {
+    if (!dataModel)
+        return;
+    mutex = dataModel->mutex;
+    lock = std::unique_lock<std::recursive_mutex>(*mutex);
+}
+
+DataModel::Lock::~Lock() {
+    if (lock.owns_lock())
+        lock.unlock();
+    mutex.reset();
+}
+
+DataModel::GuiHooks& DataModel::guiHooks() {
+    static GuiHooks hooks;
+    return hooks;
+}
+
+// Creation and close.
+
+DataModel::DataModel()
+    : VerbContainer(nullptr),
+      workspace(Creatable<Instance>::createInstance<Workspace>(static_cast<IDataState*>(this))),
+      guiRoot(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
+      guiRootOverlay(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
+      mutex(std::make_shared<std::recursive_mutex>()) {
+    setName("Level");
+}
+
+DataModel::~DataModel() {
+    if (runService)
+        runService->Notifier<RunService, RunTransition>::removeListener(this);
+    mutex.reset();
+    message.clear();
+    guiRootOverlay.reset();
+    guiRoot.reset();
+    starterPack.reset();
+    runService.reset();
+    workspace.reset();
+    localBackpack.reset();
+}
+
+std::shared_ptr<DataModel> DataModel::create(bool startRunThread) {
+    std::shared_ptr<DataModel> dataModel = Creatable<Instance>::createInstance<DataModel>();
+    Lock lock(dataModel);
+    dataModel->initialize(startRunThread);
+    dataModel->open = true;
+    return dataModel;
+}
+
+void DataModel::initialize(bool startRunThread) {
+    workspace->setParent(this);
+    if (guiRoot)
+        guiRoot->setParent(this);
+    if (guiRootOverlay)
+        guiRootOverlay->setParent(this);
+    localBackpack = findOrCreate(this, "LocalBackpack");
+    starterPack = findOrCreate(this, "StarterPack");
+    runService = std::static_pointer_cast<RunService>(shared_from(ServiceProvider::create<RunService>()));
+    findOrCreate(this, "SoundService");
+    workspace->resetMouseCommand();
+    workspace->setParentContainer(this);
+    if (startRunThread)
+        runService->startRunThread();
+    if (runService)
+        runService->Notifier<RunService, RunTransition>::addListener(this);
+    findOrCreate(this, "JointsService");
+    findOrCreate(this, "PhysicsService");
+}
+
+void DataModel::close(const std::shared_ptr<DataModel>& dataModel, bool joinRunThread) {
+    std::shared_ptr<RunService> runService;
+    {
+        Lock lock(dataModel);
+        if (IChangeHistory* history = IChangeHistory::find(dataModel.get()))
+            history->setEnabled(false);
+        dataModel->open = false;
+        runService = dataModel->runService;
+        if (runService)
+            runService->stopRunThread();
+    }
+    // The run thread may be waiting for the lock to finish its cycle.
+    if (joinRunThread && runService)
+        runService->joinRunThread();
+    Lock lock(dataModel);
+    dataModel->Notifier<ServiceProvider, Closing>::notify(Closing());
+    eventClose.raise(dataModel.get());
+    dataModel->clearContent();
+    dataModel->removeAllChildren();
+    dataModel->clearServices();
+}
+
+void DataModel::clearContent() {
+    workspace->resetMouseCommand();
+    workspace->removeAllChildren();
+    workspace->setCurrentCamera(nullptr);
+    if (starterPack)
+        starterPack->removeAllChildren();
+    if (Teams* teams = find<Teams>())
+        teams->removeAllChildren();
+    if (auto* spawner = dynamic_cast<ISpawnLocations*>(findService(this, "SpawnerService").get()))
+        spawner->clearSpawnLocations();
+    if (IChangeHistory* history = IChangeHistory::find(this))
+        history->clearHistory();
+    if (std::shared_ptr<Instance> lighting = findService(this, "Lighting"))
+        lighting->removeAllChildren();
+    if (std::shared_ptr<Instance> scripts = findService(this, "ScriptContext")) {
+        if (auto* context = dynamic_cast<IScriptContext*>(scripts.get()))
+            context->reset();
+        const auto& properties = scripts->getDescriptor().properties;
+        auto it = properties.findDescriptor("ScriptsDisabled");
+        if (it != properties.end())
+            (*it)->setValue(scripts.get(), Value(false));
+    }
+}
+
+void DataModel::runExitVerb() {
+    Verb* verb = getVerb("Exit");
+    if (!verb)
+        throw std::runtime_error("Couldn't find Exit Verb");
+    verb->doIt(nullptr);
+}
+
+void DataModel::buildGameGui(GuiTarget* target) {
+    if (guiHooks().buildGameGui)
+        guiHooks().buildGameGui(target, this, workspace.get());
+}
+
+// The step.
+
+int DataModel::getNetworkRole() {
+    const bool localPlayer = IPlayers::findLocalPlayer(this) != nullptr;
+    if (findService(this, "NetworkServer"))
+        return 0;
+    if (findService(this, "NetworkClient"))
+        return localPlayer ? 1 : 2;
+    return localPlayer ? 3 : 4;
+}
+
+void DataModel::step(float dt) {
+    if (!open)
+        return;
+    {
+        Profiling::CodeProfilerScope scope(workspace->getDataModelStepProfiler());
+        stepBody(dt);
+        if (auto* camera = dynamic_cast<ICamera*>(workspace->getCurrentCamera()))
+            camera->step();
+        if (auto* backpack = dynamic_cast<ILocalBackpack*>(localBackpack.get()))
+            backpack->update();
+    }
+}
+
+void DataModel::stepBody(float dt) {
+    const int role = getNetworkRole();
+    const bool distributed = DebugSettings::distributedPhysics();
+    const bool running = runService && runService->getRunState() == RS_RUNNING;
+    const bool physics = (role == 1 || role == 2) ? distributed : running;
+    StepRegions regions;
+    if (distributed) {
+        if (IPlayers* players = IPlayers::find(this)) {
+            if (role == 0)
+                players->fillStepRegions(regions);
+            else if ((role == 1 || role == 2) && players->getLocalPlayer())
+                players->fillLocalStepRegions(regions);
+        }
+    }
+    if (physics) {
+        {
+            Profiling::CodeProfilerScope scope(workspace->getWorkspaceStepProfiler());
+            workspace->step(dt, regions);
+        }
+        Profiling::CodeProfilerScope scope(workspace->getSteppedProfiler());
+        if (runService)
+            runService->stepped(dt);
+    } else {
+        Profiling::CodeProfilerScope scope(workspace->getAssembleProfiler());
+        workspace->assemble();
+    }
+    Profiling::CodeProfilerScope scope(workspace->getHeartbeatProfiler());
+    if (runService)
+        runService->heartbeat(dt);
+}
+
+double DataModel::getGameTime() const { return runService ? runService->getGameTime() : 0.0; }
+
+double DataModel::getFrameRate() const { return runService ? runService->getShownRate() : 0.0; }
+
+double DataModel::getLoad() const {
+    if (!runService)
+        return 0.0;
+    return (runService->getUiTime() + runService->getFrameSyncWaitTime() + runService->getStepTime()) /
+           runService->getFixedStep();
+}
+
+bool DataModel::isRunning() const { return runService && runService->getRunState() == RS_RUNNING; }
+
+void DataModel::onEvent(RunService* source, const RunTransition& event) {
+    if (!open)
+        return;
+    if (event.newState == RS_RUNNING)
+        workspace->onRunStarted();
+    else if (event.newState == RS_PAUSED)
+        workspace->onRunPaused();
+    else if (event.newState == RS_STOPPED && event.oldState == RS_RUNNING)
+        workspace->onRunStopped();
+}
+
+// Instance hooks.
+
+void DataModel::onDescendantAdded(Instance* descendant) {
+    ServiceProvider::onDescendantAdded(descendant);
+    setDirty(true);
+}
+
+void DataModel::onDescendantRemoving(const std::shared_ptr<Instance>& descendant) {
+    ServiceProvider::onDescendantRemoving(descendant);
+    setDirty(true);
+}
+
+void DataModel::onChildAdded(Instance* child) {
+    ServiceProvider::onChildAdded(child);
+    if (child->getClassName().toString() != "NetworkClient")
+        return;
+    if (Verb* verb = getVerb("LockPlayMode"))
+        verb->doIt(nullptr);
+    workspace->setNullTool();
+}
+
+void DataModel::onDescendantChanged(Instance* descendant, const PropertyChanged& event) {
+    Instance::onDescendantChanged(descendant, event);
+    setDirty(true);
+    itemChangedSignal().raise(this, shared_from(descendant), event.descriptor);
+}
+
+// Input.
+
+void DataModel::processUserInput(const UserInputEvent& event) {
+    if (!open)
+        return;
+    if (event.type != UserInputEvent::NONE)
+        routeUserInput(event);
+    if (!runService || runService->getRunState() != RS_RUNNING)
+        workspace->raiseDrawChanged();
+}
+
+void DataModel::routeUserInput(const UserInputEvent& event) {
+    const double t0 = now();
+    if (event.isMouseEvent()) {
+        GuiPointer::x = event.x;
+        GuiPointer::y = event.y;
+    }
+    GuiTarget* const previousCapture = inputCapture;
+    GuiTarget::Response response;
+    GuiTarget* targets[] = {inputCapture, dynamic_cast<GuiTarget*>(guiRootOverlay.get()),
+                            dynamic_cast<GuiTarget*>(guiRoot.get()), dynamic_cast<GuiTarget*>(localBackpack.get())};
+    bool handled = false;
+    for (GuiTarget* target : targets) {
+        if (!target)
+            continue;
+        response = target->processInput(event);
+        if (response.handled) {
+            handled = true;
+            break;
+        }
+    }
+    if (!handled && processDefaultInput(event)) {
+        handled = true;
+        response = GuiTarget::Response();
+        response.handled = true;
+    }
+    if (handled) {
+        inputCaptureOutsideWorkspace = previousCapture != workspace.get();
+    } else {
+        inputCaptureOutsideWorkspace = false;
+        response = workspace->processInput(event);
+    }
+    if (event.isMouseEvent() || event.type == UserInputEvent::KEY_DOWN)
+        if (IPlayers* players = IPlayers::find(this))
+            players->noteUserInput();
+    inputCapture = response.target;
+    if (runService)
+        runService->addUiTime(now() - t0);
+}
+
+bool DataModel::runCameraVerb(const char* name, VerbContainer* container) {
+    Verb* verb = container->getVerb(name);
+    if (!verb || !verb->isEnabled())
+        return false;
+    verb->doIt(this);
+    return true;
+}
+
+bool DataModel::processDefaultInput(const UserInputEvent& event) {
+    if (event.type == UserInputEvent::WHEEL_FORWARD)
+        return runCameraVerb("CameraZoomIn", workspace.get());
+    if (event.type == UserInputEvent::WHEEL_BACKWARD)
+        return runCameraVerb("CameraZoomOut", workspace.get());
+    if (event.type != UserInputEvent::KEY_DOWN)
+        return false;
+    const int key = event.key;
+    if (key >= '1' && key <= '9') {
+        auto* backpack = dynamic_cast<ILocalBackpack*>(localBackpack.get());
+        return backpack && backpack->selectSlot(key - '0');
+    }
+    switch (key) {
+        case UserInputEvent::KEY_BACKSPACE:
+        case '=':
+            if (ModelInstance* character = IPlayers::findLocalCharacter(this)) {
+                const char* className = key == '=' ? "Accoutrement" : "Tool";
+                if (auto list = character->getChildren())
+                    for (const auto& child : *list)
+                        if (isOfClass(child.get(), className))
+                            child->setParent(workspace.get());
+            }
+            return false;
+        case UserInputEvent::KEY_ESCAPE:
+            if (runService)
+                runService->setRunState(RS_PAUSED);
+            return false;
+        case ',':
+            return runCameraVerb("CameraPanLeft", workspace.get());
+        case '.':
+            return runCameraVerb("CameraPanRight", workspace.get());
+        case 'i':
+            return runCameraVerb("CameraZoomIn", workspace.get());
+        case 'o':
+            return runCameraVerb("CameraZoomOut", workspace.get());
+        case UserInputEvent::KEY_PAGE_UP:
+            return runCameraVerb("CameraTiltDown", workspace.get());
+        case UserInputEvent::KEY_PAGE_DOWN:
+            return runCameraVerb("CameraTiltUp", workspace.get());
+        case UserInputEvent::KEY_F1:
+            return runCameraVerb(event.modifiers ? "Stats" : "Help", this);
+        default:
+            return false;
+    }
+}
+
+// Overlays.
+
+void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
+    if (!open || !adorn || !evaluator)
+        return;
+    graphicsEvaluator = evaluator;
+    workspace->render2d(adorn);
+    Instance* panel = IPlayers::findLocalPlayer(this) ? localBackpack.get() : starterPack.get();
+    if (auto* renderable = dynamic_cast<IRenderable*>(panel)) {
+        GuiPointer::x = static_cast<float>(adorn->getWidth());
+        GuiPointer::y = static_cast<float>(adorn->getHeight());
+        renderable->render2d(adorn);
+    }
+    if (auto* renderable = dynamic_cast<IRenderable*>(guiRoot.get()))
+        renderable->render2d(adorn);
+    findOrCreate(this, "Players");
+    if (Instance* player = IPlayers::findLocalPlayer(this))
+        if (auto list = player->getChildren())
+            for (const auto& child : *list)
+                if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
+                    renderable->render2d(adorn);
+    const std::string text = message == "[[[progress]]]" ? "Bricks: " + evaluate("numPrimitives") +
+                                                              "   Connectors: " + evaluate("numJoints")
+                                                        : message;
+    if (!text.empty()) {
+        const V3D::Rect2D viewport = adorn->getViewport();
+        const float w = viewport.x1 - viewport.x0;
+        const float cx = (viewport.x0 + viewport.x1) / 2.0f;
+        const float cy = (viewport.y0 + viewport.y1) / 2.0f;
+        const V3D::Rect2D box(cx - 0.3f * w, cy - 0.09f * w, cx + 0.3f * w, cy + 0.09f * w);
+        adorn->rect2d(box, V3D::Color4(0.6f, 0.6f, 0.6f, 0.6f));
+        adorn->outlineRect2d(box, 2.0f, V3D::Color4(0.7f, 0.7f, 0.7f, 1.0f));
+        adorn->drawText2d(V3D::Vector2(cx, cy), text, static_cast<float>(static_cast<int>(static_cast<int>(w) * 0.02)),
+                          V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f),
+                          Adorn::ALIGN_CENTER, Adorn::ALIGN_CENTER);
+    }
+    findOrCreate(this, "ControllerService");
+    if (IUserInput* input = IUserInput::find(this)) {
+        if (inputCaptureOutsideWorkspace)
+            input->renderCursor(adorn, ContentProvider::assetFile("Textures\\ArrowCursor.png"));
+        else if (MouseCommand* command = workspace->getMouseCommand())
+            input->setCursor(command->getCursorName());
+        input->finishRender2d(adorn);
+    }
+    graphicsEvaluator = nullptr;
+}
+
+void DataModel::renderPass3dAdorn(Adorn* adorn) {
+    if (!open)
+        return;
+    ++drawId;
+    if (!adorn)
+        return;
+    workspace->render3dAdorn(adorn);
+    if (auto* joints = dynamic_cast<IRenderable*>(findService(this, "JointsService").get()))
+        joints->render3dAdorn(adorn);
+    if (!inputCaptureOutsideWorkspace)
+        if (MouseCommand* command = workspace->getMouseCommand())
+            command->render3dAdorn(adorn);
+}
+
+// Statistics.
+
+std::string DataModel::evaluate(const std::string& key) {
+    if (key == "SimCpu")
+        return formatCpuTime(runService ? runService->getStepTime() : 0.0);
+    if (key == "GfxCpu")
+        return formatCpuTime(runService ? runService->getFrameSyncWaitTime() : 0.0);
+    if (key == "UiCpu")
+        return formatCpuTime(runService ? runService->getUiTime() : 0.0);
+    if (key == "IdleCpu")
+        return printf1("%.2g %%", runService ? runService->getIdlePercent() : 0.0);
+    if (key == "FPS")
+        return printf1("%.3g", runService ? runService->getShownRate() : 0.0);
+    if (key == "drawId")
+        return formatInt(drawId);
+    static const char* const graphicsKeys[] = {"graphicsMode", "FRM",   "Particles",   "Shadows",
+                                               "antiAliasing", "bevels", "videoMemory", "GfxTime"};
+    for (const char* k : graphicsKeys)
+        if (key == k)
+            return graphicsEvaluator ? graphicsEvaluator->evaluate(key) : "?";
+    World* world = workspace->getWorld();
+    Kernel* kernel = world->getKernel();
+    // Each value is read only for its own key: some reads start a new count.
+    typedef std::int32_t (*Counter)(World*, Kernel*);
+    static const struct {
+        const char* key;
+        Counter read;
+    } counters[] = {
+        {"numPrimitives", [](World* w, Kernel*) { return w->getNumPrimitives(); }},
+        {"numJoints", [](World* w, Kernel*) { return w->getNumJoints(); }},
+        {"numContacts", [](World* w, Kernel*) { return w->getNumContacts(); }},
+        {"numContactsInCollisionStage", [](World* w, Kernel*) { return w->getMetric(0); }},
+        {"numSteppingContacts", [](World* w, Kernel*) { return w->getMetric(1); }},
+        {"numTouchingContacts", [](World* w, Kernel*) { return w->getMetric(2); }},
+        {"maxTreeDepth", [](World* w, Kernel*) { return w->getMetric(3); }},
+        {"numLinkCalls", [](World* w, Kernel*) { return w->getNumLinkCalls(); }},
+        {"numHashNodes", [](World* w, Kernel*) { return w->getNumHashNodes(); }},
+        {"maxBucketSize", [](World* w, Kernel*) { return w->getMaxBucketSize(); }},
+        {"solverIterations", [](World*, Kernel* k) { return k->getSolverIterations(); }},
+        {"matrixSize", [](World*, Kernel* k) { return k->getMatrixSize(); }},
+        {"numBodies", [](World*, Kernel* k) { return k->getNumBodies(); }},
+        {"numLeafBodies", [](World*, Kernel* k) { return k->getNumLeafBodies(); }},
+        {"numGroupJobs", [](World*, Kernel* k) { return k->getNumBodies(); }},
+        {"numConstraints", [](World*, Kernel* k) { return k->getNumConnectors(); }},
+        {"numPoints", [](World*, Kernel* k) { return k->getNumPoints(); }},
+        {"numProjectileJobs", [](World*, Kernel*) { return std::int32_t(0); }},
+    };
+    for (const auto& c : counters)
+        if (key == c.key)
+            return formatInt(c.read(world, kernel));
+    typedef float (*Reading)(World*, Kernel*);
+    static const struct {
+        const char* key;
+        Reading read;
+    } values[] = {
+        {"contactPairHitRatio", [](World*, Kernel*) { return BlockBlockContact::pairHitRatio(); }},
+        {"contactFeatureHitRatio", [](World*, Kernel*) { return BlockBlockContact::featureHitRatio(); }},
+        {"eThrottle", [](World* w, Kernel*) { return w->getUnthrottledRatio(); }},
+        {"percentConnectorsActive", [](World*, Kernel*) { return ContactConnector::readActiveRatio(); }},
+        {"energyBody", [](World*, Kernel* k) { return k->getBodyKineticEnergy(); }},
+        {"energyConnector", [](World*, Kernel* k) { return k->getConnectorPotentialEnergy(); }},
+        {"energyTotal",
+         [](World*, Kernel* k) { return k->getBodyKineticEnergy() + k->getConnectorPotentialEnergy(); }},
+    };
+    for (const auto& v : values)
+        if (key == v.key)
+            return formatFloat(v.read(world, kernel));
+    return "?";
+}
+
+}  // namespace VNT

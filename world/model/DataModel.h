@@ -1,0 +1,145 @@
+// The root of one game: the top of one instance tree, the service provider
+// that hands out the game's services, the last verb container of every verb
+// lookup, and the owner of the data-model lock that every thread takes
+// before it touches the tree. The run thread calls step once per cycle under
+// the lock; the step decides whether physics runs and drives the workspace
+// step, Stepped and Heartbeat. The data model is also the game side of the
+// 3D window: it routes input, draws the overlay passes and answers
+// statistics keys.
+#pragma once
+
+#include "core/IDataState.h"
+#include "core/ServiceProvider.h"
+#include "world/interfaces/Evaluator.h"
+#include "world/interfaces/GuiTarget.h"
+#include "world/model/RunService.h"
+#include "world/model/VerbContainer.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace VNT {
+
+class Adorn;
+class Workspace;
+struct UserInputEvent;
+
+extern const char sDataModel[];
+
+class DataModel : public DescribedNonCreatable<DataModel, ServiceProvider, sDataModel>,
+                  public VerbContainer,
+                  public IDataState,
+                  public Evaluator,
+                  public Listener<RunService, RunTransition> {
+public:
+    // The scoped lock of a data model's recursive mutex. It holds the mutex
+    // by shared pointer, so a held lock keeps the mutex alive even if the
+    // data model goes meanwhile; a null data model locks nothing.
+    class Lock {
+    public:
+        explicit Lock(const std::shared_ptr<DataModel>& dataModel);
+        explicit Lock(DataModel* dataModel);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::shared_ptr<std::recursive_mutex> mutex;
+        std::unique_lock<std::recursive_mutex> lock;
+    };
+
+    // What the in-game GUI installs: its roots and the standard game GUI.
+    struct GuiHooks {
+        std::function<std::shared_ptr<Instance>()> newGuiRoot;
+        std::function<void(GuiTarget* target, DataModel* dataModel, Workspace* workspace)> buildGameGui;
+    };
+    static GuiHooks& guiHooks();
+
+    // A new, initialised and open data model.
+    static std::shared_ptr<DataModel> create(bool startRunThread);
+    // Shuts a data model down: no more steps, the run thread stopped (and
+    // waited for when asked), Closing and "Close" raised, the content and
+    // every child removed.
+    static void close(const std::shared_ptr<DataModel>& dataModel, bool joinRunThread);
+
+    ~DataModel() override;
+
+    // One frame of the game, with the fixed step; nothing while not open.
+    void step(float dt);
+    void stepBody(float dt);
+    // 0 server, 1 client with a local player, 2 client without one, 3 solo
+    // play, 4 editing.
+    int getNetworkRole();
+    // Empties the game.
+    void clearContent();
+    // Runs the verb "Exit"; throws std::runtime_error "Couldn't find Exit
+    // Verb" without one.
+    void runExitVerb();
+
+    bool isOpen() const { return open; }
+    Workspace* getWorkspace() const { return workspace.get(); }
+    RunService* getRunService() const { return runService.get(); }
+    Instance* getGuiRoot() const { return guiRoot.get(); }
+    Instance* getGuiRootOverlay() const { return guiRootOverlay.get(); }
+    const std::string& getMessage() const { return message; }
+    void setMessage(const std::string& text) { message = text; }
+    int getDrawId() const { return drawId; }
+    GuiTarget* getInputCapture() const { return inputCapture; }
+    bool isInputCaptureOutsideWorkspace() const { return inputCaptureOutsideWorkspace; }
+    void buildGameGui(GuiTarget* target);
+
+    // The status bar's figures.
+    double getGameTime() const;
+    double getFrameRate() const;
+    double getLoad() const;
+    bool isRunning() const;
+
+    // The dirty flag.
+    void setDirty(bool value) override { dirty = value; }
+    bool isDirty() const override { return dirty; }
+
+    // Input and overlays, on the user-interface thread under the lock.
+    void processUserInput(const UserInputEvent& event);
+    void routeUserInput(const UserInputEvent& event);
+    bool processDefaultInput(const UserInputEvent& event);
+    void renderPass2d(Adorn* adorn, Evaluator* graphicsEvaluator);
+    void renderPass3dAdorn(Adorn* adorn);
+    std::string evaluate(const std::string& key) override;
+
+    void onEvent(RunService* source, const RunTransition& event) override;
+
+    // Instance hooks.
+    void onDescendantAdded(Instance* descendant) override;
+    void onDescendantRemoving(const std::shared_ptr<Instance>& descendant) override;
+    void onChildAdded(Instance* child) override;
+    void onDescendantChanged(Instance* descendant, const PropertyChanged& event) override;
+
+private:
+    friend class Creatable<Instance>;
+    DataModel();
+    void initialize(bool startRunThread);
+    bool runCameraVerb(const char* name, VerbContainer* container);
+
+    std::shared_ptr<Instance> localBackpack;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<RunService> runService;
+    std::shared_ptr<Instance> starterPack;
+    std::shared_ptr<Instance> guiRoot;
+    std::shared_ptr<Instance> guiRootOverlay;
+    GuiTarget* inputCapture = nullptr;
+    bool inputCaptureOutsideWorkspace = true;
+    std::string message;
+    std::int32_t drawId = 0;
+    Evaluator* graphicsEvaluator = nullptr;
+    bool dirty = false;
+    bool open = false;
+    std::shared_ptr<std::recursive_mutex> mutex;
+};
+
+// The text of a time value: its share of a 1/30 s frame, the time and the
+// rate ("%i %%  %s (%.3gfps)"), or only the time for 0 and below.
+std::string formatCpuTime(double seconds);
+
+}  // namespace VNT

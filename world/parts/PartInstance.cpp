@@ -1,0 +1,704 @@
+#include "world/parts/PartInstance.h"
+
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/registerClassDescriptors.h"
+#include "core/settings/DebugSettings.h"
+#include "physics/geometry/Geometry.h"
+#include "physics/joints/Joint.h"
+#include "physics/kernel/Body.h"
+#include "physics/World.h"
+#include "V3D/CollisionDetection.h"
+#include "V3D/Math.h"
+#include "world/interfaces/Adorn.h"
+#include "world/model/Workspace.h"
+#include "world/model/WorldEnums.h"
+#include "world/parts/Bounds.h"
+#include "world/parts/GroupMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VNT {
+
+const char sPart[] = "Part";
+
+namespace Reflection {
+template <>
+EnumDesc<PartInstance::FormFactor>::EnumDesc() : EnumDescriptor("FormFactor", typeid(PartInstance::FormFactor)) {
+    addPair(PartInstance::SYMMETRIC, "Symmetric");
+    addPair(PartInstance::BRICK, "Brick");
+    addPair(PartInstance::PLATE, "Plate");
+    addLegacyName(PartInstance::BRICK, "Block");
+}
+}  // namespace Reflection
+
+namespace {
+
+using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&PartInstance::classDescriptor);
+
+const int SHOWN = PropertyDescriptor::PUBLIC;
+const int STREAMED = PropertyDescriptor::STREAMING;
+const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+
+const PartInstance::Creator partCreator;
+
+PropDescriptor<PartInstance, V3D::CoordinateFrame> propCFrame("CFrame", "Data", &PartInstance::getCoordinateFrame,
+                                                              &PartInstance::setCoordinateFrame, BOTH);
+PropDescriptor<PartInstance, V3D::Vector3> propPosition("Position", "Data", &PartInstance::getPosition,
+                                                        &PartInstance::setPosition, SHOWN);
+PropDescriptor<PartInstance, V3D::Vector3> propVelocity("Velocity", "Data", &PartInstance::getVelocity,
+                                                        &PartInstance::setVelocity, BOTH);
+PropDescriptor<PartInstance, V3D::Vector3> propRotVelocity("RotVelocity", "Data", &PartInstance::getRotVelocity,
+                                                           &PartInstance::setRotVelocity, BOTH);
+BoundFuncDesc<PartInstance, void()> funcBreakJoints(&PartInstance::breakJoints, "BreakJoints", {});
+BoundFuncDesc<PartInstance, void()> funcMakeJoints(&PartInstance::makeJoints, "MakeJoints", {});
+BoundFuncDesc<PartInstance, float()> funcGetMass([](PartInstance* part) { return part->getMass(); }, "GetMass",
+                                                 {});
+EnumPropDescriptor<PartInstance, Part::PartType> propShapeStreamed("shape", "Part", &PartInstance::getShape,
+                                                                   &PartInstance::setShape, STREAMED);
+EnumPropDescriptor<PartInstance, Part::PartType> propShape("Shape", "Part", &PartInstance::getShape,
+                                                           &PartInstance::setShapeUi, SHOWN);
+PropDescriptor<PartInstance, V3D::Color3> propColor("Color", "Appearance", &PartInstance::getColor,
+                                                    &PartInstance::setColor, 0);
+PropDescriptor<PartInstance, BrickColor> propBrickColor("BrickColor", "Appearance", &PartInstance::getBrickColor,
+                                                        &PartInstance::setBrickColor, BOTH);
+PropDescriptor<PartInstance, float> propTransparency("Transparency", "Appearance", &PartInstance::getTransparency,
+                                                     &PartInstance::setTransparency, BOTH);
+PropDescriptor<PartInstance, float> propReflectance("Reflectance", "Appearance", &PartInstance::getReflectance,
+                                                    &PartInstance::setReflectance, BOTH);
+PropDescriptor<PartInstance, bool> propLocked("Locked", "Behavior", &PartInstance::getLocked,
+                                              &PartInstance::setLocked, BOTH);
+PropDescriptor<PartInstance, bool> propAnchored("Anchored", "Behavior", &PartInstance::getAnchored,
+                                                &PartInstance::setAnchored, BOTH);
+PropDescriptor<PartInstance, bool> propCanCollide("CanCollide", "Behavior", &PartInstance::getCanCollide,
+                                                  &PartInstance::setCanCollide, BOTH);
+PropDescriptor<PartInstance, float> propRenderImportance("RenderImportance", "Behavior",
+                                                         &PartInstance::getRenderImportance,
+                                                         &PartInstance::setRenderImportance, 0);
+PropDescriptor<PartInstance, V3D::Vector3> propSize("Size", "Part", &PartInstance::getSize,
+                                                    &PartInstance::setSizeUi, SHOWN);
+PropDescriptor<PartInstance, V3D::Vector3> propSizeStreamed("size", "Part", &PartInstance::getSize,
+                                                            &PartInstance::setSize, STREAMED);
+EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactorUi("formFactor", "Part",
+                                                                            &PartInstance::getFormFactor,
+                                                                            &PartInstance::setFormFactorUi, SHOWN);
+EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactor("FormFactor", "Part",
+                                                                          &PartInstance::getFormFactor,
+                                                                          &PartInstance::setFormFactor, STREAMED);
+PropDescriptor<PartInstance, float> propElasticity("Elasticity", "Part", &PartInstance::getElasticity,
+                                                   &PartInstance::setElasticity, BOTH);
+PropDescriptor<PartInstance, float> propFriction("Friction", "Part", &PartInstance::getFriction,
+                                                 &PartInstance::setFriction, BOTH);
+SignalDesc<PartInstance, void(std::shared_ptr<Instance>)> eventTouched("Touched", {"part"});
+SignalDesc<PartInstance, void()> eventOutfitChanged("OutfitChanged");
+PropDescriptor<PartInstance, bool> propDraggingV1("DraggingV1", "Behavior", &PartInstance::getDragging,
+                                                  &PartInstance::setDragging, STREAMED);
+
+// The faces in the order of the part's surface handles.
+const NormalId surfaceOrder[6] = {FaceTop, FaceBottom, FaceLeft, FaceRight, FaceFront, FaceBack};
+
+int surfaceSlot(NormalId face) {
+    switch (face) {
+        case FaceBottom:
+            return 1;
+        case FaceLeft:
+            return 2;
+        case FaceRight:
+            return 3;
+        case FaceFront:
+            return 4;
+        case FaceBack:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+
+}  // namespace
+
+PartInstance::PartInstance()
+    : surfaces{{this, surfaceOrder[0]}, {this, surfaceOrder[1]}, {this, surfaceOrder[2]},
+               {this, surfaceOrder[3]}, {this, surfaceOrder[4]}, {this, surfaceOrder[5]}},
+      primitive(Geometry::BLOCK) {
+    primitive.setOwner(this);
+    primitive.setSize(V3D::Vector3(4.0f, 1.2f, 2.0f));
+    primitive.setFriction(0.3f);
+    primitive.setElasticity(0.5f);
+    primitive.setAnchor(false);
+    primitive.setDragAnchor(false);
+    primitive.setPreventCollide(false);
+    primitive.setSurfaceType(FaceTop, STUDS);
+    primitive.setSurfaceType(FaceBottom, INLET);
+    primitive.setGuid(getGuid());
+}
+
+PartInstance::~PartInstance() {
+    setManager(nullptr);
+    if (World* w = primitive.getWorld())
+        w->removePrimitive(&primitive);
+}
+
+PartInstance* PartInstance::fromPrimitive(Primitive* p) {
+    return p ? dynamic_cast<PartInstance*>(p->getOwner()) : nullptr;
+}
+
+// Frame and motion.
+
+V3D::CoordinateFrame PartInstance::getCoordinateFrame() const { return primitive.getCoordinateFrame(); }
+
+void PartInstance::frameChanged() {
+    recordDirty = true;
+    onMoved();
+}
+
+void PartInstance::setCoordinateFrame(const V3D::CoordinateFrame& value) {
+    if (value == primitive.getCoordinateFrame())
+        return;
+    V3D::CoordinateFrame frame = value;
+    Math::orthonormalizeIfNecessary(frame.rotation);
+    if (frame != primitive.getCoordinateFrame()) {
+        primitive.setCoordinateFrame(frame);
+        frameChanged();
+    }
+    raisePropertyChanged(&propCFrame);
+    raisePropertyChanged(&propPosition);
+}
+
+void PartInstance::setPosition(const V3D::Vector3& position) {
+    const V3D::CoordinateFrame current = primitive.getCoordinateFrame();
+    if (position == current.translation)
+        return;
+    const bool inWorld = isInWorld();
+    if (inWorld)
+        breakJoints();
+    setCoordinateFrame(V3D::CoordinateFrame(current.rotation, position));
+    moveOutOfOverlap();
+    if (inWorld)
+        makeJoints();
+}
+
+V3D::Vector3 PartInstance::getVelocity() const { return primitive.getBody()->getPV().velocity.linear; }
+
+V3D::Vector3 PartInstance::getRotVelocity() const { return primitive.getBody()->getPV().velocity.angular; }
+
+void PartInstance::setVelocity(const V3D::Vector3& velocity) {
+    if (velocity == getVelocity())
+        return;
+    primitive.setVelocity(velocity, getRotVelocity());
+    raisePropertyChanged(&propVelocity);
+}
+
+void PartInstance::setRotVelocity(const V3D::Vector3& velocity) {
+    if (velocity == getRotVelocity())
+        return;
+    primitive.setVelocity(getVelocity(), velocity);
+    raisePropertyChanged(&propRotVelocity);
+}
+
+void PartInstance::setFrameQuiet(const V3D::CoordinateFrame& frame) {
+    if (frame == primitive.getCoordinateFrame())
+        return;
+    primitive.setCoordinateFrame(frame);
+    frameChanged();
+}
+
+// Joints.
+
+void PartInstance::breakJoints() {
+    if (World* w = primitive.getWorld())
+        w->destroyJointsOf(&primitive);
+}
+
+void PartInstance::makeJoints() {
+    if (World* w = primitive.getWorld())
+        w->joinToTouching(&primitive);
+}
+
+float PartInstance::getMass() const { return primitive.getBody()->getMass(); }
+
+void PartInstance::moveOutOfOverlap() {
+    World* w = primitive.getWorld();
+    if (!w)
+        return;
+    const V3D::Vector3 moved = liftClear({&primitive}, V3D::Vector3(), w->getContactManager());
+    if (moved != V3D::Vector3()) {
+        frameChanged();
+        raisePropertyChanged(&propCFrame);
+        raisePropertyChanged(&propPosition);
+    }
+}
+
+// Sizing and shapes.
+
+V3D::Vector3 PartInstance::snapSize(V3D::Vector3 units) const {
+    for (int i = 0; i < 3; ++i)
+        if (units[i] <= 1.0f)
+            units[i] = 1.0f;
+    if (formFactor == BRICK)
+        units.y *= 1.2f;
+    else if (formFactor == PLATE)
+        units.y *= 0.4f;
+    return units;
+}
+
+V3D::Vector3 PartInstance::sizeInUnits(const V3D::Vector3& size) const {
+    V3D::Vector3 units = size;
+    if (formFactor == BRICK)
+        units.y /= 1.2f;
+    else if (formFactor == PLATE)
+        units.y *= 2.5f;
+    return units;
+}
+
+void PartInstance::setSize(const V3D::Vector3& value) {
+    // Balls and cylinders stay cubic; the comparison is with the size the
+    // part would take, so that a ball made from a brick becomes cubic.
+    const V3D::Vector3 size = shape == Part::BLOCK ? value : V3D::Vector3(value.x, value.x, value.x);
+    if (size == primitive.getSize())
+        return;
+    if (getStoredFrame()) {
+        // Older files place parts by their minimum corner.
+        const V3D::CoordinateFrame corner = primitive.getCornerFrame();
+        primitive.setSize(size);
+        primitive.setCornerFrame(corner);
+    } else {
+        primitive.setSize(size);
+    }
+    raisePropertyChanged(&propSizeStreamed);
+    raisePropertyChanged(&propSize);
+    frameChanged();
+}
+
+void PartInstance::setSizeUi(const V3D::Vector3& value) {
+    breakJoints();
+    V3D::Vector3 units = value;
+    if (formFactor == BRICK)
+        units.y *= 0.8333333f;
+    else if (formFactor == PLATE)
+        units.y *= 2.5f;
+    setSize(snapSize(units));
+    moveOutOfOverlap();
+    makeJoints();
+}
+
+void PartInstance::setFormFactor(FormFactor value) {
+    if (value == formFactor)
+        return;
+    formFactor = value;
+    raisePropertyChanged(&propFormFactor);
+}
+
+void PartInstance::setFormFactorUi(FormFactor value) {
+    if (shape != Part::BLOCK)
+        value = SYMMETRIC;
+    if (value == formFactor)
+        return;
+    breakJoints();
+    formFactor = value;
+    raisePropertyChanged(&propFormFactor);
+    const V3D::Vector3 size = primitive.getSize();
+    const float height = std::max(1.0f, static_cast<float>(std::lround(size.y)));
+    setSize(snapSize(V3D::Vector3(size.x, height, size.z)));
+    moveOutOfOverlap();
+    makeJoints();
+}
+
+void PartInstance::setShape(Part::PartType value) {
+    if (value == shape)
+        return;
+    shape = value;
+    primitive.setGeometryType(shape == Part::BLOCK ? Geometry::BLOCK : Geometry::BALL);
+    if (shape != Part::BLOCK && formFactor != SYMMETRIC) {
+        formFactor = SYMMETRIC;
+        raisePropertyChanged(&propFormFactor);
+    }
+    raisePropertyChanged(&propShapeStreamed);
+    raisePropertyChanged(&propShape);
+    recordDirty = true;
+    if (IRenderableBucket* bucket = getBucket())
+        bucket->onRenderableChanged(this);
+    onMoved();
+}
+
+void PartInstance::setShapeUi(Part::PartType value) {
+    if (value == shape)
+        return;
+    breakJoints();
+    setShape(value);
+    if (shape != Part::BLOCK)
+        setSize(snapSize(primitive.getSize()));
+    moveOutOfOverlap();
+    makeJoints();
+}
+
+bool PartInstance::resize(NormalId face, int steps) {
+    if (steps == 0)
+        return false;
+    const float sign = face <= FaceBack ? 1.0f : -1.0f;
+    const V3D::CoordinateFrame oldFrame = primitive.getCoordinateFrame();
+    const V3D::Vector3 oldSize = primitive.getSize();
+    V3D::Vector3 units = sizeInUnits(oldSize);
+    if (shape == Part::BLOCK)
+        units[face % 3] += static_cast<float>(steps);
+    else
+        units += V3D::Vector3(static_cast<float>(steps), static_cast<float>(steps), static_cast<float>(steps));
+    const V3D::Vector3 newSize = snapSize(units);
+    // The opposite face stays where it is.
+    const V3D::Vector3 shift = oldFrame.rotation * (newSize - oldSize) * (0.5f * sign);
+    const V3D::CoordinateFrame target(oldFrame.rotation, oldFrame.translation + shift);
+    setCoordinateFrame(target);
+    setSize(newSize);
+    moveOutOfOverlap();
+    if (Math::fuzzyEq(primitive.getCoordinateFrame(), target, 0.00001f, 0.00001f))
+        return true;
+    setCoordinateFrame(oldFrame);
+    setSize(oldSize);
+    return false;
+}
+
+// Appearance and behaviour.
+
+void PartInstance::setBrickColor(BrickColor value) {
+    if (value == brickColor)
+        return;
+    brickColor = value;
+    recordDirty = true;
+    raisePropertyChanged(&propBrickColor);
+    raisePropertyChanged(&propColor);
+}
+
+void PartInstance::setColor(const V3D::Color3& color) { setBrickColor(BrickColor::closest(color)); }
+
+void PartInstance::setTransparency(float value) {
+    if (value == transparency)
+        return;
+    transparency = value;
+    recordDirty = true;
+    raisePropertyChanged(&propTransparency);
+}
+
+void PartInstance::setReflectance(float value) {
+    if (value == reflectance)
+        return;
+    reflectance = value;
+    raisePropertyChanged(&propReflectance);
+}
+
+void PartInstance::setLocked(bool value) {
+    if (value == locked)
+        return;
+    locked = value;
+    raisePropertyChanged(&propLocked);
+}
+
+void PartInstance::setAnchored(bool value) {
+    if (value == primitive.getAnchor())
+        return;
+    primitive.setAnchor(value);
+    raisePropertyChanged(&propAnchored);
+}
+
+void PartInstance::setCanCollide(bool value) {
+    if (value == !primitive.getPreventCollide())
+        return;
+    primitive.setPreventCollide(!value);
+    raisePropertyChanged(&propCanCollide);
+}
+
+void PartInstance::setDragging(bool value) {
+    if (value == primitive.getDragAnchor())
+        return;
+    primitive.setDragAnchor(value);
+    raisePropertyChanged(&propDraggingV1);
+}
+
+void PartInstance::setRenderImportance(float value) {
+    if (value == renderImportance)
+        return;
+    renderImportance = value;
+    raisePropertyChanged(&propRenderImportance);
+}
+
+void PartInstance::setElasticity(float value) {
+    value = std::min(1.0f, std::max(0.0f, value));
+    if (value == primitive.getElasticity())
+        return;
+    primitive.setElasticity(value);
+    raisePropertyChanged(&propElasticity);
+}
+
+void PartInstance::setFriction(float value) {
+    value = std::min(2.0f, std::max(0.0f, value));
+    if (value == primitive.getFriction())
+        return;
+    primitive.setFriction(value);
+    raisePropertyChanged(&propFriction);
+}
+
+void PartInstance::setFadeFactor(float value) {
+    if (value == fadeFactor)
+        return;
+    fadeFactor = value;
+    recordDirty = true;
+    raisePropertyChanged(&propTransparency);
+}
+
+float PartInstance::effectiveTransparency(const Instance* instance) {
+    const auto* part = instance ? dynamic_cast<const PartInstance*>(instance->getParent()) : nullptr;
+    return part ? 1.0f - (1.0f - part->transparency) * part->fadeFactor : 0.0f;
+}
+
+// Faces.
+
+Surface& PartInstance::getSurface(NormalId face) { return surfaces[surfaceSlot(face)]; }
+
+const SurfaceData& PartInstance::getSurfaceData(NormalId face) const { return primitive.getSurfaceInput(face); }
+
+void PartInstance::storeSurfaceData(NormalId face, const SurfaceData& data) { primitive.setSurfaceInput(face, data); }
+
+void PartInstance::onSurfaceChanged(NormalId face) {
+    recordDirty = true;
+    movingSurfaceDirty = true;
+    invalidateControllerCaches();
+    if (IRenderableBucket* bucket = getBucket())
+        bucket->onRenderableChanged(this);
+}
+
+bool PartInstance::hasMovingSurface() {
+    if (movingSurfaceDirty) {
+        movingSurfaceDirty = false;
+        movingSurface = false;
+        for (int face = 0; face < 6; ++face) {
+            const SurfaceType type = getSurfaceType(static_cast<NormalId>(face));
+            if (type == HINGE || type == MOTOR || type == STEPPING_MOTOR)
+                movingSurface = true;
+        }
+    }
+    return movingSurface;
+}
+
+Surface* PartInstance::surfaceHit(const V3D::Ray& ray, NormalId& face) {
+    const V3D::CoordinateFrame frame = getCoordinateFrame();
+    const V3D::Vector3 half = primitive.getSize() * 0.5f;
+    const V3D::Vector3 origin = frame.pointToObjectSpace(ray.origin);
+    const V3D::Vector3 direction = frame.rotation.transpose() * ray.direction;
+    V3D::Vector3 location;
+    V3D::Vector3 normal;
+    bool inside = false;
+    if (!V3D::CollisionDetection::movingPointFixedBox(origin, direction, V3D::AABox(-half, half), location, inside,
+                                                      normal))
+        return nullptr;
+    face = vector3ToNormalId(normal);
+    if (face == FaceNone)
+        return nullptr;
+    return &getSurface(face);
+}
+
+const PartFrameRecord& PartInstance::getCachedFrameRecord() {
+    if (recordDirty) {
+        recordDirty = false;
+        record.shape = shape;
+        record.size = primitive.getSize();
+        record.color = brickColor.color3();
+        record.alpha = (1.0f - transparency) * fadeFactor;
+        for (int face = 0; face < 6; ++face)
+            record.surfaces[face] = getSurfaceType(static_cast<NormalId>(face));
+    }
+    record.frame = primitive.getCoordinateFrame();
+    return record;
+}
+
+bool PartInstance::isAligned() {
+    const V3D::Vector3 size = primitive.getSize();
+    const V3D::Vector3 offset(size.x / 2.0f - std::floor(size.x / 2.0f), -size.y / 2.0f,
+                              size.z / 2.0f - std::floor(size.z / 2.0f));
+    const V3D::CoordinateFrame reference =
+        primitive.getCoordinateFrame() * V3D::CoordinateFrame(V3D::Matrix3::identity(), offset);
+    const V3D::CoordinateFrame snapped = Math::snapToGrid(reference, V3D::Vector3(1.0f, 0.1f, 1.0f));
+    return Math::fuzzyEq(snapped, reference, 0.00001f, 0.00001f);
+}
+
+void PartInstance::fireTouched(PartInstance* other) { eventTouched.raise(this, shared_from(other)); }
+
+void PartInstance::fireOutfitChanged() { eventOutfitChanged.raise(this); }
+
+bool PartInstance::isHingeOrMotorJoint(const Joint* joint) {
+    const Joint::JointType type = joint->getJointType();
+    return (type == Joint::WELD_JOINT || type == Joint::SNAP_JOINT) && !joint->isBroken();
+}
+
+bool PartInstance::isSteppingMotorJoint(const Joint* joint) {
+    return joint->getJointType() == Joint::MOTOR_JOINT && !joint->isBroken();
+}
+
+bool PartInstance::hasMotorJointsTopAndBottom() const {
+    bool top = false;
+    bool bottom = false;
+    for (Edge* e = primitive.firstJoint(); e; e = primitive.nextJoint(e)) {
+        const auto* joint = dynamic_cast<const Joint*>(e);
+        if (!joint)
+            continue;
+        const Joint::JointType type = joint->getJointType();
+        if (type != Joint::WELD_JOINT && type != Joint::SNAP_JOINT && type != Joint::MOTOR_JOINT)
+            continue;
+        // The joint's frame on this part points its Z axis out of the face
+        // it sits on; the other part's frame points into it.
+        const V3D::Vector3 axis = joint->getPrimitive(0) == &primitive ? joint->getCoordinateFrame(0).rotation.getColumn(2)
+                                                                        : -joint->getCoordinateFrame(1).rotation.getColumn(2);
+        const NormalId face = Math::closestObjectNormalId(axis, V3D::Matrix3::identity());
+        top = top || face == FaceTop;
+        bottom = bottom || face == FaceBottom;
+    }
+    return top && bottom;
+}
+
+bool PartInstance::isLockedInSubtree(const Instance* instance) {
+    if (const auto* part = dynamic_cast<const PartInstance*>(instance))
+        return part->locked;
+    if (auto list = instance->getChildren())
+        for (const auto& child : *list)
+            if (isLockedInSubtree(child.get()))
+                return true;
+    return false;
+}
+
+void PartInstance::setLockedInSubtree(Instance* instance, bool value) {
+    if (auto* part = dynamic_cast<PartInstance*>(instance)) {
+        part->setLocked(value);
+        return;
+    }
+    if (auto list = instance->getChildren())
+        for (const auto& child : *list)
+            setLockedInSubtree(child.get(), value);
+}
+
+bool PartInstance::isControllable() {
+    for (int face = 0; face < 6; ++face) {
+        const NormalId id = static_cast<NormalId>(face);
+        const SurfaceType type = getSurfaceType(id);
+        if ((type == MOTOR || type == STEPPING_MOTOR) &&
+            takesControllerInput(getSurfaceData(id).input))
+            return true;
+    }
+    return false;
+}
+
+// Instance hooks.
+
+void PartInstance::onGuidAssigned() {
+    registerGuid();
+    primitive.setGuid(getGuid());
+}
+
+void PartInstance::setName(const std::string& name) {
+    PVInstance::setName(name);
+    primitive.setRootPriority(name == "Torso" ? 5 : 1);
+}
+
+void PartInstance::onAncestorChanged(const AncestorChanged& event) {
+    PVInstance::onAncestorChanged(event);
+    updateWorld();
+}
+
+void PartInstance::updateWorld() {
+    World* now = Workspace::findWorld(this);
+    if (now == world)
+        return;
+    if (world) {
+        setManager(nullptr);
+        world->removePrimitive(&primitive);
+    }
+    world = now;
+    if (world) {
+        world->insertPrimitive(&primitive);
+        setManager(Workspace::findMovingRegistry(this));
+        primitive.setController(getController());
+    }
+}
+
+void PartInstance::invalidateControllerDown() {
+    PVInstance::invalidateControllerDown();
+    recordDirty = true;
+    primitive.setController(getController());
+}
+
+void PartInstance::onControllerComputed() { primitive.setController(getController()); }
+
+V3D::AABox PartInstance::getWorldExtents() {
+    return Bounds::transformed(primitive.getCoordinateFrame(), Bounds::ofSize(primitive.getSize()));
+}
+
+V3D::AABox PartInstance::getLocalExtents() { return Bounds::ofSize(primitive.getSize()); }
+
+bool PartInstance::hitTest(const V3D::Ray& ray, V3D::Vector3& point) {
+    bool inside = false;
+    return primitive.hitTest(ray, point, inside);
+}
+
+void PartInstance::placeFromParentFrame(const V3D::CoordinateFrame& frame) {
+    if (const V3D::CoordinateFrame* stored = getStoredFrame()) {
+        primitive.setCornerFrame(frame * *stored);
+        frameChanged();
+    }
+}
+
+// Moving notices.
+
+void PartInstance::setCanAggregate(bool value) {
+    Notifier<PartInstance, CanAggregateChanged>::notify(CanAggregateChanged{value});
+    if (IRenderableBucket* bucket = getBucket())
+        bucket->onRenderableChanged(this);
+}
+
+bool PartInstance::hasTouchedListeners() const {
+    auto* instance = eventTouched.findSignalInstance(this);
+    return instance && !static_cast<decltype(eventTouched)::TypedSignalInstance*>(instance)->signal.empty();
+}
+
+// Camera subject.
+
+void PartInstance::onCameraNear(float distance) {
+    setFadeFactor(distance < 3.0f ? 0.0f : (distance < 6.0f ? 0.5f : 1.0f));
+}
+
+void PartInstance::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) {
+    primitives.push_back(&primitive);
+}
+
+// Renderable.
+
+bool PartInstance::shouldRender3dAdorn() {
+    return shape == Part::CYLINDER || hasMovingSurface() || DebugSettings::showAnchors() ||
+           DebugSettings::showPartCoords() || DebugSettings::showUnalignedParts();
+}
+
+void PartInstance::render3dAdorn(Adorn* adorn) {
+    if (shape == Part::CYLINDER || hasMovingSurface())
+        adorn->surfaceFigures(getCachedFrameRecord(), controllerTypeColor(getController()->getControllerType()));
+    if (DebugSettings::showPartCoords())
+        drawAxes(adorn);
+    if (DebugSettings::showAnchors() && getAnchored()) {
+        const PartFrameRecord& r = getCachedFrameRecord();
+        const NormalId down = Math::closestObjectNormalId(V3D::Vector3(0.0f, -1.0f, 0.0f), r.frame.rotation);
+        adorn->surfaceHighlight(r, down, V3D::Color4(0.5f, 0.5f, 0.5f, r.alpha));
+    }
+    if (DebugSettings::showUnalignedParts() && !isAligned())
+        adorn->selectionBox(getCoordinateFrame(), primitive.getSize(), V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f));
+}
+
+void PartInstance::render3dSelect(Adorn* adorn, int style) { adorn->selectionFigure(getCachedFrameRecord()); }
+
+void collectParts(Instance* instance, std::vector<std::shared_ptr<PartInstance>>& parts) {
+    if (auto* part = dynamic_cast<PartInstance*>(instance))
+        parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(part)));
+    if (auto list = instance->getChildren())
+        for (const auto& child : *list)
+            collectParts(child.get(), parts);
+}
+
+}  // namespace VNT

@@ -1,0 +1,93 @@
+#include "world/parts/SpecialShape.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/registerClassDescriptors.h"
+
+namespace VNT {
+
+const char sSpecialMesh[] = "SpecialMesh";
+
+namespace Reflection {
+// "Brick" came fourth, with the value 6; indices follow registration.
+template <>
+EnumDesc<SpecialShape::MeshType>::EnumDesc() : EnumDescriptor("MeshType", typeid(SpecialShape::MeshType)) {
+    addPair(SpecialShape::HEAD, "Head");
+    addPair(SpecialShape::TORSO, "Torso");
+    addPair(SpecialShape::WEDGE, "Wedge");
+    addPair(SpecialShape::BRICK, "Brick");
+    addPair(SpecialShape::SPHERE, "Sphere");
+    addPair(SpecialShape::CYLINDER, "Cylinder");
+    addPair(SpecialShape::FILE_MESH, "FileMesh");
+}
+}  // namespace Reflection
+
+namespace {
+
+using namespace Reflection;
+
+const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+
+const ClassDescriptorRegistration registration(&SpecialShape::classDescriptor);
+const SpecialShape::Creator specialShapeCreator;
+
+EnumPropDescriptor<SpecialShape, SpecialShape::MeshType> propMeshType("MeshType", "Data",
+                                                                      &SpecialShape::getMeshType,
+                                                                      &SpecialShape::setMeshType, BOTH);
+PropDescriptor<SpecialShape, V3D::Vector3> propScale("Scale", "Data", &SpecialShape::getScale,
+                                                     &SpecialShape::setScale, BOTH);
+PropDescriptor<SpecialShape, MeshId> propMeshId("MeshId", "Data", &SpecialShape::getMeshId, &SpecialShape::setMeshId,
+                                                BOTH);
+PropDescriptor<SpecialShape, TextureId> propTextureId("TextureId", "Data", &SpecialShape::getTextureId,
+                                                      &SpecialShape::setTextureId, BOTH);
+PropDescriptor<SpecialShape, V3D::Vector3> propVertexColor("VertexColor", "Data", &SpecialShape::getVertexColor,
+                                                           &SpecialShape::setVertexColor, BOTH);
+
+}  // namespace
+
+SpecialShape::SpecialShape() { setName("Mesh"); }
+
+void SpecialShape::setMeshType(MeshType value) {
+    if (value == meshType)
+        return;
+    meshType = value;
+    raisePropertyChanged(&propMeshType);
+}
+
+void SpecialShape::setScale(const V3D::Vector3& value) {
+    if (value == scale)
+        return;
+    scale = value;
+    raisePropertyChanged(&propScale);
+}
+
+void SpecialShape::switchToFileMesh() {
+    if (meshType == FILE_MESH)
+        return;
+    meshType = FILE_MESH;
+    raisePropertyChanged(&propMeshType);
+}
+
+void SpecialShape::setMeshId(const MeshId& value) {
+    if (value == meshId)
+        return;
+    meshId = value;
+    raisePropertyChanged(&propMeshId);
+    switchToFileMesh();
+}
+
+void SpecialShape::setTextureId(const TextureId& value) {
+    if (value == textureId)
+        return;
+    textureId = value;
+    raisePropertyChanged(&propTextureId);
+    switchToFileMesh();
+}
+
+void SpecialShape::setVertexColor(const V3D::Vector3& value) {
+    if (value == vertexColor)
+        return;
+    vertexColor = value;
+    raisePropertyChanged(&propVertexColor);
+}
+
+}  // namespace VNT

@@ -1,0 +1,38 @@
+// The handle of one face of a part: reads and writes the face's type, input
+// and parameters, and tells the part when one changed.
+#pragma once
+
+#include "V3D/NormalId.h"
+#include "world/parts/ControllerType.h"
+#include "world/parts/SurfaceType.h"
+
+namespace VNT {
+
+class PartInstance;
+
+class Surface {
+public:
+    Surface(PartInstance* part, NormalId face) : part(part), face(face) {}
+
+    PartInstance* getPart() const { return part; }
+    NormalId getFace() const { return face; }
+
+    SurfaceType getSurfaceType() const;
+    void setSurfaceType(SurfaceType type);
+    Controller::InputType getSurfaceInput() const;
+    void setSurfaceInput(Controller::InputType input);
+    float getParamA() const;
+    void setParamA(float value);
+    float getParamB() const;
+    void setParamB(float value);
+    // Smooth with the default input and parameters.
+    void toDefault();
+    // The input is one that a controller drives.
+    bool takesControllerInput() const;
+
+private:
+    PartInstance* part;
+    NormalId face;
+};
+
+}  // namespace VNT

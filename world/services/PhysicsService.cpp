@@ -1,0 +1,87 @@
+#include "world/services/PhysicsService.h"
+
+#include "core/reflection/SignalDescriptor.h"
+#include "core/registerClassDescriptors.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
+
+namespace VNT {
+
+const char sPhysicsService[] = "PhysicsService";
+
+namespace {
+
+using namespace Reflection;
+
+const ClassDescriptorRegistration registration(&PhysicsService::classDescriptor);
+
+SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)> eventAssemblyAdded("AssemblyAdded", {"part"});
+SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)> eventAssemblyRemoved("AssemblyRemoved", {"part"});
+
+std::shared_ptr<Instance> partOf(Primitive* primitive) { return shared_from(PartInstance::fromPrimitive(primitive)); }
+
+}  // namespace
+
+PhysicsService::PhysicsService() { setName("PhysicsService"); }
+
+PhysicsService::~PhysicsService() {
+    listenTo(nullptr);
+    if (provider) {
+        provider->Notifier<ServiceProvider, ServiceAdded>::removeListener(this);
+        provider->Notifier<ServiceProvider, ServiceRemoving>::removeListener(this);
+    }
+}
+
+void PhysicsService::listenTo(World* w) {
+    if (world) {
+        world->Notifier<World, AssemblyPhysicsOn>::removeListener(this);
+        world->Notifier<World, AssemblyPhysicsOff>::removeListener(this);
+    }
+    // The primitives of a world no longer followed may go away unseen.
+    simulatedPrimitives.clear();
+    world = w;
+    if (world) {
+        world->Notifier<World, AssemblyPhysicsOn>::addListener(this);
+        world->Notifier<World, AssemblyPhysicsOff>::addListener(this);
+    }
+}
+
+void PhysicsService::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
+    if (oldProvider) {
+        listenTo(nullptr);
+        oldProvider->Notifier<ServiceProvider, ServiceAdded>::removeListener(this);
+        oldProvider->Notifier<ServiceProvider, ServiceRemoving>::removeListener(this);
+        provider = nullptr;
+    }
+    if (newProvider) {
+        provider = newProvider;
+        newProvider->Notifier<ServiceProvider, ServiceRemoving>::addListener(this);
+        // Hears ServiceAdded for every service already there, the workspace
+        // among them.
+        newProvider->Notifier<ServiceProvider, ServiceAdded>::addListener(this);
+    }
+}
+
+void PhysicsService::onEvent(ServiceProvider*, const ServiceAdded& event) {
+    if (auto* workspace = dynamic_cast<Workspace*>(event.service.get()))
+        if (workspace->getWorld() != world)
+            listenTo(workspace->getWorld());
+}
+
+void PhysicsService::onEvent(ServiceProvider*, const ServiceRemoving& event) {
+    if (auto* workspace = dynamic_cast<Workspace*>(event.service.get()))
+        if (world && workspace->getWorld() == world)
+            listenTo(nullptr);
+}
+
+void PhysicsService::onEvent(World*, const AssemblyPhysicsOn& event) {
+    eventAssemblyAdded.raise(this, partOf(event.root));
+    simulatedPrimitives.insert(event.root);
+}
+
+void PhysicsService::onEvent(World*, const AssemblyPhysicsOff& event) {
+    simulatedPrimitives.erase(event.root);
+    eventAssemblyRemoved.raise(this, partOf(event.root));
+}
+
+}  // namespace VNT
