@@ -48,8 +48,8 @@ public:
     // Bounds on what a peer can make this side hold. A peer that exceeds
     // them is dropped (the link reports itself dead).
     static constexpr std::uint32_t maximumSplitCount = 65536;
-    static constexpr std::uint64_t maximumHeldBytes = 64u << 20;  // ordered hold-back and split fragments
-    static constexpr std::size_t maximumHeldMessages = 131072;   // ordered hold-back and split fragments
+    static constexpr std::uint64_t maximumHeldBytes = 32u << 20;  // ordered hold-back and split fragments
+    static constexpr std::size_t maximumHeldMessages = 65536;    // ordered hold-back and split fragments
     static constexpr std::size_t maximumAcknowledgementRanges = 65536;
 
     DatagramLink();
