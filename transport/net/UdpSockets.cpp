@@ -59,7 +59,12 @@ int UdpSockets::SendTo(win::SOCKET s, const std::uint8_t* data, int length, std:
 }
 
 int UdpSockets::SendToHost(win::SOCKET s, const std::uint8_t* data, int length, const char* host, std::uint16_t port) {
-    return SendTo(s, data, length, win::inet_addr(host), port);
+    // A text that is not a dotted address would read as 255.255.255.255 and
+    // go out as a broadcast; only that text itself means broadcast.
+    const std::uint32_t address = win::inet_addr(host);
+    if (address == win::INADDR_NONE && (!host || std::strcmp(host, "255.255.255.255") != 0))
+        return s == win::INVALID_SOCKET ? -1 : win::WSAEINVAL;
+    return SendTo(s, data, length, address, port);
 }
 
 int UdpSockets::SendWithTtl1(win::SOCKET s, const std::uint8_t* data, int length, const char* host,

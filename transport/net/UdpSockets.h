@@ -38,6 +38,8 @@ public:
     // socket.
     static int SendTo(win::SOCKET s, const std::uint8_t* data, int length, std::uint32_t binaryAddress,
                       std::uint16_t port);
+    // The host is a dotted address; any other text is refused (WSAEINVAL)
+    // rather than sent as a broadcast.
     static int SendToHost(win::SOCKET s, const std::uint8_t* data, int length, const char* host, std::uint16_t port);
     // Sends with an IP time-to-live of 1, then puts the socket's own back.
     static int SendWithTtl1(win::SOCKET s, const std::uint8_t* data, int length, const char* host,

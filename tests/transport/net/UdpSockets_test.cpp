@@ -73,6 +73,12 @@ TEST_F(LoopbackPair, EphemeralPortsAndOneDatagramEachWay) {
     EXPECT_EQ(got.datagrams[1].size(), 2u);
 }
 
+TEST_F(LoopbackPair, HostTextThatIsNotAnAddressIsNotABroadcast) {
+    const std::uint8_t byte = 1;
+    EXPECT_EQ(UdpSockets::SendToHost(a, &byte, 1, "no-such-host", portB), win::WSAEINVAL);
+    EXPECT_EQ(UdpSockets::SendWithTtl1(a, &byte, 1, nullptr, portB), win::WSAEINVAL);
+}
+
 TEST_F(LoopbackPair, NothingWaitingIsNotAFailure) {
     Collected got;
     int error = 77;
