@@ -1,0 +1,409 @@
+// transportbench - reliable-ordered messages between two datagram links over
+// loopback UDP, to compare with the reference ENet harness on the same
+// machine (same options, same result keys).
+//
+// A server link and a client link, each on its own thread with its own UDP
+// socket bound to 127.0.0.1 (port 0: the system picks). For each
+// configuration MxS the client sends a header message, then M reliable
+// ordered messages of S bytes on channel 0, each carrying its sequence number
+// (messages longer than one datagram are split). The server counts them,
+// checks order and size and answers "done". Time runs on the client from the
+// first data message to the arrival of "done". The client keeps at most
+// --queue-bytes of data handed to its link but not yet acknowledged.
+//
+// Every session starts with fresh links, so it includes the links' start from
+// their initial send rate. --loss=F drops the fraction F of the datagrams
+// each side receives (acknowledgements too). One line per configuration gives
+// the median of --repeat runs:
+//   transportbench mode=threads msgs=... size=... total_s=... msgs_per_s=... mb_s=...
+//     received=... order_ok=1 server_s=... total_s_min=... total_s_max=... repeat=5
+//     loss=0 queue_bytes=... status=ok
+#include "platform/net/Winsock.h"
+#include "transport/net/DatagramHandler.h"
+#include "transport/net/TransportClock.h"
+#include "transport/net/UdpSockets.h"
+#include "transport/reliability/DatagramLink.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* usage =
+    "usage: transportbench [--mode=threads] [--configs=100000x64,2000x8000]\n"
+    "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
+    "                      [--warmup=0]\n"
+    "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
+    "  S seconds, until its send rate has risen from the initial 10 datagrams/s\n"
+    "  everything stays on 127.0.0.1\n";
+
+constexpr int mtu = 1492;
+const std::vector<VNT::PluginInterface*> noPlugins;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void putU32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+std::uint32_t getU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// ---- options
+
+struct Options {
+    std::string mode = "threads";
+    std::string configs = "100000x64,2000x8000";
+    double queueBytes = 1 << 20, loss = 0, timeout = 120, repeat = 5, warmup = 0;
+};
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--", 0) != 0)
+            return false;
+        a = a.substr(2);
+        std::string value;
+        const std::size_t eq = a.find('=');
+        if (eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+        } else if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+            value = argv[++i];
+        } else {
+            value = "1";
+        }
+        if (a == "mode")
+            o.mode = value;
+        else if (a == "configs")
+            o.configs = value;
+        else if (a == "queue-bytes")
+            o.queueBytes = std::strtod(value.c_str(), nullptr);
+        else if (a == "loss")
+            o.loss = std::strtod(value.c_str(), nullptr);
+        else if (a == "timeout")
+            o.timeout = std::strtod(value.c_str(), nullptr);
+        else if (a == "repeat")
+            o.repeat = std::strtod(value.c_str(), nullptr);
+        else if (a == "warmup")
+            o.warmup = std::strtod(value.c_str(), nullptr);
+        else
+            return false;
+    }
+    return o.mode == "threads";
+}
+
+struct Config {
+    std::uint32_t count, size;
+};
+
+bool parseConfigs(const std::string& text, std::vector<Config>& out) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t c = text.find(',', p);
+        if (c == std::string::npos)
+            c = text.size();
+        const std::string item = text.substr(p, c - p);
+        const std::size_t x = item.find('x');
+        if (x == std::string::npos)
+            return false;
+        Config cf{std::uint32_t(std::strtoul(item.c_str(), nullptr, 10)),
+                  std::uint32_t(std::strtoul(item.c_str() + x + 1, nullptr, 10))};
+        if (cf.count == 0 || cf.size < 5)
+            return false;
+        out.push_back(cf);
+        p = c + 1;
+    }
+    return !out.empty();
+}
+
+// ---- one end: a socket, a link, and the simulated loss of what it receives
+
+class End : public VNT::DatagramHandler {
+public:
+    End(double loss, std::uint64_t seed) : loss(loss), rng(0x9E3779B97F4A7C15ull ^ (seed * 0x2545F4914F6CDD1Dull)) {
+        socket = VNT::UdpSockets::CreateBoundSocket(0, "127.0.0.1");
+    }
+    ~End() override {
+        if (socket != win::INVALID_SOCKET)
+            win::closesocket(socket);
+    }
+    bool ok() const { return socket != win::INVALID_SOCKET; }
+    std::uint16_t port() const { return VNT::UdpSockets::GetBoundPort(socket); }
+    void setPeer(VNT::PeerAddress a) {
+        peer = a;
+        knowPeer = true;
+    }
+
+    void HandleDatagram(std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint16_t fromPort,
+                        std::uint32_t) override {
+        if (loss > 0 && dropThisOne())
+            return;
+        const VNT::PeerAddress from(address, fromPort);
+        if (!knowPeer)
+            setPeer(from);
+        if (from == peer)
+            link.HandleDatagram(data, length, from, noPlugins, VNT::ClockUs());
+    }
+
+    // Reads what arrived, lets datagrams out, then waits briefly for more.
+    void pump() {
+        int error = 0;
+        while (VNT::UdpSockets::ReceiveOne(socket, *this, &error, 0) == 1) {
+        }
+        if (knowPeer)
+            link.Update(socket, peer, mtu, VNT::ClockUs(), 0, noPlugins);
+        win::selectReadable(socket, 100);
+    }
+
+    VNT::DatagramLink link;
+
+private:
+    bool dropThisOne() {
+        rng ^= rng << 13;
+        rng ^= rng >> 7;
+        rng ^= rng << 17;
+        return double(rng >> 11) / 9007199254740992.0 < loss;
+    }
+
+    win::SOCKET socket = win::INVALID_SOCKET;
+    VNT::PeerAddress peer;
+    bool knowPeer = false;
+    double loss;
+    std::uint64_t rng;
+};
+
+// ---- one session
+
+struct Done {
+    std::uint32_t received = 0, orderErrors = 0, sizeErrors = 0;
+    double serverSeconds = 0;
+};
+
+struct Result {
+    bool ok = false;
+    const char* status = "ok";
+    double totalSeconds = 0;
+    Done done;
+};
+
+void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
+    bool haveHello = false, answered = false;
+    std::uint32_t count = 0, size = 0, expected = 0;
+    Done done;
+    Clock::time_point first;
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<std::uint8_t[]> data;
+    while (!clientFinished && secondsSince(start) < timeout) {
+        server.pump();
+        while (std::uint32_t bits = server.link.Receive(data)) {
+            const std::uint32_t bytes = (bits + 7) / 8;
+            if (!haveHello) {
+                // Filler of the warm-up is answered, so that this side's
+                // send rate rises too.
+                if (bytes == 64 && data[0] == 'W') {
+                    const std::uint8_t answer = 'w';
+                    server.link.Send(&answer, 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, VNT::ClockUs());
+                }
+                if (bytes == 9 && data[0] == 'H') {
+                    haveHello = true;
+                    count = getU32(data.get() + 1);
+                    size = getU32(data.get() + 5);
+                }
+                continue;
+            }
+            const std::uint32_t seq = bytes >= 4 ? getU32(data.get()) : 0;
+            if (bytes != size || data[bytes - 1] != std::uint8_t(seq))
+                ++done.sizeErrors;
+            if (seq != expected)
+                ++done.orderErrors;
+            expected = seq + 1;
+            if (done.received++ == 0)
+                first = Clock::now();
+            if (done.received == count && !answered) {
+                done.serverSeconds = secondsSince(first);
+                std::uint8_t reply[21];
+                reply[0] = 'D';
+                putU32(reply + 1, done.received);
+                putU32(reply + 5, done.orderErrors);
+                putU32(reply + 9, done.sizeErrors);
+                const std::uint64_t us = std::uint64_t(done.serverSeconds * 1e6);
+                putU32(reply + 13, std::uint32_t(us));
+                putU32(reply + 17, std::uint32_t(us >> 32));
+                server.link.Send(reply, sizeof reply * 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu,
+                                 VNT::ClockUs());
+                answered = true;
+            }
+        }
+    }
+}
+
+// Keeps the link sending filler until its send interval has come down from
+// its initial 100 ms per datagram (or the time is up), then until every
+// filler message is acknowledged.
+void warmUp(End& client, double seconds) {
+    if (seconds <= 0)
+        return;
+    std::uint8_t filler[64] = {'W'};
+    const Clock::time_point start = Clock::now();
+    Clock::time_point fast = Clock::now();
+    bool reached = false;
+    while (secondsSince(start) < seconds && (!reached || secondsSince(fast) < 0.5)) {
+        if (!reached && client.link.GetSendInterval() <= 10) {
+            reached = true;
+            fast = Clock::now();
+        }
+        const VNT::PeerStatistics s = client.link.GetStatistics();
+        for (std::uint32_t queued = s.messagesWaiting[1]; queued < 2000; ++queued)
+            client.link.Send(filler, sizeof filler * 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, VNT::ClockUs());
+        client.pump();
+        std::unique_ptr<std::uint8_t[]> data;
+        while (client.link.Receive(data)) {
+        }
+    }
+    while (secondsSince(start) < seconds + 10 && client.link.HasPendingOutput())
+        client.pump();
+}
+
+Result runClient(End& client, std::uint32_t count, std::uint32_t size, double queueBytes, double timeout,
+                 double warmup) {
+    Result res;
+    warmUp(client, warmup);
+    std::uint8_t hello[9] = {'H'};
+    putU32(hello + 1, count);
+    putU32(hello + 5, size);
+    client.link.Send(hello, sizeof hello * 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, VNT::ClockUs());
+
+    std::vector<std::uint8_t> buffer(size);
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = std::uint8_t(i * 31 + 7);
+    // What the link holds counts in records: whole messages, or fragments of
+    // split ones.
+    const std::uint32_t recordBytes = std::min<std::uint32_t>(size, mtu - 28 - 22);
+    const std::uint64_t maximumPending =
+        queueBytes > 0 ? std::max<std::uint64_t>(1, std::uint64_t(queueBytes) / recordBytes) : UINT64_MAX;
+    std::uint32_t sent = 0;
+    bool gotDone = false;
+    const Clock::time_point t0 = Clock::now();
+    std::unique_ptr<std::uint8_t[]> data;
+    while (!gotDone) {
+        if (secondsSince(t0) > timeout) {
+            res.status = "timeout";
+            break;
+        }
+        if (client.link.IsDead()) {
+            res.status = "disconnected";
+            break;
+        }
+        if (sent < count) {
+            const VNT::PeerStatistics s = client.link.GetStatistics();
+            std::uint64_t pending = s.messagesAwaitingAcknowledgement;
+            for (std::uint32_t w : s.messagesWaiting)
+                pending += w;
+            const std::uint64_t now = VNT::ClockUs();
+            while (sent < count && pending < maximumPending) {
+                putU32(buffer.data(), sent);
+                buffer[size - 1] = std::uint8_t(sent);
+                client.link.Send(buffer.data(), size * 8, VNT::HighPriority, VNT::ReliableOrdered, 0, mtu, now);
+                ++sent;
+                pending += (size + recordBytes - 1) / recordBytes;
+            }
+        }
+        client.pump();
+        while (std::uint32_t bits = client.link.Receive(data)) {
+            if ((bits + 7) / 8 == 21 && data[0] == 'D') {
+                res.done.received = getU32(data.get() + 1);
+                res.done.orderErrors = getU32(data.get() + 5);
+                res.done.sizeErrors = getU32(data.get() + 9);
+                const std::uint64_t us = std::uint64_t(getU32(data.get() + 13)) | std::uint64_t(getU32(data.get() + 17)) << 32;
+                res.done.serverSeconds = double(us) / 1e6;
+                gotDone = true;
+            }
+        }
+    }
+    res.totalSeconds = secondsSince(t0);
+    res.ok = gotDone && std::strcmp(res.status, "ok") == 0;
+    // Let the acknowledgement of "done" go out.
+    const Clock::time_point tail = Clock::now();
+    while (secondsSince(tail) < 0.05)
+        client.pump();
+    return res;
+}
+
+Result oneSession(std::uint32_t count, std::uint32_t size, double queueBytes, double loss, double timeout,
+                  double warmup) {
+    End server(loss, 1), client(loss, 2);
+    if (!server.ok() || !client.ok()) {
+        Result r;
+        r.status = "socket_failed";
+        return r;
+    }
+    client.setPeer(VNT::PeerAddress(win::inet_addr("127.0.0.1"), server.port()));
+    // The link is updated from the moment the connection exists, as the
+    // peer's update thread does, so that it paces from then on.
+    client.pump();
+    std::atomic<bool> clientFinished{false};
+    std::thread serverThread([&] { serve(server, clientFinished, timeout + warmup + 20); });
+    Result r = runClient(client, count, size, queueBytes, timeout, warmup);
+    clientFinished = true;
+    serverThread.join();
+    return r;
+}
+
+void printResult(std::uint32_t count, std::uint32_t size, const Options& o, std::vector<Result> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) {
+        if (a.ok != b.ok)
+            return a.ok;
+        return a.totalSeconds < b.totalSeconds;
+    });
+    std::size_t okRuns = 0;
+    for (const Result& r : runs)
+        okRuns += r.ok;
+    const Result& r = runs[okRuns == runs.size() ? runs.size() / 2 : runs.size() - 1];
+    bool orderOk = true;
+    for (const Result& x : runs)
+        orderOk = orderOk && x.ok && x.done.orderErrors == 0 && x.done.sizeErrors == 0 && x.done.received == count;
+    const double t = r.totalSeconds > 0 ? r.totalSeconds : 1e-9;
+    std::printf("transportbench mode=%s msgs=%u size=%u total_s=%.4f msgs_per_s=%.0f mb_s=%.2f received=%u order_ok=%d "
+                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g status=%s\n",
+                o.mode.c_str(), count, size, r.totalSeconds, r.ok ? count / t : 0.0,
+                r.ok ? double(count) * size / t / 1e6 : 0.0, r.done.received, orderOk ? 1 : 0, r.done.serverSeconds,
+                runs.front().totalSeconds, runs[okRuns ? okRuns - 1 : 0].totalSeconds, runs.size(), o.loss,
+                (unsigned long long)o.queueBytes, o.warmup, r.ok && !orderOk ? "verify_failed" : r.status);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<Config> configs;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    if (!parseOptions(argc, argv, o) || !parseConfigs(o.configs, configs)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const int repeat = std::max(1, int(o.repeat));
+    for (const Config& c : configs) {
+        std::vector<Result> runs;
+        for (int i = 0; i < repeat; ++i)
+            runs.push_back(oneSession(c.count, c.size, o.queueBytes, o.loss, o.timeout, o.warmup));
+        printResult(c.count, c.size, o, runs);
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// One message inside the reliability layer, from its send (or receipt) to
+// its acknowledgement (or delivery).
+#pragma once
+
+#include "transport/reliability/SendTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace VNT {
+
+struct MessageRecord {
+    static constexpr std::uint32_t unassignedNumber = 0xFFFFFFFFu;
+
+    std::uint32_t messageNumber = unassignedNumber;
+    bool numberAssigned = false;
+    std::uint32_t datagramNumber = 0;  // the datagram that carried it last
+    SendPriority priority = HighPriority;
+    SendReliability reliability = Reliable;
+    std::uint8_t orderingChannel = 0;  // 0..31; 255 on a reassembled message without ordering
+    std::uint32_t orderingIndex = 0;
+    std::uint16_t splitId = 0;
+    std::uint32_t splitIndex = 0;
+    std::uint32_t splitCount = 0;  // 0: not split
+    std::uint64_t creationTime = 0;    // µs
+    std::uint64_t nextActionTime = 0;  // µs; 0 once acknowledged
+    std::uint32_t dataBits = 0;
+    std::unique_ptr<std::uint8_t[]> data;
+
+    std::uint32_t dataBytes() const { return (dataBits + 7) / 8; }
+};
+
+}  // namespace VNT
