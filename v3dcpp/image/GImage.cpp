@@ -17,11 +17,27 @@ namespace V3D {
 
 GImage::GImage(int width, int height, int channels) { resize(width, height, channels); }
 
-GImage::GImage(const std::string& filename, int format) { load(filename, format); }
+// A constructor that throws runs no destructor: the pixels of a failed
+// decode are freed here.
+GImage::GImage(const std::string& filename, int format) {
+    try {
+        load(filename, format);
+    } catch (...) {
+        clear();
+        throw;
+    }
+}
 
 GImage::GImage(const std::uint8_t* data, int length, int format) {
-    BinaryInput input(data, length, 1, false, true);
-    decode(input, resolveFormat("", data, length, format));
+    try {
+        BinaryInput input(data, length, 1, false, true);
+        decode(input, resolveFormat("", data, length, format));
+    } catch (const std::exception& e) {
+        clear();
+        if (dynamic_cast<const Error*>(&e))
+            throw;
+        throw Error(e.what(), "<memory>");
+    }
 }
 
 GImage::GImage(const GImage& other) { *this = other; }
@@ -46,6 +62,8 @@ void GImage::clear() {
 void GImage::resize(int width, int height, int channels) {
     if (width < 0 || height < 0 || channels < 1 || channels > 4)
         throw Error("Invalid image size.", "");
+    if (width > maxBytes || height > maxBytes || std::int64_t(width) * height > maxBytes / channels)
+        throw Error("Image is too large.", "");
     const std::int64_t bytes = std::int64_t(width) * height * channels;
     if (bytes > maxBytes)
         throw Error("Image is too large.", "");

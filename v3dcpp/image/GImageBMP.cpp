@@ -65,6 +65,7 @@ void GImage::decodeBMP(BinaryInput& input) {
     if (width < 0)
         fail("Invalid BMP size.", input);
 
+    imagedata::checkSize(width, height, 3, input);
     const std::int64_t rowBytes = imagedata::paddedRowBytes(width, bits);
     imagedata::requireRemaining(input, rowBytes * height);
     resize(width, height, 3);

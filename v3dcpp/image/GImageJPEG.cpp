@@ -243,9 +243,7 @@ void GImage::decodeJPEG(BinaryInput& input) {
     const int components = d.info.num_components;
     if (components != 1 && components != 3 && components != 4)
         imagedata::fail("Unexpected number6 of channels.", input);
-    const std::int64_t bytes = std::int64_t(d.info.image_width) * d.info.image_height * 3;
-    if (bytes > maxBytes)
-        imagedata::fail("Image is too large.", input);
+    imagedata::checkSize(d.info.image_width, d.info.image_height, 3, input);
     // Even a flat image needs about two bits per 8 x 8 block; a header
     // claiming far more pixels than its data can carry is refused before
     // the pixels are allocated.

@@ -64,6 +64,7 @@ void GImage::decodePCX(BinaryInput& input) {
     const int height = ymax - ymin + 1;
     if (width <= 0 || height <= 0)
         fail("PCX file is corrupted", input);
+    imagedata::checkSize(width, height, 3, input);
     // Every two bytes give at most 63 values.
     const std::int64_t values = std::int64_t(width) * height * planes;
     const std::int64_t remaining = std::int64_t(input.getLength()) - input.getPosition();

@@ -177,6 +177,7 @@ void GImage::decodePNG(BinaryInput& input) {
         imagedata::fail("Unsupported PNG bit-depth or type.", input);
     if (header.rowBytes != std::size_t(header.width) * std::size_t(header.channels))
         imagedata::fail("Unsupported PNG bit-depth or type.", input);
+    imagedata::checkSize(header.width, header.height, header.channels, input);
     const std::int64_t rawBytes = std::int64_t(header.height) * std::int64_t(header.rowBytes + 1);
     if (rawBytes > maxInflateRatio * std::int64_t(source.length))
         imagedata::fail("Image data are truncated.", input);

@@ -58,6 +58,7 @@ void GImage::decodePPM(BinaryInput& input) {
         fail("Invalid PPM Header.", input);
     if (width < 0 || width > 100000 || height < 0 || height > 100000)
         fail("Invalid PPM size in header.", input);
+    imagedata::checkSize(width, height, 3, input);
     input.skip(1);
     imagedata::requireRemaining(input, width * height * 3);
     resize(int(width), int(height), 3);

@@ -44,6 +44,7 @@ void GImage::decodeTGA(BinaryInput& input) {
 
     if (width < 0 || height < 0)
         fail("Invalid TGA size.", input);
+    imagedata::checkSize(width, height, channels, input);
     const std::int64_t rowBytes = std::int64_t(width) * channels;
     imagedata::requireRemaining(input, rowBytes * height);
     resize(width, height, channels);

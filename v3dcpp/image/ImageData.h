@@ -22,6 +22,15 @@ inline void requireRemaining(const BinaryInput& input, std::int64_t bytes) {
         fail("Image data are truncated.", input);
 }
 
+// Throws for a negative size or one whose pixels would exceed
+// GImage::maxBytes; afterwards sizes may be multiplied freely.
+inline void checkSize(std::int64_t width, std::int64_t height, int channels, const BinaryInput& input) {
+    if (width < 0 || height < 0)
+        fail("Invalid image size.", input);
+    if (width > GImage::maxBytes || height > GImage::maxBytes || width * height > GImage::maxBytes / channels)
+        fail("Image is too large.", input);
+}
+
 // Bytes of a row of `width` pixels at `bits` bits each, padded to 4 bytes.
 inline std::int64_t paddedRowBytes(std::int64_t width, int bits) { return ((width * bits + 31) / 32) * 4; }
 
