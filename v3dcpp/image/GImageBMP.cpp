@@ -69,6 +69,10 @@ void GImage::decodeBMP(BinaryInput& input) {
     const std::int64_t rowBytes = imagedata::paddedRowBytes(width, bits);
     imagedata::requireRemaining(input, rowBytes * height);
     resize(width, height, 3);
+    // An empty image has no rows worth reading (and a height of 2^31 rows
+    // of no bytes would take long).
+    if (width == 0 || height == 0)
+        return;
 
     std::vector<std::uint8_t> row(std::size_t(rowBytes) + 1);
     for (int fileRow = 0; fileRow < height; ++fileRow) {

@@ -48,6 +48,8 @@ void GImage::decodeTGA(BinaryInput& input) {
     const std::int64_t rowBytes = std::int64_t(width) * channels;
     imagedata::requireRemaining(input, rowBytes * height);
     resize(width, height, channels);
+    if (width == 0 || height == 0)
+        return;
 
     std::vector<std::uint8_t> row(std::size_t(rowBytes) + 1);
     for (int fileRow = 0; fileRow < height; ++fileRow) {
