@@ -79,8 +79,10 @@ void BinaryOutput::spill(int needed) {
         throw std::runtime_error(
             "Out of memory while writing to disk in BinaryOutput (could not create a large enough buffer).");
 
-    if (!early)
+    if (!early) {
+        createFolder();
         early = std::make_unique<win::AtomicFileWriter>(filename);
+    }
     std::string error;
     if (!early->append(buffer, std::size_t(count), &error))
         throw std::runtime_error("Could not write \"" + filename + "\": " + error);
@@ -185,18 +187,21 @@ void BinaryOutput::endBits() {
     beginEndBits = 0;
 }
 
-void BinaryOutput::commit(bool flush) {
-    isCommitted = true;
-    if (filename == memoryName)
-        return;
-
+void BinaryOutput::createFolder() const {
     std::string root, base, ext;
     Array<std::string> parts;
     parseFilename(filename, root, parts, base, ext);
     const std::string dir = root + stringJoin(parts, '/');
     if (!dir.empty() && !fileExists(dir) && !createDirectory(dir))
         throw std::runtime_error("Could not create the folder \"" + dir + "\" for \"" + filename + "\".");
+}
 
+void BinaryOutput::commit(bool flush) {
+    isCommitted = true;
+    if (filename == memoryName)
+        return;
+
+    createFolder();
     // The file is replaced whole; every write syncs it, so `flush` asks for
     // nothing more.
     (void)flush;

@@ -69,6 +69,8 @@ public:
 private:
     void grow(int needed, int oldBufferLen);
     void spill(int needed);
+    // Creates the file's folder with every missing parent.
+    void createFolder() const;
 
     std::string filename;
     bool isCommitted = false;
