@@ -219,6 +219,7 @@ bool compressJpeg(JpegEncoder& e, const std::uint8_t* pixels, int width, int hei
 }  // namespace
 
 void GImage::decodeJPEG(BinaryInput& input) {
+    imagedata::requireRemaining(input, 0);
     const std::uint8_t* data = input.getCArray() + input.getPosition();
 
     JpegDecoder d;

@@ -155,6 +155,7 @@ bool writePng(png_structp png, png_infop info, const std::uint8_t* pixels, int w
 }  // namespace
 
 void GImage::decodePNG(BinaryInput& input) {
+    imagedata::requireRemaining(input, 0);
     const std::uint8_t* data = input.getCArray() + input.getPosition();
     PngSource source{data, std::size_t(input.getLength() - input.getPosition()), 0};
 

@@ -80,6 +80,7 @@ void GImage::encodePPM(BinaryOutput& out) const {
 }
 
 void GImage::decodePPMASCII(BinaryInput& input) {
+    imagedata::requireRemaining(input, 0);
     const int start = input.getPosition();
     const int remaining = input.getLength() - start;
     std::vector<char> bytes(std::size_t(remaining) + 1, 0);

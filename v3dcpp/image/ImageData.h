@@ -15,10 +15,11 @@ namespace imagedata {
     throw GImage::Error(reason, input.getFilename());
 }
 
-// Throws when fewer than `bytes` bytes remain after the read position.
+// Throws when fewer than `bytes` bytes remain after the read position (or
+// the position lies outside the data).
 inline void requireRemaining(const BinaryInput& input, std::int64_t bytes) {
     const std::int64_t remaining = std::int64_t(input.getLength()) - input.getPosition();
-    if (bytes < 0 || remaining < bytes)
+    if (bytes < 0 || input.getPosition() < 0 || remaining < bytes)
         fail("Image data are truncated.", input);
 }
 

@@ -762,6 +762,17 @@ TEST(GImage, TruncatedImagesFailWithTheImageError) {
     }
 }
 
+TEST(GImage, DecodingFromAPositionPastTheEndFails) {
+    const Bytes png = encoded(card(2, 2, 3), GImage::PNG);
+    for (int format : {GImage::JPEG, GImage::BMP, GImage::TGA, GImage::PCX, GImage::ICO, GImage::PNG,
+                       GImage::PPM_ASCII, GImage::PPM}) {
+        V3D::BinaryInput in(png.data(), int(png.size()), 1);
+        in.setPosition(int(png.size()) + 10);
+        GImage image;
+        EXPECT_THROW(image.decode(in, format), GImage::Error) << format;
+    }
+}
+
 // ---- Conversions and pixel operations ----
 
 TEST(GImage, ChannelConversions) {
