@@ -33,8 +33,9 @@ TEST(TextureFormat, TableOfFormats) {
         }
         // Formats with alpha (but GL_RGB5_A1) are not opaque.
         const bool alpha = f->alphaBits > 0 || f->OpenGLBaseFormat == 0x1908;
-        if (f != TextureFormat::RGB5A1() && f != TextureFormat::RGB5())
+        if (f != TextureFormat::RGB5A1() && f != TextureFormat::RGB5()) {
             EXPECT_EQ(f->opaque, !alpha && f->depthBits == 0) << i;
+        }
     }
     EXPECT_EQ(internalFormats.size(), 34u);
 

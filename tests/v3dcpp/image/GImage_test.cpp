@@ -337,8 +337,9 @@ TEST(GImage, JpegEncoderGrowsItsDestination) {
             noise.byte()[i] = std::uint8_t(seed >> 24);
         }
         const Bytes bytes = encoded(noise, GImage::JPEG);
-        if (size < 64)
+        if (size < 64) {
             EXPECT_GT(bytes.size(), std::size_t(size * size * 3 + 200)) << size;
+        }
         const GImage back = decoded(bytes);
         EXPECT_EQ(back.width(), size);
         EXPECT_EQ(back.height(), size);
