@@ -25,6 +25,23 @@ bool fail(std::string* error, const std::string& what, int code) {
     return false;
 }
 
+// The process's file-creation mask, read without changing it: setting and
+// restoring it would give files that other threads create meanwhile the
+// wrong mode.
+mode_t currentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask & 0777);
+    }
+    return 022;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path(path) {}
@@ -73,9 +90,7 @@ bool AtomicFileWriter::commit(std::string* error) {
     if (::stat(path.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
     int code = 0;
     if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
