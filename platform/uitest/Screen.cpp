@@ -1,0 +1,112 @@
+#include "platform/uitest/Screen.h"
+
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/win/Threads.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Region.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+namespace uitest {
+
+Screen::Screen(win::SIZE size) : backend_(size), script_(backend_)
+{
+    win::setBackend(&backend_);
+    win::setMessageObserver(&log_);
+}
+
+Screen::~Screen()
+{
+    win::setMessageObserver(nullptr);
+    backend_.clearSteps();
+    // Windows the test left behind go now, while the back end still exists.
+    const win::DWORD me = win::GetCurrentThreadId();
+    for (;;) {
+        win::HWND left = nullptr;
+        for (win::HWND h = win::GetTopWindow(nullptr); h; h = win::GetWindow(h, win::GW_HWNDNEXT))
+            if (win::GetWindowThreadProcessId(h, nullptr) == me) {
+                left = h;
+                break;
+            }
+        if (!left)
+            break;
+        win::DestroyWindow(left);
+    }
+    if (win::GetCapture())
+        win::ReleaseCapture();
+    win::MSG m;
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
+    }
+    win::setBackend(nullptr);
+}
+
+void Screen::pump()
+{
+    win::MSG m;
+    while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
+        win::TranslateMessage(&m);
+        win::DispatchMessage(&m);
+    }
+}
+
+void Screen::run()
+{
+    for (;;) {
+        pump();
+        if (!backend_.hasSteps())
+            return;
+        backend_.runStep();
+    }
+}
+
+win::Surface Screen::snapshot(win::HWND hwnd) const
+{
+    win::RECT client;
+    win::Surface out;
+    const win::Surface* buffer = win::topLevelSurface(hwnd);
+    if (!buffer || !win::GetClientRect(hwnd, &client))
+        return out;
+    win::POINT origin{0, 0};
+    win::ClientToScreen(hwnd, &origin);
+    win::RECT top;
+    win::GetWindowRect(win::GetAncestor(hwnd, win::GA_ROOT), &top);
+    const int dx = origin.x - top.left, dy = origin.y - top.top;
+    out.resize(client.right, client.bottom);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            out.setPixel(x, y, buffer->pixel(x + dx, y + dy));
+    return out;
+}
+
+win::Surface Screen::screen() const
+{
+    const win::SIZE size = const_cast<win::HeadlessBackend&>(backend_).screenSize();
+    win::Surface out(size.cx, size.cy);
+    const auto& stacking = backend_.stacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        const win::HWND h = *it;
+        const win::Surface* buffer = win::topLevelSurface(h);
+        if (!buffer || !win::IsWindowVisible(h))
+            continue;
+        win::RECT r;
+        win::GetWindowRect(h, &r);
+        win::Region shape(win::RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        win::Region own;
+        if (win::getWindowRegion(h, &own))
+            shape.intersect(own);
+        for (const win::RECT& band : shape.rects())
+            for (int y = band.top; y < band.bottom; ++y)
+                for (int x = band.left; x < band.right; ++x)
+                    out.setPixel(x + r.left, y + r.top, buffer->pixel(x, y));
+    }
+    return out;
+}
+
+std::vector<win::RECT> Screen::islandShape(win::HWND island) const
+{
+    auto it = backend_.islands().find(island);
+    return it == backend_.islands().end() ? std::vector<win::RECT>{} : it->second.shape.rects();
+}
+
+}  // namespace uitest

@@ -1,0 +1,72 @@
+// Message queue and dispatch, timers and hooks.
+//
+// Retrieval order of GetMessage and PeekMessage: messages sent from other
+// threads are delivered first (while waiting, too); then posted messages in
+// the order they were posted; then input, turned into messages when
+// retrieved; then WM_QUIT once the quit flag is set; then WM_PAINT for a
+// visible window with an update region (parents before children, top of the
+// z-order first); then WM_TIMER, one per due timer however many periods
+// elapsed, the earliest due first.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+namespace win {
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Thread-safe; false for a stale handle.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// Answers 0 for WM_QUIT, -1 for a bad window filter, else nonzero.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL WaitMessage();
+DWORD GetMessageTime();
+DWORD GetMessagePos();
+DWORD GetTickCount();
+// UI-thread sleep: on the headless screen the virtual clock advances.
+void Sleep(DWORD milliseconds);
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// The tick count at which the calling thread next has timed work (a timer,
+// hover or caret blink); false when it has none.
+bool nextWakeTime(DWORD* tick);
+
+struct MOUSEHOOKSTRUCT {
+    POINT pt;
+    HWND hwnd = nullptr;
+    UINT wHitTestCode = 0;
+    UINT_PTR dwExtraInfo = 0;
+};
+
+struct CWPSTRUCT {
+    LPARAM lParam = 0;
+    WPARAM wParam = 0;
+    UINT message = 0;
+    HWND hwnd = nullptr;
+};
+
+// Hooks are kept per thread; threadId 0 installs on the calling thread.
+HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+// Headless and diagnostic use: sees every call of a window procedure that
+// the core makes (sent or dispatched), with the nesting depth.
+class MessageObserver {
+public:
+    virtual ~MessageObserver() = default;
+    virtual void onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int depth, bool posted) = 0;
+};
+void setMessageObserver(MessageObserver* observer);
+
+// "WM_PAINT" and the like; a number in hex for others.
+const char* messageName(UINT message);
+
+}  // namespace win

@@ -1,0 +1,412 @@
+// Update regions, paint contexts, visible regions and island shapes.
+#include "platform/window/Painting.h"
+
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+
+namespace win {
+
+namespace {
+
+struct OpenContexts {
+    std::mutex lock;
+    std::vector<std::unique_ptr<DeviceContext>> list;
+};
+
+OpenContexts& openContexts()
+{
+    static OpenContexts* o = new OpenContexts;
+    return *o;
+}
+
+HDC keep(std::unique_ptr<DeviceContext> dc)
+{
+    OpenContexts& o = openContexts();
+    std::lock_guard<std::mutex> guard(o.lock);
+    o.list.push_back(std::move(dc));
+    return o.list.back().get();
+}
+
+std::unique_ptr<DeviceContext> takeBack(HDC dc)
+{
+    OpenContexts& o = openContexts();
+    std::lock_guard<std::mutex> guard(o.lock);
+    for (auto it = o.list.begin(); it != o.list.end(); ++it)
+        if (it->get() == dc) {
+            std::unique_ptr<DeviceContext> owned = std::move(*it);
+            o.list.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+const Window* topOf(const Window* w)
+{
+    while (w->parent && !w->parent->isDesktop)
+        w = w->parent;
+    return w;
+}
+
+Region shapeInTop(const Window* x)
+{
+    const RECT r = windowRectInTop(x);
+    Region shape(r);
+    if (x->windowRegion) {
+        Region own = *x->windowRegion;
+        own.offset(r.left, r.top);
+        shape.intersect(own);
+    }
+    return shape;
+}
+
+void present(Window* top, const Region& dirty)
+{
+    WindowSystem& s = sys();
+    if (s.backend && top->surfaceMade && top->surface && !dirty.empty())
+        s.backend->present(top->handle, *top->surface, dirty);
+}
+
+void updateNow(HWND h, bool children)
+{
+    Window* w = lookup(h);
+    if (!w || !reallyVisible(w))
+        return;
+    if (!w->update.empty() || w->internalPaint)
+        sendTo(h, WM_PAINT, 0, 0);
+    if (!children || !(w = lookup(h)))
+        return;
+    std::vector<HWND> kids;
+    for (Window* c : w->children)
+        kids.push_back(c->handle);
+    for (HWND c : kids)
+        updateNow(c, true);
+}
+
+}  // namespace
+
+Region visibleRegion(const Window* w, bool clientArea, bool forIsland)
+{
+    if (!w || w->isDesktop || !reallyVisible(w))
+        return Region();
+    const Window* top = topOf(w);
+    Region rgn(clientArea ? clientRectInTop(w) : windowRectInTop(w));
+    if (w->windowRegion)
+        rgn.intersect(shapeInTop(w));
+    if (!forIsland && (w->style & WS_CLIPCHILDREN))
+        for (const Window* c : w->children)
+            if (c->style & WS_VISIBLE)
+                rgn.subtract(shapeInTop(c));
+    for (const Window* a = w; a != top; a = a->parent) {
+        const Window* p = a->parent;
+        rgn.intersect(clientRectInTop(p));
+        if (p->windowRegion)
+            rgn.intersect(shapeInTop(p));
+        // An island is a native window: everything above it must be cut
+        // out of it, whatever the clipping styles say.
+        if (forIsland || (a->style & WS_CLIPSIBLINGS))
+            for (const Window* sib : p->children) {
+                if (sib == a)
+                    break;
+                if (sib->style & WS_VISIBLE)
+                    rgn.subtract(shapeInTop(sib));
+            }
+    }
+    rgn.intersect(shapeInTop(top));
+    return rgn;
+}
+
+bool ensureSurface(Window* w)
+{
+    if (!isTopLevel(w))
+        return false;
+    if (!w->surface)
+        w->surface = std::make_unique<Surface>(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+    WindowSystem& s = sys();
+    if (!w->surfaceMade && s.backend && (w->style & WS_VISIBLE)) {
+        w->surfaceMade = true;
+        s.backend->createSurface(w->handle, w->rect);
+        return true;
+    }
+    return false;
+}
+
+void refreshIslands()
+{
+    WindowSystem& s = sys();
+    for (HWND h : s.islands) {
+        Window* w = lookup(h);
+        if (!w)
+            continue;
+        const bool visible = reallyVisible(w);
+        const RECT rect = windowRectInTop(w);
+        Region shape;
+        if (visible) {
+            shape = visibleRegion(w, false, true);
+            shape.offset(-rect.left, -rect.top);
+        }
+        if (visible != w->islandVisible || rect != w->islandRect) {
+            w->islandVisible = visible;
+            w->islandRect = rect;
+            if (s.backend)
+                s.backend->setIslandGeometry(h, rect, visible);
+        }
+        if (shape != w->islandShape) {
+            w->islandShape = shape;
+            if (s.backend)
+                s.backend->setIslandShape(h, shape);
+        }
+    }
+}
+
+void invalidateWindow(Window* w, const Region* clientRgn, UINT flags)
+{
+    if (!w || w->isDesktop)
+        return;
+    const RECT box{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    Region area(box);
+    if (clientRgn)
+        area.intersect(*clientRgn);
+    if (flags & RDW_INVALIDATE) {
+        w->update.unite(area);
+        if ((flags & RDW_ERASE) && !area.empty())
+            w->erase = true;
+        if (flags & RDW_FRAME)
+            w->frameDirty = true;
+    }
+    if (flags & RDW_INTERNALPAINT)
+        w->internalPaint = true;
+    if (flags & RDW_VALIDATE) {
+        w->update.subtract(area);
+        if (w->update.empty() || (flags & RDW_NOERASE))
+            w->erase = false;
+        if (flags & RDW_NOFRAME)
+            w->frameDirty = false;
+    }
+    if (flags & RDW_NOINTERNALPAINT)
+        w->internalPaint = false;
+    const bool children =
+        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+    if (!children || area.empty())
+        return;
+    for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE))
+            continue;
+        Region part = area;
+        part.offset(-c->client.left, -c->client.top);
+        // The child's non-client area lies outside its client region; it is
+        // repainted with the frame flag.
+        UINT childFlags = flags & ~RDW_INTERNALPAINT;
+        if ((flags & RDW_INVALIDATE) && area.intersects(c->rect))
+            c->frameDirty = c->frameDirty || (c->rect != c->client);
+        invalidateWindow(c, &part, childFlags);
+    }
+}
+
+void applyRemoteInvalidations(ThreadQueue& q)
+{
+    std::vector<ThreadQueue::RemoteRedraw> pending;
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (q.remoteInvalid.empty())
+            return;
+        pending.swap(q.remoteInvalid);
+    }
+    for (auto& r : pending) {
+        Window* w = lookup(r.hwnd);
+        if (w && w->queue.get() == &q)
+            invalidateWindow(w, r.region.get(), r.flags);
+    }
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop || !ps)
+        return nullptr;
+    HideCaret(hwnd);
+    Region update = std::move(w->update);
+    w->update = Region();
+    w->internalPaint = false;
+    const bool erase = w->erase;
+    w->erase = false;
+    if (w->frameDirty) {
+        w->frameDirty = false;
+        sendTo(hwnd, WM_NCPAINT, 1, 0);
+        if (!(w = lookup(hwnd)))
+            return nullptr;
+    }
+    Window* top = topLevelOf(w);
+    ensureSurface(top);
+    const RECT clientTop = clientRectInTop(w);
+    Region clip = visibleRegion(w, true, false);
+    Region updateTop = update;
+    updateTop.offset(clientTop.left, clientTop.top);
+    clip.intersect(updateTop);
+    HDC dc = keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
+                                                  std::move(clip), hwnd));
+    ps->hdc = dc;
+    ps->rcPaint = intersectRects(update.box(), RECT{0, 0, w->client.right - w->client.left,
+                                                    w->client.bottom - w->client.top});
+    ps->fErase = FALSE;
+    if (erase)
+        ps->fErase = sendTo(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
+{
+    if (!ps)
+        return FALSE;
+    ReleaseDC(hwnd, ps->hdc);
+    ShowCaret(hwnd);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
+{
+    if (!hwnd) {
+        ThreadQueue& q = currentQueue();
+        std::vector<HWND> tops;
+        for (Window* t : desktopWindow()->children)
+            if (t->queue.get() == &q)
+                tops.push_back(t->handle);
+        for (HWND t : tops)
+            RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN);
+        return TRUE;
+    }
+    std::unique_ptr<Region> area;
+    if (region)
+        area = std::make_unique<Region>(*region);
+    else if (rect)
+        area = std::make_unique<Region>(*rect);
+    std::shared_ptr<ThreadQueue> owner = queueOf(hwnd);
+    if (!owner)
+        return FALSE;
+    if (owner.get() != &currentQueue()) {
+        {
+            std::lock_guard<std::mutex> guard(owner->lock);
+            ThreadQueue::RemoteRedraw r;
+            r.hwnd = hwnd;
+            r.region = std::move(area);
+            r.flags = flags & ~(RDW_UPDATENOW | RDW_ERASENOW);
+            owner->remoteInvalid.push_back(std::move(r));
+        }
+        owner->wake();
+        return TRUE;
+    }
+    Window* w = lookup(hwnd);
+    invalidateWindow(w, area.get(), flags);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        updateNow(hwnd, (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN));
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
+}
+
+BOOL InvalidateRgn(HWND hwnd, const Region* region, BOOL erase)
+{
+    return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!lookup(hwnd))
+        return FALSE;
+    updateNow(hwnd, true);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->update.box();
+    return w->update.empty() ? FALSE : TRUE;
+}
+
+bool getUpdateRegion(HWND hwnd, Region* out)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !out)
+        return false;
+    *out = w->update;
+    return true;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    Window* top = topLevelOf(w);
+    ensureSurface(top);
+    const RECT clientTop = clientRectInTop(w);
+    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
+                                                visibleRegion(w, true, false), hwnd));
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    Window* top = topLevelOf(w);
+    ensureSurface(top);
+    const RECT windowTop = windowRectInTop(w);
+    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{windowTop.left, windowTop.top},
+                                                visibleRegion(w, false, false), hwnd));
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    std::unique_ptr<DeviceContext> owned = takeBack(dc);
+    if (!owned)
+        return 0;
+    if (Window* w = lookup(owned->window()))
+        present(topLevelOf(w), owned->clip());
+    return 1;
+}
+
+bool getVisibleRegion(HWND hwnd, Region* out)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !out)
+        return false;
+    *out = visibleRegion(w, true, false);
+    const RECT c = clientRectInTop(w);
+    out->offset(-c.left, -c.top);
+    return true;
+}
+
+bool getIslandShape(HWND hwnd, Region* out)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !w->island || !out)
+        return false;
+    *out = w->islandShape;
+    return true;
+}
+
+const Surface* topLevelSurface(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    return topLevelOf(w)->surface.get();
+}
+
+}  // namespace win

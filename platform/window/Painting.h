@@ -1,0 +1,51 @@
+// Update regions and painting. WM_PAINT comes for a visible window with a
+// non-empty update region (or an internal paint request); BeginPaint takes
+// the region, erases it through WM_ERASEBKGND when asked, and clips drawing
+// to the update region within the window's visible region.
+//
+// Invalidating a window without WS_CLIPCHILDREN invalidates its children
+// under the area too (they are painted over by the parent, which is painted
+// first). InvalidateRect, InvalidateRgn and RedrawWindow may be called from
+// any thread; off the owner thread they take effect on the owner's next
+// retrieval.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+namespace win {
+
+class Region;
+
+struct PAINTSTRUCT {
+    HDC hdc = nullptr;
+    BOOL fErase = FALSE;
+    RECT rcPaint;
+};
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, const Region* region, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags);
+BOOL UpdateWindow(HWND hwnd);
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+// Copies the update region (client coordinates).
+bool getUpdateRegion(HWND hwnd, Region* out);
+
+// A context on the window's client area clipped to its visible region
+// (GetWindowDC: the whole window). Free with ReleaseDC.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// The visible part of a window (client coordinates) under Win32's clipping
+// rules: ancestors' client areas, siblings above for WS_CLIPSIBLINGS,
+// children for WS_CLIPCHILDREN.
+bool getVisibleRegion(HWND hwnd, Region* out);
+// A native island's current shape (island window coordinates).
+bool getIslandShape(HWND hwnd, Region* out);
+// The buffer of a window's top-level, or null before its first show.
+const class Surface* topLevelSurface(HWND hwnd);
+
+}  // namespace win

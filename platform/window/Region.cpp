@@ -1,0 +1,134 @@
+#include "platform/window/Region.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+
+namespace win {
+
+struct Region::Impl {
+    pixman_region32_t r;
+    Impl() { pixman_region32_init(&r); }
+    ~Impl() { pixman_region32_fini(&r); }
+};
+
+namespace {
+
+// pixman keeps coordinates in int32 with the same exclusive far edges.
+pixman_region32_t fromRect(const RECT& rect)
+{
+    pixman_region32_t r;
+    if (isRectEmpty(rect))
+        pixman_region32_init(&r);
+    else
+        pixman_region32_init_rect(&r, rect.left, rect.top, static_cast<unsigned>(rect.right - rect.left),
+                                  static_cast<unsigned>(rect.bottom - rect.top));
+    return r;
+}
+
+}  // namespace
+
+Region::Region() : impl_(std::make_unique<Impl>()) {}
+
+Region::Region(const RECT& rect) : Region() { unite(rect); }
+
+Region::Region(const Region& other) : Region() { pixman_region32_copy(&impl_->r, &other.impl_->r); }
+
+Region::Region(Region&& other) noexcept : Region() { std::swap(impl_, other.impl_); }
+
+Region& Region::operator=(const Region& other)
+{
+    if (this != &other)
+        pixman_region32_copy(&impl_->r, &other.impl_->r);
+    return *this;
+}
+
+Region& Region::operator=(Region&& other) noexcept
+{
+    std::swap(impl_, other.impl_);
+    return *this;
+}
+
+Region::~Region() = default;
+
+bool Region::empty() const { return !pixman_region32_not_empty(&impl_->r); }
+
+RECT Region::box() const
+{
+    if (empty())
+        return RECT{};
+    const pixman_box32_t* b = pixman_region32_extents(&impl_->r);
+    return RECT{b->x1, b->y1, b->x2, b->y2};
+}
+
+std::vector<RECT> Region::rects() const
+{
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&impl_->r, &n);
+    std::vector<RECT> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(RECT{b[i].x1, b[i].y1, b[i].x2, b[i].y2});
+    return out;
+}
+
+bool Region::contains(POINT p) const { return pixman_region32_contains_point(&impl_->r, p.x, p.y, nullptr); }
+
+bool Region::intersects(const RECT& rect) const
+{
+    Region other(rect);
+    other.intersect(*this);
+    return !other.empty();
+}
+
+void Region::clear()
+{
+    pixman_region32_fini(&impl_->r);
+    pixman_region32_init(&impl_->r);
+}
+
+void Region::unite(const Region& other) { pixman_region32_union(&impl_->r, &impl_->r, &other.impl_->r); }
+
+void Region::unite(const RECT& rect)
+{
+    if (isRectEmpty(rect))
+        return;
+    pixman_region32_union_rect(&impl_->r, &impl_->r, rect.left, rect.top, static_cast<unsigned>(rect.right - rect.left),
+                               static_cast<unsigned>(rect.bottom - rect.top));
+}
+
+void Region::intersect(const Region& other) { pixman_region32_intersect(&impl_->r, &impl_->r, &other.impl_->r); }
+
+void Region::intersect(const RECT& rect)
+{
+    pixman_region32_t r = fromRect(rect);
+    pixman_region32_intersect(&impl_->r, &impl_->r, &r);
+    pixman_region32_fini(&r);
+}
+
+void Region::subtract(const Region& other) { pixman_region32_subtract(&impl_->r, &impl_->r, &other.impl_->r); }
+
+void Region::subtract(const RECT& rect)
+{
+    pixman_region32_t r = fromRect(rect);
+    pixman_region32_subtract(&impl_->r, &impl_->r, &r);
+    pixman_region32_fini(&r);
+}
+
+void Region::offset(int dx, int dy) { pixman_region32_translate(&impl_->r, dx, dy); }
+
+bool Region::operator==(const Region& other) const { return pixman_region32_equal(&impl_->r, &other.impl_->r); }
+
+bool isRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT intersectRects(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return isRectEmpty(r) ? RECT{} : r;
+}
+
+bool ptInRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+RECT offsetRect(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+}  // namespace win

@@ -1,0 +1,1244 @@
+// The window tree: classes, creation, destruction, geometry, z-order,
+// visibility and the window's own values.
+#include "platform/window/Windows.h"
+
+#include "platform/window/DeviceContext.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace win {
+
+namespace {
+
+constexpr int kCaptionHeight = 18;
+constexpr int kSmallCaptionHeight = 15;
+
+bool sameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
+
+// Class atoms may stand for names, as MAKEINTATOM does.
+std::shared_ptr<WindowClass> findClass(const char* name)
+{
+    WindowSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+    const auto value = reinterpret_cast<std::uintptr_t>(name);
+    for (auto& c : s.classes) {
+        if (value != 0 && value < 0x10000) {
+            if (c->atom == value)
+                return c;
+        } else if (sameName(c->name, name)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+HWND allocateHandle(std::unique_ptr<Window> w)
+{
+    WindowSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+    std::size_t index;
+    if (!s.freeSlots.empty()) {
+        index = s.freeSlots.back();
+        s.freeSlots.pop_back();
+    } else {
+        if (s.slots.size() > 0xFFFF)
+            return nullptr;
+        index = s.slots.size();
+        s.slots.emplace_back();
+    }
+    WindowSystem::Slot& slot = s.slots[index];
+    slot.generation = static_cast<std::uint16_t>(slot.generation + 1);
+    if (slot.generation == 0)
+        slot.generation = 1;
+    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>((static_cast<std::uint32_t>(slot.generation) << 16) | index));
+    w->handle = h;
+    slot.window = std::move(w);
+    return h;
+}
+
+void releaseHandle(Window* w)
+{
+    WindowSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+    const std::size_t index = reinterpret_cast<std::uintptr_t>(w->handle) & 0xFFFF;
+    s.slots[index].window.reset();
+    s.freeSlots.push_back(static_cast<std::uint16_t>(index));
+}
+
+void unlink(Window* w)
+{
+    if (!w->parent)
+        return;
+    auto& list = w->parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+}
+
+// Inserts w into its parent's z-order. Top-levels that are not topmost
+// stay below the topmost ones.
+void insertInZOrder(Window* w, HWND after)
+{
+    auto& list = w->parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+    const bool top = isTopLevel(w);
+    auto firstNonTopmost = [&] {
+        auto it = list.begin();
+        if (top)
+            while (it != list.end() && ((*it)->exStyle & WS_EX_TOPMOST))
+                ++it;
+        return it;
+    };
+    if (after == HWND_TOPMOST) {
+        if (top)
+            w->exStyle |= WS_EX_TOPMOST;
+        list.insert(list.begin(), w);
+    } else if (after == HWND_NOTOPMOST) {
+        w->exStyle &= ~WS_EX_TOPMOST;
+        list.insert(firstNonTopmost(), w);
+    } else if (after == HWND_BOTTOM) {
+        w->exStyle &= top ? ~WS_EX_TOPMOST : ~0u;
+        list.push_back(w);
+    } else if (after == HWND_TOP) {
+        list.insert((w->exStyle & WS_EX_TOPMOST) ? list.begin() : firstNonTopmost(), w);
+    } else {
+        Window* a = lookup(after);
+        auto it = a ? std::find(list.begin(), list.end(), a) : list.end();
+        if (it == list.end())
+            list.insert(firstNonTopmost(), w);
+        else
+            list.insert(it + 1, w);
+    }
+}
+
+}  // namespace
+
+void restackSurfaces()
+{
+    WindowSystem& s = sys();
+    if (!s.backend || !s.desktop)
+        return;
+    std::vector<HWND> order;
+    for (Window* t : s.desktop->children)
+        if (t->surfaceMade)
+            order.push_back(t->handle);
+    s.backend->restackSurfaces(order.data(), static_cast<int>(order.size()));
+}
+
+namespace {
+
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r)
+{
+    int inset = 0;
+    if (style & WS_THICKFRAME)
+        inset = 4;
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        inset = 3;
+    else if (style & WS_BORDER)
+        inset = 1;
+    if (exStyle & WS_EX_CLIENTEDGE)
+        inset += 2;
+    r.left += inset;
+    r.top += inset;
+    r.right -= inset;
+    r.bottom -= inset;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        r.top += (exStyle & WS_EX_TOOLWINDOW) ? kSmallCaptionHeight : kCaptionHeight;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+LRESULT defaultHitTest(Window* w, POINT screen)
+{
+    RECT wr = windowRectOnScreen(w);
+    if (!ptInRect(wr, screen))
+        return HTNOWHERE;
+    if (ptInRect(clientRectOnScreen(w), screen))
+        return HTCLIENT;
+    if (w->style & WS_THICKFRAME) {
+        const int f = 4;
+        const bool left = screen.x < wr.left + f, right = screen.x >= wr.right - f;
+        const bool top = screen.y < wr.top + f, bottom = screen.y >= wr.bottom - f;
+        if (top && left) return HTTOPLEFT;
+        if (top && right) return HTTOPRIGHT;
+        if (bottom && left) return HTBOTTOMLEFT;
+        if (bottom && right) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+    }
+    if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < clientRectOnScreen(w).top)
+        return HTCAPTION;
+    return HTBORDER;
+}
+
+// Client rectangle for a window rectangle, through WM_NCCALCSIZE.
+RECT calcClient(Window* w, const RECT& windowRect, bool valid, WINDOWPOS* pos)
+{
+    NCCALCSIZE_PARAMS params;
+    params.rgrc[0] = windowRect;
+    params.rgrc[1] = w->rect;
+    params.rgrc[2] = w->client;
+    params.lppos = pos;
+    sendTo(w->handle, WM_NCCALCSIZE, valid ? TRUE : FALSE, reinterpret_cast<LPARAM>(&params));
+    return params.rgrc[0];
+}
+
+bool contains(Window* w, POINT screen)
+{
+    RECT wr = windowRectOnScreen(w);
+    if (!ptInRect(wr, screen))
+        return false;
+    if (w->windowRegion)
+        return w->windowRegion->contains(POINT{screen.x - wr.left, screen.y - wr.top});
+    return true;
+}
+
+// The hit-test descent: the deepest window under the point whose
+// WM_NCHITTEST does not answer HTTRANSPARENT; windows below a transparent
+// one are tried next. Disabled children stop the descent at their parent.
+HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop)
+{
+    std::vector<HWND> order;
+    for (Window* c : container->children)
+        order.push_back(c->handle);
+    for (HWND h : order) {
+        Window* c = lookup(h);
+        if (!c || !(c->style & WS_VISIBLE) || !contains(c, screen))
+            continue;
+        if (c->style & WS_DISABLED) {
+            if (isTopLevel(c)) {
+                *hit = HTERROR;
+                return h;
+            }
+            *stop = true;
+            return nullptr;
+        }
+        if (ptInRect(clientRectOnScreen(c), screen)) {
+            bool childStop = false;
+            HWND inner = findAt(c, screen, hit, &childStop);
+            if (inner)
+                return inner;
+        }
+        c = lookup(h);
+        if (!c)
+            continue;
+        LRESULT code = sendTo(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (code == HTTRANSPARENT)
+            continue;
+        *hit = code;
+        return h;
+    }
+    return nullptr;
+}
+
+void sendParentNotify(Window* w, UINT event)
+{
+    if (!w || (event == WM_DESTROY && !w->created) || isTopLevel(w) || (w->exStyle & WS_EX_NOPARENTNOTIFY) || !w->parent || w->parent->isDesktop)
+        return;
+    sendTo(w->parent->handle, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(event), static_cast<int>(w->id)),
+           reinterpret_cast<LPARAM>(w->handle));
+}
+
+void collectPreOrder(Window* w, std::vector<HWND>& out)
+{
+    out.push_back(w->handle);
+    for (Window* c : w->children)
+        collectPreOrder(c, out);
+}
+
+void collectPostOrder(Window* w, std::vector<HWND>& out)
+{
+    for (Window* c : w->children)
+        collectPostOrder(c, out);
+    out.push_back(w->handle);
+}
+
+// The final step of a window: WM_NCDESTROY, then the handle goes stale.
+void finishWindow(HWND h)
+{
+    Window* w = lookup(h);
+    if (!w)
+        return;
+    sendTo(h, WM_NCDESTROY, 0, 0);
+    w = lookup(h);
+    if (!w)
+        return;
+    ThreadQueue& q = *w->queue;
+    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == h; }),
+                   q.timers.end());
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return m.hwnd == h; }),
+                       q.posted.end());
+    }
+    forgetWindowInput(w);
+    caretForget(w);
+    WindowSystem& s = sys();
+    if (w->island) {
+        if (s.backend)
+            s.backend->destroyIsland(h);
+        s.islands.erase(std::remove(s.islands.begin(), s.islands.end(), h), s.islands.end());
+    }
+    if (w->surfaceMade && s.backend)
+        s.backend->destroySurface(h);
+    // Orphaned children (a procedure re-parented them during destruction)
+    // go with the window.
+    for (Window* c : w->children)
+        c->parent = nullptr;
+    unlink(w);
+    if (w->cls)
+        --w->cls->windows;
+    releaseHandle(w);
+}
+
+}  // namespace
+
+ATOM RegisterClassEx(const WNDCLASSEX* wc)
+{
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbClsExtra < 0 ||
+        wc->cbWndExtra > 40 || wc->cbClsExtra > 40)
+        return 0;
+    if (findClass(wc->lpszClassName))
+        return 0;
+    WindowSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+    auto c = std::make_shared<WindowClass>();
+    c->name = wc->lpszClassName;
+    c->atom = s.nextAtom++;
+    c->style = wc->style;
+    c->proc = wc->lpfnWndProc;
+    c->classExtra = wc->cbClsExtra;
+    c->windowExtra = wc->cbWndExtra;
+    c->instance = wc->hInstance;
+    c->cursor = wc->hCursor;
+    c->background = wc->hbrBackground;
+    s.classes.push_back(c);
+    return c->atom;
+}
+
+BOOL UnregisterClass(const char* name, HINSTANCE)
+{
+    std::shared_ptr<WindowClass> c = findClass(name);
+    if (!c || c->windows > 0)
+        return FALSE;
+    WindowSystem& s = sys();
+    std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+    s.classes.erase(std::remove(s.classes.begin(), s.classes.end(), c), s.classes.end());
+    return TRUE;
+}
+
+BOOL GetClassInfoEx(HINSTANCE, const char* name, WNDCLASSEX* out)
+{
+    std::shared_ptr<WindowClass> c = findClass(name);
+    if (!c || !out)
+        return FALSE;
+    out->style = c->style;
+    out->lpfnWndProc = c->proc;
+    out->cbClsExtra = c->classExtra;
+    out->cbWndExtra = c->windowExtra;
+    out->hInstance = c->instance;
+    out->hCursor = c->cursor;
+    out->hbrBackground = c->background;
+    out->lpszClassName = c->name.c_str();
+    return TRUE;
+}
+
+int GetClassName(HWND hwnd, char* buffer, int size)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !buffer || size <= 0)
+        return 0;
+    std::string name = className(w);
+    const int n = std::min<int>(static_cast<int>(name.size()), size - 1);
+    std::memcpy(buffer, name.data(), static_cast<std::size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+UINT GetClassStyle(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && w->cls ? w->cls->style : 0;
+}
+
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, void* param)
+{
+    std::shared_ptr<WindowClass> cls = findClass(className);
+    if (!cls)
+        return nullptr;
+    Window* desktop = desktopWindow();
+    Window* parent = desktop;
+    HWND owner = nullptr;
+    if (parentHandle == HWND_MESSAGE) {
+        parent = sys().messageRoot;
+        style &= ~(WS_CHILD | WS_VISIBLE);
+    } else if (style & WS_CHILD) {
+        parent = lookup(parentHandle);
+        if (!parent || parent->isDesktop)
+            return nullptr;
+    } else if (parentHandle) {
+        Window* o = lookup(parentHandle);
+        if (!o)
+            return nullptr;
+        owner = topLevelOf(o)->handle;
+    }
+    const bool top = parent->isDesktop;
+    if (top) {
+        style |= WS_CLIPSIBLINGS;
+        if (!(style & WS_POPUP))
+            style |= WS_CAPTION;
+    }
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = top && !(style & WS_POPUP) ? 640 : 0;
+        height = top && !(style & WS_POPUP) ? 480 : 0;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+
+    auto object = std::make_unique<Window>();
+    Window* w = object.get();
+    w->cls = cls;
+    w->style = style & ~WS_VISIBLE;
+    w->exStyle = exStyle;
+    w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
+    w->parent = parent;
+    w->owner = owner;
+    w->rect = RECT{x, y, x + width, y + height};
+    w->client = w->rect;
+    w->proc = cls->proc;
+    w->extra.assign(static_cast<std::size_t>(cls->windowExtra), 0);
+    w->queue = currentQueueShared();
+    HWND h = allocateHandle(std::move(object));
+    if (!h)
+        return nullptr;
+    ++cls->windows;
+    insertInZOrder(w, (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP);
+
+    CREATESTRUCT cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parentHandle;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = cls->name.c_str();
+    cs.dwExStyle = exStyle;
+
+    if (top && parent == desktop) {
+        MINMAXINFO mmi;
+        SIZE screen = sys().backend ? sys().backend->screenSize() : SIZE{1280, 1024};
+        mmi.ptMaxSize = POINT{screen.cx, screen.cy};
+        mmi.ptMaxTrackSize = POINT{screen.cx, screen.cy};
+        sendTo(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    }
+    if (!lookup(h))
+        return nullptr;
+    if (!sendTo(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        finishWindow(h);
+        return nullptr;
+    }
+    if (!(w = lookup(h)))
+        return nullptr;
+    w->client = calcClient(w, w->rect, false, nullptr);
+    if (sendTo(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!(w = lookup(h)))
+        return nullptr;
+    sendTo(h, WM_SIZE, SIZE_RESTORED,
+           MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    if (!(w = lookup(h)))
+        return nullptr;
+    sendTo(h, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+    if (!(w = lookup(h)))
+        return nullptr;
+    w->created = true;
+    sendParentNotify(w, WM_CREATE);
+    if ((style & WS_VISIBLE) && lookup(h))
+        ShowWindow(h, SW_SHOW);
+    return lookup(h) ? h : nullptr;
+}
+
+BOOL DestroyWindow(HWND h)
+{
+    Window* w = lookup(h);
+    if (!w || w->isDesktop || w->destroying)
+        return FALSE;
+    w->destroying = true;
+    // Owned top-levels go first.
+    std::vector<HWND> owned;
+    for (Window* t : w->parent->isDesktop ? w->parent->children : std::vector<Window*>{})
+        if (t->owner == h)
+            owned.push_back(t->handle);
+    for (HWND o : owned)
+        DestroyWindow(o);
+    if ((w = lookup(h)) && (w->style & WS_VISIBLE))
+        SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!(w = lookup(h)))
+        return TRUE;
+    ThreadQueue& q = *w->queue;
+    if (Window* c = lookup(q.capture); c && isDescendant(w, c))
+        ReleaseCapture();
+    if (!(w = lookup(h)))
+        return TRUE;
+    dropFocusFrom(w);
+    if (!(w = lookup(h)))
+        return TRUE;
+    sendParentNotify(w, WM_DESTROY);
+    if (!(w = lookup(h)))
+        return TRUE;
+    std::vector<HWND> pre;
+    collectPreOrder(w, pre);
+    for (HWND x : pre)
+        if (Window* d = lookup(x))
+            d->destroying = true;
+    for (HWND x : pre)
+        if (lookup(x))
+            sendTo(x, WM_DESTROY, 0, 0);
+    std::vector<HWND> post;
+    if ((w = lookup(h)))
+        collectPostOrder(w, post);
+    for (HWND x : post)
+        finishWindow(x);
+    refreshIslands();
+    restackSurfaces();
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && !w->isDesktop ? TRUE : (w ? TRUE : FALSE);
+}
+
+HWND GetDesktopWindow() { return desktopWindow()->handle; }
+
+HWND GetParent(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    if (w->style & WS_CHILD)
+        return w->parent && !w->parent->isDesktop ? w->parent->handle : nullptr;
+    return lookup(w->owner) ? w->owner : nullptr;
+}
+
+HWND SetParent(HWND hwnd, HWND newParentHandle)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    Window* np = newParentHandle ? lookup(newParentHandle) : desktopWindow();
+    if (!np || isDescendant(w, np))
+        return nullptr;
+    Window* old = w->parent;
+    const bool visible = (w->style & WS_VISIBLE) != 0;
+    if (visible)
+        ShowWindow(hwnd, SW_HIDE);
+    if (!(w = lookup(hwnd)))
+        return nullptr;
+    const bool wasTop = isTopLevel(w);
+    unlink(w);
+    w->parent = np;
+    insertInZOrder(w, HWND_TOP);
+    if (wasTop && !isTopLevel(w)) {
+        if (w->surfaceMade && sys().backend)
+            sys().backend->destroySurface(hwnd);
+        w->surfaceMade = false;
+        w->surface.reset();
+    }
+    if (w->island && sys().backend) {
+        sys().backend->destroyIsland(hwnd);
+        sys().backend->createIsland(hwnd, topLevelOf(w)->handle);
+    }
+    if (visible)
+        ShowWindow(hwnd, SW_SHOWNA);
+    refreshIslands();
+    return old && !old->isDesktop ? old->handle : GetDesktopWindow();
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return nullptr;
+    switch (flags) {
+    case GA_PARENT:
+        return w->parent ? w->parent->handle : nullptr;
+    case GA_ROOT:
+        return topLevelOf(w)->handle;
+    case GA_ROOTOWNER: {
+        Window* r = topLevelOf(w);
+        while (Window* o = lookup(r->owner))
+            r = topLevelOf(o);
+        return r->handle;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+HWND GetWindow(HWND hwnd, UINT relation)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return nullptr;
+    if (relation == GW_CHILD)
+        return w->children.empty() ? nullptr : w->children.front()->handle;
+    if (relation == GW_OWNER)
+        return isTopLevel(w) && lookup(w->owner) ? w->owner : nullptr;
+    if (!w->parent)
+        return nullptr;
+    auto& list = w->parent->children;
+    auto it = std::find(list.begin(), list.end(), w);
+    switch (relation) {
+    case GW_HWNDFIRST:
+        return list.front()->handle;
+    case GW_HWNDLAST:
+        return list.back()->handle;
+    case GW_HWNDNEXT:
+        return it + 1 != list.end() ? (*(it + 1))->handle : nullptr;
+    case GW_HWNDPREV:
+        return it != list.begin() ? (*(it - 1))->handle : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd)
+{
+    Window* w = hwnd ? lookup(hwnd) : desktopWindow();
+    return w && !w->children.empty() ? w->children.front()->handle : nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    Window* p = lookup(parent);
+    Window* w = lookup(hwnd);
+    if (!p || !w || p == w)
+        return FALSE;
+    for (Window* a = w; a && (a->style & WS_CHILD); a = a->parent)
+        if (a->parent == p)
+            return TRUE;
+    return FALSE;
+}
+
+HWND GetDlgItem(HWND parent, int id)
+{
+    Window* p = lookup(parent);
+    if (!p)
+        return nullptr;
+    for (Window* c : p->children)
+        if (c->id == static_cast<UINT_PTR>(id))
+            return c->handle;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w ? static_cast<int>(w->id) : 0;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
+{
+    Window* w = lookup(hwnd);
+    if (processId)
+        *processId = w ? 1 : 0;
+    return w && w->queue ? w->queue->threadId : 0;
+}
+
+BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    Window* w = lookup(h);
+    if (!w || w->isDesktop)
+        return FALSE;
+    if (w->queue.get() != &currentQueue())
+        return FALSE;
+    WINDOWPOS wp;
+    wp.hwnd = h;
+    wp.hwndInsertAfter = insertAfter;
+    wp.x = (flags & SWP_NOMOVE) ? w->rect.left : x;
+    wp.y = (flags & SWP_NOMOVE) ? w->rect.top : y;
+    wp.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(cx, 0);
+    wp.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : std::max(cy, 0);
+    wp.flags = flags;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    if ((flags & SWP_SHOWWINDOW) && wasVisible)
+        wp.flags &= ~SWP_SHOWWINDOW;
+    if ((flags & SWP_HIDEWINDOW) && !wasVisible)
+        wp.flags &= ~SWP_HIDEWINDOW;
+    if (!(wp.flags & SWP_NOSENDCHANGING)) {
+        sendTo(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+        if (!(w = lookup(h)))
+            return FALSE;
+    }
+    const RECT oldRect = w->rect;
+    const RECT oldClient = w->client;
+    RECT newRect{wp.x, wp.y, wp.x + std::max(wp.cx, 0), wp.y + std::max(wp.cy, 0)};
+    const bool sized = (newRect.right - newRect.left != oldRect.right - oldRect.left) ||
+                       (newRect.bottom - newRect.top != oldRect.bottom - oldRect.top);
+    RECT newClient = offsetRect(oldClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
+    if (sized || (wp.flags & SWP_FRAMECHANGED)) {
+        newClient = calcClient(w, newRect, true, &wp);
+        if (!(w = lookup(h)))
+            return FALSE;
+    }
+    const bool top = isTopLevel(w);
+    std::vector<Window*> oldOrder = w->parent->children;
+
+    w->rect = newRect;
+    w->client = newClient;
+    if (!(wp.flags & SWP_NOZORDER))
+        insertInZOrder(w, wp.hwndInsertAfter);
+    const bool zChanged = w->parent->children != oldOrder;
+    if (wp.flags & SWP_SHOWWINDOW)
+        w->style |= WS_VISIBLE;
+    if (wp.flags & SWP_HIDEWINDOW)
+        w->style &= ~WS_VISIBLE;
+    const bool nowVisible = (w->style & WS_VISIBLE) != 0;
+    const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+    const bool clientSized = (newClient.right - newClient.left != oldClient.right - oldClient.left) ||
+                             (newClient.bottom - newClient.top != oldClient.bottom - oldClient.top);
+
+    WindowSystem& s = sys();
+    if (top) {
+        const bool made = nowVisible && ensureSurface(w);
+        if (w->surface && (sized || (wp.flags & SWP_FRAMECHANGED)))
+            w->surface->resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
+        if (w->surfaceMade && s.backend) {
+            if (moved || sized)
+                s.backend->moveSurface(h, newRect);
+            if (nowVisible != wasVisible)
+                s.backend->showSurface(h, nowVisible);
+        }
+        if (zChanged || made)
+            restackSurfaces();
+    }
+
+    // Repaint what the change uncovered and the window's new area; the
+    // compositor does not keep the pixels of lightweight windows.
+    if (!(wp.flags & SWP_NOREDRAW)) {
+        const bool changed = moved || sized || zChanged || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED);
+        if (changed && wasVisible && !top && reallyVisible(w->parent)) {
+            Region area(oldRect);  // the parent's client coordinates
+            invalidateWindow(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        if (changed && nowVisible) {
+            w->frameDirty = true;
+            invalidateWindow(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        }
+    }
+
+    // Activation and focus follow visibility.
+    if (top && nowVisible && !(wp.flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) &&
+        !(w->exStyle & WS_EX_NOACTIVATE) && w->queue->active != h) {
+        activateWindow(w, WA_ACTIVE);
+        if (!(w = lookup(h)))
+            return TRUE;
+    }
+    if (wasVisible && !nowVisible) {
+        dropFocusFrom(w);
+        if (!(w = lookup(h)))
+            return TRUE;
+    }
+    refreshIslands();
+
+    wp.x = w->rect.left;
+    wp.y = w->rect.top;
+    wp.cx = w->rect.right - w->rect.left;
+    wp.cy = w->rect.bottom - w->rect.top;
+    if (!(newClient.left != oldClient.left || newClient.top != oldClient.top))
+        wp.flags |= SWP_NOCLIENTMOVE;
+    if (!clientSized)
+        wp.flags |= SWP_NOCLIENTSIZE;
+    sendTo(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+BOOL ShowWindow(HWND h, int command)
+{
+    Window* w = lookup(h);
+    if (!w || w->isDesktop)
+        return FALSE;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool show = command != SW_HIDE;
+    if (show == wasVisible)
+        return wasVisible ? TRUE : FALSE;
+    sendTo(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!lookup(h))
+        return wasVisible ? TRUE : FALSE;
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
+    flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
+                           command == SW_RESTORE;
+    if (!show || !activates)
+        flags |= SWP_NOACTIVATE;
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, flags);
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && reallyVisible(w) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return FALSE;
+    const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable && wasDisabled) {
+        w->style &= ~WS_DISABLED;
+        sendTo(hwnd, WM_ENABLE, TRUE, 0);
+    } else if (!enable && !wasDisabled) {
+        w->style |= WS_DISABLED;
+        if (Window* f = lookup(w->queue->focus); f && isDescendant(w, f))
+            SetFocus(nullptr);
+        if (lookup(hwnd) && w->queue->capture == hwnd)
+            ReleaseCapture();
+        if (lookup(hwnd))
+            sendTo(hwnd, WM_ENABLE, FALSE, 0);
+    }
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !rect)
+        return FALSE;
+    *rect = windowRectOnScreen(w);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !point)
+        return FALSE;
+    POINT o = clientOriginOnScreen(w);
+    point->x += o.x;
+    point->y += o.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !point)
+        return FALSE;
+    POINT o = clientOriginOnScreen(w);
+    point->x -= o.x;
+    point->y -= o.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    Window* a = from ? lookup(from) : desktopWindow();
+    Window* b = to ? lookup(to) : desktopWindow();
+    if (!a || !b)
+        return 0;
+    POINT oa = clientOriginOnScreen(a), ob = clientOriginOnScreen(b);
+    const int dx = oa.x - ob.x, dy = oa.y - ob.y;
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(MAKELPARAM(dx, dy));
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
+    RECT probe{0, 0, 1000, 1000};
+    RECT inner = defaultNonClient(style, exStyle, probe);
+    rect->left -= inner.left;
+    rect->top -= inner.top;
+    rect->right += probe.right - inner.right;
+    rect->bottom += probe.bottom - inner.bottom;
+    return TRUE;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return 0;
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->cls ? w->cls->instance : nullptr);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(isTopLevel(w) ? w->owner : (w->parent ? w->parent->handle : nullptr));
+    case GWLP_ID:
+        return static_cast<LONG_PTR>(w->id);
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
+            LONG_PTR v;
+            std::memcpy(&v, w->extra.data() + index, sizeof v);
+            return v;
+        }
+        return 0;
+    }
+}
+
+namespace {
+
+struct STYLESTRUCT {
+    DWORD styleOld;
+    DWORD styleNew;
+};
+
+LONG_PTR changeStyle(HWND hwnd, int index, DWORD value)
+{
+    Window* w = lookup(hwnd);
+    DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
+    STYLESTRUCT ss{field, value};
+    sendTo(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+    if (!(w = lookup(hwnd)))
+        return 0;
+    DWORD& f = index == GWL_STYLE ? w->style : w->exStyle;
+    const DWORD old = f;
+    f = ss.styleNew;
+    sendTo(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+    refreshIslands();
+    return static_cast<LONG_PTR>(static_cast<LONG>(old));
+}
+
+}  // namespace
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return 0;
+    LONG_PTR old = GetWindowLongPtr(hwnd, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HWNDPARENT:
+        if (isTopLevel(w))
+            w->owner = reinterpret_cast<HWND>(value);
+        break;
+    case GWLP_ID:
+        w->id = static_cast<UINT_PTR>(value);
+        break;
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+        return changeStyle(hwnd, index, static_cast<DWORD>(value));
+    case GWLP_USERDATA:
+        w->userData = value;
+        break;
+    default:
+        if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= w->extra.size())
+            std::memcpy(w->extra.data() + index, &value, sizeof value);
+        else
+            return 0;
+    }
+    return old;
+}
+
+BOOL SetWindowText(HWND hwnd, const char* text)
+{
+    if (!lookup(hwnd))
+        return FALSE;
+    return sendTo(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+}
+
+int GetWindowText(HWND hwnd, char* buffer, int size)
+{
+    if (!lookup(hwnd) || !buffer || size <= 0)
+        return 0;
+    return static_cast<int>(sendTo(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd)
+{
+    return lookup(hwnd) ? static_cast<int>(sendTo(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+std::string windowText(HWND hwnd)
+{
+    const int n = GetWindowTextLength(hwnd);
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    s.resize(static_cast<std::size_t>(GetWindowText(hwnd, s.data(), n + 1)));
+    return s;
+}
+
+BOOL SetProp(HWND hwnd, const char* name, HANDLE value)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !name)
+        return FALSE;
+    for (auto& p : w->props)
+        if (sameName(p.first, name)) {
+            p.second = value;
+            return TRUE;
+        }
+    w->props.emplace_back(name, value);
+    return TRUE;
+}
+
+HANDLE GetProp(HWND hwnd, const char* name)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !name)
+        return nullptr;
+    for (auto& p : w->props)
+        if (sameName(p.first, name))
+            return p.second;
+    return nullptr;
+}
+
+HANDLE RemoveProp(HWND hwnd, const char* name)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !name)
+        return nullptr;
+    for (auto it = w->props.begin(); it != w->props.end(); ++it)
+        if (sameName(it->first, name)) {
+            HANDLE v = it->second;
+            w->props.erase(it);
+            return v;
+        }
+    return nullptr;
+}
+
+int SetWindowRgn(HWND hwnd, const Region* region, BOOL redraw)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return 0;
+    if (redraw && reallyVisible(w) && !isTopLevel(w)) {
+        Region old(w->rect);
+        invalidateWindow(w->parent, &old, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    w->windowRegion = region ? std::make_unique<Region>(*region) : nullptr;
+    if (redraw && reallyVisible(w))
+        invalidateWindow(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    refreshIslands();
+    return 1;
+}
+
+bool getWindowRegion(HWND hwnd, Region* out)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !w->windowRegion || !out)
+        return false;
+    *out = *w->windowRegion;
+    return true;
+}
+
+HWND WindowFromPoint(POINT screen)
+{
+    LRESULT hit = HTNOWHERE;
+    bool stop = false;
+    HWND h = findAt(desktopWindow(), screen, &hit, &stop);
+    return h;
+}
+
+// Internal: the hit-test descent with the hit code, for input routing.
+HWND hitTestScreen(POINT screen, LRESULT* hit)
+{
+    bool stop = false;
+    *hit = HTNOWHERE;
+    return findAt(desktopWindow(), screen, hit, &stop);
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT client)
+{
+    Window* p = lookup(parent);
+    if (!p)
+        return nullptr;
+    POINT o = clientOriginOnScreen(p);
+    POINT screen{client.x + o.x, client.y + o.y};
+    for (Window* c : p->children)
+        if (contains(c, screen))
+            return c->handle;
+    return ptInRect(RECT{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top}, client) ? parent
+                                                                                                           : nullptr;
+}
+
+BOOL makeIsland(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop || isTopLevel(w) || w->island)
+        return FALSE;
+    w->island = true;
+    WindowSystem& s = sys();
+    s.islands.push_back(hwnd);
+    if (s.backend)
+        s.backend->createIsland(hwnd, topLevelOf(w)->handle);
+    refreshIslands();
+    return TRUE;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        if (cs && cs->lpszName)
+            w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
+        if (r)
+            *r = defaultNonClient(w->style, w->exStyle, *r);
+        return 0;
+    }
+    case WM_NCHITTEST:
+        return defaultHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        if (!w->cls || !w->cls->background)
+            return 0;
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
+        return 1;
+    }
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        return TRUE;
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::memcpy(buffer, w->text.data(), n);
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!wp)
+            return 0;
+        if (!(wp->flags & SWP_NOCLIENTMOVE))
+            sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE))
+            sendTo(hwnd, WM_SIZE, SIZE_RESTORED,
+                   MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            SetFocus(hwnd);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
+            LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r)
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_SETCURSOR:
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
+            if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+        }
+        if (!(w = lookup(hwnd)))
+            return FALSE;
+        if (static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))) == HTCLIENT) {
+            SetCursor(w->cls && w->cls->cursor ? w->cls->cursor : IDC_ARROW);
+            return TRUE;
+        }
+        SetCursor(IDC_ARROW);
+        return FALSE;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SETREDRAW:
+        if (wParam)
+            w->style |= WS_VISIBLE;
+        else
+            w->style &= ~WS_VISIBLE;
+        refreshIslands();
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            sendTo(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace win

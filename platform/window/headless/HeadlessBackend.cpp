@@ -1,0 +1,86 @@
+#include "platform/window/headless/HeadlessBackend.h"
+
+#include "platform/window/WindowSystem.h"
+
+namespace win {
+
+HeadlessBackend::HeadlessBackend(SIZE screen)
+    : screen_(screen), workArea_(RECT{0, 0, screen.cx, screen.cy}), uiThread_(std::this_thread::get_id())
+{
+}
+
+void HeadlessBackend::runStep()
+{
+    if (steps_.empty())
+        return;
+    // The step may push or run others (a nested loop waits inside it), so
+    // it is taken off before it runs and put back when it is not finished.
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (!step.run())
+        steps_.push_front(std::move(step));
+}
+
+void HeadlessBackend::wait(const WaitRequest& request)
+{
+    if (std::this_thread::get_id() != uiThread_) {
+        waitOnMainContext(50);
+        return;
+    }
+    if (!steps_.empty()) {
+        runStep();
+        return;
+    }
+    if (request.dispatchDepth > 0)
+        throw HeadlessScriptError("the script ended inside a modal message loop: " + request.description);
+    if (!waitOnMainContext(realWaitLimit_))
+        throw HeadlessScriptError("the UI thread would block for good (the script is empty" +
+                                  std::string(request.hasDeadline ? " and only the clock can reach the next timer"
+                                                                  : "") +
+                                  "): " + request.description);
+}
+
+void HeadlessBackend::createSurface(HWND window, const RECT& rect)
+{
+    surfaces_[window] = SurfaceState{rect, false};
+}
+
+void HeadlessBackend::destroySurface(HWND window)
+{
+    surfaces_.erase(window);
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), window), stacking_.end());
+}
+
+void HeadlessBackend::moveSurface(HWND window, const RECT& rect) { surfaces_[window].rect = rect; }
+
+void HeadlessBackend::showSurface(HWND window, bool visible) { surfaces_[window].visible = visible; }
+
+void HeadlessBackend::restackSurfaces(const HWND* topFirst, int count) { stacking_.assign(topFirst, topFirst + count); }
+
+void HeadlessBackend::present(HWND, const Surface&, const Region&) { ++presents_; }
+
+void HeadlessBackend::createIsland(HWND island, HWND topLevel) { islands_[island] = IslandState{topLevel, RECT{}, false, Region()}; }
+
+void HeadlessBackend::destroyIsland(HWND island) { islands_.erase(island); }
+
+void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible)
+{
+    IslandState& s = islands_[island];
+    s.rect = rectInTop;
+    s.visible = visible;
+}
+
+void HeadlessBackend::setIslandShape(HWND island, const Region& shape) { islands_[island].shape = shape; }
+
+int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)
+{
+    shownBoxes_.push_back(caption + ": " + text);
+    if (answers_.empty())
+        throw HeadlessScriptError("a message box came with no answer in the script: \"" + caption + "\": \"" + text +
+                                  "\"");
+    const int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+}  // namespace win

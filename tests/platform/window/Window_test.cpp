@@ -1,0 +1,214 @@
+// The window tree and the messages its changes send, in the pinned orders.
+#include "TestWindows.h"
+
+using namespace win;
+using wt::make;
+using Names = std::vector<std::string>;
+
+class WindowOrder : public wt::WindowTest {
+protected:
+    HWND frame = nullptr;
+
+    void SetUp() override
+    {
+        frame = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
+        scr.log().name(frame, "frame");
+        scr.run();
+        scr.log().clear();
+    }
+
+    HWND child(const char* name, DWORD style, RECT r, int id = 0)
+    {
+        HWND h = make("Plain", name, style, r, frame, id);
+        scr.log().name(h, name);
+        return h;
+    }
+};
+
+TEST_F(WindowOrder, VisibleChildCreationSendsThePinnedOrder)
+{
+    HWND c = child("child", WS_CHILD | WS_VISIBLE, RECT{10, 20, 110, 70}, 5);
+    scr.log().name(c, "child");
+    const Names expected{"child:WM_NCCREATE",       "child:WM_NCCALCSIZE",         "child:WM_CREATE",
+                         "child:WM_SIZE",           "child:WM_MOVE",               "frame:WM_PARENTNOTIFY",
+                         "child:WM_SHOWWINDOW",     "child:WM_WINDOWPOSCHANGING",  "child:WM_WINDOWPOSCHANGED"};
+    EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
+    auto entries = scr.log().entries();
+    EXPECT_EQ(entries[3].lParam, MAKELPARAM(100, 50));  // WM_SIZE: client size
+    EXPECT_EQ(entries[4].lParam, MAKELPARAM(10, 20));   // WM_MOVE: client origin in the parent
+    EXPECT_EQ(entries[5].wParam, MAKEWPARAM(WM_CREATE, 5));
+    EXPECT_EQ(reinterpret_cast<HWND>(entries[5].lParam), c);
+    EXPECT_EQ(entries[6].wParam, static_cast<WPARAM>(TRUE));
+    EXPECT_TRUE(IsWindowVisible(c));
+}
+
+TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildrenFirst)
+{
+    HWND parent = child("parent", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200});
+    HWND a = make("Plain", "a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, parent);
+    HWND b = make("Plain", "b", WS_CHILD | WS_VISIBLE, RECT{50, 0, 100, 50}, parent);
+    scr.log().name(a, "a");
+    scr.log().name(b, "b");
+    scr.run();
+    scr.log().clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    // Children go top of the z-order first: b was created last, so it is on top.
+    const Names expected{"parent:WM_DESTROY", "b:WM_DESTROY",   "a:WM_DESTROY",
+                         "b:WM_NCDESTROY",    "a:WM_NCDESTROY", "parent:WM_NCDESTROY"};
+    EXPECT_EQ(scr.log().only({WM_DESTROY, WM_NCDESTROY}).labelled(), expected) << scr.log().text();
+    const Names whole{"parent:WM_WINDOWPOSCHANGING", "parent:WM_WINDOWPOSCHANGED", "frame:WM_PARENTNOTIFY",
+                      "parent:WM_DESTROY",           "b:WM_DESTROY",               "a:WM_DESTROY",
+                      "b:WM_NCDESTROY",              "a:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
+    EXPECT_EQ(scr.log().labelled(), whole) << scr.log().text();
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(IsWindow(b));
+}
+
+TEST_F(WindowOrder, StaleHandlesStayInvalidWhenTheirSlotIsReused)
+{
+    HWND first = child("first", WS_CHILD, RECT{0, 0, 10, 10});
+    DestroyWindow(first);
+    HWND second = child("second", WS_CHILD, RECT{0, 0, 10, 10});
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    EXPECT_FALSE(PostMessage(first, WM_USER, 0, 0));
+    EXPECT_FALSE(SetWindowPos(first, nullptr, 1, 1, 1, 1, SWP_NOZORDER));
+}
+
+TEST_F(WindowOrder, ChangesSendThePinnedOrders)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND a, HWND b)> change;
+        Names expected;
+    };
+    const std::vector<Case> cases{
+        {"move only", [](HWND a, HWND) { SetWindowPos(a, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+         {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED", "a:WM_MOVE"}},
+        {"move and size", [](HWND a, HWND) { MoveWindow(a, 5, 6, 70, 80, TRUE); },
+         {"a:WM_WINDOWPOSCHANGING", "a:WM_NCCALCSIZE", "a:WM_WINDOWPOSCHANGED", "a:WM_MOVE", "a:WM_SIZE"}},
+        {"z-order only", [](HWND a, HWND) { SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+         {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
+        {"hide", [](HWND a, HWND) { ShowWindow(a, SW_HIDE); },
+         {"a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
+        {"hide hidden", [](HWND a, HWND) { ShowWindow(a, SW_HIDE); ShowWindow(a, SW_HIDE); },
+         {"a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
+        {"focus moves", [](HWND a, HWND b) { SetFocus(a); SetFocus(b); },
+         {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_KILLFOCUS", "b:WM_SETFOCUS"}},
+        {"hiding the focus gives it to the parent",
+         [](HWND a, HWND) { SetFocus(a); ShowWindow(a, SW_HIDE); },
+         {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_SHOWWINDOW", "a:WM_WINDOWPOSCHANGING", "a:WM_KILLFOCUS", "frame:WM_SETFOCUS",
+          "a:WM_WINDOWPOSCHANGED"}},
+        {"capture moves", [](HWND a, HWND b) { SetCapture(a); SetCapture(b); ReleaseCapture(); },
+         {"a:WM_CAPTURECHANGED", "b:WM_CAPTURECHANGED"}},
+        {"style change", [](HWND a, HWND) { SetWindowLongPtr(a, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER); },
+         {"a:WM_STYLECHANGING", "a:WM_STYLECHANGED"}},
+        {"disable", [](HWND a, HWND) { EnableWindow(a, FALSE); }, {"a:WM_ENABLE"}},
+    };
+    for (const Case& c : cases) {
+        HWND a = child("a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50});
+        HWND b = child("b", WS_CHILD | WS_VISIBLE, RECT{60, 0, 110, 50});
+        SetFocus(frame);
+        scr.run();
+        scr.log().clear();
+        c.change(a, b);
+        EXPECT_EQ(scr.log().without({WM_NCHITTEST, WM_SETCURSOR, WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}).labelled(),
+                  c.expected)
+            << c.what << "\n"
+            << scr.log().text();
+        ReleaseCapture();
+        DestroyWindow(a);
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(WindowOrder, ShowingATopLevelActivatesItBeforeWindowPosChanged)
+{
+    HWND other = make("Plain", "other", WS_POPUP, RECT{0, 0, 100, 100});
+    scr.log().name(other, "other");
+    const Names creation{"other:WM_GETMINMAXINFO", "other:WM_NCCREATE", "other:WM_NCCALCSIZE",
+                         "other:WM_CREATE",        "other:WM_SIZE",     "other:WM_MOVE"};
+    EXPECT_EQ(scr.log().labelled(), creation);
+    scr.log().clear();
+    ShowWindow(other, SW_SHOW);
+    // The frame held the focus; the new window's default activation takes it.
+    const Names expected{"other:WM_SHOWWINDOW", "other:WM_WINDOWPOSCHANGING", "frame:WM_NCACTIVATE",
+                         "frame:WM_ACTIVATE",   "other:WM_NCACTIVATE",        "other:WM_ACTIVATE",
+                         "frame:WM_KILLFOCUS",  "other:WM_SETFOCUS",          "other:WM_WINDOWPOSCHANGED"};
+    EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+}
+
+TEST_F(WindowOrder, CreationFailsCleanlyWhenCreateAnswersMinusOne)
+{
+    wt::handler() = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_CREATE)
+            return -1;
+        return std::nullopt;
+    };
+    HWND h = make("Plain", "refused", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, frame);
+    EXPECT_EQ(h, nullptr);
+    const Names names = scr.log().names();
+    const Names expected{"WM_NCCREATE", "WM_NCCALCSIZE", "WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"};
+    EXPECT_EQ(names, expected) << scr.log().text();
+}
+
+TEST_F(WindowOrder, GeometryAndTreeQueries)
+{
+    HWND a = child("a", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 10, 110, 60}, 7);
+    HWND b = child("b", WS_CHILD | WS_VISIBLE, RECT{0, 0, 5, 5}, 8);
+    RECT r;
+    GetClientRect(a, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 98, 48}));
+    GetWindowRect(a, &r);
+    EXPECT_EQ(r, (RECT{10, 10, 110, 60}));
+    POINT p{0, 0};
+    ClientToScreen(a, &p);
+    EXPECT_EQ(p, (POINT{11, 11}));
+    EXPECT_EQ(GetDlgItem(frame, 7), a);
+    EXPECT_EQ(GetParent(a), frame);
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), b);  // the newest child is on top
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), a);
+    EXPECT_TRUE(IsChild(frame, a));
+    EXPECT_EQ(GetAncestor(a, GA_ROOT), frame);
+    SetProp(a, "Key", reinterpret_cast<HANDLE>(42));
+    EXPECT_EQ(GetProp(a, "key"), reinterpret_cast<HANDLE>(42));
+    EXPECT_EQ(windowText(a), "a");
+    SetWindowText(a, "renamed");
+    EXPECT_EQ(windowText(a), "renamed");
+}
+
+// A subclassing procedure sees messages first and passes them on.
+namespace {
+WNDPROC previous = nullptr;
+int subclassSeen = 0;
+LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_USER + 9)
+        ++subclassSeen;
+    return CallWindowProc(previous, h, m, w, l);
+}
+}  // namespace
+
+TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
+{
+    int original = 0;
+    wt::handler() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER + 9)
+            return ++original;
+        return std::nullopt;
+    };
+    previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
+    EXPECT_EQ(SendMessage(frame, WM_USER + 9, 0, 0), 1);
+    EXPECT_EQ(subclassSeen, 1);
+    SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    SendMessage(frame, WM_USER + 9, 0, 0);
+    EXPECT_EQ(subclassSeen, 1);
+    EXPECT_EQ(original, 2);
+}
