@@ -8,6 +8,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <algorithm>
+
 namespace uitest {
 
 Screen::Screen(win::SIZE size) : backend_(size), script_(backend_)
@@ -73,9 +75,9 @@ win::Surface Screen::snapshot(win::HWND hwnd) const
     win::GetWindowRect(win::GetAncestor(hwnd, win::GA_ROOT), &top);
     const int dx = origin.x - top.left, dy = origin.y - top.top;
     out.resize(client.right, client.bottom);
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x)
-            out.setPixel(x, y, buffer->pixel(x + dx, y + dy));
+    const win::RECT inside = win::intersectRects(win::offsetRect(out.bounds(), dx, dy), buffer->bounds());
+    for (int y = inside.top; y < inside.bottom; ++y)
+        std::copy(buffer->row(y) + inside.left, buffer->row(y) + inside.right, out.row(y - dy) + (inside.left - dx));
     return out;
 }
 

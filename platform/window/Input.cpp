@@ -98,9 +98,16 @@ void postLeave(ThreadQueue& q)
 
 RECT hoverRectAround(POINT p) { return RECT{p.x - 2, p.y - 2, p.x + 2, p.y + 2}; }
 
-// Turns one mouse item into its message. With commit the double-click state
-// moves on; without, the answer is what the item would give.
-bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRESULT* hitOut, bool commit)
+// A press that may pair with the next one into a double click.
+struct ClickNote {
+    bool press = false;
+    bool second = false;
+    UINT base = 0;
+};
+
+// Turns one mouse item into its message, without changing any state but
+// what the hit-test's WM_NCHITTEST does.
+bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRESULT* hitOut, ClickNote* click)
 {
     WindowSystem& s = sys();
     HWND target = nullptr;
@@ -124,25 +131,17 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
     else if (in.kind == RawInput::Kind::Wheel)
         message = WM_MOUSEWHEEL;
     const bool nonClient = hit != HTCLIENT;
+    *click = ClickNote{};
     if (in.kind == RawInput::Kind::ButtonDown) {
         std::lock_guard<std::mutex> guard(s.inputLock);
         const bool wantsDouble = nonClient || (w->cls && (w->cls->style & CS_DBLCLKS));
-        const bool second = s.clickWindow == target && s.clickMessage == message && !s.clickIsSecond &&
-                            (time - s.clickTime) < s.doubleClickTime && std::abs(in.point.x - s.clickPoint.x) <= 2 &&
-                            std::abs(in.point.y - s.clickPoint.y) <= 2;
-        if (commit) {
-            if (second && wantsDouble) {
-                s.clickIsSecond = true;
-            } else {
-                s.clickWindow = target;
-                s.clickMessage = message;
-                s.clickTime = time;
-                s.clickPoint = in.point;
-                s.clickIsSecond = false;
-            }
-        }
-        if (second && wantsDouble)
-            message += 2;
+        click->press = true;
+        click->base = message;
+        click->second = wantsDouble && s.clickWindow == target && s.clickMessage == message && !s.clickIsSecond &&
+                        (time - s.clickTime) < s.doubleClickTime && std::abs(in.point.x - s.clickPoint.x) <= 2 &&
+                        std::abs(in.point.y - s.clickPoint.y) <= 2;
+        if (click->second)
+            message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
     *out = MSG{};
     out->hwnd = target;
@@ -164,6 +163,24 @@ bool mouseMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out, LRES
     }
     *hitOut = hit;
     return true;
+}
+
+// A retrieved press starts a new pair, or completes one.
+void commitClick(const ClickNote& click, HWND target, DWORD time, POINT point)
+{
+    if (!click.press)
+        return;
+    WindowSystem& s = sys();
+    std::lock_guard<std::mutex> guard(s.inputLock);
+    if (click.second) {
+        s.clickIsSecond = true;
+        return;
+    }
+    s.clickWindow = target;
+    s.clickMessage = click.base;
+    s.clickTime = time;
+    s.clickPoint = point;
+    s.clickIsSecond = false;
 }
 
 bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
@@ -253,7 +270,9 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
         MSG m;
         LRESULT hit = HTCLIENT;
         const bool mouse = isMouse(in.kind);
-        const bool made = mouse ? mouseMessage(q, in, item.second, &m, &hit, false) : keyMessage(q, in, item.second, &m);
+        ClickNote click;
+        const bool made =
+            mouse ? mouseMessage(q, in, item.second, &m, &hit, &click) : keyMessage(q, in, item.second, &m);
         if (!made) {
             // Nobody takes it: the pointer left our windows, or no window has
             // the keyboard.
@@ -277,7 +296,7 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
         }
         popFront(q);
         if (mouse) {
-            mouseMessage(q, in, item.second, &m, &hit, true);
+            commitClick(click, m.hwnd, item.second, in.point);
             if (in.kind == RawInput::Kind::ButtonDown || in.kind == RawInput::Kind::ButtonUp) {
                 // The button's own state shows in its message's key flags.
                 std::lock_guard<std::mutex> guard(s.inputLock);

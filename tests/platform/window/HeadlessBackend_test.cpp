@@ -1,0 +1,76 @@
+// The virtual clock and scripts on the headless screen.
+#include "TestWindows.h"
+
+#include <chrono>
+
+using namespace win;
+using wt::make;
+
+class Headless : public wt::WindowTest {};
+
+TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsAndNotBeforeInWellUnderASecond)
+{
+    const auto start = std::chrono::steady_clock::now();
+    HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    SetTimer(w, 1, 5000, nullptr);
+    scr.run();
+    scr.log().clear();
+    scr.script().advance(4999);
+    scr.run();
+    EXPECT_EQ(scr.log().count(WM_TIMER), 0);
+    scr.script().advance(1);
+    scr.run();
+    EXPECT_EQ(scr.log().count(WM_TIMER), 1);
+    const auto wall = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 250);
+}
+
+TEST_F(Headless, AScriptEndingInsideAModalLoopFailsWithAReport)
+{
+    HWND w = make("Plain", "loop owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    bool loopEnded = false;
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_LBUTTONDOWN) {
+            SetCapture(h);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_LBUTTONUP)
+                DispatchMessage(&msg);
+            loopEnded = true;
+            return 0;
+        }
+        return std::nullopt;
+    };
+    scr.script().move(w, POINT{10, 10}).down();
+    try {
+        scr.run();
+        FAIL() << "the script ended without a report";
+    } catch (const HeadlessScriptError& e) {
+        const std::string report = e.what();
+        EXPECT_NE(report.find("modal message loop"), std::string::npos) << report;
+        EXPECT_NE(report.find("WM_LBUTTONDOWN"), std::string::npos) << report;
+        EXPECT_NE(report.find("loop owner"), std::string::npos) << report;
+        EXPECT_NE(report.find("capture held"), std::string::npos) << report;
+    }
+    EXPECT_FALSE(loopEnded);
+}
+
+TEST_F(Headless, MessageBoxesTakeTheScriptsAnswersAndFailWithoutOne)
+{
+    scr.answerNextMessageBox(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "Save changes?", "Vantor", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_THROW(MessageBox(nullptr, "Again?", "Vantor", MB_OK), HeadlessScriptError);
+    const std::vector<std::string> shown{"Vantor: Save changes?", "Vantor: Again?"};
+    EXPECT_EQ(scr.backend().messageBoxesShown(), shown);
+}
+
+TEST_F(Headless, SurfacesAreMadeOnFirstShowOnly)
+{
+    HWND hidden = make("Plain", "marshal", WS_POPUP, RECT{0, 0, 10, 10});
+    EXPECT_EQ(scr.backend().surfaces().count(hidden), 0u);
+    HWND shown = make("Plain", "frame", WS_POPUP | WS_VISIBLE, RECT{5, 5, 50, 50});
+    ASSERT_EQ(scr.backend().surfaces().count(shown), 1u);
+    EXPECT_TRUE(scr.backend().surfaces().at(shown).visible);
+    EXPECT_EQ(scr.backend().stacking().front(), shown);
+    DestroyWindow(shown);
+    EXPECT_EQ(scr.backend().surfaces().count(shown), 0u);
+}
