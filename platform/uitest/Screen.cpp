@@ -81,29 +81,7 @@ win::Surface Screen::snapshot(win::HWND hwnd) const
     return out;
 }
 
-win::Surface Screen::screen() const
-{
-    const win::SIZE size = const_cast<win::HeadlessBackend&>(backend_).screenSize();
-    win::Surface out(size.cx, size.cy);
-    const auto& stacking = backend_.stacking();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        const win::HWND h = *it;
-        const win::Surface* buffer = win::topLevelSurface(h);
-        if (!buffer || !win::IsWindowVisible(h))
-            continue;
-        win::RECT r;
-        win::GetWindowRect(h, &r);
-        win::Region shape(win::RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        win::Region own;
-        if (win::getWindowRegion(h, &own))
-            shape.intersect(own);
-        for (const win::RECT& band : shape.rects())
-            for (int y = band.top; y < band.bottom; ++y)
-                for (int x = band.left; x < band.right; ++x)
-                    out.setPixel(x + r.left, y + r.top, buffer->pixel(x, y));
-    }
-    return out;
-}
+win::Surface Screen::screen() const { return backend_.screen(); }
 
 std::vector<win::RECT> Screen::islandShape(win::HWND island) const
 {

@@ -57,6 +57,12 @@ public:
     // The part of the island that shows, in the island's window coordinates.
     virtual void setIslandShape(HWND island, const Region& shape) = 0;
 
+    // Desktop drawing (trackers, inverted frames, drag images): the surface
+    // holds what the screen shows now, in screen coordinates; drawing ends
+    // with the area that changed.
+    virtual Surface* beginDesktopDrawing() = 0;
+    virtual void endDesktopDrawing(const Region& dirty) = 0;
+
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;
 

@@ -244,13 +244,18 @@ void injectInput(const RawInput& input)
     WindowSystem& s = sys();
     std::shared_ptr<ThreadQueue> q = s.inputQueue ? s.inputQueue : currentQueueShared();
     const DWORD time = tickNow();
-    if (isMouse(input.kind) && input.kind != RawInput::Kind::Wheel) {
+    RawInput in = input;
+    if (isMouse(in.kind) && in.kind != RawInput::Kind::Wheel) {
         std::lock_guard<std::mutex> guard(s.inputLock);
-        s.cursorPos = input.point;
+        if (s.cursorClipped) {
+            in.point.x = std::clamp(in.point.x, s.cursorClip.left, s.cursorClip.right - 1);
+            in.point.y = std::clamp(in.point.y, s.cursorClip.top, s.cursorClip.bottom - 1);
+        }
+        s.cursorPos = in.point;
     }
     {
         std::lock_guard<std::mutex> guard(q->lock);
-        q->input.emplace_back(input, time);
+        q->input.emplace_back(in, time);
     }
     q->wake();
 }
@@ -570,6 +575,54 @@ BOOL SetCursorPos(int x, int y)
         b->warpPointer(in.point);
     injectInput(in);
     return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    WindowSystem& s = sys();
+    std::lock_guard<std::mutex> guard(s.inputLock);
+    if (!rect || isRectEmpty(*rect)) {
+        s.cursorClipped = false;
+        return TRUE;
+    }
+    s.cursorClipped = true;
+    s.cursorClip = *rect;
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect)
+{
+    if (!rect)
+        return FALSE;
+    WindowSystem& s = sys();
+    std::lock_guard<std::mutex> guard(s.inputLock);
+    if (s.cursorClipped) {
+        *rect = s.cursorClip;
+    } else {
+        const SIZE screen = s.backend ? s.backend->screenSize() : SIZE{1280, 1024};
+        *rect = RECT{0, 0, screen.cx, screen.cy};
+    }
+    return TRUE;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL invert)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return FALSE;
+    Window* top = topLevelOf(w);
+    const bool active = top->handle == top->queue->active;
+    static thread_local std::vector<HWND> flashed;
+    auto it = std::find(flashed.begin(), flashed.end(), top->handle);
+    const bool wasFlashed = it != flashed.end();
+    const bool looked = active != wasFlashed;
+    if (wasFlashed)
+        flashed.erase(it);
+    if (invert && !wasFlashed)
+        flashed.push_back(top->handle);
+    const bool looks = invert ? !looked : active;
+    sendTo(top->handle, WM_NCACTIVATE, looks ? TRUE : FALSE, 0);
+    return looked ? TRUE : FALSE;
 }
 
 UINT GetDoubleClickTime() { return sys().doubleClickTime; }

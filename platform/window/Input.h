@@ -36,6 +36,12 @@ std::int16_t GetAsyncKeyState(int vk);
 BOOL GetCursorPos(POINT* point);
 // Moves the pointer; the move arrives as input.
 BOOL SetCursorPos(int x, int y);
+// Confines the pointer to the rectangle (screen coordinates); null frees it.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
+// Inverts (or, with FALSE, restores) the caption's active look through
+// WM_NCACTIVATE; answers whether the caption looked active before.
+BOOL FlashWindow(HWND hwnd, BOOL invert);
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);
 

@@ -40,6 +40,27 @@ bool inRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >
 
 bool dueBy(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }
 
+void processSent(ThreadQueue& q);
+
+// Queues a message for another thread's window; answers the record the
+// sender may wait on.
+std::shared_ptr<SentMessage> queueSent(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT message,
+                                       WPARAM wParam, LPARAM lParam, std::shared_ptr<ThreadQueue> sender)
+{
+    auto sm = std::make_shared<SentMessage>();
+    sm->hwnd = hwnd;
+    sm->message = message;
+    sm->wParam = wParam;
+    sm->lParam = lParam;
+    sm->sender = std::move(sender);
+    {
+        std::lock_guard<std::mutex> guard(target->lock);
+        target->sent.push_back(sm);
+    }
+    target->wake();
+    return sm;
+}
+
 void processSent(ThreadQueue& q)
 {
     for (;;) {
@@ -54,7 +75,8 @@ void processSent(ThreadQueue& q)
         Window* w = lookup(sm->hwnd);
         sm->result = w && w->queue.get() == &q ? deliver(w, sm->message, sm->wParam, sm->lParam, false) : 0;
         sm->done = true;
-        sm->sender->wake();
+        if (sm->sender)
+            sm->sender->wake();
     }
 }
 
@@ -105,6 +127,9 @@ void waitForWork(ThreadQueue& q)
 
 bool peek(ThreadQueue& q, MSG* msg, HWND filter, UINT min, UINT max, bool remove)
 {
+    // Sources on the thread's main context (D-Bus, embedded toolkits) run
+    // inside every loop, modal ones included.
+    g_main_context_iteration(q.context, FALSE);
     processSent(q);
     applyRemoteInvalidations(q);
     mouseHoverCheck(q);
@@ -263,18 +288,7 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return deliver(w, message, wParam, lParam, false);
     // Another thread's window: queue the message there and serve messages
     // sent to this thread while waiting for the answer.
-    std::shared_ptr<ThreadQueue> target = w->queue;
-    auto sm = std::make_shared<SentMessage>();
-    sm->hwnd = hwnd;
-    sm->message = message;
-    sm->wParam = wParam;
-    sm->lParam = lParam;
-    sm->sender = me;
-    {
-        std::lock_guard<std::mutex> guard(target->lock);
-        target->sent.push_back(sm);
-    }
-    target->wake();
+    std::shared_ptr<SentMessage> sm = queueSent(w->queue, hwnd, message, wParam, lParam, me);
     while (!sm->done) {
         processSent(*me);
         if (sm->done || !lookup(hwnd))
@@ -287,6 +301,48 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return sendTo(hwnd, message, wParam, lParam);
+}
+
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return FALSE;
+    if (w->queue.get() == &currentQueue()) {
+        deliver(w, message, wParam, lParam, false);
+        return TRUE;
+    }
+    queueSent(w->queue, hwnd, message, wParam, lParam, nullptr);
+    return TRUE;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                           std::uintptr_t* result)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return 0;
+    std::shared_ptr<ThreadQueue> me = currentQueueShared();
+    if (w->queue == me) {
+        const LRESULT r = deliver(w, message, wParam, lParam, false);
+        if (result)
+            *result = static_cast<std::uintptr_t>(r);
+        return 1;
+    }
+    std::shared_ptr<SentMessage> sm = queueSent(w->queue, hwnd, message, wParam, lParam, me);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    while (!sm->done) {
+        processSent(*me);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (sm->done || !lookup(hwnd) || left.count() <= 0)
+            break;
+        waitOnMainContext(static_cast<int>(std::min<std::int64_t>(left.count(), 50)));
+    }
+    if (!sm->done)
+        return 0;
+    if (result)
+        *result = static_cast<std::uintptr_t>(sm->result);
+    return 1;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -222,6 +222,21 @@ void applyRemoteInvalidations(ThreadQueue& q)
     }
 }
 
+namespace {
+
+// Whether drawing into the window is discarded by LockWindowUpdate.
+bool lockedOut(Window* w)
+{
+    WindowSystem& s = sys();
+    Window* locked = lookup(s.lockedWindow);
+    if (!locked || !(locked->isDesktop || isDescendant(locked, w)))
+        return false;
+    s.lockDiscarded = true;
+    return true;
+}
+
+}  // namespace
+
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
 {
     Window* w = lookup(hwnd);
@@ -246,6 +261,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     Region updateTop = update;
     updateTop.offset(clientTop.left, clientTop.top);
     clip.intersect(updateTop);
+    if (lockedOut(w))
+        clip.clear();
     HDC dc = keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
                                                   std::move(clip), hwnd));
     ps->hdc = dc;
@@ -347,28 +364,71 @@ bool getUpdateRegion(HWND hwnd, Region* out)
     return true;
 }
 
-HDC GetDC(HWND hwnd)
+HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_CACHE); }
+
+HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACHE); }
+
+HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags)
 {
-    Window* w = lookup(hwnd);
-    if (!w || w->isDesktop)
+    WindowSystem& s = sys();
+    Window* desktop = desktopWindow();
+    Window* w = hwnd ? lookup(hwnd) : desktop;
+    if (!w)
         return nullptr;
+    if (w->isDesktop) {
+        Surface* screen = s.backend ? s.backend->beginDesktopDrawing() : nullptr;
+        if (!screen)
+            return nullptr;
+        Region clip(screen->bounds());
+        if (region && (flags & DCX_INTERSECTRGN))
+            clip.intersect(*region);
+        if (region && (flags & DCX_EXCLUDERGN))
+            clip.subtract(*region);
+        return keep(std::make_unique<DeviceContext>(screen, POINT{0, 0}, std::move(clip), desktop->handle));
+    }
     Window* top = topLevelOf(w);
     ensureSurface(top);
-    const RECT clientTop = clientRectInTop(w);
-    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
-                                                visibleRegion(w, true, false), hwnd));
+    const bool whole = (flags & DCX_WINDOW) != 0;
+    const RECT area = whole ? windowRectInTop(w) : clientRectInTop(w);
+    Region clip = visibleRegion(w, !whole, false);
+    if (flags & DCX_CLIPCHILDREN)
+        for (const Window* c : w->children)
+            if (c->style & WS_VISIBLE)
+                clip.subtract(windowRectInTop(c));
+    if (region) {
+        Region r = *region;
+        r.offset(area.left, area.top);
+        if (flags & DCX_INTERSECTRGN)
+            clip.intersect(r);
+        if (flags & DCX_EXCLUDERGN)
+            clip.subtract(r);
+    }
+    if (!(flags & DCX_LOCKWINDOWUPDATE) && lockedOut(w))
+        clip.clear();
+    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
+                                                w->handle));
 }
 
-HDC GetWindowDC(HWND hwnd)
+BOOL LockWindowUpdate(HWND hwnd)
 {
-    Window* w = lookup(hwnd);
-    if (!w || w->isDesktop)
-        return nullptr;
-    Window* top = topLevelOf(w);
-    ensureSurface(top);
-    const RECT windowTop = windowRectInTop(w);
-    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{windowTop.left, windowTop.top},
-                                                visibleRegion(w, false, false), hwnd));
+    WindowSystem& s = sys();
+    if (hwnd) {
+        if (lookup(s.lockedWindow) || !lookup(hwnd))
+            return FALSE;
+        s.lockedWindow = hwnd;
+        s.lockDiscarded = false;
+        return TRUE;
+    }
+    Window* locked = lookup(s.lockedWindow);
+    s.lockedWindow = nullptr;
+    if (locked && s.lockDiscarded) {
+        if (locked->isDesktop)
+            RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        else
+            invalidateWindow(locked, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    s.lockDiscarded = false;
+    return TRUE;
 }
 
 int ReleaseDC(HWND, HDC dc)
@@ -376,8 +436,13 @@ int ReleaseDC(HWND, HDC dc)
     std::unique_ptr<DeviceContext> owned = takeBack(dc);
     if (!owned)
         return 0;
-    if (Window* w = lookup(owned->window()))
+    Window* w = lookup(owned->window());
+    if (w && w->isDesktop) {
+        if (sys().backend)
+            sys().backend->endDesktopDrawing(owned->clip());
+    } else if (w) {
         present(topLevelOf(w), owned->clip());
+    }
     return 1;
 }
 

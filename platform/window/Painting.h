@@ -39,6 +39,23 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 
+constexpr DWORD DCX_WINDOW = 0x00000001;
+constexpr DWORD DCX_CACHE = 0x00000002;
+constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+constexpr DWORD DCX_PARENTCLIP = 0x00000020;
+constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
+constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+// GetDC(NULL) and GetDCEx of the desktop draw on the screen itself (over
+// every window). Other windows' contexts are empty while a lock covers them,
+// unless DCX_LOCKWINDOWUPDATE is given. The region (client or window
+// coordinates) is excluded or intersected as the flags say.
+HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags);
+// One window (or the desktop) at a time: drawing into it and its children
+// is discarded until the lock ends, and what was discarded is repainted then.
+BOOL LockWindowUpdate(HWND hwnd);
+
 // The visible part of a window (client coordinates) under Win32's clipping
 // rules: ancestors' client areas, siblings above for WS_CLIPSIBLINGS,
 // children for WS_CLIPCHILDREN.

@@ -526,11 +526,7 @@ BOOL DestroyWindow(HWND h)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd)
-{
-    Window* w = lookup(hwnd);
-    return w && !w->isDesktop ? TRUE : (w ? TRUE : FALSE);
-}
+BOOL IsWindow(HWND hwnd) { return lookup(hwnd) ? TRUE : FALSE; }
 
 HWND GetDesktopWindow() { return desktopWindow()->handle; }
 
@@ -785,6 +781,36 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+namespace {
+
+// Moves between the normal, minimized and maximized states.
+void changeState(HWND h, DWORD state, bool activate)
+{
+    Window* w = lookup(h);
+    const DWORD old = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    if (old == state)
+        return;
+    if (!old)
+        w->normalRect = w->rect;
+    RECT target = w->normalRect;
+    if (state == WS_MINIMIZE) {
+        target = RECT{-32000, -32000, -32000 + 160, -32000 + 28};
+    } else if (state == WS_MAXIMIZE) {
+        if (isTopLevel(w)) {
+            Backend* b = sys().backend;
+            target = b ? b->workArea() : w->parent->client;
+        } else {
+            target = RECT{0, 0, w->parent->client.right - w->parent->client.left,
+                          w->parent->client.bottom - w->parent->client.top};
+        }
+    }
+    w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state;
+    SetWindowPos(h, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_FRAMECHANGED | (activate ? 0u : SWP_NOACTIVATE));
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND h, int command)
 {
     Window* w = lookup(h);
@@ -792,19 +818,177 @@ BOOL ShowWindow(HWND h, int command)
         return FALSE;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;
     const bool show = command != SW_HIDE;
-    if (show == wasVisible)
+    DWORD state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    switch (command) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        state = WS_MINIMIZE;
+        break;
+    case SW_SHOWMAXIMIZED:
+        state = WS_MAXIMIZE;
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        state = 0;
+        break;
+    default:
+        break;
+    }
+    const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
+                           command == SW_RESTORE || command == SW_SHOWMINIMIZED;
+    if (show != wasVisible) {
+        sendTo(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if (!lookup(h))
+            return wasVisible ? TRUE : FALSE;
+    }
+    if (show && state != (w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        changeState(h, state, activates && state != WS_MINIMIZE);
+        if (!wasVisible && lookup(h))
+            SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW | (activates ? 0u : SWP_NOACTIVATE));
         return wasVisible ? TRUE : FALSE;
-    sendTo(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    if (!lookup(h))
+    }
+    if (show == wasVisible)
         return wasVisible ? TRUE : FALSE;
     UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER;
     flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-    const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
-                           command == SW_RESTORE;
     if (!show || !activates)
         flags |= SWP_NOACTIVATE;
     SetWindowPos(h, nullptr, 0, 0, 0, 0, flags);
     return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !p)
+        return FALSE;
+    p->length = sizeof(WINDOWPLACEMENT);
+    p->flags = 0;
+    p->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    p->ptMinPosition = POINT{-1, -1};
+    p->ptMaxPosition = POINT{-1, -1};
+    RECT normal = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect;
+    if (isTopLevel(w) && sys().backend) {
+        const RECT work = sys().backend->workArea();
+        normal = offsetRect(normal, -work.left, -work.top);
+    }
+    p->rcNormalPosition = normal;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !p || p->length != sizeof(WINDOWPLACEMENT))
+        return FALSE;
+    RECT normal = p->rcNormalPosition;
+    if (isTopLevel(w) && sys().backend) {
+        const RECT work = sys().backend->workArea();
+        normal = offsetRect(normal, work.left, work.top);
+    }
+    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        w->normalRect = normal;
+    } else {
+        SetWindowPos(hwnd, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (lookup(hwnd))
+        ShowWindow(hwnd, static_cast<int>(p->showCmd));
+    return lookup(hwnd) ? TRUE : FALSE;
+}
+
+namespace {
+
+struct DeferredSet {
+    std::vector<WINDOWPOS> entries;
+};
+
+std::mutex deferLock;
+std::vector<std::unique_ptr<DeferredSet>>& deferredSets()
+{
+    static auto* sets = new std::vector<std::unique_ptr<DeferredSet>>;
+    return *sets;
+}
+
+DeferredSet* findSet(HDWP handle, bool take, std::unique_ptr<DeferredSet>* taken)
+{
+    std::lock_guard<std::mutex> guard(deferLock);
+    auto& sets = deferredSets();
+    for (auto it = sets.begin(); it != sets.end(); ++it)
+        if (reinterpret_cast<HDWP>(it->get()) == handle) {
+            DeferredSet* raw = it->get();
+            if (take) {
+                *taken = std::move(*it);
+                sets.erase(it);
+            }
+            return raw;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+HDWP BeginDeferWindowPos(int count)
+{
+    if (count < 0)
+        return nullptr;
+    auto set = std::make_unique<DeferredSet>();
+    set->entries.reserve(static_cast<std::size_t>(std::min(count, 1024)));
+    std::lock_guard<std::mutex> guard(deferLock);
+    deferredSets().push_back(std::move(set));
+    return reinterpret_cast<HDWP>(deferredSets().back().get());
+}
+
+HDWP DeferWindowPos(HDWP handle, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    std::unique_ptr<DeferredSet> dropped;
+    if (!lookup(hwnd)) {
+        findSet(handle, true, &dropped);
+        return nullptr;
+    }
+    DeferredSet* set = findSet(handle, false, nullptr);
+    if (!set)
+        return nullptr;
+    WINDOWPOS wp;
+    wp.hwnd = hwnd;
+    wp.hwndInsertAfter = insertAfter;
+    wp.x = x;
+    wp.y = y;
+    wp.cx = cx;
+    wp.cy = cy;
+    wp.flags = flags;
+    // A later entry for the same window replaces the earlier one.
+    for (WINDOWPOS& e : set->entries)
+        if (e.hwnd == hwnd) {
+            e = wp;
+            return handle;
+        }
+    set->entries.push_back(wp);
+    return handle;
+}
+
+BOOL EndDeferWindowPos(HDWP handle)
+{
+    std::unique_ptr<DeferredSet> set;
+    if (!findSet(handle, true, &set))
+        return FALSE;
+    for (const WINDOWPOS& e : set->entries)
+        SetWindowPos(e.hwnd, e.hwndInsertAfter, e.x, e.y, e.cx, e.cy, e.flags);
+    return TRUE;
 }
 
 BOOL IsWindowVisible(HWND hwnd)
@@ -1189,9 +1373,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         if (!(wp->flags & SWP_NOCLIENTMOVE))
             sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE))
-            sendTo(hwnd, WM_SIZE, SIZE_RESTORED,
+        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
+            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                                : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                           : SIZE_RESTORED;
+            sendTo(hwnd, WM_SIZE, kind,
                    MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        }
         return 0;
     }
     case WM_ACTIVATE:

@@ -69,6 +69,7 @@ struct Window {
     RECT islandRect;
     bool islandVisible = false;
 
+    RECT normalRect;      // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told
     bool isDesktop = false;
@@ -82,7 +83,7 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     std::atomic<bool> done{false};
-    std::shared_ptr<ThreadQueue> sender;
+    std::shared_ptr<ThreadQueue> sender;  // null: nobody waits for the answer
 };
 
 struct Timer {
@@ -204,6 +205,11 @@ struct WindowSystem {
     bool clickIsSecond = false;
     DWORD doubleClickTime = 500;
     DWORD caretBlinkTime = 530;
+
+    HWND lockedWindow = nullptr;
+    bool lockDiscarded = false;  // drawing was discarded under the lock
+    bool cursorClipped = false;
+    RECT cursorClip;
 
     std::mutex hookLock;
     std::uintptr_t nextHook = 0x100;

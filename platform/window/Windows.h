@@ -138,7 +138,35 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND hwnd);
+// SW_MINIMIZE and the like keep the window's normal rectangle; a minimized
+// top-level moves to (-32000, -32000), a maximized one fills the work area
+// (a child its parent's client area). WM_SIZE then carries SIZE_MINIMIZED or
+// SIZE_MAXIMIZED.
 BOOL ShowWindow(HWND hwnd, int command);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+
+// The record callers store as 44 bytes: every field is 32-bit.
+struct WINDOWPLACEMENT {
+    UINT length = 44;
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;  // work-area coordinates for top-levels
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT is stored as 44 bytes");
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+// Fails for a record whose length is not 44.
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+
+// Deferred positions: applied in order, each as SetWindowPos, by
+// EndDeferWindowPos. A failing DeferWindowPos frees the set and answers null.
+struct HDWP__;
+using HDWP = HDWP__*;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP set, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP set);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // answers whether it was disabled
 BOOL IsWindowEnabled(HWND hwnd);

@@ -1,6 +1,10 @@
 #include "platform/window/headless/HeadlessBackend.h"
 
+#include "platform/window/Painting.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/Windows.h"
+
+#include <algorithm>
 
 namespace win {
 
@@ -71,6 +75,52 @@ void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool
 }
 
 void HeadlessBackend::setIslandShape(HWND island, const Region& shape) { islands_[island].shape = shape; }
+
+void HeadlessBackend::compose(Surface& out) const
+{
+    out.resize(screen_.cx, screen_.cy);
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const HWND h = *it;
+        const Surface* buffer = topLevelSurface(h);
+        if (!buffer || !IsWindowVisible(h))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        Region shape(RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        Region own;
+        if (getWindowRegion(h, &own))
+            shape.intersect(own);
+        shape.intersect(buffer->bounds());
+        shape.offset(r.left, r.top);
+        shape.intersect(out.bounds());
+        for (const RECT& band : shape.rects())
+            for (int y = band.top; y < band.bottom; ++y)
+                std::copy(buffer->row(y - r.top) + (band.left - r.left), buffer->row(y - r.top) + (band.right - r.left),
+                          out.row(y) + band.left);
+    }
+}
+
+Surface HeadlessBackend::screen() const
+{
+    if (desktopDrawers_ > 0)
+        return desktop_;
+    Surface out;
+    compose(out);
+    return out;
+}
+
+Surface* HeadlessBackend::beginDesktopDrawing()
+{
+    if (desktopDrawers_++ == 0)
+        compose(desktop_);
+    return &desktop_;
+}
+
+void HeadlessBackend::endDesktopDrawing(const Region&)
+{
+    if (desktopDrawers_ > 0)
+        --desktopDrawers_;
+}
 
 int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)
 {

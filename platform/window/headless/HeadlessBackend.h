@@ -6,6 +6,7 @@
 
 #include "platform/window/Backend.h"
 #include "platform/window/Region.h"
+#include "platform/window/Surface.h"
 
 #include <deque>
 #include <functional>
@@ -67,6 +68,9 @@ public:
     const std::vector<HWND>& stacking() const { return stacking_; }
     const std::map<HWND, IslandState>& islands() const { return islands_; }
     HCURSOR cursor() const { return cursor_; }
+    // The virtual screen: visible top-levels composed bottom to top, or,
+    // while desktop drawing is under way, the screen with that drawing.
+    Surface screen() const;
     int presents() const { return presents_; }
 
     DWORD tickCount() override { return now_; }
@@ -85,6 +89,8 @@ public:
     void destroyIsland(HWND island) override;
     void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) override;
     void setIslandShape(HWND island, const Region& shape) override;
+    Surface* beginDesktopDrawing() override;
+    void endDesktopDrawing(const Region& dirty) override;
     void setCursor(HCURSOR cursor) override { cursor_ = cursor; }
     void warpPointer(POINT) override {}
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
@@ -103,6 +109,10 @@ private:
     std::vector<HWND> stacking_;
     std::map<HWND, IslandState> islands_;
     HCURSOR cursor_ = nullptr;
+    Surface desktop_;
+    int desktopDrawers_ = 0;
+
+    void compose(Surface& out) const;
     int presents_ = 0;
 };
 
