@@ -301,6 +301,45 @@ void finishWindow(HWND h)
     releaseHandle(w);
 }
 
+// The default cursor: the class cursor of the window under the pointer
+// (which the WM_SETCURSOR's wParam names) in its client area, sizing
+// cursors on sizing borders, the arrow elsewhere.
+BOOL setCursorFor(HWND under, int hit)
+{
+    HCURSOR cursor = IDC_ARROW;
+    switch (hit) {
+    case HTCLIENT: {
+        Window* u = lookup(under);
+        if (!u || !u->cls || !u->cls->cursor)
+            return FALSE;
+        cursor = u->cls->cursor;
+        break;
+    }
+    case HTLEFT:
+    case HTRIGHT:
+        cursor = IDC_SIZEWE;
+        break;
+    case HTTOP:
+    case HTBOTTOM:
+        cursor = IDC_SIZENS;
+        break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        cursor = IDC_SIZENWSE;
+        break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        cursor = IDC_SIZENESW;
+        break;
+    case HTERROR:
+        return FALSE;
+    default:
+        break;
+    }
+    SetCursor(cursor);
+    return TRUE;
+}
+
 }  // namespace
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc)
@@ -1398,14 +1437,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
                 return TRUE;
         }
-        if (!(w = lookup(hwnd)))
+        if (!lookup(hwnd))
             return FALSE;
-        if (static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))) == HTCLIENT) {
-            SetCursor(w->cls && w->cls->cursor ? w->cls->cursor : IDC_ARROW);
-            return TRUE;
-        }
-        SetCursor(IDC_ARROW);
-        return FALSE;
+        return setCursorFor(reinterpret_cast<HWND>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

@@ -272,3 +272,76 @@ TEST_F(Input, MouseLeaveAndHoverArePostedForTrackedWindows)
     scr.run();
     EXPECT_EQ(scr.log().of(a).count(WM_MOUSELEAVE), 1);
 }
+
+TEST_F(Input, AcceleratorsTurnKeysIntoCommands)
+{
+    HWND target = child("target", RECT{0, 0, 100, 100});
+    SetFocus(target);
+    const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', 100}, {FVIRTKEY, VK_F1, 101}, {0, 'x', 102}};
+    HACCEL accel = CreateAcceleratorTable(table, 3);
+    ASSERT_NE(accel, nullptr);
+    std::vector<WPARAM> commands;
+    wt::handler() = [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (h == frame && m == WM_COMMAND)
+            commands.push_back(wp);
+        return std::nullopt;
+    };
+    scr.script().keyDown(VK_CONTROL).key('S').keyUp(VK_CONTROL).key('S').key(VK_F1).chars("x");
+    // The application's loop: accelerators before translation.
+    while (scr.backend().hasSteps()) {
+        scr.backend().runStep();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!TranslateAccelerator(frame, accel, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+    }
+    const std::vector<WPARAM> expected{MAKEWPARAM(100, 1), MAKEWPARAM(101, 1), MAKEWPARAM(102, 1)};
+    EXPECT_EQ(commands, expected);
+    EXPECT_TRUE(DestroyAcceleratorTable(accel));
+}
+
+TEST_F(Input, TheClassCursorIsSetThroughSetCursorAndParentsMayOverride)
+{
+    WNDCLASSEX wc;
+    wc.lpfnWndProc = wt::testProc;
+    wc.lpszClassName = "Beam";
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    RegisterClassEx(&wc);
+    HWND edit = child("edit", RECT{0, 0, 100, 20}, "Beam");
+    scr.script().move(edit, POINT{5, 5});
+    scr.run();
+    EXPECT_EQ(scr.backend().cursor(), IDC_IBEAM);
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == frame && m == WM_SETCURSOR) {
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    scr.script().move(edit, POINT{6, 5});
+    scr.run();
+    EXPECT_EQ(scr.backend().cursor(), IDC_WAIT);
+}
+
+TEST_F(Input, DisabledChildrenPassClicksToTheirParentAndClipCursorConfinesThePointer)
+{
+    HWND off = child("off", RECT{0, 0, 50, 50});
+    EnableWindow(off, FALSE);
+    scr.run();
+    scr.log().clear();
+    scr.script().move(off, POINT{10, 10}).down().up();
+    scr.run();
+    EXPECT_FALSE(scr.log().of(off).contains(WM_LBUTTONDOWN));
+    EXPECT_EQ(scr.log().of(frame).count(WM_LBUTTONDOWN), 1);
+
+    RECT box{0, 0, 20, 20};
+    ClipCursor(&box);
+    scr.script().moveTo(POINT{300, 5});
+    scr.run();
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{19, 5}));
+    ClipCursor(nullptr);
+}

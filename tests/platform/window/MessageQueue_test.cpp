@@ -199,3 +199,28 @@ TEST_F(Queue, HooksMayUnhookThemselvesAndOthersWhileTheChainRuns)
     EXPECT_FALSE(UnhookWindowsHookEx(first));
     EXPECT_TRUE(UnhookWindowsHookEx(second));
 }
+
+TEST_F(Queue, NotifyAndTimedSendsFromAnotherThread)
+{
+    std::atomic<int> seen{0};
+    wt::handler() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER + 20)
+            return ++seen;
+        return std::nullopt;
+    };
+    std::uintptr_t answer = 99;
+    LRESULT timedOut = 1;
+    std::thread other([&] {
+        SendNotifyMessage(w, WM_USER + 20, 0, 0);  // does not wait
+        timedOut = SendMessageTimeout(w, WM_USER + 21, 0, 0, SMTO_NORMAL, 30, &answer);
+        PostMessage(w, WM_USER + 22, 0, 0);
+    });
+    other.join();
+    EXPECT_EQ(timedOut, 0) << "nobody served the queue within the time";
+    EXPECT_EQ(answer, 99u);
+    EXPECT_EQ(seen.load(), 0);
+    scr.pump();
+    EXPECT_EQ(seen.load(), 1);
+    EXPECT_EQ(SendMessageTimeout(w, WM_USER + 20, 0, 0, SMTO_NORMAL, 30, &answer), 1);
+    EXPECT_EQ(answer, 2u);
+}

@@ -180,3 +180,66 @@ TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
     MoveWindow(view, 300, 0, 200, 200, TRUE);  // half outside the frame's client area
     EXPECT_EQ(scr.islandShape(view), std::vector<RECT>{(RECT{0, 0, 100, 200})});
 }
+
+// 16.113's tracker: the desktop is locked, the screen is drawn on through
+// the desktop's DC, and windows that paint meanwhile are repainted after.
+TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200}, nullptr, RGB(10, 20, 30));
+    scr.run();
+    ASSERT_TRUE(LockWindowUpdate(GetDesktopWindow()));
+    EXPECT_FALSE(LockWindowUpdate(frame)) << "one lock at a time";
+    HDC screen = GetDCEx(GetDesktopWindow(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetPixel(screen, 150, 150), RGB(10, 20, 30)) << "the desktop DC sees the screen";
+    screen->fillSolid(RECT{140, 140, 160, 160}, RGB(255, 255, 255));
+    EXPECT_EQ(colorOf(scr.screen().pixel(150, 150)), RGB(255, 255, 255));
+
+    // A repaint under the lock draws nothing, and comes again after it.
+    painter.colors[frame] = RGB(1, 1, 1);
+    InvalidateRect(frame, nullptr, FALSE);
+    scr.run();
+    EXPECT_EQ(at(frame, 5, 5), RGB(10, 20, 30));
+    ReleaseDC(nullptr, screen);
+    LockWindowUpdate(nullptr);
+    scr.run();
+    EXPECT_EQ(at(frame, 5, 5), RGB(1, 1, 1));
+    EXPECT_EQ(colorOf(scr.screen().pixel(150, 150)), RGB(1, 1, 1));
+}
+
+TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
+    HWND round = window("round", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, frame, RGB(255, 0, 0));
+    Region shape(RECT{0, 0, 40, 20});  // only the top half
+    SetWindowRgn(round, &shape, TRUE);
+    scr.run();
+    EXPECT_EQ(at(frame, 20, 15), RGB(255, 0, 0));
+    EXPECT_EQ(at(frame, 20, 45), RGB(0, 0, 0));
+    EXPECT_EQ(WindowFromPoint(POINT{20, 15}), round);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 45}), frame);
+}
+
+TEST_F(Paint, TheCaretBlinksByInvertingItsRectangle)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
+    scr.run();
+    ASSERT_TRUE(CreateCaret(frame, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    ShowCaret(frame);
+    EXPECT_EQ(at(frame, 5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(at(frame, 7, 5), RGB(0, 0, 0));
+    scr.script().advance(GetCaretBlinkTime());
+    scr.run();
+    EXPECT_EQ(at(frame, 5, 5), RGB(0, 0, 0)) << "off after one blink";
+    scr.script().advance(GetCaretBlinkTime());
+    scr.run();
+    EXPECT_EQ(at(frame, 5, 5), RGB(255, 255, 255));
+    // Painting hides the caret and shows it again afterwards.
+    InvalidateRect(frame, nullptr, FALSE);
+    scr.pump();
+    EXPECT_EQ(at(frame, 5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(at(frame, 6, 14), RGB(255, 255, 255));
+    DestroyCaret();
+    EXPECT_EQ(at(frame, 5, 5), RGB(0, 0, 0));
+}

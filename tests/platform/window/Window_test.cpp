@@ -212,3 +212,97 @@ TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
     EXPECT_EQ(subclassSeen, 1);
     EXPECT_EQ(original, 2);
 }
+
+TEST_F(WindowOrder, MaximizeMinimizeAndRestoreKeepTheNormalRectangle)
+{
+    HWND top = make("Plain", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
+    scr.log().name(top, "top");
+    scr.backend().setWorkArea(RECT{0, 0, 1280, 984});
+    scr.run();
+    scr.log().clear();
+    ShowWindow(top, SW_SHOWMAXIMIZED);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 1280, 984}));
+    EXPECT_TRUE(IsZoomed(top));
+    auto sizes = scr.log().of(top).only({WM_SIZE}).entries();
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+
+    WINDOWPLACEMENT p;
+    ASSERT_TRUE(GetWindowPlacement(top, &p));
+    EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(p.rcNormalPosition, (RECT{100, 100, 500, 400}));
+
+    ShowWindow(top, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(top));
+    EXPECT_FALSE(IsZoomed(top));
+    ShowWindow(top, SW_RESTORE);
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, (RECT{100, 100, 500, 400}));
+
+    // A stored placement restores position and state; a record of the wrong
+    // length is refused.
+    p.rcNormalPosition = RECT{10, 20, 310, 220};
+    p.showCmd = SW_SHOWNORMAL;
+    ASSERT_TRUE(SetWindowPlacement(top, &p));
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, (RECT{10, 20, 310, 220}));
+    p.length = 40;
+    EXPECT_FALSE(SetWindowPlacement(top, &p));
+}
+
+TEST_F(WindowOrder, DeferredPositionsApplyInOrderWhenTheSetEnds)
+{
+    HWND a = child("a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10});
+    HWND b = child("b", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10});
+    HDWP set = BeginDeferWindowPos(2);
+    set = DeferWindowPos(set, a, nullptr, 0, 0, 100, 24, SWP_NOZORDER);
+    set = DeferWindowPos(set, b, nullptr, 0, 24, 100, 76, SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(a, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 10, 10})) << "nothing moves before the set ends";
+    scr.log().clear();
+    ASSERT_TRUE(EndDeferWindowPos(set));
+    GetWindowRect(b, &r);
+    EXPECT_EQ(r, (RECT{0, 24, 100, 100}));
+    const Names order = scr.log().only({WM_WINDOWPOSCHANGED}).labelled();
+    EXPECT_EQ(order, (Names{"a:WM_WINDOWPOSCHANGED", "b:WM_WINDOWPOSCHANGED"}));
+    EXPECT_FALSE(EndDeferWindowPos(set));
+    HDWP bad = BeginDeferWindowPos(1);
+    EXPECT_EQ(DeferWindowPos(bad, reinterpret_cast<HWND>(0x7777), nullptr, 0, 0, 1, 1, 0), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(bad)) << "a failed entry frees the set";
+}
+
+TEST_F(WindowOrder, TopmostTopLevelsStayAboveOthers)
+{
+    HWND pinned = make("Plain", "pinned", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    SetWindowPos(pinned, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND later = make("Plain", "later", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    BringWindowToTop(later);
+    EXPECT_EQ(GetTopWindow(nullptr), pinned);
+    EXPECT_EQ(GetWindow(pinned, GW_HWNDNEXT), later);
+    EXPECT_EQ(scr.backend().stacking().front(), pinned);
+    SetWindowPos(pinned, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    BringWindowToTop(later);
+    EXPECT_EQ(GetTopWindow(nullptr), later);
+}
+
+// 17.105's drop-down list: a child turned into a topmost popup owned by the
+// view, shown without activation.
+TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface)
+{
+    HWND list = child("list", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 90});
+    ShowWindow(list, SW_HIDE);
+    SetParent(list, nullptr);
+    SetWindowLongPtr(list, GWL_STYLE, WS_POPUP);
+    SetWindowLongPtr(list, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(frame));
+    SetWindowPos(list, HWND_TOPMOST, 300, 300, 50, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    EXPECT_EQ(GetAncestor(list, GA_ROOT), list);
+    EXPECT_EQ(GetParent(list), frame) << "a popup's parent is its owner";
+    EXPECT_EQ(GetActiveWindow(), frame);
+    ASSERT_EQ(scr.backend().surfaces().count(list), 1u);
+    EXPECT_EQ(scr.backend().surfaces().at(list).rect, (RECT{300, 300, 350, 380}));
+    DestroyWindow(frame);
+    EXPECT_FALSE(IsWindow(list)) << "owned popups go with their owner";
+}
