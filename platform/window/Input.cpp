@@ -349,6 +349,8 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
                 std::lock_guard<std::mutex> guard(s.inputLock);
                 setKey(in.vk, in.kind == RawInput::Kind::KeyDown);
             }
+            if (in.kind == RawInput::Kind::KeyDown)
+                q.altAlone = in.vk == VK_MENU && (q.altAlone || !(static_cast<std::uint32_t>(m.lParam) & (1u << 30)));
             if (callHooks(q, WH_KEYBOARD, HC_ACTION, static_cast<WPARAM>(in.vk), m.lParam))
                 continue;
             if (!lookup(m.hwnd))

@@ -17,9 +17,6 @@ namespace win {
 
 namespace {
 
-constexpr int kCaptionHeight = 18;
-constexpr int kSmallCaptionHeight = 15;
-
 bool sameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
 
 // Class atoms may stand for names, as MAKEINTATOM does.
@@ -131,55 +128,6 @@ void restackSurfaces()
 }
 
 namespace {
-
-RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r)
-{
-    int inset = 0;
-    if (style & WS_THICKFRAME)
-        inset = 4;
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        inset = 3;
-    else if (style & WS_BORDER)
-        inset = 1;
-    if (exStyle & WS_EX_CLIENTEDGE)
-        inset += 2;
-    r.left += inset;
-    r.top += inset;
-    r.right -= inset;
-    r.bottom -= inset;
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        r.top += (exStyle & WS_EX_TOOLWINDOW) ? kSmallCaptionHeight : kCaptionHeight;
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
-}
-
-LRESULT defaultHitTest(Window* w, POINT screen)
-{
-    RECT wr = windowRectOnScreen(w);
-    if (!ptInRect(wr, screen))
-        return HTNOWHERE;
-    if (ptInRect(clientRectOnScreen(w), screen))
-        return HTCLIENT;
-    if (w->style & WS_THICKFRAME) {
-        const int f = 4;
-        const bool left = screen.x < wr.left + f, right = screen.x >= wr.right - f;
-        const bool top = screen.y < wr.top + f, bottom = screen.y >= wr.bottom - f;
-        if (top && left) return HTTOPLEFT;
-        if (top && right) return HTTOPRIGHT;
-        if (bottom && left) return HTBOTTOMLEFT;
-        if (bottom && right) return HTBOTTOMRIGHT;
-        if (left) return HTLEFT;
-        if (right) return HTRIGHT;
-        if (top) return HTTOP;
-        if (bottom) return HTBOTTOM;
-    }
-    if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < clientRectOnScreen(w).top)
-        return HTCAPTION;
-    return HTBORDER;
-}
 
 // Client rectangle for a window rectangle, through WM_NCCALCSIZE.
 RECT calcClient(Window* w, const RECT& windowRect, bool valid, WINDOWPOS* pos)
@@ -299,45 +247,6 @@ void finishWindow(HWND h)
     if (w->cls)
         --w->cls->windows;
     releaseHandle(w);
-}
-
-// The default cursor: the class cursor of the window under the pointer
-// (which the WM_SETCURSOR's wParam names) in its client area, sizing
-// cursors on sizing borders, the arrow elsewhere.
-BOOL setCursorFor(HWND under, int hit)
-{
-    HCURSOR cursor = IDC_ARROW;
-    switch (hit) {
-    case HTCLIENT: {
-        Window* u = lookup(under);
-        if (!u || !u->cls || !u->cls->cursor)
-            return FALSE;
-        cursor = u->cls->cursor;
-        break;
-    }
-    case HTLEFT:
-    case HTRIGHT:
-        cursor = IDC_SIZEWE;
-        break;
-    case HTTOP:
-    case HTBOTTOM:
-        cursor = IDC_SIZENS;
-        break;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT:
-        cursor = IDC_SIZENWSE;
-        break;
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT:
-        cursor = IDC_SIZENESW;
-        break;
-    case HTERROR:
-        return FALSE;
-    default:
-        break;
-    }
-    SetCursor(cursor);
-    return TRUE;
 }
 
 }  // namespace
@@ -775,7 +684,11 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     // Repaint what the change uncovered and the window's new area; the
     // compositor does not keep the pixels of lightweight windows.
     if (!(wp.flags & SWP_NOREDRAW)) {
-        const bool changed = moved || sized || zChanged || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED);
+        // A top-level keeps its pixels in its own buffer when it only moves
+        // or changes places in the stack.
+        const bool changed = top ? (sized || nowVisible != wasVisible || (wp.flags & SWP_FRAMECHANGED))
+                                 : (moved || sized || zChanged || nowVisible != wasVisible ||
+                                    (wp.flags & SWP_FRAMECHANGED));
         if (changed && wasVisible && !top && reallyVisible(w->parent)) {
             Region area(oldRect);  // the parent's client coordinates
             invalidateWindow(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -1046,13 +959,17 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         w->style &= ~WS_DISABLED;
         sendTo(hwnd, WM_ENABLE, TRUE, 0);
     } else if (!enable && !wasDisabled) {
+        // Disabling cancels modes (the default handling releases a capture
+        // the window holds), then takes the focus away.
         w->style |= WS_DISABLED;
+        sendTo(hwnd, WM_CANCELMODE, 0, 0);
+        if (!(w = lookup(hwnd)))
+            return FALSE;
         if (Window* f = lookup(w->queue->focus); f && isDescendant(w, f))
             SetFocus(nullptr);
-        if (lookup(hwnd) && w->queue->capture == hwnd)
-            ReleaseCapture();
-        if (lookup(hwnd))
-            sendTo(hwnd, WM_ENABLE, FALSE, 0);
+        if (!lookup(hwnd))
+            return FALSE;
+        sendTo(hwnd, WM_ENABLE, FALSE, 0);
     }
     return wasDisabled ? TRUE : FALSE;
 }
@@ -1356,111 +1273,6 @@ BOOL makeIsland(HWND hwnd)
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
-}
-
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Window* w = lookup(hwnd);
-    if (!w)
-        return 0;
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName)
-            w->text = cs->lpszName;
-        return TRUE;
-    }
-    case WM_NCCALCSIZE: {
-        RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
-        if (r)
-            *r = defaultNonClient(w->style, w->exStyle, *r);
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return defaultHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: {
-        if (!w->cls || !w->cls->background)
-            return 0;
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
-        return 1;
-    }
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        return TRUE;
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text.size());
-    case WM_WINDOWPOSCHANGED: {
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!wp)
-            return 0;
-        if (!(wp->flags & SWP_NOCLIENTMOVE))
-            sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
-            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                                : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                                           : SIZE_RESTORED;
-            sendTo(hwnd, WM_SIZE, kind,
-                   MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-        }
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(hwnd);
-        return 0;
-    case WM_MOUSEACTIVATE:
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
-            LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r)
-                return r;
-        }
-        return MA_ACTIVATE;
-    case WM_SETCURSOR:
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
-            if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
-                return TRUE;
-        }
-        if (!lookup(hwnd))
-            return FALSE;
-        return setCursorFor(reinterpret_cast<HWND>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SETREDRAW:
-        if (wParam)
-            w->style |= WS_VISIBLE;
-        else
-            w->style &= ~WS_VISIBLE;
-        refreshIslands();
-        return 0;
-    case WM_CANCELMODE:
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            sendTo(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    default:
-        return 0;
-    }
 }
 
 }  // namespace win

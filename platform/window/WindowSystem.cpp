@@ -85,6 +85,13 @@ void setBackend(Backend* b)
     WindowSystem& s = sys();
     s.backend = b;
     s.inputQueue = b ? currentQueueShared() : nullptr;
+    if (b) {
+        std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+        const SIZE screen = b->screenSize();
+        for (Window* root : {s.desktop, s.messageRoot})
+            if (root)
+                root->rect = root->client = RECT{0, 0, screen.cx, screen.cy};
+    }
 }
 
 Backend* backend() { return sys().backend; }

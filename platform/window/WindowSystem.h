@@ -159,6 +159,7 @@ struct ThreadQueue {
     HWND active = nullptr;
     HWND capture = nullptr;
     MouseTrack track;
+    bool altAlone = false;  // Alt went down and no other key since
     Caret caret;
     std::vector<Delivery> deliveries;  // window procedures in progress
     MSG last;                           // the last message retrieved
@@ -250,6 +251,9 @@ std::string describeWait(ThreadQueue& q);
 LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure with the observer and WH_CALLWNDPROC hooks.
 LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted);
+
+// The client rectangle the default procedure gives a window rectangle.
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect);
 
 // The hit-test descent from the desktop, with the hit code.
 HWND hitTestScreen(POINT screen, LRESULT* hit);

@@ -33,6 +33,9 @@
 //   before activating it.
 // SetFocus: activation of the window's top-level when it is not active,
 //   WM_KILLFOCUS to the old focus, WM_SETFOCUS to the new one.
+// EnableWindow (FALSE): WM_CANCELMODE (whose default handling releases a
+//   capture the window holds), WM_KILLFOCUS when the focus was inside it,
+//   WM_ENABLE (FALSE).
 // SetCapture / ReleaseCapture: WM_CAPTURECHANGED to the window losing it,
 //   after the capture has moved (lParam the new holder).
 // DestroyWindow:

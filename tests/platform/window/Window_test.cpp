@@ -105,7 +105,9 @@ TEST_F(WindowOrder, ChangesSendThePinnedOrders)
          {"a:WM_CAPTURECHANGED", "b:WM_CAPTURECHANGED"}},
         {"style change", [](HWND a, HWND) { SetWindowLongPtr(a, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER); },
          {"a:WM_STYLECHANGING", "a:WM_STYLECHANGED"}},
-        {"disable", [](HWND a, HWND) { EnableWindow(a, FALSE); }, {"a:WM_ENABLE"}},
+        {"disable", [](HWND a, HWND) { EnableWindow(a, FALSE); }, {"a:WM_CANCELMODE", "a:WM_ENABLE"}},
+        {"disabling the focus", [](HWND a, HWND) { SetFocus(a); EnableWindow(a, FALSE); },
+         {"frame:WM_KILLFOCUS", "a:WM_SETFOCUS", "a:WM_CANCELMODE", "a:WM_KILLFOCUS", "a:WM_ENABLE"}},
     };
     for (const Case& c : cases) {
         HWND a = child("a", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50});
