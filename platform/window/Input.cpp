@@ -413,18 +413,9 @@ void dropFocusFrom(Window* w)
 {
     ThreadQueue& q = *w->queue;
     const HWND h = w->handle;
-    if (Window* f = lookup(q.focus); f && isDescendant(w, f)) {
-        Window* p = isTopLevel(w) ? nullptr : w->parent;
-        if (p && reallyVisible(p) && !p->destroying)
-            SetFocus(p->handle);
-        else
-            SetFocus(nullptr);
-    }
-    if (!(w = lookup(h)))
-        return;
     if (isTopLevel(w) && q.active == h) {
-        // Another top-level of the thread becomes active: the owner first,
-        // else the highest visible one.
+        // Another top-level of the thread becomes active (its activation
+        // takes the focus): the owner first, else the highest visible one.
         Window* next = lookup(w->owner);
         if (!next || !reallyVisible(next) || next->destroying) {
             next = nullptr;
@@ -436,8 +427,15 @@ void dropFocusFrom(Window* w)
                 }
         }
         activateWindow(next, WA_ACTIVE);
-        if (!next)
-            q.active = nullptr;
+        if (!(w = lookup(h)))
+            return;
+    }
+    if (Window* f = lookup(q.focus); f && isDescendant(w, f)) {
+        Window* p = isTopLevel(w) ? nullptr : w->parent;
+        if (p && reallyVisible(p) && !p->destroying)
+            SetFocus(p->handle);
+        else
+            SetFocus(nullptr);
     }
 }
 

@@ -40,7 +40,10 @@
 //   after the capture has moved (lParam the new holder).
 // DestroyWindow:
 //   owned top-levels are destroyed first; a visible window is hidden
-//   (SetWindowPos order, SWP_HIDEWINDOW); capture inside the tree is released
+//   (SetWindowPos order, SWP_HIDEWINDOW: an active top-level hands the
+//   activation to its owner or the highest other visible top-level, whose
+//   activation takes the focus; a child holding the focus gives it to its
+//   parent); capture inside the tree is released
 //   (WM_CAPTURECHANGED); WM_PARENTNOTIFY (WM_DESTROY) to the parent unless
 //   WS_EX_NOPARENTNOTIFY; WM_DESTROY to the window, then to its children,
 //   parents before children, top of the z-order first; WM_NCDESTROY children

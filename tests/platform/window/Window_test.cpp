@@ -308,3 +308,27 @@ TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface)
     DestroyWindow(frame);
     EXPECT_FALSE(IsWindow(list)) << "owned popups go with their owner";
 }
+
+TEST_F(WindowOrder, DestroyingTheActiveTopLevelHandsActivationOnBeforeDestroy)
+{
+    HWND other = make("Plain", "other", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND top = make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND c = make("Plain", "c", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, top);
+    scr.log().name(other, "other");
+    scr.log().name(top, "top");
+    scr.log().name(c, "c");
+    SetFocus(c);
+    SetCapture(c);
+    scr.run();
+    scr.log().clear();
+    DestroyWindow(top);
+    const Names expected{"top:WM_WINDOWPOSCHANGING", "top:WM_NCACTIVATE",   "top:WM_ACTIVATE",
+                         "other:WM_NCACTIVATE",      "other:WM_ACTIVATE",   "c:WM_KILLFOCUS",
+                         "other:WM_SETFOCUS",        "top:WM_WINDOWPOSCHANGED", "c:WM_CAPTURECHANGED",
+                         "top:WM_DESTROY",           "c:WM_DESTROY",        "c:WM_NCDESTROY",
+                         "top:WM_NCDESTROY"};
+    EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
