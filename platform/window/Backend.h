@@ -36,6 +36,9 @@ public:
 
     virtual SIZE screenSize() = 0;
     virtual RECT workArea() = 0;
+    // Monitors in screen coordinates, the primary one first; false past the
+    // last one.
+    virtual bool monitor(int index, RECT* area, RECT* work) = 0;
     // Whether a compositing manager draws translucent top-levels.
     virtual bool hasCompositor() = 0;
 
@@ -65,6 +68,9 @@ public:
 
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;
+    // While a window holds the capture the pointer's events must reach us
+    // even outside our windows.
+    virtual void grabPointer(bool grab) = 0;
 
     // A message box's answer (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;

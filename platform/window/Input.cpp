@@ -369,8 +369,11 @@ void forgetWindowInput(Window* w)
         q.focus = nullptr;
     if (q.active == h)
         q.active = nullptr;
-    if (q.capture == h)
+    if (q.capture == h) {
         q.capture = nullptr;
+        if (sys().backend)
+            sys().backend->grabPointer(false);
+    }
     if (q.track.hwnd == h)
         q.track = MouseTrack{};
     std::lock_guard<std::mutex> guard(sys().inputLock);
@@ -523,6 +526,8 @@ HWND SetCapture(HWND hwnd)
     if (!w || w->queue.get() != &q)
         return nullptr;
     q.capture = hwnd;
+    if (!old && sys().backend)
+        sys().backend->grabPointer(true);
     if (old && old != hwnd)
         sendTo(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -533,6 +538,8 @@ BOOL ReleaseCapture()
     ThreadQueue& q = currentQueue();
     const HWND old = lookup(q.capture) ? q.capture : nullptr;
     q.capture = nullptr;
+    if (old && sys().backend)
+        sys().backend->grabPointer(false);
     if (old)
         sendTo(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;

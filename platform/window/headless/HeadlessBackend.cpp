@@ -44,6 +44,17 @@ void HeadlessBackend::wait(const WaitRequest& request)
                                   "): " + request.description);
 }
 
+bool HeadlessBackend::monitor(int index, RECT* area, RECT* work)
+{
+    if (index != 0)
+        return false;
+    if (area)
+        *area = RECT{0, 0, screen_.cx, screen_.cy};
+    if (work)
+        *work = workArea_;
+    return true;
+}
+
 void HeadlessBackend::createSurface(HWND window, const RECT& rect)
 {
     surfaces_[window] = SurfaceState{rect, false};

@@ -78,6 +78,8 @@ public:
     void sleep(DWORD milliseconds) override { now_ += milliseconds; }
     SIZE screenSize() override { return screen_; }
     RECT workArea() override { return workArea_; }
+    // One monitor: the whole screen with the work area.
+    bool monitor(int index, RECT* area, RECT* work) override;
     bool hasCompositor() override { return compositor_; }
     void createSurface(HWND window, const RECT& rect) override;
     void destroySurface(HWND window) override;
@@ -93,6 +95,8 @@ public:
     void endDesktopDrawing(const Region& dirty) override;
     void setCursor(HCURSOR cursor) override { cursor_ = cursor; }
     void warpPointer(POINT) override {}
+    void grabPointer(bool grab) override { grabbed_ = grab; }
+    bool grabbed() const { return grabbed_; }
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
 
 private:
@@ -114,6 +118,7 @@ private:
 
     void compose(Surface& out) const;
     int presents_ = 0;
+    bool grabbed_ = false;
 };
 
 }  // namespace win

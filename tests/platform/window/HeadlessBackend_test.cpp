@@ -1,6 +1,8 @@
 // The virtual clock and scripts on the headless screen.
 #include "TestWindows.h"
 
+#include "platform/window/Monitors.h"
+
 #include <chrono>
 
 using namespace win;
@@ -73,4 +75,28 @@ TEST_F(Headless, SurfacesAreMadeOnFirstShowOnly)
     EXPECT_EQ(scr.backend().stacking().front(), shown);
     DestroyWindow(shown);
     EXPECT_EQ(scr.backend().surfaces().count(shown), 0u);
+}
+
+TEST_F(Headless, OneMonitorHoldsTheScreenAndItsWorkArea)
+{
+    scr.backend().setWorkArea(RECT{0, 0, 1280, 994});
+    HWND w = make("Plain", "w", WS_POPUP, RECT{-50, 10, 30, 60});
+    HMONITOR m = MonitorFromWindow(w, MONITOR_DEFAULTTONULL);
+    ASSERT_NE(m, nullptr);
+    MONITORINFO info;
+    ASSERT_TRUE(GetMonitorInfo(m, &info));
+    EXPECT_EQ(info.rcMonitor, (RECT{0, 0, 1280, 1024}));
+    EXPECT_EQ(info.rcWork, (RECT{0, 0, 1280, 994}));
+    EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(MonitorFromPoint(POINT{-5, -5}, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_EQ(MonitorFromPoint(POINT{-5, -5}, MONITOR_DEFAULTTONEAREST), m);
+}
+
+TEST_F(Headless, TheCaptureHoldsAPointerGrab)
+{
+    HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    SetCapture(w);
+    EXPECT_TRUE(scr.backend().grabbed());
+    ReleaseCapture();
+    EXPECT_FALSE(scr.backend().grabbed());
 }
