@@ -49,6 +49,9 @@ public:
     virtual void showSurface(HWND window, bool visible) = 0;
     // The top-levels from top to bottom, after any change of their order.
     virtual void restackSurfaces(const HWND* topFirst, int count) = 0;
+    // A layered top-level's constant alpha, colour key or per-pixel alpha
+    // changed (only called while a compositor runs).
+    virtual void setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel) = 0;
     // The pixels of a top-level changed inside dirty (window coordinates).
     virtual void present(HWND window, const Surface& pixels, const Region& dirty) = 0;
 

@@ -166,6 +166,9 @@ void invalidateWindow(Window* w, const Region* clientRgn, UINT flags)
 {
     if (!w || w->isDesktop)
         return;
+    // A layered window given its picture whole is never painted.
+    if (topLevelOf(w)->layer.picture && (flags & (RDW_INVALIDATE | RDW_INTERNALPAINT)))
+        return;
     const RECT box{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     Region area(box);
     if (clientRgn)

@@ -151,6 +151,21 @@ bool contains(Window* w, POINT screen)
     return true;
 }
 
+// Layered top-levels let the pointer through where they are transparent:
+// everywhere with WS_EX_TRANSPARENT, and at pixels of alpha 0 in a
+// per-pixel picture.
+bool clickThrough(Window* w, POINT screen)
+{
+    if (!isTopLevel(w) || !(w->exStyle & WS_EX_LAYERED))
+        return false;
+    if (w->exStyle & WS_EX_TRANSPARENT)
+        return true;
+    if (!w->layer.perPixel || !w->surface)
+        return false;
+    const RECT r = windowRectOnScreen(w);
+    return (w->surface->pixel(screen.x - r.left, screen.y - r.top) >> 24) == 0;
+}
+
 // The hit-test descent: the deepest window under the point whose
 // WM_NCHITTEST does not answer HTTRANSPARENT; windows below a transparent
 // one are tried next. Disabled children stop the descent at their parent.
@@ -161,7 +176,7 @@ HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop)
         order.push_back(c->handle);
     for (HWND h : order) {
         Window* c = lookup(h);
-        if (!c || !(c->style & WS_VISIBLE) || !contains(c, screen))
+        if (!c || !(c->style & WS_VISIBLE) || !contains(c, screen) || clickThrough(c, screen))
             continue;
         if (c->style & WS_DISABLED) {
             if (isTopLevel(c)) {
@@ -1096,6 +1111,13 @@ LONG_PTR changeStyle(HWND hwnd, int index, DWORD value)
     DWORD& f = index == GWL_STYLE ? w->style : w->exStyle;
     const DWORD old = f;
     f = ss.styleNew;
+    if (index == GWL_EXSTYLE && (old & WS_EX_LAYERED) && !(f & WS_EX_LAYERED)) {
+        // No longer layered: the window paints itself again, opaque.
+        w->layer = LayerState{};
+        if (sys().backend && sys().backend->hasCompositor())
+            sys().backend->setLayer(hwnd, 255, false, 0, false);
+        invalidateWindow(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     sendTo(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     refreshIslands();
     return static_cast<LONG_PTR>(static_cast<LONG>(old));

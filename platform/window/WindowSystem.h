@@ -38,6 +38,16 @@ struct WindowClass {
     int windows = 0;  // live windows of the class
 };
 
+// How a layered top-level is composed.
+struct LayerState {
+    bool attributes = false;  // set through SetLayeredWindowAttributes
+    bool picture = false;     // given through UpdateLayeredWindow
+    BYTE alpha = 255;
+    bool keyed = false;
+    COLORREF key = 0;
+    bool perPixel = false;
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -69,6 +79,7 @@ struct Window {
     RECT islandRect;
     bool islandVisible = false;
 
+    LayerState layer;
     RECT normalRect;      // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told

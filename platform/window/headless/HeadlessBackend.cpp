@@ -1,6 +1,8 @@
 #include "platform/window/headless/HeadlessBackend.h"
 
+#include "platform/window/Layered.h"
 #include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/Windows.h"
 
@@ -104,10 +106,18 @@ void HeadlessBackend::compose(Surface& out) const
         shape.intersect(buffer->bounds());
         shape.offset(r.left, r.top);
         shape.intersect(out.bounds());
+        const bool layered = compositor_ && (GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_LAYERED);
         for (const RECT& band : shape.rects())
-            for (int y = band.top; y < band.bottom; ++y)
-                std::copy(buffer->row(y - r.top) + (band.left - r.left), buffer->row(y - r.top) + (band.right - r.left),
-                          out.row(y) + band.left);
+            for (int y = band.top; y < band.bottom; ++y) {
+                const std::uint32_t* from = buffer->row(y - r.top) + (band.left - r.left);
+                std::uint32_t* to = out.row(y) + band.left;
+                if (!layered) {
+                    std::copy(from, from + (band.right - band.left), to);
+                    continue;
+                }
+                for (int x = 0; x < band.right - band.left; ++x)
+                    composeLayeredPixel(h, from[x], to[x], &to[x]);
+            }
     }
 }
 

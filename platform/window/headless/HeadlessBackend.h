@@ -86,6 +86,7 @@ public:
     void moveSurface(HWND window, const RECT& rect) override;
     void showSurface(HWND window, bool visible) override;
     void restackSurfaces(const HWND* topFirst, int count) override;
+    void setLayer(HWND, BYTE, bool, COLORREF, bool) override {}
     void present(HWND window, const Surface& pixels, const Region& dirty) override;
     void createIsland(HWND island, HWND topLevel) override;
     void destroyIsland(HWND island) override;
