@@ -55,7 +55,8 @@ win::RawInput buttonAtCursor(win::RawInput::Kind kind, int button)
 Script& Script::down(int button)
 {
     backend_.pushStep(win::HeadlessBackend::Step{"button down", [button] {
-                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonDown, button));
+                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonDown,
+                                                                                     button));
                                                      return true;
                                                  }});
     return *this;
@@ -64,7 +65,8 @@ Script& Script::down(int button)
 Script& Script::up(int button)
 {
     backend_.pushStep(win::HeadlessBackend::Step{"button up", [button] {
-                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonUp, button));
+                                                     win::injectInput(buttonAtCursor(win::RawInput::Kind::ButtonUp,
+                                                                                     button));
                                                      return true;
                                                  }});
     return *this;

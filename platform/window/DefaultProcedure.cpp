@@ -267,7 +267,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (!lookup(hwnd))
             return FALSE;
-        return setCursorFor(reinterpret_cast<HWND>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
+        return setCursorFor(reinterpret_cast<HWND>(wParam),
+                            static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

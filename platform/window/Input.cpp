@@ -19,10 +19,13 @@ bool inRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >
 
 int scanCodeFor(int vk, bool* extended)
 {
-    static const char letters[] = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
+    // Set-1 scan codes of A to Z.
+    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                              0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     *extended = false;
     if (vk >= 'A' && vk <= 'Z')
-        return static_cast<unsigned char>(letters[vk - 'A']);
+        return letters[vk - 'A'];
     if (vk >= '1' && vk <= '9')
         return 0x02 + (vk - '1');
     if (vk == '0')
@@ -228,7 +231,10 @@ bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
     return true;
 }
 
-bool isMouse(RawInput::Kind k) { return k != RawInput::Kind::KeyDown && k != RawInput::Kind::KeyUp && k != RawInput::Kind::Char; }
+bool isMouse(RawInput::Kind k)
+{
+    return k != RawInput::Kind::KeyDown && k != RawInput::Kind::KeyUp && k != RawInput::Kind::Char;
+}
 
 void popFront(ThreadQueue& q)
 {

@@ -23,17 +23,17 @@ public:
 
     std::uint32_t pixel(int x, int y) const;  // 0 outside the buffer
     void setPixel(int x, int y, std::uint32_t value);
-    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-    const std::uint32_t* row(int y) const
-    {
-        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    }
+    // Row y (0 <= y < height).
+    std::uint32_t* row(int y) { return pixels_.data() + offset(y); }
+    const std::uint32_t* row(int y) const { return pixels_.data() + offset(y); }
     // Fills the part of the rectangle inside the buffer.
     void fill(const RECT& rect, std::uint32_t value);
 
     RECT bounds() const { return RECT{0, 0, width_, height_}; }
 
 private:
+    std::size_t offset(int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
@@ -47,7 +47,8 @@ constexpr std::uint32_t pixelOf(COLORREF c)
 }
 constexpr COLORREF colorOf(std::uint32_t pixel)
 {
-    return RGB(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff));
+    return RGB(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+               static_cast<int>(pixel & 0xff));
 }
 
 }  // namespace win

@@ -91,7 +91,8 @@ constexpr LPARAM MAKELPARAM(int lo, int hi)
 }
 constexpr WPARAM MAKEWPARAM(int lo, int hi)
 {
-    return static_cast<WPARAM>((static_cast<std::uint32_t>(lo) & 0xffff) | ((static_cast<std::uint32_t>(hi) & 0xffff) << 16));
+    return static_cast<WPARAM>((static_cast<std::uint32_t>(lo) & 0xffff) |
+                               ((static_cast<std::uint32_t>(hi) & 0xffff) << 16));
 }
 // Signed coordinates packed in a message's lParam.
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xffff); }

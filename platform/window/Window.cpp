@@ -54,7 +54,8 @@ HWND allocateHandle(std::unique_ptr<Window> w)
     slot.generation = static_cast<std::uint16_t>(slot.generation + 1);
     if (slot.generation == 0)
         slot.generation = 1;
-    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>((static_cast<std::uint32_t>(slot.generation) << 16) | index));
+    const std::uint32_t value = (static_cast<std::uint32_t>(slot.generation) << 16) | static_cast<std::uint32_t>(index);
+    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
     w->handle = h;
     slot.window = std::move(w);
     return h;
@@ -206,7 +207,8 @@ HWND findAt(Window* container, POINT screen, LRESULT* hit, bool* stop)
 
 void sendParentNotify(Window* w, UINT event)
 {
-    if (!w || (event == WM_DESTROY && !w->created) || isTopLevel(w) || (w->exStyle & WS_EX_NOPARENTNOTIFY) || !w->parent || w->parent->isDesktop)
+    if (!w || (event == WM_DESTROY && !w->created) || isTopLevel(w) || (w->exStyle & WS_EX_NOPARENTNOTIFY) ||
+        !w->parent || w->parent->isDesktop)
         return;
     sendTo(w->parent->handle, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(event), static_cast<int>(w->id)),
            reinterpret_cast<LPARAM>(w->handle));
@@ -845,7 +847,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
         return FALSE;
     p->length = sizeof(WINDOWPLACEMENT);
     p->flags = 0;
-    p->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    p->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                 : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                            : SW_SHOWNORMAL;
     p->ptMinPosition = POINT{-1, -1};
     p->ptMaxPosition = POINT{-1, -1};
     RECT normal = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect;

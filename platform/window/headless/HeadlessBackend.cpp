@@ -76,7 +76,10 @@ void HeadlessBackend::restackSurfaces(const HWND* topFirst, int count) { stackin
 
 void HeadlessBackend::present(HWND, const Surface&, const Region&) { ++presents_; }
 
-void HeadlessBackend::createIsland(HWND island, HWND topLevel) { islands_[island] = IslandState{topLevel, RECT{}, false, Region()}; }
+void HeadlessBackend::createIsland(HWND island, HWND topLevel)
+{
+    islands_[island] = IslandState{topLevel, RECT{}, false, Region()};
+}
 
 void HeadlessBackend::destroyIsland(HWND island) { islands_.erase(island); }
 

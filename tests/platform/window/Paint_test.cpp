@@ -35,7 +35,7 @@ TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 300, 200}, nullptr, RGB(0, 0, 0));
     HWND lower = window("lower", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 110, 110}, frame, RGB(255, 0, 0));
-    HWND upper = window("upper", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{60, 60, 160, 160}, frame, RGB(0, 0, 255));
+    window("upper", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{60, 60, 160, 160}, frame, RGB(0, 0, 255));
     scr.run();
     EXPECT_EQ(at(frame, 80, 80), RGB(0, 0, 255));
     EXPECT_EQ(at(frame, 20, 20), RGB(255, 0, 0));
@@ -55,7 +55,6 @@ TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart
     Region expected(RECT{0, 0, 100, 100});
     expected.subtract(RECT{50, 50, 100, 100});
     EXPECT_EQ(visible, expected);
-    (void)upper;
 }
 
 TEST_F(Paint, AParentWithoutClipChildrenPaintsBeforeItsChildren)
@@ -75,7 +74,7 @@ TEST_F(Paint, AParentWithoutClipChildrenPaintsBeforeItsChildren)
 TEST_F(Paint, AParentWithClipChildrenNeitherInvalidatesNorPaintsItsChildren)
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 300, 200}, nullptr, RGB(50, 50, 50));
-    HWND child = window("child", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, frame, RGB(200, 0, 0));
+    window("child", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, frame, RGB(200, 0, 0));
     scr.run();
     scr.log().clear();
     painter.colors[frame] = RGB(9, 9, 9);
@@ -84,7 +83,6 @@ TEST_F(Paint, AParentWithClipChildrenNeitherInvalidatesNorPaintsItsChildren)
     EXPECT_EQ(scr.log().only({WM_PAINT}).labelled(), std::vector<std::string>{"frame:WM_PAINT"});
     EXPECT_EQ(at(frame, 20, 20), RGB(200, 0, 0));
     EXPECT_EQ(at(frame, 100, 100), RGB(9, 9, 9));
-    (void)child;
 }
 
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
