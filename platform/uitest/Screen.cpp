@@ -4,6 +4,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/win/Threads.h"
 #include "platform/window/Painting.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/Region.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -37,6 +38,24 @@ Screen::~Screen()
     }
     if (win::GetCapture())
         win::ReleaseCapture();
+    win::LockWindowUpdate(nullptr);
+    win::ClipCursor(nullptr);
+    // Keys and buttons a test left down come up, so the next test starts
+    // with a quiet keyboard.
+    for (int vk = 1; vk < 256; ++vk) {
+        if (win::GetAsyncKeyState(vk) >= 0)
+            continue;
+        win::RawInput up;
+        if (vk == win::VK_LBUTTON || vk == win::VK_RBUTTON || vk == win::VK_MBUTTON) {
+            up.kind = win::RawInput::Kind::ButtonUp;
+            up.button = vk == win::VK_LBUTTON ? 0 : (vk == win::VK_RBUTTON ? 1 : 2);
+            win::GetCursorPos(&up.point);
+        } else {
+            up.kind = win::RawInput::Kind::KeyUp;
+            up.vk = vk;
+        }
+        win::injectInput(up);
+    }
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
     }

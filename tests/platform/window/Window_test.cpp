@@ -201,6 +201,7 @@ LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l)
 TEST_F(WindowOrder, SubclassingChainsWindowProcedures)
 {
     int original = 0;
+    subclassSeen = 0;
     wt::handler() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER + 9)
             return ++original;
