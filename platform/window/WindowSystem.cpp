@@ -1,6 +1,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/window/Messaging.h"
+#include "platform/window/Windows.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/win/Threads.h"
 
@@ -26,6 +27,37 @@ namespace {
 std::atomic<bool> defaultContextTaken{false};
 
 thread_local std::shared_ptr<ThreadQueue> threadQueue;
+
+// When a thread other than the first UI thread ends, its windows are
+// destroyed on it (their procedures still run there), so that nobody posts
+// into a queue no thread will read again.
+struct ThreadExit {
+    ~ThreadExit()
+    {
+        if (!threadQueue || !threadQueue->ownsContext)
+            return;
+        WindowSystem& s = sys();
+        for (;;) {
+            HWND victim = nullptr;
+            {
+                std::lock_guard<std::recursive_mutex> guard(s.tableLock);
+                for (auto& slot : s.slots) {
+                    Window* w = slot.window.get();
+                    if (w && !w->isDesktop && w->queue == threadQueue && !w->destroying &&
+                        (!w->parent || w->parent->isDesktop || w->parent->queue != threadQueue)) {
+                        victim = w->handle;
+                        break;
+                    }
+                }
+            }
+            if (!victim || !DestroyWindow(victim))
+                break;
+        }
+        threadQueue->alive = false;
+    }
+};
+
+thread_local ThreadExit threadExit;
 
 }  // namespace
 
@@ -58,6 +90,7 @@ void ThreadQueue::wake() { g_main_context_wakeup(context); }
 std::shared_ptr<ThreadQueue> currentQueueShared()
 {
     if (!threadQueue) {
+        (void)&threadExit;  // constructed with the queue, so destroyed before it
         threadQueue = std::make_shared<ThreadQueue>();
         WindowSystem& s = sys();
         std::lock_guard<std::recursive_mutex> guard(s.tableLock);

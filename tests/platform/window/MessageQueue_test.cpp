@@ -224,3 +224,22 @@ TEST_F(Queue, NotifyAndTimedSendsFromAnotherThread)
     EXPECT_EQ(SendMessageTimeout(w, WM_USER + 20, 0, 0, SMTO_NORMAL, 30, &answer), 1);
     EXPECT_EQ(answer, 2u);
 }
+
+TEST_F(Queue, AWorkerThreadsWindowsGoWhenTheThreadEnds)
+{
+    HWND marshal = nullptr;
+    int destroyed = 0;
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == marshal && m == WM_NCDESTROY)
+            ++destroyed;
+        return std::nullopt;
+    };
+    std::thread worker([&] {
+        marshal = make("Plain", "marshal", WS_POPUP, RECT{0, 0, 0, 0});
+        EXPECT_TRUE(PostMessage(marshal, 1125, 0, 0));
+    });
+    worker.join();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(IsWindow(marshal));
+    EXPECT_FALSE(PostMessage(marshal, 1125, 0, 0));
+}
