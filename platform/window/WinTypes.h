@@ -19,6 +19,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using LONG_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
 using HANDLE = void*;
 
 constexpr BOOL FALSE = 0;

@@ -287,6 +287,8 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc)
     c->instance = wc->hInstance;
     c->cursor = wc->hCursor;
     c->background = wc->hbrBackground;
+    c->icon = wc->hIcon;
+    c->smallIcon = wc->hIconSm;
     s.classes.push_back(c);
     return c->atom;
 }
@@ -314,6 +316,8 @@ BOOL GetClassInfoEx(HINSTANCE, const char* name, WNDCLASSEX* out)
     out->hInstance = c->instance;
     out->hCursor = c->cursor;
     out->hbrBackground = c->background;
+    out->hIcon = c->icon;
+    out->hIconSm = c->smallIcon;
     out->lpszClassName = c->name.c_str();
     return TRUE;
 }
@@ -330,11 +334,65 @@ int GetClassName(HWND hwnd, char* buffer, int size)
     return n;
 }
 
-UINT GetClassStyle(HWND hwnd)
+ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
 {
     Window* w = lookup(hwnd);
-    return w && w->cls ? w->cls->style : 0;
+    if (!w || !w->cls)
+        return 0;
+    const WindowClass& c = *w->cls;
+    switch (index) {
+    case GCL_STYLE:
+        return c.style;
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(c.cursor);
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(c.background);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(c.icon);
+    case GCLP_HICONSM:
+        return reinterpret_cast<ULONG_PTR>(c.smallIcon);
+    case GCW_ATOM:
+        return c.atom;
+    default:
+        return 0;
+    }
 }
+
+ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
+{
+    Window* w = lookup(hwnd);
+    if (!w || !w->cls)
+        return 0;
+    WindowClass& c = *w->cls;
+    const ULONG_PTR old = GetClassLongPtr(hwnd, index);
+    switch (index) {
+    case GCL_STYLE:
+        c.style = static_cast<UINT>(value);
+        break;
+    case GCLP_WNDPROC:
+        c.proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GCLP_HCURSOR:
+        c.cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HBRBACKGROUND:
+        c.background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HICON:
+        c.icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_HICONSM:
+        c.smallIcon = reinterpret_cast<HICON>(value);
+        break;
+    default:
+        return 0;
+    }
+    return old;
+}
+
+BOOL IsWindowUnicode(HWND) { return FALSE; }
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                     int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, void* param)
@@ -514,9 +572,11 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
     if (!np || isDescendant(w, np))
         return nullptr;
     Window* old = w->parent;
+    // A visible window is hidden, moved and shown again on top of its new
+    // siblings (SetWindowPos orders, no WM_SHOWWINDOW).
     const bool visible = (w->style & WS_VISIBLE) != 0;
     if (visible)
-        ShowWindow(hwnd, SW_HIDE);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!(w = lookup(hwnd)))
         return nullptr;
     const bool wasTop = isTopLevel(w);
@@ -534,7 +594,7 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
         sys().backend->createIsland(hwnd, topLevelOf(w)->handle);
     }
     if (visible)
-        ShowWindow(hwnd, SW_SHOWNA);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     refreshIslands();
     return old && !old->isDesktop ? old->handle : GetDesktopWindow();
 }

@@ -35,6 +35,8 @@ struct WindowClass {
     HINSTANCE instance = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
     int windows = 0;  // live windows of the class
 };
 

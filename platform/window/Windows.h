@@ -121,7 +121,20 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc);
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
 BOOL GetClassInfoEx(HINSTANCE instance, const char* className, WNDCLASSEX* out);
 int GetClassName(HWND hwnd, char* buffer, int size);
-UINT GetClassStyle(HWND hwnd);
+
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HCURSOR = -12;
+constexpr int GCLP_HICON = -14;
+constexpr int GCLP_WNDPROC = -24;
+constexpr int GCL_STYLE = -26;
+constexpr int GCW_ATOM = -32;
+constexpr int GCLP_HICONSM = -34;
+// Values of the window's class; setting one changes it for every window of
+// the class.
+ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
+ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
+// Every window here takes text as UTF-8 through the narrow calls.
+BOOL IsWindowUnicode(HWND hwnd);
 
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);

@@ -310,6 +310,7 @@ TEST_F(Input, TheClassCursorIsSetThroughSetCursorAndParentsMayOverride)
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     RegisterClassEx(&wc);
     HWND edit = child("edit", RECT{0, 0, 100, 20}, "Beam");
+    EXPECT_EQ(GetClassLongPtr(edit, GCLP_HCURSOR), reinterpret_cast<ULONG_PTR>(IDC_IBEAM));
     scr.script().move(edit, POINT{5, 5});
     scr.run();
     EXPECT_EQ(scr.backend().cursor(), IDC_IBEAM);

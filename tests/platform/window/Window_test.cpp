@@ -104,6 +104,8 @@ TEST_F(WindowOrder, ChangesSendThePinnedOrders)
           "a:WM_WINDOWPOSCHANGED"}},
         {"capture moves", [](HWND a, HWND b) { SetCapture(a); SetCapture(b); ReleaseCapture(); },
          {"a:WM_CAPTURECHANGED", "b:WM_CAPTURECHANGED"}},
+        {"reparent a visible child", [](HWND a, HWND b) { SetParent(a, b); },
+         {"a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED", "a:WM_WINDOWPOSCHANGING", "a:WM_WINDOWPOSCHANGED"}},
         {"style change", [](HWND a, HWND) { SetWindowLongPtr(a, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER); },
          {"a:WM_STYLECHANGING", "a:WM_STYLECHANGED"}},
         {"disable", [](HWND a, HWND) { EnableWindow(a, FALSE); }, {"a:WM_CANCELMODE", "a:WM_ENABLE"}},
