@@ -79,7 +79,7 @@ void sizeMoveLoop(HWND hwnd, WPARAM command)
     MINMAXINFO mmi;
     const RECT frameOnly = defaultNonClient(w->style, w->exStyle, RECT{0, 0, 1000, 1000});
     mmi.ptMinTrackSize = POINT{1000 - (frameOnly.right - frameOnly.left), 1000 - (frameOnly.bottom - frameOnly.top)};
-    const SIZE screen = sys().backend ? sys().backend->screenSize() : SIZE{1280, 1024};
+    const SIZE screen = sys().backend ? sys().backend.load()->screenSize() : SIZE{1280, 1024};
     mmi.ptMaxTrackSize = POINT{screen.cx, screen.cy};
     sendTo(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     SetCapture(hwnd);

@@ -378,7 +378,7 @@ void forgetWindowInput(Window* w)
     if (q.capture == h) {
         q.capture = nullptr;
         if (sys().backend)
-            sys().backend->grabPointer(false);
+            sys().backend.load()->grabPointer(false);
     }
     if (q.track.hwnd == h)
         q.track = MouseTrack{};
@@ -533,7 +533,7 @@ HWND SetCapture(HWND hwnd)
         return nullptr;
     q.capture = hwnd;
     if (!old && sys().backend)
-        sys().backend->grabPointer(true);
+        sys().backend.load()->grabPointer(true);
     if (old && old != hwnd)
         sendTo(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -545,7 +545,7 @@ BOOL ReleaseCapture()
     const HWND old = lookup(q.capture) ? q.capture : nullptr;
     q.capture = nullptr;
     if (old && sys().backend)
-        sys().backend->grabPointer(false);
+        sys().backend.load()->grabPointer(false);
     if (old)
         sendTo(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
@@ -612,7 +612,7 @@ BOOL GetClipCursor(RECT* rect)
     if (s.cursorClipped) {
         *rect = s.cursorClip;
     } else {
-        const SIZE screen = s.backend ? s.backend->screenSize() : SIZE{1280, 1024};
+        const SIZE screen = s.backend ? s.backend.load()->screenSize() : SIZE{1280, 1024};
         *rect = RECT{0, 0, screen.cx, screen.cy};
     }
     return TRUE;
@@ -660,7 +660,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     HCURSOR old = s.cursor;
     s.cursor = cursor;
     if (old != cursor && s.backend)
-        s.backend->setCursor(cursor);
+        s.backend.load()->setCursor(cursor);
     return old;
 }
 
@@ -671,7 +671,7 @@ int ShowCursor(BOOL show)
     WindowSystem& s = sys();
     s.cursorShowCount += show ? 1 : -1;
     if (s.backend)
-        s.backend->setCursor(s.cursorShowCount >= 0 ? s.cursor : nullptr);
+        s.backend.load()->setCursor(s.cursorShowCount >= 0 ? s.cursor : nullptr);
     return s.cursorShowCount;
 }
 
@@ -755,7 +755,7 @@ void invertCaret(ThreadQueue& q)
                 top->surface->setPixel(x, y, top->surface->pixel(x, y) ^ 0x00FFFFFFu);
     q.caret.drawn = !q.caret.drawn;
     if (sys().backend && top->surfaceMade && !area.empty())
-        sys().backend->present(top->handle, *top->surface, area);
+        sys().backend.load()->present(top->handle, *top->surface, area);
 }
 
 bool caretShows(ThreadQueue& q) { return lookup(q.caret.hwnd) && q.caret.hideCount == 0; }

@@ -95,7 +95,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dst, const SIZE* size, HDC
             for (int x = 0; x < buffer.width(); ++x)
                 buffer.setPixel(x, y, src.pixel(x + from.x + o.x, y + from.y + o.y));
         if (sys().backend && w->surfaceMade)
-            sys().backend->present(hwnd, buffer, Region(buffer.bounds()));
+            sys().backend.load()->present(hwnd, buffer, Region(buffer.bounds()));
     }
     tellBackend(w);
     return TRUE;

@@ -114,7 +114,7 @@ void waitForWork(ThreadQueue& q)
     WindowSystem& s = sys();
     if (s.backend && s.inputQueue.get() == &q) {
         request.description = describeWait(q);
-        s.backend->wait(request);
+        s.backend.load()->wait(request);
         return;
     }
     int timeout = -1;
@@ -537,7 +537,7 @@ void Sleep(DWORD milliseconds)
 {
     WindowSystem& s = sys();
     if (s.backend && s.inputQueue.get() == &currentQueue())
-        s.backend->sleep(milliseconds);
+        s.backend.load()->sleep(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -67,7 +67,7 @@ void present(Window* top, const Region& dirty)
 {
     WindowSystem& s = sys();
     if (s.backend && top->surfaceMade && top->surface && !dirty.empty())
-        s.backend->present(top->handle, *top->surface, dirty);
+        s.backend.load()->present(top->handle, *top->surface, dirty);
 }
 
 void updateNow(HWND h, bool children)
@@ -128,7 +128,7 @@ bool ensureSurface(Window* w)
     WindowSystem& s = sys();
     if (!w->surfaceMade && s.backend && (w->style & WS_VISIBLE)) {
         w->surfaceMade = true;
-        s.backend->createSurface(w->handle, w->rect);
+        s.backend.load()->createSurface(w->handle, w->rect);
         return true;
     }
     return false;
@@ -152,12 +152,12 @@ void refreshIslands()
             w->islandVisible = visible;
             w->islandRect = rect;
             if (s.backend)
-                s.backend->setIslandGeometry(h, rect, visible);
+                s.backend.load()->setIslandGeometry(h, rect, visible);
         }
         if (shape != w->islandShape) {
             w->islandShape = shape;
             if (s.backend)
-                s.backend->setIslandShape(h, shape);
+                s.backend.load()->setIslandShape(h, shape);
         }
     }
 }
@@ -379,7 +379,7 @@ HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags)
     if (!w)
         return nullptr;
     if (w->isDesktop) {
-        Surface* screen = s.backend ? s.backend->beginDesktopDrawing() : nullptr;
+        Surface* screen = s.backend ? s.backend.load()->beginDesktopDrawing() : nullptr;
         if (!screen)
             return nullptr;
         Region clip(screen->bounds());
@@ -442,7 +442,7 @@ int ReleaseDC(HWND, HDC dc)
     Window* w = lookup(owned->window());
     if (w && w->isDesktop) {
         if (sys().backend)
-            sys().backend->endDesktopDrawing(owned->clip());
+            sys().backend.load()->endDesktopDrawing(owned->clip());
     } else if (w) {
         present(topLevelOf(w), owned->clip());
     }

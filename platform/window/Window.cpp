@@ -125,7 +125,7 @@ void restackSurfaces()
     for (Window* t : s.desktop->children)
         if (t->surfaceMade)
             order.push_back(t->handle);
-    s.backend->restackSurfaces(order.data(), static_cast<int>(order.size()));
+    s.backend.load()->restackSurfaces(order.data(), static_cast<int>(order.size()));
 }
 
 namespace {
@@ -251,11 +251,11 @@ void finishWindow(HWND h)
     WindowSystem& s = sys();
     if (w->island) {
         if (s.backend)
-            s.backend->destroyIsland(h);
+            s.backend.load()->destroyIsland(h);
         s.islands.erase(std::remove(s.islands.begin(), s.islands.end(), h), s.islands.end());
     }
     if (w->surfaceMade && s.backend)
-        s.backend->destroySurface(h);
+        s.backend.load()->destroySurface(h);
     // Orphaned children (a procedure re-parented them during destruction)
     // go with the window.
     for (Window* c : w->children)
@@ -468,7 +468,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 
     if (top && parent == desktop) {
         MINMAXINFO mmi;
-        SIZE screen = sys().backend ? sys().backend->screenSize() : SIZE{1280, 1024};
+        SIZE screen = sys().backend ? sys().backend.load()->screenSize() : SIZE{1280, 1024};
         mmi.ptMaxSize = POINT{screen.cx, screen.cy};
         mmi.ptMaxTrackSize = POINT{screen.cx, screen.cy};
         sendTo(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
@@ -585,13 +585,13 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
     insertInZOrder(w, HWND_TOP);
     if (wasTop && !isTopLevel(w)) {
         if (w->surfaceMade && sys().backend)
-            sys().backend->destroySurface(hwnd);
+            sys().backend.load()->destroySurface(hwnd);
         w->surfaceMade = false;
         w->surface.reset();
     }
     if (w->island && sys().backend) {
-        sys().backend->destroyIsland(hwnd);
-        sys().backend->createIsland(hwnd, topLevelOf(w)->handle);
+        sys().backend.load()->destroyIsland(hwnd);
+        sys().backend.load()->createIsland(hwnd, topLevelOf(w)->handle);
     }
     if (visible)
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
@@ -750,9 +750,9 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
             w->surface->resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
         if (w->surfaceMade && s.backend) {
             if (moved || sized)
-                s.backend->moveSurface(h, newRect);
+                s.backend.load()->moveSurface(h, newRect);
             if (nowVisible != wasVisible)
-                s.backend->showSurface(h, nowVisible);
+                s.backend.load()->showSurface(h, nowVisible);
         }
         if (zChanged || made)
             restackSurfaces();
@@ -914,7 +914,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
     p->ptMaxPosition = POINT{-1, -1};
     RECT normal = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect;
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend->workArea();
+        const RECT work = sys().backend.load()->workArea();
         normal = offsetRect(normal, -work.left, -work.top);
     }
     p->rcNormalPosition = normal;
@@ -928,7 +928,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
         return FALSE;
     RECT normal = p->rcNormalPosition;
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend->workArea();
+        const RECT work = sys().backend.load()->workArea();
         normal = offsetRect(normal, work.left, work.top);
     }
     if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
@@ -1178,8 +1178,8 @@ LONG_PTR changeStyle(HWND hwnd, int index, DWORD value)
     if (index == GWL_EXSTYLE && (old & WS_EX_LAYERED) && !(f & WS_EX_LAYERED)) {
         // No longer layered: the window paints itself again, opaque.
         w->layer = LayerState{};
-        if (sys().backend && sys().backend->hasCompositor())
-            sys().backend->setLayer(hwnd, 255, false, 0, false);
+        if (sys().backend && sys().backend.load()->hasCompositor())
+            sys().backend.load()->setLayer(hwnd, 255, false, 0, false);
         invalidateWindow(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     sendTo(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
@@ -1351,7 +1351,7 @@ BOOL makeIsland(HWND hwnd)
     WindowSystem& s = sys();
     s.islands.push_back(hwnd);
     if (s.backend)
-        s.backend->createIsland(hwnd, topLevelOf(w)->handle);
+        s.backend.load()->createIsland(hwnd, topLevelOf(w)->handle);
     refreshIslands();
     return TRUE;
 }

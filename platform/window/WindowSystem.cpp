@@ -163,7 +163,7 @@ Window* desktopWindow()
             auto w = std::make_unique<Window>();
             w->isDesktop = true;
             w->style = WS_VISIBLE | WS_CLIPCHILDREN;
-            SIZE screen = s.backend ? s.backend->screenSize() : SIZE{1280, 1024};
+            SIZE screen = s.backend ? s.backend.load()->screenSize() : SIZE{1280, 1024};
             w->rect = RECT{0, 0, screen.cx, screen.cy};
             w->client = w->rect;
             const std::size_t index = s.slots.size();

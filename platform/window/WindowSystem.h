@@ -201,9 +201,9 @@ struct WindowSystem {
     std::vector<HWND> islands;
     std::vector<std::weak_ptr<ThreadQueue>> queues;
 
-    Backend* backend = nullptr;
+    std::atomic<Backend*> backend{nullptr};  // read by any thread (the clock)
     std::shared_ptr<ThreadQueue> inputQueue;  // the UI thread's
-    MessageObserver* observer = nullptr;
+    std::atomic<MessageObserver*> observer{nullptr};
 
     // Input state shared by the whole screen.
     std::mutex inputLock;
