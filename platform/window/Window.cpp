@@ -234,6 +234,19 @@ void finishWindow(HWND h)
     Window* w = lookup(h);
     if (!w)
         return;
+    // Children made while the window was being destroyed go first.
+    std::vector<HWND> late;
+    for (Window* c : w->children)
+        late.push_back(c->handle);
+    for (HWND c : late) {
+        if (Window* child = lookup(c); child && !child->destroying) {
+            child->destroying = true;
+            sendTo(c, WM_DESTROY, 0, 0);
+        }
+        finishWindow(c);
+    }
+    if (!lookup(h))
+        return;
     sendTo(h, WM_NCDESTROY, 0, 0);
     w = lookup(h);
     if (!w)
@@ -256,10 +269,6 @@ void finishWindow(HWND h)
     }
     if (w->surfaceMade && s.backend)
         s.backend.load()->destroySurface(h);
-    // Orphaned children (a procedure re-parented them during destruction)
-    // go with the window.
-    for (Window* c : w->children)
-        c->parent = nullptr;
     unlink(w);
     if (w->cls)
         --w->cls->windows;

@@ -336,3 +336,18 @@ TEST_F(WindowOrder, DestroyingTheActiveTopLevelHandsActivationOnBeforeDestroy)
     EXPECT_EQ(GetFocus(), other);
     EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt)
+{
+    HWND parent = child("parent", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100});
+    HWND late = nullptr;
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == parent && m == WM_DESTROY)
+            late = make("Plain", "late", WS_CHILD, RECT{0, 0, 5, 5}, parent);
+        return std::nullopt;
+    };
+    DestroyWindow(parent);
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(IsWindow(late));
+    EXPECT_FALSE(IsWindow(parent));
+}
