@@ -100,3 +100,10 @@ TEST_F(Headless, TheCaptureHoldsAPointerGrab)
     ReleaseCapture();
     EXPECT_FALSE(scr.backend().grabbed());
 }
+
+TEST_F(Headless, SleepOnTheUiThreadAdvancesTheVirtualClock)
+{
+    const DWORD before = GetTickCount();
+    Sleep(250);
+    EXPECT_EQ(GetTickCount(), before + 250);
+}
