@@ -2,7 +2,8 @@
 //
 // Retrieval order of GetMessage and PeekMessage: messages sent from other
 // threads are delivered first (while waiting, too); then posted messages in
-// the order they were posted; then input, turned into messages when
+// the order they were posted (a character made by TranslateMessage comes
+// before them); then input, turned into messages when
 // retrieved; then WM_QUIT once the quit flag is set; then WM_PAINT for a
 // visible window with an update region (parents before children, top of the
 // z-order first); then WM_TIMER, one per due timer however many periods
@@ -31,6 +32,9 @@ void PostQuitMessage(int exitCode);
 // Answers 0 for WM_QUIT, -1 for a bad window filter, else nonzero.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// WM_KEYDOWN and WM_SYSKEYDOWN of keys that type a character give
+// WM_CHAR or WM_SYSCHAR with the same lParam (US layout; Shift, Caps Lock
+// and Ctrl applied).
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
