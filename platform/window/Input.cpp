@@ -473,12 +473,15 @@ HWND SetFocus(HWND hwnd)
         if (!lookup(hwnd) || q.focus == hwnd)
             return old;
     }
+    // The focus moves first: during WM_KILLFOCUS GetFocus answers the new
+    // window, so a window that destroys itself there (an in-place editor
+    // ending its edit) leaves the focus alone.
     const HWND current = lookup(q.focus) ? q.focus : nullptr;
+    q.focus = hwnd;
     if (current)
         sendTo(current, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (!lookup(hwnd))
-        return old;
-    q.focus = hwnd;
+    if (q.focus != hwnd || !lookup(hwnd))
+        return old;  // a WM_KILLFOCUS handler moved it on
     sendTo(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(current), 0);
     return old;
 }

@@ -32,7 +32,9 @@
 //   A click on an inactive top-level raises it (SetWindowPos, HWND_TOP)
 //   before activating it.
 // SetFocus: activation of the window's top-level when it is not active,
-//   WM_KILLFOCUS to the old focus, WM_SETFOCUS to the new one.
+//   WM_KILLFOCUS to the old focus (GetFocus already answers the new one),
+//   WM_SETFOCUS to the new one unless a WM_KILLFOCUS handler moved the
+//   focus elsewhere.
 // EnableWindow (FALSE): WM_CANCELMODE (whose default handling releases a
 //   capture the window holds), WM_KILLFOCUS when the focus was inside it,
 //   WM_ENABLE (FALSE).

@@ -351,3 +351,30 @@ TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt)
     EXPECT_FALSE(IsWindow(late));
     EXPECT_FALSE(IsWindow(parent));
 }
+
+// 17.105: the in-place list ends its edit and destroys itself when it loses
+// the focus; the focus goes on to the new window and nowhere else.
+TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWindow)
+{
+    HWND list = child("list", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50});
+    HWND view = child("view", WS_CHILD | WS_VISIBLE, RECT{60, 0, 110, 50});
+    HWND focusDuringKill = nullptr;
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == list && m == WM_KILLFOCUS) {
+            focusDuringKill = GetFocus();
+            DestroyWindow(list);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    SetFocus(list);
+    scr.run();
+    scr.log().clear();
+    SetFocus(view);
+    const Names expected{"list:WM_KILLFOCUS",       "list:WM_WINDOWPOSCHANGING", "list:WM_WINDOWPOSCHANGED",
+                         "frame:WM_PARENTNOTIFY",   "list:WM_DESTROY",           "list:WM_NCDESTROY",
+                         "view:WM_SETFOCUS"};
+    EXPECT_EQ(scr.log().without({WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}).labelled(), expected) << scr.log().text();
+    EXPECT_EQ(focusDuringKill, view);
+    EXPECT_EQ(GetFocus(), view);
+}
