@@ -835,8 +835,18 @@ void changeState(HWND h, DWORD state, bool activate)
         target = RECT{-32000, -32000, -32000 + 160, -32000 + 28};
     } else if (state == WS_MAXIMIZE) {
         if (isTopLevel(w)) {
+            // The work area, unless WM_GETMINMAXINFO says otherwise.
             Backend* b = sys().backend;
-            target = b ? b->workArea() : w->parent->client;
+            const RECT work = b ? b->workArea() : w->parent->client;
+            MINMAXINFO mmi;
+            mmi.ptMaxPosition = POINT{work.left, work.top};
+            mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+            mmi.ptMaxTrackSize = mmi.ptMaxSize;
+            sendTo(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            if (!(w = lookup(h)))
+                return;
+            target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                          mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
         } else {
             target = RECT{0, 0, w->parent->client.right - w->parent->client.left,
                           w->parent->client.bottom - w->parent->client.top};

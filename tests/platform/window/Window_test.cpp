@@ -240,6 +240,18 @@ TEST_F(WindowOrder, MaximizeMinimizeAndRestoreKeepTheNormalRectangle)
     EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
     EXPECT_EQ(p.rcNormalPosition, (RECT{100, 100, 500, 400}));
 
+    // WM_GETMINMAXINFO may give another maximized rectangle.
+    ShowWindow(top, SW_RESTORE);
+    wt::handler() = [](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lp)->ptMaxSize = POINT{800, 600};
+        return std::nullopt;
+    };
+    ShowWindow(top, SW_SHOWMAXIMIZED);
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 800, 600}));
+    wt::handler() = nullptr;
+
     ShowWindow(top, SW_MINIMIZE);
     EXPECT_TRUE(IsIconic(top));
     EXPECT_FALSE(IsZoomed(top));
