@@ -73,7 +73,7 @@ void processSent(ThreadQueue& q)
             q.sent.pop_front();
         }
         Window* w = lookup(sm->hwnd);
-        sm->result = w && w->queue.get() == &q ? deliver(w, sm->message, sm->wParam, sm->lParam, false) : 0;
+        sm->result = w && w->queue.get() == &q ? deliver(w, sm->message, sm->wParam, sm->lParam, false, true) : 0;
         sm->done = true;
         if (sm->sender)
             sm->sender->wake();
@@ -257,7 +257,7 @@ std::string describeWait(ThreadQueue& q)
     return text;
 }
 
-LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted)
+LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread)
 {
     ThreadQueue& q = *w->queue;
     const HWND h = w->handle;
@@ -267,7 +267,7 @@ LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool post
         cwp.message = message;
         cwp.wParam = wParam;
         cwp.lParam = lParam;
-        callHooks(q, WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&cwp));
+        callHooks(q, WH_CALLWNDPROC, HC_ACTION, fromOtherThread ? 0 : 1, reinterpret_cast<LPARAM>(&cwp));
         if (!(w = lookup(h)))
             return 0;
     }

@@ -263,7 +263,8 @@ std::string describeWait(ThreadQueue& q);
 // Sends a message to a window of this thread (or marshals it to its owner).
 LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure with the observer and WH_CALLWNDPROC hooks.
-LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted);
+// fromOtherThread: a message another thread sent (WH_CALLWNDPROC sees 0).
+LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread = false);
 
 // The client rectangle the default procedure gives a window rectangle.
 RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect);
