@@ -5,6 +5,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/Windows.h"
 
 #include <algorithm>
 
@@ -447,6 +448,82 @@ int ReleaseDC(HWND, HDC dc)
         present(topLevelOf(w), owned->clip());
     }
     return 1;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update, RECT* updateRect,
+                   UINT flags)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop)
+        return ERROR;
+    const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    const RECT area = scroll ? intersectRects(*scroll, client) : client;
+    const RECT limit = clip ? intersectRects(*clip, client) : client;
+    HideCaret(hwnd);
+
+    // Pixels: what shows of the area moves to where it lands inside the
+    // limit and inside what shows.
+    Window* top = topLevelOf(w);
+    ensureSurface(top);
+    const RECT c = clientRectInTop(w);
+    Region visible = visibleRegion(w, true, false);
+    visible.offset(-c.left, -c.top);
+    Region source(area);
+    source.intersect(visible);
+    Region moved = source;
+    moved.offset(dx, dy);
+    moved.intersect(limit);
+    moved.intersect(visible);
+    if (!moved.empty() && !lockedOut(w)) {
+        Region clipTop = moved;
+        clipTop.offset(c.left, c.top);
+        DeviceContext target(top->surface.get(), POINT{c.left, c.top}, clipTop, hwnd);
+        DeviceContext from(top->surface.get(), POINT{c.left, c.top}, Region(top->surface->bounds()), hwnd);
+        target.copyFrom(area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, from, area.left,
+                        area.top);
+        present(top, clipTop);
+    }
+
+    // The pending update region inside the area moves along.
+    Region pendingInside = w->update;
+    pendingInside.intersect(area);
+    if (!pendingInside.empty()) {
+        w->update.subtract(area);
+        pendingInside.offset(dx, dy);
+        pendingInside.intersect(limit);
+        w->update.unite(pendingInside);
+    }
+
+    Region uncovered(area);
+    uncovered.intersect(limit);
+    uncovered.subtract(moved);
+    if (flags & SW_INVALIDATE)
+        invalidateWindow(w, &uncovered, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0u) | RDW_ALLCHILDREN);
+    if (flags & SW_SCROLLCHILDREN) {
+        std::vector<HWND> kids;
+        for (Window* k : w->children)
+            if (!scroll || !isRectEmpty(intersectRects(k->rect, area)))
+                kids.push_back(k->handle);
+        for (HWND k : kids)
+            if (Window* kid = lookup(k))
+                // Children keep no pixels of their own: each repaints where
+                // it lands, and what it uncovers is repainted too.
+                SetWindowPos(k, nullptr, kid->rect.left + dx, kid->rect.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowCaret(hwnd);
+    if (update)
+        *update = uncovered;
+    if (updateRect)
+        *updateRect = uncovered.box();
+    const std::size_t bands = uncovered.rects().size();
+    return bands == 0 ? NULLREGION : bands == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    const UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0u : SW_SCROLLCHILDREN);
+    return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE : FALSE;
 }
 
 bool getVisibleRegion(HWND hwnd, Region* out)

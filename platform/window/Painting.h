@@ -56,6 +56,24 @@ HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags);
 // is discarded until the lock ends, and what was discarded is repainted then.
 BOOL LockWindowUpdate(HWND hwnd);
 
+constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+constexpr UINT SW_INVALIDATE = 0x0002;
+constexpr UINT SW_ERASE = 0x0004;
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+// Moves the pixels of the scroll rectangle (client coordinates; null: the
+// whole client area) by (dx, dy) within the clip rectangle, where the window
+// shows; the pending update region there moves along. What the move
+// uncovers is returned in update and updateRect and, with SW_INVALIDATE,
+// invalidated (erased with SW_ERASE). SW_SCROLLCHILDREN moves the children
+// that meet the scroll rectangle too. Answers the kind of the uncovered
+// region.
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update, RECT* updateRect,
+                   UINT flags);
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
 // The visible part of a window (client coordinates) under Win32's clipping
 // rules: ancestors' client areas, siblings above for WS_CLIPSIBLINGS,
 // children for WS_CLIPCHILDREN.

@@ -241,3 +241,34 @@ TEST_F(Paint, TheCaretBlinksByInvertingItsRectangle)
     DestroyCaret();
     EXPECT_EQ(at(frame, 5, 5), RGB(0, 0, 0));
 }
+
+TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
+    scr.run();
+    HDC dc = GetDC(frame);
+    dc->fillSolid(RECT{0, 0, 100, 10}, RGB(255, 0, 0));  // a red band at the top
+    ReleaseDC(frame, dc);
+    const RECT bottom{0, 90, 100, 100};
+    InvalidateRect(frame, &bottom, FALSE);  // pending at the bottom
+    Region uncovered;
+    RECT box;
+    const int kind = ScrollWindowEx(frame, 0, 20, nullptr, nullptr, &uncovered, &box, SW_INVALIDATE);
+    EXPECT_EQ(kind, SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{0, 0, 100, 20}));
+    EXPECT_EQ(at(frame, 50, 25), RGB(255, 0, 0)) << "the band moved down by 20";
+    Region pending;
+    ASSERT_TRUE(getUpdateRegion(frame, &pending));
+    Region expected(RECT{0, 0, 100, 20});  // the pending part moved out of the client area
+    EXPECT_EQ(pending, expected);
+
+    HWND child = window("child", WS_CHILD | WS_VISIBLE, RECT{10, 40, 30, 60}, frame, RGB(0, 255, 0));
+    scr.run();
+    ScrollWindow(frame, 5, 0, nullptr, nullptr);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r, (RECT{15, 40, 35, 60})) << "children scroll with the whole client area";
+    scr.run();
+    EXPECT_EQ(at(frame, 16, 50), RGB(0, 255, 0));
+    EXPECT_EQ(at(frame, 12, 50), RGB(0, 0, 0));
+}
