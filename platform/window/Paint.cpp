@@ -87,6 +87,43 @@ void updateNow(HWND h, bool children)
         updateNow(c, true);
 }
 
+// Frames and backgrounds that wait are drawn now; the update regions stay
+// for WM_PAINT.
+void eraseNow(HWND h, bool children)
+{
+    Window* w = lookup(h);
+    if (!w || !reallyVisible(w))
+        return;
+    if (w->frameDirty) {
+        w->frameDirty = false;
+        sendTo(h, WM_NCPAINT, 1, 0);
+        if (!(w = lookup(h)))
+            return;
+    }
+    if (w->erase && !w->update.empty()) {
+        w->erase = false;
+        Window* top = topLevelOf(w);
+        ensureSurface(top);
+        const RECT c = clientRectInTop(w);
+        Region clip = visibleRegion(w, true, false);
+        Region update = w->update;
+        update.offset(c.left, c.top);
+        clip.intersect(update);
+        HDC dc = keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{c.left, c.top}, std::move(clip), h));
+        sendTo(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ReleaseDC(h, dc);
+        if (!(w = lookup(h)))
+            return;
+    }
+    if (!children)
+        return;
+    std::vector<HWND> kids;
+    for (Window* c : w->children)
+        kids.push_back(c->handle);
+    for (HWND c : kids)
+        eraseNow(c, true);
+}
+
 }  // namespace
 
 Region visibleRegion(const Window* w, bool clientArea, bool forIsland)
@@ -321,8 +358,11 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
     }
     Window* w = lookup(hwnd);
     invalidateWindow(w, area.get(), flags);
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-        updateNow(hwnd, (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN));
+    const bool children = (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN);
+    if (flags & RDW_UPDATENOW)
+        updateNow(hwnd, children);
+    else if (flags & RDW_ERASENOW)
+        eraseNow(hwnd, children);
     return TRUE;
 }
 

@@ -272,3 +272,18 @@ TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
     EXPECT_EQ(at(frame, 16, 50), RGB(0, 255, 0));
     EXPECT_EQ(at(frame, 12, 50), RGB(0, 0, 0));
 }
+
+TEST_F(Paint, EraseNowErasesWithoutPaintingAndUpdateNowPaints)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(7, 7, 7));
+    scr.run();
+    scr.log().clear();
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+    EXPECT_EQ(scr.log().names(), (std::vector<std::string>{"WM_ERASEBKGND"}));
+    RECT r;
+    EXPECT_TRUE(GetUpdateRect(frame, &r, FALSE)) << "the update region waits for WM_PAINT";
+    scr.log().clear();
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW);
+    EXPECT_EQ(scr.log().names(), (std::vector<std::string>{"WM_PAINT"})) << "already erased";
+    EXPECT_FALSE(GetUpdateRect(frame, &r, FALSE));
+}
