@@ -394,6 +394,13 @@ void activateWindow(Window* top, WORD how)
     const HWND oldHandle = lookup(q.active) ? q.active : nullptr;
     if (newHandle == oldHandle)
         return;
+    if (newHandle) {
+        CBTACTIVATESTRUCT cbt;
+        cbt.fMouse = how == WA_CLICKACTIVE ? TRUE : FALSE;
+        cbt.hWndActive = oldHandle;
+        if (callHooks(q, WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(newHandle), reinterpret_cast<LPARAM>(&cbt)))
+            return;
+    }
     if (oldHandle) {
         sendTo(oldHandle, WM_NCACTIVATE, FALSE, 0);
         if (lookup(oldHandle))
@@ -467,6 +474,9 @@ HWND SetFocus(HWND hwnd)
             return nullptr;
     if (hwnd == old)
         return old;
+    if (callHooks(q, WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)) ||
+        !(w = lookup(hwnd)))
+        return nullptr;
     Window* top = topLevelOf(w);
     if (top->handle != q.active) {
         activateWindow(top, WA_ACTIVE);

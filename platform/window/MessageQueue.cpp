@@ -619,7 +619,8 @@ LRESULT callHooks(ThreadQueue& q, int kind, int code, WPARAM wParam, LPARAM lPar
 
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId)
 {
-    if (!proc || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE))
+    if (!proc || (kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE &&
+                  kind != WH_CBT))
         return nullptr;
     if (threadId != 0 && threadId != win::GetCurrentThreadId())
         return nullptr;

@@ -14,6 +14,8 @@
 
 namespace win {
 
+struct CREATESTRUCT;
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends without waiting when the window belongs to another thread.
 BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +60,18 @@ struct MOUSEHOOKSTRUCT {
     UINT_PTR dwExtraInfo = 0;
 };
 
+// WH_CBT's HCBT_CREATEWND: the creation under way (its window already has
+// its handle, no message has been sent yet).
+struct CBT_CREATEWND {
+    CREATESTRUCT* lpcs = nullptr;
+    HWND hwndInsertAfter = nullptr;
+};
+
+struct CBTACTIVATESTRUCT {
+    BOOL fMouse = FALSE;
+    HWND hWndActive = nullptr;
+};
+
 struct CWPSTRUCT {
     LPARAM lParam = 0;
     WPARAM wParam = 0;
@@ -66,6 +80,8 @@ struct CWPSTRUCT {
 };
 
 // Hooks are kept per thread; threadId 0 installs on the calling thread.
+// WH_CBT is asked before a window is created (before its first message),
+// destroyed, activated or given the focus; a nonzero answer forbids it.
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

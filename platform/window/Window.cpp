@@ -475,6 +475,23 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     cs.lpszClass = cls->name.c_str();
     cs.dwExStyle = exStyle;
 
+    {
+        CBT_CREATEWND cbt;
+        cbt.lpcs = &cs;
+        cbt.hwndInsertAfter = HWND_TOP;
+        if (callHooks(currentQueue(), WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(h),
+                      reinterpret_cast<LPARAM>(&cbt))) {
+            // Refused before any message: the window goes without a word.
+            if ((w = lookup(h))) {
+                unlink(w);
+                --w->cls->windows;
+                releaseHandle(w);
+            }
+            return nullptr;
+        }
+        if (!(w = lookup(h)))
+            return nullptr;
+    }
     if (top && parent == desktop) {
         MINMAXINFO mmi;
         SIZE screen = sys().backend ? sys().backend.load()->screenSize() : SIZE{1280, 1024};
@@ -515,6 +532,8 @@ BOOL DestroyWindow(HWND h)
 {
     Window* w = lookup(h);
     if (!w || w->isDesktop || w->destroying)
+        return FALSE;
+    if (callHooks(*w->queue, WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0) || !(w = lookup(h)))
         return FALSE;
     w->destroying = true;
     // Owned top-levels go first.

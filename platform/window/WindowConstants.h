@@ -250,8 +250,14 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 constexpr int WH_KEYBOARD = 2;
 constexpr int WH_GETMESSAGE = 3;
 constexpr int WH_CALLWNDPROC = 4;
+constexpr int WH_CBT = 5;
 constexpr int WH_MOUSE = 7;
 constexpr int HC_ACTION = 0;
+// WH_CBT codes: a nonzero answer forbids the operation.
+constexpr int HCBT_CREATEWND = 3;
+constexpr int HCBT_DESTROYWND = 4;
+constexpr int HCBT_ACTIVATE = 5;
+constexpr int HCBT_SETFOCUS = 9;
 
 // TrackMouseEvent.
 constexpr DWORD TME_HOVER = 0x00000001;

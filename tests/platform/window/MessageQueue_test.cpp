@@ -243,3 +243,36 @@ TEST_F(Queue, AWorkerThreadsWindowsGoWhenTheThreadEnds)
     EXPECT_FALSE(IsWindow(marshal));
     EXPECT_FALSE(PostMessage(marshal, 1125, 0, 0));
 }
+
+namespace {
+HHOOK cbtHook = nullptr;
+std::vector<int> cbtCodes;
+}  // namespace
+
+TEST_F(Queue, ACbtHookSeesCreationFirstAndMayForbidIt)
+{
+    cbtCodes.clear();
+    cbtHook = SetWindowsHookEx(
+        WH_CBT,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            cbtCodes.push_back(code);
+            if (code == HCBT_CREATEWND) {
+                auto* cbt = reinterpret_cast<CBT_CREATEWND*>(lp);
+                if (std::string(cbt->lpcs->lpszName) == "forbidden")
+                    return 1;
+            }
+            return CallNextHookEx(cbtHook, code, wp, lp);
+        },
+        nullptr, 0);
+    scr.log().clear();
+    EXPECT_EQ(make("Plain", "forbidden", WS_CHILD, RECT{0, 0, 5, 5}, w), nullptr);
+    EXPECT_TRUE(scr.log().names().empty()) << "a refused window gets no message";
+    HWND allowed = make("Plain", "allowed", WS_CHILD | WS_VISIBLE, RECT{0, 0, 5, 5}, w);
+    ASSERT_NE(allowed, nullptr);
+    SetFocus(allowed);
+    DestroyWindow(allowed);
+    UnhookWindowsHookEx(cbtHook);
+    // The last: the focus goes back to the parent of the destroyed window.
+    const std::vector<int> expected{HCBT_CREATEWND, HCBT_CREATEWND, HCBT_SETFOCUS, HCBT_DESTROYWND, HCBT_SETFOCUS};
+    EXPECT_EQ(cbtCodes, expected);
+}
