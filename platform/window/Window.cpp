@@ -302,6 +302,42 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc)
     return c->atom;
 }
 
+ATOM RegisterClass(const WNDCLASS* wc)
+{
+    if (!wc)
+        return 0;
+    WNDCLASSEX ex;
+    ex.style = wc->style;
+    ex.lpfnWndProc = wc->lpfnWndProc;
+    ex.cbClsExtra = wc->cbClsExtra;
+    ex.cbWndExtra = wc->cbWndExtra;
+    ex.hInstance = wc->hInstance;
+    ex.hIcon = wc->hIcon;
+    ex.hCursor = wc->hCursor;
+    ex.hbrBackground = wc->hbrBackground;
+    ex.lpszMenuName = wc->lpszMenuName;
+    ex.lpszClassName = wc->lpszClassName;
+    return RegisterClassEx(&ex);
+}
+
+BOOL GetClassInfo(HINSTANCE instance, const char* name, WNDCLASS* out)
+{
+    WNDCLASSEX ex;
+    if (!out || !GetClassInfoEx(instance, name, &ex))
+        return FALSE;
+    out->style = ex.style;
+    out->lpfnWndProc = ex.lpfnWndProc;
+    out->cbClsExtra = ex.cbClsExtra;
+    out->cbWndExtra = ex.cbWndExtra;
+    out->hInstance = ex.hInstance;
+    out->hIcon = ex.hIcon;
+    out->hCursor = ex.hCursor;
+    out->hbrBackground = ex.hbrBackground;
+    out->lpszMenuName = nullptr;
+    out->lpszClassName = ex.lpszClassName;
+    return TRUE;
+}
+
 BOOL UnregisterClass(const char* name, HINSTANCE)
 {
     std::shared_ptr<WindowClass> c = findClass(name);

@@ -75,6 +75,20 @@ struct WNDCLASSEX {
     HICON hIconSm = nullptr;
 };
 
+// The older class record, without the small icon.
+struct WNDCLASS {
+    UINT style = 0;
+    WNDPROC lpfnWndProc = nullptr;
+    int cbClsExtra = 0;
+    int cbWndExtra = 0;
+    HINSTANCE hInstance = nullptr;
+    HICON hIcon = nullptr;
+    HCURSOR hCursor = nullptr;
+    HBRUSH hbrBackground = nullptr;
+    const char* lpszMenuName = nullptr;
+    const char* lpszClassName = nullptr;
+};
+
 struct CREATESTRUCT {
     void* lpCreateParams = nullptr;
     HINSTANCE hInstance = nullptr;
@@ -118,7 +132,10 @@ struct MINMAXINFO {
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
+// Fails for a name already registered (names ignore case).
 ATOM RegisterClassEx(const WNDCLASSEX* wc);
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* out);
 // Fails while windows of the class exist.
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
 BOOL GetClassInfoEx(HINSTANCE instance, const char* className, WNDCLASSEX* out);

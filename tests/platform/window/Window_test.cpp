@@ -390,3 +390,28 @@ TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWind
     EXPECT_EQ(focusDuringKill, view);
     EXPECT_EQ(GetFocus(), view);
 }
+
+TEST_F(WindowOrder, ClassesAreFoundByNameWithoutRegardToCaseAndRegisteredOnce)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = wt::testProc;
+    wc.style = CS_DBLCLKS;
+    wc.cbWndExtra = 8;
+    wc.lpszClassName = "Afx:Test";
+    const ATOM atom = RegisterClass(&wc);
+    ASSERT_NE(atom, 0);
+    EXPECT_EQ(RegisterClass(&wc), 0) << "a second registration fails";
+    WNDCLASS found;
+    ASSERT_TRUE(GetClassInfo(nullptr, "AFX:TEST", &found));
+    EXPECT_EQ(found.style, static_cast<UINT>(CS_DBLCLKS));
+    HWND h = make("afx:test", "x", WS_CHILD, RECT{0, 0, 1, 1}, frame);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetClassLongPtr(h, GCW_ATOM), atom);
+    SetWindowLongPtr(h, 0, 0x1234);
+    EXPECT_EQ(GetWindowLongPtr(h, 0), 0x1234) << "the class's extra window bytes";
+    EXPECT_EQ(SetWindowLongPtr(h, 8, 1), 0) << "past the extra bytes";
+    EXPECT_FALSE(UnregisterClass("Afx:Test", nullptr)) << "a window of the class exists";
+    DestroyWindow(h);
+    EXPECT_TRUE(UnregisterClass("Afx:Test", nullptr));
+    EXPECT_EQ(make("Afx:Test", "x", WS_CHILD, RECT{0, 0, 1, 1}, frame), nullptr);
+}
