@@ -15,6 +15,8 @@ namespace uitest {
 
 Screen::Screen(win::SIZE size) : backend_(size), script_(backend_)
 {
+    // Other threads' posts arrive well within this; a longer wait is a hang.
+    backend_.setRealWaitLimit(2000);
     win::setBackend(&backend_);
     win::setMessageObserver(&log_);
 }

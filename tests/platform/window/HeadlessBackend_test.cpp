@@ -107,3 +107,19 @@ TEST_F(Headless, SleepOnTheUiThreadAdvancesTheVirtualClock)
     Sleep(250);
     EXPECT_EQ(GetTickCount(), before + 250);
 }
+
+TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
+{
+    HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    scr.run();
+    SetTimer(w, 1, 1000, nullptr);  // only the script's clock could reach it
+    const auto start = std::chrono::steady_clock::now();
+    MSG m;
+    try {
+        GetMessage(&m, nullptr, 0, 0);
+        FAIL() << "GetMessage returned " << messageName(m.message);
+    } catch (const HeadlessScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("only the clock"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
