@@ -653,9 +653,20 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
         w->surfaceMade = false;
         w->surface.reset();
     }
-    if (w->island && sys().backend) {
-        sys().backend.load()->destroyIsland(hwnd);
-        sys().backend.load()->createIsland(hwnd, topLevelOf(w)->handle);
+    // Islands in the moved tree become native children of their new
+    // top-level (the X11 back end reparents them), then get their geometry
+    // and shape afresh.
+    if (Backend* b = sys().backend) {
+        for (HWND i : sys().islands) {
+            Window* island = lookup(i);
+            if (!island || !isDescendant(w, island))
+                continue;
+            b->destroyIsland(i);
+            b->createIsland(i, topLevelOf(island)->handle);
+            island->islandRect = RECT{-1, -1, -1, -1};
+            island->islandVisible = false;
+            island->islandShape = Region(RECT{0, 0, 1, 1});
+        }
     }
     if (visible)
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);

@@ -287,3 +287,21 @@ TEST_F(Paint, EraseNowErasesWithoutPaintingAndUpdateNowPaints)
     EXPECT_EQ(scr.log().names(), (std::vector<std::string>{"WM_PAINT"})) << "already erased";
     EXPECT_FALSE(GetUpdateRect(frame, &r, FALSE));
 }
+
+// A docked pane holding a web island floats off into a frame of its own.
+TEST_F(Paint, IslandsMoveWithTheirPaneToAnotherTopLevel)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, RGB(0, 0, 0));
+    HWND floating = window("floating", WS_POPUP | WS_VISIBLE, RECT{500, 0, 800, 200}, nullptr, RGB(0, 0, 0));
+    HWND pane = window("pane", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, frame, RGB(1, 1, 1));
+    HWND web = window("web", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 110}, pane, RGB(2, 2, 2));
+    ASSERT_TRUE(makeIsland(web));
+    EXPECT_EQ(scr.backend().islands().at(web).topLevel, frame);
+    SetParent(pane, floating);
+    scr.run();
+    const auto& state = scr.backend().islands().at(web);
+    EXPECT_EQ(state.topLevel, floating);
+    EXPECT_TRUE(state.visible);
+    EXPECT_EQ(state.rect, (RECT{10, 10, 110, 110}));
+    EXPECT_EQ(state.shape.rects(), std::vector<RECT>{(RECT{0, 0, 100, 100})});
+}
