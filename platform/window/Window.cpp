@@ -17,6 +17,12 @@ namespace win {
 
 namespace {
 
+// Coordinates travel as 16-bit halves of message parameters.
+constexpr int kLargestCoordinate = 32767;
+// The largest top-level: larger than any screen, small enough that its
+// buffer (4 bytes a pixel) stays a sane allocation.
+constexpr int kLargestTopLevel = 8192;
+
 bool sameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
 
 // Class atoms may stand for names, as MAKEINTATOM does.
@@ -475,8 +481,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         width = top && !(style & WS_POPUP) ? 640 : 0;
         height = top && !(style & WS_POPUP) ? 480 : 0;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+    width = std::clamp(width, 0, top ? kLargestTopLevel : kLargestCoordinate);
+    height = std::clamp(height, 0, top ? kLargestTopLevel : kLargestCoordinate);
+    x = std::clamp(x, -kLargestCoordinate, kLargestCoordinate);
+    y = std::clamp(y, -kLargestCoordinate, kLargestCoordinate);
 
     auto object = std::make_unique<Window>();
     Window* w = object.get();
@@ -792,7 +800,12 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     }
     const RECT oldRect = w->rect;
     const RECT oldClient = w->client;
-    RECT newRect{wp.x, wp.y, wp.x + std::max(wp.cx, 0), wp.y + std::max(wp.cy, 0)};
+    // Sizes and places are bounded whatever a caller (or a stored
+    // placement) asks: a top-level's buffer is allocated at its size.
+    const int largest = isTopLevel(w) ? kLargestTopLevel : kLargestCoordinate;
+    wp.x = std::clamp(wp.x, -kLargestCoordinate, kLargestCoordinate);
+    wp.y = std::clamp(wp.y, -kLargestCoordinate, kLargestCoordinate);
+    RECT newRect{wp.x, wp.y, wp.x + std::clamp(wp.cx, 0, largest), wp.y + std::clamp(wp.cy, 0, largest)};
     const bool sized = (newRect.right - newRect.left != oldRect.right - oldRect.left) ||
                        (newRect.bottom - newRect.top != oldRect.bottom - oldRect.top);
     RECT newClient = offsetRect(oldClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
@@ -1011,7 +1024,10 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
     Window* w = lookup(hwnd);
     if (!w || !p || p->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
+    // A stored record may hold anything: coordinates are bounded first.
     RECT normal = p->rcNormalPosition;
+    for (LONG* v : {&normal.left, &normal.top, &normal.right, &normal.bottom})
+        *v = std::clamp<LONG>(*v, -kLargestCoordinate, kLargestCoordinate);
     if (isTopLevel(w) && sys().backend) {
         const RECT work = sys().backend.load()->workArea();
         normal = offsetRect(normal, work.left, work.top);

@@ -415,3 +415,21 @@ TEST_F(WindowOrder, ClassesAreFoundByNameWithoutRegardToCaseAndRegisteredOnce)
     EXPECT_TRUE(UnregisterClass("Afx:Test", nullptr));
     EXPECT_EQ(make("Afx:Test", "x", WS_CHILD, RECT{0, 0, 1, 1}, frame), nullptr);
 }
+
+TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks)
+{
+    HWND top = make("Plain", "top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    WINDOWPLACEMENT p;
+    GetWindowPlacement(top, &p);
+    p.rcNormalPosition = RECT{-2000000000, 0, 2000000000, 2000000000};  // a hostile stored placement
+    SetWindowPlacement(top, &p);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, -32767);
+    EXPECT_EQ(r.right - r.left, 8192);
+    EXPECT_EQ(r.bottom - r.top, 8192);
+    scr.run();
+    const Surface* buffer = topLevelSurface(top);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->width(), 8192);
+}
