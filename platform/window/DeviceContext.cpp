@@ -1,10 +1,21 @@
 #include "platform/window/DeviceContext.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace win {
+
+namespace {
+
+// Logical coordinates far outside any buffer are pulled in before they are
+// offset, so that no arithmetic on them overflows.
+constexpr int kFar = 1 << 28;
+int bound(int v) { return std::clamp(v, -kFar, kFar); }
+RECT bound(const RECT& r) { return RECT{bound(r.left), bound(r.top), bound(r.right), bound(r.bottom)}; }
+
+}  // namespace
 
 DeviceContext::DeviceContext(Surface* surface, POINT origin, Region clip, HWND window)
     : surface_(surface), origin_(origin), clip_(std::move(clip)), window_(window)
@@ -17,7 +28,7 @@ void DeviceContext::fillSolid(const RECT& rect, COLORREF color)
 {
     if (!surface_)
         return;
-    Region area(offsetRect(rect, origin_.x, origin_.y));
+    Region area(offsetRect(bound(rect), origin_.x, origin_.y));
     area.intersect(clip_);
     const std::uint32_t value = pixelOf(color);
     for (const RECT& r : area.rects())
@@ -28,6 +39,12 @@ void DeviceContext::copyFrom(int x, int y, int width, int height, const DeviceCo
 {
     if (!surface_ || !source.surface_ || width <= 0 || height <= 0)
         return;
+    x = bound(x);
+    y = bound(y);
+    sx = bound(sx);
+    sy = bound(sy);
+    width = std::min(width, kFar);
+    height = std::min(height, kFar);
     // Destination pixels whose source pixel lies in the source buffer.
     const int dx = x + origin_.x;
     const int dy = y + origin_.y;
@@ -53,7 +70,7 @@ COLORREF DeviceContext::pixel(int x, int y) const
 {
     if (!surface_)
         return CLR_INVALID;
-    POINT p{x + origin_.x, y + origin_.y};
+    POINT p{bound(x) + origin_.x, bound(y) + origin_.y};
     if (!clip_.contains(p))
         return CLR_INVALID;
     return colorOf(surface_->pixel(p.x, p.y));

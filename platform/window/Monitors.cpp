@@ -80,8 +80,10 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
     }
     if (best)
         return best;
-    return fallback(all, POINT{rect->left + (rect->right - rect->left) / 2, rect->top + (rect->bottom - rect->top) / 2},
-                    flags);
+    const auto middle = [](LONG a, LONG b) {
+        return static_cast<LONG>((static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b)) / 2);
+    };
+    return fallback(all, POINT{middle(rect->left, rect->right), middle(rect->top, rect->bottom)}, flags);
 }
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)

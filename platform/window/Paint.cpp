@@ -496,6 +496,10 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return ERROR;
+    // A move past the whole client area uncovers all of it; larger ones
+    // change nothing more.
+    dx = std::clamp(dx, -65536, 65536);
+    dy = std::clamp(dy, -65536, 65536);
     const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     const RECT area = scroll ? intersectRects(*scroll, client) : client;
     const RECT limit = clip ? intersectRects(*clip, client) : client;

@@ -14,9 +14,20 @@ struct Region::Impl {
 
 namespace {
 
-// pixman keeps coordinates in int32 with the same exclusive far edges.
-pixman_region32_t fromRect(const RECT& rect)
+// Rectangles are pulled into a range where widths and heights cannot
+// overflow; no window or buffer reaches its ends.
+constexpr LONG kFar = 1 << 29;
+
+RECT bounded(const RECT& r)
 {
+    auto b = [](LONG v) { return std::clamp(v, -kFar, kFar); };
+    return RECT{b(r.left), b(r.top), b(r.right), b(r.bottom)};
+}
+
+// pixman keeps coordinates in int32 with the same exclusive far edges.
+pixman_region32_t fromRect(const RECT& input)
+{
+    const RECT rect = bounded(input);
     pixman_region32_t r;
     if (isRectEmpty(rect))
         pixman_region32_init(&r);
@@ -89,8 +100,9 @@ void Region::clear()
 
 void Region::unite(const Region& other) { pixman_region32_union(&impl_->r, &impl_->r, &other.impl_->r); }
 
-void Region::unite(const RECT& rect)
+void Region::unite(const RECT& input)
 {
+    const RECT rect = bounded(input);
     if (isRectEmpty(rect))
         return;
     pixman_region32_union_rect(&impl_->r, &impl_->r, rect.left, rect.top, static_cast<unsigned>(rect.right - rect.left),
@@ -115,7 +127,10 @@ void Region::subtract(const RECT& rect)
     pixman_region32_fini(&r);
 }
 
-void Region::offset(int dx, int dy) { pixman_region32_translate(&impl_->r, dx, dy); }
+void Region::offset(int dx, int dy)
+{
+    pixman_region32_translate(&impl_->r, std::clamp(dx, -kFar, kFar), std::clamp(dy, -kFar, kFar));
+}
 
 bool Region::operator==(const Region& other) const { return pixman_region32_equal(&impl_->r, &other.impl_->r); }
 

@@ -28,3 +28,11 @@ TEST(Region, EmptyRectanglesAddNothing)
     r.intersect(RECT{3, 3, 4, 4});
     EXPECT_TRUE(r.empty());
 }
+
+TEST(Region, HostileRectanglesAreBoundedInsteadOfOverflowing)
+{
+    Region r(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
+    EXPECT_TRUE(r.contains(POINT{0, 0}));
+    r.intersect(RECT{0, 0, 10, 10});
+    EXPECT_EQ(r.box(), (RECT{0, 0, 10, 10}));
+}
