@@ -34,8 +34,9 @@ HMONITOR handleOf(std::size_t index) { return reinterpret_cast<HMONITOR>(static_
 
 std::int64_t distanceSquared(const RECT& r, POINT p)
 {
-    const std::int64_t dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - r.right + 1 : 0);
-    const std::int64_t dy = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - r.bottom + 1 : 0);
+    const std::int64_t x = p.x, y = p.y;
+    const std::int64_t dx = x < r.left ? r.left - x : (x >= r.right ? x - r.right + 1 : 0);
+    const std::int64_t dy = y < r.top ? r.top - y : (y >= r.bottom ? y - r.bottom + 1 : 0);
     return dx * dx + dy * dy;
 }
 
