@@ -251,6 +251,9 @@ void injectInput(const RawInput& input)
     std::shared_ptr<ThreadQueue> q = s.inputQueue ? s.inputQueue : currentQueueShared();
     const DWORD time = tickNow();
     RawInput in = input;
+    // Pointer positions are 16-bit screen coordinates, as messages carry them.
+    in.point.x = std::clamp<LONG>(in.point.x, -32768, 32767);
+    in.point.y = std::clamp<LONG>(in.point.y, -32768, 32767);
     if (isMouse(in.kind) && in.kind != RawInput::Kind::Wheel) {
         std::lock_guard<std::mutex> guard(s.inputLock);
         if (s.cursorClipped) {
