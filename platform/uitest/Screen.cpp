@@ -5,7 +5,7 @@
 #include "platform/win/Threads.h"
 #include "platform/window/Painting.h"
 #include "platform/window/RawInput.h"
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -83,11 +83,11 @@ void Screen::run()
     }
 }
 
-win::Surface Screen::snapshot(win::HWND hwnd) const
+win::PixelBuffer Screen::snapshot(win::HWND hwnd) const
 {
     win::RECT client;
-    win::Surface out;
-    const win::Surface* buffer = win::topLevelSurface(hwnd);
+    win::PixelBuffer out;
+    const win::PixelBuffer* buffer = win::topLevelSurface(hwnd);
     if (!buffer || !win::GetClientRect(hwnd, &client))
         return out;
     win::POINT origin{0, 0};
@@ -102,7 +102,7 @@ win::Surface Screen::snapshot(win::HWND hwnd) const
     return out;
 }
 
-win::Surface Screen::screen() const { return backend_.screen(); }
+win::PixelBuffer Screen::screen() const { return backend_.screen(); }
 
 std::vector<win::RECT> Screen::islandShape(win::HWND island) const
 {

@@ -6,7 +6,7 @@
 
 #include "platform/uitest/MessageLog.h"
 #include "platform/uitest/Script.h"
-#include "platform/window/Surface.h"
+#include "platform/window/PixelBuffer.h"
 #include "platform/window/WinTypes.h"
 #include "platform/window/headless/HeadlessBackend.h"
 
@@ -33,9 +33,9 @@ public:
     win::HeadlessBackend& backend() { return backend_; }
 
     // The client area's pixels as painted in its top-level's buffer.
-    win::Surface snapshot(win::HWND hwnd) const;
+    win::PixelBuffer snapshot(win::HWND hwnd) const;
     // The virtual screen: visible top-levels composed bottom to top.
-    win::Surface screen() const;
+    win::PixelBuffer screen() const;
     // The island's shape as the back end last received it (island window
     // coordinates).
     std::vector<win::RECT> islandShape(win::HWND island) const;

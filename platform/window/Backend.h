@@ -4,14 +4,14 @@
 // one the desktop.
 #pragma once
 
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 #include "platform/window/WinTypes.h"
 
 #include <string>
 
 namespace win {
 
-class Surface;
+class PixelBuffer;
 
 // Why and until when a UI thread is about to block.
 struct WaitRequest {
@@ -53,7 +53,7 @@ public:
     // changed (only called while a compositor runs).
     virtual void setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel) = 0;
     // The pixels of a top-level changed inside dirty (window coordinates).
-    virtual void present(HWND window, const Surface& pixels, const Region& dirty) = 0;
+    virtual void present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty) = 0;
 
     // Native islands: windows whose pixels another renderer owns.
     virtual void createIsland(HWND island, HWND topLevel) = 0;
@@ -61,13 +61,13 @@ public:
     // Position in the top-level's window coordinates.
     virtual void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) = 0;
     // The part of the island that shows, in the island's window coordinates.
-    virtual void setIslandShape(HWND island, const Region& shape) = 0;
+    virtual void setIslandShape(HWND island, const BandRegion& shape) = 0;
 
     // Desktop drawing (trackers, inverted frames, drag images): the surface
     // holds what the screen shows now, in screen coordinates; drawing ends
     // with the area that changed.
-    virtual Surface* beginDesktopDrawing() = 0;
-    virtual void endDesktopDrawing(const Region& dirty) = 0;
+    virtual PixelBuffer* beginDesktopDrawing() = 0;
+    virtual void endDesktopDrawing(const BandRegion& dirty) = 0;
 
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;

@@ -3,7 +3,7 @@
 // commands, and the move and size loops of captions and sizing borders.
 #include "platform/window/Windows.h"
 
-#include "platform/window/DeviceContext.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -214,11 +214,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND: {
+        // The class brush, painted by the drawing layer.
         if (!w->cls || !w->cls->background)
             return 0;
         RECT r;
         GetClientRect(hwnd, &r);
-        return FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background) ? 1 : 0;
+        BrushPainter paint = brushPainter();
+        return paint && paint(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";

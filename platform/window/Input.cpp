@@ -762,7 +762,7 @@ void invertCaret(ThreadQueue& q)
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const RECT c = clientRectInTop(w);
-    Region area(RECT{c.left + q.caret.pos.x, c.top + q.caret.pos.y, c.left + q.caret.pos.x + q.caret.width,
+    BandRegion area(RECT{c.left + q.caret.pos.x, c.top + q.caret.pos.y, c.left + q.caret.pos.x + q.caret.width,
                      c.top + q.caret.pos.y + q.caret.height});
     area.intersect(visibleRegion(w, true, false));
     for (const RECT& r : area.rects())

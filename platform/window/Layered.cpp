@@ -1,6 +1,6 @@
 #include "platform/window/Layered.h"
 
-#include "platform/window/DeviceContext.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -84,18 +84,18 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dst, const SIZE* size, HDC
     w->layer.perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
     w->layer.keyed = (flags & ULW_COLORKEY) != 0;
     w->layer.key = key & 0x00FFFFFF;
-    if (source && source->surface()) {
+    if (source && paintContext(source)->surface()) {
         ensureSurface(w);
-        Surface& buffer = *w->surface;
+        PixelBuffer& buffer = *w->surface;
         const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
-        const Surface& src = *source->surface();
-        const POINT o = source->origin();
+        const PixelBuffer& src = *paintContext(source)->surface();
+        const POINT o = paintContext(source)->origin();
         // The picture replaces the window's pixels whole, alpha bytes included.
         for (int y = 0; y < buffer.height(); ++y)
             for (int x = 0; x < buffer.width(); ++x)
                 buffer.setPixel(x, y, src.pixel(x + from.x + o.x, y + from.y + o.y));
         if (sys().backend && w->surfaceMade)
-            sys().backend.load()->present(hwnd, buffer, Region(buffer.bounds()));
+            sys().backend.load()->present(hwnd, buffer, BandRegion(buffer.bounds()));
     }
     tellBackend(w);
     return TRUE;

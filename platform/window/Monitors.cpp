@@ -1,6 +1,6 @@
 #include "platform/window/Monitors.h"
 
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
 

@@ -1,7 +1,7 @@
 // Update regions, paint contexts, visible regions and island shapes.
 #include "platform/window/Painting.h"
 
-#include "platform/window/DeviceContext.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
@@ -15,7 +15,7 @@ namespace {
 
 struct OpenContexts {
     std::mutex lock;
-    std::vector<std::unique_ptr<DeviceContext>> list;
+    std::vector<std::unique_ptr<PaintContext>> list;
 };
 
 OpenContexts& openContexts()
@@ -24,21 +24,21 @@ OpenContexts& openContexts()
     return *o;
 }
 
-HDC keep(std::unique_ptr<DeviceContext> dc)
+HDC keep(std::unique_ptr<PaintContext> dc)
 {
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     o.list.push_back(std::move(dc));
-    return o.list.back().get();
+    return handleOf(o.list.back().get());
 }
 
-std::unique_ptr<DeviceContext> takeBack(HDC dc)
+std::unique_ptr<PaintContext> takeBack(HDC dc)
 {
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     for (auto it = o.list.begin(); it != o.list.end(); ++it)
-        if (it->get() == dc) {
-            std::unique_ptr<DeviceContext> owned = std::move(*it);
+        if (handleOf(it->get()) == dc) {
+            std::unique_ptr<PaintContext> owned = std::move(*it);
             o.list.erase(it);
             return owned;
         }
@@ -52,19 +52,19 @@ const Window* topOf(const Window* w)
     return w;
 }
 
-Region shapeInTop(const Window* x)
+BandRegion shapeInTop(const Window* x)
 {
     const RECT r = windowRectInTop(x);
-    Region shape(r);
+    BandRegion shape(r);
     if (x->windowRegion) {
-        Region own = *x->windowRegion;
+        BandRegion own = *x->windowRegion;
         own.offset(r.left, r.top);
         shape.intersect(own);
     }
     return shape;
 }
 
-void present(Window* top, const Region& dirty)
+void present(Window* top, const BandRegion& dirty)
 {
     WindowSystem& s = sys();
     if (s.backend && top->surfaceMade && top->surface && !dirty.empty())
@@ -105,11 +105,11 @@ void eraseNow(HWND h, bool children)
         Window* top = topLevelOf(w);
         ensureSurface(top);
         const RECT c = clientRectInTop(w);
-        Region clip = visibleRegion(w, true, false);
-        Region update = w->update;
+        BandRegion clip = visibleRegion(w, true, false);
+        BandRegion update = w->update;
         update.offset(c.left, c.top);
         clip.intersect(update);
-        HDC dc = keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{c.left, c.top}, std::move(clip), h));
+        HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{c.left, c.top}, std::move(clip), h));
         sendTo(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ReleaseDC(h, dc);
         if (!(w = lookup(h)))
@@ -126,12 +126,12 @@ void eraseNow(HWND h, bool children)
 
 }  // namespace
 
-Region visibleRegion(const Window* w, bool clientArea, bool forIsland)
+BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland)
 {
     if (!w || w->isDesktop || !reallyVisible(w))
-        return Region();
+        return BandRegion();
     const Window* top = topOf(w);
-    Region rgn(clientArea ? clientRectInTop(w) : windowRectInTop(w));
+    BandRegion rgn(clientArea ? clientRectInTop(w) : windowRectInTop(w));
     if (w->windowRegion)
         rgn.intersect(shapeInTop(w));
     if (!forIsland && (w->style & WS_CLIPCHILDREN))
@@ -162,7 +162,7 @@ bool ensureSurface(Window* w)
     if (!isTopLevel(w))
         return false;
     if (!w->surface)
-        w->surface = std::make_unique<Surface>(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+        w->surface = std::make_unique<PixelBuffer>(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
     WindowSystem& s = sys();
     if (!w->surfaceMade && s.backend && (w->style & WS_VISIBLE)) {
         w->surfaceMade = true;
@@ -181,7 +181,7 @@ void refreshIslands()
             continue;
         const bool visible = reallyVisible(w);
         const RECT rect = windowRectInTop(w);
-        Region shape;
+        BandRegion shape;
         if (visible) {
             shape = visibleRegion(w, false, true);
             shape.offset(-rect.left, -rect.top);
@@ -200,7 +200,7 @@ void refreshIslands()
     }
 }
 
-void invalidateWindow(Window* w, const Region* clientRgn, UINT flags)
+void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags)
 {
     if (!w || w->isDesktop)
         return;
@@ -208,7 +208,7 @@ void invalidateWindow(Window* w, const Region* clientRgn, UINT flags)
     if (topLevelOf(w)->layer.picture && (flags & (RDW_INVALIDATE | RDW_INTERNALPAINT)))
         return;
     const RECT box{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    Region area(box);
+    BandRegion area(box);
     if (clientRgn)
         area.intersect(*clientRgn);
     if (flags & RDW_INVALIDATE) {
@@ -236,7 +236,7 @@ void invalidateWindow(Window* w, const Region* clientRgn, UINT flags)
     for (Window* c : w->children) {
         if (!(c->style & WS_VISIBLE))
             continue;
-        Region part = area;
+        BandRegion part = area;
         part.offset(-c->client.left, -c->client.top);
         // The child's non-client area lies outside its client region; it is
         // repainted with the frame flag.
@@ -284,8 +284,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     if (!w || w->isDesktop || !ps)
         return nullptr;
     HideCaret(hwnd);
-    Region update = std::move(w->update);
-    w->update = Region();
+    BandRegion update = std::move(w->update);
+    w->update = BandRegion();
     w->internalPaint = false;
     const bool erase = w->erase;
     w->erase = false;
@@ -298,13 +298,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const RECT clientTop = clientRectInTop(w);
-    Region clip = visibleRegion(w, true, false);
-    Region updateTop = update;
+    BandRegion clip = visibleRegion(w, true, false);
+    BandRegion updateTop = update;
     updateTop.offset(clientTop.left, clientTop.top);
     clip.intersect(updateTop);
     if (lockedOut(w))
         clip.clear();
-    HDC dc = keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
+    HDC dc = keep(std::make_unique<PaintContext>(top->surface.get(), POINT{clientTop.left, clientTop.top},
                                                   std::move(clip), hwnd));
     ps->hdc = dc;
     ps->rcPaint = intersectRects(update.box(), RECT{0, 0, w->client.right - w->client.left,
@@ -324,7 +324,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
     return TRUE;
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT flags)
 {
     if (!hwnd) {
         ThreadQueue& q = currentQueue();
@@ -336,11 +336,11 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
             RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN);
         return TRUE;
     }
-    std::unique_ptr<Region> area;
+    std::unique_ptr<BandRegion> area;
     if (region)
-        area = std::make_unique<Region>(*region);
+        area = std::make_unique<BandRegion>(*region);
     else if (rect)
-        area = std::make_unique<Region>(*rect);
+        area = std::make_unique<BandRegion>(*rect);
     std::shared_ptr<ThreadQueue> owner = queueOf(hwnd);
     if (!owner)
         return FALSE;
@@ -371,7 +371,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
     return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
 }
 
-BOOL InvalidateRgn(HWND hwnd, const Region* region, BOOL erase)
+BOOL InvalidateRgn(HWND hwnd, const BandRegion* region, BOOL erase)
 {
     return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0u));
 }
@@ -399,7 +399,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
     return w->update.empty() ? FALSE : TRUE;
 }
 
-bool getUpdateRegion(HWND hwnd, Region* out)
+bool getUpdateRegion(HWND hwnd, BandRegion* out)
 {
     Window* w = lookup(hwnd);
     if (!w || !out)
@@ -412,7 +412,7 @@ HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_CACHE); }
 
 HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACHE); }
 
-HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags)
+HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags)
 {
     WindowSystem& s = sys();
     Window* desktop = desktopWindow();
@@ -420,27 +420,27 @@ HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags)
     if (!w)
         return nullptr;
     if (w->isDesktop) {
-        Surface* screen = s.backend ? s.backend.load()->beginDesktopDrawing() : nullptr;
+        PixelBuffer* screen = s.backend ? s.backend.load()->beginDesktopDrawing() : nullptr;
         if (!screen)
             return nullptr;
-        Region clip(screen->bounds());
+        BandRegion clip(screen->bounds());
         if (region && (flags & DCX_INTERSECTRGN))
             clip.intersect(*region);
         if (region && (flags & DCX_EXCLUDERGN))
             clip.subtract(*region);
-        return keep(std::make_unique<DeviceContext>(screen, POINT{0, 0}, std::move(clip), desktop->handle));
+        return keep(std::make_unique<PaintContext>(screen, POINT{0, 0}, std::move(clip), desktop->handle));
     }
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const bool whole = (flags & DCX_WINDOW) != 0;
     const RECT area = whole ? windowRectInTop(w) : clientRectInTop(w);
-    Region clip = visibleRegion(w, !whole, false);
+    BandRegion clip = visibleRegion(w, !whole, false);
     if (flags & DCX_CLIPCHILDREN)
         for (const Window* c : w->children)
             if (c->style & WS_VISIBLE)
                 clip.subtract(windowRectInTop(c));
     if (region) {
-        Region r = *region;
+        BandRegion r = *region;
         r.offset(area.left, area.top);
         if (flags & DCX_INTERSECTRGN)
             clip.intersect(r);
@@ -449,7 +449,7 @@ HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags)
     }
     if (!(flags & DCX_LOCKWINDOWUPDATE) && lockedOut(w))
         clip.clear();
-    return keep(std::make_unique<DeviceContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
+    return keep(std::make_unique<PaintContext>(top->surface.get(), POINT{area.left, area.top}, std::move(clip),
                                                 w->handle));
 }
 
@@ -477,7 +477,7 @@ BOOL LockWindowUpdate(HWND hwnd)
 
 int ReleaseDC(HWND, HDC dc)
 {
-    std::unique_ptr<DeviceContext> owned = takeBack(dc);
+    std::unique_ptr<PaintContext> owned = takeBack(dc);
     if (!owned)
         return 0;
     Window* w = lookup(owned->window());
@@ -490,7 +490,7 @@ int ReleaseDC(HWND, HDC dc)
     return 1;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update, RECT* updateRect,
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update, RECT* updateRect,
                    UINT flags)
 {
     Window* w = lookup(hwnd);
@@ -510,26 +510,26 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     Window* top = topLevelOf(w);
     ensureSurface(top);
     const RECT c = clientRectInTop(w);
-    Region visible = visibleRegion(w, true, false);
+    BandRegion visible = visibleRegion(w, true, false);
     visible.offset(-c.left, -c.top);
-    Region source(area);
+    BandRegion source(area);
     source.intersect(visible);
-    Region moved = source;
+    BandRegion moved = source;
     moved.offset(dx, dy);
     moved.intersect(limit);
     moved.intersect(visible);
     if (!moved.empty() && !lockedOut(w)) {
-        Region clipTop = moved;
+        BandRegion clipTop = moved;
         clipTop.offset(c.left, c.top);
-        DeviceContext target(top->surface.get(), POINT{c.left, c.top}, clipTop, hwnd);
-        DeviceContext from(top->surface.get(), POINT{c.left, c.top}, Region(top->surface->bounds()), hwnd);
+        PaintContext target(top->surface.get(), POINT{c.left, c.top}, clipTop, hwnd);
+        PaintContext from(top->surface.get(), POINT{c.left, c.top}, BandRegion(top->surface->bounds()), hwnd);
         target.copyFrom(area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, from, area.left,
                         area.top);
         present(top, clipTop);
     }
 
     // The pending update region inside the area moves along.
-    Region pendingInside = w->update;
+    BandRegion pendingInside = w->update;
     pendingInside.intersect(area);
     if (!pendingInside.empty()) {
         w->update.subtract(area);
@@ -538,7 +538,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         w->update.unite(pendingInside);
     }
 
-    Region uncovered(area);
+    BandRegion uncovered(area);
     uncovered.intersect(limit);
     uncovered.subtract(moved);
     if (flags & SW_INVALIDATE)
@@ -570,7 +570,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE : FALSE;
 }
 
-bool getVisibleRegion(HWND hwnd, Region* out)
+bool getVisibleRegion(HWND hwnd, BandRegion* out)
 {
     Window* w = lookup(hwnd);
     if (!w || !out)
@@ -581,7 +581,7 @@ bool getVisibleRegion(HWND hwnd, Region* out)
     return true;
 }
 
-bool getIslandShape(HWND hwnd, Region* out)
+bool getIslandShape(HWND hwnd, BandRegion* out)
 {
     Window* w = lookup(hwnd);
     if (!w || !w->island || !out)
@@ -590,7 +590,7 @@ bool getIslandShape(HWND hwnd, Region* out)
     return true;
 }
 
-const Surface* topLevelSurface(HWND hwnd)
+const PixelBuffer* topLevelSurface(HWND hwnd)
 {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)

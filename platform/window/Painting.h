@@ -14,7 +14,7 @@
 
 namespace win {
 
-class Region;
+class BandRegion;
 
 struct PAINTSTRUCT {
     HDC hdc = nullptr;
@@ -25,13 +25,13 @@ struct PAINTSTRUCT {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL InvalidateRgn(HWND hwnd, const Region* region, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, const BandRegion* region, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags);
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const BandRegion* region, UINT flags);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // Copies the update region (client coordinates).
-bool getUpdateRegion(HWND hwnd, Region* out);
+bool getUpdateRegion(HWND hwnd, BandRegion* out);
 
 // A context on the window's client area clipped to its visible region
 // (GetWindowDC: the whole window). Free with ReleaseDC.
@@ -51,7 +51,7 @@ constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
 // every window). Other windows' contexts are empty while a lock covers them,
 // unless DCX_LOCKWINDOWUPDATE is given. The region (client or window
 // coordinates) is excluded or intersected as the flags say.
-HDC GetDCEx(HWND hwnd, const Region* region, DWORD flags);
+HDC GetDCEx(HWND hwnd, const BandRegion* region, DWORD flags);
 // One window (or the desktop) at a time: drawing into it and its children
 // is discarded until the lock ends, and what was discarded is repainted then.
 BOOL LockWindowUpdate(HWND hwnd);
@@ -70,17 +70,17 @@ constexpr int COMPLEXREGION = 3;
 // invalidated (erased with SW_ERASE). SW_SCROLLCHILDREN moves the children
 // that meet the scroll rectangle too. Answers the kind of the uncovered
 // region.
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update, RECT* updateRect,
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, BandRegion* update, RECT* updateRect,
                    UINT flags);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 
 // The visible part of a window (client coordinates) under Win32's clipping
 // rules: ancestors' client areas, siblings above for WS_CLIPSIBLINGS,
 // children for WS_CLIPCHILDREN.
-bool getVisibleRegion(HWND hwnd, Region* out);
+bool getVisibleRegion(HWND hwnd, BandRegion* out);
 // A native island's current shape (island window coordinates).
-bool getIslandShape(HWND hwnd, Region* out);
+bool getIslandShape(HWND hwnd, BandRegion* out);
 // The buffer of a window's top-level, or null before its first show.
-const class Surface* topLevelSurface(HWND hwnd);
+const class PixelBuffer* topLevelSurface(HWND hwnd);
 
 }  // namespace win

@@ -31,9 +31,9 @@ struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
-struct HCURSOR__;
-using HCURSOR = HCURSOR__*;
-using HICON = HCURSOR;
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 struct HHOOK__;
@@ -42,8 +42,8 @@ struct HACCEL__;
 using HACCEL = HACCEL__*;
 struct HMENU__;
 using HMENU = HMENU__*;
-class DeviceContext;
-using HDC = DeviceContext*;
+struct HDC__;
+using HDC = HDC__*;
 
 struct POINT {
     LONG x = 0;

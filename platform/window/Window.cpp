@@ -2,7 +2,7 @@
 // visibility and the window's own values.
 #include "platform/window/Windows.h"
 
-#include "platform/window/DeviceContext.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -673,7 +673,7 @@ HWND SetParent(HWND hwnd, HWND newParentHandle)
             b->createIsland(i, topLevelOf(island)->handle);
             island->islandRect = RECT{-1, -1, -1, -1};
             island->islandVisible = false;
-            island->islandShape = Region(RECT{0, 0, 1, 1});
+            island->islandShape = BandRegion(RECT{0, 0, 1, 1});
         }
     }
     if (visible)
@@ -855,7 +855,7 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
                                  : (moved || sized || zChanged || nowVisible != wasVisible ||
                                     (wp.flags & SWP_FRAMECHANGED));
         if (changed && wasVisible && !top && reallyVisible(w->parent)) {
-            Region area(oldRect);  // the parent's client coordinates
+            BandRegion area(oldRect);  // the parent's client coordinates
             invalidateWindow(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
         if (changed && nowVisible) {
@@ -1388,23 +1388,23 @@ HANDLE RemoveProp(HWND hwnd, const char* name)
     return nullptr;
 }
 
-int SetWindowRgn(HWND hwnd, const Region* region, BOOL redraw)
+int SetWindowRgn(HWND hwnd, const BandRegion* region, BOOL redraw)
 {
     Window* w = lookup(hwnd);
     if (!w || w->isDesktop)
         return 0;
     if (redraw && reallyVisible(w) && !isTopLevel(w)) {
-        Region old(w->rect);
+        BandRegion old(w->rect);
         invalidateWindow(w->parent, &old, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
-    w->windowRegion = region ? std::make_unique<Region>(*region) : nullptr;
+    w->windowRegion = region ? std::make_unique<BandRegion>(*region) : nullptr;
     if (redraw && reallyVisible(w))
         invalidateWindow(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     refreshIslands();
     return 1;
 }
 
-bool getWindowRegion(HWND hwnd, Region* out)
+bool getWindowRegion(HWND hwnd, BandRegion* out)
 {
     Window* w = lookup(hwnd);
     if (!w || !w->windowRegion || !out)

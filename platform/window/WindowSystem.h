@@ -5,8 +5,8 @@
 
 #include "platform/window/Backend.h"
 #include "platform/window/RawInput.h"
-#include "platform/window/Region.h"
-#include "platform/window/Surface.h"
+#include "platform/window/BandRegion.h"
+#include "platform/window/PixelBuffer.h"
 #include "platform/window/WinTypes.h"
 
 #include <atomic>
@@ -68,16 +68,16 @@ struct Window {
     std::vector<BYTE> extra;
     std::shared_ptr<ThreadQueue> queue;
 
-    Region update;  // client coordinates
+    BandRegion update;  // client coordinates
     bool erase = false;
     bool frameDirty = false;
     bool internalPaint = false;
 
-    std::unique_ptr<Region> windowRegion;  // window coordinates
-    std::unique_ptr<Surface> surface;      // top-levels: the client-side buffer
+    std::unique_ptr<BandRegion> windowRegion;  // window coordinates
+    std::unique_ptr<PixelBuffer> surface;      // top-levels: the client-side buffer
     bool surfaceMade = false;
     bool island = false;
-    Region islandShape;
+    BandRegion islandShape;
     RECT islandRect;
     bool islandVisible = false;
 
@@ -156,7 +156,7 @@ struct ThreadQueue {
     std::deque<std::pair<RawInput, DWORD>> input;
     struct RemoteRedraw {
         HWND hwnd = nullptr;
-        std::unique_ptr<Region> region;  // client coordinates; null: the whole client area
+        std::unique_ptr<BandRegion> region;  // client coordinates; null: the whole client area
         UINT flags = 0;
     };
     std::vector<RemoteRedraw> remoteInvalid;
@@ -273,8 +273,8 @@ RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect);
 HWND hitTestScreen(POINT screen, LRESULT* hit);
 
 // Paint side of the tree.
-void invalidateWindow(Window* w, const Region* clientRgn, UINT flags);
-Region visibleRegion(const Window* w, bool clientArea, bool forIsland);
+void invalidateWindow(Window* w, const BandRegion* clientRgn, UINT flags);
+BandRegion visibleRegion(const Window* w, bool clientArea, bool forIsland);
 void refreshIslands();
 void applyRemoteInvalidations(ThreadQueue& q);
 // Gives a top-level its buffer, and its back-end surface once it shows;

@@ -59,7 +59,7 @@
 
 namespace win {
 
-class Region;
+class BandRegion;
 
 struct WNDCLASSEX {
     UINT style = 0;
@@ -230,9 +230,9 @@ HANDLE RemoveProp(HWND hwnd, const char* name);
 
 // The window keeps its own copy of the region (window coordinates); null
 // removes it.
-int SetWindowRgn(HWND hwnd, const Region* region, BOOL redraw);
+int SetWindowRgn(HWND hwnd, const BandRegion* region, BOOL redraw);
 // Copies the window region; false when the window has none.
-bool getWindowRegion(HWND hwnd, Region* out);
+bool getWindowRegion(HWND hwnd, BandRegion* out);
 
 // The deepest visible, enabled window under the point that does not answer
 // HTTRANSPARENT (WM_NCHITTEST is sent).

@@ -74,11 +74,11 @@ void HeadlessBackend::showSurface(HWND window, bool visible) { surfaces_[window]
 
 void HeadlessBackend::restackSurfaces(const HWND* topFirst, int count) { stacking_.assign(topFirst, topFirst + count); }
 
-void HeadlessBackend::present(HWND, const Surface&, const Region&) { ++presents_; }
+void HeadlessBackend::present(HWND, const PixelBuffer&, const BandRegion&) { ++presents_; }
 
 void HeadlessBackend::createIsland(HWND island, HWND topLevel)
 {
-    islands_[island] = IslandState{topLevel, RECT{}, false, Region()};
+    islands_[island] = IslandState{topLevel, RECT{}, false, BandRegion()};
 }
 
 void HeadlessBackend::destroyIsland(HWND island) { islands_.erase(island); }
@@ -90,20 +90,20 @@ void HeadlessBackend::setIslandGeometry(HWND island, const RECT& rectInTop, bool
     s.visible = visible;
 }
 
-void HeadlessBackend::setIslandShape(HWND island, const Region& shape) { islands_[island].shape = shape; }
+void HeadlessBackend::setIslandShape(HWND island, const BandRegion& shape) { islands_[island].shape = shape; }
 
-void HeadlessBackend::compose(Surface& out) const
+void HeadlessBackend::compose(PixelBuffer& out) const
 {
     out.resize(screen_.cx, screen_.cy);
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const HWND h = *it;
-        const Surface* buffer = topLevelSurface(h);
+        const PixelBuffer* buffer = topLevelSurface(h);
         if (!buffer || !IsWindowVisible(h))
             continue;
         RECT r;
         GetWindowRect(h, &r);
-        Region shape(RECT{0, 0, r.right - r.left, r.bottom - r.top});
-        Region own;
+        BandRegion shape(RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        BandRegion own;
         if (getWindowRegion(h, &own))
             shape.intersect(own);
         shape.intersect(buffer->bounds());
@@ -124,23 +124,23 @@ void HeadlessBackend::compose(Surface& out) const
     }
 }
 
-Surface HeadlessBackend::screen() const
+PixelBuffer HeadlessBackend::screen() const
 {
     if (desktopDrawers_ > 0)
         return desktop_;
-    Surface out;
+    PixelBuffer out;
     compose(out);
     return out;
 }
 
-Surface* HeadlessBackend::beginDesktopDrawing()
+PixelBuffer* HeadlessBackend::beginDesktopDrawing()
 {
     if (desktopDrawers_++ == 0)
         compose(desktop_);
     return &desktop_;
 }
 
-void HeadlessBackend::endDesktopDrawing(const Region&)
+void HeadlessBackend::endDesktopDrawing(const BandRegion&)
 {
     if (desktopDrawers_ > 0)
         --desktopDrawers_;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/window/Backend.h"
-#include "platform/window/Region.h"
-#include "platform/window/Surface.h"
+#include "platform/window/BandRegion.h"
+#include "platform/window/PixelBuffer.h"
 
 #include <deque>
 #include <functional>
@@ -41,7 +41,7 @@ public:
         HWND topLevel = nullptr;
         RECT rect;
         bool visible = false;
-        Region shape;
+        BandRegion shape;
     };
 
     explicit HeadlessBackend(SIZE screen = SIZE{1280, 1024});
@@ -70,7 +70,7 @@ public:
     HCURSOR cursor() const { return cursor_; }
     // The virtual screen: visible top-levels composed bottom to top, or,
     // while desktop drawing is under way, the screen with that drawing.
-    Surface screen() const;
+    PixelBuffer screen() const;
     int presents() const { return presents_; }
 
     DWORD tickCount() override { return now_; }
@@ -87,13 +87,13 @@ public:
     void showSurface(HWND window, bool visible) override;
     void restackSurfaces(const HWND* topFirst, int count) override;
     void setLayer(HWND, BYTE, bool, COLORREF, bool) override {}
-    void present(HWND window, const Surface& pixels, const Region& dirty) override;
+    void present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty) override;
     void createIsland(HWND island, HWND topLevel) override;
     void destroyIsland(HWND island) override;
     void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) override;
-    void setIslandShape(HWND island, const Region& shape) override;
-    Surface* beginDesktopDrawing() override;
-    void endDesktopDrawing(const Region& dirty) override;
+    void setIslandShape(HWND island, const BandRegion& shape) override;
+    PixelBuffer* beginDesktopDrawing() override;
+    void endDesktopDrawing(const BandRegion& dirty) override;
     void setCursor(HCURSOR cursor) override { cursor_ = cursor; }
     void warpPointer(POINT) override {}
     void grabPointer(bool grab) override { grabbed_ = grab; }
@@ -114,10 +114,10 @@ private:
     std::vector<HWND> stacking_;
     std::map<HWND, IslandState> islands_;
     HCURSOR cursor_ = nullptr;
-    Surface desktop_;
+    PixelBuffer desktop_;
     int desktopDrawers_ = 0;
 
-    void compose(Surface& out) const;
+    void compose(PixelBuffer& out) const;
     int presents_ = 0;
     bool grabbed_ = false;
 };

@@ -59,15 +59,15 @@ TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear)
     HWND shadow = layered(RECT{0, 0, 10, 10}, RGB(0, 0, 0));
     // A 20 x 10 picture: the left half black at alpha 128 (premultiplied),
     // the right half clear.
-    Surface picture(20, 10);
+    PixelBuffer picture(20, 10);
     picture.fill(RECT{0, 0, 10, 10}, 0x80000000u);
-    DeviceContext source(&picture, POINT{0, 0}, Region(picture.bounds()), nullptr);
+    PaintContext source(&picture, POINT{0, 0}, BandRegion(picture.bounds()), nullptr);
     BLENDFUNCTION blend;
     blend.AlphaFormat = AC_SRC_ALPHA;
     const POINT at{30, 30};
     const SIZE size{20, 10};
     const POINT origin{0, 0};
-    ASSERT_TRUE(UpdateLayeredWindow(shadow, nullptr, &at, &size, &source, &origin, 0, &blend, ULW_ALPHA));
+    ASSERT_TRUE(UpdateLayeredWindow(shadow, nullptr, &at, &size, handleOf(&source), &origin, 0, &blend, ULW_ALPHA));
     RECT r;
     GetWindowRect(shadow, &r);
     EXPECT_EQ(r, (RECT{30, 30, 50, 40}));
@@ -78,7 +78,7 @@ TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear)
     EXPECT_EQ(WindowFromPoint(POINT{35, 35}), shadow);
     EXPECT_EQ(WindowFromPoint(POINT{45, 35}), below);
     EXPECT_FALSE(SetLayeredWindowAttributes(shadow, 0, 1, LWA_ALPHA) &&
-                 UpdateLayeredWindow(shadow, nullptr, nullptr, nullptr, &source, &origin, 0, &blend, ULW_ALPHA))
+                 UpdateLayeredWindow(shadow, nullptr, nullptr, nullptr, handleOf(&source), &origin, 0, &blend, ULW_ALPHA))
         << "a window set up with attributes takes no picture";
 }
 

@@ -2,7 +2,7 @@
 // shapes of native islands.
 #include "TestWindows.h"
 
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 
 #include <chrono>
 #include <thread>
@@ -50,9 +50,9 @@ TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart
     EXPECT_EQ(at(frame, 109, 59), RGB(0, 255, 0));
     EXPECT_EQ(at(frame, 60, 60), RGB(0, 0, 255)) << "the covered part keeps the upper sibling";
     EXPECT_EQ(at(frame, 109, 109), RGB(0, 0, 255));
-    Region visible;
+    BandRegion visible;
     ASSERT_TRUE(getVisibleRegion(lower, &visible));
-    Region expected(RECT{0, 0, 100, 100});
+    BandRegion expected(RECT{0, 0, 100, 100});
     expected.subtract(RECT{50, 50, 100, 100});
     EXPECT_EQ(visible, expected);
 }
@@ -149,7 +149,7 @@ TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep)
         scr.run();
         // The view sits at (24, 0) in the frame: the slide covers view x in
         // [0, right - 24).
-        Region expected(viewRect);
+        BandRegion expected(viewRect);
         expected.subtract(RECT{0, 0, right - 24, 700});
         EXPECT_EQ(scr.islandShape(view), expected.rects()) << "step " << step;
         EXPECT_EQ(at(frame, right - 1, 10), RGB(90, 90, 90)) << "step " << step;
@@ -170,7 +170,7 @@ TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
     HWND below = window("below", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame, RGB(3, 3, 3));
     SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     scr.run();
-    Region expected(RECT{0, 0, 200, 200});
+    BandRegion expected(RECT{0, 0, 200, 200});
     expected.subtract(RECT{150, 150, 200, 200});
     EXPECT_EQ(scr.islandShape(view), expected.rects());
     DestroyWindow(tip);
@@ -189,8 +189,8 @@ TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
     EXPECT_FALSE(LockWindowUpdate(frame)) << "one lock at a time";
     HDC screen = GetDCEx(GetDesktopWindow(), nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(GetPixel(screen, 150, 150), RGB(10, 20, 30)) << "the desktop DC sees the screen";
-    screen->fillSolid(RECT{140, 140, 160, 160}, RGB(255, 255, 255));
+    EXPECT_EQ(paintContext(screen)->pixel(150, 150), RGB(10, 20, 30)) << "the desktop DC sees the screen";
+    paintContext(screen)->fillSolid(RECT{140, 140, 160, 160}, RGB(255, 255, 255));
     EXPECT_EQ(colorOf(scr.screen().pixel(150, 150)), RGB(255, 255, 255));
 
     // A repaint under the lock draws nothing, and comes again after it.
@@ -209,7 +209,7 @@ TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting)
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     HWND round = window("round", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, frame, RGB(255, 0, 0));
-    Region shape(RECT{0, 0, 40, 20});  // only the top half
+    BandRegion shape(RECT{0, 0, 40, 20});  // only the top half
     SetWindowRgn(round, &shape, TRUE);
     scr.run();
     EXPECT_EQ(at(frame, 20, 15), RGB(255, 0, 0));
@@ -247,19 +247,19 @@ TEST_F(Paint, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
     scr.run();
     HDC dc = GetDC(frame);
-    dc->fillSolid(RECT{0, 0, 100, 10}, RGB(255, 0, 0));  // a red band at the top
+    paintContext(dc)->fillSolid(RECT{0, 0, 100, 10}, RGB(255, 0, 0));  // a red band at the top
     ReleaseDC(frame, dc);
     const RECT bottom{0, 90, 100, 100};
     InvalidateRect(frame, &bottom, FALSE);  // pending at the bottom
-    Region uncovered;
+    BandRegion uncovered;
     RECT box;
     const int kind = ScrollWindowEx(frame, 0, 20, nullptr, nullptr, &uncovered, &box, SW_INVALIDATE);
     EXPECT_EQ(kind, SIMPLEREGION);
     EXPECT_EQ(box, (RECT{0, 0, 100, 20}));
     EXPECT_EQ(at(frame, 50, 25), RGB(255, 0, 0)) << "the band moved down by 20";
-    Region pending;
+    BandRegion pending;
     ASSERT_TRUE(getUpdateRegion(frame, &pending));
-    Region expected(RECT{0, 0, 100, 20});  // the pending part moved out of the client area
+    BandRegion expected(RECT{0, 0, 100, 20});  // the pending part moved out of the client area
     EXPECT_EQ(pending, expected);
 
     HWND child = window("child", WS_CHILD | WS_VISIBLE, RECT{10, 40, 30, 60}, frame, RGB(0, 255, 0));
@@ -304,4 +304,42 @@ TEST_F(Paint, IslandsMoveWithTheirPaneToAnotherTopLevel)
     EXPECT_TRUE(state.visible);
     EXPECT_EQ(state.rect, (RECT{10, 10, 110, 110}));
     EXPECT_EQ(state.shape.rects(), std::vector<RECT>{(RECT{0, 0, 100, 100})});
+}
+
+namespace {
+bool paintTestBrush(HDC dc, const RECT& rect, HBRUSH brush)
+{
+    if (brush != reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(0x40)))
+        return false;
+    paintContext(dc)->fillSolid(rect, RGB(1, 2, 3));
+    return true;
+}
+}  // namespace
+
+TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter)
+{
+    WNDCLASSEX wc;
+    wc.lpfnWndProc = wt::testProc;
+    wc.lpszClassName = "Backed";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(0x40));
+    RegisterClassEx(&wc);
+    BOOL erasePending = FALSE;
+    wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        erasePending = ps.fErase;
+        EndPaint(h, &ps);
+        return 0;
+    };
+    HWND w = CreateWindowEx(0, "Backed", "w", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    scr.run();
+    EXPECT_TRUE(erasePending) << "nobody could paint the brush";
+    setBrushPainter(&paintTestBrush);
+    InvalidateRect(w, nullptr, TRUE);
+    scr.run();
+    setBrushPainter(nullptr);
+    EXPECT_FALSE(erasePending);
+    EXPECT_EQ(at(w, 5, 5), RGB(1, 2, 3));
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/uitest/Screen.h"
-#include "platform/window/DeviceContext.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -68,7 +68,7 @@ struct Painter {
         win::HDC dc = win::BeginPaint(h, &ps);
         win::RECT client;
         win::GetClientRect(h, &client);
-        dc->fillSolid(client, colors[h]);
+        win::paintContext(dc)->fillSolid(client, colors[h]);
         lastPaintRect[h] = ps.rcPaint;
         win::EndPaint(h, &ps);
         return 0;

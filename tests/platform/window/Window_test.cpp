@@ -429,7 +429,7 @@ TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks)
     EXPECT_EQ(r.right - r.left, 8192);
     EXPECT_EQ(r.bottom - r.top, 8192);
     scr.run();
-    const Surface* buffer = topLevelSurface(top);
+    const PixelBuffer* buffer = topLevelSurface(top);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->width(), 8192);
 }

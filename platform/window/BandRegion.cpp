@@ -1,4 +1,4 @@
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 
 #include <pixman.h>
 
@@ -6,7 +6,7 @@
 
 namespace win {
 
-struct Region::Impl {
+struct BandRegion::Impl {
     pixman_region32_t r;
     Impl() { pixman_region32_init(&r); }
     ~Impl() { pixman_region32_fini(&r); }
@@ -39,32 +39,32 @@ pixman_region32_t fromRect(const RECT& input)
 
 }  // namespace
 
-Region::Region() : impl_(std::make_unique<Impl>()) {}
+BandRegion::BandRegion() : impl_(std::make_unique<Impl>()) {}
 
-Region::Region(const RECT& rect) : Region() { unite(rect); }
+BandRegion::BandRegion(const RECT& rect) : BandRegion() { unite(rect); }
 
-Region::Region(const Region& other) : Region() { pixman_region32_copy(&impl_->r, &other.impl_->r); }
+BandRegion::BandRegion(const BandRegion& other) : BandRegion() { pixman_region32_copy(&impl_->r, &other.impl_->r); }
 
-Region::Region(Region&& other) noexcept : Region() { std::swap(impl_, other.impl_); }
+BandRegion::BandRegion(BandRegion&& other) noexcept : BandRegion() { std::swap(impl_, other.impl_); }
 
-Region& Region::operator=(const Region& other)
+BandRegion& BandRegion::operator=(const BandRegion& other)
 {
     if (this != &other)
         pixman_region32_copy(&impl_->r, &other.impl_->r);
     return *this;
 }
 
-Region& Region::operator=(Region&& other) noexcept
+BandRegion& BandRegion::operator=(BandRegion&& other) noexcept
 {
     std::swap(impl_, other.impl_);
     return *this;
 }
 
-Region::~Region() = default;
+BandRegion::~BandRegion() = default;
 
-bool Region::empty() const { return !pixman_region32_not_empty(&impl_->r); }
+bool BandRegion::empty() const { return !pixman_region32_not_empty(&impl_->r); }
 
-RECT Region::box() const
+RECT BandRegion::box() const
 {
     if (empty())
         return RECT{};
@@ -72,7 +72,7 @@ RECT Region::box() const
     return RECT{b->x1, b->y1, b->x2, b->y2};
 }
 
-std::vector<RECT> Region::rects() const
+std::vector<RECT> BandRegion::rects() const
 {
     int n = 0;
     const pixman_box32_t* b = pixman_region32_rectangles(&impl_->r, &n);
@@ -83,24 +83,24 @@ std::vector<RECT> Region::rects() const
     return out;
 }
 
-bool Region::contains(POINT p) const { return pixman_region32_contains_point(&impl_->r, p.x, p.y, nullptr); }
+bool BandRegion::contains(POINT p) const { return pixman_region32_contains_point(&impl_->r, p.x, p.y, nullptr); }
 
-bool Region::intersects(const RECT& rect) const
+bool BandRegion::intersects(const RECT& rect) const
 {
-    Region other(rect);
+    BandRegion other(rect);
     other.intersect(*this);
     return !other.empty();
 }
 
-void Region::clear()
+void BandRegion::clear()
 {
     pixman_region32_fini(&impl_->r);
     pixman_region32_init(&impl_->r);
 }
 
-void Region::unite(const Region& other) { pixman_region32_union(&impl_->r, &impl_->r, &other.impl_->r); }
+void BandRegion::unite(const BandRegion& other) { pixman_region32_union(&impl_->r, &impl_->r, &other.impl_->r); }
 
-void Region::unite(const RECT& input)
+void BandRegion::unite(const RECT& input)
 {
     const RECT rect = bounded(input);
     if (isRectEmpty(rect))
@@ -109,30 +109,30 @@ void Region::unite(const RECT& input)
                                static_cast<unsigned>(rect.bottom - rect.top));
 }
 
-void Region::intersect(const Region& other) { pixman_region32_intersect(&impl_->r, &impl_->r, &other.impl_->r); }
+void BandRegion::intersect(const BandRegion& other) { pixman_region32_intersect(&impl_->r, &impl_->r, &other.impl_->r); }
 
-void Region::intersect(const RECT& rect)
+void BandRegion::intersect(const RECT& rect)
 {
     pixman_region32_t r = fromRect(rect);
     pixman_region32_intersect(&impl_->r, &impl_->r, &r);
     pixman_region32_fini(&r);
 }
 
-void Region::subtract(const Region& other) { pixman_region32_subtract(&impl_->r, &impl_->r, &other.impl_->r); }
+void BandRegion::subtract(const BandRegion& other) { pixman_region32_subtract(&impl_->r, &impl_->r, &other.impl_->r); }
 
-void Region::subtract(const RECT& rect)
+void BandRegion::subtract(const RECT& rect)
 {
     pixman_region32_t r = fromRect(rect);
     pixman_region32_subtract(&impl_->r, &impl_->r, &r);
     pixman_region32_fini(&r);
 }
 
-void Region::offset(int dx, int dy)
+void BandRegion::offset(int dx, int dy)
 {
     pixman_region32_translate(&impl_->r, std::clamp(dx, -kFar, kFar), std::clamp(dy, -kFar, kFar));
 }
 
-bool Region::operator==(const Region& other) const { return pixman_region32_equal(&impl_->r, &other.impl_->r); }
+bool BandRegion::operator==(const BandRegion& other) const { return pixman_region32_equal(&impl_->r, &other.impl_->r); }
 
 bool isRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 

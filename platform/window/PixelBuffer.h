@@ -10,10 +10,10 @@
 
 namespace win {
 
-class Surface {
+class PixelBuffer {
 public:
-    Surface() = default;
-    Surface(int width, int height);
+    PixelBuffer() = default;
+    PixelBuffer(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -9,15 +9,15 @@
 
 namespace win {
 
-class Region {
+class BandRegion {
 public:
-    Region();
-    explicit Region(const RECT& rect);
-    Region(const Region& other);
-    Region(Region&& other) noexcept;
-    Region& operator=(const Region& other);
-    Region& operator=(Region&& other) noexcept;
-    ~Region();
+    BandRegion();
+    explicit BandRegion(const RECT& rect);
+    BandRegion(const BandRegion& other);
+    BandRegion(BandRegion&& other) noexcept;
+    BandRegion& operator=(const BandRegion& other);
+    BandRegion& operator=(BandRegion&& other) noexcept;
+    ~BandRegion();
 
     bool empty() const;
     // Smallest rectangle holding every pixel; all zero when empty.
@@ -28,16 +28,16 @@ public:
     bool intersects(const RECT& rect) const;
 
     void clear();
-    void unite(const Region& other);
+    void unite(const BandRegion& other);
     void unite(const RECT& rect);
-    void intersect(const Region& other);
+    void intersect(const BandRegion& other);
     void intersect(const RECT& rect);
-    void subtract(const Region& other);
+    void subtract(const BandRegion& other);
     void subtract(const RECT& rect);
     void offset(int dx, int dy);
 
-    bool operator==(const Region& other) const;
-    bool operator!=(const Region& other) const { return !(*this == other); }
+    bool operator==(const BandRegion& other) const;
+    bool operator!=(const BandRegion& other) const { return !(*this == other); }
 
 private:
     struct Impl;

@@ -1,4 +1,4 @@
-#include "platform/window/Region.h"
+#include "platform/window/BandRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 using namespace win;
 
-TEST(Region, SubtractLeavesBandsAroundTheHole)
+TEST(BandRegion, SubtractLeavesBandsAroundTheHole)
 {
-    Region r(RECT{0, 0, 10, 10});
+    BandRegion r(RECT{0, 0, 10, 10});
     r.subtract(RECT{2, 2, 5, 5});
     EXPECT_FALSE(r.contains(POINT{3, 3}));
     EXPECT_TRUE(r.contains(POINT{5, 5}));
@@ -17,9 +17,9 @@ TEST(Region, SubtractLeavesBandsAroundTheHole)
     EXPECT_EQ(r.rects(), bands);
 }
 
-TEST(Region, EmptyRectanglesAddNothing)
+TEST(BandRegion, EmptyRectanglesAddNothing)
 {
-    Region r;
+    BandRegion r;
     r.unite(RECT{5, 5, 5, 9});
     r.unite(RECT{5, 5, 2, 9});
     EXPECT_TRUE(r.empty());
@@ -29,9 +29,9 @@ TEST(Region, EmptyRectanglesAddNothing)
     EXPECT_TRUE(r.empty());
 }
 
-TEST(Region, HostileRectanglesAreBoundedInsteadOfOverflowing)
+TEST(BandRegion, HostileRectanglesAreBoundedInsteadOfOverflowing)
 {
-    Region r(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
+    BandRegion r(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
     EXPECT_TRUE(r.contains(POINT{0, 0}));
     r.intersect(RECT{0, 0, 10, 10});
     EXPECT_EQ(r.box(), (RECT{0, 0, 10, 10}));
