@@ -121,7 +121,7 @@ bool composeLayeredPixel(HWND hwnd, std::uint32_t source, std::uint32_t below, s
         return false;
     }
     const LayerState& l = w->layer;
-    if (l.keyed && (source & 0x00FFFFFF) == pixelOf(l.key)) {
+    if (l.keyed && (source & 0x00FFFFFF) == pixelFromColor(l.key)) {
         *out = below;
         return false;
     }

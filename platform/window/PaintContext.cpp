@@ -29,7 +29,7 @@ void PaintContext::fillSolid(const RECT& rect, COLORREF color)
         return;
     BandRegion area(offsetRect(bound(rect), origin_.x, origin_.y));
     area.intersect(clip_);
-    const std::uint32_t value = pixelOf(color);
+    const std::uint32_t value = pixelFromColor(color);
     for (const RECT& r : area.rects())
         surface_->fill(r, value);
 }
@@ -72,7 +72,7 @@ COLORREF PaintContext::pixel(int x, int y) const
     POINT p{bound(x) + origin_.x, bound(y) + origin_.y};
     if (!clip_.contains(p))
         return kNoColor;
-    return colorOf(surface_->pixel(p.x, p.y));
+    return colorFromPixel(surface_->pixel(p.x, p.y));
 }
 
 namespace {

@@ -40,12 +40,12 @@ private:
 };
 
 // 0x00RRGGBB word of a COLORREF (0x00BBGGRR).
-constexpr std::uint32_t pixelOf(COLORREF c)
+constexpr std::uint32_t pixelFromColor(COLORREF c)
 {
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
            static_cast<std::uint32_t>(GetBValue(c));
 }
-constexpr COLORREF colorOf(std::uint32_t pixel)
+constexpr COLORREF colorFromPixel(std::uint32_t pixel)
 {
     return RGB(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
                static_cast<int>(pixel & 0xff));

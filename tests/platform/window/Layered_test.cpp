@@ -43,8 +43,8 @@ TEST_F(Layered, AConstantAlphaBlendsOverTheWindowBelow)
     ASSERT_TRUE(SetLayeredWindowAttributes(glass, 0, 128, LWA_ALPHA));
     scr.run();
     // (200 * 128 + 0 * 127 + 127) / 255 = 100; (0 * 128 + 200 * 127 + 127) / 255 = 100.
-    EXPECT_EQ(colorOf(scr.screen().pixel(10, 10)), RGB(100, 0, 100));
-    EXPECT_EQ(colorOf(scr.screen().pixel(60, 60)), RGB(0, 0, 200));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(10, 10)), RGB(100, 0, 100));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(60, 60)), RGB(0, 0, 200));
     BYTE alpha = 0;
     DWORD flags = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(glass, nullptr, &alpha, &flags));
@@ -73,8 +73,8 @@ TEST_F(Layered, APerPixelPictureLetsClicksThroughWhereItIsClear)
     EXPECT_EQ(r, (RECT{30, 30, 50, 40}));
     scr.run();
     // 200 * (255 - 128) / 255 = 100 (rounded).
-    EXPECT_EQ(colorOf(scr.screen().pixel(35, 35)), RGB(0, 0, 100));
-    EXPECT_EQ(colorOf(scr.screen().pixel(45, 35)), RGB(0, 0, 200));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(35, 35)), RGB(0, 0, 100));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(45, 35)), RGB(0, 0, 200));
     EXPECT_EQ(WindowFromPoint(POINT{35, 35}), shadow);
     EXPECT_EQ(WindowFromPoint(POINT{45, 35}), below);
     EXPECT_FALSE(SetLayeredWindowAttributes(shadow, 0, 1, LWA_ALPHA) &&
@@ -90,6 +90,6 @@ TEST_F(Layered, LosingTheLayeredStyleMakesTheWindowOpaqueAndPaintedAgain)
     scr.run();
     SetWindowLongPtr(glass, GWL_EXSTYLE, GetWindowLongPtr(glass, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
     scr.run();
-    EXPECT_EQ(colorOf(scr.screen().pixel(10, 10)), RGB(200, 0, 0));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(10, 10)), RGB(200, 0, 0));
     EXPECT_FALSE(GetLayeredWindowAttributes(glass, nullptr, nullptr, nullptr));
 }

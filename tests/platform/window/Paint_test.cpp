@@ -28,7 +28,7 @@ protected:
         return h;
     }
 
-    COLORREF at(HWND top, int x, int y) { return colorOf(scr.snapshot(top).pixel(x, y)); }
+    COLORREF at(HWND top, int x, int y) { return colorFromPixel(scr.snapshot(top).pixel(x, y)); }
 };
 
 TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart)
@@ -191,7 +191,7 @@ TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(paintContext(screen)->pixel(150, 150), RGB(10, 20, 30)) << "the desktop DC sees the screen";
     paintContext(screen)->fillSolid(RECT{140, 140, 160, 160}, RGB(255, 255, 255));
-    EXPECT_EQ(colorOf(scr.screen().pixel(150, 150)), RGB(255, 255, 255));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(150, 150)), RGB(255, 255, 255));
 
     // A repaint under the lock draws nothing, and comes again after it.
     painter.colors[frame] = RGB(1, 1, 1);
@@ -202,7 +202,7 @@ TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
     LockWindowUpdate(nullptr);
     scr.run();
     EXPECT_EQ(at(frame, 5, 5), RGB(1, 1, 1));
-    EXPECT_EQ(colorOf(scr.screen().pixel(150, 150)), RGB(1, 1, 1));
+    EXPECT_EQ(colorFromPixel(scr.screen().pixel(150, 150)), RGB(1, 1, 1));
 }
 
 TEST_F(Paint, WindowRegionsClipPaintingAndHitTesting)
