@@ -124,9 +124,9 @@ TEST_F(Paint, InvalidateRectFromAnotherThreadProducesPaintOnTheUiThread)
     EXPECT_EQ(paintedOn, std::this_thread::get_id());
 }
 
-// 16.104's sliding window over a frame whose client holds a GL island: at
-// every one of the eight slide steps the island's shape is its rectangle
-// minus exactly the sliding window's.
+// An auto-hide pane's sliding window over a frame whose client holds a GL
+// island: at every one of the eight slide steps the island's shape is its
+// rectangle minus exactly the sliding window's.
 TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep)
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 1000, 700}, nullptr, RGB(0, 0, 0));
@@ -179,7 +179,7 @@ TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
     EXPECT_EQ(scr.islandShape(view), std::vector<RECT>{(RECT{0, 0, 100, 200})});
 }
 
-// 16.113's tracker: the desktop is locked, the screen is drawn on through
+// A docking tracker: the desktop is locked, the screen is drawn on through
 // the desktop's DC, and windows that paint meanwhile are repainted after.
 TEST_F(Paint, DesktopDrawingUnderLockWindowUpdate)
 {

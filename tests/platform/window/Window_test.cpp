@@ -306,7 +306,7 @@ TEST_F(WindowOrder, TopmostTopLevelsStayAboveOthers)
     EXPECT_EQ(GetTopWindow(nullptr), later);
 }
 
-// 17.105's drop-down list: a child turned into a topmost popup owned by the
+// An in-place drop-down list: a child turned into a topmost popup owned by the
 // view, shown without activation.
 TEST_F(WindowOrder, AChildBecomesAPopupWithItsOwnSurface)
 {
@@ -364,7 +364,7 @@ TEST_F(WindowOrder, AChildMadeDuringItsParentsDestructionGoesWithIt)
     EXPECT_FALSE(IsWindow(parent));
 }
 
-// 17.105: the in-place list ends its edit and destroys itself when it loses
+// An in-place list ends its edit and destroys itself when it loses
 // the focus; the focus goes on to the new window and nowhere else.
 TEST_F(WindowOrder, AWindowDestroyingItselfOnKillFocusLeavesTheFocusToTheNewWindow)
 {
