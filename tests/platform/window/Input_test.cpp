@@ -262,7 +262,8 @@ TEST_F(Input, MouseLeaveAndHoverArePostedForTrackedWindows)
         }
         return std::nullopt;
     };
-    scr.script().move(a, POINT{10, 10}).advance(399);
+    using namespace std::chrono_literals;
+    scr.script().move(a, POINT{10, 10}).advance(399ms);
     scr.run();
     EXPECT_FALSE(scr.log().of(a).contains(WM_MOUSEHOVER));
     scr.script().advance(1);
