@@ -4,7 +4,7 @@
 // Message orders (each message is sent synchronously, in this order):
 //
 // CreateWindowEx of a top-level (WS_POPUP or no WS_CHILD):
-//   WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+//   (WH_CBT hooks with HCBT_CREATEWND before anything), WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
 //   then with WS_VISIBLE the ShowWindow(SW_SHOW) order below.
 // CreateWindowEx of a child:
 //   WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
@@ -38,6 +38,8 @@
 // EnableWindow (FALSE): WM_CANCELMODE (whose default handling releases a
 //   capture the window holds), WM_KILLFOCUS when the focus was inside it,
 //   WM_ENABLE (FALSE).
+// SetParent of a visible window: the SetWindowPos orders of hiding it and of
+//   showing it again on top of its new siblings (no WM_SHOWWINDOW).
 // SetCapture / ReleaseCapture: WM_CAPTURECHANGED to the window losing it,
 //   after the capture has moved (lParam the new holder).
 // DestroyWindow:
