@@ -1,0 +1,87 @@
+// What the window core asks of a screen: the clock, waiting for work,
+// top-level surfaces, islands, the pointer and the screen's facts. One
+// back end is installed per process; the headless one serves tests, an X11
+// one the desktop.
+#pragma once
+
+#include "platform/window/BandRegion.h"
+#include "platform/window/WinTypes.h"
+
+#include <string>
+
+namespace win {
+
+class PixelBuffer;
+
+// Why and until when a UI thread is about to block.
+struct WaitRequest {
+    bool hasDeadline = false;
+    DWORD deadline = 0;    // tick count of the thread's next timer
+    int dispatchDepth = 0; // window procedures active on the thread
+    std::string description;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Milliseconds since the back end started, wrapping like GetTickCount.
+    virtual DWORD tickCount() = 0;
+    // Called when the calling thread's queue has nothing to retrieve. It
+    // returns once something may have arrived (input, a post, a step of a
+    // script, the deadline); returning early is always allowed.
+    virtual void wait(const WaitRequest& request) = 0;
+    // The calling thread yields for milliseconds (UI-thread Sleep).
+    virtual void sleep(DWORD milliseconds) = 0;
+
+    virtual SIZE screenSize() = 0;
+    virtual RECT workArea() = 0;
+    // Monitors in screen coordinates, the primary one first; false past the
+    // last one.
+    virtual bool monitor(int index, RECT* area, RECT* work) = 0;
+    // Whether a compositing manager draws translucent top-levels.
+    virtual bool hasCompositor() = 0;
+
+    // Top-level surfaces (screen coordinates), made on first show.
+    virtual void createSurface(HWND window, const RECT& rect) = 0;
+    virtual void destroySurface(HWND window) = 0;
+    virtual void moveSurface(HWND window, const RECT& rect) = 0;
+    virtual void showSurface(HWND window, bool visible) = 0;
+    // The top-levels from top to bottom, after any change of their order.
+    virtual void restackSurfaces(const HWND* topFirst, int count) = 0;
+    // A layered top-level's constant alpha, colour key or per-pixel alpha
+    // changed (only called while a compositor runs).
+    virtual void setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel) = 0;
+    // The pixels of a top-level changed inside dirty (window coordinates).
+    virtual void present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty) = 0;
+
+    // Native islands: windows whose pixels another renderer owns.
+    virtual void createIsland(HWND island, HWND topLevel) = 0;
+    virtual void destroyIsland(HWND island) = 0;
+    // Position in the top-level's window coordinates.
+    virtual void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) = 0;
+    // The part of the island that shows, in the island's window coordinates.
+    virtual void setIslandShape(HWND island, const BandRegion& shape) = 0;
+
+    // Desktop drawing (trackers, inverted frames, drag images): the surface
+    // holds what the screen shows now, in screen coordinates; drawing ends
+    // with the area that changed.
+    virtual PixelBuffer* beginDesktopDrawing() = 0;
+    virtual void endDesktopDrawing(const BandRegion& dirty) = 0;
+
+    virtual void setCursor(HCURSOR cursor) = 0;
+    virtual void warpPointer(POINT screen) = 0;
+    // While a window holds the capture the pointer's events must reach us
+    // even outside our windows.
+    virtual void grabPointer(bool grab) = 0;
+
+    // A message box's answer (IDOK, IDCANCEL, ...).
+    virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+};
+
+// Installs the process's back end (null removes it). Without one the core
+// uses the real clock and waits on the thread's main context alone.
+void setBackend(Backend* backend);
+Backend* backend();
+
+}  // namespace win

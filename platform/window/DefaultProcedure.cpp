@@ -1,0 +1,369 @@
+// The default window procedure: text, non-client metrics and hit codes,
+// painting and erasing, activation, cursors, context menus, system keys and
+// commands, and the move and size loops of captions and sizing borders.
+#include "platform/window/Windows.h"
+
+#include "platform/window/PaintContext.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win {
+
+namespace {
+
+constexpr int kCaptionHeight = 18;
+constexpr int kSmallCaptionHeight = 15;
+
+// The default cursor: the class cursor of the window under the pointer
+// (which the WM_SETCURSOR's wParam names) in its client area, sizing
+// cursors on sizing borders, the arrow elsewhere.
+BOOL setCursorFor(HWND under, int hit)
+{
+    HCURSOR cursor = IDC_ARROW;
+    switch (hit) {
+    case HTCLIENT: {
+        Window* u = lookup(under);
+        if (!u || !u->cls || !u->cls->cursor)
+            return FALSE;
+        cursor = u->cls->cursor;
+        break;
+    }
+    case HTLEFT:
+    case HTRIGHT:
+        cursor = IDC_SIZEWE;
+        break;
+    case HTTOP:
+    case HTBOTTOM:
+        cursor = IDC_SIZENS;
+        break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        cursor = IDC_SIZENWSE;
+        break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        cursor = IDC_SIZENESW;
+        break;
+    case HTERROR:
+        return FALSE;
+    default:
+        break;
+    }
+    SetCursor(cursor);
+    return TRUE;
+}
+
+HWND rootOf(Window* w) { return topLevelOf(w)->handle; }
+
+// The modal loop of a move (from the caption) or a size (from a sizing
+// border): the window follows the pointer under capture until the button
+// is released; Esc puts it back; a lost capture ends it.
+void sizeMoveLoop(HWND hwnd, WPARAM command)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return;
+    const bool moving = (command & 0xFFF0) == SC_MOVE;
+    const WPARAM edge = command & 0x000F;
+    POINT start;
+    GetCursorPos(&start);
+    const RECT original = w->rect;
+    const RECT onScreen = windowRectOnScreen(w);
+    const POINT parentOrigin{onScreen.left - original.left, onScreen.top - original.top};
+    MINMAXINFO mmi;
+    const RECT frameOnly = defaultNonClient(w->style, w->exStyle, RECT{0, 0, 1000, 1000});
+    mmi.ptMinTrackSize = POINT{1000 - (frameOnly.right - frameOnly.left), 1000 - (frameOnly.bottom - frameOnly.top)};
+    const SIZE screen = sys().backend ? sys().backend.load()->screenSize() : SIZE{1280, 1024};
+    mmi.ptMaxTrackSize = POINT{screen.cx, screen.cy};
+    sendTo(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    SetCapture(hwnd);
+    sendTo(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    bool cancelled = false;
+    MSG msg;
+    while (lookup(hwnd) && GetMessage(&msg, nullptr, 0, 0)) {
+        if (GetCapture() != hwnd) {
+            DispatchMessage(&msg);
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP)
+            break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+            cancelled = true;
+            break;
+        }
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+            continue;
+        if (msg.message != WM_MOUSEMOVE) {
+            DispatchMessage(&msg);
+            continue;
+        }
+        const int dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
+        RECT r = offsetRect(original, parentOrigin.x, parentOrigin.y);
+        if (moving) {
+            r = offsetRect(r, dx, dy);
+            sendTo(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+        } else {
+            const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+            const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+            const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+            const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+            if (left)
+                r.left = std::clamp(r.left + dx, r.right - mmi.ptMaxTrackSize.x, r.right - mmi.ptMinTrackSize.x);
+            if (right)
+                r.right = std::clamp(r.right + dx, r.left + mmi.ptMinTrackSize.x, r.left + mmi.ptMaxTrackSize.x);
+            if (top)
+                r.top = std::clamp(r.top + dy, r.bottom - mmi.ptMaxTrackSize.y, r.bottom - mmi.ptMinTrackSize.y);
+            if (bottom)
+                r.bottom = std::clamp(r.bottom + dy, r.top + mmi.ptMinTrackSize.y, r.top + mmi.ptMaxTrackSize.y);
+            sendTo(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+        }
+        SetWindowPos(hwnd, nullptr, r.left - parentOrigin.x, r.top - parentOrigin.y, r.right - r.left,
+                     r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0u));
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (cancelled && lookup(hwnd))
+        SetWindowPos(hwnd, nullptr, original.left, original.top, original.right - original.left,
+                     original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (lookup(hwnd))
+        sendTo(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r)
+{
+    int inset = 0;
+    if (style & WS_THICKFRAME)
+        inset = 4;
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        inset = 3;
+    else if (style & WS_BORDER)
+        inset = 1;
+    if (exStyle & WS_EX_CLIENTEDGE)
+        inset += 2;
+    r.left += inset;
+    r.top += inset;
+    r.right -= inset;
+    r.bottom -= inset;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        r.top += (exStyle & WS_EX_TOOLWINDOW) ? kSmallCaptionHeight : kCaptionHeight;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+static LRESULT defaultHitTest(Window* w, POINT screen)
+{
+    RECT wr = windowRectOnScreen(w);
+    if (!ptInRect(wr, screen))
+        return HTNOWHERE;
+    if (ptInRect(clientRectOnScreen(w), screen))
+        return HTCLIENT;
+    if (w->style & WS_THICKFRAME) {
+        const int f = 4;
+        const bool left = screen.x < wr.left + f, right = screen.x >= wr.right - f;
+        const bool top = screen.y < wr.top + f, bottom = screen.y >= wr.bottom - f;
+        if (top && left) return HTTOPLEFT;
+        if (top && right) return HTTOPRIGHT;
+        if (bottom && left) return HTBOTTOMLEFT;
+        if (bottom && right) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+    }
+    if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < clientRectOnScreen(w).top)
+        return HTCAPTION;
+    return HTBORDER;
+}
+
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = lookup(hwnd);
+    if (!w)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        if (cs && cs->lpszName)
+            w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
+        if (r)
+            *r = defaultNonClient(w->style, w->exStyle, *r);
+        return 0;
+    }
+    case WM_NCHITTEST:
+        return defaultHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        // The class brush, painted by the drawing layer.
+        if (!w->cls || !w->cls->background)
+            return 0;
+        RECT r;
+        GetClientRect(hwnd, &r);
+        BrushPainter paint = brushPainter();
+        return paint && paint(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
+    }
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        return TRUE;
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::memcpy(buffer, w->text.data(), n);
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!wp)
+            return 0;
+        if (!(wp->flags & SWP_NOCLIENTMOVE))
+            sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
+            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                                : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                           : SIZE_RESTORED;
+            sendTo(hwnd, WM_SIZE, kind,
+                   MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        }
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            SetFocus(hwnd);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
+            LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r)
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_SETCURSOR:
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
+            if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+        }
+        if (!lookup(hwnd))
+            return FALSE;
+        return setCursorFor(reinterpret_cast<HWND>(wParam),
+                            static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SETREDRAW:
+        if (wParam)
+            w->style |= WS_VISIBLE;
+        else
+            w->style &= ~WS_VISIBLE;
+        refreshIslands();
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_NCACTIVATE:
+        return TRUE;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &p);
+        sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
+        return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        // Unhandled, these travel up to the parent.
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop)
+            return sendTo(w->parent->handle, message, wParam, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == static_cast<WPARAM>(VK_APPS) ||
+            (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) < 0))
+            sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<std::uint32_t>(lParam) & (1u << 29)))
+            sendTo(rootOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) < 0)
+            sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+        return 0;
+    case WM_SYSKEYUP: {
+        // Alt pressed and released alone, or F10, asks for the menu.
+        ThreadQueue& q = currentQueue();
+        const bool altAlone = wParam == static_cast<WPARAM>(VK_MENU) && q.altAlone;
+        q.altAlone = false;
+        if (altAlone || (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0))
+            sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
+    case WM_SYSCHAR:
+        if (wParam != '\r')
+            sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            sendTo(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_MOVE:
+        case SC_SIZE:
+            sizeMoveLoop(hwnd, wParam);
+            break;
+        default:
+            // SC_KEYMENU: the window layer has no system menu; menu bars
+            // are the toolkit's and answer the command themselves.
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == static_cast<WPARAM>(HTCAPTION))
+            sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+        else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
+                 (w->style & WS_THICKFRAME))
+            sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))
+            sendTo(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace win

@@ -1,0 +1,31 @@
+// Monitors, as the back end reports them: the primary one first.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+namespace win {
+
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
+
+struct MONITORINFO {
+    DWORD cbSize = sizeof(MONITORINFO);
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags = 0;
+};
+
+constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 0x00000001;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+
+// The monitor holding the point; outside every monitor, the flags choose
+// none, the primary one or the nearest one.
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+// The monitor sharing most of the rectangle with it.
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+
+}  // namespace win

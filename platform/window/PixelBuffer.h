@@ -1,0 +1,54 @@
+// A 32-bit pixel buffer: one top-level window's client-side buffer, or the
+// virtual screen. Pixels are 0x00RRGGBB words, rows top to bottom; drawing
+// leaves the top byte 0.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace win {
+
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    PixelBuffer(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Resizes to width x height (negative sizes count as 0); the content
+    // is cleared to black.
+    void resize(int width, int height);
+
+    std::uint32_t pixel(int x, int y) const;  // 0 outside the buffer
+    void setPixel(int x, int y, std::uint32_t value);
+    // Row y (0 <= y < height).
+    std::uint32_t* row(int y) { return pixels_.data() + offset(y); }
+    const std::uint32_t* row(int y) const { return pixels_.data() + offset(y); }
+    // Fills the part of the rectangle inside the buffer.
+    void fill(const RECT& rect, std::uint32_t value);
+
+    RECT bounds() const { return RECT{0, 0, width_, height_}; }
+
+private:
+    std::size_t offset(int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// 0x00RRGGBB word of a COLORREF (0x00BBGGRR).
+constexpr std::uint32_t pixelFromColor(COLORREF c)
+{
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+           static_cast<std::uint32_t>(GetBValue(c));
+}
+constexpr COLORREF colorFromPixel(std::uint32_t pixel)
+{
+    return RGB(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+               static_cast<int>(pixel & 0xff));
+}
+
+}  // namespace win

@@ -1,0 +1,25 @@
+// Input as a back end reports it, before the core turns it into window
+// messages. Real and synthetic input enter through the same call.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+namespace win {
+
+struct RawInput {
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
+    Kind kind = Kind::MouseMove;
+    POINT point;        // screen coordinates (mouse kinds)
+    int button = 0;     // 0 left, 1 right, 2 middle
+    int wheelDelta = 0; // multiples of 120
+    int vk = 0;         // virtual key (key kinds)
+    int scanCode = 0;   // set-1 scan code; 0 takes the key's usual one
+    bool extended = false;
+    UINT character = 0; // Char: the character, as WM_CHAR carries it
+};
+
+// Queues the input for the UI thread (the thread that installed the back
+// end); its messages are made when the thread retrieves it. Thread-safe.
+void injectInput(const RawInput& input);
+
+}  // namespace win
