@@ -1,0 +1,315 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/Font.h"
+#include "platform/gdi/HandleTable.h"
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/StockObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace win {
+
+DeviceContext* dcOf(HDC hdc) {
+    GdiObject* o = HandleTable::instance().get(hdc);
+    return o && (o->type() == OBJ_DC || o->type() == OBJ_MEMDC) ? static_cast<DeviceContext*>(o) : nullptr;
+}
+
+DeviceContext::DeviceContext(bool memory) : GdiObject(memory ? OBJ_MEMDC : OBJ_DC), memory(memory) {
+    StockObjects& stock = StockObjects::instance();
+    select(stock.get(BLACK_PEN));
+    select(stock.get(WHITE_BRUSH));
+    select(stock.get(SYSTEM_FONT));
+    if (memory) select(stock.defaultBitmap());
+    updateClip();
+}
+
+DeviceContext::~DeviceContext() {
+    HandleTable& table = HandleTable::instance();
+    for (HGDIOBJ h : {HGDIOBJ(state.pen), HGDIOBJ(state.brush), HGDIOBJ(state.font), HGDIOBJ(bitmap)}) {
+        if (GdiObject* o = table.get(h)) --o->selections;
+    }
+    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP)) b->inDC = false;
+}
+
+HGDIOBJ DeviceContext::select(HGDIOBJ object) {
+    HandleTable& table = HandleTable::instance();
+    GdiObject* o = table.get(object);
+    if (!o) return nullptr;
+    HGDIOBJ* slot = nullptr;
+    switch (o->type()) {
+    case OBJ_PEN: slot = reinterpret_cast<HGDIOBJ*>(&state.pen); break;
+    case OBJ_BRUSH: slot = reinterpret_cast<HGDIOBJ*>(&state.brush); break;
+    case OBJ_FONT: slot = reinterpret_cast<HGDIOBJ*>(&state.font); break;
+    case OBJ_BITMAP: {
+        if (!memory) return nullptr;
+        auto* b = static_cast<Bitmap*>(o);
+        if (object == bitmap) return object;
+        if (b->inDC) return nullptr;  // a bitmap is in one DC at a time
+        HGDIOBJ previous = bitmap;
+        if (auto* old = table.as<Bitmap>(bitmap, OBJ_BITMAP)) {
+            old->inDC = false;
+            --old->selections;
+        }
+        b->inDC = true;
+        ++b->selections;
+        bitmap = static_cast<HBITMAP>(object);
+        surface = b->surface();
+        surfaceOrigin = POINT{};
+        updateClip();
+        return previous;
+    }
+    default: return nullptr;
+    }
+    HGDIOBJ previous = *slot;
+    if (previous == object) return previous;
+    if (GdiObject* old = table.get(previous)) --old->selections;
+    ++o->selections;
+    *slot = object;
+    return previous;
+}
+
+void DeviceContext::restoreState(const State& s) {
+    select(s.pen);
+    select(s.brush);
+    select(s.font);
+    const HPEN pen = state.pen;
+    const HBRUSH brush = state.brush;
+    const HFONT font = state.font;
+    state = s;
+    state.pen = pen;
+    state.brush = brush;
+    state.font = font;
+    updateClip();
+}
+
+Pen* DeviceContext::pen() const { return HandleTable::instance().as<Pen>(state.pen, OBJ_PEN); }
+Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(state.brush, OBJ_BRUSH); }
+FontFace* DeviceContext::font() const {
+    Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
+    return f ? f->face.get() : nullptr;
+}
+
+RECT DeviceContext::toDevice(const RECT& r) const {
+    const POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+RECT DeviceContext::toLogical(const RECT& r) const {
+    const int dx = state.windowOrg.x - state.viewportOrg.x, dy = state.windowOrg.y - state.viewportOrg.y;
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+void DeviceContext::updateClip() {
+    clipRects_.clear();
+    clipBounds_ = RECT{};
+    if (!surface.valid()) return;
+    Region r(RECT{-surfaceOrigin.x, -surfaceOrigin.y, surface.width - surfaceOrigin.x,
+                  surface.height - surfaceOrigin.y});
+    if (systemRegion) r.combine(r, systemRegion.get(), RGN_AND);
+    if (state.clip) r.combine(r, state.clip.get(), RGN_AND);
+    clipRects_ = r.rects();
+    clipBounds_ = r.box();
+}
+
+bool DeviceContext::visible(int x, int y) const {
+    if (x < clipBounds_.left || x >= clipBounds_.right || y < clipBounds_.top || y >= clipBounds_.bottom) return false;
+    for (const RECT& r : clipRects_)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
+
+std::uint32_t DeviceContext::colorPixel(COLORREF c) const {
+    return surface.monochrome ? raster::monoOf(c) : raster::pixelOf(c);
+}
+
+Pattern DeviceContext::solidPattern(COLORREF c) const {
+    Pattern p;
+    p.color = colorPixel(c);
+    return p;
+}
+
+Pattern DeviceContext::brushPattern(const Brush* b) const {
+    Pattern p;
+    if (!b || b->style == BS_NULL) {
+        p.none = true;
+        return p;
+    }
+    if (b->style != BS_PATTERN || b->pattern.empty()) return solidPattern(b->dcBrush ? state.dcBrushColor : b->color);
+    p.solid = false;
+    p.width = b->patternWidth;
+    p.height = b->patternHeight;
+    p.originX = state.brushOrg.x;
+    p.originY = state.brushOrg.y;
+    p.pixels.resize(b->pattern.size());
+    const std::uint32_t one = colorPixel(state.bkColor), zero = colorPixel(state.textColor);
+    for (std::size_t i = 0; i < b->pattern.size(); ++i) {
+        const std::uint32_t v = b->pattern[i];
+        if (b->monochrome)
+            p.pixels[i] = v ? one : zero;
+        else
+            p.pixels[i] = surface.monochrome ? raster::monoOf(raster::colorOf(v)) : (v & raster::rgbMask);
+    }
+    return p;
+}
+
+void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const {
+    if (p.none) return;
+    spans(y, x0, x1, [&](std::uint32_t* row, int a, int b, int yy) {
+        if (p.solid && rop == 0xF0) {
+            std::fill(row + a, row + b, p.color);
+            return;
+        }
+        for (int x = a; x < b; ++x) row[x] = raster::rop3(rop, p.at(x, yy), 0, row[x]) & raster::rgbMask;
+    });
+}
+
+void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) const {
+    const int top = std::max(r.top, clipBounds_.top), bottom = std::min(r.bottom, clipBounds_.bottom);
+    for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
+}
+
+void DeviceContext::plot(int x, int y, const Pattern& p, std::uint8_t rop) const {
+    if (p.none || !visible(x, y)) return;
+    std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
+    d = raster::rop3(rop, p.at(x, y), 0, d) & raster::rgbMask;
+}
+
+namespace {
+// Dash patterns of cosmetic pens, in pixels on and off.
+const std::vector<int>& dashes(int style) {
+    static const std::vector<int> none;
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    default: return none;
+    }
+}
+}  // namespace
+
+void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
+    Pen* p = pen();
+    if (!p || (p->style & PS_STYLE_MASK) == PS_NULL) return;
+    const std::uint8_t rop = raster::rop3OfMix(state.rop2);
+    const Pattern ink = solidPattern(p->dcPen ? state.dcPenColor : p->color);
+    if (p->width > 1) {
+        // A wide pen: the segment as a filled band, with round ends.
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        const double hw = p->width / 2.0;
+        auto disc = [&](POINT c) {
+            for (int y = int(std::floor(c.y - hw + 0.5)); y < int(std::ceil(c.y + hw + 0.5)); ++y) {
+                const double ry = y + 0.5 - (c.y + 0.5);
+                if (std::fabs(ry) > hw) continue;
+                const double rx = std::sqrt(hw * hw - ry * ry);
+                fillSpan(y, int(std::ceil(c.x + 0.5 - rx - 0.5)), int(std::ceil(c.x + 0.5 + rx - 0.5)), ink, rop);
+            }
+        };
+        disc(a);
+        if (len > 0) {
+            const double nx = -dy / len * hw, ny = dx / len * hw;
+            const double cx[4] = {a.x + 0.5 + nx, b.x + 0.5 + nx, b.x + 0.5 - nx, a.x + 0.5 - nx};
+            const double cy[4] = {a.y + 0.5 + ny, b.y + 0.5 + ny, b.y + 0.5 - ny, a.y + 0.5 - ny};
+            const int y0 = int(std::floor(*std::min_element(cy, cy + 4))), y1 = int(std::ceil(*std::max_element(cy, cy + 4)));
+            for (int y = y0; y <= y1; ++y) {
+                const double sy = y + 0.5;
+                double lo = 1e30, hi = -1e30;
+                for (int i = 0; i < 4; ++i) {
+                    const int j = (i + 1) % 4;
+                    if ((cy[i] <= sy && cy[j] > sy) || (cy[j] <= sy && cy[i] > sy)) {
+                        const double x = cx[i] + (sy - cy[i]) * (cx[j] - cx[i]) / (cy[j] - cy[i]);
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+                }
+                if (lo < hi) fillSpan(y, int(std::ceil(lo - 0.5)), int(std::ceil(hi - 0.5)), ink, rop);
+            }
+            disc(b);
+        }
+        return;
+    }
+    // A cosmetic line: Bresenham from a towards b; b itself is drawn only
+    // when asked (LineTo leaves the end point out).
+    const std::vector<int>& dash = dashes(p->style & PS_STYLE_MASK);
+    int period = 0;
+    for (int d : dash) period += d;
+    const Pattern gap = state.bkMode == OPAQUE ? solidPattern(state.bkColor) : Pattern{true, true};
+    int x = a.x, y = a.y;
+    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        const bool last = x == b.x && y == b.y;
+        if (last && !includeLast) break;
+        if (period == 0) {
+            plot(x, y, ink, rop);
+        } else {
+            int k = styleStep_ % period, i = 0;
+            while (k >= dash[std::size_t(i)]) k -= dash[std::size_t(i++)];
+            plot(x, y, (i % 2 == 0) ? ink : gap, rop);
+            ++styleStep_;
+        }
+        if (last) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,
+                                 const RECT* clip, bool opaque) {
+    FontFace* f = font();
+    if (!f) return;
+    const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
+    RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
+    auto inClip = [&](int px, int py) {
+        return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
+    };
+    if (opaque) {
+        const Pattern bk = solidPattern(state.bkColor);
+        RECT r = box;
+        if (clip) {
+            r.left = std::max(r.left, clip->left);
+            r.top = std::max(r.top, clip->top);
+            r.right = std::min(r.right, clip->right);
+            r.bottom = std::min(r.bottom, clip->bottom);
+        }
+        fillRect(r, bk, 0xF0);
+    }
+    if (mask.coverage.empty()) return;
+    const COLORREF tc = state.textColor;
+    const int tr = GetRValue(tc), tg = GetGValue(tc), tb = GetBValue(tc);
+    const std::uint32_t monoInk = raster::monoOf(tc);
+    for (int my = 0; my < mask.height; ++my) {
+        const int py = box.top + my;
+        const std::uint8_t* cov = &mask.coverage[std::size_t(my) * std::size_t(mask.width)];
+        spans(py, box.left, box.right, [&](std::uint32_t* row, int a, int b, int yy) {
+            for (int px = a; px < b; ++px) {
+                const int c = cov[px - box.left];
+                if (c == 0 || !inClip(px, yy)) continue;
+                std::uint32_t& d = row[px];
+                if (surface.monochrome) {
+                    if (c >= 128) d = monoInk;
+                    continue;
+                }
+                const int inv = 255 - c;
+                const int r = (tr * c + int((d >> 16) & 0xff) * inv + 127) / 255;
+                const int g = (tg * c + int((d >> 8) & 0xff) * inv + 127) / 255;
+                const int bl = (tb * c + int(d & 0xff) * inv + 127) / 255;
+                d = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
+            }
+        });
+    }
+}
+
+}  // namespace win
