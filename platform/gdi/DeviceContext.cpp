@@ -237,31 +237,44 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     const std::vector<int>& dash = dashes(p->style & PS_STYLE_MASK);
     int period = 0;
     for (int d : dash) period += d;
-    const Pattern gap = state.bkMode == OPAQUE ? solidPattern(state.bkColor) : Pattern{true, true};
-    int x = a.x, y = a.y;
-    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        const bool last = x == b.x && y == b.y;
-        if (last && !includeLast) break;
+    Pattern gap = solidPattern(state.bkColor);
+    gap.none = state.bkMode != OPAQUE;
+    // The pixels are those of the line walked in one canonical direction
+    // (rightwards, or downwards for steep lines), so a line covers the same
+    // pixels whichever way it is drawn and ties fall the same way.
+    const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
+    const bool reversed = steep ? (b.y < a.y || (b.y == a.y && b.x < a.x)) : (b.x < a.x || (b.x == a.x && b.y < a.y));
+    const POINT from = reversed ? b : a, to = reversed ? a : b;
+    std::vector<POINT> points;
+    {
+        int x = from.x, y = from.y;
+        const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+        const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            points.push_back(POINT{x, y});
+            if (x == to.x && y == to.y) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+    if (reversed) std::reverse(points.begin(), points.end());
+    if (!includeLast) points.pop_back();
+    for (const POINT& q : points) {
         if (period == 0) {
-            plot(x, y, ink, rop);
+            plot(q.x, q.y, ink, rop);
         } else {
             int k = styleStep_ % period, i = 0;
             while (k >= dash[std::size_t(i)]) k -= dash[std::size_t(i++)];
-            plot(x, y, (i % 2 == 0) ? ink : gap, rop);
+            plot(q.x, q.y, (i % 2 == 0) ? ink : gap, rop);
             ++styleStep_;
-        }
-        if (last) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
         }
     }
 }

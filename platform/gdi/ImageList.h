@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Bitmap.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace win {
