@@ -195,9 +195,15 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
         em = std::max(1, int(std::lround(h * 1000.0 / cell)));
     }
     em = std::min(em, 2048);
-    f->emPixels = em;
-    pango_font_description_set_absolute_size(d, double(em) * PANGO_SCALE);
-    measure(*f);
+    for (;;) {
+        f->emPixels = em;
+        f->advances.clear();
+        pango_font_description_set_absolute_size(d, double(em) * PANGO_SCALE);
+        measure(*f);
+        // A cell height is a limit: the rounded cell must not exceed it.
+        if (h <= 0 || f->metrics.tmHeight <= h || em <= 1) break;
+        --em;
+    }
     faces_.emplace(key, f);
     return f;
 }
