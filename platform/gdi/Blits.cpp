@@ -84,6 +84,7 @@ int mapIndex(int i, int dn, int sn) {
 // Builds the destination-sized block of a scaled transfer.
 bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int sy, int sw, int sh, int w, int h,
                  bool average, Block& out) {
+    if (w == sw && h == sh && w > 0 && h > 0) return readBlock(src, dst, sx, sy, w, h, out);
     Block source;
     const int left = sw < 0 ? sx + sw : sx, top = sh < 0 ? sy + sh : sy;
     if (!readBlock(src, dst, left, top, std::abs(sw), std::abs(sh), source)) return false;
@@ -185,13 +186,20 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
                 const std::uint32_t sv = sp[px], dv = row[px];
                 std::uint32_t out = 0;
                 if (perPixel) {
-                    std::uint32_t sc[4];
-                    for (int c = 0; c < 4; ++c) sc[c] = ((sv >> (8 * c)) & 0xff) * ca / 255;
-                    const std::uint32_t inv = 255 - sc[3];
-                    for (int c = 0; c < 4; ++c) {
-                        const std::uint32_t v = std::min<std::uint32_t>(255, sc[c] + ((dv >> (8 * c)) & 0xff) * inv / 255);
-                        out |= v << (8 * c);
+                    // The constant alpha scales the source first (skipped at 255).
+                    std::uint32_t s0 = sv & 0xff, s1 = (sv >> 8) & 0xff, s2 = (sv >> 16) & 0xff, s3 = sv >> 24;
+                    if (ca != 255) {
+                        s0 = s0 * ca / 255;
+                        s1 = s1 * ca / 255;
+                        s2 = s2 * ca / 255;
+                        s3 = s3 * ca / 255;
                     }
+                    const std::uint32_t inv = 255 - s3;
+                    const std::uint32_t d0 = std::min<std::uint32_t>(255, s0 + (dv & 0xff) * inv / 255);
+                    const std::uint32_t d1 = std::min<std::uint32_t>(255, s1 + ((dv >> 8) & 0xff) * inv / 255);
+                    const std::uint32_t d2 = std::min<std::uint32_t>(255, s2 + ((dv >> 16) & 0xff) * inv / 255);
+                    const std::uint32_t d3 = std::min<std::uint32_t>(255, s3 + (dv >> 24) * inv / 255);
+                    out = d0 | (d1 << 8) | (d2 << 16) | (d3 << 24);
                 } else {
                     for (int c = 0; c < 4; ++c) {
                         const std::uint32_t v = (((sv >> (8 * c)) & 0xff) * ca + ((dv >> (8 * c)) & 0xff) * (255 - ca)) / 255;

@@ -157,11 +157,31 @@ Pattern DeviceContext::brushPattern(const Brush* b) const {
 void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const {
     if (p.none) return;
     spans(y, x0, x1, [&](std::uint32_t* row, int a, int b, int yy) {
-        if (p.solid && rop == 0xF0) {
-            std::fill(row + a, row + b, p.color);
-            return;
+        if (p.solid) {
+            const std::uint32_t c = p.color;
+            switch (rop) {
+            case 0xF0: std::fill(row + a, row + b, c); return;
+            case 0x5A: for (int x = a; x < b; ++x) row[x] = (row[x] ^ c) & raster::rgbMask; return;
+            case 0x55: for (int x = a; x < b; ++x) row[x] = ~row[x] & raster::rgbMask; return;
+            default: for (int x = a; x < b; ++x) row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask; return;
+            }
         }
-        for (int x = a; x < b; ++x) row[x] = raster::rop3(rop, p.at(x, yy), 0, row[x]) & raster::rgbMask;
+        // Walk the pattern row alongside the span instead of taking a
+        // remainder per pixel.
+        int py = (yy - p.originY) % p.height;
+        if (py < 0) py += p.height;
+        const std::uint32_t* pat = &p.pixels[std::size_t(py) * std::size_t(p.width)];
+        int px = (a - p.originX) % p.width;
+        if (px < 0) px += p.width;
+        for (int x = a; x < b; ++x) {
+            const std::uint32_t c = pat[px];
+            if (++px == p.width) px = 0;
+            switch (rop) {
+            case 0xF0: row[x] = c; break;
+            case 0x5A: row[x] = (row[x] ^ c) & raster::rgbMask; break;
+            default: row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask;
+            }
+        }
     });
 }
 
@@ -267,6 +287,18 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     }
     if (reversed) std::reverse(points.begin(), points.end());
     if (!includeLast) points.pop_back();
+    // A solid line wholly inside a one-rectangle clip writes straight on.
+    if (period == 0 && clipRects_.size() == 1 && !ink.none) {
+        const RECT& c = clipRects_.front();
+        const int lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), ly = std::min(a.y, b.y), hy = std::max(a.y, b.y);
+        if (lx >= c.left && hx < c.right && ly >= c.top && hy < c.bottom) {
+            for (const POINT& q : points) {
+                std::uint32_t& d = surface.at(q.x + surfaceOrigin.x, q.y + surfaceOrigin.y);
+                d = (rop == 0xF0 ? ink.color : raster::rop3(rop, ink.color, 0, d)) & raster::rgbMask;
+            }
+            return;
+        }
+    }
     for (const POINT& q : points) {
         if (period == 0) {
             plot(q.x, q.y, ink, rop);

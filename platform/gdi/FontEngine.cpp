@@ -198,6 +198,7 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
     for (;;) {
         f->emPixels = em;
         f->advances.clear();
+        f->glyphs.clear();
         pango_font_description_set_absolute_size(d, double(em) * PANGO_SCALE);
         measure(*f);
         // A cell height is a limit: the rounded cell must not exceed it.
@@ -263,6 +264,52 @@ int FontEngine::advanceLocked(FontFace& f, char32_t c) {
     return w;
 }
 
+const GlyphMask& FontEngine::glyphLocked(FontFace& f, char32_t c) {
+    auto it = f.glyphs.find(c);
+    if (it != f.glyphs.end()) return it->second;
+    GlyphMask g;
+    const int margin = f.emPixels + 2;
+    const int w = advanceLocked(f, c) + 2 * margin, h = f.metrics.tmHeight + 2 * margin;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    std::vector<unsigned char> pixelsA8(std::size_t(stride) * std::size_t(h), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixelsA8.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    PangoLayout* layout = pango_layout_new(static_cast<PangoContext*>(context_));
+    pango_layout_set_font_description(layout, desc(f));
+    const std::string s = encodeUtf8(std::u32string(1, c));
+    pango_layout_set_text(layout, s.data(), int(s.size()));
+    cairo_move_to(cr, margin, margin);
+    pango_cairo_update_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixelsA8[std::size_t(y) * std::size_t(stride) + std::size_t(x)]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x0 < x1) {
+        g.x = x0 - margin;
+        g.y = y0 - margin;
+        g.width = x1 - x0;
+        g.height = y1 - y0;
+        g.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
+        for (int y = 0; y < g.height; ++y)
+            std::memcpy(&g.coverage[std::size_t(y) * std::size_t(g.width)],
+                        &pixelsA8[std::size_t(y0 + y) * std::size_t(stride) + std::size_t(x0)], std::size_t(g.width));
+    }
+    // Like the advances, the cache of one face is bounded.
+    if (f.glyphs.size() >= 4096) f.glyphs.clear();
+    return f.glyphs.emplace(c, std::move(g)).first->second;
+}
+
 int FontEngine::advance(FontFace& f, char32_t c) {
     std::lock_guard<std::mutex> lock(mutex_);
     return advanceLocked(f, c);
@@ -283,6 +330,43 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
     const int height = f.metrics.tmHeight;
     TextMask mask;
     if (width <= 0 || height <= 0) return mask;
+
+    // Unrotated text is composed from cached glyph masks placed at the
+    // summed advances: the same pixels as drawing the run, far quicker.
+    if (f.logFont.lfEscapement % 3600 == 0 && !f.symbolGlyphs) {
+        mask.width = width;
+        mask.height = height;
+        mask.coverage.assign(std::size_t(width) * std::size_t(height), 0);
+        int pen = 0;
+        for (char32_t c : text) {
+            if (c != '\t' && c != '\r' && c != '\n') {
+                const GlyphMask& g = glyphLocked(f, c);
+                for (int gy = 0; gy < g.height; ++gy) {
+                    const int ty = g.y + gy;
+                    if (ty < 0 || ty >= height) continue;
+                    for (int gx = 0; gx < g.width; ++gx) {
+                        const int tx = pen + g.x + gx;
+                        if (tx < 0 || tx >= width) continue;
+                        const unsigned sv = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
+                        if (!sv) continue;
+                        std::uint8_t& d = mask.coverage[std::size_t(ty) * std::size_t(width) + std::size_t(tx)];
+                        d = std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255);
+                    }
+                }
+            }
+            pen += advanceLocked(f, c);
+        }
+        const int baseline = f.metrics.tmAscent;
+        auto bar = [&](int x0, int x1, int y, int thickness) {
+            for (int yy = std::max(0, y); yy < std::min(height, y + thickness); ++yy)
+                for (int xx = std::max(0, x0); xx < std::min(width, x1); ++xx)
+                    mask.coverage[std::size_t(yy) * std::size_t(width) + std::size_t(xx)] = 255;
+        };
+        if (f.logFont.lfUnderline) bar(0, width, baseline + f.underlinePosition, f.underlineThickness);
+        if (f.logFont.lfStrikeOut) bar(0, width, baseline - f.strikePosition, f.underlineThickness);
+        for (const UnderlineSpan& s : underlines) bar(s.x0, s.x1, baseline + f.underlinePosition, f.underlineThickness);
+        return mask;
+    }
 
     // The mask covers the text box, rotated by the escapement (tenths of a
     // degree, counter-clockwise on the screen).

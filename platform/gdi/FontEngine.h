@@ -2,8 +2,11 @@
 // renders lines of text as 8-bit coverage masks that the device context
 // stores itself (so the alpha byte of the target is never written by
 // cairo). Everything runs at 96 pixels per inch with grey anti-aliasing and
-// hinted metrics; kerning and ligatures are off, so a drawn line is exactly
-// as wide as the sum of its advances.
+// hinted (whole-pixel) metrics. A line is the glyphs of its characters,
+// each rendered once per face and cached, placed at the sum of the
+// advances before it: no kerning, no ligatures, so a drawn line is exactly
+// as wide as its measure. Rotated lines (escapement) go through a pango
+// layout turned by the escapement.
 //
 // Face names: "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI",
 // "Arial", "MS Sans Serif", "Microsoft Sans Serif", "Verdana" and an empty
@@ -58,6 +61,7 @@ private:
     FontEngine();
     void measure(FontFace& face);
     int advanceLocked(FontFace& face, char32_t c);
+    const GlyphMask& glyphLocked(FontFace& face, char32_t c);
 
     std::mutex mutex_;
     void* fontMap_ = nullptr;  // PangoFontMap*

@@ -6,10 +6,23 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace win {
+
+// The coverage of one glyph drawn at a whole-pixel pen position, cropped to
+// its ink: (x, y) is the crop's corner relative to the pen position at the
+// top of the line box.
+struct GlyphMask {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+};
 
 struct FontFace {
     LOGFONT logFont;
@@ -22,6 +35,7 @@ struct FontFace {
     int strikePosition = 0;      // pixels above the baseline
     void* description = nullptr; // PangoFontDescription*, owned by the engine
     std::unordered_map<char32_t, int> advances;
+    std::unordered_map<char32_t, GlyphMask> glyphs;
 };
 
 }  // namespace win
