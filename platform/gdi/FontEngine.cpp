@@ -161,6 +161,26 @@ std::string FontEngine::mapFaceName(const char* faceName) {
     return name;
 }
 
+std::vector<std::string> FontEngine::families() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names{"Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Segoe UI", "Arial", "MS Sans Serif",
+                                   "Microsoft Sans Serif", "Verdana", "Courier New", "Courier", "Consolas",
+                                   "Lucida Console", "Marlett"};
+    PangoFontFamily** list = nullptr;
+    int count = 0;
+    pango_font_map_list_families(static_cast<PangoFontMap*>(fontMap_), &list, &count);
+    std::vector<std::string> found;
+    for (int i = 0; i < count; ++i) found.emplace_back(pango_font_family_get_name(list[i]));
+    g_free(list);
+    std::sort(found.begin(), found.end());
+    for (const std::string& f : found) {
+        bool seen = false;
+        for (const std::string& n : names) seen = seen || equalsIgnoreCase(n.c_str(), f.c_str());
+        if (!seen) names.push_back(f);
+    }
+    return names;
+}
+
 std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string key = faceKey(logFont);

@@ -51,6 +51,10 @@ public:
     // The pinned face name a requested face name maps to.
     static std::string mapFaceName(const char* faceName);
 
+    // The family names fonts can be asked for: the mapped Windows names and
+    // fontconfig's families, each once, in that order.
+    std::vector<std::string> families();
+
     int advance(FontFace& face, char32_t c);
     int textWidth(FontFace& face, const std::string& utf8);
     // Renders one line. Underlined and struck-out fonts get their lines

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace win {
 
@@ -41,6 +42,25 @@ void drawLine(DeviceContext& dc, FontFace& face, const TextLine& line, int x, in
 }
 
 }  // namespace
+
+int EnumFontFamiliesEx(HDC hdc, const LOGFONT* logFont, FONTENUMPROC proc, LPARAM_FONT data, DWORD flags) {
+    if (!logFont || !proc) return 0;
+    char wanted[LF_FACESIZE + 1] = {};
+    std::memcpy(wanted, logFont->lfFaceName, LF_FACESIZE);
+    int result = 0;
+    for (const std::string& name : FontEngine::instance().families()) {
+        if (wanted[0] && strcasecmp(wanted, name.c_str()) != 0) continue;
+        LOGFONT lf;
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = logFont->lfCharSet;
+        std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+        const TEXTMETRIC tm = FontEngine::instance().face(lf)->metrics;
+        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+        if (result == 0) break;
+    }
+    return result;
+}
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
     if (!lf) return nullptr;

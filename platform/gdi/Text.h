@@ -5,6 +5,8 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
+
 namespace win {
 
 constexpr UINT DT_TOP = 0x00000000;
@@ -34,6 +36,19 @@ constexpr UINT DT_PREFIXONLY = 0x00200000;
 
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
+
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+using LPARAM_FONT = std::intptr_t;
+// Answers non-zero to go on, 0 to stop.
+using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, DWORD fontType, LPARAM_FONT data);
+
+// Calls `proc` once per font family whose name matches the LOGFONT's face
+// (every family for an empty face), names compared without regard to case.
+// The families are the Windows face names this layer maps ("Tahoma",
+// "MS Shell Dlg", "Segoe UI", "Arial", "Courier New", "Marlett", ...) and
+// those fontconfig lists. Answers the last value `proc` returned, or 0
+// when it was never called.
+int EnumFontFamiliesEx(HDC hdc, const LOGFONT* logFont, FONTENUMPROC proc, LPARAM_FONT data, DWORD flags);
 
 HFONT CreateFontIndirect(const LOGFONT* logFont);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace win;
 using gditest::Canvas;
@@ -185,4 +186,31 @@ TEST(Text, SymbolFontDrawsOurOwnGlyphs) {
     SIZE s;
     GetTextExtentPoint32(c.dc, "r", 1, &s);
     EXPECT_EQ(s.cx, 13);
+}
+
+TEST(Text, FontFamiliesAnswerMappedAndInstalledNames) {
+    gditest::useFixtureFonts();
+    struct Found {
+        int count = 0;
+        std::string last;
+    };
+    auto collect = [](const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM_FONT data) {
+        auto* f = reinterpret_cast<Found*>(data);
+        ++f->count;
+        f->last = lf->lfFaceName;
+        return 1;
+    };
+    for (const char* name : {"tahoma", "DejaVu Sans", "Marlett"}) {
+        Found found;
+        LOGFONT lf;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+        EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, collect, reinterpret_cast<LPARAM_FONT>(&found), 0), 1) << name;
+        EXPECT_EQ(found.count, 1) << name;
+    }
+    Found none;
+    LOGFONT lf;
+    std::strncpy(lf.lfFaceName, "No Such Face", LF_FACESIZE - 1);
+    EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, collect, reinterpret_cast<LPARAM_FONT>(&none), 0), 0);
+    EXPECT_EQ(none.count, 0);
 }
