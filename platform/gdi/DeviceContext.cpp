@@ -88,7 +88,7 @@ Pen* DeviceContext::pen() const { return HandleTable::instance().as<Pen>(state.p
 Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(state.brush, OBJ_BRUSH); }
 FontFace* DeviceContext::font() const {
     Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
-    return f ? f->face.get() : nullptr;
+    return f ? f->face() : nullptr;
 }
 
 RECT DeviceContext::toDevice(const RECT& r) const {

@@ -1,4 +1,6 @@
-// A logical font: the LOGFONT it was made from and the face it resolves to.
+// A logical font: the LOGFONT it was made from and the face it resolves to,
+// found on first use (stock fonts and fonts only measured never pay for
+// faces they do not draw with).
 #pragma once
 
 #include "platform/gdi/FontFace.h"
@@ -10,9 +12,14 @@ namespace win {
 
 class Font : public GdiObject {
 public:
-    explicit Font(std::shared_ptr<FontFace> face) : GdiObject(OBJ_FONT), face(std::move(face)) {}
+    explicit Font(const LOGFONT& logFont) : GdiObject(OBJ_FONT), logFont(logFont) {}
 
-    std::shared_ptr<FontFace> face;
+    FontFace* face();
+
+    LOGFONT logFont;
+
+private:
+    std::shared_ptr<FontFace> face_;
 };
 
 }  // namespace win

@@ -121,8 +121,12 @@ std::string encodeUtf8(const std::u32string& s) {
 }
 
 FontEngine& FontEngine::instance() {
-    static FontEngine engine;
-    return engine;
+    // Made once and kept to the end of the process, with pango's font map
+    // and fontconfig's configuration: fonts of stock objects and of DCs
+    // still alive at exit must stay valid (and releasing fontconfig while
+    // its caches are referenced is not allowed).
+    static FontEngine* engine = new FontEngine;
+    return *engine;
 }
 
 FontEngine::FontEngine() {
@@ -140,11 +144,6 @@ FontEngine::FontEngine() {
     context_ = ctx;
 }
 
-FontEngine::~FontEngine() {
-    for (auto& f : faces_) pango_font_description_free(desc(*f.second));
-    g_object_unref(static_cast<PangoContext*>(context_));
-    g_object_unref(static_cast<PangoFontMap*>(fontMap_));
-}
 
 std::string FontEngine::mapFaceName(const char* faceName) {
     char name[LF_FACESIZE + 1] = {};
@@ -475,3 +474,11 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
 }
 
 }  // namespace win
+
+// fontconfig keeps its patterns' pointers as offsets, which a leak checker
+// cannot follow: the configuration it holds to the end of the process then
+// looks leaked. Programs built with the leak checker read this list; the
+// definition is weak so a program may give its own.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -45,7 +45,6 @@ struct UnderlineSpan {
 class FontEngine {
 public:
     static FontEngine& instance();
-    ~FontEngine();
 
     std::shared_ptr<FontFace> face(const LOGFONT& logFont);
     // The pinned face name a requested face name maps to.

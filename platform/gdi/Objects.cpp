@@ -27,7 +27,7 @@ HGDIOBJ stockFont(LONG height, LONG weight, const char* face) {
     lf.lfWeight = weight;
     lf.lfCharSet = DEFAULT_CHARSET;
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return addStock(std::make_unique<Font>(FontEngine::instance().face(lf)));
+    return addStock(std::make_unique<Font>(lf));
 }
 
 // Reads a monochrome or 32-bit bitmap's pixels into a pattern.
@@ -149,7 +149,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
         lb.lbColor = b->color;
         return give(&lb, int(sizeof lb));
     }
-    case OBJ_FONT: return give(&static_cast<Font*>(o)->face->logFont, int(sizeof(LOGFONT)));
+    case OBJ_FONT: return give(&static_cast<Font*>(o)->logFont, int(sizeof(LOGFONT)));
     case OBJ_BITMAP: {
         auto* b = static_cast<Bitmap*>(o);
         DIBSECTION ds;

@@ -64,7 +64,7 @@ int EnumFontFamiliesEx(HDC hdc, const LOGFONT* logFont, FONTENUMPROC proc, LPARA
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
     if (!lf) return nullptr;
-    return static_cast<HFONT>(HandleTable::instance().add(std::make_unique<Font>(FontEngine::instance().face(*lf))));
+    return static_cast<HFONT>(HandleTable::instance().add(std::make_unique<Font>(*lf)));
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,

@@ -115,6 +115,8 @@ TEST(Objects, SaveAndRestoreBringBackObjectsAndColours) {
 }
 
 TEST(Objects, DeletingDrawingObjectsReleasesTheirHandles) {
+    gditest::useFixtureFonts();
+    GetStockObject(WHITE_BRUSH);  // the stock objects live for the whole run
     const unsigned long before = liveGdiHandles();
     {
         Canvas c(4, 4);
