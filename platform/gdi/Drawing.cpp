@@ -239,6 +239,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return dc->surface.monochrome ? (raster::monoOf(color) ? RGB(255, 255, 255) : 0) : (color & 0x00FFFFFF);
 }
 
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return CLR_INVALID;

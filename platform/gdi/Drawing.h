@@ -17,6 +17,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 // CLR_INVALID outside the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);
 

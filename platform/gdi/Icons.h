@@ -19,6 +19,21 @@ constexpr UINT DI_NOMIRROR = 0x0010;
 HICON CreateIconIndirect(const ICONINFO* info);
 // New copies of the icon's bitmaps; the caller deletes them.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// An icon of `width` x `height` from an AND mask and an XOR image, both
+// given row by row top-down: the mask 1 bit per pixel, the image with
+// `bitsPixel` 1 (rows padded to 16 bits) or 32.
+HICON CreateIcon(void* instance, int width, int height, BYTE planes, BYTE bitsPixel, const BYTE* andBits,
+                 const BYTE* xorBits);
+// An icon or cursor from the bytes of an icon resource (a cursor's start
+// with its hot spot, two 16-bit values): a BITMAPINFOHEADER of a height
+// covering both halves, a colour table for 1, 4 and 8 bits per pixel, the
+// bottom-up XOR image (1, 4, 8, 24 or 32 bits per pixel) and the AND mask.
+// `width` and `height`, when not 0, scale the icon (nearest pixel). Null
+// for anything that is not such a resource or does not fit in `size`
+// bytes; images are at most 1024 pixels on a side.
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int width, int height,
+                               UINT flags);
+HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD version);
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HICON cursor);

@@ -5,6 +5,9 @@
 #include "platform/gdi/Raster.h"
 #include "platform/gdi/Region.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace win {
 
 namespace {
@@ -48,6 +51,32 @@ void fillRegion(DeviceContext& dc, const Region& r, const Pattern& p, std::uint8
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return add(std::make_unique<Region>(RECT{left, top, right, bottom}));
+}
+
+HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data) {
+    if (transform || !data || count < sizeof(RGNDATAHEADER)) return nullptr;
+    const RGNDATAHEADER& h = data->rdh;
+    if (h.iType != RDH_RECTANGLES || h.dwSize < sizeof(RGNDATAHEADER) || h.dwSize > count) return nullptr;
+    if (std::uint64_t(h.nCount) * sizeof(RECT) > std::uint64_t(count) - h.dwSize) return nullptr;
+    const auto* bytes = reinterpret_cast<const char*>(data) + h.dwSize;
+    std::vector<RECT> rects(h.nCount);
+    if (h.nCount) std::memcpy(rects.data(), bytes, std::size_t(h.nCount) * sizeof(RECT));
+    return CreateRectsRgn(rects.data(), int(rects.size()));
+}
+
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data) {
+    Region* r = regionOf(region);
+    if (!r) return 0;
+    const std::vector<RECT> rects = r->rects();
+    const DWORD needed = DWORD(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    if (!data) return needed;
+    if (count < needed) return 0;
+    data->rdh = RGNDATAHEADER{};
+    data->rdh.nCount = DWORD(rects.size());
+    data->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
+    data->rdh.rcBound = r->box();
+    if (!rects.empty()) std::memcpy(data->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    return needed;
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {

@@ -8,7 +8,29 @@
 
 namespace win {
 
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize = 32;
+    DWORD iType = RDH_RECTANGLES;
+    DWORD nCount = 0;
+    DWORD nRgnSize = 0;
+    RECT rcBound;
+};
+// The header followed by nCount RECTs (16 bytes each) in Buffer.
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+struct XFORM;
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// A region of the rectangles of `data`, `count` bytes long; null for a
+// transform (not supported), a header that does not fit or rectangles
+// past the end.
+HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data);
+// Fills `data` (of `count` bytes) and answers the bytes used; with null
+// `data` answers the bytes needed; 0 when `count` is too small.
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 // A region of rectangles; `rects` of `count` entries (at most 1 << 20).
 HRGN CreateRectsRgn(const RECT* rects, int count);

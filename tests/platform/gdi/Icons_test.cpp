@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace win;
 using gditest::Canvas;
 using gditest::px;
@@ -107,4 +109,80 @@ TEST(ImageLists, HostileSizesAreRefused) {
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 100000, 1);
     ASSERT_NE(list, nullptr) << "the initial count is limited, not trusted";
     ImageList_Destroy(list);
+}
+
+namespace {
+
+void put32(std::vector<BYTE>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i)));
+}
+
+// An icon resource of 2 x 2 pixels: header, (colour table,) bottom-up XOR
+// image, bottom-up AND mask with the top-left pixel transparent.
+std::vector<BYTE> iconResource(int bitCount) {
+    std::vector<BYTE> b;
+    put32(b, 40);
+    put32(b, 2);
+    put32(b, 4);  // both halves
+    b.push_back(1); b.push_back(0);
+    b.push_back(BYTE(bitCount)); b.push_back(0);
+    for (int i = 0; i < 6; ++i) put32(b, i == 4 && bitCount == 4 ? 2 : 0);  // colours used: 2
+    if (bitCount == 4) {
+        put32(b, 0x00000000);
+        put32(b, 0x00FF0000);  // index 1: red
+    }
+    // The bottom row red, red; the top row black (under the transparent
+    // mask bit, as icons keep it), red.
+    for (int row = 0; row < 2; ++row) {
+        if (bitCount == 32) {
+            put32(b, row == 0 ? 0x00FF0000 : 0);
+            put32(b, 0x00FF0000);
+        } else {
+            b.push_back(row == 0 ? 0x11 : 0x01);  // two pixels of 4 bits: indexes
+            b.push_back(0); b.push_back(0); b.push_back(0);
+        }
+    }
+    put32(b, 0x00000000);  // bottom row: opaque
+    put32(b, 0x00000080);  // top row: the first pixel transparent
+    return b;
+}
+
+}  // namespace
+
+TEST(Icons, IconFromResourceBytesInEachDepth) {
+    for (int bits : {4, 32}) {
+        const std::vector<BYTE> res = iconResource(bits);
+        HICON icon = CreateIconFromResourceEx(res.data(), DWORD(res.size()), TRUE, 0x30000, 0, 0, 0);
+        ASSERT_NE(icon, nullptr) << bits;
+        Canvas c(2, 2, false, px(0, 0, 255));
+        DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+        EXPECT_EQ(c.rgb(0, 0), px(0, 0, 255)) << bits;
+        EXPECT_EQ(c.rgb(1, 0), px(255, 0, 0)) << bits;
+        EXPECT_EQ(c.rgb(0, 1), px(255, 0, 0)) << bits;
+        DestroyIcon(icon);
+        HICON big = CreateIconFromResourceEx(res.data(), DWORD(res.size()), TRUE, 0x30000, 4, 4, 0);
+        SIZE s;
+        GetIconSize(big, &s);
+        EXPECT_EQ(s.cx, 4);
+        DestroyIcon(big);
+    }
+}
+
+TEST(Icons, HostileIconResourcesAreRefused) {
+    std::vector<BYTE> res = iconResource(32);
+    for (std::size_t cut : {std::size_t(0), std::size_t(39), std::size_t(40), std::size_t(47)})
+        EXPECT_EQ(CreateIconFromResourceEx(res.data(), DWORD(cut), TRUE, 0x30000, 0, 0, 0), nullptr) << cut;
+    std::vector<BYTE> wide = res;
+    wide[4] = 0xFF;
+    wide[5] = 0xFF;
+    wide[6] = 0xFF;
+    wide[7] = 0x7F;
+    EXPECT_EQ(CreateIconFromResourceEx(wide.data(), DWORD(wide.size()), TRUE, 0x30000, 0, 0, 0), nullptr);
+    std::vector<BYTE> odd = res;
+    odd[14] = 7;  // 7 bits per pixel
+    EXPECT_EQ(CreateIconFromResourceEx(odd.data(), DWORD(odd.size()), TRUE, 0x30000, 0, 0, 0), nullptr);
+    std::vector<BYTE> headerTooBig = res;
+    headerTooBig[0] = 0xF0;
+    headerTooBig[1] = 0xFF;
+    EXPECT_EQ(CreateIconFromResourceEx(headerTooBig.data(), DWORD(headerTooBig.size()), TRUE, 0x30000, 0, 0, 0), nullptr);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace win;
 using gditest::Canvas;
 using gditest::px;
@@ -115,4 +118,34 @@ TEST(Regions, BadArgumentsFailCleanly) {
     EXPECT_FALSE(PtInRegion(nullptr, 0, 0));
     DeleteObject(r);
     EXPECT_EQ(OffsetRgn(r, 1, 1), ERROR) << "a deleted region";
+}
+
+TEST(Regions, RegionDataRoundTripsAndRefusesShortBuffers) {
+    // The rounded top of a frame region: rows cut back at both corners.
+    const RECT rows[3] = {{4, 0, 96, 1}, {2, 1, 98, 2}, {0, 2, 100, 50}};
+    std::vector<char> bytes(sizeof(RGNDATAHEADER) + sizeof rows);
+    RGNDATAHEADER header;
+    header.nCount = 3;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, rows, sizeof rows);
+    const auto* data = reinterpret_cast<const RGNDATA*>(bytes.data());
+    HRGN r = ExtCreateRegion(nullptr, DWORD(bytes.size()), data);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(PtInRegion(r, 1, 0));
+    EXPECT_TRUE(PtInRegion(r, 4, 0));
+    EXPECT_TRUE(PtInRegion(r, 0, 2));
+    EXPECT_EQ(ExtCreateRegion(nullptr, DWORD(bytes.size() - 1), data), nullptr) << "a rectangle past the end";
+    header.nCount = 0x10000000;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    EXPECT_EQ(ExtCreateRegion(nullptr, DWORD(bytes.size()), data), nullptr) << "a count past the end";
+
+    const DWORD needed = GetRegionData(r, 0, nullptr);
+    EXPECT_EQ(needed, sizeof(RGNDATAHEADER) + 3 * sizeof(RECT));
+    std::vector<char> out(needed);
+    EXPECT_EQ(GetRegionData(r, needed - 1, reinterpret_cast<RGNDATA*>(out.data())), 0u);
+    ASSERT_EQ(GetRegionData(r, needed, reinterpret_cast<RGNDATA*>(out.data())), needed);
+    HRGN copy = ExtCreateRegion(nullptr, needed, reinterpret_cast<const RGNDATA*>(out.data()));
+    EXPECT_TRUE(EqualRgn(r, copy));
+    DeleteObject(r);
+    DeleteObject(copy);
 }
