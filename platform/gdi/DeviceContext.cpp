@@ -303,10 +303,10 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
         if (period == 0) {
             plot(q.x, q.y, ink, rop);
         } else {
-            int k = styleStep_ % period, i = 0;
+            int k = styleStep % period, i = 0;
             while (k >= dash[std::size_t(i)]) k -= dash[std::size_t(i++)];
             plot(q.x, q.y, (i % 2 == 0) ? ink : gap, rop);
-            ++styleStep_;
+            ++styleStep;
         }
     }
 }

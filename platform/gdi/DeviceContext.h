@@ -117,10 +117,13 @@ public:
     void drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,
                       const RECT* clip, bool opaque);
 
+    // Position in the pen's dash pattern: runs on over connected segments
+    // and starts again at each MoveToEx and each new figure.
+    int styleStep = 0;
+
 private:
     std::vector<RECT> clipRects_;
     RECT clipBounds_;
-    int styleStep_ = 0;  // position in the pen's dash pattern
 };
 
 // The device context of a handle, or null.

@@ -137,6 +137,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     if (!dc) return FALSE;
     if (previous) *previous = dc->state.position;
     dc->state.position = POINT{x, y};
+    dc->styleStep = 0;
     return TRUE;
 }
 
@@ -152,6 +153,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc || count < 2 || !points) return FALSE;
+    dc->styleStep = 0;
     for (int i = 0; i + 1 < count; ++i)
         dc->drawLine(dc->toDevice(points[i].x, points[i].y), dc->toDevice(points[i + 1].x, points[i + 1].y), false);
     return TRUE;
@@ -163,6 +165,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     std::vector<POINT> pts(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) pts[std::size_t(i)] = dc->toDevice(points[i].x, points[i].y);
     fillPolygon(*dc, pts, dc->brushPattern(dc->brush()), raster::rop3OfMix(dc->state.rop2));
+    dc->styleStep = 0;
     for (std::size_t i = 0; i < pts.size(); ++i) dc->drawLine(pts[i], pts[(i + 1) % pts.size()], false);
     return TRUE;
 }

@@ -193,3 +193,57 @@ TEST(Drawing, GradientFillInterpolatesSixteenBitChannels) {
     GRADIENT_RECT bad{0, 7};
     EXPECT_FALSE(GradientFill(w.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H)) << "a vertex index past the array fails";
 }
+
+TEST(Drawing, CosmeticPenStylesTable) {
+    struct Case {
+        int style;
+        int bkMode;
+        const char* pixels;  // '#' pen, 'o' background colour, '.' untouched
+    } cases[] = {
+        {PS_SOLID, TRANSPARENT, "########################"},
+        {PS_DOT, TRANSPARENT, "###...###...###...###..."},
+        {PS_DOT, OPAQUE, "###ooo###ooo###ooo###ooo"},
+        {PS_DASH, TRANSPARENT, "##################......"},
+        {PS_DASHDOT, TRANSPARENT, "#########......###......"},
+        {PS_NULL, OPAQUE, "........................"},
+    };
+    for (const Case& k : cases) {
+        Canvas w(25, 1, false, px(255, 255, 255));
+        HPEN pen = CreatePen(k.style, 1, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(w.dc, pen);
+        SetBkMode(w.dc, k.bkMode);
+        SetBkColor(w.dc, RGB(0, 0, 255));
+        MoveToEx(w.dc, 0, 0, nullptr);
+        LineTo(w.dc, 12, 0);
+        LineTo(w.dc, 24, 0);  // the pattern runs on over the joint
+        std::string got;
+        for (int x = 0; x < 24; ++x) got += w.rgb(x, 0) == 0 ? '#' : w.rgb(x, 0) == px(0, 0, 255) ? 'o' : '.';
+        EXPECT_EQ(got, k.pixels) << "style " << k.style << " mode " << k.bkMode;
+        SelectObject(w.dc, old);
+        DeleteObject(pen);
+    }
+}
+
+TEST(Drawing, RoundRectCutsItsCornersSymmetrically) {
+    Canvas w(10, 8, false, px(255, 255, 255));
+    SelectObject(w.dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(w.dc, 0, 0, 10, 8, 4, 4);
+    EXPECT_EQ(w.rgb(0, 0), px(255, 255, 255));
+    EXPECT_EQ(w.rgb(9, 7), px(255, 255, 255));
+    EXPECT_EQ(w.rgb(5, 0), 0u);
+    EXPECT_EQ(w.rgb(0, 4), 0u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(w.rgb(x, y), w.rgb(9 - x, 7 - y)) << x << "," << y;
+}
+
+TEST(Drawing, VerticalGradientRunsTopToBottom) {
+    Canvas w(1, 4);
+    TRIVERTEX v[2];
+    v[0].Blue = 0xFF00;
+    v[1].x = 1;
+    v[1].y = 4;
+    GRADIENT_RECT mesh{0, 1};
+    ASSERT_TRUE(GradientFill(w.dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_V));
+    const std::uint32_t blues[4] = {0xFF, 0xBF, 0x7F, 0x3F};
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(w.at(0, y), blues[y]) << y;
+}
