@@ -81,21 +81,42 @@ int mapIndex(int i, int dn, int sn) {
     return k;
 }
 
-// Builds the destination-sized block of a scaled transfer.
+// The part of a destination rectangle (device x, y and its size) that the
+// clip lets through, relative to the rectangle; empty when none.
+RECT visiblePart(const DeviceContext& dst, int x, int y, int width, int height) {
+    const RECT& c = dst.clipBounds();
+    RECT r{std::max(0, c.left - x), std::max(0, c.top - y), std::min(width, c.right - x), std::min(height, c.bottom - y)};
+    if (r.right <= r.left || r.bottom <= r.top) r = RECT{};
+    return r;
+}
+
+// Builds the block of a scaled transfer for the part `window` of the
+// |w| x |h| destination (only what can be seen is computed).
 bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int sy, int sw, int sh, int w, int h,
-                 bool average, Block& out) {
-    if (w == sw && h == sh && w > 0 && h > 0) return readBlock(src, dst, sx, sy, w, h, out);
+                 const RECT& window, bool average, Block& out) {
+    if (w == sw && h == sh && w > 0 && h > 0) {
+        // Same size: the source must lie inside its surface; only the
+        // visible part is read.
+        const int x0 = sx + src.surfaceOrigin.x, y0 = sy + src.surfaceOrigin.y;
+        if (x0 < 0 || y0 < 0 || x0 + w > src.surface.width || y0 + h > src.surface.height) return false;
+        if (window.right <= window.left) {
+            out = Block{};
+            return true;
+        }
+        return readBlock(src, dst, sx + window.left, sy + window.top, window.right - window.left,
+                         window.bottom - window.top, out);
+    }
     Block source;
     const int left = sw < 0 ? sx + sw : sx, top = sh < 0 ? sy + sh : sy;
     if (!readBlock(src, dst, left, top, std::abs(sw), std::abs(sh), source)) return false;
+    const int bw = window.right - window.left, bh = window.bottom - window.top;
+    out.width = bw;
+    out.height = bh;
+    out.pixels.assign(std::size_t(bw) * std::size_t(bh), 0);
     const int aw = std::abs(w), ah = std::abs(h);
-    if (std::int64_t(aw) * ah > (std::int64_t(1) << 28)) return false;
-    out.width = aw;
-    out.height = ah;
-    out.pixels.resize(std::size_t(aw) * std::size_t(ah));
     const bool shrink = average && (source.width > aw || source.height > ah);
-    for (int y = 0; y < ah; ++y)
-        for (int x = 0; x < aw; ++x) {
+    for (int y = window.top; y < window.bottom; ++y)
+        for (int x = window.left; x < window.right; ++x) {
             std::uint32_t v;
             if (!shrink) {
                 v = source.at(mapIndex(x, w, sw), mapIndex(y, h, sh));
@@ -114,24 +135,30 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
                 int xa, xb, ya, yb;
                 range(x, w, sw, xa, xb);
                 range(y, h, sh, ya, yb);
-                std::uint32_t sum[4] = {0, 0, 0, 0};
+                std::uint64_t sum[4] = {0, 0, 0, 0};
                 for (int yy = ya; yy < yb; ++yy)
                     for (int xx = xa; xx < xb; ++xx) {
                         const std::uint32_t p = source.at(xx, yy);
                         for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
                     }
-                const std::uint32_t n = std::uint32_t((xb - xa) * (yb - ya));
+                const std::uint64_t n = std::uint64_t(xb - xa) * std::uint64_t(yb - ya);
                 v = 0;
-                for (int c = 0; c < 4; ++c) v |= ((sum[c] + n / 2) / n) << (8 * c);
+                for (int c = 0; c < 4; ++c) v |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
             }
-            out.pixels[std::size_t(y) * std::size_t(aw) + std::size_t(x)] = v;
+            out.pixels[std::size_t(y - window.top) * std::size_t(bw) + std::size_t(x - window.left)] = v;
         }
     return true;
+}
+
+template <class... T>
+void clampAll(T&... values) {
+    ((values = DeviceContext::clampCoordinate(values)), ...);
 }
 
 }  // namespace
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    clampAll(x, y, width, height, sx, sy);
     DeviceContext* dst = dcOf(destination);
     const auto code = std::uint8_t((rop >> 16) & 0xff);
     if (!dst) return FALSE;
@@ -151,32 +178,41 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop) {
+    clampAll(x, y, width, height, sx, sy);
+    clampAll(sw, sh);
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
     const auto code = std::uint8_t((rop >> 16) & 0xff);
     if (!dst) return FALSE;
     if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
     if (!src || width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
-    if (width == sw && height == sh && width > 0 && height > 0) return BitBlt(destination, x, y, width, height, source, sx, sy, rop);
+    if (width == sw && height == sh && width > 0 && height > 0)
+        return BitBlt(destination, x, y, width, height, source, sx, sy, rop);
     const POINT s = src->toDevice(sx, sy);
-    Block block;
-    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, dst->state.stretchMode == HALFTONE, block))
-        return FALSE;
     const POINT d = dst->toDevice(width < 0 ? x + width : x, height < 0 ? y + height : y);
-    applyBlock(*dst, d.x, d.y, block, code);
+    const RECT part = visiblePart(*dst, d.x, d.y, std::abs(width), std::abs(height));
+    Block block;
+    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, dst->state.stretchMode == HALFTONE, block))
+        return FALSE;
+    applyBlock(*dst, d.x + part.left, d.y + part.top, block, code);
     return TRUE;
 }
 
 BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 BLENDFUNCTION blend) {
+    clampAll(x, y, width, height, sx, sy);
+    clampAll(sw, sh);
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
     if (!dst || !src || blend.BlendOp != AC_SRC_OVER || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
     if (dst->surface.monochrome || src->surface.monochrome) return FALSE;
     const POINT s = src->toDevice(sx, sy);
+    POINT d = dst->toDevice(x, y);
+    const RECT part = visiblePart(*dst, d.x, d.y, width, height);
     Block block;
-    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, false, block)) return FALSE;
-    const POINT d = dst->toDevice(x, y);
+    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, false, block)) return FALSE;
+    d.x += part.left;
+    d.y += part.top;
     const std::uint32_t ca = blend.SourceConstantAlpha;
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     for (int by = 0; by < block.height; ++by) {
@@ -215,20 +251,25 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
 
 BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                     UINT transparent) {
+    clampAll(x, y, width, height, sx, sy);
+    clampAll(sw, sh);
     DeviceContext* dst = dcOf(destination);
     DeviceContext* src = dcOf(source);
     if (!dst || !src || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
     // The key is compared with the source's own colours.
     const std::uint32_t key = src->surface.monochrome ? raster::monoOf(transparent) : raster::pixelOf(transparent);
     const POINT s = src->toDevice(sx, sy);
+    POINT d = dst->toDevice(x, y);
+    const RECT part = visiblePart(*dst, d.x, d.y, width, height);
     Block raw;
     DeviceContext& same = *src;  // read without conversion: compare in source colours first
-    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, false, raw)) return FALSE;
+    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, part, false, raw)) return FALSE;
+    d.x += part.left;
+    d.y += part.top;
     const bool toColor = src->surface.monochrome && !dst->surface.monochrome;
     const bool toMono = !src->surface.monochrome && dst->surface.monochrome;
     const std::uint32_t one = raster::pixelOf(dst->state.bkColor), zero = raster::pixelOf(dst->state.textColor);
     const std::uint32_t srcBk = raster::pixelOf(src->state.bkColor);
-    const POINT d = dst->toDevice(x, y);
     for (int by = 0; by < raw.height; ++by) {
         dst->spans(d.y + by, d.x, d.x + raw.width, [&](std::uint32_t* row, int a, int b, int) {
             const std::uint32_t* sp = &raw.pixels[std::size_t(by) * std::size_t(raw.width)] - d.x;

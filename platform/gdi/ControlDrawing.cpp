@@ -154,7 +154,7 @@ void buttonFace(HDC hdc, RECT& r, UINT state) {
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc || !rect) return FALSE;
-    RECT r = *rect;
+    RECT r = DeviceContext::clamped(*rect);
     const bool soft = (flags & BF_SOFT) != 0;
     const UINT sides = flags & BF_RECT;
     for (int layer = 0; layer < 2; ++layer) {
@@ -184,8 +184,10 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc || !rect) return FALSE;
+    *rect = DeviceContext::clamped(*rect);
     RECT r = *rect;
     const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w > 4096 || h > 4096) return FALSE;
     const bool inactive = (state & DFCS_INACTIVE) != 0;
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
     switch (type) {

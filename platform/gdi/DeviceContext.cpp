@@ -97,8 +97,10 @@ RECT DeviceContext::toDevice(const RECT& r) const {
 }
 
 RECT DeviceContext::toLogical(const RECT& r) const {
-    const int dx = state.windowOrg.x - state.viewportOrg.x, dy = state.windowOrg.y - state.viewportOrg.y;
-    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    const std::int64_t dx = std::int64_t(state.windowOrg.x) - state.viewportOrg.x;
+    const std::int64_t dy = std::int64_t(state.windowOrg.y) - state.viewportOrg.y;
+    return RECT{clampCoordinate(r.left + dx), clampCoordinate(r.top + dy), clampCoordinate(r.right + dx),
+                clampCoordinate(r.bottom + dy)};
 }
 
 void DeviceContext::updateClip() {
@@ -259,56 +261,49 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     for (int d : dash) period += d;
     Pattern gap = solidPattern(state.bkColor);
     gap.none = state.bkMode != OPAQUE;
-    // The pixels are those of the line walked in one canonical direction
+    // The pixels are those of the line taken in one canonical direction
     // (rightwards, or downwards for steep lines), so a line covers the same
-    // pixels whichever way it is drawn and ties fall the same way.
+    // pixels whichever way it is drawn: step i of the major axis has the
+    // minor offset floor((2 i |minor| + |major|) / (2 |major|)), a tie going
+    // to the far side. Only the steps inside the clip box are visited.
     const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
     const bool reversed = steep ? (b.y < a.y || (b.y == a.y && b.x < a.x)) : (b.x < a.x || (b.x == a.x && b.y < a.y));
     const POINT from = reversed ? b : a, to = reversed ? a : b;
-    std::vector<POINT> points;
-    {
-        int x = from.x, y = from.y;
-        const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
-        const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            points.push_back(POINT{x, y});
-            if (x == to.x && y == to.y) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
-        }
-    }
-    if (reversed) std::reverse(points.begin(), points.end());
-    if (!includeLast) points.pop_back();
-    // A solid line wholly inside a one-rectangle clip writes straight on.
-    if (period == 0 && clipRects_.size() == 1 && !ink.none) {
-        const RECT& c = clipRects_.front();
-        const int lx = std::min(a.x, b.x), hx = std::max(a.x, b.x), ly = std::min(a.y, b.y), hy = std::max(a.y, b.y);
-        if (lx >= c.left && hx < c.right && ly >= c.top && hy < c.bottom) {
-            for (const POINT& q : points) {
-                std::uint32_t& d = surface.at(q.x + surfaceOrigin.x, q.y + surfaceOrigin.y);
-                d = (rop == 0xF0 ? ink.color : raster::rop3(rop, ink.color, 0, d)) & raster::rgbMask;
-            }
-            return;
-        }
-    }
-    for (const POINT& q : points) {
-        if (period == 0) {
-            plot(q.x, q.y, ink, rop);
+    const std::int64_t major = steep ? std::int64_t(to.y) - from.y : std::int64_t(to.x) - from.x;
+    const std::int64_t minor = steep ? std::int64_t(to.x) - from.x : std::int64_t(to.y) - from.y;
+    const std::int64_t n = major;  // steps; pixels 0..n
+    const int minorSign = minor < 0 ? -1 : 1;
+    const std::int64_t minorAbs = minor < 0 ? -minor : minor;
+    std::int64_t lo = (reversed && !includeLast) ? 1 : 0;
+    std::int64_t hi = (!reversed && !includeLast) ? n - 1 : n;
+    const std::int64_t start = steep ? from.y : from.x;
+    const std::int64_t clipLo = steep ? clipBounds_.top : clipBounds_.left;
+    const std::int64_t clipHi = steep ? clipBounds_.bottom - 1 : clipBounds_.right - 1;
+    const std::int64_t drawn = hi - lo + 1;
+    lo = std::max(lo, clipLo - start);
+    hi = std::min(hi, clipHi - start);
+    const bool direct = period == 0 && clipRects_.size() == 1 && !ink.none;
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        const std::int64_t offset = n == 0 ? 0 : (2 * i * minorAbs + n) / (2 * n);
+        const int mj = int(start + i);
+        const int mn = int((steep ? from.x : from.y) + minorSign * offset);
+        const int x = steep ? mn : mj, y = steep ? mj : mn;
+        if (direct) {
+            const RECT& c = clipRects_.front();
+            if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) continue;
+            std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
+            d = (rop == 0xF0 ? ink.color : raster::rop3(rop, ink.color, 0, d)) & raster::rgbMask;
+        } else if (period == 0) {
+            plot(x, y, ink, rop);
         } else {
-            int k = styleStep % period, i = 0;
-            while (k >= dash[std::size_t(i)]) k -= dash[std::size_t(i++)];
-            plot(q.x, q.y, (i % 2 == 0) ? ink : gap, rop);
-            ++styleStep;
+            // The dash pattern counts from the line's first pixel.
+            const std::int64_t j = reversed ? n - i : i;
+            int k = int((styleStep + j) % period), d = 0;
+            while (k >= dash[std::size_t(d)]) k -= dash[std::size_t(d++)];
+            plot(x, y, (d % 2 == 0) ? ink : gap, rop);
         }
     }
+    if (drawn > 0) styleStep = int((styleStep + drawn) % (period > 0 ? period : 1));
 }
 
 void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,

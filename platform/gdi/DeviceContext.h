@@ -11,6 +11,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Region.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,8 +81,20 @@ public:
     Brush* brush() const;
     FontFace* font() const;
 
+    // Coordinates and sizes are limited to +-2^26 before any arithmetic, so
+    // no sum or difference of them can overflow; drawing that far out is
+    // clipped away anyway.
+    static constexpr int coordinateLimit = 1 << 26;
+    static int clampCoordinate(std::int64_t v) {
+        return int(v < -coordinateLimit ? -coordinateLimit : v > coordinateLimit ? coordinateLimit : v);
+    }
+    static RECT clamped(const RECT& r) {
+        return RECT{clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+    }
+
     POINT toDevice(int x, int y) const {
-        return POINT{x - state.windowOrg.x + state.viewportOrg.x, y - state.windowOrg.y + state.viewportOrg.y};
+        return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
+                     clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
     }
     RECT toDevice(const RECT& r) const;
     RECT toLogical(const RECT& r) const;

@@ -215,7 +215,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     const RECT r = ordered(a.x, a.y, b.x, b.y);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w > 32767 || h > 32767) return FALSE;
-    const int ew = std::min(std::abs(width), w), eh = std::min(std::abs(height), h);
+    const int ew = std::min(std::abs(DeviceContext::clampCoordinate(width)), w);
+    const int eh = std::min(std::abs(DeviceContext::clampCoordinate(height)), h);
     const std::vector<Span> corner = ellipseRows(ew, eh);
     std::vector<Span> rows(std::size_t(std::max(h, 0)));
     for (int y = 0; y < h; ++y) {
@@ -290,7 +291,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     const auto code = std::uint8_t((rop >> 16) & 0xff);
     if (!dc || raster::usesSource(code)) return FALSE;
     const POINT p = dc->toDevice(x, y);
-    const RECT r = ordered(p.x, p.y, p.x + width, p.y + height);
+    const RECT r = ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
     Pattern pat = raster::usesPattern(code) ? dc->brushPattern(dc->brush()) : Pattern{};
     if (pat.none) return TRUE;
     dc->fillRect(r, pat, code);

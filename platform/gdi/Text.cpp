@@ -162,7 +162,8 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (!f || !rect || (count != 0 && !text)) return 0;
     FontEngine& engine = FontEngine::instance();
     const TextFormatter formatter([&](char32_t c) { return engine.advance(*f, c); }, f->metrics.tmAveCharWidth);
-    const int width = rect->right - rect->left;
+    const RECT bounds = DeviceContext::clamped(*rect);
+    const int width = bounds.right - bounds.left;
     std::vector<TextLine> lines = formatter.format(decodeUtf8(textOf(text, count)), format, width);
     const int lineHeight = f->metrics.tmHeight + ((format & DT_EXTERNALLEADING) ? f->metrics.tmExternalLeading : 0);
     const int height = lineHeight * int(lines.size());
@@ -170,26 +171,27 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const TextLine& l : lines) widest = std::max(widest, l.width);
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + height;
+        rect->right = DeviceContext::clampCoordinate(std::int64_t(rect->left) + widest);
+        rect->bottom = DeviceContext::clampCoordinate(std::int64_t(rect->top) + height);
         return height;
     }
 
-    int y = rect->top;
+    int y = bounds.top;
     int result = height;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
-        if (format & (DT_VCENTER | DT_BOTTOM)) result = y - rect->top + lineHeight;
+        if (format & DT_VCENTER) y = bounds.top + (bounds.bottom - bounds.top - lineHeight) / 2;
+        else if (format & DT_BOTTOM) y = bounds.bottom - lineHeight;
+        if (format & (DT_VCENTER | DT_BOTTOM)) result = y - bounds.top + lineHeight;
     }
-    const RECT deviceRect = dc->toDevice(*rect);
+    const RECT deviceRect = dc->toDevice(bounds);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &deviceRect;
     for (const TextLine& l : lines) {
-        if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && y + lineHeight > rect->bottom && y > rect->top)
+        if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && y + lineHeight > bounds.bottom && y > bounds.top)
             break;  // no partly visible last line
-        int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (width - l.width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - l.width;
+        if (y > DeviceContext::coordinateLimit) break;
+        int x = bounds.left;
+        if (format & DT_CENTER) x = bounds.left + (width - l.width) / 2;
+        else if (format & DT_RIGHT) x = bounds.right - l.width;
         const POINT p = dc->toDevice(x, y);
         drawLine(*dc, *f, l, p.x, p.y, clip);
         y += lineHeight;

@@ -247,3 +247,35 @@ TEST(Drawing, VerticalGradientRunsTopToBottom) {
     const std::uint32_t blues[4] = {0xFF, 0xBF, 0x7F, 0x3F};
     for (int y = 0; y < 4; ++y) EXPECT_EQ(w.at(0, y), blues[y]) << y;
 }
+
+TEST(Drawing, ExtremeCoordinatesAreClippedNotOverflowed) {
+    const int big = 0x7FFFFFFF, small = -0x7FFFFFFF - 1;
+    const int values[] = {small, -100000, -1, 0, 3, 100000, big};
+    Canvas w(8, 8, false, px(255, 255, 255));
+    Canvas src(4, 4);
+    SelectObject(w.dc, GetStockObject(BLACK_BRUSH));
+    for (int a : values)
+        for (int b : values) {
+            SCOPED_TRACE(testing::Message() << a << " " << b);
+            const RECT r{a, a, b, b};
+            FillRect(w.dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+            Rectangle(w.dc, a, a, b, b);
+            Ellipse(w.dc, a, 0, b, 6);
+            RoundRect(w.dc, a, a, b, b, b, a);
+            MoveToEx(w.dc, a, a, nullptr);
+            LineTo(w.dc, b, 3);
+            const POINT tri[3] = {{a, 0}, {b, 4}, {0, b}};
+            Polygon(w.dc, tri, 3);
+            PatBlt(w.dc, a, a, b, b, PATINVERT);
+            BitBlt(w.dc, a, b, b, a, src.dc, a, b, SRCCOPY);
+            StretchBlt(w.dc, a, 0, b, 3, src.dc, 0, 0, 4, 4, SRCCOPY);
+            BLENDFUNCTION bf;
+            AlphaBlend(w.dc, a, 0, b, 3, src.dc, 0, 0, 4, 4, bf);
+            RECT t{a, 0, b, 8};
+            DrawText(w.dc, "Tab Group", -1, &t, DT_WORDBREAK | DT_CENTER);
+            DrawText(w.dc, "Tab Group", -1, &t, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            SetViewportOrgEx(w.dc, a, b, nullptr);
+            SetPixel(w.dc, b, a, RGB(1, 1, 1));
+            SetViewportOrgEx(w.dc, 0, 0, nullptr);
+        }
+}
