@@ -52,13 +52,13 @@ void arrow(DeviceContext& dc, const RECT& r, int direction, COLORREF c) {
     const int size = std::min(w, h);
     const int n = std::max(1, (size + 1) / 4);  // rows of the triangle
     const int cx = r.left + w / 2, cy = r.top + h / 2;
+    // Row k from the tip is 2k + 1 pixels long.
     for (int k = 0; k < n; ++k) {
-        const int half = (direction <= 1) ? k : k;
         switch (direction) {
-        case 0: fill(dc, RECT{cx - half, cy - n / 2 + k, cx + half + 1, cy - n / 2 + k + 1}, c); break;
-        case 1: fill(dc, RECT{cx - half, cy + (n - 1) / 2 - k, cx + half + 1, cy + (n - 1) / 2 - k + 1}, c); break;
-        case 2: fill(dc, RECT{cx - n / 2 + k, cy - half, cx - n / 2 + k + 1, cy + half + 1}, c); break;
-        default: fill(dc, RECT{cx + (n - 1) / 2 - k, cy - half, cx + (n - 1) / 2 - k + 1, cy + half + 1}, c); break;
+        case 0: fill(dc, RECT{cx - k, cy - n / 2 + k, cx + k + 1, cy - n / 2 + k + 1}, c); break;
+        case 1: fill(dc, RECT{cx - k, cy + (n - 1) / 2 - k, cx + k + 1, cy + (n - 1) / 2 - k + 1}, c); break;
+        case 2: fill(dc, RECT{cx - n / 2 + k, cy - k, cx - n / 2 + k + 1, cy + k + 1}, c); break;
+        default: fill(dc, RECT{cx + (n - 1) / 2 - k, cy - k, cx + (n - 1) / 2 - k + 1, cy + k + 1}, c); break;
         }
     }
 }

@@ -18,6 +18,11 @@ bool supported(const BITMAPINFOHEADER& h) {
     return h.biCompression == BI_RGB && (h.biBitCount == 1 || h.biBitCount == 24 || h.biBitCount == 32);
 }
 
+// SetDIBits also reads the palette formats.
+bool readable(const BITMAPINFOHEADER& h) {
+    return supported(h) || (h.biCompression == BI_RGB && (h.biBitCount == 4 || h.biBitCount == 8) && h.biSize >= 40);
+}
+
 // The bitmap row of scan line `line` of a DIB of the bitmap's height.
 int rowOfScan(const Bitmap& b, const BITMAPINFOHEADER& h, UINT line) {
     return h.biHeight < 0 ? int(line) : b.height - 1 - int(line);
@@ -92,17 +97,22 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     Bitmap* b = HandleTable::instance().as<Bitmap>(bitmap, OBJ_BITMAP);
     if (!b || !info || !bits || usage != DIB_RGB_COLORS) return 0;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (!supported(h) || h.biWidth != b->width || std::abs(h.biHeight) != b->height) return 0;
+    if (!readable(h) || h.biWidth != b->width || std::abs(h.biHeight) != b->height) return 0;
     if (start >= UINT(b->height)) return 0;
     const UINT count = lines < UINT(b->height) - start ? lines : UINT(b->height) - start;
     const Surface s = b->surface();
     const std::size_t rowBytes = rowBytesOf(b->width, h.biBitCount);
     const auto* in = static_cast<const std::uint8_t*>(bits);
-    std::uint32_t table[2] = {0, 0x00FFFFFF};
-    if (h.biBitCount == 1)
-        for (int k = 0; k < 2; ++k)
-            table[k] = (std::uint32_t(info->bmiColors[k].rgbRed) << 16) | (std::uint32_t(info->bmiColors[k].rgbGreen) << 8) |
-                       info->bmiColors[k].rgbBlue;
+    // The colour table follows the header (biSize bytes from the start of
+    // `info`): biClrUsed entries, or all 2^bits when 0.
+    std::uint32_t table[256] = {0, 0x00FFFFFF};
+    if (h.biBitCount <= 8) {
+        const std::uint32_t full = 1u << h.biBitCount;
+        const std::uint32_t entries = h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full;
+        const auto* quads = reinterpret_cast<const std::uint8_t*>(info) + h.biSize;
+        for (std::uint32_t k = 0; k < entries; ++k)
+            table[k] = (std::uint32_t(quads[k * 4 + 2]) << 16) | (std::uint32_t(quads[k * 4 + 1]) << 8) | quads[k * 4];
+    }
     for (UINT i = 0; i < count; ++i) {
         std::uint32_t* row = s.row(rowOfScan(*b, h, start + i));
         const std::uint8_t* p = in + std::size_t(i) * rowBytes;
@@ -111,6 +121,8 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
             switch (h.biBitCount) {
             case 32: std::memcpy(&v, p + std::size_t(x) * 4, 4); break;
             case 24: v = std::uint32_t(p[x * 3]) | (std::uint32_t(p[x * 3 + 1]) << 8) | (std::uint32_t(p[x * 3 + 2]) << 16); break;
+            case 8: v = table[p[x]]; break;
+            case 4: v = table[(p[x / 2] >> ((x & 1) ? 0 : 4)) & 15]; break;
             default: v = table[(p[x / 8] >> (7 - x % 8)) & 1];
             }
             if (s.monochrome) v = raster::monoOf(raster::colorOf(v));

@@ -89,3 +89,31 @@ TEST(Dib, UnsupportedOrHostileHeadersFail) {
     EXPECT_EQ(SetDIBits(a.dc, a.bitmap, 9, 1, buffer.data(), &info, DIB_RGB_COLORS), 0) << "start past the end";
     EXPECT_EQ(SetDIBits(a.dc, a.bitmap, 2, 99, buffer.data(), &info, DIB_RGB_COLORS), 2) << "lines limited";
 }
+
+TEST(Dib, SetDIBitsReadsPaletteFormats) {
+    // A header followed by a four-entry colour table, in one buffer.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[4];
+    } info;
+    info.header.biWidth = 3;
+    info.header.biHeight = -1;
+    info.colors[0] = RGBQUAD{0, 0, 0, 0};
+    info.colors[1] = RGBQUAD{0, 0, 255, 0};  // red (blue, green, red order)
+    info.colors[2] = RGBQUAD{255, 0, 0, 0};  // blue
+    info.colors[3] = RGBQUAD{0, 255, 0, 0};  // green
+    info.header.biClrUsed = 4;
+    const std::uint8_t eight[4] = {1, 2, 3, 0};
+    const std::uint8_t four[4] = {0x12, 0x30, 0, 0};
+    for (WORD bits : {WORD(8), WORD(4)}) {
+        Canvas c(3, 1);
+        info.header.biBitCount = bits;
+        ASSERT_EQ(SetDIBits(c.dc, c.bitmap, 0, 1, bits == 8 ? eight : four, reinterpret_cast<BITMAPINFO*>(&info),
+                            DIB_RGB_COLORS),
+                  1)
+            << bits;
+        EXPECT_EQ(c.rgb(0, 0), px(255, 0, 0)) << bits;
+        EXPECT_EQ(c.rgb(1, 0), px(0, 0, 255)) << bits;
+        EXPECT_EQ(c.rgb(2, 0), px(0, 255, 0)) << bits;
+    }
+}
