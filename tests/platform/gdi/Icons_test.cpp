@@ -186,3 +186,15 @@ TEST(Icons, HostileIconResourcesAreRefused) {
     headerTooBig[1] = 0xFF;
     EXPECT_EQ(CreateIconFromResourceEx(headerTooBig.data(), DWORD(headerTooBig.size()), TRUE, 0x30000, 0, 0, 0), nullptr);
 }
+
+TEST(ImageLists, BlendDrawsHalfwayToTheBlendColour) {
+    const std::uint32_t strip[1] = {0x00000000};
+    HBITMAP b = CreateBitmap(1, 1, 1, 32, strip);
+    HIMAGELIST list = ImageList_Create(1, 1, ILC_COLOR24, 1, 1);
+    ImageList_Add(list, b, nullptr);
+    Canvas c(1, 1);
+    ImageList_DrawEx(list, 0, c.dc, 0, 0, 0, 0, CLR_NONE, RGB(200, 100, 50), ILD_BLEND50);
+    EXPECT_EQ(c.rgb(0, 0), px(100, 50, 25));
+    ImageList_Destroy(list);
+    DeleteObject(b);
+}

@@ -214,3 +214,40 @@ TEST(Text, FontFamiliesAnswerMappedAndInstalledNames) {
     EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, collect, reinterpret_cast<LPARAM_FONT>(&none), 0), 0);
     EXPECT_EQ(none.count, 0);
 }
+
+TEST(Text, TextAlignmentMovesTheReferencePoint) {
+    struct Case {
+        UINT align;
+        int left, top;  // expected text box corner for the reference point (50, 20)
+    } cases[] = {
+        {TA_LEFT | TA_TOP, 50, 20},
+        {TA_RIGHT | TA_TOP, 50 - 21, 20},
+        {TA_CENTER | TA_TOP, 50 - 10, 20},
+        {TA_LEFT | TA_BASELINE, 50, 20 - 11},
+        {TA_LEFT | TA_BOTTOM, 50, 20 - 14},
+    };
+    for (const Case& k : cases) {
+        FontCanvas c(100, 40, makeFont(-11));
+        SIZE s;
+        GetTextExtentPoint32(c.dc, "Tab", 3, &s);
+        ASSERT_EQ(s.cx, 21) << "the widths below assume it";
+        SetBkColor(c.dc, RGB(0, 0, 255));  // opaque: the box shows whole
+        SetTextAlign(c.dc, k.align);
+        TextOut(c.dc, 50, 20, "Tab", 3);
+        const RECT box = c.ink(white);
+        EXPECT_EQ(box.left, k.left) << k.align;
+        EXPECT_EQ(box.top, k.top) << k.align;
+        EXPECT_EQ(box.right - box.left, 21) << k.align;
+        EXPECT_EQ(box.bottom - box.top, 14) << k.align;
+    }
+}
+
+TEST(Text, FontDescriptionComesBackAsGiven) {
+    HFONT f = makeFont(-13, 900, "Segoe UI");
+    LOGFONT lf;
+    ASSERT_EQ(GetObject(f, sizeof lf, &lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, -13);
+    EXPECT_EQ(lf.lfEscapement, 900);
+    EXPECT_STREQ(lf.lfFaceName, "Segoe UI");
+    DeleteObject(f);
+}
