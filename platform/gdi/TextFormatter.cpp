@@ -148,7 +148,7 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
             first = false;
             // Walk while the characters fit; remember the last break.
             int x = 0;
-            std::size_t i = pos, lastBreak = std::u32string::npos, fitEnd = pos;
+            std::size_t i = pos, lastBreak = std::u32string::npos;
             bool fits = true;
             while (i < end) {
                 const char32_t c = text[i];
@@ -160,7 +160,6 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
                         fits = false;
                         break;
                     }
-                    fitEnd = i + 1;
                 }
                 x = c == '\t' ? (tab > 0 ? (x / tab + 1) * tab : x) : x + advance_(c);
                 ++i;
@@ -175,7 +174,10 @@ std::vector<TextLine> TextFormatter::format(const std::u32string& input, UINT fo
                 emit(pos, lastBreak);
                 pos = lastBreak;
             } else {
-                const std::size_t cut = std::max(fitEnd, pos + 1);
+                // A word wider than the line is not broken: it keeps a line
+                // of its own and runs past the edge (clipped when drawn).
+                std::size_t cut = pos;
+                while (cut < end && !isSpace(text[cut])) ++cut;
                 emit(pos, cut);
                 pos = cut;
             }

@@ -8,8 +8,9 @@
 //   is dropped.
 // - Without DT_SINGLELINE, "\r\n", "\n" and "\r" end lines.
 // - DT_WORDBREAK breaks lines at runs of spaces; the spaces at the break
-//   are dropped. A word wider than the line is broken after its last
-//   character that fits (at least one character per line).
+//   are dropped. A word wider than the line is not broken: it takes a line
+//   of its own and runs past the edge (DT_CALCRECT then widens the
+//   rectangle to it).
 // - DT_EXPANDTABS moves a tab to the next multiple of the tab width
 //   (eight average character widths, or the high byte of the format with
 //   DT_TABSTOP); otherwise a tab has no width.

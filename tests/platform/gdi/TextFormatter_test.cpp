@@ -50,8 +50,9 @@ TEST(TextFormatter, WordBreaksTable) {
         {"aaa bbb ccc", 40, DT_WORDBREAK, "aaa bbb|ccc"},  // 15 + 3 + 15 = 33 fits, + 3 + 15 does not
         {"aaa bbb ccc", 20, DT_WORDBREAK, "aaa|bbb|ccc"},
         {"aaa   bbb", 20, DT_WORDBREAK, "aaa|bbb"},       // the spaces at a break go
-        {"aaaaaa", 12, DT_WORDBREAK, "aa|aa|aa"},          // a long word is cut where it stops fitting
-        {"a", 1, DT_WORDBREAK, "a"},                       // at least one character per line
+        {"aaaaaa", 12, DT_WORDBREAK, "aaaaaa"},            // a long word is not broken
+        {"aa aaaaaa b", 12, DT_WORDBREAK, "aa|aaaaaa|b"},  // it takes a line of its own
+        {"a", 1, DT_WORDBREAK, "a"},
         {"aa\r\nbb\ncc\rdd", 100, 0, "aa|bb|cc|dd"},
         {"aa\nbb", 100, DT_SINGLELINE, "aa\nbb"},
         {"ab\n\ncd", 100, DT_WORDBREAK, "ab||cd"},

@@ -251,3 +251,13 @@ TEST(Text, FontDescriptionComesBackAsGiven) {
     EXPECT_STREQ(lf.lfFaceName, "Segoe UI");
     DeleteObject(f);
 }
+
+TEST(Text, CalcRectWidensToTheWidestWord) {
+    FontCanvas c(4, 4, makeFont(-11));
+    SIZE word;
+    GetTextExtentPoint32(c.dc, "Horizontal", -1, &word);
+    RECT r{0, 0, 20, 0};
+    DrawText(c.dc, "New Horizontal", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(r.right, word.cx);
+    EXPECT_EQ(r.bottom, 28);
+}
