@@ -93,7 +93,7 @@ RECT visiblePart(const DeviceContext& dst, int x, int y, int width, int height) 
 // Builds the block of a scaled transfer for the part `window` of the
 // |w| x |h| destination (only what can be seen is computed).
 bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int sy, int sw, int sh, int w, int h,
-                 const RECT& window, bool average, Block& out) {
+                 const RECT& window, int mode, Block& out) {
     if (w == sw && h == sh && w > 0 && h > 0) {
         // Same size: the source must lie inside its surface; only the
         // visible part is read.
@@ -114,7 +114,10 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
     out.height = bh;
     out.pixels.assign(std::size_t(bw) * std::size_t(bh), 0);
     const int aw = std::abs(w), ah = std::abs(h);
-    const bool shrink = average && (source.width > aw || source.height > ah);
+    // Shrinking combines the source pixels that fall on one pixel by the
+    // stretch mode: AND (BLACKONWHITE), OR (WHITEONBLACK), their average
+    // (HALFTONE); COLORONCOLOR keeps one of them.
+    const bool shrink = mode != COLORONCOLOR && (source.width > aw || source.height > ah);
     for (int y = window.top; y < window.bottom; ++y)
         for (int x = window.left; x < window.right; ++x) {
             std::uint32_t v;
@@ -135,15 +138,21 @@ bool scaledBlock(const DeviceContext& src, const DeviceContext& dst, int sx, int
                 int xa, xb, ya, yb;
                 range(x, w, sw, xa, xb);
                 range(y, h, sh, ya, yb);
-                std::uint64_t sum[4] = {0, 0, 0, 0};
-                for (int yy = ya; yy < yb; ++yy)
-                    for (int xx = xa; xx < xb; ++xx) {
-                        const std::uint32_t p = source.at(xx, yy);
-                        for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
-                    }
-                const std::uint64_t n = std::uint64_t(xb - xa) * std::uint64_t(yb - ya);
-                v = 0;
-                for (int c = 0; c < 4; ++c) v |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
+                if (mode == BLACKONWHITE || mode == WHITEONBLACK) {
+                    v = mode == BLACKONWHITE ? ~0u : 0u;
+                    for (int yy = ya; yy < yb; ++yy)
+                        for (int xx = xa; xx < xb; ++xx) v = mode == BLACKONWHITE ? v & source.at(xx, yy) : v | source.at(xx, yy);
+                } else {
+                    std::uint64_t sum[4] = {0, 0, 0, 0};
+                    for (int yy = ya; yy < yb; ++yy)
+                        for (int xx = xa; xx < xb; ++xx) {
+                            const std::uint32_t p = source.at(xx, yy);
+                            for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
+                        }
+                    const std::uint64_t n = std::uint64_t(xb - xa) * std::uint64_t(yb - ya);
+                    v = 0;
+                    for (int c = 0; c < 4; ++c) v |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
+                }
             }
             out.pixels[std::size_t(y - window.top) * std::size_t(bw) + std::size_t(x - window.left)] = v;
         }
@@ -192,7 +201,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     const POINT d = dst->toDevice(width < 0 ? x + width : x, height < 0 ? y + height : y);
     const RECT part = visiblePart(*dst, d.x, d.y, std::abs(width), std::abs(height));
     Block block;
-    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, dst->state.stretchMode == HALFTONE, block))
+    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, dst->state.stretchMode, block))
         return FALSE;
     applyBlock(*dst, d.x + part.left, d.y + part.top, block, code);
     return TRUE;
@@ -210,7 +219,7 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     POINT d = dst->toDevice(x, y);
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);
     Block block;
-    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, false, block)) return FALSE;
+    if (!scaledBlock(*src, *dst, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, block)) return FALSE;
     d.x += part.left;
     d.y += part.top;
     const std::uint32_t ca = blend.SourceConstantAlpha;
@@ -263,7 +272,7 @@ BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC so
     const RECT part = visiblePart(*dst, d.x, d.y, width, height);
     Block raw;
     DeviceContext& same = *src;  // read without conversion: compare in source colours first
-    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, part, false, raw)) return FALSE;
+    if (!scaledBlock(*src, same, s.x, s.y, sw, sh, width, height, part, COLORONCOLOR, raw)) return FALSE;
     d.x += part.left;
     d.y += part.top;
     const bool toColor = src->surface.monochrome && !dst->surface.monochrome;

@@ -12,8 +12,10 @@ namespace win {
 // Any of the 256 ternary raster operations; the source DC may be null for
 // operations that do not read it.
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
-// Nearest-pixel scaling (HALFTONE averages when shrinking); negative sizes
-// mirror.
+// Nearest-pixel scaling; when shrinking, the source pixels that fall on one
+// destination pixel are combined by the DC's stretch mode: AND for
+// BLACKONWHITE (the default), OR for WHITEONBLACK, the rounded average for
+// HALFTONE, one of them for COLORONCOLOR. Negative sizes mirror.
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop);
 // Per-pixel and constant alpha over 32-bit surfaces, in integers:

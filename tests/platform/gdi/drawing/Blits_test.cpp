@@ -197,3 +197,24 @@ TEST(Blits, TransparentBltSkipsItsKeyColour) {
     EXPECT_EQ(dst.rgb(1, 0), px(0, 0, 255));
     EXPECT_EQ(dst.rgb(2, 0), px(255, 0, 254)) << "only the exact key is skipped";
 }
+
+TEST(Blits, ShrinkingCombinesPixelsByTheStretchMode) {
+    // Two source pixels fall on one destination pixel.
+    struct Case {
+        int mode;
+        std::uint32_t expected;
+    } cases[] = {
+        {BLACKONWHITE, px(0x10, 0x00, 0x20)},
+        {WHITEONBLACK, px(0x30, 0xF0, 0x2F)},
+        {HALFTONE, px(0x20, 0x78, 0x28)},
+        {COLORONCOLOR, px(0x30, 0xF0, 0x2F)},
+    };
+    for (const Case& k : cases) {
+        Canvas src(2, 1), dst(1, 1);
+        src.set(0, 0, px(0x10, 0x00, 0x20));
+        src.set(1, 0, px(0x30, 0xF0, 0x2F));
+        SetStretchBltMode(dst.dc, k.mode);
+        ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
+        EXPECT_EQ(dst.rgb(0, 0), k.expected) << "mode " << k.mode;
+    }
+}
