@@ -16,15 +16,6 @@ constexpr DWORD LWA_ALPHA = 0x00000002;
 constexpr DWORD ULW_COLORKEY = 0x00000001;
 constexpr DWORD ULW_ALPHA = 0x00000002;
 constexpr DWORD ULW_OPAQUE = 0x00000004;
-constexpr BYTE AC_SRC_OVER = 0x00;
-constexpr BYTE AC_SRC_ALPHA = 0x01;
-
-struct BLENDFUNCTION {
-    BYTE BlendOp = AC_SRC_OVER;
-    BYTE BlendFlags = 0;
-    BYTE SourceConstantAlpha = 255;
-    BYTE AlphaFormat = 0;
-};
 
 // Only for a top-level with WS_EX_LAYERED.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);

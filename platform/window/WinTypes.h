@@ -2,18 +2,13 @@
 // message parameters, rectangles, points and the message record.
 #pragma once
 
+#include "platform/win/WinBase.h"
+
 #include <cstdint>
 
 namespace win {
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LONG = std::int32_t;
-using UINT = std::uint32_t;
-using BOOL = int;
 using ATOM = std::uint16_t;
-using COLORREF = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -22,53 +17,18 @@ using UINT_PTR = std::uintptr_t;
 using ULONG_PTR = std::uintptr_t;
 using HANDLE = void*;
 
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
-
 // Handles are opaque values, never pointers to our objects: a window handle
 // carries a slot index and a generation so that a stale one is detected.
 struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
-struct HICON__;
-using HICON = HICON__*;
-using HCURSOR = HICON;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__*;
 struct HHOOK__;
 using HHOOK = HHOOK__*;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
 struct HMENU__;
 using HMENU = HMENU__*;
-struct HDC__;
-using HDC = HDC__*;
-
-struct POINT {
-    LONG x = 0;
-    LONG y = 0;
-};
-
-struct SIZE {
-    LONG cx = 0;
-    LONG cy = 0;
-};
-
-struct RECT {
-    LONG left = 0;
-    LONG top = 0;
-    LONG right = 0;
-    LONG bottom = 0;
-};
-
-inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(const POINT& a, const POINT& b) { return !(a == b); }
-inline bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline bool operator!=(const RECT& a, const RECT& b) { return !(a == b); }
 
 struct MSG {
     HWND hwnd = nullptr;
@@ -98,13 +58,5 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi)
 // Signed coordinates packed in a message's lParam.
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xffff); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xffff); }
-
-constexpr COLORREF RGB(int r, int g, int b)
-{
-    return static_cast<COLORREF>((r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16));
-}
-constexpr int GetRValue(COLORREF c) { return c & 0xff; }
-constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xff; }
-constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xff; }
 
 }  // namespace win

@@ -1,0 +1,355 @@
+#include "platform/gdi/drawing/DeviceContext.h"
+
+#include "platform/gdi/objects/Font.h"
+#include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/objects/StockObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace win {
+
+DeviceContext* dcOf(HDC hdc) {
+    GdiObject* o = HandleTable::instance().get(hdc);
+    return o && (o->type() == OBJ_DC || o->type() == OBJ_MEMDC) ? static_cast<DeviceContext*>(o) : nullptr;
+}
+
+DeviceContext::DeviceContext(bool memory) : GdiObject(memory ? OBJ_MEMDC : OBJ_DC), memory(memory) {
+    StockObjects& stock = StockObjects::instance();
+    select(stock.get(BLACK_PEN));
+    select(stock.get(WHITE_BRUSH));
+    select(stock.get(SYSTEM_FONT));
+    if (memory) select(stock.defaultBitmap());
+    updateClip();
+}
+
+DeviceContext::~DeviceContext() {
+    HandleTable& table = HandleTable::instance();
+    for (HGDIOBJ h : {HGDIOBJ(state.pen), HGDIOBJ(state.brush), HGDIOBJ(state.font), HGDIOBJ(bitmap)}) {
+        if (GdiObject* o = table.get(h)) --o->selections;
+    }
+    if (Bitmap* b = table.as<Bitmap>(bitmap, OBJ_BITMAP)) b->inDC = false;
+}
+
+HGDIOBJ DeviceContext::select(HGDIOBJ object) {
+    HandleTable& table = HandleTable::instance();
+    GdiObject* o = table.get(object);
+    if (!o) return nullptr;
+    HGDIOBJ* slot = nullptr;
+    switch (o->type()) {
+    case OBJ_PEN: slot = reinterpret_cast<HGDIOBJ*>(&state.pen); break;
+    case OBJ_BRUSH: slot = reinterpret_cast<HGDIOBJ*>(&state.brush); break;
+    case OBJ_FONT: slot = reinterpret_cast<HGDIOBJ*>(&state.font); break;
+    case OBJ_BITMAP: {
+        if (!memory) return nullptr;
+        auto* b = static_cast<Bitmap*>(o);
+        if (object == bitmap) return object;
+        if (b->inDC) return nullptr;  // a bitmap is in one DC at a time
+        HGDIOBJ previous = bitmap;
+        if (auto* old = table.as<Bitmap>(bitmap, OBJ_BITMAP)) {
+            old->inDC = false;
+            --old->selections;
+        }
+        b->inDC = true;
+        ++b->selections;
+        bitmap = static_cast<HBITMAP>(object);
+        surface = b->surface();
+        surfaceOrigin = POINT{};
+        updateClip();
+        return previous;
+    }
+    default: return nullptr;
+    }
+    HGDIOBJ previous = *slot;
+    if (previous == object) return previous;
+    if (GdiObject* old = table.get(previous)) --old->selections;
+    ++o->selections;
+    *slot = object;
+    return previous;
+}
+
+void DeviceContext::restoreState(const State& s) {
+    select(s.pen);
+    select(s.brush);
+    select(s.font);
+    const HPEN pen = state.pen;
+    const HBRUSH brush = state.brush;
+    const HFONT font = state.font;
+    state = s;
+    state.pen = pen;
+    state.brush = brush;
+    state.font = font;
+    updateClip();
+}
+
+Pen* DeviceContext::pen() const { return HandleTable::instance().as<Pen>(state.pen, OBJ_PEN); }
+Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(state.brush, OBJ_BRUSH); }
+FontFace* DeviceContext::font() const {
+    Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
+    return f ? f->face() : nullptr;
+}
+
+RECT DeviceContext::toDevice(const RECT& r) const {
+    const POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+RECT DeviceContext::toLogical(const RECT& r) const {
+    const std::int64_t dx = std::int64_t(state.windowOrg.x) - state.viewportOrg.x;
+    const std::int64_t dy = std::int64_t(state.windowOrg.y) - state.viewportOrg.y;
+    return RECT{clampCoordinate(r.left + dx), clampCoordinate(r.top + dy), clampCoordinate(r.right + dx),
+                clampCoordinate(r.bottom + dy)};
+}
+
+void DeviceContext::updateClip() {
+    clipRects_.clear();
+    clipBounds_ = RECT{};
+    if (!surface.valid()) return;
+    Region r(RECT{-surfaceOrigin.x, -surfaceOrigin.y, surface.width - surfaceOrigin.x,
+                  surface.height - surfaceOrigin.y});
+    if (systemRegion) r.combine(r, systemRegion.get(), RGN_AND);
+    if (state.clip) r.combine(r, state.clip.get(), RGN_AND);
+    clipRects_ = r.rects();
+    clipBounds_ = r.box();
+}
+
+bool DeviceContext::visible(int x, int y) const {
+    if (x < clipBounds_.left || x >= clipBounds_.right || y < clipBounds_.top || y >= clipBounds_.bottom) return false;
+    for (const RECT& r : clipRects_)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
+
+std::uint32_t DeviceContext::colorPixel(COLORREF c) const {
+    return surface.monochrome ? raster::monoOf(c) : raster::pixelOf(c);
+}
+
+Pattern DeviceContext::solidPattern(COLORREF c) const {
+    Pattern p;
+    p.color = colorPixel(c);
+    return p;
+}
+
+Pattern DeviceContext::brushPattern(const Brush* b) const {
+    Pattern p;
+    if (!b || b->style == BS_NULL) {
+        p.none = true;
+        return p;
+    }
+    if (b->style != BS_PATTERN || b->pattern.empty()) return solidPattern(b->dcBrush ? state.dcBrushColor : b->color);
+    p.solid = false;
+    p.width = b->patternWidth;
+    p.height = b->patternHeight;
+    p.originX = state.brushOrg.x;
+    p.originY = state.brushOrg.y;
+    p.pixels.resize(b->pattern.size());
+    const std::uint32_t one = colorPixel(state.bkColor), zero = colorPixel(state.textColor);
+    for (std::size_t i = 0; i < b->pattern.size(); ++i) {
+        const std::uint32_t v = b->pattern[i];
+        if (b->monochrome)
+            p.pixels[i] = v ? one : zero;
+        else
+            p.pixels[i] = surface.monochrome ? raster::monoOf(raster::colorOf(v)) : (v & raster::rgbMask);
+    }
+    return p;
+}
+
+void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const {
+    if (p.none) return;
+    spans(y, x0, x1, [&](std::uint32_t* row, int a, int b, int yy) {
+        if (p.solid) {
+            const std::uint32_t c = p.color;
+            switch (rop) {
+            case 0xF0: std::fill(row + a, row + b, c); return;
+            case 0x5A: for (int x = a; x < b; ++x) row[x] = (row[x] ^ c) & raster::rgbMask; return;
+            case 0x55: for (int x = a; x < b; ++x) row[x] = ~row[x] & raster::rgbMask; return;
+            default: for (int x = a; x < b; ++x) row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask; return;
+            }
+        }
+        // Walk the pattern row alongside the span instead of taking a
+        // remainder per pixel.
+        int py = (yy - p.originY) % p.height;
+        if (py < 0) py += p.height;
+        const std::uint32_t* pat = &p.pixels[std::size_t(py) * std::size_t(p.width)];
+        int px = (a - p.originX) % p.width;
+        if (px < 0) px += p.width;
+        for (int x = a; x < b; ++x) {
+            const std::uint32_t c = pat[px];
+            if (++px == p.width) px = 0;
+            switch (rop) {
+            case 0xF0: row[x] = c; break;
+            case 0x5A: row[x] = (row[x] ^ c) & raster::rgbMask; break;
+            default: row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask;
+            }
+        }
+    });
+}
+
+void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) const {
+    const int top = std::max(r.top, clipBounds_.top), bottom = std::min(r.bottom, clipBounds_.bottom);
+    for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
+}
+
+void DeviceContext::plot(int x, int y, const Pattern& p, std::uint8_t rop) const {
+    if (p.none || !visible(x, y)) return;
+    std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
+    d = raster::rop3(rop, p.at(x, y), 0, d) & raster::rgbMask;
+}
+
+namespace {
+// Dash patterns of cosmetic pens, in pixels on and off.
+const std::vector<int>& dashes(int style) {
+    static const std::vector<int> none;
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    default: return none;
+    }
+}
+}  // namespace
+
+void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
+    Pen* p = pen();
+    if (!p || (p->style & PS_STYLE_MASK) == PS_NULL) return;
+    const std::uint8_t rop = raster::rop3OfMix(state.rop2);
+    const Pattern ink = solidPattern(p->dcPen ? state.dcPenColor : p->color);
+    if (p->width > 1) {
+        // A wide pen: the segment as a filled band, with round ends.
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        const double hw = p->width / 2.0;
+        auto disc = [&](POINT c) {
+            for (int y = int(std::floor(c.y - hw + 0.5)); y < int(std::ceil(c.y + hw + 0.5)); ++y) {
+                const double ry = y + 0.5 - (c.y + 0.5);
+                if (std::fabs(ry) > hw) continue;
+                const double rx = std::sqrt(hw * hw - ry * ry);
+                fillSpan(y, int(std::ceil(c.x + 0.5 - rx - 0.5)), int(std::ceil(c.x + 0.5 + rx - 0.5)), ink, rop);
+            }
+        };
+        disc(a);
+        if (len > 0) {
+            const double nx = -dy / len * hw, ny = dx / len * hw;
+            const double cx[4] = {a.x + 0.5 + nx, b.x + 0.5 + nx, b.x + 0.5 - nx, a.x + 0.5 - nx};
+            const double cy[4] = {a.y + 0.5 + ny, b.y + 0.5 + ny, b.y + 0.5 - ny, a.y + 0.5 - ny};
+            const int y0 = int(std::floor(*std::min_element(cy, cy + 4))), y1 = int(std::ceil(*std::max_element(cy, cy + 4)));
+            for (int y = y0; y <= y1; ++y) {
+                const double sy = y + 0.5;
+                double lo = 1e30, hi = -1e30;
+                for (int i = 0; i < 4; ++i) {
+                    const int j = (i + 1) % 4;
+                    if ((cy[i] <= sy && cy[j] > sy) || (cy[j] <= sy && cy[i] > sy)) {
+                        const double x = cx[i] + (sy - cy[i]) * (cx[j] - cx[i]) / (cy[j] - cy[i]);
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+                }
+                if (lo < hi) fillSpan(y, int(std::ceil(lo - 0.5)), int(std::ceil(hi - 0.5)), ink, rop);
+            }
+            disc(b);
+        }
+        return;
+    }
+    // A cosmetic line: Bresenham from a towards b; b itself is drawn only
+    // when asked (LineTo leaves the end point out).
+    const std::vector<int>& dash = dashes(p->style & PS_STYLE_MASK);
+    int period = 0;
+    for (int d : dash) period += d;
+    Pattern gap = solidPattern(state.bkColor);
+    gap.none = state.bkMode != OPAQUE;
+    // The pixels are those of the line taken in one canonical direction
+    // (rightwards, or downwards for steep lines), so a line covers the same
+    // pixels whichever way it is drawn: step i of the major axis has the
+    // minor offset floor((2 i |minor| + |major|) / (2 |major|)), a tie going
+    // to the far side. Only the steps inside the clip box are visited.
+    const bool steep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
+    const bool reversed = steep ? (b.y < a.y || (b.y == a.y && b.x < a.x)) : (b.x < a.x || (b.x == a.x && b.y < a.y));
+    const POINT from = reversed ? b : a, to = reversed ? a : b;
+    const std::int64_t major = steep ? std::int64_t(to.y) - from.y : std::int64_t(to.x) - from.x;
+    const std::int64_t minor = steep ? std::int64_t(to.x) - from.x : std::int64_t(to.y) - from.y;
+    const std::int64_t n = major;  // steps; pixels 0..n
+    const int minorSign = minor < 0 ? -1 : 1;
+    const std::int64_t minorAbs = minor < 0 ? -minor : minor;
+    std::int64_t lo = (reversed && !includeLast) ? 1 : 0;
+    std::int64_t hi = (!reversed && !includeLast) ? n - 1 : n;
+    const std::int64_t start = steep ? from.y : from.x;
+    const std::int64_t clipLo = steep ? clipBounds_.top : clipBounds_.left;
+    const std::int64_t clipHi = steep ? clipBounds_.bottom - 1 : clipBounds_.right - 1;
+    const std::int64_t drawn = hi - lo + 1;
+    lo = std::max(lo, clipLo - start);
+    hi = std::min(hi, clipHi - start);
+    const bool direct = period == 0 && clipRects_.size() == 1 && !ink.none;
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        const std::int64_t offset = n == 0 ? 0 : (2 * i * minorAbs + n) / (2 * n);
+        const int mj = int(start + i);
+        const int mn = int((steep ? from.x : from.y) + minorSign * offset);
+        const int x = steep ? mn : mj, y = steep ? mj : mn;
+        if (direct) {
+            const RECT& c = clipRects_.front();
+            if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) continue;
+            std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
+            d = (rop == 0xF0 ? ink.color : raster::rop3(rop, ink.color, 0, d)) & raster::rgbMask;
+        } else if (period == 0) {
+            plot(x, y, ink, rop);
+        } else {
+            // The dash pattern counts from the line's first pixel.
+            const std::int64_t j = reversed ? n - i : i;
+            int k = int((styleStep + j) % period), d = 0;
+            while (k >= dash[std::size_t(d)]) k -= dash[std::size_t(d++)];
+            plot(x, y, (d % 2 == 0) ? ink : gap, rop);
+        }
+    }
+    if (drawn > 0) styleStep = int((styleStep + drawn) % (period > 0 ? period : 1));
+}
+
+void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,
+                                 const RECT* clip, bool opaque) {
+    FontFace* f = font();
+    if (!f) return;
+    const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
+    RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
+    auto inClip = [&](int px, int py) {
+        return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
+    };
+    if (opaque) {
+        const Pattern bk = solidPattern(state.bkColor);
+        RECT r = box;
+        if (clip) {
+            r.left = std::max(r.left, clip->left);
+            r.top = std::max(r.top, clip->top);
+            r.right = std::min(r.right, clip->right);
+            r.bottom = std::min(r.bottom, clip->bottom);
+        }
+        fillRect(r, bk, 0xF0);
+    }
+    if (mask.coverage.empty()) return;
+    const COLORREF tc = state.textColor;
+    const int tr = GetRValue(tc), tg = GetGValue(tc), tb = GetBValue(tc);
+    const std::uint32_t monoInk = raster::monoOf(tc);
+    for (int my = 0; my < mask.height; ++my) {
+        const int py = box.top + my;
+        const std::uint8_t* cov = &mask.coverage[std::size_t(my) * std::size_t(mask.width)];
+        spans(py, box.left, box.right, [&](std::uint32_t* row, int a, int b, int yy) {
+            for (int px = a; px < b; ++px) {
+                const int c = cov[px - box.left];
+                if (c == 0 || !inClip(px, yy)) continue;
+                std::uint32_t& d = row[px];
+                if (surface.monochrome) {
+                    if (c >= 128) d = monoInk;
+                    continue;
+                }
+                const int inv = 255 - c;
+                const int r = (tr * c + int((d >> 16) & 0xff) * inv + 127) / 255;
+                const int g = (tg * c + int((d >> 8) & 0xff) * inv + 127) / 255;
+                const int bl = (tb * c + int(d & 0xff) * inv + 127) / 255;
+                d = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
+            }
+        });
+    }
+}
+
+}  // namespace win

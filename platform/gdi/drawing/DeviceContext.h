@@ -1,0 +1,146 @@
+// A device context: the drawing state (selected objects, colours, modes,
+// origins, clipping) over a 32-bit surface, and the pixel primitives every
+// drawing call ends in. Coordinates: logical points become device points by
+// the window and viewport origins (MM_TEXT only); device point (0, 0) is the
+// surface pixel `surfaceOrigin`. Clip regions are in device points.
+#pragma once
+
+#include "platform/gdi/objects/Bitmap.h"
+#include "platform/gdi/objects/Brush.h"
+#include "platform/gdi/text/FontEngine.h"
+#include "platform/gdi/objects/Pen.h"
+#include "platform/gdi/objects/Region.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// Brush pixels at device points, the pattern repeating from the brush
+// origin; colours already converted for the surface.
+struct Pattern {
+    bool solid = true;
+    bool none = false;  // the null brush: nothing is drawn
+    std::uint32_t color = 0;
+    std::vector<std::uint32_t> pixels;
+    int width = 1;
+    int height = 1;
+    int originX = 0;
+    int originY = 0;
+
+    std::uint32_t at(int x, int y) const {
+        if (solid) return color;
+        int px = (x - originX) % width;
+        int py = (y - originY) % height;
+        if (px < 0) px += width;
+        if (py < 0) py += height;
+        return pixels[std::size_t(py) * std::size_t(width) + std::size_t(px)];
+    }
+};
+
+class DeviceContext : public GdiObject {
+public:
+    explicit DeviceContext(bool memory);
+    ~DeviceContext() override;
+
+    struct State {
+        HPEN pen = nullptr;
+        HBRUSH brush = nullptr;
+        HFONT font = nullptr;
+        COLORREF textColor = RGB(0, 0, 0);
+        COLORREF bkColor = RGB(255, 255, 255);
+        int bkMode = OPAQUE;
+        int rop2 = R2_COPYPEN;
+        int fillMode = ALTERNATE;
+        int stretchMode = BLACKONWHITE;
+        UINT textAlign = TA_LEFT | TA_TOP;
+        POINT brushOrg;
+        POINT position;
+        POINT windowOrg;
+        POINT viewportOrg;
+        DWORD layout = 0;
+        COLORREF dcBrushColor = RGB(255, 255, 255);
+        COLORREF dcPenColor = RGB(0, 0, 0);
+        std::shared_ptr<Region> clip;  // null: no clip region
+    };
+
+    bool memory;
+    State state;
+    std::vector<State> saved;
+    Surface surface;
+    POINT surfaceOrigin;
+    HBITMAP bitmap = nullptr;                // memory DCs: the selected bitmap
+    std::unique_ptr<Region> systemRegion;    // window DCs: the visible region
+
+    // Selection helpers (they keep the objects' selection counts).
+    HGDIOBJ select(HGDIOBJ object);
+    void restoreState(const State& s);
+
+    Pen* pen() const;
+    Brush* brush() const;
+    FontFace* font() const;
+
+    // Coordinates and sizes are limited to +-2^26 before any arithmetic, so
+    // no sum or difference of them can overflow; drawing that far out is
+    // clipped away anyway.
+    static constexpr int coordinateLimit = 1 << 26;
+    static int clampCoordinate(std::int64_t v) {
+        return int(v < -coordinateLimit ? -coordinateLimit : v > coordinateLimit ? coordinateLimit : v);
+    }
+    static RECT clamped(const RECT& r) {
+        return RECT{clampCoordinate(r.left), clampCoordinate(r.top), clampCoordinate(r.right), clampCoordinate(r.bottom)};
+    }
+
+    POINT toDevice(int x, int y) const {
+        return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
+                     clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
+    }
+    RECT toDevice(const RECT& r) const;
+    RECT toLogical(const RECT& r) const;
+
+    // Recomputes the clip rectangles after a change of surface, system
+    // region or clip region.
+    void updateClip();
+    const std::vector<RECT>& clipRects() const { return clipRects_; }
+    const RECT& clipBounds() const { return clipBounds_; }
+    bool visible(int x, int y) const;
+
+    std::uint32_t colorPixel(COLORREF c) const;
+    Pattern brushPattern(const Brush* b) const;
+    Pattern solidPattern(COLORREF c) const;
+
+    // Pixel primitives in device points, clipped.
+    template <class F>
+    void spans(int y, int x0, int x1, F&& f) const {
+        if (y < clipBounds_.top || y >= clipBounds_.bottom || x0 >= x1) return;
+        for (const RECT& r : clipRects_) {
+            if (y < r.top || y >= r.bottom) continue;
+            const int a = x0 > r.left ? x0 : r.left;
+            const int b = x1 < r.right ? x1 : r.right;
+            if (a < b) f(surface.row(y + surfaceOrigin.y) + surfaceOrigin.x, a, b, y);
+        }
+    }
+    void fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const;
+    void fillRect(const RECT& device, const Pattern& p, std::uint8_t rop) const;
+    void plot(int x, int y, const Pattern& p, std::uint8_t rop) const;
+    void drawLine(POINT a, POINT b, bool includeLast);
+    // Draws text with the selected font; (x, y) is the device point of the
+    // text box's top-left corner (before rotation).
+    void drawTextLine(int x, int y, const std::string& utf8, const std::vector<UnderlineSpan>& underlines,
+                      const RECT* clip, bool opaque);
+
+    // Position in the pen's dash pattern: runs on over connected segments
+    // and starts again at each MoveToEx and each new figure.
+    int styleStep = 0;
+
+private:
+    std::vector<RECT> clipRects_;
+    RECT clipBounds_;
+};
+
+// The device context of a handle, or null.
+DeviceContext* dcOf(HDC hdc);
+
+}  // namespace win
