@@ -1321,6 +1321,9 @@ void TransportPeer::executeProcedureCall(Packet* packet) {
 }
 
 const char* TransportPeer::GetProcedureName(const std::uint8_t* data, std::uint32_t lengthBits, PeerAddress sender) {
+    // One buffer per thread: the packet logger asks on the update thread
+    // while the owner may ask on its own.
+    thread_local std::string procedureNameBuffer;
     procedureNameBuffer = "[UNKNOWN]";
     if (!data)
         return procedureNameBuffer.c_str();

@@ -303,7 +303,6 @@ private:
     // on the update thread may query the peer.
     mutable std::recursive_mutex tableLock;
     PeerStatistics statisticsSnapshot;
-    std::string procedureNameBuffer;
     char localAddressTable[10][16] = {};
 };
 
