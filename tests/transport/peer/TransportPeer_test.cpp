@@ -475,13 +475,18 @@ TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
     ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, nullptr, 0));
     ASSERT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
     const std::string text = std::string(1, char(userMessage)) + "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
-    ASSERT_TRUE(client.Send(reinterpret_cast<const std::uint8_t*>(text.data()), int(text.size()), HighPriority,
-                            Reliable, 0, serverAddress, false));
-    Packet* p = nullptr;
-    ASSERT_TRUE(waitForId(server, userMessage, waitMs, &p));
-    ASSERT_EQ(p->lengthBytes, text.size());
-    EXPECT_EQ(std::memcmp(p->data, text.data(), text.size()), 0);
-    server.ReleasePacket(p);
+    // Enough text that it outweighs the binary handshake and pings, which
+    // the trees code as well.
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(client.Send(reinterpret_cast<const std::uint8_t*>(text.data()), int(text.size()), HighPriority,
+                                ReliableOrdered, 0, serverAddress, false));
+    for (int i = 0; i < 50; ++i) {
+        Packet* p = nullptr;
+        ASSERT_TRUE(waitForId(server, userMessage, waitMs, &p)) << i;
+        ASSERT_EQ(p->lengthBytes, text.size());
+        EXPECT_EQ(std::memcmp(p->data, text.data(), text.size()), 0);
+        server.ReleasePacket(p);
+    }
     EXPECT_GT(client.GetSendCompressionRatio(), 0.0f);
     EXPECT_LT(client.GetSendCompressionRatio(), 1.0f);
     EXPECT_GT(server.GetReceiveExpansionRatio(), 1.0f);
