@@ -510,6 +510,7 @@ void addOne(ProcedureParameters* parameters) {
 
 TEST_F(ConnectedPair, RemoteProcedureCallWaitsForItsReply) {
     connect();
+    procedureCalls = 0;
     server.RegisterProcedure("addOne", addOne);
     std::atomic<bool> stop{false};
     // The server's owner thread runs the calls it receives.
