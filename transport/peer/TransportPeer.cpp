@@ -1398,6 +1398,7 @@ bool TransportPeer::Connect(const char* host, std::uint16_t port, const char* pa
 }
 
 void TransportPeer::SetConnectionPassword(const char* data, int length) {
+    std::lock_guard<std::recursive_mutex> hold(tableLock);  // the update thread compares it
     if (!data || length <= 0) {
         incomingPasswordLength = 0;
         return;
@@ -1408,6 +1409,7 @@ void TransportPeer::SetConnectionPassword(const char* data, int length) {
 }
 
 void TransportPeer::GetConnectionPassword(char* buffer, int* length) const {
+    std::lock_guard<std::recursive_mutex> hold(tableLock);
     if (!length)
         return;
     if (!buffer) {
@@ -1666,19 +1668,31 @@ void TransportPeer::SetUnreliableLifetime(std::uint32_t milliseconds) {
 // ================================================================ plug-ins, router, simulator
 
 void TransportPeer::AttachPlugin(PluginInterface* plugin) {
-    if (!plugin || std::find(plugins.begin(), plugins.end(), plugin) != plugins.end())
-        return;
-    plugins.push_back(plugin);
+    {
+        // The update thread walks the list during its pass, under this lock.
+        std::lock_guard<std::recursive_mutex> hold(tableLock);
+        if (!plugin || std::find(plugins.begin(), plugins.end(), plugin) != plugins.end())
+            return;
+        plugins.push_back(plugin);
+    }
     plugin->OnAttach(this);
 }
 
 void TransportPeer::DetachPlugin(PluginInterface* plugin) {
-    auto at = std::find(plugins.begin(), plugins.end(), plugin);
-    if (!plugin || at == plugins.end())
+    if (!plugin)
         return;
+    {
+        std::lock_guard<std::recursive_mutex> hold(tableLock);
+        if (std::find(plugins.begin(), plugins.end(), plugin) == plugins.end())
+            return;
+    }
     plugin->OnDetach(this);
-    *at = plugins.back();
-    plugins.pop_back();
+    std::lock_guard<std::recursive_mutex> hold(tableLock);
+    auto at = std::find(plugins.begin(), plugins.end(), plugin);
+    if (at != plugins.end()) {
+        *at = plugins.back();
+        plugins.pop_back();
+    }
 }
 
 void TransportPeer::SetRouter(PeerRouter* r) { router = r; }

@@ -268,7 +268,7 @@ private:
     SpscQueue<PendingCommand> commands;
     ProcedureTable procedures;
     int mtuDefault = defaultMtu;
-    bool byteCounting = false;
+    std::atomic<bool> byteCounting{false};
     int threadSleepMs = 10;
     std::vector<win::SOCKET> sockets;
     // The reply of a blocking remote procedure call, filled on the owner's

@@ -6,6 +6,8 @@
 #include "transport/plugins/MessageIds.h"
 #include "transport/plugins/Packet.h"
 #include "transport/plugins/PluginInterface.h"
+#include "transport/reliability/DatagramLink.h"
+#include "transport/reliability/DatagramSink.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +496,127 @@ TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
     std::uint32_t counted[256];
     ASSERT_TRUE(client.GetByteCounts(counted));
     EXPECT_GT(counted['a'], 0u);
+}
+
+// A UDP socket on 127.0.0.1 that plays a peer by hand.
+struct RawSocket {
+    win::SOCKET s = win::socketUdp();
+    std::uint16_t port = 0;
+    RawSocket() {
+        win::bind(s, win::inet_addr("127.0.0.1"), 0);
+        std::uint32_t a = 0;
+        win::getsockname(s, &a, &port);
+    }
+    ~RawSocket() { win::closesocket(s); }
+    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
+        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
+    }
+    // The first byte of the next datagram within the time, -1 when none came.
+    int receiveId(std::uint32_t timeoutMs) {
+        std::uint8_t buffer[1500];
+        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
+            return -1;
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
+        return n > 0 ? buffer[0] : -1;
+    }
+};
+
+// The datagrams a datagram link lets out, captured instead of sent.
+struct CapturedDatagrams : DatagramSink {
+    std::vector<std::vector<std::uint8_t>> datagrams;
+    void SendDatagram(const std::uint8_t* data, std::uint32_t length, PeerAddress) override {
+        datagrams.emplace_back(data, data + length);
+    }
+};
+
+TEST(TransportPeerTest, UnverifiedSenderOfAnythingButAConnectionRequestIsBanned) {
+    TransportPeer server;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    const std::uint16_t port = portOf(server);
+    RawSocket raw;
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REPLY);
+    EXPECT_EQ(server.GetConnectMode(loopback(raw.port)), TransportPeer::Unverified);
+
+    // A well-formed reliable message that is not a connection request.
+    DatagramLink link;
+    CapturedDatagrams captured;
+    link.SetDatagramSink(&captured);
+    link.Reset(true);
+    const std::uint8_t message[] = {userMessage, 1, 2};
+    const std::uint64_t now = ClockUs();
+    ASSERT_TRUE(link.Send(message, 24, HighPriority, Reliable, 0, 1492, now));
+    link.Update(win::INVALID_SOCKET, loopback(port), 1492, now + 1, 0, {});
+    ASSERT_FALSE(captured.datagrams.empty());
+    raw.send(captured.datagrams[0], port);
+    EXPECT_TRUE(waitUntil([&] { return server.IsBanned("127.0.0.1"); }));
+    EXPECT_EQ(server.CountActiveSlots(), 0);
+    EXPECT_FALSE(waitForId(server, userMessage, 300));
+}
+
+TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    // One hand-played system: it opens a slot on the server and never goes
+    // on, and it answers the client's open request and then falls silent.
+    RawSocket raw;
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, portOf(server));
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REPLY);
+    ASSERT_TRUE(client.Connect("127.0.0.1", raw.port, nullptr, 0));
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REQUEST);
+    raw.send({ID_OPEN_CONNECTION_REPLY, 0}, portOf(client));
+    ASSERT_TRUE(waitUntil([&] { return client.GetConnectMode(loopback(raw.port)) == TransportPeer::ConnectRequested; }));
+    const std::uint32_t start = ClockMs();
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, 20000, &p));
+    EXPECT_GE(ClockMs() - start, 9000u);
+    EXPECT_EQ(p->sender, loopback(raw.port));
+    client.ReleasePacket(p);
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }, 5000));
+    std::vector<int> told;
+    waitForId(server, 255, 100, nullptr, &told);
+    EXPECT_TRUE(told.empty()) << "an unverified slot is dropped silently";
+}
+
+TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
+    TransportPeer a, b;
+    a.SetIncomingLimit(2);
+    b.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(a));
+    ASSERT_TRUE(startPeer(b));
+    const PeerAddress addressA = loopback(portOf(a)), addressB = loopback(portOf(b));
+    ASSERT_TRUE(a.Connect("127.0.0.1", addressB.port, nullptr, 0));
+    ASSERT_TRUE(b.Connect("127.0.0.1", addressA.port, nullptr, 0));
+    EXPECT_TRUE(waitUntil([&] {
+        while (Packet* p = a.Receive())
+            a.ReleasePacket(p);
+        while (Packet* p = b.Receive())
+            b.ReleasePacket(p);
+        return a.GetConnectMode(addressB) == TransportPeer::Connected &&
+               b.GetConnectMode(addressA) == TransportPeer::Connected;
+    }));
+}
+
+TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
+    connect();
+    client.Ping("127.0.0.1", serverAddress.port, false);
+    EXPECT_FALSE(waitForId(client, ID_PONG, 500));
+
+    TransportPeer stranger;
+    ASSERT_TRUE(startPeer(stranger));
+    const std::uint8_t data[] = {'h', 'e', 'y'};
+    ASSERT_TRUE(stranger.Advertise("127.0.0.1", serverAddress.port, data, 3));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(server, ID_ADVERTISE_SYSTEM, waitMs, &p));
+    ASSERT_EQ(p->lengthBytes, 4u);
+    EXPECT_EQ(std::memcmp(p->data + 1, data, 3), 0);
+    EXPECT_EQ(p->systemIndex, 0xFFFF);
+    server.ReleasePacket(p);
 }
 
 // ---- remote procedure calls
