@@ -373,30 +373,25 @@ TEST(TransportPeerTest, PluginAnswersDecideWhatReceiveReturns) {
 
 TEST_F(ConnectedPair, StatisticsAndPingsAreReadSafelyWhileTrafficFlows) {
     connect();
-    std::atomic<bool> done{false};
     std::thread sender([&] {
         const std::uint8_t message[64] = {userMessage};
         for (int i = 0; i < 300; ++i)
             client.Send(message, 64, HighPriority, ReliableOrdered, 0, serverAddress, false);
-        done = true;
     });
     // The server's owner reads statistics while its update thread receives.
     std::uint32_t received = 0;
-    while (!done || received < 300) {
+    const std::uint32_t start = ClockMs();
+    while (received < 300 && ClockMs() - start < 20000) {
         while (Packet* p = server.Receive()) {
             if (p->data[0] == userMessage)
                 ++received;
             server.ReleasePacket(p);
         }
         const PeerStatistics* s = server.GetStatistics(clientAddress);
-        ASSERT_NE(s, nullptr);
+        EXPECT_NE(s, nullptr);
         server.GetAveragePing(clientAddress);
         server.GetLastPing(clientAddress);
-        if (received >= 300)
-            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        static const std::uint32_t start = ClockMs();
-        ASSERT_LT(ClockMs() - start, 20000u) << "received " << received;
     }
     sender.join();
     EXPECT_EQ(received, 300u);
