@@ -1,5 +1,7 @@
 #include "transport/peer/TransportPeer.h"
 
+#include "transport/peer/PeerRouter.h"
+
 #include "platform/net/Winsock.h"
 #include "transport/BitStream.h"
 #include "transport/net/TransportClock.h"
@@ -656,6 +658,76 @@ TEST_F(ConnectedPair, RemoteProcedureCallWaitsForItsReply) {
         << "no connection and no router";
     stop = true;
     serverOwner.join();
+}
+
+struct Counter {
+    std::atomic<int> calls{0};
+    std::uint32_t lastBits = 0;
+};
+void countOnObject(void* object, ProcedureParameters* parameters) {
+    auto* c = static_cast<Counter*>(object);
+    c->lastBits = parameters->numberOfBitsOfData;
+    ++c->calls;
+}
+
+struct OneObjectRegistry : NetworkObjectRegistry {
+    Counter counter;
+    void* FindObject(const NetworkObjectId& id) override { return id.localNumber == 5 ? &counter : nullptr; }
+};
+
+TEST_F(ConnectedPair, MemberProcedureIsCalledOnTheRegisteredObject) {
+    connect();
+    OneObjectRegistry registry;
+    server.SetObjectIdRegistry(&registry);
+    server.RegisterMemberProcedure("count", countOnObject);
+    NetworkObjectId id;
+    id.localNumber = 5;
+    const std::uint8_t input[] = {0xAB, 0xC0};
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  id, nullptr));
+    id.localNumber = 6;  // no such object: nothing is called
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  id, nullptr));
+    // A plain call of a member procedure carries no object and fails.
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  UnassignedNetworkObjectId, nullptr));
+    const std::uint8_t marker[] = {userMessage};
+    ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(waitForId(server, userMessage));  // every call before it has run
+    EXPECT_EQ(registry.counter.calls.load(), 1);
+    EXPECT_EQ(registry.counter.lastBits, 10u);
+}
+
+struct RecordingRouter : PeerRouter {
+    std::vector<std::pair<PeerAddress, std::uint32_t>> sends;
+    bool Send(const std::uint8_t*, std::uint32_t bits, SendPriority, SendReliability, std::uint8_t,
+              PeerAddress address) override {
+        sends.emplace_back(address, bits);
+        return true;
+    }
+};
+
+TEST(TransportPeerTest, RouterTakesSendsToUnconnectedSystems) {
+    TransportPeer peer;
+    ASSERT_TRUE(startPeer(peer));
+    RecordingRouter router;
+    const std::uint8_t message[] = {userMessage, 1, 2};
+    EXPECT_TRUE(peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false)) << "queued, goes nowhere";
+    peer.SetRouter(&router);
+    EXPECT_TRUE(peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false));
+    ASSERT_EQ(router.sends.size(), 1u);
+    EXPECT_EQ(router.sends[0].first, loopback(1));
+    EXPECT_EQ(router.sends[0].second, 24u);
+    EXPECT_TRUE(peer.CallRemote("anything", nullptr, 0, HighPriority, Reliable, 0, loopback(2), false, nullptr,
+                                UnassignedNetworkObjectId, nullptr));
+    ASSERT_EQ(router.sends.size(), 2u) << "a call without a connection goes through the router";
+    RecordingRouter other;
+    peer.RemoveRouter(&other);
+    peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false);
+    EXPECT_EQ(router.sends.size(), 3u) << "only the stored router is removed";
+    peer.RemoveRouter(&router);
+    peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false);
+    EXPECT_EQ(router.sends.size(), 3u);
 }
 
 TEST(TransportPeerTest, ProcedureNameIsReadFromACallMessage) {
