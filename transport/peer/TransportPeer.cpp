@@ -298,7 +298,7 @@ bool TransportPeer::RunUpdate() {
             continue;
         }
 
-        if (slot.mode == Connected && !later(slot.nextPingTime, nowMs) && (keepalivePing || slot.lowestPing == 0xFFFF)) {
+        if (slot.mode == Connected && !later(slot.nextPingTime, nowMs) && (keepalivePing || slot.pings.Lowest() == PingHistory::noSample)) {
             slot.nextPingTime = nowMs + pingIntervalMs;
             sendConnectedPing(slot, Unreliable);
         }
@@ -409,10 +409,7 @@ TransportPeer::RemoteSlot* TransportPeer::claimSlot(PeerAddress address, Connect
         s.link.SetUnreliableLifetime(unreliableLifetimeMs);
         s.link.SetKey(nullptr);
         s.socketIndex = socketIndex;
-        for (PingSample& p : s.pings)
-            p = PingSample();
-        s.nextSampleIndex = 0;
-        s.lowestPing = 0xFFFF;
+        s.pings.Reset();
         s.nextPingTime = 0;
         s.selfInitiated = false;
         s.connectionKeySet = false;
@@ -856,19 +853,7 @@ void TransportPeer::handleSecuredConfirmation(RemoteSlot& slot, const std::uint8
 }
 
 void TransportPeer::handlePong(RemoteSlot& slot, const std::uint8_t* d) {
-    const std::uint32_t t0 = getU32(d + 1);
-    const std::uint32_t t1 = getU32(d + 5);
-    const std::uint32_t now = ClockMs();
-    const std::uint32_t ping = later(now, t0) ? now - t0 : 0;
-    PingSample& sample = slot.pings[slot.nextSampleIndex];
-    const std::uint32_t p = sample.pingMs;
-    if (p == 0 || (ping < 3 * p && ping < 1200)) {
-        sample.pingMs = std::uint16_t(ping);
-        sample.clockDifferential = t1 - t0 / 2 - now / 2;
-        if (slot.lowestPing == 0xFFFF || ping < slot.lowestPing)
-            slot.lowestPing = std::uint16_t(ping);
-        slot.nextSampleIndex = (slot.nextSampleIndex + 1) % 5;
-    }
+    slot.pings.Record(getU32(d + 1), getU32(d + 5), ClockMs());
 }
 
 void TransportPeer::sendConnectedPing(RemoteSlot& slot, SendReliability reliability) {
@@ -1010,19 +995,7 @@ void TransportPeer::QueuePacket(Packet* packet, bool atHead) {
 std::uint32_t TransportPeer::bestClockDifferential(PeerAddress address) const {
     std::lock_guard<std::recursive_mutex> hold(tableLock);
     const RemoteSlot* s = findSlotOwner(address, true);
-    if (!s)
-        return 0;
-    std::uint32_t best = 0;
-    std::uint16_t lowest = 0xFFFF;
-    for (const PingSample& p : s->pings) {
-        if (p.pingMs == 0xFFFF)
-            break;
-        if (p.pingMs < lowest) {
-            lowest = p.pingMs;
-            best = p.clockDifferential;
-        }
-    }
-    return best;
+    return s ? s->pings.BestDifferential() : 0;
 }
 
 Packet* TransportPeer::nextPacket() {
@@ -1559,16 +1532,7 @@ TransportPeer::ConnectMode TransportPeer::GetConnectMode(PeerAddress address) co
 int TransportPeer::GetAveragePing(PeerAddress address) const {
     std::lock_guard<std::recursive_mutex> hold(tableLock);
     const RemoteSlot* s = findSlotOwner(address, false);
-    if (!s)
-        return -1;
-    int sum = 0, n = 0;
-    for (const PingSample& p : s->pings) {
-        if (p.pingMs == 0xFFFF)
-            break;
-        sum += p.pingMs;
-        ++n;
-    }
-    return n == 0 ? -1 : sum / n;
+    return s ? s->pings.Average() : -1;
 }
 
 int TransportPeer::GetLastPing(PeerAddress address) const {
@@ -1582,7 +1546,7 @@ int TransportPeer::GetLastPing(PeerAddress address) const {
 int TransportPeer::GetLowestPing(PeerAddress address) const {
     std::lock_guard<std::recursive_mutex> hold(tableLock);
     const RemoteSlot* s = findSlotOwner(address, false);
-    return s ? int(s->lowestPing) : -1;
+    return s ? int(s->pings.Lowest()) : -1;
 }
 
 void TransportPeer::SetKeepalivePing(bool on) { keepalivePing = on; }

@@ -12,6 +12,7 @@
 #include "transport/BitStream.h"
 #include "transport/net/DatagramHandler.h"
 #include "transport/peer/BanList.h"
+#include "transport/peer/PingHistory.h"
 #include "transport/peer/ProcedureTable.h"
 #include "transport/peer/SpscQueue.h"
 #include "transport/peer/TransportPeerInterface.h"
@@ -148,19 +149,13 @@ protected:
     virtual bool RunUpdate();
 
 private:
-    struct PingSample {
-        std::uint16_t pingMs = 0xFFFF;
-        std::uint32_t clockDifferential = 0;
-    };
     struct RemoteSlot {
         bool active = false;
         PeerAddress address = UnassignedAddress;
         PeerAddress ownExternalAddress = UnassignedAddress;
         DatagramLink link;
         bool selfInitiated = false;
-        PingSample pings[5];
-        int nextSampleIndex = 0;
-        std::uint16_t lowestPing = 0xFFFF;
+        PingHistory pings;
         std::uint32_t nextPingTime = 0;
         std::uint32_t lastReliableSendTime = 0;
         std::uint32_t connectionTime = 0;
