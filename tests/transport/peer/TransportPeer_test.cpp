@@ -1,0 +1,751 @@
+#include "transport/peer/TransportPeer.h"
+
+#include "transport/peer/PeerRouter.h"
+
+#include "platform/net/Winsock.h"
+#include "transport/BitStream.h"
+#include "transport/net/TransportClock.h"
+#include "transport/plugins/MessageIds.h"
+#include "transport/plugins/Packet.h"
+#include "transport/plugins/PluginInterface.h"
+#include "transport/reliability/DatagramLink.h"
+#include "transport/reliability/DatagramSink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VNT {
+namespace {
+
+// Tolerances hold on a loaded two-core machine: waits are generous upper
+// bounds, and the timing test checks the lower bound the protocol sets.
+constexpr std::uint32_t waitMs = 8000;
+constexpr std::uint8_t userMessage = 100;
+
+PeerAddress loopback(std::uint16_t port) { return PeerAddress(win::inet_addr("127.0.0.1"), port); }
+
+bool startPeer(TransportPeer& peer, std::uint16_t maximumConnections = 4) {
+    SocketBinding binding(0, "127.0.0.1");
+    return peer.Startup(maximumConnections, 1, &binding, 1);
+}
+
+std::uint16_t portOf(const TransportPeer& peer) { return peer.GetLocalAddress(UnassignedAddress).port; }
+
+// Receives until a packet with the id arrives (true) or the time is up.
+// Every other packet is kept in `others`.
+bool waitForId(TransportPeer& peer, std::uint8_t id, std::uint32_t timeoutMs = waitMs, Packet** out = nullptr,
+               std::vector<int>* others = nullptr) {
+    const std::uint32_t start = ClockMs();
+    while (ClockMs() - start < timeoutMs) {
+        while (Packet* p = peer.Receive()) {
+            if (p->lengthBytes > 0 && p->data[0] == id) {
+                if (out)
+                    *out = p;
+                else
+                    peer.ReleasePacket(p);
+                return true;
+            }
+            if (others)
+                others->push_back(p->lengthBytes ? p->data[0] : -1);
+            peer.ReleasePacket(p);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::uint32_t timeoutMs = waitMs) {
+    const std::uint32_t start = ClockMs();
+    while (ClockMs() - start < timeoutMs) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+// A server with a password and a client connected to it.
+struct ConnectedPair : ::testing::Test {
+    TransportPeer server, client;
+    PeerAddress serverAddress, clientAddress;
+
+    void connect(const char* password = "secret") {
+        server.SetIncomingLimit(4);
+        server.SetConnectionPassword("secret", 6);
+        ASSERT_TRUE(startPeer(server));
+        ASSERT_TRUE(startPeer(client));
+        serverAddress = loopback(portOf(server));
+        clientAddress = loopback(portOf(client));
+        ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, password, int(std::strlen(password))));
+        ASSERT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+        ASSERT_TRUE(waitForId(server, ID_NEW_INCOMING_CONNECTION));
+    }
+};
+
+TEST_F(ConnectedPair, ConnectsWithTheRightPasswordAndExchangesMessages) {
+    connect();
+    EXPECT_TRUE(client.IsConnected(serverAddress));
+    EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
+    EXPECT_EQ(client.GetPublicAddress(serverAddress), clientAddress) << "the address the server saw";
+
+    const std::uint8_t hello[] = {userMessage, 'h', 'i'};
+    ASSERT_TRUE(client.Send(hello, 3, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(server, userMessage, waitMs, &p));
+    EXPECT_EQ(p->lengthBytes, 3u);
+    EXPECT_EQ(std::memcmp(p->data, hello, 3), 0);
+    EXPECT_EQ(p->sender, clientAddress);
+    EXPECT_EQ(int(p->systemIndex), server.GetIndexOf(clientAddress));
+    server.ReleasePacket(p);
+
+    // A broadcast to the unassigned address reaches every connection; a
+    // plain send to it is refused.
+    const std::uint8_t back[] = {userMessage + 1};
+    EXPECT_FALSE(server.Send(back, 1, HighPriority, Reliable, 0, UnassignedAddress, false));
+    EXPECT_TRUE(server.Send(back, 1, HighPriority, Reliable, 0, UnassignedAddress, true));
+    EXPECT_TRUE(waitForId(client, userMessage + 1));
+
+    PeerAddress list[4];
+    std::uint16_t count = 4;
+    ASSERT_TRUE(server.ListConnections(list, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0], clientAddress);
+    EXPECT_EQ(server.GetAddressAt(server.GetIndexOf(clientAddress)), clientAddress);
+}
+
+TEST_F(ConnectedPair, WrongPasswordIsRefused) {
+    server.SetIncomingLimit(4);
+    server.SetConnectionPassword("secret", 6);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    serverAddress = loopback(portOf(server));
+    ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, "wrong", 5));
+    std::vector<int> others;
+    EXPECT_TRUE(waitForId(client, ID_INVALID_PASSWORD, waitMs, nullptr, &others));
+    for (int id : others)
+        EXPECT_NE(id, ID_CONNECTION_REQUEST_ACCEPTED);
+    EXPECT_FALSE(waitForId(server, ID_NEW_INCOMING_CONNECTION, 300));
+}
+
+TEST_F(ConnectedPair, LongPasswordIsCutTo255Bytes) {
+    const std::string longPassword(300, 'p');
+    server.SetIncomingLimit(4);
+    server.SetConnectionPassword(longPassword.c_str(), 300);
+    int stored = 0;
+    server.GetConnectionPassword(nullptr, &stored);
+    EXPECT_EQ(stored, 255);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    ASSERT_TRUE(client.Connect("127.0.0.1", portOf(server), longPassword.c_str(), 300));
+    EXPECT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+}
+
+TEST(TransportPeerTest, ConnectToAnUnusedPortFailsAfterSixAttempts) {
+    TransportPeer silent, client;
+    ASSERT_TRUE(startPeer(silent));
+    const std::uint16_t port = portOf(silent);
+    silent.Shutdown(0);  // the port is free again and nobody answers
+    ASSERT_TRUE(startPeer(client));
+    const std::uint32_t start = ClockMs();
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, 20000, &p));
+    const std::uint32_t elapsed = ClockMs() - start;
+    // Six requests 1000 ms apart, then the failure 1000 ms after the last.
+    EXPECT_GE(elapsed, 5900u);
+    EXPECT_LE(elapsed, 15000u);
+    EXPECT_EQ(p->sender, loopback(port));
+    EXPECT_EQ(p->systemIndex, 0xFFFF);
+    client.ReleasePacket(p);
+}
+
+TEST(TransportPeerTest, ConnectRefusesItselfAndAnExistingSlot) {
+    TransportPeer peer;
+    EXPECT_FALSE(peer.Connect("127.0.0.1", 1, nullptr, 0)) << "stopped";
+    ASSERT_TRUE(startPeer(peer));
+    EXPECT_FALSE(peer.Connect("127.0.0.1", portOf(peer), nullptr, 0));
+    EXPECT_FALSE(peer.Connect(nullptr, 1, nullptr, 0));
+    EXPECT_FALSE(peer.Connect("127.0.0.1", 1, nullptr, 0, 1)) << "no second socket";
+}
+
+TEST(TransportPeerTest, BannedAddressIsRefusedAndWildcardsMatch) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(4);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    server.Ban("127.0.*", 0);
+    EXPECT_TRUE(server.IsBanned("127.0.0.1"));
+    ASSERT_TRUE(client.Connect("127.0.0.1", portOf(server), nullptr, 0));
+    EXPECT_TRUE(waitForId(client, ID_CONNECTION_BANNED));
+    EXPECT_EQ(server.CountActiveSlots(), 0);
+
+    server.Unban("127.0.*");
+    EXPECT_FALSE(server.IsBanned("127.0.0.1"));
+    client.Ping("127.0.0.1", portOf(server), false);
+    EXPECT_TRUE(waitForId(client, ID_PONG));
+}
+
+TEST(TransportPeerTest, FullServerRefusesConnectionsButAnswersPlainPings) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(0);
+    const std::uint8_t response[] = {'w', 'o', 'r', 'l', 'd'};
+    server.SetPingResponse(response, 5);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    const std::uint16_t port = portOf(server);
+
+    client.Ping("127.0.0.1", port, true);
+    EXPECT_FALSE(waitForId(client, ID_PONG, 500)) << "no answer to a ping for open connections";
+    client.Ping("127.0.0.1", port, false);
+    Packet* pong = nullptr;
+    ASSERT_TRUE(waitForId(client, ID_PONG, waitMs, &pong));
+    ASSERT_EQ(pong->lengthBytes, 10u);
+    EXPECT_EQ(std::memcmp(pong->data + 5, response, 5), 0);
+    client.ReleasePacket(pong);
+
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(client, ID_NO_FREE_INCOMING_CONNECTIONS));
+}
+
+TEST_F(ConnectedPair, OrderlyDisconnectTellsTheOtherSide) {
+    connect();
+    client.CloseConnection(serverAddress, true);
+    EXPECT_TRUE(waitForId(server, ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return client.CountActiveSlots() == 0; }));
+}
+
+TEST_F(ConnectedPair, LostConnectionIsDetected) {
+    connect();
+    server.SetConnectionTimeout(1000, clientAddress);
+    client.Shutdown(0);  // gone without a word
+    const std::uint8_t message[] = {userMessage};
+    ASSERT_TRUE(server.Send(message, 1, HighPriority, Reliable, 0, clientAddress, false));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(server, ID_CONNECTION_LOST, 15000, &p));
+    EXPECT_EQ(p->sender, clientAddress);
+    server.ReleasePacket(p);
+    EXPECT_FALSE(server.IsConnected(clientAddress));
+}
+
+TEST_F(ConnectedPair, ShutdownWithBlockDurationNotifiesAndWaits) {
+    connect();
+    client.Shutdown(3000);
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_TRUE(waitForId(server, ID_DISCONNECTION_NOTIFICATION));
+}
+
+TEST(TransportPeerTest, ZeroLengthDatagramLeavesAListeningPeerWorking) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(4);
+    ASSERT_TRUE(startPeer(server));
+    const std::uint16_t port = portOf(server);
+    const win::SOCKET raw = win::socketUdp();
+    ASSERT_NE(raw, win::INVALID_SOCKET);
+    ASSERT_EQ(win::bind(raw, win::inet_addr("127.0.0.1"), 0), 0);
+    const std::uint8_t nothing[1] = {0};
+    EXPECT_EQ(win::sendto(raw, nothing, 0, win::inet_addr("127.0.0.1"), port), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    win::closesocket(raw);
+    EXPECT_TRUE(server.IsActive());
+
+    ASSERT_TRUE(startPeer(client));
+    ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
+    EXPECT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+}
+
+TEST(TransportPeerTest, OversizedOfflineDatagramBansItsSender) {
+    TransportPeer server;
+    ASSERT_TRUE(startPeer(server));
+    const win::SOCKET raw = win::socketUdp();
+    ASSERT_EQ(win::bind(raw, win::inet_addr("127.0.0.1"), 0), 0);
+    std::vector<std::uint8_t> big(600, 0x55);
+    win::sendto(raw, big.data(), int(big.size()), win::inet_addr("127.0.0.1"), portOf(server));
+    EXPECT_TRUE(waitUntil([&] { return server.IsBanned("127.0.0.1"); }));
+    win::closesocket(raw);
+    EXPECT_TRUE(server.IsActive());
+}
+
+TEST(TransportPeerTest, StartupRefusesASecondStartAndBadArguments) {
+    TransportPeer peer;
+    SocketBinding binding(0, "127.0.0.1");
+    EXPECT_FALSE(peer.Startup(0, 1, &binding, 1));
+    EXPECT_FALSE(peer.Startup(4, 1, nullptr, 1));
+    SocketBinding foreign[2] = {SocketBinding(0, "127.0.0.1"), SocketBinding(0, "192.0.2.77")};
+    EXPECT_FALSE(peer.Startup(4, 1, foreign, 2)) << "an address not of this machine";
+    EXPECT_FALSE(peer.IsActive());
+    ASSERT_TRUE(peer.Startup(4, 1, &binding, 1));
+    const std::uint16_t port = portOf(peer);
+    EXPECT_FALSE(peer.Startup(4, 1, &binding, 1));
+    EXPECT_EQ(portOf(peer), port);
+    EXPECT_EQ(peer.GetSlotCount(), 4);
+    peer.Shutdown(0);
+    EXPECT_FALSE(peer.IsActive());
+    EXPECT_TRUE(peer.Startup(2, 1, &binding, 1)) << "a stopped peer starts again";
+    EXPECT_EQ(peer.GetSlotCount(), 2);
+}
+
+TEST(TransportPeerTest, MtuIsClampedAndOnlySetWhileStopped) {
+    TransportPeer peer;
+    struct Case {
+        int size;
+        int expected;
+    } cases[] = {{100, 512}, {2000, 1492}, {1000, 1000}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(peer.SetMtu(c.size));
+        EXPECT_EQ(peer.GetMtu(UnassignedAddress), c.expected) << c.size;
+    }
+    ASSERT_TRUE(startPeer(peer));
+    EXPECT_FALSE(peer.SetMtu(800));
+}
+
+struct RecordingPlugin : PluginInterface {
+    int answer = PassOn;
+    std::vector<std::uint8_t> seen;
+    int attached = 0, detached = 0, started = 0, stopped = 0;
+    void OnAttach(TransportPeerInterface*) override { ++attached; }
+    void OnDetach(TransportPeerInterface*) override { ++detached; }
+    void OnStartup(TransportPeerInterface*) override { ++started; }
+    void OnShutdown(TransportPeerInterface*) override { ++stopped; }
+    int OnReceive(TransportPeerInterface*, Packet* p) override {
+        seen.push_back(p->data[0]);
+        return answer;
+    }
+};
+
+TEST(TransportPeerTest, DetachingTheFirstOfThreePluginsMovesTheLastIntoItsPlace) {
+    TransportPeer peer;
+    RecordingPlugin a, b, c;
+    peer.AttachPlugin(&a);
+    peer.AttachPlugin(&b);
+    peer.AttachPlugin(&c);
+    peer.AttachPlugin(&a);
+    EXPECT_EQ(a.attached, 1) << "attached once";
+    peer.DetachPlugin(&a);
+    EXPECT_EQ(a.detached, 1);
+    // The order is now c, b: a packet queued for the owner reaches c first.
+    c.answer = PluginInterface::KeepAndStop;
+    ASSERT_TRUE(startPeer(peer));
+    EXPECT_EQ(c.started, 1);
+    Packet* p = peer.NewPacket(1);
+    p->data[0] = userMessage;
+    peer.QueuePacket(p, false);
+    EXPECT_EQ(peer.Receive(), nullptr);
+    EXPECT_EQ(c.seen.size(), 1u);
+    EXPECT_TRUE(b.seen.empty()) << "a kept packet goes no further";
+    peer.ReleasePacket(p);  // the plug-in kept it; here the test owns it
+    peer.Shutdown(0);
+    EXPECT_EQ(b.stopped, 1);
+    peer.DetachPlugin(&b);
+    peer.DetachPlugin(&c);
+}
+
+TEST(TransportPeerTest, PluginAnswersDecideWhatReceiveReturns) {
+    TransportPeer peer;
+    RecordingPlugin first, second;
+    peer.AttachPlugin(&first);
+    peer.AttachPlugin(&second);
+    ASSERT_TRUE(startPeer(peer));
+    struct Case {
+        int firstAnswer;
+        bool returned;
+        std::size_t secondSees;
+    } cases[] = {{PluginInterface::PassOn, true, 1}, {PluginInterface::ReleaseAndStop, false, 0}};
+    for (const Case& c : cases) {
+        first.answer = c.firstAnswer;
+        second.seen.clear();
+        Packet* p = peer.NewPacket(1);
+        p->data[0] = userMessage;
+        peer.QueuePacket(p, true);
+        Packet* got = peer.Receive();
+        EXPECT_EQ(got != nullptr, c.returned) << c.firstAnswer;
+        EXPECT_EQ(second.seen.size(), c.secondSees) << c.firstAnswer;
+        peer.ReleasePacket(got);
+    }
+    peer.DetachPlugin(&first);
+    peer.DetachPlugin(&second);
+}
+
+TEST_F(ConnectedPair, StatisticsAndPingsAreReadSafelyWhileTrafficFlows) {
+    connect();
+    std::thread sender([&] {
+        const std::uint8_t message[64] = {userMessage};
+        for (int i = 0; i < 300; ++i)
+            client.Send(message, 64, HighPriority, ReliableOrdered, 0, serverAddress, false);
+    });
+    // The server's owner reads statistics while its update thread receives.
+    std::uint32_t received = 0;
+    const std::uint32_t start = ClockMs();
+    while (received < 300 && ClockMs() - start < 20000) {
+        while (Packet* p = server.Receive()) {
+            if (p->data[0] == userMessage)
+                ++received;
+            server.ReleasePacket(p);
+        }
+        const PeerStatistics* s = server.GetStatistics(clientAddress);
+        EXPECT_NE(s, nullptr);
+        server.GetAveragePing(clientAddress);
+        server.GetLastPing(clientAddress);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sender.join();
+    EXPECT_EQ(received, 300u);
+    const PeerStatistics* total = server.GetStatistics(UnassignedAddress);
+    EXPECT_GE(total->messagesReceived, 300u);
+    EXPECT_EQ(server.GetStatistics(loopback(1)), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return client.GetAveragePing(serverAddress) >= 0; }));
+    EXPECT_LT(client.GetLowestPing(serverAddress), 65535);
+    EXPECT_EQ(client.GetAveragePing(loopback(1)), -1);
+}
+
+TEST_F(ConnectedPair, TimestampedPacketsArriveInTheReceiversClock) {
+    connect();
+    ASSERT_TRUE(waitUntil([&] { return server.GetAveragePing(clientAddress) >= 0; }));
+    std::uint8_t message[6] = {ID_TIMESTAMP, 0, 0, 0, 0, userMessage};
+    const std::uint32_t sent = ClockMs();
+    std::memcpy(message + 1, &sent, 4);  // little-endian host, as the wire
+    ASSERT_TRUE(client.Send(message, 6, HighPriority, Reliable, 0, serverAddress, false));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(server, ID_TIMESTAMP, waitMs, &p));
+    std::uint32_t local = 0;
+    std::memcpy(&local, p->data + 1, 4);
+    // Both peers share this process's clock, so the differential is about 0.
+    EXPECT_LE(std::int32_t(local - sent) < 0 ? sent - local : local - sent, 1000u);
+    server.ReleasePacket(p);
+}
+
+TEST(TransportPeerTest, SecureHandshakeEncryptsTheConnection) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(server.EnableSecurity(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    const PeerAddress serverAddress = loopback(portOf(server));
+    const PeerAddress clientAddress = loopback(portOf(client));
+    ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, nullptr, 0));
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    ASSERT_TRUE(waitForId(server, ID_NEW_INCOMING_CONNECTION));
+    const std::uint8_t message[] = {userMessage, 1, 2, 3};
+    ASSERT_TRUE(client.Send(message, 4, HighPriority, Reliable, 0, serverAddress, false));
+    ASSERT_TRUE(server.Send(message, 4, HighPriority, Reliable, 0, clientAddress, false));
+    EXPECT_TRUE(waitForId(server, userMessage));
+    EXPECT_TRUE(waitForId(client, userMessage));
+    EXPECT_GT(client.GetStatistics(serverAddress)->encryptionBitsAdded, 0u);
+    EXPECT_GT(server.GetStatistics(clientAddress)->encryptionBitsAdded, 0u);
+}
+
+TEST(TransportPeerTest, ExpectedServerKeyMismatchIsReported) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(server.EnableSecurity(nullptr, nullptr, nullptr, nullptr));
+    const std::uint32_t exponent = 65537;
+    const std::uint8_t wrongModulus[32] = {1, 2, 3};
+    ASSERT_TRUE(client.EnableSecurity(&exponent, wrongModulus, nullptr, nullptr));
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    ASSERT_TRUE(client.Connect("127.0.0.1", portOf(server), nullptr, 0));
+    EXPECT_TRUE(waitForId(client, ID_RSA_PUBLIC_KEY_MISMATCH));
+}
+
+TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
+    TransportPeer server, client;
+    std::uint32_t counts[256];
+    for (int i = 0; i < 256; ++i)
+        counts[i] = (i >= 'a' && i <= 'z') ? 1000u : 1u;
+    ASSERT_TRUE(client.BuildCompressionTree(counts, false));
+    ASSERT_TRUE(server.BuildCompressionTree(counts, true));
+    // Handshake messages are coded too, so both directions need both trees.
+    ASSERT_TRUE(client.BuildCompressionTree(counts, true));
+    ASSERT_TRUE(server.BuildCompressionTree(counts, false));
+    client.SetByteCounting(true);
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    EXPECT_FALSE(client.BuildCompressionTree(counts, false)) << "active";
+    EXPECT_FALSE(client.DropCompressionTree(false)) << "active";
+    const PeerAddress serverAddress = loopback(portOf(server));
+    ASSERT_TRUE(client.Connect("127.0.0.1", serverAddress.port, nullptr, 0));
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    const std::string text = std::string(1, char(userMessage)) + "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
+    // Enough text that it outweighs the binary handshake and pings, which
+    // the trees code as well.
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(client.Send(reinterpret_cast<const std::uint8_t*>(text.data()), int(text.size()), HighPriority,
+                                ReliableOrdered, 0, serverAddress, false));
+    for (int i = 0; i < 50; ++i) {
+        Packet* p = nullptr;
+        ASSERT_TRUE(waitForId(server, userMessage, waitMs, &p)) << i;
+        ASSERT_EQ(p->lengthBytes, text.size());
+        EXPECT_EQ(std::memcmp(p->data, text.data(), text.size()), 0);
+        server.ReleasePacket(p);
+    }
+    EXPECT_GT(client.GetSendCompressionRatio(), 0.0f);
+    EXPECT_LT(client.GetSendCompressionRatio(), 1.0f);
+    EXPECT_GT(server.GetReceiveExpansionRatio(), 1.0f);
+    client.Shutdown(0);
+    std::uint32_t counted[256];
+    ASSERT_TRUE(client.GetByteCounts(counted));
+    EXPECT_GT(counted['a'], 0u);
+}
+
+// A UDP socket on 127.0.0.1 that plays a peer by hand.
+struct RawSocket {
+    win::SOCKET s = win::socketUdp();
+    std::uint16_t port = 0;
+    RawSocket() {
+        win::bind(s, win::inet_addr("127.0.0.1"), 0);
+        std::uint32_t a = 0;
+        win::getsockname(s, &a, &port);
+    }
+    ~RawSocket() { win::closesocket(s); }
+    void send(const std::vector<std::uint8_t>& bytes, std::uint16_t to) {
+        win::sendto(s, bytes.data(), int(bytes.size()), win::inet_addr("127.0.0.1"), to);
+    }
+    // The first byte of the next datagram within the time, -1 when none came.
+    int receiveId(std::uint32_t timeoutMs) {
+        std::uint8_t buffer[1500];
+        if (win::selectReadable(s, int(timeoutMs) * 1000) != 1)
+            return -1;
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
+        return n > 0 ? buffer[0] : -1;
+    }
+};
+
+// The datagrams a datagram link lets out, captured instead of sent.
+struct CapturedDatagrams : DatagramSink {
+    std::vector<std::vector<std::uint8_t>> datagrams;
+    void SendDatagram(const std::uint8_t* data, std::uint32_t length, PeerAddress) override {
+        datagrams.emplace_back(data, data + length);
+    }
+};
+
+TEST(TransportPeerTest, UnverifiedSenderOfAnythingButAConnectionRequestIsBanned) {
+    TransportPeer server;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    const std::uint16_t port = portOf(server);
+    RawSocket raw;
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REPLY);
+    EXPECT_EQ(server.GetConnectMode(loopback(raw.port)), TransportPeer::Unverified);
+
+    // A well-formed reliable message that is not a connection request.
+    DatagramLink link;
+    CapturedDatagrams captured;
+    link.SetDatagramSink(&captured);
+    link.Reset(true);
+    const std::uint8_t message[] = {userMessage, 1, 2};
+    const std::uint64_t now = ClockUs();
+    ASSERT_TRUE(link.Send(message, 24, HighPriority, Reliable, 0, 1492, now));
+    link.Update(win::INVALID_SOCKET, loopback(port), 1492, now + 1, 0, {});
+    ASSERT_FALSE(captured.datagrams.empty());
+    raw.send(captured.datagrams[0], port);
+    EXPECT_TRUE(waitUntil([&] { return server.IsBanned("127.0.0.1"); }));
+    EXPECT_EQ(server.CountActiveSlots(), 0);
+    EXPECT_FALSE(waitForId(server, userMessage, 300));
+}
+
+TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
+    TransportPeer server, client;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(client));
+    // One hand-played system: it opens a slot on the server and never goes
+    // on, and it answers the client's open request and then falls silent.
+    RawSocket raw;
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, portOf(server));
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REPLY);
+    ASSERT_TRUE(client.Connect("127.0.0.1", raw.port, nullptr, 0));
+    ASSERT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REQUEST);
+    raw.send({ID_OPEN_CONNECTION_REPLY, 0}, portOf(client));
+    ASSERT_TRUE(waitUntil([&] { return client.GetConnectMode(loopback(raw.port)) == TransportPeer::ConnectRequested; }));
+    const std::uint32_t start = ClockMs();
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, 20000, &p));
+    EXPECT_GE(ClockMs() - start, 9000u);
+    EXPECT_EQ(p->sender, loopback(raw.port));
+    client.ReleasePacket(p);
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }, 5000));
+    std::vector<int> told;
+    waitForId(server, 255, 100, nullptr, &told);
+    EXPECT_TRUE(told.empty()) << "an unverified slot is dropped silently";
+}
+
+TEST(TransportPeerTest, PeersThatConnectToEachOtherAtOnceBothConnect) {
+    TransportPeer a, b;
+    a.SetIncomingLimit(2);
+    b.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(a));
+    ASSERT_TRUE(startPeer(b));
+    const PeerAddress addressA = loopback(portOf(a)), addressB = loopback(portOf(b));
+    ASSERT_TRUE(a.Connect("127.0.0.1", addressB.port, nullptr, 0));
+    ASSERT_TRUE(b.Connect("127.0.0.1", addressA.port, nullptr, 0));
+    EXPECT_TRUE(waitUntil([&] {
+        while (Packet* p = a.Receive())
+            a.ReleasePacket(p);
+        while (Packet* p = b.Receive())
+            b.ReleasePacket(p);
+        return a.GetConnectMode(addressB) == TransportPeer::Connected &&
+               b.GetConnectMode(addressA) == TransportPeer::Connected;
+    }));
+}
+
+TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
+    connect();
+    client.Ping("127.0.0.1", serverAddress.port, false);
+    EXPECT_FALSE(waitForId(client, ID_PONG, 500));
+
+    TransportPeer stranger;
+    ASSERT_TRUE(startPeer(stranger));
+    const std::uint8_t data[] = {'h', 'e', 'y'};
+    ASSERT_TRUE(stranger.Advertise("127.0.0.1", serverAddress.port, data, 3));
+    Packet* p = nullptr;
+    ASSERT_TRUE(waitForId(server, ID_ADVERTISE_SYSTEM, waitMs, &p));
+    ASSERT_EQ(p->lengthBytes, 4u);
+    EXPECT_EQ(std::memcmp(p->data + 1, data, 3), 0);
+    EXPECT_EQ(p->systemIndex, 0xFFFF);
+    server.ReleasePacket(p);
+}
+
+// ---- remote procedure calls
+
+std::atomic<int> procedureCalls{0};
+void addOne(ProcedureParameters* parameters) {
+    ++procedureCalls;
+    std::uint32_t value = 0;
+    if (parameters->input && parameters->numberOfBitsOfData == 32)
+        std::memcpy(&value, parameters->input, 4);
+    const std::uint32_t result = value + 1;
+    parameters->replyToSender->Write(result);
+}
+
+TEST_F(ConnectedPair, RemoteProcedureCallWaitsForItsReply) {
+    connect();
+    procedureCalls = 0;
+    server.RegisterProcedure("addOne", addOne);
+    std::atomic<bool> stop{false};
+    // The server's owner thread runs the calls it receives.
+    std::thread serverOwner([&] {
+        while (!stop) {
+            while (Packet* p = server.Receive())
+                server.ReleasePacket(p);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    BitStream input;
+    input.Write(std::uint32_t(41));
+    for (int call = 0; call < 2; ++call) {  // the second call uses the learned position
+        BitStream reply;
+        ASSERT_TRUE(client.CallRemote("addOne", &input, HighPriority, Reliable, 0, serverAddress, false, nullptr,
+                                      UnassignedNetworkObjectId, &reply));
+        std::uint32_t result = 0;
+        ASSERT_TRUE(reply.Read(result)) << "call " << call;
+        EXPECT_EQ(result, 42u);
+    }
+    EXPECT_EQ(procedureCalls.load(), 2);
+    BitStream reply;
+    EXPECT_FALSE(client.CallRemote("addOne", &input, HighPriority, Reliable, 0, loopback(1), false, nullptr,
+                                   UnassignedNetworkObjectId, &reply))
+        << "no connection and no router";
+    stop = true;
+    serverOwner.join();
+}
+
+struct Counter {
+    std::atomic<int> calls{0};
+    std::uint32_t lastBits = 0;
+};
+void countOnObject(void* object, ProcedureParameters* parameters) {
+    auto* c = static_cast<Counter*>(object);
+    c->lastBits = parameters->numberOfBitsOfData;
+    ++c->calls;
+}
+
+struct OneObjectRegistry : NetworkObjectRegistry {
+    Counter counter;
+    void* FindObject(const NetworkObjectId& id) override { return id.localNumber == 5 ? &counter : nullptr; }
+};
+
+TEST_F(ConnectedPair, MemberProcedureIsCalledOnTheRegisteredObject) {
+    connect();
+    OneObjectRegistry registry;
+    server.SetObjectIdRegistry(&registry);
+    server.RegisterMemberProcedure("count", countOnObject);
+    NetworkObjectId id;
+    id.localNumber = 5;
+    const std::uint8_t input[] = {0xAB, 0xC0};
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  id, nullptr));
+    id.localNumber = 6;  // no such object: nothing is called
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  id, nullptr));
+    // A plain call of a member procedure carries no object and fails.
+    ASSERT_TRUE(client.CallRemote("count", input, 10, HighPriority, ReliableOrdered, 0, serverAddress, false, nullptr,
+                                  UnassignedNetworkObjectId, nullptr));
+    const std::uint8_t marker[] = {userMessage};
+    ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(waitForId(server, userMessage));  // every call before it has run
+    EXPECT_EQ(registry.counter.calls.load(), 1);
+    EXPECT_EQ(registry.counter.lastBits, 10u);
+}
+
+struct RecordingRouter : PeerRouter {
+    std::vector<std::pair<PeerAddress, std::uint32_t>> sends;
+    bool Send(const std::uint8_t*, std::uint32_t bits, SendPriority, SendReliability, std::uint8_t,
+              PeerAddress address) override {
+        sends.emplace_back(address, bits);
+        return true;
+    }
+};
+
+TEST(TransportPeerTest, RouterTakesSendsToUnconnectedSystems) {
+    TransportPeer peer;
+    ASSERT_TRUE(startPeer(peer));
+    RecordingRouter router;
+    const std::uint8_t message[] = {userMessage, 1, 2};
+    EXPECT_TRUE(peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false)) << "queued, goes nowhere";
+    peer.SetRouter(&router);
+    EXPECT_TRUE(peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false));
+    ASSERT_EQ(router.sends.size(), 1u);
+    EXPECT_EQ(router.sends[0].first, loopback(1));
+    EXPECT_EQ(router.sends[0].second, 24u);
+    EXPECT_TRUE(peer.CallRemote("anything", nullptr, 0, HighPriority, Reliable, 0, loopback(2), false, nullptr,
+                                UnassignedNetworkObjectId, nullptr));
+    ASSERT_EQ(router.sends.size(), 2u) << "a call without a connection goes through the router";
+    RecordingRouter other;
+    peer.RemoveRouter(&other);
+    peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false);
+    EXPECT_EQ(router.sends.size(), 3u) << "only the stored router is removed";
+    peer.RemoveRouter(&router);
+    peer.Send(message, 3, HighPriority, Reliable, 0, loopback(1), false);
+    EXPECT_EQ(router.sends.size(), 3u);
+}
+
+TEST(TransportPeerTest, ProcedureNameIsReadFromACallMessage) {
+    TransportPeer peer;
+    peer.RegisterProcedure("first", addOne);
+    peer.RegisterProcedure("second", addOne);
+    struct Case {
+        std::vector<std::uint8_t> message;
+        const char* name;
+    } cases[] = {
+        {{ID_RPC, 0x00, 0x80}, "second"},  // position form: bit 0, then 8 bits of position 1
+        {{ID_RPC, 0x7F, 0x80}, "[UNKNOWN]"},  // position 254
+        {{ID_RPC}, "[UNKNOWN]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(peer.GetProcedureName(c.message.data(), std::uint32_t(c.message.size() * 8), UnassignedAddress),
+                     c.name);
+}
+
+}  // namespace
+}  // namespace VNT
