@@ -1,0 +1,47 @@
+#include "script/LuaApi.h"
+
+#include <cstdlib>
+
+namespace VNT {
+namespace Lua {
+
+const char* const ENUMS_META = "Enums";
+const char* const ENUM_META = "Enum";
+const char* const ENUM_ITEM_META = "EnumItem";
+const char* const OBJECT_META = "Object";
+const char* const CFRAME_META = "CFrame";
+const char* const VECTOR3_META = "Vector3";
+const char* const COLOR3_META = "Color3";
+const char* const BRICKCOLOR_META = "BrickColor";
+const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
+
+std::string errorText(lua_State* L, int index) {
+    if (lua_isstring(L, index)) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        return std::string(text, length);
+    }
+    return "(error object is not a string)";
+}
+
+void* testUdata(lua_State* L, int index, const char* name) {
+    void* p = lua_touserdata(L, index);
+    if (!p || lua_islightuserdata(L, index) || !lua_getmetatable(L, index))
+        return nullptr;
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same ? p : nullptr;
+}
+
+void raiseText(lua_State* L, const std::string& text) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+    lua_error(L);
+    // lua_error does not return.
+    std::abort();
+}
+
+}  // namespace Lua
+}  // namespace VNT
