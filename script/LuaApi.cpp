@@ -35,7 +35,10 @@ void* testUdata(lua_State* L, int index, const char* name) {
 }
 
 void raiseText(lua_State* L, const std::string& text) {
-    luaL_where(L, 1);
+    // Level 0 is the running function: a C function has no line, so its
+    // message stays exactly the text; inside a hook it is the Lua function
+    // that was interrupted, whose chunk and line are prefixed.
+    luaL_where(L, 0);
     lua_pushlstring(L, text.data(), text.size());
     lua_concat(L, 2);
     lua_error(L);

@@ -1,0 +1,351 @@
+#include "script/ScriptContext.h"
+
+#include "core/Security.h"
+#include "core/settings/DebugSettings.h"
+#include "core/stats/StatsItem.h"
+#include "core/stats/StatsService.h"
+#include "script/FunctionRef.h"
+#include "script/LuaApi.h"
+#include "script/ThreadExtraSpace.h"
+#include "world/model/DataModel.h"
+
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace VNT;
+using ScriptTest::Capture;
+using ScriptTest::newContext;
+
+namespace {
+
+class ScriptContextTest : public ::testing::Test {
+protected:
+    void SetUp() override { context = newContext(); }
+    void TearDown() override {
+        context->closeState();
+        DebugSettings::singleton()->setStackTracingEnabled(true);
+    }
+
+    std::string errorOf(int identity, const std::string& source, const char* name = nullptr) {
+        try {
+            context->execute(identity, source, name);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    std::shared_ptr<ScriptContext> context;
+};
+
+}  // namespace
+
+// What print and printidentity write, by identity and arguments.
+TEST_F(ScriptContextTest, PrintsAndIdentities) {
+    struct Case {
+        int identity;
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {2, "print()", ""},
+        {2, "print(1, nil, true)", "1 nil true"},
+        {2, "print('100% sure %s %d')", "100% sure %s %d"},
+        {2, "printidentity()", "Current identity is 2"},
+        {2, "printidentity('x')", "x 2"},
+        {1, "printidentity()", "Current identity is 1"},
+        {3, "printidentity('Cmd')", "Cmd 3"},
+        {4, "printidentity(7)", "7 4"},
+        {0, "printidentity({})", "Current identity is 0"},
+        {2, "tostring = function(v) return 'T' end print(1, 2)", "T T"},
+        {2, "tostring = function(v) return 5 end print('a')", "5"},
+    };
+    for (const Case& k : cases) {
+        Capture capture;
+        context->execute(k.identity, k.source, nullptr);
+        EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{k.expected}) << k.source;
+    }
+}
+
+TEST_F(ScriptContextTest, PrintRefusesANonStringFromTostring) {
+    Capture capture;
+    EXPECT_EQ(errorOf(2, "tostring = function() return {} end print(1)"),
+              "'tostring' must return a string to 'print'");
+    EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+}
+
+TEST_F(ScriptContextTest, SandboxesAreSeparateAndSharedIsCommon) {
+    context->execute(2, "x = 1 shared.y = 2", nullptr);
+    auto results = context->executeForResults(2, "return x, shared.y", nullptr, {});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].isVoid());
+    EXPECT_EQ(results[1].read<double>(), 2.0);
+    // A sandbox does not write the shared globals either.
+    context->execute(2, "print = nil", nullptr);
+    Capture capture;
+    context->execute(2, "print('still here')", nullptr);
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"still here"});
+}
+
+TEST_F(ScriptContextTest, TrustedSandboxKeepsGlobalsUntilTheStateCloses) {
+    context->execute(3, "z = 42", "Cmd");
+    auto results = context->executeForResults(3, "return z", "Cmd", {});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].read<double>(), 42.0);
+    // Other identities do not see it.
+    EXPECT_TRUE(context->executeForResults(4, "return z", nullptr, {})[0].isVoid());
+    context->closeState();
+    EXPECT_TRUE(context->executeForResults(3, "return z", "Cmd", {})[0].isVoid());
+}
+
+// Level-1 functions refuse game scripts with the security error, which
+// pcall catches like any Lua error, with its text unchanged.
+TEST_F(ScriptContextTest, SecurityRefusals) {
+    struct Case {
+        const char* call;
+        const char* action;
+    } cases[] = {{"settings()", "settings()"},
+                 {"stats()", "Stats"},
+                 {"dofile('x')", "dofile"},
+                 {"loadfile('x')", "loadfile"}};
+    for (const Case& k : cases) {
+        const std::string text = std::string("The current security context cannot ") + k.action;
+        EXPECT_EQ(errorOf(2, k.call), text) << k.call;
+        auto results =
+            context->executeForResults(2, std::string("return pcall(function() return ") + k.call + " end)", nullptr, {});
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_FALSE(results[0].read<bool>());
+        EXPECT_EQ(results[1].read<std::string>(), text) << k.call;
+    }
+    auto results = context->executeForResults(1, "return settings()", nullptr, {});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].read<std::shared_ptr<Instance>>(), GlobalSettings::singleton());
+}
+
+TEST_F(ScriptContextTest, ErrorTextsAndReports) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"error('50% off', 0)", "50% off"},
+        {"error('boom')", "Doc script:1: boom"},
+        {"error({})", "(error object is not a string)"},
+        {"error()", "(error object is not a string)"},
+        {"error(12, 0)", "12"},
+        {"local x = nil; x.y = 1", "Doc script:1: attempt to index local 'x' (a nil value)"},
+    };
+    for (const Case& k : cases) {
+        Capture capture;
+        EXPECT_EQ(errorOf(1, k.source, "Doc script"), k.expected) << k.source;
+        const auto errors = capture.texts(MessageType::Error);
+        ASSERT_EQ(errors.size(), 1u) << k.source;
+        EXPECT_EQ(errors[0], k.expected);
+    }
+}
+
+TEST_F(ScriptContextTest, CompileErrorIsPrintedAndThrown) {
+    Capture capture;
+    const std::string error = errorOf(1, "x = = 1", "Doc script");
+    EXPECT_EQ(error.rfind("Doc script:1:", 0), 0u) << error;
+    EXPECT_EQ(capture.texts(MessageType::Error), std::vector<std::string>{error});
+    EXPECT_TRUE(capture.texts(MessageType::Info).empty());
+}
+
+TEST_F(ScriptContextTest, StackListingOfNestedError) {
+    Capture capture;
+    errorOf(2,
+            "local function inner() error('deep') end\n"
+            "function outer() inner() end\n"
+            "outer()\n",
+            "Game");
+    EXPECT_EQ(capture.texts(MessageType::Error), std::vector<std::string>{"Game:1: deep"});
+    const std::vector<std::string> expected = {
+        "Game, line 1 - upvalue inner",
+        "Game, line 2 - global outer",
+        "Game, line 3",
+        "   stack end",
+    };
+    EXPECT_EQ(capture.texts(MessageType::Info), expected);
+}
+
+TEST_F(ScriptContextTest, StackListingStopsAfterTwelveLevels) {
+    Capture capture;
+    errorOf(2, "local function f(n) if n == 0 then local z = nil; z.x = 1 end f(n - 1) end f(13)", "Deep");
+    const auto info = capture.texts(MessageType::Info);
+    EXPECT_EQ(info.size(), 12u);
+    EXPECT_EQ(info.front(), "Deep, line 1 - upvalue f");
+    EXPECT_NE(info.back(), "   stack end");
+}
+
+TEST_F(ScriptContextTest, NoStackListingWhenTracingIsOff) {
+    DebugSettings::singleton()->setStackTracingEnabled(false);
+    Capture capture;
+    errorOf(2, "local function f() error('x') end f()", "Quiet");
+    EXPECT_EQ(capture.all(), std::vector<std::string>{"Quiet:1: x"});
+}
+
+TEST_F(ScriptContextTest, ShortSourceFollowsTheChunkIdRule) {
+    Capture capture;
+    const std::string longName(80, 'n');
+    errorOf(2, "error('x')", longName.c_str());
+    const auto info = capture.texts(MessageType::Info);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info[0], std::string(63, 'n') + ", line 1");
+}
+
+TEST_F(ScriptContextTest, ExecuteForResultsPassesArgumentsAndResults) {
+    const std::vector<Reflection::Value> arguments = {Reflection::Value(3), Reflection::Value(std::string("a%s")),
+                                                      Reflection::Value(true)};
+    auto results = context->executeForResults(4, "local a, b, c = ... return a * 2, b .. '!', not c", nullptr,
+                                              arguments);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].read<double>(), 6.0);
+    EXPECT_EQ(results[1].read<std::string>(), "a%s!");
+    EXPECT_FALSE(results[2].read<bool>());
+}
+
+TEST_F(ScriptContextTest, YieldingChunkGivesNoResults) {
+    EXPECT_TRUE(context->executeForResults(2, "coroutine.yield(1, 2) return 3", nullptr, {}).empty());
+}
+
+TEST_F(ScriptContextTest, CallFunctionRunsOnTheThreadOfItsHandle) {
+    auto results = context->executeForResults(1, "return function(a) printidentity() return a + 1 end", nullptr, {});
+    ASSERT_EQ(results.size(), 1u);
+    const Lua::FunctionRef function = Lua::FunctionRef::fromValue(results[0]);
+    Capture capture;
+    auto called = context->callFunction(function, {Reflection::Value(41)});
+    ASSERT_EQ(called.size(), 1u);
+    EXPECT_EQ(called[0].read<double>(), 42.0);
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"Current identity is 1"});
+    try {
+        context->callFunction(Lua::FunctionRef(), {});
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot call a nil function");
+    }
+}
+
+// An engine error thrown inside a C function reaches pcall with its text.
+TEST_F(ScriptContextTest, LoadfileReadsItsOwnFirstArgument) {
+    // loadfile with a number where the name belongs, and a string after it.
+    EXPECT_EQ(errorOf(4, "loadfile(1, 'x')"), "String expected");
+    // The name is its first argument: the content cannot be fetched.
+    EXPECT_EQ(errorOf(4, "loadfile('nothing', 2)"), "Unable to load nothing");
+    EXPECT_NE(errorOf(4, "dofile()").find("bad argument #1 to 'dofile'"), std::string::npos);
+}
+
+TEST_F(ScriptContextTest, ObjectsAndGlobalsOutsideADataModel) {
+    auto results = context->executeForResults(
+        4, "return game, workspace, game == game, tostring(game), type(tick()), time(), version()", nullptr, {});
+    ASSERT_EQ(results.size(), 7u);
+    EXPECT_EQ(results[0].read<std::shared_ptr<Instance>>(), context);
+    EXPECT_TRUE(results[1].isVoid());
+    EXPECT_TRUE(results[2].read<bool>());
+    EXPECT_EQ(results[3].read<std::string>(), "Script Context");
+    EXPECT_EQ(results[4].read<std::string>(), "number");
+    EXPECT_EQ(results[5].read<double>(), 0.0);
+    EXPECT_EQ(results[6].read<std::string>(), "");
+}
+
+TEST_F(ScriptContextTest, OneUserdataPerObjectWhileReachable) {
+    auto results = context->executeForResults(4, "local a = game return a == game, rawequal(a, game)", nullptr, {});
+    EXPECT_TRUE(results[0].read<bool>());
+    EXPECT_TRUE(results[1].read<bool>());
+}
+
+TEST_F(ScriptContextTest, ClosingWithoutLeaksResetsCounters) {
+    context->execute(2, "local t = {} for i = 1, 1000 do t[i] = tostring(i) end", nullptr);
+    ASSERT_NE(context->getAllocCounters(), nullptr);
+    EXPECT_GT(context->getAllocCounters()->bytes, 0);
+    EXPECT_GT(context->getAllocCounters()->peakBytes, context->getAllocCounters()->bytes);
+    Capture capture;
+    context->closeState();
+    EXPECT_EQ(context->getAllocCounters()->bytes, 0);
+    EXPECT_EQ(context->getAllocCounters()->blocks, 0);
+    EXPECT_EQ(context->getAllocCounters()->peakBytes, 0);
+    EXPECT_EQ(context->getAllocCounters()->peakBlocks, 0);
+    EXPECT_TRUE(capture.texts(MessageType::Error).empty());
+    EXPECT_EQ(ScriptContext::openStates(), 0);
+}
+
+// Live threads: the main thread, threads of executions while something
+// holds them, and scripts' own coroutines; collected ones leave the count.
+TEST_F(ScriptContextTest, CountsLiveThreads) {
+    EXPECT_EQ(context->liveThreads(), 0u);
+    context->openState();
+    EXPECT_EQ(context->liveThreads(), 1u);
+    auto results = context->executeForResults(2, "co = coroutine.create(function() end) return function() return co end",
+                                              nullptr, {});
+    Lua::FunctionRef keep = Lua::FunctionRef::fromValue(results[0]);
+    context->collectGarbage();
+    context->collectGarbage();
+    EXPECT_EQ(context->liveThreads(), 3u);
+    results.clear();
+    keep.reset();
+    context->collectGarbage();
+    context->collectGarbage();
+    EXPECT_EQ(context->liveThreads(), 1u);
+}
+
+TEST_F(ScriptContextTest, CoroutinesClearTheWaitingFlagWhenResumed) {
+    context->openState();
+    lua_State* L = context->getState();
+    ASSERT_EQ(luaL_dostring(L, "co = coroutine.create(function() coroutine.yield() coroutine.yield() end) "
+                               "coroutine.resume(co)"),
+              0);
+    lua_getglobal(L, "co");
+    lua_State* co = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    ASSERT_NE(co, nullptr);
+    Lua::ThreadExtraSpace::setWaiting(co, true);
+    EXPECT_TRUE(Lua::ThreadExtraSpace::isWaiting(co));
+    ASSERT_EQ(luaL_dostring(L, "assert(coroutine.resume(co))"), 0);
+    EXPECT_FALSE(Lua::ThreadExtraSpace::isWaiting(co));
+    lua_pushnil(L);
+    lua_setglobal(L, "co");
+
+    auto wrapped = context->executeForResults(
+        4, "local f = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end) return f(1), f(5)",
+        nullptr, {});
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_EQ(wrapped[0].read<double>(), 2.0);
+    EXPECT_EQ(wrapped[1].read<double>(), 10.0);
+    EXPECT_EQ(errorOf(4, "local f = coroutine.wrap(function() error('inside', 0) end) f()"), "Script:1: inside");
+}
+
+TEST_F(ScriptContextTest, ScriptsDisabledKeepsScriptsPending) {
+    // A described class without "Source" stays pending: its source is not
+    // available.
+    auto instance = Creatable<Instance>::createInstance<Instance>();
+    context->setScriptsDisabled(true);
+    context->startScript(instance.get());
+    EXPECT_EQ(context->getPendingScripts().size(), 1u);
+    EXPECT_FALSE(context->isOpen());
+}
+
+TEST_F(ScriptContextTest, InADataModel) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        auto* scripts = game->ServiceProvider::create<ScriptContext>();
+        ASSERT_NE(scripts, nullptr);
+        auto* stats = game->ServiceProvider::find<Stats::StatsService>();
+        ASSERT_NE(stats, nullptr);
+        Instance* lua = stats->findFirstChildByName("Lua");
+        ASSERT_NE(lua, nullptr);
+        auto* threads = dynamic_cast<Stats::Item*>(lua->findFirstChildByName("threads"));
+        ASSERT_NE(threads, nullptr);
+        threads->update();
+        EXPECT_EQ(threads->getValue(), 0.0);
+        auto results = scripts->executeForResults(
+            4, "return game, workspace, stats() ~= nil", nullptr, {});
+        ASSERT_GE(results.size(), 2u);
+        EXPECT_EQ(results[0].read<std::shared_ptr<Instance>>(), game);
+        EXPECT_NE(results[1].read<std::shared_ptr<Instance>>(), nullptr);
+        threads->update();
+        EXPECT_GE(threads->getValue(), 1.0);
+    }
+    DataModel::close(game, false);
+}
