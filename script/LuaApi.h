@@ -4,7 +4,9 @@
 // Headers of the library never include this.
 #pragma once
 
-#include <lua.hpp>
+// Named with its folder, so that the header also compiles where only the
+// program's own include paths are given.
+#include <lua5.1/lua.hpp>
 
 #include <cstdint>
 #include <exception>
