@@ -373,8 +373,9 @@ void ScriptContext::closeState() {
     try {
         if (mainNode)
             mainNode->releaseAll();
-        for (Instance* script : scripts)
-            stopScript(script);
+        for (const auto& known : scripts)
+            if (std::shared_ptr<Instance> script = known.second.lock())
+                stopScript(script.get());
     } catch (const std::exception& e) {
         StandardOut::singleton()->print(MessageType::Error, "Exception thrown while cleaning up Lua: %s", e.what());
     }
@@ -592,8 +593,10 @@ void ScriptContext::reportError(lua_State* thread) {
 // Scripts of the world.
 
 void ScriptContext::addScript(Instance* script) {
-    if (!scripts.insert(script).second)
+    auto known = scripts.find(script);
+    if (known != scripts.end() && !known->second.expired())
         return;
+    scripts[script] = shared_from(script);
     Value disabled;
     if (readMember(script, "Disabled", disabled) && disabled.read<bool>())
         return;

@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,7 +159,8 @@ private:
 
     lua_State* state = nullptr;
     Lua::ThreadRef trustedSandbox;
-    std::set<Instance*> scripts;
+    // Known scripts; a script destroyed without being removed is skipped.
+    std::map<Instance*, std::weak_ptr<Instance>> scripts;
     std::vector<std::shared_ptr<Instance>> pendingScripts;
     std::shared_ptr<RunService> runService;
     bool scriptsDisabled = false;

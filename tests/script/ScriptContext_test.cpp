@@ -1,5 +1,7 @@
 #include "script/ScriptContext.h"
 
+#include "core/DescribedCreatable.h"
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "core/settings/DebugSettings.h"
 #include "core/stats/StatsItem.h"
@@ -348,4 +350,109 @@ TEST_F(ScriptContextTest, InADataModel) {
         EXPECT_GE(threads->getValue(), 1.0);
     }
     DataModel::close(game, false);
+}
+
+namespace {
+
+const char sTestScript[] = "TestScript";
+
+// Stands in for a script instance: "Source" and "Disabled" are all the
+// context reads of one.
+class TestScript : public DescribedCreatable<TestScript, Instance, sTestScript> {
+public:
+    static void registerMembers() {
+        static const TestScript::Creator creator;
+        static Reflection::BoundProp<TestScript, std::string> source("Source", "Data", &TestScript::source, 5);
+        static Reflection::BoundProp<TestScript, bool> disabled("Disabled", "Data", &TestScript::disabled, 5);
+    }
+
+    std::string source;
+    bool disabled = false;
+};
+
+std::shared_ptr<TestScript> newScript(Instance* parent, const char* name, const char* source) {
+    TestScript::registerMembers();
+    auto script = Creatable<Instance>::createInstance<TestScript>();
+    script->setName(name);
+    script->source = source;
+    script->setParent(parent);
+    return script;
+}
+
+}  // namespace
+
+TEST_F(ScriptContextTest, ScriptsRunInTheirOwnSandboxAsGameScripts) {
+    auto holder = Creatable<Instance>::createInstance<Instance>();
+    auto a = newScript(holder.get(), "Hello", "printidentity() print(script) x = 1 shared.n = (shared.n or 0) + 1");
+    auto b = newScript(holder.get(), "Other", "print(x, shared.n) error('boom')");
+    Capture capture;
+    context->addScript(a.get());
+    context->addScript(b.get());
+    context->addScript(a.get());  // known: not started again
+    const std::vector<std::string> output = {"Current identity is 2", "Hello", "nil 1"};
+    EXPECT_EQ(capture.texts(MessageType::Output), output);
+    EXPECT_EQ(capture.texts(MessageType::Error), std::vector<std::string>{"Other:1: boom"});
+    ASSERT_NE(a->findAssociation<std::shared_ptr<Lua::ThreadRef::Node>>(), nullptr);
+    EXPECT_NE(*a->findAssociation<std::shared_ptr<Lua::ThreadRef::Node>>(), nullptr);
+    context->removeScript(a.get());
+    EXPECT_EQ(*a->findAssociation<std::shared_ptr<Lua::ThreadRef::Node>>(), nullptr);
+}
+
+TEST_F(ScriptContextTest, DisabledScriptsWaitUntilScriptsAreEnabled) {
+    auto holder = Creatable<Instance>::createInstance<Instance>();
+    auto script = newScript(holder.get(), "Later", "print('ran')");
+    auto off = newScript(holder.get(), "Off", "print('never')");
+    off->disabled = true;
+    Capture capture;
+    context->setScriptsDisabled(true);
+    context->addScript(script.get());
+    context->addScript(off.get());
+    EXPECT_EQ(context->getPendingScripts().size(), 1u);
+    EXPECT_FALSE(context->isOpen());
+    context->setScriptsDisabled(false);
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"ran"});
+    EXPECT_TRUE(context->getPendingScripts().empty());
+    // Removing a pending script takes it off the list.
+    context->setScriptsDisabled(true);
+    auto pending = newScript(holder.get(), "Pending", "print('no')");
+    context->addScript(pending.get());
+    context->removeScript(pending.get());
+    EXPECT_TRUE(context->getPendingScripts().empty());
+}
+
+// The cache holds userdata weakly: once collected, the instance is held
+// only by its owners again.
+TEST_F(ScriptContextTest, CollectedUserdataReleasesItsInstance) {
+    auto instance = Creatable<Instance>::createInstance<Instance>();
+    const long owners = instance.use_count();
+    context->execute(4, "", nullptr);
+    auto results = context->executeForResults(4, "local a = ... return tostring(a)", nullptr,
+                                              {Reflection::Value(std::shared_ptr<Instance>(instance))});
+    EXPECT_GT(instance.use_count(), owners);
+    results.clear();
+    context->collectGarbage();
+    EXPECT_EQ(instance.use_count(), owners);
+}
+
+namespace {
+
+struct ToStderr : Listener<StandardOut, StandardOutMessage> {
+    void onEvent(StandardOut*, const StandardOutMessage& m) override { std::fprintf(stderr, "%s", m.message.c_str()); }
+};
+
+}  // namespace
+
+// An error outside any protected call prints the panic message and ends
+// the process.
+TEST_F(ScriptContextTest, PanicMessageEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            ToStderr out;
+            StandardOut::singleton()->addListener(&out);
+            context->openState();
+            lua_State* L = context->getState();
+            lua_pushstring(L, "oops %d");
+            lua_error(L);
+        },
+        ::testing::ExitedWithCode(1), "Unprotected error in call to Lua API \\(oops %d\\)");
 }
