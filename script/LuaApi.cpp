@@ -15,6 +15,37 @@ const char* const COLOR3_META = "Color3";
 const char* const BRICKCOLOR_META = "BrickColor";
 const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
 
+namespace {
+
+// One byte per slot: its address is the registry key.
+char slotKeys[4];
+
+void pushSlotKey(lua_State* L, PrivateSlot slot) { lua_pushlightuserdata(L, &slotKeys[slot]); }
+
+}  // namespace
+
+void pushPrivate(lua_State* L, PrivateSlot slot) {
+    pushSlotKey(L, slot);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void setPrivate(lua_State* L, PrivateSlot slot) {
+    pushSlotKey(L, slot);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void createPrivateTables(lua_State* L) {
+    for (PrivateSlot slot : {IDENTITY_TABLE, NODE_TABLE}) {
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        setPrivate(L, slot);
+    }
+}
+
 std::string errorText(lua_State* L, int index) {
     if (lua_isstring(L, index)) {
         std::size_t length = 0;

@@ -15,14 +15,22 @@
 namespace VNT {
 namespace Lua {
 
-// Light-userdata keys that no script can name.
-enum Key {
-    CONTEXT_KEY = 67,   // shared globals: the ScriptContext of the state
-    NODE_KEY = 78,      // a thread's globals: its ThreadRef::Node userdata
-    IDENTITY_KEY = 84,  // a sandbox: the thread's security identity
+// What the program keeps per state where no script can reach it: in the
+// registry, which scripts never see (a key kept in a globals table would be
+// found by pairs and could be rewritten, say to raise a thread's identity).
+enum PrivateSlot {
+    CONTEXT_SLOT,     // the ScriptContext of the state, a light userdata
+    IDENTITY_TABLE,   // weak-keyed: globals table (sandbox) to identity
+    NODE_TABLE,       // weak-keyed: globals table to ThreadRef::Node userdata
+    MAIN_NODE_SLOT,   // the main state's ThreadRef::Node userdata
 };
 
-inline void pushKey(lua_State* L, Key key) { lua_pushlightuserdata(L, reinterpret_cast<void*>(static_cast<std::intptr_t>(key))); }
+// Pushes registry[slot] (nil when never set).
+void pushPrivate(lua_State* L, PrivateSlot slot);
+// Pops a value into registry[slot].
+void setPrivate(lua_State* L, PrivateSlot slot);
+// Makes the two weak-keyed tables of a new state.
+void createPrivateTables(lua_State* L);
 
 extern const char* const ENUMS_META;
 extern const char* const ENUM_META;

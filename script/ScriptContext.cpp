@@ -305,9 +305,9 @@ void ScriptContext::openState() {
     lua_atpanic(L, panic);
     Lua::ThreadExtraSpace::stateOpened(L);
 
-    Lua::pushKey(L, Lua::CONTEXT_KEY);
     lua_pushlightuserdata(L, this);
-    lua_rawset(L, LUA_GLOBALSINDEX);
+    Lua::setPrivate(L, Lua::CONTEXT_SLOT);
+    Lua::createPrivateTables(L);
 
     lua_pushcfunction(L, luaopen_base);
     lua_pushstring(L, "");
@@ -401,8 +401,7 @@ unsigned ScriptContext::liveThreads() const {
 }
 
 ScriptContext* ScriptContext::getContext(lua_State* L) {
-    Lua::pushKey(L, Lua::CONTEXT_KEY);
-    lua_gettable(L, LUA_GLOBALSINDEX);
+    Lua::pushPrivate(L, Lua::CONTEXT_SLOT);
     auto* context = static_cast<ScriptContext*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     return context;
@@ -446,9 +445,11 @@ void ScriptContext::makeSandbox(lua_State* thread) {
 }
 
 void ScriptContext::setThreadIdentity(lua_State* thread, int identity) {
-    Lua::pushKey(thread, Lua::IDENTITY_KEY);
+    Lua::pushPrivate(thread, Lua::IDENTITY_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
     lua_pushnumber(thread, identity);
-    lua_rawset(thread, LUA_GLOBALSINDEX);
+    lua_rawset(thread, -3);
+    lua_pop(thread, 1);
     if (DebugSettings::singleton()->getIoEnabled()) {
         lua_pushcfunction(thread, luaopen_io);
         lua_pushstring(thread, LUA_IOLIBNAME);
@@ -459,8 +460,10 @@ void ScriptContext::setThreadIdentity(lua_State* thread, int identity) {
 }
 
 int ScriptContext::getThreadIdentity(lua_State* thread) {
-    Lua::pushKey(thread, Lua::IDENTITY_KEY);
-    lua_rawget(thread, LUA_GLOBALSINDEX);
+    Lua::pushPrivate(thread, Lua::IDENTITY_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    lua_rawget(thread, -2);
+    lua_remove(thread, -2);
     const int identity = lua_isnumber(thread, -1) ? static_cast<int>(lua_tointeger(thread, -1)) : 0;
     lua_pop(thread, 1);
     return identity;

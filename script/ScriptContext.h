@@ -3,8 +3,8 @@
 // time something has to run and closed (with a report of leaked script
 // memory) when the data model is cleared or the context leaves it. Every
 // piece of code runs in a thread of its own whose globals are a sandbox
-// falling back to the shared globals, under the security identity stored in
-// the sandbox; every start and resumption goes through resume, which
+// falling back to the shared globals, under the security identity entered
+// for the sandbox; every start and resumption goes through resume, which
 // installs that identity and reports errors with a stack listing.
 //
 // All of it runs on the thread that holds the data-model lock.
@@ -117,7 +117,7 @@ public:
 
     // Gives a new thread a sandbox of its own over its current globals.
     static void makeSandbox(lua_State* thread);
-    // Stores the identity in the thread's sandbox and defines settings().
+    // Enters the identity for the thread's sandbox and defines settings().
     static void setThreadIdentity(lua_State* thread, int identity);
     // The identity of a thread; 0 when its sandbox holds none.
     static int getThreadIdentity(lua_State* thread);

@@ -66,12 +66,23 @@ void ThreadRef::Node::releaseAll() {
 
 std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
     NodePointer node = std::make_shared<Node>();
-    pushKey(thread, NODE_KEY);
+    pushPrivate(thread, NODE_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
     void* block = lua_newuserdata(thread, sizeof(NodePointer));
     new (block) NodePointer(node);
     luaL_getmetatable(thread, NODE_META);
     lua_setmetatable(thread, -2);
-    lua_rawset(thread, LUA_GLOBALSINDEX);
+    if (lua_pushthread(thread)) {
+        // The main thread: its node stands for every thread whose globals
+        // have none of their own.
+        lua_pop(thread, 1);
+        lua_pushvalue(thread, -1);
+        setPrivate(thread, MAIN_NODE_SLOT);
+    } else {
+        lua_pop(thread, 1);
+    }
+    lua_rawset(thread, -3);
+    lua_pop(thread, 1);
     return node;
 }
 
@@ -93,10 +104,16 @@ void ThreadRef::Node::registerMetatable(lua_State* L) {
 ThreadRef::ThreadRef() : lock(referenceLock()) {}
 
 ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
-    // An ordinary read, so that a sandbox without a node of its own finds
-    // the main state's node in the shared globals.
-    pushKey(thread, NODE_KEY);
-    lua_gettable(thread, LUA_GLOBALSINDEX);
+    // The node of the thread's globals; a sandbox without a node of its own
+    // falls back to the main state's node.
+    pushPrivate(thread, NODE_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    lua_rawget(thread, -2);
+    lua_remove(thread, -2);
+    if (lua_isnil(thread, -1)) {
+        lua_pop(thread, 1);
+        pushPrivate(thread, MAIN_NODE_SLOT);
+    }
     auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
     lua_pop(thread, 1);
     if (!found)

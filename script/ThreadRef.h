@@ -27,8 +27,10 @@ public:
         // Releases every handle of the list and empties it.
         void releaseAll();
 
-        // A new node stored under the node key of the thread's globals (as a
-        // userdata that holds one pointer to it); returns another pointer.
+        // A new node for the thread's globals (kept as a userdata that holds
+        // one pointer to it, out of the scripts' reach); returns another
+        // pointer. The main thread's node serves every thread whose globals
+        // have none.
         static std::shared_ptr<Node> create(lua_State* thread);
 
         // Registers the node userdata's metatable in a new state.
@@ -42,7 +44,7 @@ public:
 
     ThreadRef();
     // Refers to the thread: looks up the node of its globals (falling back
-    // to the shared globals' node of the main state), links in there and
+    // to the node of the main state), links in there and
     // takes a registry reference to the thread. Throws std::runtime_error
     // when the thread's globals hold no node.
     explicit ThreadRef(lua_State* thread);

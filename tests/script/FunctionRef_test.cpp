@@ -99,8 +99,7 @@ TEST_F(FunctionRefTest, NodeUserdataRefusesMembers) {
                                  "local _, write = pcall(function() n.x = 1 end) "
                                  "return tostring(n), n == n, read, write"),
               0);
-    Lua::pushKey(L, Lua::NODE_KEY);
-    lua_rawget(L, LUA_GLOBALSINDEX);
+    Lua::pushPrivate(L, Lua::MAIN_NODE_SLOT);
     ASSERT_EQ(lua_pcall(L, 1, LUA_MULTRET, 0), 0) << lua_tostring(L, -1);
     ASSERT_EQ(lua_gettop(L), 4);
     EXPECT_STREQ(lua_tostring(L, 1), "ThreadRef");

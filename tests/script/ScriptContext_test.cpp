@@ -456,3 +456,24 @@ TEST_F(ScriptContextTest, PanicMessageEndsTheProcess) {
         },
         ::testing::ExitedWithCode(1), "Unprotected error in call to Lua API \\(oops %d\\)");
 }
+
+// Nothing a script can enumerate holds its identity or its context: a game
+// script that rewrites every light-userdata key it can find stays a game
+// script, and the context still finds itself.
+TEST_F(ScriptContextTest, ScriptsCannotRewriteTheirIdentityOrContext) {
+    auto results = context->executeForResults(
+        2,
+        "for _, t in ipairs({getfenv(0), getfenv(print)}) do "
+        "  local keys = {} for k in pairs(t) do if type(k) == 'userdata' then keys[#keys + 1] = k end end "
+        "  for _, k in ipairs(keys) do t[k] = 4 end "
+        "end "
+        "return function() printidentity() return time() end",
+        nullptr, {});
+    ASSERT_EQ(results.size(), 1u);
+    Capture capture;
+    auto called = context->callFunction(Lua::FunctionRef::fromValue(results[0]), {});
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"Current identity is 2"});
+    ASSERT_EQ(called.size(), 1u);
+    EXPECT_EQ(called[0].read<double>(), 0.0);
+    EXPECT_EQ(errorOf(2, "settings()"), "The current security context cannot settings()");
+}
