@@ -477,3 +477,26 @@ TEST_F(ScriptContextTest, ScriptsCannotRewriteTheirIdentityOrContext) {
     EXPECT_EQ(called[0].read<double>(), 0.0);
     EXPECT_EQ(errorOf(2, "settings()"), "The current security context cannot settings()");
 }
+
+// Memory still held when the last state of the process closes is reported;
+// while another state is open, it is not.
+TEST_F(ScriptContextTest, LeakReportWhenTheLastStateCloses) {
+    auto other = newContext();
+    for (bool otherOpen : {true, false}) {
+        if (otherOpen)
+            other->openState();
+        context->openState();
+        void* userData = nullptr;
+        lua_Alloc allocate = lua_getallocf(context->getState(), &userData);
+        void* held = allocate(userData, nullptr, 0, 100);
+        Capture capture;
+        context->closeState();
+        if (otherOpen)
+            EXPECT_TRUE(capture.texts(MessageType::Error).empty());
+        else
+            EXPECT_EQ(capture.texts(MessageType::Error),
+                      std::vector<std::string>{"Script memory leaks: 100 bytes, 1 blocks"});
+        allocate(userData, held, 100, 0);
+        other->closeState();
+    }
+}
