@@ -18,7 +18,7 @@ const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
 namespace {
 
 // One byte per slot: its address is the registry key.
-char slotKeys[4];
+char slotKeys[SLOT_COUNT];
 
 void pushSlotKey(lua_State* L, PrivateSlot slot) { lua_pushlightuserdata(L, &slotKeys[slot]); }
 

@@ -23,6 +23,10 @@ enum PrivateSlot {
     IDENTITY_TABLE,   // weak-keyed: globals table (sandbox) to identity
     NODE_TABLE,       // weak-keyed: globals table to ThreadRef::Node userdata
     MAIN_NODE_SLOT,   // the main state's ThreadRef::Node userdata
+    ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
+    ENUM_CACHE,
+    ENUM_ITEM_CACHE,
+    SLOT_COUNT
 };
 
 // Pushes registry[slot] (nil when never set).

@@ -116,6 +116,69 @@ int objectToString(lua_State* L) {
     return 1;
 }
 
+// Enum userdata: a pointer to a permanent descriptor.
+
+typedef std::vector<const Reflection::EnumDescriptor*> EnumCollection;
+
+const void* enumPointer(lua_State* L, int index, const char* meta) {
+    auto* p = static_cast<const void* const*>(Lua::testUdata(L, index, meta));
+    return p ? *p : nullptr;
+}
+
+template <const char* const* Meta>
+int enumEq(lua_State* L) {
+    const void* a = enumPointer(L, 1, *Meta);
+    lua_pushboolean(L, a && a == enumPointer(L, 2, *Meta));
+    return 1;
+}
+
+int enumsToString(lua_State* L) {
+    lua_pushliteral(L, "Enums");
+    return 1;
+}
+
+int enumToString(lua_State* L) {
+    auto* descriptor = static_cast<const Reflection::EnumDescriptor*>(enumPointer(L, 1, Lua::ENUM_META));
+    lua_pushstring(L, descriptor ? descriptor->name.toString().c_str() : "");
+    return 1;
+}
+
+int enumItemToString(lua_State* L) {
+    auto* item = static_cast<const Reflection::EnumDescriptor::Item*>(enumPointer(L, 1, Lua::ENUM_ITEM_META));
+    if (!item) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    const std::string text = "Enum." + item->owner.name.toString() + "." + item->name.toString();
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+void enumMetatable(lua_State* L, const char* name, lua_CFunction eq, lua_CFunction toString) {
+    luaL_newmetatable(L, name);
+    lua_pushcfunction(L, eq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, toString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pop(L, 1);
+}
+
+void pushCachedPointer(lua_State* L, Lua::PrivateSlot cache, const char* meta, const void* pointer) {
+    Lua::pushPrivate(L, cache);
+    lua_pushlightuserdata(L, const_cast<void*>(pointer));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *static_cast<const void**>(lua_newuserdata(L, sizeof(void*))) = pointer;
+        luaL_getmetatable(L, meta);
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, const_cast<void*>(pointer));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
 // The shared globals.
 
 int luaPrint(lua_State* L) {
@@ -323,6 +386,9 @@ void ScriptContext::openState() {
     }
     Lua::ThreadExtraSpace::installCoroutineFunctions(L);
 
+    enumMetatable(L, Lua::ENUMS_META, enumEq<&Lua::ENUMS_META>, enumsToString);
+    enumMetatable(L, Lua::ENUM_META, enumEq<&Lua::ENUM_META>, enumToString);
+    enumMetatable(L, Lua::ENUM_ITEM_META, enumEq<&Lua::ENUM_ITEM_META>, enumItemToString);
     luaL_newmetatable(L, Lua::OBJECT_META);
     lua_pushcfunction(L, objectGc);
     lua_setfield(L, -2, "__gc");
@@ -331,6 +397,10 @@ void ScriptContext::openState() {
     lua_pop(L, 1);
     Lua::ValueTypes::registerMetatables(L);
     Lua::ThreadRef::Node::registerMetatable(L);
+    for (Lua::PrivateSlot cache : {Lua::ENUMS_CACHE, Lua::ENUM_CACHE, Lua::ENUM_ITEM_CACHE}) {
+        lua_newtable(L);
+        Lua::setPrivate(L, cache);
+    }
 
     lua_pushlightuserdata(L, &objectCacheKey);
     lua_newtable(L);
@@ -364,6 +434,8 @@ void ScriptContext::setGlobals() {
     setFunction(L, "loadfile", Lua::guarded<luaLoadfile>);
     setFunction(L, "stats", Lua::guarded<luaStats>);
     setFunction(L, "version", Lua::guarded<luaVersion>);
+    pushEnums(L);
+    lua_setglobal(L, "Enum");
 }
 
 void ScriptContext::closeState() {
@@ -431,6 +503,24 @@ void ScriptContext::pushObject(lua_State* L, const ObjectPointer& object) {
         lua_rawset(L, -4);
     }
     lua_remove(L, -2);
+}
+
+void ScriptContext::pushEnums(lua_State* L) {
+    pushCachedPointer(L, Lua::ENUMS_CACHE, Lua::ENUMS_META, &Reflection::EnumDescriptor::allEnums());
+}
+
+void ScriptContext::pushEnum(lua_State* L, const Reflection::EnumDescriptor* descriptor) {
+    if (!descriptor)
+        lua_pushnil(L);
+    else
+        pushCachedPointer(L, Lua::ENUM_CACHE, Lua::ENUM_META, descriptor);
+}
+
+void ScriptContext::pushEnumItem(lua_State* L, const Reflection::EnumDescriptor::Item* item) {
+    if (!item)
+        lua_pushnil(L);
+    else
+        pushCachedPointer(L, Lua::ENUM_ITEM_CACHE, Lua::ENUM_ITEM_META, item);
 }
 
 // Sandboxes and identities.

@@ -14,6 +14,7 @@
 #include "core/Instance.h"
 #include "core/Notifier.h"
 #include "core/Service.h"
+#include "core/reflection/EnumDescriptor.h"
 #include "core/reflection/Value.h"
 #include "script/ScriptAllocator.h"
 #include "script/ThreadRef.h"
@@ -38,6 +39,7 @@ namespace Reflection {
 class DescribedBase;
 class PropertyDescriptor;
 }  // namespace Reflection
+
 namespace Stats {
 class Item;
 }
@@ -90,6 +92,12 @@ public:
     // empty pointer.
     static void pushInstance(lua_State* L, const std::shared_ptr<Instance>& instance);
     static void pushObject(lua_State* L, const std::shared_ptr<Reflection::DescribedBase>& object);
+    // The one "Enums", "Enum" or "EnumItem" userdata of the global enum
+    // collection, of an enum and of an enum item, kept for the life of the
+    // state (enum descriptors are permanent).
+    static void pushEnums(lua_State* L);
+    static void pushEnum(lua_State* L, const Reflection::EnumDescriptor* descriptor);
+    static void pushEnumItem(lua_State* L, const Reflection::EnumDescriptor::Item* item);
 
     // Execution.
 

@@ -500,3 +500,26 @@ TEST_F(ScriptContextTest, LeakReportWhenTheLastStateCloses) {
         other->closeState();
     }
 }
+
+TEST_F(ScriptContextTest, EnumObjectsHaveOneUserdataEach) {
+    context->openState();
+    lua_State* L = context->getState();
+    const auto& enums = Reflection::EnumDescriptor::allEnums();
+    ASSERT_FALSE(enums.empty());
+    const Reflection::EnumDescriptor* descriptor = enums.front();
+    ASSERT_FALSE(descriptor->getItems().empty());
+    const Reflection::EnumDescriptor::Item* item = descriptor->getItems().front();
+    ScriptContext::pushEnum(L, descriptor);
+    lua_setglobal(L, "e");
+    ScriptContext::pushEnumItem(L, item);
+    lua_setglobal(L, "i");
+    ScriptContext::pushEnum(L, descriptor);
+    lua_setglobal(L, "e2");
+    ASSERT_EQ(luaL_dostring(L, "return tostring(Enum), tostring(e), tostring(i), rawequal(e, e2), e == i"), 0);
+    EXPECT_STREQ(lua_tostring(L, -5), "Enums");
+    EXPECT_EQ(lua_tostring(L, -4), descriptor->name.toString());
+    EXPECT_EQ(lua_tostring(L, -3), "Enum." + descriptor->name.toString() + "." + item->name.toString());
+    EXPECT_TRUE(lua_toboolean(L, -2));
+    EXPECT_FALSE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
+}
