@@ -614,8 +614,23 @@ std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function,
     lua_State* thread = function.getState();
     if (!thread)
         throw std::runtime_error("Cannot call a nil function");
-    function.push(thread);
-    return call(thread, arguments);
+    lua_Debug ar;
+    if (lua_status(thread) == 0 && !lua_getstack(thread, 0, &ar)) {
+        function.push(thread);
+        return call(thread, arguments);
+    }
+    // The thread is suspended (a wait, a yield), running or dead: resuming
+    // it would continue or fail its own code instead of calling the
+    // function. The call gets a thread of its own with the same globals,
+    // and so the same sandbox and identity.
+    lua_State* own = Lua::ThreadExtraSpace::newThread(thread);
+    struct Drop {
+        lua_State* parent;
+        lua_State* thread;
+        ~Drop() { dropThread(parent, thread); }
+    } drop{thread, own};
+    function.push(own);
+    return call(own, arguments);
 }
 
 std::vector<Value> ScriptContext::call(lua_State* thread, const std::vector<Value>& arguments) {

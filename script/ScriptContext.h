@@ -111,8 +111,10 @@ public:
     // yielded).
     std::vector<Reflection::Value> executeForResults(int identity, const std::string& source, const char* name,
                                                      const std::vector<Reflection::Value>& arguments);
-    // Calls the referenced function on the thread it was taken from. Throws
-    // std::runtime_error "Cannot call a nil function" for an empty handle.
+    // Calls the referenced function on the thread it was taken from, or,
+    // when that thread is suspended, running or dead, on a new thread made
+    // from it (same sandbox and identity). Throws std::runtime_error
+    // "Cannot call a nil function" for an empty handle.
     std::vector<Reflection::Value> callFunction(const Lua::FunctionRef& function,
                                                 const std::vector<Reflection::Value>& arguments);
 

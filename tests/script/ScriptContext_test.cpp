@@ -523,3 +523,27 @@ TEST_F(ScriptContextTest, EnumObjectsHaveOneUserdataEach) {
     EXPECT_FALSE(lua_toboolean(L, -1));
     lua_settop(L, 0);
 }
+
+// A function taken from a thread that is suspended in a yield is called,
+// and the suspended thread stays as it was.
+TEST_F(ScriptContextTest, CallFunctionLeavesASuspendedThreadAlone) {
+    context->openState();
+    lua_State* L = context->getState();
+    lua_State* co = Lua::ThreadExtraSpace::newThread(L);
+    ScriptContext::makeSandbox(co);
+    ScriptContext::setThreadIdentity(co, 1);
+    ASSERT_EQ(luaL_loadstring(co, "local f = function(x) printidentity() return x * 2 end coroutine.yield(f) "
+                                  "error('resumed by mistake')"),
+              0);
+    ASSERT_EQ(lua_resume(co, 0), LUA_YIELD);
+    const Lua::FunctionRef function(co, -1);
+    Capture capture;
+    auto results = context->callFunction(function, {Reflection::Value(21)});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].read<double>(), 42.0);
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"Current identity is 1"});
+    EXPECT_TRUE(capture.texts(MessageType::Error).empty());
+    EXPECT_EQ(lua_status(co), LUA_YIELD);
+    EXPECT_EQ(lua_gettop(co), 1);
+    lua_pop(L, 1);
+}
