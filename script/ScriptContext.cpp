@@ -448,6 +448,10 @@ void ScriptContext::closeState() {
         for (const auto& known : scripts)
             if (std::shared_ptr<Instance> script = known.second.lock())
                 stopScript(script.get());
+        for (const auto& weak : scriptNodes)
+            if (NodePointer node = weak.lock())
+                node->releaseAll();
+        scriptNodes.clear();
     } catch (const std::exception& e) {
         StandardOut::singleton()->print(MessageType::Error, "Exception thrown while cleaning up Lua: %s", e.what());
     }
@@ -754,7 +758,12 @@ void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
     } drop{state, thread};
     makeSandbox(thread);
     setThreadIdentity(thread, 2);
-    script->association<NodePointer>() = Lua::ThreadRef::Node::create(thread);
+    NodePointer node = Lua::ThreadRef::Node::create(thread);
+    scriptNodes.erase(std::remove_if(scriptNodes.begin(), scriptNodes.end(),
+                                     [](const std::weak_ptr<Lua::ThreadRef::Node>& n) { return n.expired(); }),
+                      scriptNodes.end());
+    scriptNodes.push_back(node);
+    script->association<NodePointer>() = node;
     pushInstance(thread, script);
     lua_setfield(thread, LUA_GLOBALSINDEX, "script");
     const std::string chunkName = "=" + script->getFullName();

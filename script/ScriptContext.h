@@ -178,6 +178,10 @@ private:
     std::atomic<std::int32_t> timedOut{0};
     std::unique_ptr<ScriptAllocator::Counters> allocCounters;
     std::shared_ptr<Lua::ThreadRef::Node> mainNode;
+    // The node of every script started in the current state, also of those
+    // started directly by their owner, so that closing releases their
+    // handles before the state goes.
+    std::vector<std::weak_ptr<Lua::ThreadRef::Node>> scriptNodes;
 };
 
 }  // namespace VNT

@@ -547,3 +547,25 @@ TEST_F(ScriptContextTest, CallFunctionLeavesASuspendedThreadAlone) {
     EXPECT_EQ(lua_gettop(co), 1);
     lua_pop(L, 1);
 }
+
+// A script started directly by its owner (not added) still has its handles
+// released when the state closes, so none outlives the state.
+TEST_F(ScriptContextTest, ClosingReleasesHandlesOfDirectlyStartedScripts) {
+    auto holder = Creatable<Instance>::createInstance<Instance>();
+    auto script = newScript(holder.get(), "Direct", "shared.co = coroutine.create(function() end)");
+    context->startScript(script.get());
+    lua_State* L = context->getState();
+    lua_getglobal(L, "shared");
+    lua_getfield(L, -1, "co");
+    lua_State* co = lua_tothread(L, -1);
+    ASSERT_NE(co, nullptr);
+    // The coroutine shares the script's sandbox, so its handle joins the
+    // script's node.
+    Lua::ThreadRef handle(co);
+    lua_pop(L, 2);
+    context->closeState();
+    EXPECT_EQ(handle.getState(), nullptr);
+    // The script and its node go after the state, touching nothing of it.
+    script.reset();
+    holder.reset();
+}
