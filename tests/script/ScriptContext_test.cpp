@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         context->closeState();
         DebugSettings::singleton()->setStackTracingEnabled(true);
+        DebugSettings::singleton()->setIoEnabled(false);
     }
 
     std::string errorOf(int identity, const std::string& source, const char* name = nullptr) {
@@ -568,4 +569,16 @@ TEST_F(ScriptContextTest, ClosingReleasesHandlesOfDirectlyStartedScripts) {
     // The script and its node go after the state, touching nothing of it.
     script.reset();
     holder.reset();
+}
+
+// With "ioEnabled", the first thread of a state gets io in its sandbox; Lua
+// registers a library once per state, so later threads get none of their
+// own.
+TEST_F(ScriptContextTest, IoLibraryOnlyWhenEnabled) {
+    EXPECT_FALSE(context->executeForResults(4, "return io ~= nil", nullptr, {})[0].read<bool>());
+    context->closeState();
+    DebugSettings::singleton()->setIoEnabled(true);
+    EXPECT_TRUE(context->executeForResults(4, "return io ~= nil and type(io.write) == 'function'", nullptr, {})[0]
+                    .read<bool>());
+    EXPECT_FALSE(context->executeForResults(4, "return io ~= nil", nullptr, {})[0].read<bool>());
 }
