@@ -1,11 +1,11 @@
 // The service of a data model that hosts Lua 5.1 for it ("ScriptContext",
 // named "Script Context"). It owns one main Lua state, opened the first
 // time something has to run and closed (with a report of leaked script
-// memory) when the data model is cleared or the context leaves it. Every
-// piece of code runs in a thread of its own whose globals are a sandbox
-// falling back to the shared globals, under the security identity entered
-// for the sandbox; every start and resumption goes through resume, which
-// installs that identity and reports errors with a stack listing.
+// memory) when the data model is cleared or the context leaves it. Each
+// chunk, script and call runs in a thread of its own whose globals are a
+// sandbox falling back to the shared globals, under the security identity
+// entered for the sandbox; every start and resumption goes through resume,
+// which installs that identity and reports errors with a stack listing.
 //
 // All of it runs on the thread that holds the data-model lock.
 #pragma once
