@@ -2,9 +2,14 @@
 // model, sets it running on its run thread for a number of seconds of game
 // time, prints a short summary (instance counts, the parts and where they
 // are, the parts that fell out of the world) and can save the place
-// afterwards.
+// afterwards. Each --script FILE runs the file's Lua source in the game's
+// script context as the program's command-line scripts run (identity 1,
+// chunk name "Doc script"), in the order given, after the place has loaded
+// and before the game runs; the output lines are printed as they come. A
+// script whose error escapes ends the host with status 1. Without a place,
+// the scripts run in an empty game and nothing is simulated.
 //
-//     vnthost PLACE [--seconds S] [--save FILE]
+//     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
 
 #include "core/registerClassDescriptors.h"
 #include "core/Security.h"
@@ -12,6 +17,8 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptRegistration.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -21,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -38,9 +46,13 @@ struct Options {
     std::string place;
     double seconds = 2.0;
     std::string save;
+    std::vector<std::string> scripts;
 };
 
-void usage() { std::cerr << "usage: vnthost PLACE [--seconds S] [--save FILE]\n"; }
+void usage() { std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]\n"; }
+
+// Largest script file the host reads.
+const std::streamoff MAX_SCRIPT_BYTES = 16 << 20;
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -52,13 +64,15 @@ bool parse(int argc, char** argv, Options& options) {
                 return false;
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];
+        } else if (arg == "--script" && i + 1 < argc) {
+            options.scripts.push_back(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && options.place.empty()) {
             options.place = arg;
         } else {
             return false;
         }
     }
-    return !options.place.empty();
+    return !options.place.empty() || !options.scripts.empty();
 }
 
 void countInstances(const Instance* instance, std::map<std::string, int>& counts) {
@@ -77,13 +91,54 @@ std::vector<std::shared_ptr<PartInstance>> partsOf(Workspace* workspace) {
     return parts;
 }
 
-// Prints the engine's warnings and errors as they come.
+// Prints the scripts' output lines and the engine's messages as they come.
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        if (m.type == MessageType::Warning || m.type == MessageType::Error)
-            std::cerr << (m.type == MessageType::Error ? "error: " : "warning: ") << m.message << "\n";
+        switch (m.type) {
+        case MessageType::Output:
+            std::cout << m.message << std::endl;
+            break;
+        case MessageType::Info:
+            std::cerr << "info: " << m.message << std::endl;
+            break;
+        case MessageType::Warning:
+            std::cerr << "warning: " << m.message << std::endl;
+            break;
+        case MessageType::Error:
+            std::cerr << "error: " << m.message << std::endl;
+            break;
+        }
     }
 };
+
+std::string readScript(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::runtime_error("Unable to load " + file);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > MAX_SCRIPT_BYTES)
+        throw std::runtime_error("Unable to load " + file);
+    in.seekg(0);
+    std::string source(static_cast<std::size_t>(size), '\0');
+    if (!in.read(&source[0], size))
+        throw std::runtime_error("Unable to load " + file);
+    return source;
+}
+
+// Runs the scripts in order; false once one fails (its error has been
+// printed by the script context).
+bool runScripts(DataModel* game, const std::vector<std::string>& sources) {
+    for (const std::string& source : sources) {
+        DataModel::Lock lock(game);
+        ScriptContext* context = game->ServiceProvider::create<ScriptContext>();
+        try {
+            context->execute(1, source, "Doc script");
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void save(DataModel* dataModel, const std::string& file) {
     std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
@@ -99,8 +154,19 @@ void save(DataModel* dataModel, const std::string& file) {
 
 int run(const Options& options) {
     registerClassDescriptors();
+    registerScript();
     Security::Impersonator identity(1);
+    // Every script is read before the game starts, so that a missing file
+    // ends the host before there is a run thread to stop.
+    std::vector<std::string> sources;
+    for (const std::string& file : options.scripts)
+        sources.push_back(readScript(file));
     std::shared_ptr<DataModel> game = DataModel::create(true);
+    if (options.place.empty()) {
+        const bool ran = runScripts(game.get(), sources);
+        DataModel::close(game, true);
+        return ran ? 0 : 1;
+    }
     std::set<std::string> loadedNames;
     {
         DataModel::Lock lock(game);
@@ -111,6 +177,13 @@ int run(const Options& options) {
         game->getWorkspace()->joinAllPrimitives();
         for (const auto& part : partsOf(game->getWorkspace()))
             loadedNames.insert(part->getName());
+    }
+    if (!runScripts(game.get(), sources)) {
+        DataModel::close(game, true);
+        return 1;
+    }
+    {
+        DataModel::Lock lock(game);
         game->getRunService()->setRunState(RS_RUNNING);
     }
     // The run thread steps the game at 30 steps a second; wait until it has

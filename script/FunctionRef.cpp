@@ -1,0 +1,78 @@
+#include "script/FunctionRef.h"
+
+#include "core/reflection/Value.h"
+#include "script/LuaApi.h"
+
+#include <stdexcept>
+#include <typeinfo>
+
+namespace VNT {
+
+namespace Reflection {
+template <>
+const Type& Type::singleton<Lua::FunctionRef>() {
+    static const Type type("Function", &typeid(Lua::FunctionRef));
+    return type;
+}
+}  // namespace Reflection
+
+namespace Lua {
+
+FunctionRef::FunctionRef(lua_State* thread, int index) : ThreadRef(thread) {
+    lua_pushvalue(thread, index);
+    std::lock_guard<std::mutex> guard(*lock);
+    valueReference = luaL_ref(thread, LUA_REGISTRYINDEX);
+}
+
+FunctionRef::FunctionRef(const FunctionRef& other) : ThreadRef(other) {
+    std::lock_guard<std::mutex> guard(*lock);
+    if (getState() && other.getState()) {
+        lua_rawgeti(getState(), LUA_REGISTRYINDEX, other.valueReference);
+        valueReference = luaL_ref(getState(), LUA_REGISTRYINDEX);
+    }
+}
+
+FunctionRef& FunctionRef::operator=(const FunctionRef& other) {
+    if (this == &other)
+        return *this;
+    {
+        std::lock_guard<std::mutex> guard(*lock);
+        if (getState() && valueReference)
+            luaL_unref(getState(), LUA_REGISTRYINDEX, valueReference);
+        valueReference = 0;
+    }
+    ThreadRef::operator=(other);
+    std::lock_guard<std::mutex> guard(*lock);
+    if (getState() && other.getState()) {
+        lua_rawgeti(getState(), LUA_REGISTRYINDEX, other.valueReference);
+        valueReference = luaL_ref(getState(), LUA_REGISTRYINDEX);
+    }
+    return *this;
+}
+
+FunctionRef::~FunctionRef() { reset(); }
+
+void FunctionRef::release() {
+    if (getState() && valueReference)
+        luaL_unref(getState(), LUA_REGISTRYINDEX, valueReference);
+    valueReference = 0;
+    ThreadRef::release();
+}
+
+void FunctionRef::push(lua_State* L) const {
+    if (getState())
+        lua_rawgeti(L, LUA_REGISTRYINDEX, valueReference);
+    else
+        lua_pushnil(L);
+}
+
+FunctionRef FunctionRef::fromValue(const Reflection::Value& value) {
+    if (value.isVoid())
+        return FunctionRef();
+    if (const FunctionRef* function = value.tryGet<FunctionRef>())
+        return *function;
+    throw std::runtime_error("Unable to cast value to VNT::Lua::FunctionRef");
+}
+
+}  // namespace Lua
+}  // namespace VNT

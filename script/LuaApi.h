@@ -1,0 +1,78 @@
+// The script library's own view of the Lua 5.1 API, for its sources only:
+// the Lua headers, the light-userdata keys and metatable names of the
+// program, and the guard that turns engine exceptions into Lua errors.
+// Headers of the library never include this.
+#pragma once
+
+// Named with its folder, so that the header also compiles where only the
+// program's own include paths are given.
+#include <lua5.1/lua.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace VNT {
+namespace Lua {
+
+// What the program keeps per state where no script can reach it: in the
+// registry, which scripts never see (a key kept in a globals table would be
+// found by pairs and could be rewritten, say to raise a thread's identity).
+enum PrivateSlot {
+    CONTEXT_SLOT,     // the ScriptContext of the state, a light userdata
+    IDENTITY_TABLE,   // weak-keyed: globals table (sandbox) to identity
+    NODE_TABLE,       // weak-keyed: globals table to ThreadRef::Node userdata
+    MAIN_NODE_SLOT,   // the main state's ThreadRef::Node userdata
+    ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
+    ENUM_CACHE,
+    ENUM_ITEM_CACHE,
+    SLOT_COUNT
+};
+
+// Pushes registry[slot] (nil when never set).
+void pushPrivate(lua_State* L, PrivateSlot slot);
+// Pops a value into registry[slot].
+void setPrivate(lua_State* L, PrivateSlot slot);
+// Makes the two weak-keyed tables of a new state.
+void createPrivateTables(lua_State* L);
+
+extern const char* const ENUMS_META;
+extern const char* const ENUM_META;
+extern const char* const ENUM_ITEM_META;
+extern const char* const OBJECT_META;
+extern const char* const CFRAME_META;
+extern const char* const VECTOR3_META;
+extern const char* const COLOR3_META;
+extern const char* const BRICKCOLOR_META;
+extern const char* const NODE_META;
+
+// The text of the error value at the index: strings and numbers as Lua
+// shows them; any other value gives a fixed text, never a null.
+std::string errorText(lua_State* L, int index);
+
+// The userdata at the index when its metatable is the very table registered
+// under the name (luaL_checkudata's test, without raising); else null.
+void* testUdata(lua_State* L, int index, const char* name);
+
+// Raises a Lua run-time error whose message is the text, taken literally;
+// Lua prefixes the chunk and line when the running function is Lua code.
+[[noreturn]] void raiseText(lua_State* L, const std::string& text);
+
+// The C function F as Lua calls it: a std::exception thrown by F becomes a
+// Lua error with exactly the exception's text. The packaged Lua core
+// catches every C++ exception in its protected calls but would take
+// whatever lies on top of the stack as the message, so every C function of
+// the program goes through this guard.
+template <lua_CFunction F>
+int guarded(lua_State* L) {
+    std::string message;
+    try {
+        return F(L);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    raiseText(L, message);
+}
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,107 @@
+#include "script/ScriptAllocator.h"
+
+#include <boost/pool/singleton_pool.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace VNT {
+
+namespace {
+
+struct SmallChunks {};
+struct MediumChunks {};
+
+// Each pool takes its own lock around every take and give-back; a pool that
+// runs dry takes 32 chunks from the heap, then twice as many each time.
+typedef boost::singleton_pool<SmallChunks, 16> SmallPool;
+typedef boost::singleton_pool<MediumChunks, 32> MediumPool;
+
+enum SizeClass { NONE, SMALL, MEDIUM, LARGE };
+
+SizeClass classOf(std::size_t size) {
+    if (size == 0)
+        return NONE;
+    if (size <= 16)
+        return SMALL;
+    if (size <= 32)
+        return MEDIUM;
+    return LARGE;
+}
+
+void* take(SizeClass c, std::size_t size) {
+    switch (c) {
+    case SMALL:
+        return SmallPool::malloc();
+    case MEDIUM:
+        return MediumPool::malloc();
+    case LARGE:
+        return std::malloc(size);
+    default:
+        return nullptr;
+    }
+}
+
+void giveBack(SizeClass c, void* block) {
+    switch (c) {
+    case SMALL:
+        SmallPool::free(block);
+        break;
+    case MEDIUM:
+        MediumPool::free(block);
+        break;
+    case LARGE:
+        std::free(block);
+        break;
+    default:
+        break;
+    }
+}
+
+// The new block for a request, or null (old block untouched) when it cannot
+// be had. A move within a class keeps the block; a change of class copies
+// the smaller of the two sizes.
+void* move(void* block, std::size_t oldSize, std::size_t newSize) {
+    const SizeClass from = block ? classOf(oldSize) : NONE;
+    const SizeClass to = classOf(newSize);
+    if (to == NONE) {
+        giveBack(from, block);
+        return nullptr;
+    }
+    if (from == to && from != LARGE)
+        return block;
+    if (from == LARGE && to == LARGE)
+        return std::realloc(block, newSize);
+    void* fresh = take(to, newSize);
+    if (!fresh)
+        return nullptr;
+    if (from != NONE) {
+        std::memcpy(fresh, block, std::min(oldSize, newSize));
+        giveBack(from, block);
+    }
+    return fresh;
+}
+
+}  // namespace
+
+void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize) {
+    if (!block)
+        oldSize = 0;
+    void* result = move(block, oldSize, newSize);
+    // A failed request leaves the old block, so the counters stay as they
+    // were: they count only memory actually given.
+    if (!result && newSize != 0)
+        return nullptr;
+    Counters& counters = *static_cast<Counters*>(userData);
+    counters.bytes += static_cast<std::int32_t>(static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize));
+    if (oldSize == 0)
+        ++counters.blocks;
+    if (newSize == 0)
+        --counters.blocks;
+    counters.peakBytes = std::max(counters.peakBytes, counters.bytes);
+    counters.peakBlocks = std::max(counters.peakBlocks, counters.blocks);
+    return result;
+}
+
+}  // namespace VNT

@@ -1,0 +1,43 @@
+// The allocation function of every Lua state of a script context. Lua makes
+// very many tiny blocks, so blocks of up to 16 bytes and of 17 to 32 bytes
+// come from two process-wide pools of fixed-size chunks; larger blocks come
+// from the C heap. Each state counts what it holds in a Counters record,
+// which Lua hands back to the allocator as its user data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace VNT {
+
+class ScriptAllocator {
+public:
+    class Counters {
+    public:
+        std::int32_t bytes = 0;
+        std::int32_t blocks = 0;
+        std::int32_t peakBytes = 0;
+        std::int32_t peakBlocks = 0;
+
+        void clear() { bytes = blocks = peakBytes = peakBlocks = 0; }
+        void resetPeaks() { peakBytes = peakBlocks = 0; }
+        void read(std::int32_t& heldBytes, std::int32_t& heldBlocks) const {
+            heldBytes = bytes;
+            heldBlocks = blocks;
+        }
+        void readAll(std::int32_t& heldBytes, std::int32_t& heldBlocks, std::int32_t& peakHeldBytes,
+                     std::int32_t& peakHeldBlocks) const {
+            read(heldBytes, heldBlocks);
+            peakHeldBytes = peakBytes;
+            peakHeldBlocks = peakBlocks;
+        }
+    };
+
+    // Lua's allocation contract: a new size of 0 frees and answers null, an
+    // old size of 0 means there is no old block. When the new block cannot
+    // be had, answers null and leaves the old block and the counters as they
+    // were, so that Lua raises its memory error.
+    static void* allocate(void* counters, void* block, std::size_t oldSize, std::size_t newSize);
+};
+
+}  // namespace VNT

@@ -1,0 +1,47 @@
+// What the program keeps beside every Lua thread of a script context: the
+// count of live threads of the state, shared by all its threads (the
+// "threads" statistic), and the waiting flag of the scheduler, set while a
+// thread has parked itself and cleared whenever it is resumed.
+//
+// The packaged Lua core reserves no extra space in front of its threads and
+// calls no per-thread hooks, so the data lives in a table of our own keyed
+// by the thread. Every thread of a state is made through newThread (the
+// context's threads and the scripts' own coroutines alike); a sentinel
+// anchored to the thread in a weak-keyed table tells when the collector has
+// freed it.
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+
+namespace VNT {
+namespace Lua {
+
+class ThreadExtraSpace {
+public:
+    // A new state: its main thread, with a fresh live-thread count of 1.
+    static void stateOpened(lua_State* mainThread);
+    // Before lua_close: forgets the main thread; the other threads leave
+    // as the close finalises their sentinels.
+    static void stateClosing(lua_State* mainThread);
+
+    // lua_newthread on parent, counted as one more live thread of the
+    // state; leaves the new thread on parent's stack, as lua_newthread.
+    static lua_State* newThread(lua_State* parent);
+
+    // Live threads of the state of a thread (the main one included); 0 for
+    // a thread that is not known.
+    static int liveThreads(lua_State* thread);
+
+    static bool isWaiting(lua_State* thread);
+    static void setWaiting(lua_State* thread, bool waiting);
+
+    // Replaces coroutine.create, coroutine.wrap and coroutine.resume of the
+    // state's globals, so that scripts' own coroutines are counted and their
+    // waiting flags are cleared on resumption.
+    static void installCoroutineFunctions(lua_State* mainThread);
+};
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,195 @@
+#include "script/ThreadRef.h"
+
+#include "script/LuaApi.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace VNT {
+namespace Lua {
+
+namespace {
+
+// One lock for every node list and registry reference of the process; each
+// handle and node holds it, so it outlives them through static destruction.
+const std::shared_ptr<std::mutex>& referenceLock() {
+    static const std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+    return lock;
+}
+
+typedef std::shared_ptr<ThreadRef::Node> NodePointer;
+
+std::string keyText(lua_State* L, int index) {
+    return lua_isstring(L, index) ? std::string(lua_tostring(L, index)) : std::string(luaL_typename(L, index));
+}
+
+int nodeIndex(lua_State* L) { throw std::runtime_error(keyText(L, 2) + " is not a valid member"); }
+
+int nodeNewIndex(lua_State* L) { throw std::runtime_error(keyText(L, 2) + " cannot be assigned to"); }
+
+int nodeGc(lua_State* L) {
+    static_cast<NodePointer*>(lua_touserdata(L, 1))->~NodePointer();
+    return 0;
+}
+
+int nodeEq(lua_State* L) {
+    auto* a = static_cast<NodePointer*>(testUdata(L, 1, NODE_META));
+    auto* b = static_cast<NodePointer*>(testUdata(L, 2, NODE_META));
+    lua_pushboolean(L, a && b && a->get() == b->get());
+    return 1;
+}
+
+int nodeToString(lua_State* L) {
+    lua_pushliteral(L, "ThreadRef");
+    return 1;
+}
+
+}  // namespace
+
+ThreadRef::Node::Node() : lock(referenceLock()) {}
+
+ThreadRef::Node::~Node() { releaseAll(); }
+
+void ThreadRef::Node::releaseAll() {
+    std::lock_guard<std::mutex> guard(*lock);
+    ThreadRef* handle = head;
+    head = nullptr;
+    while (handle) {
+        ThreadRef* following = handle->next;
+        handle->release();
+        handle->node = nullptr;
+        handle->previous = handle->next = nullptr;
+        handle = following;
+    }
+}
+
+std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
+    NodePointer node = std::make_shared<Node>();
+    pushPrivate(thread, NODE_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    void* block = lua_newuserdata(thread, sizeof(NodePointer));
+    new (block) NodePointer(node);
+    luaL_getmetatable(thread, NODE_META);
+    lua_setmetatable(thread, -2);
+    if (lua_pushthread(thread)) {
+        // The main thread: its node stands for every thread whose globals
+        // have none of their own.
+        lua_pop(thread, 1);
+        lua_pushvalue(thread, -1);
+        setPrivate(thread, MAIN_NODE_SLOT);
+    } else {
+        lua_pop(thread, 1);
+    }
+    lua_rawset(thread, -3);
+    lua_pop(thread, 1);
+    return node;
+}
+
+void ThreadRef::Node::registerMetatable(lua_State* L) {
+    luaL_newmetatable(L, NODE_META);
+    lua_pushcfunction(L, guarded<nodeIndex>);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, guarded<nodeNewIndex>);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, nodeGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, nodeEq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, nodeToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pop(L, 1);
+}
+
+ThreadRef::ThreadRef() : lock(referenceLock()) {}
+
+ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
+    // The node of the thread's globals; a sandbox without a node of its own
+    // falls back to the main state's node.
+    pushPrivate(thread, NODE_TABLE);
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    lua_rawget(thread, -2);
+    lua_remove(thread, -2);
+    if (lua_isnil(thread, -1)) {
+        lua_pop(thread, 1);
+        pushPrivate(thread, MAIN_NODE_SLOT);
+    }
+    auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
+    lua_pop(thread, 1);
+    if (!found)
+        throw std::runtime_error("shared_ptr<ThreadRef::Node> expected");
+    std::lock_guard<std::mutex> guard(*lock);
+    link(found->get());
+    refer(thread);
+}
+
+ThreadRef::ThreadRef(const ThreadRef& other) : lock(referenceLock()) {
+    std::lock_guard<std::mutex> guard(*lock);
+    if (other.node)
+        link(other.node);
+    if (other.state)
+        refer(other.state);
+}
+
+ThreadRef& ThreadRef::operator=(const ThreadRef& other) {
+    if (this == &other)
+        return *this;
+    std::lock_guard<std::mutex> guard(*lock);
+    if (state != other.state) {
+        release();
+        if (other.state)
+            refer(other.state);
+    }
+    if (node != other.node) {
+        unlink();
+        if (other.node)
+            link(other.node);
+    }
+    return *this;
+}
+
+ThreadRef::~ThreadRef() { reset(); }
+
+void ThreadRef::reset() {
+    std::lock_guard<std::mutex> guard(*lock);
+    unlink();
+    release();
+}
+
+void ThreadRef::release() {
+    if (state && threadReference)
+        luaL_unref(state, LUA_REGISTRYINDEX, threadReference);
+    threadReference = 0;
+    state = nullptr;
+}
+
+void ThreadRef::refer(lua_State* thread) {
+    lua_pushthread(thread);
+    threadReference = luaL_ref(thread, LUA_REGISTRYINDEX);
+    state = thread;
+}
+
+void ThreadRef::link(Node* into) {
+    node = into;
+    previous = nullptr;
+    next = into->head;
+    if (next)
+        next->previous = this;
+    into->head = this;
+}
+
+void ThreadRef::unlink() {
+    if (!node)
+        return;
+    if (previous)
+        previous->next = next;
+    else
+        node->head = next;
+    if (next)
+        next->previous = previous;
+    node = nullptr;
+    previous = next = nullptr;
+}
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,82 @@
+// Native handles of Lua threads. A ThreadRef keeps its thread from being
+// collected through a registry reference and is listed in the node of the
+// script that made the thread, so that stopping the script invalidates every
+// handle of that script at once: the handles' states become null and their
+// users stop using them.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+struct lua_State;
+
+namespace VNT {
+namespace Lua {
+
+class ThreadRef {
+public:
+    // The per-script list of handles; when the last pointer to a node goes,
+    // it releases all its handles.
+    class Node {
+    public:
+        Node();
+        ~Node();
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+
+        // Releases every handle of the list and empties it.
+        void releaseAll();
+
+        // A new node for the thread's globals (kept as a userdata that holds
+        // one pointer to it, out of the scripts' reach); returns another
+        // pointer. The main thread's node serves every thread whose globals
+        // have none.
+        static std::shared_ptr<Node> create(lua_State* thread);
+
+        // Registers the node userdata's metatable in a new state.
+        static void registerMetatable(lua_State* L);
+
+    private:
+        friend class ThreadRef;
+        ThreadRef* head = nullptr;
+        std::shared_ptr<std::mutex> lock;
+    };
+
+    ThreadRef();
+    // Refers to the thread: looks up the node of its globals (falling back
+    // to the node of the main state), links in there and
+    // takes a registry reference to the thread. Throws std::runtime_error
+    // when the thread's globals hold no node.
+    explicit ThreadRef(lua_State* thread);
+    ThreadRef(const ThreadRef& other);
+    ThreadRef& operator=(const ThreadRef& other);
+    virtual ~ThreadRef();
+
+    // Null when empty or released.
+    lua_State* getState() const { return state; }
+    bool empty() const { return state == nullptr; }
+
+    // Unlinks from the node and releases the thread.
+    void reset();
+
+protected:
+    // Drops the registry reference and clears the state; called under the
+    // reference lock.
+    virtual void release();
+
+    std::shared_ptr<std::mutex> lock;
+
+private:
+    void link(Node* into);
+    void unlink();
+    void refer(lua_State* thread);
+
+    Node* node = nullptr;
+    ThreadRef* previous = nullptr;
+    ThreadRef* next = nullptr;
+    lua_State* state = nullptr;
+    int threadReference = 0;
+};
+
+}  // namespace Lua
+}  // namespace VNT

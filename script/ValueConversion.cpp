@@ -1,0 +1,225 @@
+#include "script/ValueConversion.h"
+
+#include "core/BrickColor.h"
+#include "core/content/ContentId.h"
+#include "core/Instance.h"
+#include "script/FunctionRef.h"
+#include "script/LuaApi.h"
+#include "script/ScriptContext.h"
+#include "script/ValueTypes.h"
+
+#include "V3D/Color3.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Vector3.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace VNT {
+namespace Lua {
+
+using Reflection::Value;
+
+namespace {
+
+// Deeper than any value the engine builds; stops a table that holds itself.
+const int MAX_TABLE_DEPTH = 64;
+
+// Leaves exactly one Lua value for a table element: nil for none, the first
+// of several.
+void pushOne(lua_State* L, const Value& value) {
+    const int n = pushValue(L, value);
+    if (n == 0)
+        lua_pushnil(L);
+    else if (n > 1)
+        lua_pop(L, n - 1);
+}
+
+const ContentId* contentOf(const Value& value) {
+    if (const ContentId* id = value.tryGet<ContentId>())
+        return id;
+    if (const MeshId* id = value.tryGet<MeshId>())
+        return id;
+    if (const TextureId* id = value.tryGet<TextureId>())
+        return id;
+    if (const Soundscape::SoundId* id = value.tryGet<Soundscape::SoundId>())
+        return id;
+    return nullptr;
+}
+
+bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int depth) {
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    if (index > lua_gettop(L) || index <= 0)
+        return false;
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+        if (nilIsNoValue)
+            return false;
+        value = Value();
+        return true;
+    case LUA_TBOOLEAN:
+        value = Value(lua_toboolean(L, index) != 0);
+        return true;
+    case LUA_TNUMBER:
+        value = Value(static_cast<double>(lua_tonumber(L, index)));
+        return true;
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        value = Value(std::string(text, length));
+        return true;
+    }
+    case LUA_TTABLE: {
+        if (depth >= MAX_TABLE_DEPTH)
+            throw std::runtime_error("Table is nested too deeply");
+        const int length = static_cast<int>(lua_objlen(L, index));
+        Reflection::ValueArray items;
+        items.reserve(static_cast<std::size_t>(length));
+        luaL_checkstack(L, 2, "table too deep");
+        for (int i = 1; i <= length; ++i) {
+            lua_rawgeti(L, index, i);
+            Value item;
+            try {
+                readValue(L, -1, item, false, depth + 1);
+            } catch (...) {
+                lua_pop(L, 1);
+                throw;
+            }
+            lua_pop(L, 1);
+            items.push_back(std::move(item));
+        }
+        value = Value(items);
+        return true;
+    }
+    case LUA_TFUNCTION:
+        value = Value(FunctionRef(L, index));
+        return true;
+    case LUA_TUSERDATA: {
+        V3D::CoordinateFrame frame;
+        V3D::Vector3 vector;
+        V3D::Color3 color;
+        BrickColor brickColor(194);
+        if (ValueTypes::get(L, index, frame))
+            value = Value(frame);
+        else if (ValueTypes::get(L, index, vector))
+            value = Value(vector);
+        else if (ValueTypes::get(L, index, color))
+            value = Value(color);
+        else if (ValueTypes::get(L, index, brickColor))
+            value = Value(brickColor);
+        else if (auto* object = static_cast<std::shared_ptr<Reflection::DescribedBase>*>(
+                     testUdata(L, index, OBJECT_META)))
+            value = Value(*object);
+        else
+            value = Value();
+        return true;
+    }
+    default:
+        value = Value();
+        return true;
+    }
+}
+
+}  // namespace
+
+int pushValue(lua_State* L, const Value& value) {
+    luaL_checkstack(L, 3, "too many values");
+    if (value.isVoid())
+        return 0;
+    if (const int* v = value.tryGet<int>()) {
+        lua_pushinteger(L, *v);
+        return 1;
+    }
+    if (const bool* v = value.tryGet<bool>()) {
+        lua_pushboolean(L, *v);
+        return 1;
+    }
+    if (const float* v = value.tryGet<float>()) {
+        lua_pushnumber(L, *v);
+        return 1;
+    }
+    if (const double* v = value.tryGet<double>()) {
+        lua_pushnumber(L, *v);
+        return 1;
+    }
+    if (const FunctionRef* v = value.tryGet<FunctionRef>()) {
+        v->push(L);
+        return 1;
+    }
+    if (const std::string* v = value.tryGet<std::string>()) {
+        lua_pushlstring(L, v->data(), v->size());
+        return 1;
+    }
+    if (const V3D::Vector3* v = value.tryGet<V3D::Vector3>()) {
+        ValueTypes::push(L, *v);
+        return 1;
+    }
+    if (const V3D::CoordinateFrame* v = value.tryGet<V3D::CoordinateFrame>()) {
+        ValueTypes::push(L, *v);
+        return 1;
+    }
+    if (const V3D::Color3* v = value.tryGet<V3D::Color3>()) {
+        ValueTypes::push(L, *v);
+        return 1;
+    }
+    if (const BrickColor* v = value.tryGet<BrickColor>()) {
+        ValueTypes::push(L, *v);
+        return 1;
+    }
+    if (const ContentId* v = contentOf(value)) {
+        lua_pushstring(L, v->c_str());
+        return 1;
+    }
+    if (const auto* v = value.tryGet<std::shared_ptr<Instance>>()) {
+        ScriptContext::pushInstance(L, *v);
+        return 1;
+    }
+    if (const auto* v = value.tryGet<std::shared_ptr<Reflection::DescribedBase>>()) {
+        ScriptContext::pushObject(L, *v);
+        return 1;
+    }
+    if (const auto* v = value.tryGet<Reflection::ValueArray>()) {
+        lua_createtable(L, static_cast<int>(v->size()), 0);
+        int i = 0;
+        for (const Value& item : *v) {
+            pushOne(L, item);
+            lua_rawseti(L, -2, ++i);
+        }
+        return 1;
+    }
+    if (const auto* v = value.tryGet<Reflection::Tuple>())
+        return pushValues(L, v->values);
+    if (const auto* v = value.tryGet<std::shared_ptr<const Instances>>()) {
+        const int n = *v ? static_cast<int>((*v)->size()) : 0;
+        lua_createtable(L, n, 0);
+        for (int i = 0; i < n; ++i) {
+            ScriptContext::pushInstance(L, (**v)[static_cast<std::size_t>(i)]);
+            lua_rawseti(L, -2, i + 1);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int pushValues(lua_State* L, const std::vector<Value>& values) {
+    int n = 0;
+    for (const Value& value : values)
+        n += pushValue(L, value);
+    return n;
+}
+
+bool getValue(lua_State* L, int index, Value& value, bool nilIsNoValue) {
+    return readValue(L, index, value, nilIsNoValue, 0);
+}
+
+std::vector<Value> getValues(lua_State* L, int count) {
+    std::vector<Value> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        getValue(L, i + 1, values[static_cast<std::size_t>(i)], true);
+    return values;
+}
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,110 @@
+#include "script/FunctionRef.h"
+
+#include "core/reflection/Value.h"
+#include "script/LuaApi.h"
+
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace VNT;
+
+namespace {
+
+class FunctionRefTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = ScriptTest::newContext();
+        context->openState();
+        L = context->getState();
+    }
+    void TearDown() override { context->closeState(); }
+
+    double callRef(const Lua::FunctionRef& f) {
+        f.push(L);
+        lua_call(L, 0, 1);
+        const double result = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return result;
+    }
+
+    std::shared_ptr<ScriptContext> context;
+    lua_State* L = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FunctionRefTest, CopySurvivesTheOriginal) {
+    ASSERT_EQ(luaL_dostring(L, "return function() return 7 end"), 0);
+    auto first = std::make_unique<Lua::FunctionRef>(L, -1);
+    lua_pop(L, 1);
+    Lua::FunctionRef copy(*first);
+    Lua::FunctionRef assigned;
+    assigned = *first;
+    first.reset();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(callRef(copy), 7.0);
+    EXPECT_EQ(callRef(assigned), 7.0);
+    EXPECT_EQ(copy.getState(), L);
+}
+
+// Releasing a script's node makes every handle of that script inert.
+TEST_F(FunctionRefTest, ReleasingTheNodeEmptiesItsHandles) {
+    lua_State* thread = lua_newthread(L);
+    ScriptContext::makeSandbox(thread);
+    std::shared_ptr<Lua::ThreadRef::Node> node = Lua::ThreadRef::Node::create(thread);
+    ASSERT_EQ(luaL_dostring(thread, "return function() return 1 end"), 0);
+    Lua::FunctionRef f(thread, -1);
+    Lua::ThreadRef t(thread);
+    Lua::FunctionRef copy(f);
+    lua_settop(thread, 0);
+    lua_pop(L, 1);
+    // A handle taken on the main state stays.
+    ASSERT_EQ(luaL_dostring(L, "return function() return 2 end"), 0);
+    Lua::FunctionRef main(L, -1);
+    lua_pop(L, 1);
+
+    node->releaseAll();
+    EXPECT_EQ(f.getState(), nullptr);
+    EXPECT_EQ(t.getState(), nullptr);
+    EXPECT_EQ(copy.getState(), nullptr);
+    EXPECT_EQ(main.getState(), L);
+    EXPECT_EQ(callRef(main), 2.0);
+    // Released handles stay safe to copy, assign and destroy.
+    Lua::FunctionRef again(f);
+    again = main;
+    EXPECT_EQ(callRef(again), 2.0);
+}
+
+TEST_F(FunctionRefTest, ReflectedValueConversion) {
+    EXPECT_TRUE(Lua::FunctionRef::fromValue(Reflection::Value()).empty());
+    ASSERT_EQ(luaL_dostring(L, "return function() return 3 end"), 0);
+    const Reflection::Value value(Lua::FunctionRef(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(value.getType().name.toString(), "Function");
+    EXPECT_EQ(callRef(Lua::FunctionRef::fromValue(value)), 3.0);
+    try {
+        Lua::FunctionRef::fromValue(Reflection::Value(3));
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Unable to cast value to VNT::Lua::FunctionRef");
+    }
+}
+
+TEST_F(FunctionRefTest, NodeUserdataRefusesMembers) {
+    ASSERT_EQ(luaL_loadstring(L, "local n = ... local _, read = pcall(function() return n.x end) "
+                                 "local _, write = pcall(function() n.x = 1 end) "
+                                 "return tostring(n), n == n, read, write"),
+              0);
+    Lua::pushPrivate(L, Lua::MAIN_NODE_SLOT);
+    ASSERT_EQ(lua_pcall(L, 1, LUA_MULTRET, 0), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_gettop(L), 4);
+    EXPECT_STREQ(lua_tostring(L, 1), "ThreadRef");
+    EXPECT_TRUE(lua_toboolean(L, 2));
+    EXPECT_STREQ(lua_tostring(L, 3), "x is not a valid member");
+    EXPECT_STREQ(lua_tostring(L, 4), "x cannot be assigned to");
+    lua_settop(L, 0);
+}

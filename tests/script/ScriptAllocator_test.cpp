@@ -1,0 +1,100 @@
+#include "script/ScriptAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using VNT::ScriptAllocator;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The failure test asks the heap for more than it has: let the sanitizer's
+// allocator answer null, as the C library's does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+namespace {
+
+void* call(ScriptAllocator::Counters& c, void* block, std::size_t o, std::size_t n) {
+    return ScriptAllocator::allocate(&c, block, o, n);
+}
+
+}  // namespace
+
+TEST(ScriptAllocator, CountsBytesBlocksAndPeaks) {
+    ScriptAllocator::Counters c;
+    void* a = call(c, nullptr, 0, 24);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(c.bytes, 24);
+    EXPECT_EQ(c.blocks, 1);
+    void* b = call(c, nullptr, 0, 100);
+    EXPECT_EQ(c.bytes, 124);
+    EXPECT_EQ(c.blocks, 2);
+    call(c, b, 100, 0);
+    call(c, a, 24, 0);
+    EXPECT_EQ(c.bytes, 0);
+    EXPECT_EQ(c.blocks, 0);
+    EXPECT_EQ(c.peakBytes, 124);
+    EXPECT_EQ(c.peakBlocks, 2);
+    c.resetPeaks();
+    EXPECT_EQ(c.peakBytes, 0);
+    EXPECT_EQ(c.peakBlocks, 0);
+}
+
+TEST(ScriptAllocator, FreeingNothingChangesNoCounter) {
+    ScriptAllocator::Counters c;
+    EXPECT_EQ(call(c, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(c.bytes, 0);
+    EXPECT_EQ(c.blocks, 0);
+    EXPECT_EQ(c.peakBytes, 0);
+}
+
+// Moves between size classes: a block stays where it is within a class and
+// keeps its first bytes across a change of class.
+TEST(ScriptAllocator, MovesBlocksOnlyAcrossSizeClasses) {
+    struct Case {
+        std::size_t from, to;
+        bool same;
+    } cases[] = {
+        {10, 16, true}, {10, 17, false}, {100, 20, false}, {20, 32, true}, {17, 5, false},
+        {33, 500, false /* heap reallocation may move */},
+    };
+    for (const Case& k : cases) {
+        ScriptAllocator::Counters c;
+        auto* block = static_cast<unsigned char*>(call(c, nullptr, 0, k.from));
+        ASSERT_NE(block, nullptr);
+        for (std::size_t i = 0; i < k.from; ++i)
+            block[i] = static_cast<unsigned char>(i + 1);
+        auto* moved = static_cast<unsigned char*>(call(c, block, k.from, k.to));
+        ASSERT_NE(moved, nullptr);
+        if (k.same)
+            EXPECT_EQ(moved, block) << k.from << " -> " << k.to;
+        else if (k.to <= 32 || k.from <= 32)
+            EXPECT_NE(moved, block) << k.from << " -> " << k.to;
+        for (std::size_t i = 0; i < std::min(k.from, k.to); ++i)
+            ASSERT_EQ(moved[i], static_cast<unsigned char>(i + 1)) << k.from << " -> " << k.to << " byte " << i;
+        EXPECT_EQ(c.bytes, static_cast<int>(k.to));
+        EXPECT_EQ(c.blocks, 1);
+        call(c, moved, k.to, 0);
+        EXPECT_EQ(c.bytes, 0);
+        EXPECT_EQ(c.blocks, 0);
+    }
+}
+
+// A request the heap cannot meet answers null, keeps the old block and
+// counts nothing that was not given.
+TEST(ScriptAllocator, FailedRequestKeepsOldBlockAndCounters) {
+    ScriptAllocator::Counters c;
+    auto* block = static_cast<char*>(call(c, nullptr, 0, 64));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'x', 64);
+    const std::size_t huge = ~std::size_t(0) / 2;
+    EXPECT_EQ(call(c, block, 64, huge), nullptr);
+    EXPECT_EQ(block[63], 'x');
+    EXPECT_EQ(c.bytes, 64);
+    EXPECT_EQ(c.blocks, 1);
+    EXPECT_EQ(c.peakBytes, 64);
+    EXPECT_EQ(call(c, nullptr, 0, huge), nullptr);
+    EXPECT_EQ(c.bytes, 64);
+    EXPECT_EQ(c.blocks, 1);
+    call(c, block, 64, 0);
+}
