@@ -19,15 +19,15 @@ namespace {
 using namespace Reflection;
 
 PropDescriptor<Instance, std::string> propName("Name", "Data", &Instance::getName, &Instance::setName,
-                                               PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                               PropertyFlags::Standard);
 PropDescriptor<Instance, std::string> propClassName(
     "className", "Data", [](const Instance* instance) { return instance->getDescriptor().name.toString(); },
-    nullptr, PropertyDescriptor::PUBLIC);
+    nullptr, PropertyFlags::Shown);
 RefPropDescriptor<Instance, Instance> propParent("Parent", "Data", &Instance::getParent, &Instance::setParent,
-                                                 PropertyDescriptor::PUBLIC);
+                                                 PropertyFlags::Shown);
 PropDescriptor<Instance, bool> propArchivable("archivable", "Behavior", &Instance::getArchivable,
                                               &Instance::setArchivable,
-                                              PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                              PropertyFlags::Standard);
 
 BoundFuncDesc<Instance, std::shared_ptr<Instance>(std::string, bool)> funcFindFirstChild(
     [](Instance* instance, std::string name, bool recursive) { return instance->findFirstChild(name, recursive); },

@@ -14,7 +14,7 @@ using namespace Reflection;
 const ObjectValue::Creator objectValueCreator;
 
 RefPropDescriptor<ObjectValue, Instance> propValue("Value", "Data", &ObjectValue::getValue, &ObjectValue::setValue,
-                                                   PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                                   PropertyFlags::Standard);
 // Stands before the inherited "Changed" in the class's signal list.
 SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)> eventChanged("Changed", {"value"});
 

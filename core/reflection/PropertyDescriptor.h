@@ -76,6 +76,14 @@ private:
     const bool isStreamingFlag;
 };
 
+// The flag sets that member declarations use, defined once: shown by the
+// property grid, written to files and replicated, or both.
+namespace PropertyFlags {
+constexpr int Shown = PropertyDescriptor::PUBLIC;
+constexpr int Streamed = PropertyDescriptor::STREAMING;
+constexpr int Standard = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+}  // namespace PropertyFlags
+
 // Announces a change made through a descriptor: for an instance, its
 // PropertyChanged listeners, its reflected "Changed", then the ancestors.
 void raisePropertyChanged(DescribedBase* object, const PropertyDescriptor& descriptor);

@@ -55,71 +55,70 @@ std::atomic<int> assertActionSwitch{Debugable::IgnoreAssert};
 
 const DebugSettings::Creator debugSettingsCreator;
 
-const int saved = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 template <class T>
 using Profile = PropDescriptor<DebugSettings, T>;
 
-Profile<float> propShaderModel("ShaderModel", "Profile", &DebugSettings::getShaderModel, nullptr, saved);
-Profile<int> propVideoMemory("VideoMemory", "Profile", &DebugSettings::getVideoMemory, nullptr, saved);
-Profile<int> propCpuSpeed("CpuSpeed", "Profile", &DebugSettings::getCpuSpeed, nullptr, saved);
-Profile<int> propCpuCount("CpuCount", "Profile", &DebugSettings::getCpuCount, nullptr, saved);
-Profile<int> propOsPlatformId("OsPlatformId", "Profile", &DebugSettings::getOsPlatformId, nullptr, saved);
-Profile<std::string> propOsVer("OsVer", "Profile", &DebugSettings::getOsVer, nullptr, saved);
+Profile<float> propShaderModel("ShaderModel", "Profile", &DebugSettings::getShaderModel, nullptr, PropertyFlags::Standard);
+Profile<int> propVideoMemory("VideoMemory", "Profile", &DebugSettings::getVideoMemory, nullptr, PropertyFlags::Standard);
+Profile<int> propCpuSpeed("CpuSpeed", "Profile", &DebugSettings::getCpuSpeed, nullptr, PropertyFlags::Standard);
+Profile<int> propCpuCount("CpuCount", "Profile", &DebugSettings::getCpuCount, nullptr, PropertyFlags::Standard);
+Profile<int> propOsPlatformId("OsPlatformId", "Profile", &DebugSettings::getOsPlatformId, nullptr, PropertyFlags::Standard);
+Profile<std::string> propOsVer("OsVer", "Profile", &DebugSettings::getOsVer, nullptr, PropertyFlags::Standard);
 Profile<std::string> propSystemProductName("SystemProductName", "Profile", &DebugSettings::getSystemProductName,
-                                           nullptr, saved);
-Profile<std::string> propGlVendor("GlVendor", "Profile", &DebugSettings::getGlVendor, nullptr, saved);
-Profile<std::string> propGfxCard("GfxCard", "Profile", &DebugSettings::getGfxCard, nullptr, saved);
-Profile<std::string> propCpu("CPU", "Profile", &DebugSettings::getCpu, nullptr, saved);
-Profile<int> propRam("RAM", "Profile", &DebugSettings::getRam, nullptr, saved);
-Profile<std::string> propResolution("Resolution", "Profile", &DebugSettings::getResolution, nullptr, saved);
+                                           nullptr, PropertyFlags::Standard);
+Profile<std::string> propGlVendor("GlVendor", "Profile", &DebugSettings::getGlVendor, nullptr, PropertyFlags::Standard);
+Profile<std::string> propGfxCard("GfxCard", "Profile", &DebugSettings::getGfxCard, nullptr, PropertyFlags::Standard);
+Profile<std::string> propCpu("CPU", "Profile", &DebugSettings::getCpu, nullptr, PropertyFlags::Standard);
+Profile<int> propRam("RAM", "Profile", &DebugSettings::getRam, nullptr, PropertyFlags::Standard);
+Profile<std::string> propResolution("Resolution", "Profile", &DebugSettings::getResolution, nullptr, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propSoundWarnings("SoundWarnings", "Errors", &DebugSettings::getSoundWarnings,
-                                                      &DebugSettings::setSoundWarnings, saved);
+                                                      &DebugSettings::setSoundWarnings, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propStackTracing("stackTracingEnabled", "Scripts",
                                                      &DebugSettings::getStackTracingEnabled,
-                                                     &DebugSettings::setStackTracingEnabled, saved);
+                                                     &DebugSettings::setStackTracingEnabled, PropertyFlags::Standard);
 // Saved, but not shown.
 PropDescriptor<DebugSettings, bool> propIoEnabled("ioEnabled", "Scripts", &DebugSettings::getIoEnabled,
-                                                  &DebugSettings::setIoEnabled, PropertyDescriptor::STREAMING);
+                                                  &DebugSettings::setIoEnabled, PropertyFlags::Streamed);
 PropDescriptor<DebugSettings, bool> propShowAnchors("ShowAnchors", "Display",
                                                     [](const DebugSettings*) { return DebugSettings::showAnchors(); },
-                                                    &DebugSettings::setShowAnchors, saved);
+                                                    &DebugSettings::setShowAnchors, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propShowPartCoords(
     "ShowPartCoords", "Display", [](const DebugSettings*) { return DebugSettings::showPartCoords(); },
-    &DebugSettings::setShowPartCoords, saved);
+    &DebugSettings::setShowPartCoords, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propShowUnalignedParts(
     "ShowUnalignedParts", "Display", [](const DebugSettings*) { return DebugSettings::showUnalignedParts(); },
-    &DebugSettings::setShowUnalignedParts, saved);
+    &DebugSettings::setShowUnalignedParts, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propShowModelCoords(
     "ShowModelCoords", "Display", [](const DebugSettings*) { return DebugSettings::showModelCoords(); },
-    &DebugSettings::setShowModelCoords, saved);
+    &DebugSettings::setShowModelCoords, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propShowWorldCoords(
     "ShowWorldCoords", "Display", [](const DebugSettings*) { return DebugSettings::showWorldCoords(); },
-    &DebugSettings::setShowWorldCoords, saved);
+    &DebugSettings::setShowWorldCoords, PropertyFlags::Standard);
 EnumPropDescriptor<DebugSettings, PhysicsThrottle::Mode> propPhysicsThrottle(
     "PhysicsEnviromentalThrottle", "Throttle", [](const DebugSettings*) { return PhysicsThrottle::getMode(); },
-    &DebugSettings::setPhysicsThrottle, saved);
+    &DebugSettings::setPhysicsThrottle, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propFpsThrottle("30FpsThrottle", "Throttle",
                                                     [](const DebugSettings*) { return DebugSettings::fpsThrottle(); },
-                                                    &DebugSettings::setFpsThrottle, saved);
+                                                    &DebugSettings::setFpsThrottle, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propDistributedPhysics(
     "DistributedPhysics", "Throttle", [](const DebugSettings*) { return DebugSettings::distributedPhysics(); },
-    &DebugSettings::setDistributedPhysics, saved);
+    &DebugSettings::setDistributedPhysics, PropertyFlags::Standard);
 // The profiler durations keep at least 1 ms and announce nothing.
 PropDescriptor<DebugSettings, double> propProfilerWindow(
     "ProfilerWindow", "Profiling", [](const DebugSettings*) { return Profiling::getProfilerWindow(); },
-    [](DebugSettings*, const double& seconds) { Profiling::setProfilerWindow(seconds); }, saved);
+    [](DebugSettings*, const double& seconds) { Profiling::setProfilerWindow(seconds); }, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, double> propProfilerBucketTimeSpan(
     "ProfilerBucketTimeSpan", "Profiling", [](const DebugSettings*) { return Profiling::getBucketTimeSpan(); },
-    [](DebugSettings*, const double& seconds) { Profiling::setBucketTimeSpan(seconds); }, saved);
+    [](DebugSettings*, const double& seconds) { Profiling::setBucketTimeSpan(seconds); }, PropertyFlags::Standard);
 PropDescriptor<DebugSettings, bool> propValidatingDebug(
     "ValidatingDebug", "Errors", [](const DebugSettings*) { return DebugSettings::validatingDebug(); },
-    &DebugSettings::setValidatingDebug, saved);
+    &DebugSettings::setValidatingDebug, PropertyFlags::Standard);
 EnumPropDescriptor<DebugSettings, Debugable::AssertAction> propAssertAction(
     "AssertAction", "Errors", [](const DebugSettings*) { return DebugSettings::assertAction(); },
-    &DebugSettings::setAssertAction, saved);
+    &DebugSettings::setAssertAction, PropertyFlags::Standard);
 EnumPropDescriptor<DebugSettings, DebugSettings::ErrorReporting> propErrorReporting(
-    "errorReporting", "Errors", &DebugSettings::getErrorReporting, &DebugSettings::setErrorReporting, saved);
+    "errorReporting", "Errors", &DebugSettings::getErrorReporting, &DebugSettings::setErrorReporting, PropertyFlags::Standard);
 
 // Stores a different value and raises its change on the item.
 template <class T, class Store>

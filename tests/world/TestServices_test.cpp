@@ -54,14 +54,13 @@ const TestToolInstance::Creator toolCreator;
 const TestHopperBin::Creator hopperBinCreator;
 
 using namespace Reflection;
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-BoundProp<TestSpawnLocation, BrickColor> spawnTeamColor("TeamColor", "Teams", &TestSpawnLocation::teamColor, BOTH);
-BoundProp<TestSpawnLocation, bool> spawnNeutral("Neutral", "Teams", &TestSpawnLocation::neutral, BOTH);
-BoundProp<TestPlayer, BrickColor> playerTeamColor("TeamColor", "Team", &TestPlayer::teamColor, BOTH);
-BoundProp<TestPlayer, bool> playerNeutral("Neutral", "Team", &TestPlayer::neutral, BOTH);
+BoundProp<TestSpawnLocation, BrickColor> spawnTeamColor("TeamColor", "Teams", &TestSpawnLocation::teamColor, PropertyFlags::Standard);
+BoundProp<TestSpawnLocation, bool> spawnNeutral("Neutral", "Teams", &TestSpawnLocation::neutral, PropertyFlags::Standard);
+BoundProp<TestPlayer, BrickColor> playerTeamColor("TeamColor", "Team", &TestPlayer::teamColor, PropertyFlags::Standard);
+BoundProp<TestPlayer, bool> playerNeutral("Neutral", "Team", &TestPlayer::neutral, PropertyFlags::Standard);
 RefPropDescriptor<TestPlayer, Instance> playerCharacter(
     "Character", "Data", [](const TestPlayer* p) { return p->character.get(); },
-    [](TestPlayer* p, Instance* c) { p->character = shared_from(c); }, BOTH);
+    [](TestPlayer* p, Instance* c) { p->character = shared_from(c); }, PropertyFlags::Standard);
 
 }  // namespace
 

@@ -11,17 +11,16 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const ClassDescriptorRegistration registration(&GameSettings::classDescriptor);
 const GameSettings::Creator gameSettingsCreator;
 
-BoundProp<GameSettings, bool> propFunnyPhysics("FunnyPhysics", "Debug", &GameSettings::funnyPhysics, BOTH);
-BoundProp<GameSettings, std::int32_t> propChatHistory("ChatHistory", "Online", &GameSettings::chatHistory, BOTH);
+BoundProp<GameSettings, bool> propFunnyPhysics("FunnyPhysics", "Debug", &GameSettings::funnyPhysics, PropertyFlags::Standard);
+BoundProp<GameSettings, std::int32_t> propChatHistory("ChatHistory", "Online", &GameSettings::chatHistory, PropertyFlags::Standard);
 BoundProp<GameSettings, std::int32_t> propChatScrollLength("ChatScrollLength", "Online",
-                                                           &GameSettings::chatScrollLength, BOTH);
-BoundProp<GameSettings, bool> propSoundEnabled("SoundEnabled", "Sound", &GameSettings::soundEnabled, BOTH);
-BoundProp<GameSettings, bool> propSoftwareSound("SoftwareSound", "Sound", &GameSettings::softwareSound, BOTH);
+                                                           &GameSettings::chatScrollLength, PropertyFlags::Standard);
+BoundProp<GameSettings, bool> propSoundEnabled("SoundEnabled", "Sound", &GameSettings::soundEnabled, PropertyFlags::Standard);
+BoundProp<GameSettings, bool> propSoftwareSound("SoftwareSound", "Sound", &GameSettings::softwareSound, PropertyFlags::Standard);
 
 }  // namespace
 

@@ -34,7 +34,7 @@ const ClassDescriptorRegistration registration(&Workspace::classDescriptor);
 
 RefPropDescriptor<Workspace, Instance> propCurrentCamera("CurrentCamera", "Data", &Workspace::getCurrentCamera,
                                                          &Workspace::setCurrentCamera,
-                                                         PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                                         PropertyFlags::Standard);
 BoundFuncDesc<Workspace, std::shared_ptr<const Instances>(ContentId)> funcInsertContent(
     [](Workspace* w, ContentId url) { return w->insertContent(url); }, "InsertContent", {{"url"}}, 1);
 BoundFuncDesc<Workspace, void(std::shared_ptr<const Instances>)> funcMakeJoints(

@@ -11,14 +11,13 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const ClassDescriptorRegistration registration(&Decal::classDescriptor);
 const Decal::Creator decalCreator;
 
-PropDescriptor<Decal, TextureId> propTexture("Texture", "Appearance", &Decal::getTexture, &Decal::setTexture, BOTH);
-PropDescriptor<Decal, float> propSpecular("Specular", "Appearance", &Decal::getSpecular, &Decal::setSpecular, BOTH);
-PropDescriptor<Decal, float> propShiny("Shiny", "Appearance", &Decal::getShiny, &Decal::setShiny, BOTH);
+PropDescriptor<Decal, TextureId> propTexture("Texture", "Appearance", &Decal::getTexture, &Decal::setTexture, PropertyFlags::Standard);
+PropDescriptor<Decal, float> propSpecular("Specular", "Appearance", &Decal::getSpecular, &Decal::setSpecular, PropertyFlags::Standard);
+PropDescriptor<Decal, float> propShiny("Shiny", "Appearance", &Decal::getShiny, &Decal::setShiny, PropertyFlags::Standard);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ using namespace Reflection;
 const ClassDescriptorRegistration registration(&FaceInstance::classDescriptor);
 
 EnumPropDescriptor<FaceInstance, NormalId> propFace("Face", "Data", &FaceInstance::getFace, &FaceInstance::setFace,
-                                                    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                                    PropertyFlags::Standard);
 
 }  // namespace
 

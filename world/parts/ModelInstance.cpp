@@ -34,7 +34,7 @@ struct AliasCreator {
 PropDescriptor<ModelInstance, V3D::CoordinateFrame> propModelInPrimary("ModelInPrimary", "Data",
                                                                        &ModelInstance::getModelInPrimary,
                                                                        &ModelInstance::setModelInPrimary,
-                                                                       PropertyDescriptor::STREAMING);
+                                                                       PropertyFlags::Streamed);
 RefPropDescriptor<ModelInstance, Instance> propPrimaryPart(
     "PrimaryPart", "Data",
     [](const ModelInstance* model) -> Instance* { return const_cast<ModelInstance*>(model)->getPrimaryPart(); },
@@ -44,7 +44,7 @@ RefPropDescriptor<ModelInstance, Instance> propPrimaryPart(
             throw BadCast();
         model->setPrimaryPart(part);
     },
-    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+    PropertyFlags::Standard);
 BoundFuncDesc<ModelInstance, void()> funcBreakJoints(&ModelInstance::breakJoints, "BreakJoints", {});
 BoundFuncDesc<ModelInstance, void()> funcMakeJoints(&ModelInstance::makeJoints, "MakeJoints", {});
 BoundFuncDesc<ModelInstance, void(V3D::Vector3)> funcMove(

@@ -26,10 +26,10 @@ PropDescriptor<PVInstance, V3D::CoordinateFrame> propCoordinateFrame("Coordinate
 PropDescriptor<PVInstance, bool> propControllerFlagShown("ControllerFlagShown", "Appearance",
                                                          &PVInstance::getControllerFlagShown,
                                                          &PVInstance::setControllerFlagShown,
-                                                         PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+                                                         PropertyFlags::Standard);
 EnumPropDescriptor<PVInstance, Controller::ControllerType> propController(
     "Controller", "Behavior", &PVInstance::getControllerType, &PVInstance::setControllerType,
-    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+    PropertyFlags::Standard);
 
 }  // namespace
 

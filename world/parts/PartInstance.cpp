@@ -40,63 +40,60 @@ using namespace Reflection;
 
 const ClassDescriptorRegistration registration(&PartInstance::classDescriptor);
 
-const int SHOWN = PropertyDescriptor::PUBLIC;
-const int STREAMED = PropertyDescriptor::STREAMING;
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const PartInstance::Creator partCreator;
 
 PropDescriptor<PartInstance, V3D::CoordinateFrame> propCFrame("CFrame", "Data", &PartInstance::getCoordinateFrame,
-                                                              &PartInstance::setCoordinateFrame, BOTH);
+                                                              &PartInstance::setCoordinateFrame, PropertyFlags::Standard);
 PropDescriptor<PartInstance, V3D::Vector3> propPosition("Position", "Data", &PartInstance::getPosition,
-                                                        &PartInstance::setPosition, SHOWN);
+                                                        &PartInstance::setPosition, PropertyFlags::Shown);
 PropDescriptor<PartInstance, V3D::Vector3> propVelocity("Velocity", "Data", &PartInstance::getVelocity,
-                                                        &PartInstance::setVelocity, BOTH);
+                                                        &PartInstance::setVelocity, PropertyFlags::Standard);
 PropDescriptor<PartInstance, V3D::Vector3> propRotVelocity("RotVelocity", "Data", &PartInstance::getRotVelocity,
-                                                           &PartInstance::setRotVelocity, BOTH);
+                                                           &PartInstance::setRotVelocity, PropertyFlags::Standard);
 BoundFuncDesc<PartInstance, void()> funcBreakJoints(&PartInstance::breakJoints, "BreakJoints", {});
 BoundFuncDesc<PartInstance, void()> funcMakeJoints(&PartInstance::makeJoints, "MakeJoints", {});
 BoundFuncDesc<PartInstance, float()> funcGetMass([](PartInstance* part) { return part->getMass(); }, "GetMass",
                                                  {});
 EnumPropDescriptor<PartInstance, Part::PartType> propShapeStreamed("shape", "Part", &PartInstance::getShape,
-                                                                   &PartInstance::setShape, STREAMED);
+                                                                   &PartInstance::setShape, PropertyFlags::Streamed);
 EnumPropDescriptor<PartInstance, Part::PartType> propShape("Shape", "Part", &PartInstance::getShape,
-                                                           &PartInstance::setShapeUi, SHOWN);
+                                                           &PartInstance::setShapeUi, PropertyFlags::Shown);
 PropDescriptor<PartInstance, V3D::Color3> propColor("Color", "Appearance", &PartInstance::getColor,
                                                     &PartInstance::setColor, 0);
 PropDescriptor<PartInstance, BrickColor> propBrickColor("BrickColor", "Appearance", &PartInstance::getBrickColor,
-                                                        &PartInstance::setBrickColor, BOTH);
+                                                        &PartInstance::setBrickColor, PropertyFlags::Standard);
 PropDescriptor<PartInstance, float> propTransparency("Transparency", "Appearance", &PartInstance::getTransparency,
-                                                     &PartInstance::setTransparency, BOTH);
+                                                     &PartInstance::setTransparency, PropertyFlags::Standard);
 PropDescriptor<PartInstance, float> propReflectance("Reflectance", "Appearance", &PartInstance::getReflectance,
-                                                    &PartInstance::setReflectance, BOTH);
+                                                    &PartInstance::setReflectance, PropertyFlags::Standard);
 PropDescriptor<PartInstance, bool> propLocked("Locked", "Behavior", &PartInstance::getLocked,
-                                              &PartInstance::setLocked, BOTH);
+                                              &PartInstance::setLocked, PropertyFlags::Standard);
 PropDescriptor<PartInstance, bool> propAnchored("Anchored", "Behavior", &PartInstance::getAnchored,
-                                                &PartInstance::setAnchored, BOTH);
+                                                &PartInstance::setAnchored, PropertyFlags::Standard);
 PropDescriptor<PartInstance, bool> propCanCollide("CanCollide", "Behavior", &PartInstance::getCanCollide,
-                                                  &PartInstance::setCanCollide, BOTH);
+                                                  &PartInstance::setCanCollide, PropertyFlags::Standard);
 PropDescriptor<PartInstance, float> propRenderImportance("RenderImportance", "Behavior",
                                                          &PartInstance::getRenderImportance,
                                                          &PartInstance::setRenderImportance, 0);
 PropDescriptor<PartInstance, V3D::Vector3> propSize("Size", "Part", &PartInstance::getSize,
-                                                    &PartInstance::setSizeUi, SHOWN);
+                                                    &PartInstance::setSizeUi, PropertyFlags::Shown);
 PropDescriptor<PartInstance, V3D::Vector3> propSizeStreamed("size", "Part", &PartInstance::getSize,
-                                                            &PartInstance::setSize, STREAMED);
+                                                            &PartInstance::setSize, PropertyFlags::Streamed);
 EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactorUi("formFactor", "Part",
                                                                             &PartInstance::getFormFactor,
-                                                                            &PartInstance::setFormFactorUi, SHOWN);
+                                                                            &PartInstance::setFormFactorUi, PropertyFlags::Shown);
 EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactor("FormFactor", "Part",
                                                                           &PartInstance::getFormFactor,
-                                                                          &PartInstance::setFormFactor, STREAMED);
+                                                                          &PartInstance::setFormFactor, PropertyFlags::Streamed);
 PropDescriptor<PartInstance, float> propElasticity("Elasticity", "Part", &PartInstance::getElasticity,
-                                                   &PartInstance::setElasticity, BOTH);
+                                                   &PartInstance::setElasticity, PropertyFlags::Standard);
 PropDescriptor<PartInstance, float> propFriction("Friction", "Part", &PartInstance::getFriction,
-                                                 &PartInstance::setFriction, BOTH);
+                                                 &PartInstance::setFriction, PropertyFlags::Standard);
 SignalDesc<PartInstance, void(std::shared_ptr<Instance>)> eventTouched("Touched", {"part"});
 SignalDesc<PartInstance, void()> eventOutfitChanged("OutfitChanged");
 PropDescriptor<PartInstance, bool> propDraggingV1("DraggingV1", "Behavior", &PartInstance::getDragging,
-                                                  &PartInstance::setDragging, STREAMED);
+                                                  &PartInstance::setDragging, PropertyFlags::Streamed);
 
 // The faces in the order of the part's surface handles.
 const NormalId surfaceOrder[6] = {FaceTop, FaceBottom, FaceLeft, FaceRight, FaceFront, FaceBack};
@@ -656,8 +653,7 @@ void PartInstance::setCanAggregate(bool value) {
 }
 
 bool PartInstance::hasTouchedListeners() const {
-    auto* instance = eventTouched.findSignalInstance(this);
-    return instance && !static_cast<decltype(eventTouched)::TypedSignalInstance*>(instance)->signal.empty();
+    return eventTouched.hasHandlers(this);
 }
 
 // Camera subject.

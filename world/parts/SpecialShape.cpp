@@ -25,22 +25,21 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const ClassDescriptorRegistration registration(&SpecialShape::classDescriptor);
 const SpecialShape::Creator specialShapeCreator;
 
 EnumPropDescriptor<SpecialShape, SpecialShape::MeshType> propMeshType("MeshType", "Data",
                                                                       &SpecialShape::getMeshType,
-                                                                      &SpecialShape::setMeshType, BOTH);
+                                                                      &SpecialShape::setMeshType, PropertyFlags::Standard);
 PropDescriptor<SpecialShape, V3D::Vector3> propScale("Scale", "Data", &SpecialShape::getScale,
-                                                     &SpecialShape::setScale, BOTH);
+                                                     &SpecialShape::setScale, PropertyFlags::Standard);
 PropDescriptor<SpecialShape, MeshId> propMeshId("MeshId", "Data", &SpecialShape::getMeshId, &SpecialShape::setMeshId,
-                                                BOTH);
+                                                PropertyFlags::Standard);
 PropDescriptor<SpecialShape, TextureId> propTextureId("TextureId", "Data", &SpecialShape::getTextureId,
-                                                      &SpecialShape::setTextureId, BOTH);
+                                                      &SpecialShape::setTextureId, PropertyFlags::Standard);
 PropDescriptor<SpecialShape, V3D::Vector3> propVertexColor("VertexColor", "Data", &SpecialShape::getVertexColor,
-                                                           &SpecialShape::setVertexColor, BOTH);
+                                                           &SpecialShape::setVertexColor, PropertyFlags::Standard);
 
 }  // namespace
 

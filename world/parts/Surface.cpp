@@ -12,7 +12,6 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 // The per-face properties of a part, by face number.
 struct FaceProperties {
@@ -48,22 +47,22 @@ struct Registration {
             p.type = std::make_unique<EnumPropDescriptor<PartInstance, SurfaceType>>(
                 f.type, "Surface", [face](const PartInstance* part) { return part->getSurfaceType(face); },
                 [face](PartInstance* part, SurfaceType value) { part->getSurface(face).setSurfaceType(value); },
-                BOTH);
+                PropertyFlags::Standard);
             p.input = std::make_unique<EnumPropDescriptor<PartInstance, Controller::InputType>>(
                 f.input, "Surface Inputs",
                 [face](const PartInstance* part) { return part->getSurfaceData(face).input; },
                 [face](PartInstance* part, Controller::InputType value) {
                     part->getSurface(face).setSurfaceInput(value);
                 },
-                BOTH);
+                PropertyFlags::Standard);
             p.paramA = std::make_unique<PropDescriptor<PartInstance, float>>(
                 f.paramA, "Surface Inputs",
                 [face](const PartInstance* part) { return part->getSurfaceData(face).paramA; },
-                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamA(value); }, BOTH);
+                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamA(value); }, PropertyFlags::Standard);
             p.paramB = std::make_unique<PropDescriptor<PartInstance, float>>(
                 f.paramB, "Surface Inputs",
                 [face](const PartInstance* part) { return part->getSurfaceData(face).paramB; },
-                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamB(value); }, BOTH);
+                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamB(value); }, PropertyFlags::Standard);
         }
     }
 } registration;

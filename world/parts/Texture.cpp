@@ -11,15 +11,14 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const ClassDescriptorRegistration registration(&Texture::classDescriptor);
 const Texture::Creator textureCreator;
 
 PropDescriptor<Texture, float> propStudsPerTileU("StudsPerTileU", "Appearance", &Texture::getStudsPerTileU,
-                                                 &Texture::setStudsPerTileU, BOTH);
+                                                 &Texture::setStudsPerTileU, PropertyFlags::Standard);
 PropDescriptor<Texture, float> propStudsPerTileV("StudsPerTileV", "Appearance", &Texture::getStudsPerTileV,
-                                                 &Texture::setStudsPerTileV, BOTH);
+                                                 &Texture::setStudsPerTileV, PropertyFlags::Standard);
 
 }  // namespace
 

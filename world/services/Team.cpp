@@ -14,15 +14,14 @@ using namespace Reflection;
 
 const ClassDescriptorRegistration registration(&Team::classDescriptor);
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
 
 const Team::Creator teamCreator;
 
-PropDescriptor<Team, int> propScore("Score", "Data", &Team::getScore, &Team::setScore, BOTH);
-PropDescriptor<Team, BrickColor> propTeamColor("TeamColor", "Data", &Team::getTeamColor, &Team::setTeamColor, BOTH);
+PropDescriptor<Team, int> propScore("Score", "Data", &Team::getScore, &Team::setScore, PropertyFlags::Standard);
+PropDescriptor<Team, BrickColor> propTeamColor("TeamColor", "Data", &Team::getTeamColor, &Team::setTeamColor, PropertyFlags::Standard);
 PropDescriptor<Team, bool> propAutoAssignable("AutoAssignable", "Data", &Team::getAutoAssignable,
-                                              &Team::setAutoAssignable, BOTH);
-BoundProp<Team, bool> propAutoColorCharacters("AutoColorCharacters", "Data", &Team::autoColorCharacters, BOTH);
+                                              &Team::setAutoAssignable, PropertyFlags::Standard);
+BoundProp<Team, bool> propAutoColorCharacters("AutoColorCharacters", "Data", &Team::autoColorCharacters, PropertyFlags::Standard);
 
 }  // namespace
 
