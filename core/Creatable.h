@@ -104,9 +104,9 @@ private:
 };
 
 // Makes C, derived from B, a creatable class named ClassName. The class's
-// source file defines its one creator object, which registers the class
-// for the whole run:
-//     const VNT::Part::Creator partCreator;
+// registration makes its one creator, which registers the class for the
+// whole run:
+//     Part::creator();
 template <class C, class B, const char* ClassName>
 class FactoryProduct : public B {
 public:
@@ -125,6 +125,12 @@ public:
             return Creatable<Instance>::createInstance<C>();
         }
     };
+
+    // The class's one creator, made and registered by the first call.
+    static const Creator& creator() {
+        static const Creator instance;
+        return instance;
+    }
 
 protected:
     template <class... Args>

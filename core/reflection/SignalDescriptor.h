@@ -127,5 +127,11 @@ public:
         : TSignalDesc<Args...>(C::classDescriptor(), name, argumentNames) {}
 };
 
+// Declares signal Sig of C; the descriptor is kept for the rest of the run.
+template <class C, class Sig>
+const SignalDesc<C, Sig>& signal(const char* name, std::initializer_list<const char*> argumentNames = {}) {
+    return keepForRun(std::make_unique<SignalDesc<C, Sig>>(name, argumentNames));
+}
+
 }  // namespace Reflection
 }  // namespace VNT

@@ -6,7 +6,7 @@
 //
 //     vnthost PLACE [--seconds S] [--save FILE]
 
-#include "core/registerClassDescriptors.h"
+#include "core/registerCore.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
 #include "core/xml/SerializerV2.h"
@@ -16,6 +16,7 @@
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
+#include "world/registerWorld.h"
 
 #include <chrono>
 #include <cstdio>
@@ -98,7 +99,6 @@ void save(DataModel* dataModel, const std::string& file) {
 }
 
 int run(const Options& options) {
-    registerClassDescriptors();
     Security::Impersonator identity(1);
     std::shared_ptr<DataModel> game = DataModel::create(true);
     std::set<std::string> loadedNames;
@@ -167,6 +167,9 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reflected classes of every library, lowest layer first.
+    registerCore();
+    registerWorld();
     Options options;
     if (!parse(argc, argv, options)) {
         usage();

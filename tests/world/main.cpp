@@ -1,0 +1,13 @@
+// The world tests run with the reflected classes of their libraries
+// registered, as the program's start-up does.
+#include "core/registerCore.h"
+#include "world/registerWorld.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    VNT::registerCore();
+    VNT::registerWorld();
+    return RUN_ALL_TESTS();
+}
