@@ -8,7 +8,7 @@ namespace VNT {
 namespace {
 
 // The dictionary and its mutex are made on first use so that names can be
-// declared from static initialisers in any order. Both live until the
+// declared from anywhere, in any order, static initialisers included. Both live until the
 // process ends: names are referred to by plain pointers from everywhere,
 // including from objects that are themselves destroyed at exit.
 struct Dictionary {
