@@ -66,31 +66,31 @@ function(vantor_view target own)
   target_include_directories(${target} PRIVATE ${view})
 endfunction()
 
-# vantor_library(name dir deps...): the library of one source folder, built
-# from every .cpp below it, standing on `deps`.
+# vantor_library(name dir deps...): the static library of one source folder,
+# built from every .cpp below it, standing on `deps`. Nothing relies on
+# static initialisers: each library that declares reflected classes has one
+# registration function that start-up and the test executables call.
 function(vantor_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VANTOR_ROOT}/${dir}/*.cpp)
   if(NOT srcs)
     message(FATAL_ERROR "${dir} has no sources")
   endif()
-  add_library(${name} OBJECT ${srcs})
+  add_library(${name} STATIC ${srcs})
   set_property(GLOBAL PROPERTY VANTOR_DIR_${name} ${dir})
   set_property(GLOBAL PROPERTY VANTOR_DEPS_${name} ${ARGN})
   target_link_libraries(${name} PUBLIC ${ARGN} Threads::Threads)
   vantor_view(${name} ${name} ${ARGN})
 endfunction()
 
-# Links an executable with libraries and every library below them, and
-# gives it their view.
+# Links an executable with libraries (those below them come through their
+# public dependencies) and gives it their view.
 function(vantor_link target)
-  vantor_closure(libs ${ARGN})
-  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_libraries(${target} PRIVATE ${ARGN})
   vantor_view(${target} "" ${ARGN})
 endfunction()
 
 # The same for the tests of one library, which may see its private sources.
 function(vantor_link_tests target lib)
-  vantor_closure(libs ${lib})
-  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_libraries(${target} PRIVATE ${lib})
   vantor_view(${target} ${lib})
 endfunction()

@@ -8,7 +8,6 @@
 #include "core/Name.h"
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -59,13 +58,7 @@ public:
 
     // A new instance of the class registered under the name; empty when no
     // creator is registered under it.
-    static std::shared_ptr<Base> create(const Name* className) {
-        const auto& map = creators();
-        auto it = map.find(className);
-        if (it == map.end())
-            return std::shared_ptr<Base>();
-        return std::dynamic_pointer_cast<Base>(it->second->create());
-    }
+    static std::shared_ptr<Base> create(const Name* className);
 
     // A new instance of C, whether or not C is registered by name. A
     // constructor that throws leaves nothing behind.
@@ -86,27 +79,18 @@ public:
     }
 
     // A later registration under the same name replaces the earlier one.
-    static void registerCreator(const Name& className, const ICreator* creator) { creators()[&className] = creator; }
-
-    static void unregisterCreator(const Name& className, const ICreator* creator) {
-        auto& map = creators();
-        auto it = map.find(&className);
-        if (it != map.end() && it->second == creator)
-            map.erase(it);
-    }
-
-private:
-    // Made by the first registration, whichever static initialiser runs it.
-    static std::map<const Name*, const ICreator*>& creators() {
-        static std::map<const Name*, const ICreator*> map;
-        return map;
-    }
+    static void registerCreator(const Name& className, const ICreator* creator);
+    static void unregisterCreator(const Name& className, const ICreator* creator);
 };
 
+// The registry of creators is the instance factory's alone; its members are
+// compiled once, in Creatable.cpp.
+extern template class Creatable<Instance>;
+
 // Makes C, derived from B, a creatable class named ClassName. The class's
-// source file defines its one creator object, which registers the class
-// for the whole run:
-//     const VNT::Part::Creator partCreator;
+// registration makes its one creator, which registers the class for the
+// whole run:
+//     Part::creator();
 template <class C, class B, const char* ClassName>
 class FactoryProduct : public B {
 public:
@@ -125,6 +109,12 @@ public:
             return Creatable<Instance>::createInstance<C>();
         }
     };
+
+    // The class's one creator, made and registered by the first call.
+    static const Creator& creator() {
+        static const Creator instance;
+        return instance;
+    }
 
 protected:
     template <class... Args>

@@ -18,54 +18,63 @@ namespace {
 
 using namespace Reflection;
 
-PropDescriptor<Instance, std::string> propName("Name", "Data", &Instance::getName, &Instance::setName,
-                                               PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
-PropDescriptor<Instance, std::string> propClassName(
-    "className", "Data", [](const Instance* instance) { return instance->getDescriptor().name.toString(); },
-    nullptr, PropertyDescriptor::PUBLIC);
-RefPropDescriptor<Instance, Instance> propParent("Parent", "Data", &Instance::getParent, &Instance::setParent,
-                                                 PropertyDescriptor::PUBLIC);
-PropDescriptor<Instance, bool> propArchivable("archivable", "Behavior", &Instance::getArchivable,
-                                              &Instance::setArchivable,
-                                              PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+const PropertyDescriptor* propArchivable = nullptr;
 
-BoundFuncDesc<Instance, std::shared_ptr<Instance>(std::string, bool)> funcFindFirstChild(
-    [](Instance* instance, std::string name, bool recursive) { return instance->findFirstChild(name, recursive); },
-    "FindFirstChild", {{"name"}, {"recursive", Value(false)}});
-BoundFuncDesc<Instance, std::shared_ptr<Instance>()> funcClone([](Instance* instance) { return instance->clone(); },
-                                                               "Clone", {});
-BoundFuncDesc<Instance, void()> funcRemove([](Instance* instance) { instance->remove(); }, "Remove", {});
 std::shared_ptr<const Instances> childrenOf(Instance* instance) {
     if (auto list = instance->getChildren())
         return list;
     return std::make_shared<const Instances>();
 }
-BoundFuncDesc<Instance, std::shared_ptr<const Instances>()> funcGetChildren(childrenOf, "GetChildren", {});
-// The older name of "GetChildren".
-BoundFuncDesc<Instance, std::shared_ptr<const Instances>()> funcChildren(childrenOf, "children", {});
-BoundFuncDesc<Instance, bool(std::shared_ptr<Instance>)> funcIsDescendantOf(
-    [](Instance* instance, std::shared_ptr<Instance> ancestor) { return instance->isDescendantOf(ancestor.get()); },
-    "IsDescendantOf", {{"ancestor"}});
-BoundFuncDesc<Instance, bool(std::shared_ptr<Instance>)> funcIsAncestorOf(
-    [](Instance* instance, std::shared_ptr<Instance> descendant) {
-        return descendant && instance->isAncestorOf(descendant.get());
-    },
-    "IsAncestorOf", {{"descendant"}});
 
-SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventChildAdded("ChildAdded", {"child"});
-SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventChildRemoved("ChildRemoved", {"child"});
-SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventDescendantAdded("DescendantAdded", {"descendant"});
-SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventDescendantRemoving("DescendantRemoving",
-                                                                            {"descendant"});
-SignalDesc<Instance, void(std::shared_ptr<Instance>)> eventAncestryChanged("AncestryChanged", {"child"});
-SignalDesc<Instance, void(const PropertyDescriptor*)> eventChanged("Changed", {"property"});
-SignalDesc<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)> eventItemChanged(
-    "ItemChanged", {"object", "descriptor"});
+const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventChildAdded = nullptr;
+const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventChildRemoved = nullptr;
+const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventDescendantAdded = nullptr;
+const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventDescendantRemoving = nullptr;
+const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventAncestryChanged = nullptr;
+const SignalDesc<Instance, void(const PropertyDescriptor*)>* eventChanged = nullptr;
 
 }  // namespace
 
-const Reflection::PropertyDescriptor* Instance::nameDescriptor = &propName;
-const Reflection::PropertyDescriptor* Instance::parentDescriptor = &propParent;
+void Instance::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    nameDescriptor =
+        &property<Instance>("Name", "Data", &Instance::getName, &Instance::setName, PropertyFlags::Standard);
+    property<Instance>(
+        "className", "Data", [](const Instance* instance) { return instance->getDescriptor().name.toString(); },
+        nullptr, PropertyFlags::Shown);
+    parentDescriptor =
+        &property<Instance>("Parent", "Data", &Instance::getParent, &Instance::setParent, PropertyFlags::Shown);
+    propArchivable = &property<Instance>("archivable", "Behavior", &Instance::getArchivable, &Instance::setArchivable,
+                                         PropertyFlags::Standard);
+    function<Instance, std::shared_ptr<Instance>(std::string, bool)>(
+        [](Instance* instance, std::string name, bool recursive) { return instance->findFirstChild(name, recursive); },
+        "FindFirstChild", {{"name"}, {"recursive", Value(false)}});
+    function<Instance, std::shared_ptr<Instance>()>(&Instance::clone, "Clone", {});
+    function<Instance, void()>(&Instance::remove, "Remove", {});
+    function<Instance, std::shared_ptr<const Instances>()>(childrenOf, "GetChildren", {});
+    // The older name of "GetChildren".
+    function<Instance, std::shared_ptr<const Instances>()>(childrenOf, "children", {});
+    function<Instance, bool(std::shared_ptr<Instance>)>(
+        [](Instance* instance, std::shared_ptr<Instance> ancestor) { return instance->isDescendantOf(ancestor.get()); },
+        "IsDescendantOf", {{"ancestor"}});
+    function<Instance, bool(std::shared_ptr<Instance>)>(
+        [](Instance* instance, std::shared_ptr<Instance> descendant) {
+            return descendant && instance->isAncestorOf(descendant.get());
+        },
+        "IsAncestorOf", {{"descendant"}});
+    eventChildAdded = &signal<Instance, void(std::shared_ptr<Instance>)>("ChildAdded", {"child"});
+    eventChildRemoved = &signal<Instance, void(std::shared_ptr<Instance>)>("ChildRemoved", {"child"});
+    eventDescendantAdded = &signal<Instance, void(std::shared_ptr<Instance>)>("DescendantAdded", {"descendant"});
+    eventDescendantRemoving = &signal<Instance, void(std::shared_ptr<Instance>)>("DescendantRemoving", {"descendant"});
+    eventAncestryChanged = &signal<Instance, void(std::shared_ptr<Instance>)>("AncestryChanged", {"child"});
+    eventChanged = &signal<Instance, void(const PropertyDescriptor*)>("Changed", {"property"});
+    signal<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)>("ItemChanged",
+                                                                                 {"object", "descriptor"});
+}
+
+const Reflection::PropertyDescriptor* Instance::nameDescriptor = nullptr;
+const Reflection::PropertyDescriptor* Instance::parentDescriptor = nullptr;
 
 std::shared_ptr<Instance> shared_from(Instance* instance) {
     return instance ? instance->weak_from_this().lock() : std::shared_ptr<Instance>();
@@ -106,7 +115,7 @@ void Instance::setParent(Instance* newParent) {
         oldParent->onChildRemoving(this);
         oldParent->eraseChild(this);
         parent = nullptr;
-        eventChildRemoved.raise(oldParent, self);
+        eventChildRemoved->raise(oldParent, self);
         oldParent->Notifier<Instance, ChildRemoved>::notify(ChildRemoved{self});
         oldParent->onChildRemoved(this);
         if (!oldParent->children)
@@ -122,7 +131,7 @@ void Instance::setParent(Instance* newParent) {
         if (!newParent->isSelfOrAncestorOf(oldParent))
             raiseDescendantAdded(this, newParent, oldParent);
         newParent->Notifier<Instance, ChildAdded>::notify(ChildAdded{self});
-        eventChildAdded.raise(newParent, self);
+        eventChildAdded->raise(newParent, self);
     }
 
     onAncestorChanged(AncestorChanged{this, oldParent, newParent});
@@ -168,11 +177,11 @@ void Instance::onDescendantAdded(Instance* descendant) {
     if (Notifier<Instance, DescendantAdded>::hasListeners())
         Notifier<Instance, DescendantAdded>::notify(
             DescendantAdded{shared_from(descendant), shared_from(descendant->parent)});
-    eventDescendantAdded.raise(this, shared_from(descendant));
+    eventDescendantAdded->raise(this, shared_from(descendant));
 }
 
 void Instance::onDescendantRemoving(const std::shared_ptr<Instance>& descendant) {
-    eventDescendantRemoving.raise(this, descendant);
+    eventDescendantRemoving->raise(this, descendant);
     if (Notifier<Instance, DescendantRemoving>::hasListeners())
         Notifier<Instance, DescendantRemoving>::notify(DescendantRemoving{descendant, shared_from(descendant->parent)});
 }
@@ -181,14 +190,14 @@ void Instance::onAncestorChanged(const AncestorChanged& event) {
     if (auto list = children.read())
         for (const auto& child : *list)
             child->onAncestorChanged(event);
-    eventAncestryChanged.raise(this, shared_from(event.instance));
+    eventAncestryChanged->raise(this, shared_from(event.instance));
     Notifier<Instance, AncestorChanged>::notify(event);
 }
 
 void Instance::raisePropertyChanged(const Reflection::PropertyDescriptor* descriptor) {
     const PropertyChanged event{descriptor, this};
     Notifier<Instance, PropertyChanged>::notify(event);
-    eventChanged.raise(this, descriptor);
+    eventChanged->raise(this, descriptor);
     if (parent)
         parent->onDescendantChanged(this, event);
 }
@@ -209,7 +218,7 @@ void Instance::setArchivable(bool value) {
     if (value == archivable)
         return;
     archivable = value;
-    raisePropertyChanged(&propArchivable);
+    raisePropertyChanged(propArchivable);
 }
 
 void Instance::detachChildrenForDelete() {
@@ -221,7 +230,7 @@ void Instance::detachChildrenForDelete() {
         child->parent = nullptr;
         // The hooks may have changed the list.
         eraseChild(child.get());
-        eventChildRemoved.raise(this, child);
+        eventChildRemoved->raise(this, child);
         Notifier<Instance, ChildRemoved>::notify(ChildRemoved{child});
         child->onAncestorChanged(AncestorChanged{child.get(), this, nullptr});
         child->raisePropertyChanged(parentDescriptor);

@@ -77,6 +77,10 @@ class Instance : public GuidItem<Instance>,
                  public Notifier<Instance, PropertyChanged>,
                  public std::enable_shared_from_this<Instance> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     using Notifier<Instance, ChildAdded>::addListener;
     using Notifier<Instance, ChildRemoved>::addListener;
     using Notifier<Instance, DescendantAdded>::addListener;

@@ -20,6 +20,10 @@ public:
     static const Name& lookup(const std::string& text);
     static const Name& lookup(const char* text);
 
+    // Interns the well-known names with their fixed dictionary indices;
+    // called by the core library's registration.
+    static void declareWellKnownNames();
+
     // The name of the empty text (dictionary index 0): stands for "no name".
     static const Name& getNullName();
 

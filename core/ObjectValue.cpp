@@ -11,14 +11,20 @@ namespace {
 
 using namespace Reflection;
 
-const ObjectValue::Creator objectValueCreator;
-
-RefPropDescriptor<ObjectValue, Instance> propValue("Value", "Data", &ObjectValue::getValue, &ObjectValue::setValue,
-                                                   PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
-// Stands before the inherited "Changed" in the class's signal list.
-SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)> eventChanged("Changed", {"value"});
+const PropertyDescriptor* propValue = nullptr;
+const SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)>* eventChanged = nullptr;
 
 }  // namespace
+
+void ObjectValue::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propValue = &property<ObjectValue>("Value", "Data", &ObjectValue::getValue, &ObjectValue::setValue,
+                                       PropertyFlags::Standard);
+    // Stands before the inherited "Changed" in the class's signal list.
+    eventChanged = &signal<ObjectValue, void(std::shared_ptr<Instance>)>("Changed", {"value"});
+}
 
 ObjectValue::ObjectValue() { setName("Value"); }
 
@@ -28,8 +34,8 @@ void ObjectValue::setValue(Instance* newValue) {
     if (newValue == value.get())
         return;
     value = shared_from(newValue);
-    raisePropertyChanged(&propValue);
-    eventChanged.raise(this, value);
+    raisePropertyChanged(propValue);
+    eventChanged->raise(this, value);
 }
 
 }  // namespace VNT

@@ -14,6 +14,10 @@ extern const char sObjectValue[];
 
 class ObjectValue : public DescribedCreatable<ObjectValue, Instance, sObjectValue> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     ObjectValue();
     ~ObjectValue() override;
 

@@ -1,8 +1,8 @@
 #include "V3D/FileUtil.h"
 
-#include "V3D/Filename.h"
 #include "platform/win/FileInfo.h"
 #include "platform/win/KnownFolders.h"
+#include "V3D/Filename.h"
 
 #include <cstdio>
 #include <cstring>

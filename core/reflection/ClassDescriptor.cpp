@@ -205,5 +205,12 @@ bool MemberDescriptor::isMemberOf(const ClassDescriptor& classDescriptor) const 
 
 bool MemberDescriptor::isMemberOf(const DescribedBase& object) const { return isMemberOf(object.getDescriptor()); }
 
+void keepMember(std::unique_ptr<MemberDescriptor> descriptor) {
+    static std::mutex mutex;
+    static auto* kept = new std::vector<std::unique_ptr<MemberDescriptor>>();
+    std::lock_guard<std::mutex> lock(mutex);
+    kept->push_back(std::move(descriptor));
+}
+
 }  // namespace Reflection
 }  // namespace VNT

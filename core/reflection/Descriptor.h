@@ -1,6 +1,7 @@
 // Base of every run-time descriptor: classes, members, value types and
-// enum items. Descriptors are static objects that live for the whole run;
-// two descriptors are the same exactly when they are the same object.
+// enum items. Descriptors are made once (by the libraries' registration or
+// on first use) and live for the whole run; two descriptors are the same
+// exactly when they are the same object.
 #pragma once
 
 #include "core/Name.h"

@@ -8,7 +8,7 @@
 #include "core/reflection/Signature.h"
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
@@ -61,19 +61,39 @@ protected:
     }
 };
 
-// A function of C over a callable taking (C*, A...). Each argument is read
-// as its own type, after the caller's value (or the default) is taken.
+// A function of C over a member function of C taking A..., or over a plain
+// function taking (C*, A...) (a lambda without captures is turned into
+// one). Each argument is read as its own type, after the caller's value (or
+// the default) is taken.
 template <class C, class Sig>
 class BoundFuncDesc;
 
 template <class C, class R, class... A>
 class BoundFuncDesc<C, R(A...)> : public FuncDesc<C> {
 public:
-    typedef std::function<R(C*, A...)> Function;
+    typedef R (*Function)(C*, A...);
+    typedef R (C::*Method)(A...);
+    typedef R (C::*ConstMethod)(A...) const;
 
-    BoundFuncDesc(Function function, const char* name, std::initializer_list<ArgumentSpec> arguments,
-                  int security = 0)
-        : FuncDesc<C>(name, security), function(std::move(function)) {
+    BoundFuncDesc(Function function, const char* name, std::initializer_list<ArgumentSpec> arguments, int security = 0)
+        : FuncDesc<C>(name, security), function(function) {
+        describe(arguments);
+    }
+    BoundFuncDesc(Method method, const char* name, std::initializer_list<ArgumentSpec> arguments, int security = 0)
+        : FuncDesc<C>(name, security), method(method) {
+        describe(arguments);
+    }
+    BoundFuncDesc(ConstMethod method, const char* name, std::initializer_list<ArgumentSpec> arguments, int security = 0)
+        : FuncDesc<C>(name, security), constMethod(method) {
+        describe(arguments);
+    }
+
+    void execute(DescribedBase* object, FunctionDescriptor::Arguments& arguments) const override {
+        executeWith(object, arguments, std::index_sequence_for<A...>());
+    }
+
+private:
+    void describe(std::initializer_list<ArgumentSpec> arguments) {
         const Type* types[] = {&Type::singleton<std::decay_t<A>>()..., nullptr};
         std::size_t i = 0;
         for (const ArgumentSpec& argument : arguments)
@@ -86,11 +106,15 @@ public:
         this->signature.resultType = &Type::singleton<R>();
     }
 
-    void execute(DescribedBase* object, FunctionDescriptor::Arguments& arguments) const override {
-        executeWith(object, arguments, std::index_sequence_for<A...>());
+    template <class... V>
+    R invoke(C* typed, V&&... values) const {
+        if (function)
+            return function(typed, std::forward<V>(values)...);
+        if (method)
+            return (typed->*method)(std::forward<V>(values)...);
+        return (typed->*constMethod)(std::forward<V>(values)...);
     }
 
-private:
     template <std::size_t... I>
     void executeWith(DescribedBase* object, FunctionDescriptor::Arguments& arguments,
                      std::index_sequence<I...>) const {
@@ -101,13 +125,23 @@ private:
         }
         C* typed = FuncDesc<C>::cast(object);
         if constexpr (std::is_void<R>::value)
-            function(typed, values[I].template read<std::decay_t<A>>()...);
+            invoke(typed, values[I].template read<std::decay_t<A>>()...);
         else
-            arguments.result = Value(function(typed, values[I].template read<std::decay_t<A>>()...));
+            arguments.result = Value(invoke(typed, values[I].template read<std::decay_t<A>>()...));
     }
 
-    Function function;
+    Function function = nullptr;
+    Method method = nullptr;
+    ConstMethod constMethod = nullptr;
 };
+
+// Declares function Sig of C over a member function of C or a plain
+// function taking (C*, ...); the descriptor is kept for the rest of the run.
+template <class C, class Sig, class F>
+const FunctionDescriptor& function(F callable, const char* name, std::initializer_list<ArgumentSpec> arguments,
+                                   int security = 0) {
+    return keepForRun(std::make_unique<BoundFuncDesc<C, Sig>>(callable, name, arguments, security));
+}
 
 }  // namespace Reflection
 }  // namespace VNT

@@ -5,6 +5,8 @@
 
 #include "core/reflection/Descriptor.h"
 
+#include <memory>
+
 namespace VNT {
 namespace Reflection {
 
@@ -25,6 +27,17 @@ public:
     const Name& category;
     const ClassDescriptor& owner;
 };
+
+// Keeps a member descriptor made by a class's registration for the rest of
+// the run (descriptors are never destroyed: the class lists hold them).
+void keepMember(std::unique_ptr<MemberDescriptor> descriptor);
+
+template <class D>
+const D& keepForRun(std::unique_ptr<D> descriptor) {
+    const D& kept = *descriptor;
+    keepMember(std::move(descriptor));
+    return kept;
+}
 
 }  // namespace Reflection
 }  // namespace VNT

@@ -16,10 +16,12 @@
 #include "V3D/Vector2int16.h"
 #include "V3D/Vector3.h"
 
-#include <functional>
-#include <stdexcept>
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace VNT {
 
@@ -76,6 +78,14 @@ private:
     const bool isStreamingFlag;
 };
 
+// The flag sets that member declarations use, defined once: shown by the
+// property grid, written to files and replicated, or both.
+namespace PropertyFlags {
+constexpr int Shown = PropertyDescriptor::PUBLIC;
+constexpr int Streamed = PropertyDescriptor::STREAMING;
+constexpr int Standard = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+}  // namespace PropertyFlags
+
 // Announces a change made through a descriptor: for an instance, its
 // PropertyChanged listeners, its reflected "Changed", then the ancestors.
 void raisePropertyChanged(DescribedBase* object, const PropertyDescriptor& descriptor);
@@ -95,17 +105,21 @@ const C* castObject(const DescribedBase* object) {
     return typed;
 }
 
+// Reads and writes a member's value of type T on an object.
+template <class T>
+class ValueAccessor {
+public:
+    virtual ~ValueAccessor() = default;
+    virtual bool isReadOnly() const = 0;
+    virtual bool isWriteOnly() const = 0;
+    virtual T get(const DescribedBase* object) const = 0;
+    virtual void set(DescribedBase* object, const T& value) const = 0;
+};
+
 template <class T>
 class TypedPropertyDescriptor : public PropertyDescriptor {
 public:
-    class GetSet {
-    public:
-        virtual ~GetSet() = default;
-        virtual bool isReadOnly() const = 0;
-        virtual bool isWriteOnly() const = 0;
-        virtual T get(const DescribedBase* object) const = 0;
-        virtual void set(DescribedBase* object, const T& value) const = 0;
-    };
+    typedef ValueAccessor<T> GetSet;
 
     TypedPropertyDescriptor(const ClassDescriptor& owner, const char* name, const char* category,
                             std::unique_ptr<GetSet> accessor, int flags);
@@ -131,45 +145,121 @@ protected:
     std::unique_ptr<GetSet> accessor;
 };
 
+// Getters and setters of reflected members: member functions of C, or plain
+// functions taking the object first (a lambda without captures is turned
+// into one). A getter may be a non-const member function; it is called on
+// the object all the same. nullptr stands for a missing accessor.
+namespace Accessors {
+
+template <class F>
+auto normalize(F function) {
+    if constexpr (std::is_class<F>::value)
+        return +function;
+    else
+        return function;
+}
+
+template <class F>
+bool isMissing(F function) {
+    if constexpr (std::is_null_pointer<F>::value)
+        return true;
+    else
+        return function == nullptr;
+}
+
+template <class C, class G>
+decltype(auto) get(G getter, const C* object) {
+    if constexpr (!std::is_member_function_pointer<G>::value)
+        return getter(object);
+    else if constexpr (std::is_invocable<G, const C*>::value)
+        return (object->*getter)();
+    else
+        return (const_cast<C*>(object)->*getter)();
+}
+
+template <class C, class S, class V>
+void set(S setter, C* object, V&& value) {
+    if constexpr (std::is_member_function_pointer<S>::value)
+        (object->*setter)(std::forward<V>(value));
+    else
+        setter(object, std::forward<V>(value));
+}
+
+// The value type a setter takes.
+template <class S>
+struct SetterArgument;
+template <class C, class R, class A>
+struct SetterArgument<R (C::*)(A)> {
+    typedef std::decay_t<A> type;
+};
+template <class X, class R, class A>
+struct SetterArgument<R (*)(X*, A)> {
+    typedef std::decay_t<A> type;
+};
+
+// The value type of a property: what the getter returns, or without a
+// getter what the setter takes.
+template <class C, class G, class S>
+struct ValueOf {
+    typedef std::decay_t<decltype(get<C>(std::declval<G>(), std::declval<const C*>()))> type;
+};
+template <class C, class S>
+struct ValueOf<C, std::nullptr_t, S> {
+    typedef typename SetterArgument<S>::type type;
+};
+
+}  // namespace Accessors
+
 // An accessor over a getter and a setter; a missing getter makes the
 // property write-only ("can't get value"), a missing setter read-only
 // ("can't set value").
-template <class C, class T>
-class FunctionGetSet : public TypedPropertyDescriptor<T>::GetSet {
+template <class C, class T, class G, class S>
+class MemberGetSet : public ValueAccessor<T> {
 public:
-    typedef std::function<T(const C*)> Getter;
-    typedef std::function<void(C*, const T&)> Setter;
+    MemberGetSet(G getter, S setter) : getter(getter), setter(setter) {}
 
-    FunctionGetSet(Getter getter, Setter setter) : getter(std::move(getter)), setter(std::move(setter)) {}
-
-    bool isReadOnly() const override { return !setter; }
-    bool isWriteOnly() const override { return !getter; }
+    bool isReadOnly() const override { return Accessors::isMissing(setter); }
+    bool isWriteOnly() const override { return Accessors::isMissing(getter); }
     T get(const DescribedBase* object) const override {
-        if (!getter)
+        if constexpr (std::is_null_pointer<G>::value) {
             throw std::runtime_error("can't get value");
-        return getter(castObject<C>(object));
+        } else {
+            if (!getter)
+                throw std::runtime_error("can't get value");
+            return Accessors::get<C>(getter, castObject<C>(object));
+        }
     }
     void set(DescribedBase* object, const T& value) const override {
-        if (!setter)
+        if constexpr (std::is_null_pointer<S>::value) {
             throw std::runtime_error("can't set value");
-        setter(castObject<C>(object), value);
+        } else {
+            if (!setter)
+                throw std::runtime_error("can't set value");
+            Accessors::set<C>(setter, castObject<C>(object), value);
+        }
     }
 
 private:
-    Getter getter;
-    Setter setter;
+    G getter;
+    S setter;
 };
 
-// A property of C over member functions; the setter raises the change when
-// it stores a new value.
+// A property of C over member functions (or plain functions); the setter
+// raises the change when it stores a new value.
 template <class C, class T>
 class PropDescriptor : public TypedPropertyDescriptor<T> {
 public:
-    PropDescriptor(const char* name, const char* category, typename FunctionGetSet<C, T>::Getter getter,
-                   typename FunctionGetSet<C, T>::Setter setter, int flags)
-        : TypedPropertyDescriptor<T>(C::classDescriptor(), name, category,
-                                     std::make_unique<FunctionGetSet<C, T>>(std::move(getter), std::move(setter)),
-                                     flags) {}
+    template <class G, class S>
+    PropDescriptor(const char* name, const char* category, G getter, S setter, int flags)
+        : TypedPropertyDescriptor<T>(C::classDescriptor(), name, category, makeAccessor(getter, setter), flags) {}
+
+private:
+    template <class G, class S>
+    static std::unique_ptr<ValueAccessor<T>> makeAccessor(G getter, S setter) {
+        auto get = Accessors::normalize(getter);
+        auto set = Accessors::normalize(setter);
+        return std::make_unique<MemberGetSet<C, T, decltype(get), decltype(set)>>(get, set);
+    }
 };
 
 // A property over a data member of C. Setting an equal value does nothing;
@@ -238,33 +328,29 @@ public:
 template <class C, class R>
 class RefPropDescriptor : public RefPropertyDescriptor, public IIDREF {
 public:
-    typedef std::function<R*(const C*)> Getter;
-    typedef std::function<void(C*, R*)> Setter;
+    template <class G, class S>
+    RefPropDescriptor(const char* name, const char* category, G getter, S setter, int flags)
+        : RefPropertyDescriptor(C::classDescriptor(), name, category, flags), accessor(makeAccessor(getter, setter)) {}
 
-    RefPropDescriptor(const char* name, const char* category, Getter getter, Setter setter, int flags)
-        : RefPropertyDescriptor(C::classDescriptor(), name, category, flags),
-          getter(std::move(getter)),
-          setter(std::move(setter)) {}
-
-    bool isReadOnly() const override { return !setter; }
-    bool isWriteOnly() const override { return !getter; }
-    DescribedBase* getRefValue(const DescribedBase* object) const override {
-        if (!getter)
-            throw std::runtime_error("can't get value");
-        return getter(castObject<C>(object));
-    }
+    bool isReadOnly() const override { return accessor->isReadOnly(); }
+    bool isWriteOnly() const override { return accessor->isWriteOnly(); }
+    DescribedBase* getRefValue(const DescribedBase* object) const override { return accessor->get(object); }
     void setRefValue(DescribedBase* object, DescribedBase* value) const override {
-        if (!setter)
-            throw std::runtime_error("can't set value");
-        setter(castObject<C>(object), dynamic_cast<R*>(value));
+        accessor->set(object, dynamic_cast<R*>(value));
     }
     void assignReference(Instance* owner, const std::shared_ptr<Instance>& target) const override {
         setRefValue(owner, target.get());
     }
 
 private:
-    Getter getter;
-    Setter setter;
+    template <class G, class S>
+    static std::unique_ptr<ValueAccessor<R*>> makeAccessor(G getter, S setter) {
+        auto get = Accessors::normalize(getter);
+        auto set = Accessors::normalize(setter);
+        return std::make_unique<MemberGetSet<C, R*, decltype(get), decltype(set)>>(get, set);
+    }
+
+    std::unique_ptr<ValueAccessor<R*>> accessor;
 };
 
 // A property holding an enum value.
@@ -309,33 +395,53 @@ protected:
 template <class C, class E>
 class EnumPropDescriptor : public EnumPropertyDescriptor {
 public:
-    typedef std::function<E(const C*)> Getter;
-    typedef std::function<void(C*, E)> Setter;
-
-    EnumPropDescriptor(const char* name, const char* category, Getter getter, Setter setter, int flags)
+    template <class G, class S>
+    EnumPropDescriptor(const char* name, const char* category, G getter, S setter, int flags)
         : EnumPropertyDescriptor(C::classDescriptor(), EnumDesc<E>::singleton(), name, category, flags),
-          getter(std::move(getter)),
-          setter(std::move(setter)) {}
+          accessor(makeAccessor(getter, setter)) {}
 
-    bool isReadOnly() const override { return !setter; }
-    bool isWriteOnly() const override { return !getter; }
-    int getEnumValue(const DescribedBase* object) const override {
-        if (!getter)
-            throw std::runtime_error("can't get value");
-        return static_cast<int>(getter(castObject<C>(object)));
-    }
+    bool isReadOnly() const override { return accessor->isReadOnly(); }
+    bool isWriteOnly() const override { return accessor->isWriteOnly(); }
+    int getEnumValue(const DescribedBase* object) const override { return static_cast<int>(accessor->get(object)); }
 
 protected:
-    void setRawValue(DescribedBase* object, int value) const override {
-        if (!setter)
-            throw std::runtime_error("can't set value");
-        setter(castObject<C>(object), static_cast<E>(value));
-    }
+    void setRawValue(DescribedBase* object, int value) const override { accessor->set(object, static_cast<E>(value)); }
 
 private:
-    Getter getter;
-    Setter setter;
+    template <class G, class S>
+    static std::unique_ptr<ValueAccessor<E>> makeAccessor(G getter, S setter) {
+        auto get = Accessors::normalize(getter);
+        auto set = Accessors::normalize(setter);
+        return std::make_unique<MemberGetSet<C, E, decltype(get), decltype(set)>>(get, set);
+    }
+
+    std::unique_ptr<ValueAccessor<E>> accessor;
 };
+
+// Declares a property of C, taking the value type from the getter (or,
+// without one, from the setter): an enum gives an enum property, a pointer
+// to an instance class a reference property. The descriptor is kept for the
+// rest of the run.
+template <class C, class G, class S>
+const auto& property(const char* name, const char* category, G getter, S setter, int flags) {
+    typedef decltype(Accessors::normalize(getter)) Getter;
+    typedef decltype(Accessors::normalize(setter)) Setter;
+    typedef typename Accessors::ValueOf<C, Getter, Setter>::type T;
+    if constexpr (std::is_enum<T>::value)
+        return keepForRun(std::make_unique<EnumPropDescriptor<C, T>>(name, category, getter, setter, flags));
+    else if constexpr (std::is_pointer<T>::value)
+        return keepForRun(
+            std::make_unique<RefPropDescriptor<C, std::remove_pointer_t<T>>>(name, category, getter, setter, flags));
+    else
+        return keepForRun(std::make_unique<PropDescriptor<C, T>>(name, category, getter, setter, flags));
+}
+
+// Declares a property of C over its data member.
+template <class C, class T>
+const BoundProp<C, T>& property(const char* name, const char* category, T C::*member, int flags,
+                                typename BoundProp<C, T>::Changed changed = nullptr) {
+    return keepForRun(std::make_unique<BoundProp<C, T>>(name, category, member, flags, changed));
+}
 
 }  // namespace Reflection
 }  // namespace VNT

@@ -20,8 +20,29 @@ SignalInstance& SignalDescriptor::findSignal(SignalSource* source) const {
         source->signalMap.reset(new std::map<const SignalDescriptor*, std::shared_ptr<SignalInstance>>());
     std::shared_ptr<SignalInstance>& instance = (*source->signalMap)[this];
     if (!instance)
-        instance = newSignalInstance(*source);
+        instance = std::make_shared<SignalInstance>(*source, *this);
     return *instance;
+}
+
+bool SignalDescriptor::hasHandlers(const SignalSource* source) const {
+    const SignalInstance* instance = findSignalInstance(source);
+    return instance && !instance->slots.empty();
+}
+
+Connection SignalDescriptor::connectSlot(SignalSource& source, std::unique_ptr<Slot> slot) const {
+    return findSignal(&source).slots.connect(std::move(slot));
+}
+
+void SignalDescriptor::fire(const SignalSource* source, void* const* arguments) const {
+    // The signal object stays while its handlers run, even if one of them
+    // ends the source.
+    if (!source || !source->signalMap)
+        return;
+    auto it = source->signalMap->find(this);
+    if (it == source->signalMap->end())
+        return;
+    const std::shared_ptr<SignalInstance> instance = it->second;
+    instance->slots.fire(arguments);
 }
 
 }  // namespace Reflection

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/Connection.h"
 #include "core/reflection/SignalSource.h"
 #include "core/reflection/Signature.h"
 
-#include <boost/signals2/connection.hpp>
-#include <boost/signals2/signal.hpp>
-
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -44,28 +44,29 @@ public:
     SignalInstance* findSignalInstance(const SignalSource* source) const;
     // The same, made when absent.
     SignalInstance& findSignal(SignalSource* source) const;
+    // Some handler is connected to this signal of the source.
+    bool hasHandlers(const SignalSource* source) const;
 
     // Connects a handler that receives the arguments as values, in
     // declaration order; a null source gives an empty connection.
     virtual void connectGeneric(SignalSource* source, std::shared_ptr<GenericSlotWrapper> handler,
-                                boost::signals2::connection& connection) const = 0;
-    virtual std::shared_ptr<SignalInstance> newSignalInstance(SignalSource& source) const = 0;
+                                Connection& connection) const = 0;
 
     Signature signature;
+
+protected:
+    // Adds the handler after the source's others; makes the signal object
+    // when absent.
+    Connection connectSlot(SignalSource& source, std::unique_ptr<Slot> slot) const;
+    // Calls the source's handlers with pointers to the arguments, if the
+    // source has ever had any.
+    void fire(const SignalSource* source, void* const* arguments) const;
 };
 
 // A signal whose handlers take Args.
 template <class... Args>
 class TSignalDesc : public SignalDescriptor {
 public:
-    typedef boost::signals2::signal<void(Args...)> Signal;
-
-    class TypedSignalInstance : public SignalInstance {
-    public:
-        using SignalInstance::SignalInstance;
-        Signal signal;
-    };
-
     TSignalDesc(const ClassDescriptor& owner, const char* name, std::initializer_list<const char*> argumentNames)
         : SignalDescriptor(owner, name) {
         const Type* types[] = {&Type::singleton<std::decay_t<Args>>()..., nullptr};
@@ -75,30 +76,44 @@ public:
                 signature.addArgument(Name::declare(argument), *types[i++]);
     }
 
-    boost::signals2::connection connect(SignalSource* source, const typename Signal::slot_type& handler,
-                                        boost::signals2::connect_position at = boost::signals2::at_back) const {
+    // Connects a handler callable with Args, after the source's others; a
+    // null source gives an empty connection.
+    template <class F>
+    Connection connect(SignalSource* source, F handler) const {
         if (!source)
-            return boost::signals2::connection();
-        return static_cast<TypedSignalInstance&>(findSignal(source)).signal.connect(handler, at);
+            return Connection();
+        return connectSlot(*source, std::make_unique<Handler<F>>(std::move(handler)));
     }
 
     // Calls the handlers, if the source has ever had any.
     void raise(const SignalSource* source, Args... args) const {
-        if (SignalInstance* instance = findSignalInstance(source))
-            static_cast<TypedSignalInstance*>(instance)->signal(args...);
+        void* arguments[] = {const_cast<void*>(static_cast<const void*>(&args))..., nullptr};
+        fire(source, arguments);
     }
 
     void connectGeneric(SignalSource* source, std::shared_ptr<GenericSlotWrapper> handler,
-                        boost::signals2::connection& connection) const override {
+                        Connection& connection) const override {
         connection = connect(source, [handler](Args... args) {
             const std::vector<Value> values{Value(args)...};
             handler->execute(values);
         });
     }
 
-    std::shared_ptr<SignalInstance> newSignalInstance(SignalSource& source) const override {
-        return std::make_shared<TypedSignalInstance>(source, *this);
-    }
+private:
+    template <class F>
+    class Handler : public Slot {
+    public:
+        explicit Handler(F function) : function(std::move(function)) {}
+        void call(void* const* arguments) override { callWith(arguments, std::index_sequence_for<Args...>()); }
+
+    private:
+        template <std::size_t... I>
+        void callWith(void* const* arguments, std::index_sequence<I...>) {
+            function(*static_cast<std::remove_reference_t<Args>*>(arguments[I])...);
+        }
+
+        F function;
+    };
 };
 
 // The signal of class C; the argument names follow the name.
@@ -111,6 +126,12 @@ public:
     SignalDesc(const char* name, std::initializer_list<const char*> argumentNames = {})
         : TSignalDesc<Args...>(C::classDescriptor(), name, argumentNames) {}
 };
+
+// Declares signal Sig of C; the descriptor is kept for the rest of the run.
+template <class C, class Sig>
+const SignalDesc<C, Sig>& signal(const char* name, std::initializer_list<const char*> argumentNames = {}) {
+    return keepForRun(std::make_unique<SignalDesc<C, Sig>>(name, argumentNames));
+}
 
 }  // namespace Reflection
 }  // namespace VNT

@@ -3,6 +3,8 @@
 // signals, so firing on an object nobody listens to costs one test.
 #pragma once
 
+#include "core/reflection/SlotList.h"
+
 #include <map>
 #include <memory>
 
@@ -12,16 +14,16 @@ namespace Reflection {
 class SignalDescriptor;
 class SignalSource;
 
-// The signal object of one (source, signal) pair; its typed subclass holds
-// the connections.
+// The signal object of one (source, signal) pair: the handlers connected to
+// that signal of that object.
 class SignalInstance {
 public:
     SignalInstance(SignalSource& source, const SignalDescriptor& descriptor)
         : source(source), descriptor(descriptor) {}
-    virtual ~SignalInstance() = default;
 
     SignalSource& source;
     const SignalDescriptor& descriptor;
+    SlotList slots;
 };
 
 class SignalSource {

@@ -53,88 +53,102 @@ std::atomic<bool> showWorldCoordsSwitch{false};
 std::atomic<bool> validatingDebugSwitch{false};
 std::atomic<int> assertActionSwitch{Debugable::IgnoreAssert};
 
-const DebugSettings::Creator debugSettingsCreator;
-
-const int saved = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-template <class T>
-using Profile = PropDescriptor<DebugSettings, T>;
-
-Profile<float> propShaderModel("ShaderModel", "Profile", &DebugSettings::getShaderModel, nullptr, saved);
-Profile<int> propVideoMemory("VideoMemory", "Profile", &DebugSettings::getVideoMemory, nullptr, saved);
-Profile<int> propCpuSpeed("CpuSpeed", "Profile", &DebugSettings::getCpuSpeed, nullptr, saved);
-Profile<int> propCpuCount("CpuCount", "Profile", &DebugSettings::getCpuCount, nullptr, saved);
-Profile<int> propOsPlatformId("OsPlatformId", "Profile", &DebugSettings::getOsPlatformId, nullptr, saved);
-Profile<std::string> propOsVer("OsVer", "Profile", &DebugSettings::getOsVer, nullptr, saved);
-Profile<std::string> propSystemProductName("SystemProductName", "Profile", &DebugSettings::getSystemProductName,
-                                           nullptr, saved);
-Profile<std::string> propGlVendor("GlVendor", "Profile", &DebugSettings::getGlVendor, nullptr, saved);
-Profile<std::string> propGfxCard("GfxCard", "Profile", &DebugSettings::getGfxCard, nullptr, saved);
-Profile<std::string> propCpu("CPU", "Profile", &DebugSettings::getCpu, nullptr, saved);
-Profile<int> propRam("RAM", "Profile", &DebugSettings::getRam, nullptr, saved);
-Profile<std::string> propResolution("Resolution", "Profile", &DebugSettings::getResolution, nullptr, saved);
-PropDescriptor<DebugSettings, bool> propSoundWarnings("SoundWarnings", "Errors", &DebugSettings::getSoundWarnings,
-                                                      &DebugSettings::setSoundWarnings, saved);
-PropDescriptor<DebugSettings, bool> propStackTracing("stackTracingEnabled", "Scripts",
-                                                     &DebugSettings::getStackTracingEnabled,
-                                                     &DebugSettings::setStackTracingEnabled, saved);
-// Saved, but not shown.
-PropDescriptor<DebugSettings, bool> propIoEnabled("ioEnabled", "Scripts", &DebugSettings::getIoEnabled,
-                                                  &DebugSettings::setIoEnabled, PropertyDescriptor::STREAMING);
-PropDescriptor<DebugSettings, bool> propShowAnchors("ShowAnchors", "Display",
-                                                    [](const DebugSettings*) { return DebugSettings::showAnchors(); },
-                                                    &DebugSettings::setShowAnchors, saved);
-PropDescriptor<DebugSettings, bool> propShowPartCoords(
-    "ShowPartCoords", "Display", [](const DebugSettings*) { return DebugSettings::showPartCoords(); },
-    &DebugSettings::setShowPartCoords, saved);
-PropDescriptor<DebugSettings, bool> propShowUnalignedParts(
-    "ShowUnalignedParts", "Display", [](const DebugSettings*) { return DebugSettings::showUnalignedParts(); },
-    &DebugSettings::setShowUnalignedParts, saved);
-PropDescriptor<DebugSettings, bool> propShowModelCoords(
-    "ShowModelCoords", "Display", [](const DebugSettings*) { return DebugSettings::showModelCoords(); },
-    &DebugSettings::setShowModelCoords, saved);
-PropDescriptor<DebugSettings, bool> propShowWorldCoords(
-    "ShowWorldCoords", "Display", [](const DebugSettings*) { return DebugSettings::showWorldCoords(); },
-    &DebugSettings::setShowWorldCoords, saved);
-EnumPropDescriptor<DebugSettings, PhysicsThrottle::Mode> propPhysicsThrottle(
-    "PhysicsEnviromentalThrottle", "Throttle", [](const DebugSettings*) { return PhysicsThrottle::getMode(); },
-    &DebugSettings::setPhysicsThrottle, saved);
-PropDescriptor<DebugSettings, bool> propFpsThrottle("30FpsThrottle", "Throttle",
-                                                    [](const DebugSettings*) { return DebugSettings::fpsThrottle(); },
-                                                    &DebugSettings::setFpsThrottle, saved);
-PropDescriptor<DebugSettings, bool> propDistributedPhysics(
-    "DistributedPhysics", "Throttle", [](const DebugSettings*) { return DebugSettings::distributedPhysics(); },
-    &DebugSettings::setDistributedPhysics, saved);
-// The profiler durations keep at least 1 ms and announce nothing.
-PropDescriptor<DebugSettings, double> propProfilerWindow(
-    "ProfilerWindow", "Profiling", [](const DebugSettings*) { return Profiling::getProfilerWindow(); },
-    [](DebugSettings*, const double& seconds) { Profiling::setProfilerWindow(seconds); }, saved);
-PropDescriptor<DebugSettings, double> propProfilerBucketTimeSpan(
-    "ProfilerBucketTimeSpan", "Profiling", [](const DebugSettings*) { return Profiling::getBucketTimeSpan(); },
-    [](DebugSettings*, const double& seconds) { Profiling::setBucketTimeSpan(seconds); }, saved);
-PropDescriptor<DebugSettings, bool> propValidatingDebug(
-    "ValidatingDebug", "Errors", [](const DebugSettings*) { return DebugSettings::validatingDebug(); },
-    &DebugSettings::setValidatingDebug, saved);
-EnumPropDescriptor<DebugSettings, Debugable::AssertAction> propAssertAction(
-    "AssertAction", "Errors", [](const DebugSettings*) { return DebugSettings::assertAction(); },
-    &DebugSettings::setAssertAction, saved);
-EnumPropDescriptor<DebugSettings, DebugSettings::ErrorReporting> propErrorReporting(
-    "errorReporting", "Errors", &DebugSettings::getErrorReporting, &DebugSettings::setErrorReporting, saved);
+const PropertyDescriptor* propSoundWarnings = nullptr;
+const PropertyDescriptor* propStackTracing = nullptr;
+const PropertyDescriptor* propIoEnabled = nullptr;
+const PropertyDescriptor* propShowAnchors = nullptr;
+const PropertyDescriptor* propShowPartCoords = nullptr;
+const PropertyDescriptor* propShowUnalignedParts = nullptr;
+const PropertyDescriptor* propShowModelCoords = nullptr;
+const PropertyDescriptor* propShowWorldCoords = nullptr;
+const PropertyDescriptor* propPhysicsThrottle = nullptr;
+const PropertyDescriptor* propFpsThrottle = nullptr;
+const PropertyDescriptor* propDistributedPhysics = nullptr;
+const PropertyDescriptor* propValidatingDebug = nullptr;
+const PropertyDescriptor* propAssertAction = nullptr;
+const PropertyDescriptor* propErrorReporting = nullptr;
 
 // Stores a different value and raises its change on the item.
 template <class T, class Store>
-void change(DebugSettings* item, const PropertyDescriptor& descriptor, T current, T value, Store store) {
+void change(DebugSettings* item, const PropertyDescriptor* descriptor, T current, T value, Store store) {
     if (value == current)
         return;
     store(value);
-    item->raisePropertyChanged(&descriptor);
+    item->raisePropertyChanged(descriptor);
 }
 
-void setSwitch(DebugSettings* item, const PropertyDescriptor& descriptor, std::atomic<bool>& target, bool value) {
+void setSwitch(DebugSettings* item, const PropertyDescriptor* descriptor, std::atomic<bool>& target, bool value) {
     change(item, descriptor, target.load(), value, [&](bool v) { target.store(v); });
 }
 
 }  // namespace
+
+void DebugSettings::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    property<DebugSettings>("ShaderModel", "Profile", &DebugSettings::getShaderModel, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("VideoMemory", "Profile", &DebugSettings::getVideoMemory, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("CpuSpeed", "Profile", &DebugSettings::getCpuSpeed, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("CpuCount", "Profile", &DebugSettings::getCpuCount, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("OsPlatformId", "Profile", &DebugSettings::getOsPlatformId, nullptr,
+                            PropertyFlags::Standard);
+    property<DebugSettings>("OsVer", "Profile", &DebugSettings::getOsVer, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("SystemProductName", "Profile", &DebugSettings::getSystemProductName, nullptr,
+                            PropertyFlags::Standard);
+    property<DebugSettings>("GlVendor", "Profile", &DebugSettings::getGlVendor, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("GfxCard", "Profile", &DebugSettings::getGfxCard, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("CPU", "Profile", &DebugSettings::getCpu, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("RAM", "Profile", &DebugSettings::getRam, nullptr, PropertyFlags::Standard);
+    property<DebugSettings>("Resolution", "Profile", &DebugSettings::getResolution, nullptr, PropertyFlags::Standard);
+    propSoundWarnings = &property<DebugSettings>("SoundWarnings", "Errors", &DebugSettings::getSoundWarnings,
+                                                 &DebugSettings::setSoundWarnings, PropertyFlags::Standard);
+    propStackTracing =
+        &property<DebugSettings>("stackTracingEnabled", "Scripts", &DebugSettings::getStackTracingEnabled,
+                                 &DebugSettings::setStackTracingEnabled, PropertyFlags::Standard);
+    // Saved, but not shown.
+    propIoEnabled = &property<DebugSettings>("ioEnabled", "Scripts", &DebugSettings::getIoEnabled,
+                                             &DebugSettings::setIoEnabled, PropertyFlags::Streamed);
+    propShowAnchors = &property<DebugSettings>(
+        "ShowAnchors", "Display", [](const DebugSettings*) { return DebugSettings::showAnchors(); },
+        &DebugSettings::setShowAnchors, PropertyFlags::Standard);
+    propShowPartCoords = &property<DebugSettings>(
+        "ShowPartCoords", "Display", [](const DebugSettings*) { return DebugSettings::showPartCoords(); },
+        &DebugSettings::setShowPartCoords, PropertyFlags::Standard);
+    propShowUnalignedParts = &property<DebugSettings>(
+        "ShowUnalignedParts", "Display", [](const DebugSettings*) { return DebugSettings::showUnalignedParts(); },
+        &DebugSettings::setShowUnalignedParts, PropertyFlags::Standard);
+    propShowModelCoords = &property<DebugSettings>(
+        "ShowModelCoords", "Display", [](const DebugSettings*) { return DebugSettings::showModelCoords(); },
+        &DebugSettings::setShowModelCoords, PropertyFlags::Standard);
+    propShowWorldCoords = &property<DebugSettings>(
+        "ShowWorldCoords", "Display", [](const DebugSettings*) { return DebugSettings::showWorldCoords(); },
+        &DebugSettings::setShowWorldCoords, PropertyFlags::Standard);
+    propPhysicsThrottle = &property<DebugSettings>(
+        "PhysicsEnviromentalThrottle", "Throttle", [](const DebugSettings*) { return PhysicsThrottle::getMode(); },
+        &DebugSettings::setPhysicsThrottle, PropertyFlags::Standard);
+    propFpsThrottle = &property<DebugSettings>(
+        "30FpsThrottle", "Throttle", [](const DebugSettings*) { return DebugSettings::fpsThrottle(); },
+        &DebugSettings::setFpsThrottle, PropertyFlags::Standard);
+    propDistributedPhysics = &property<DebugSettings>(
+        "DistributedPhysics", "Throttle", [](const DebugSettings*) { return DebugSettings::distributedPhysics(); },
+        &DebugSettings::setDistributedPhysics, PropertyFlags::Standard);
+    // The profiler durations keep at least 1 ms and announce nothing.
+    property<DebugSettings>(
+        "ProfilerWindow", "Profiling", [](const DebugSettings*) { return Profiling::getProfilerWindow(); },
+        [](DebugSettings*, const double& seconds) { Profiling::setProfilerWindow(seconds); }, PropertyFlags::Standard);
+    property<DebugSettings>(
+        "ProfilerBucketTimeSpan", "Profiling", [](const DebugSettings*) { return Profiling::getBucketTimeSpan(); },
+        [](DebugSettings*, const double& seconds) { Profiling::setBucketTimeSpan(seconds); }, PropertyFlags::Standard);
+    propValidatingDebug = &property<DebugSettings>(
+        "ValidatingDebug", "Errors", [](const DebugSettings*) { return DebugSettings::validatingDebug(); },
+        &DebugSettings::setValidatingDebug, PropertyFlags::Standard);
+    propAssertAction = &property<DebugSettings>(
+        "AssertAction", "Errors", [](const DebugSettings*) { return DebugSettings::assertAction(); },
+        &DebugSettings::setAssertAction, PropertyFlags::Standard);
+    propErrorReporting = &property<DebugSettings>("errorReporting", "Errors", &DebugSettings::getErrorReporting,
+                                                  &DebugSettings::setErrorReporting, PropertyFlags::Standard);
+}
 
 DebugSettings::DebugSettings() { setName("Diagnostics"); }
 

@@ -18,6 +18,10 @@ extern const char sDebugSettings[];
 
 class DebugSettings : public GlobalSettingsItem<DebugSettings, sDebugSettings> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     enum ErrorReporting { DontReport = 0, Prompt = 1, Report = 2 };
 
     // Named "Diagnostics".

@@ -9,22 +9,20 @@ namespace Stats {
 
 const char sProfilingItem[] = "ProfilingItem";
 
-namespace {
-
-using namespace Reflection;
-
-// The section time, the time covered and the entries over the last window
-// seconds (at least one completed bucket).
-BoundFuncDesc<ProfilingItem, Tuple(double)> funcGetTimes(
-    [](ProfilingItem* item, double window) {
-        const Profiling::Profiler::Stats stats = item->getProfiler().getStats(window);
-        Tuple times;
-        times.values = {Value(stats.amount), Value(stats.time), Value(static_cast<int>(stats.entries))};
-        return times;
-    },
-    "GetTimes", {{"window", Value(0.0)}}, 1);
-
-}  // namespace
+void ProfilingItem::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    // The section time, the time covered and the entries over the last window
+    // seconds (at least one completed bucket).
+    function<ProfilingItem, Tuple(double)>(
+        [](ProfilingItem* item, double window) {
+            const Profiling::Profiler::Stats stats = item->getProfiler().getStats(window);
+            Tuple times;
+            times.values = {Value(stats.amount), Value(stats.time), Value(static_cast<int>(stats.entries))};
+            return times;
+        },
+        "GetTimes", {{"window", Value(0.0)}}, 1);
+}
 
 ProfilingItem::ProfilingItem(Profiling::Profiler& profiler) : profiler(profiler) { setName(profiler.getName()); }
 

@@ -13,6 +13,10 @@ extern const char sProfilingItem[];
 
 class ProfilingItem : public DescribedNonCreatable<ProfilingItem, Item, sProfilingItem> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     // Named after the profiler, which must outlive the item.
     explicit ProfilingItem(Profiling::Profiler& profiler);
 

@@ -15,26 +15,24 @@ namespace Stats {
 
 const char sStatsItem[] = "StatsItem";
 
-namespace {
-
-using namespace Reflection;
-
-// Level 1: the application, the trusted request sandbox and automation
-// scripts may read statistics; game scripts may not.
-BoundFuncDesc<Item, double()> funcGetValue(
-    [](Item* item) {
-        item->update();
-        return item->getValue();
-    },
-    "GetValue", {}, 1);
-BoundFuncDesc<Item, std::string()> funcGetValueString(
-    [](Item* item) {
-        item->update();
-        return item->getValueString();
-    },
-    "GetValueString", {}, 1);
-
-}  // namespace
+void Item::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    // Level 1: the application, the trusted request sandbox and automation
+    // scripts may read statistics; game scripts may not.
+    function<Item, double()>(
+        [](Item* item) {
+            item->update();
+            return item->getValue();
+        },
+        "GetValue", {}, 1);
+    function<Item, std::string()>(
+        [](Item* item) {
+            item->update();
+            return item->getValueString();
+        },
+        "GetValueString", {}, 1);
+}
 
 Item::Item() = default;
 

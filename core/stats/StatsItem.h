@@ -27,6 +27,10 @@ extern const char sStatsItem[];
 
 class Item : public DescribedNonCreatable<Item, Instance, sStatsItem> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     Item();
 
     // Refreshes value and text from the item's source. A plain item has no

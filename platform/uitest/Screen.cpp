@@ -1,11 +1,11 @@
 #include "platform/uitest/Screen.h"
 
+#include "platform/win/Threads.h"
+#include "platform/window/BandRegion.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
-#include "platform/win/Threads.h"
 #include "platform/window/Painting.h"
 #include "platform/window/RawInput.h"
-#include "platform/window/BandRegion.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 

@@ -6,9 +6,9 @@
 
 #include "platform/uitest/MessageLog.h"
 #include "platform/uitest/Script.h"
+#include "platform/window/headless/HeadlessBackend.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/WinTypes.h"
-#include "platform/window/headless/HeadlessBackend.h"
 
 #include <vector>
 

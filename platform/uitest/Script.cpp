@@ -1,9 +1,9 @@
 #include "platform/uitest/Script.h"
 
+#include "platform/window/headless/HeadlessBackend.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
-#include "platform/window/headless/HeadlessBackend.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 // commands, and the move and size loops of captions and sizing borders.
 #include "platform/window/Windows.h"
 
-#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"

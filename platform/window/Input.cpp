@@ -3,8 +3,8 @@
 #include "platform/window/Input.h"
 
 #include "platform/window/Messaging.h"
-#include "platform/window/Windows.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>

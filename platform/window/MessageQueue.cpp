@@ -2,10 +2,10 @@
 // dispatch, timers and hooks.
 #include "platform/window/Messaging.h"
 
-#include "platform/window/Windows.h"
-#include "platform/window/WindowConstants.h"
-#include "platform/window/WindowSystem.h"
 #include "platform/win/Threads.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "platform/window/WindowSystem.h"
 
 #include <glib.h>
 

@@ -1,11 +1,11 @@
 // Update regions, paint contexts, visible regions and island shapes.
 #include "platform/window/Painting.h"
 
-#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/WindowConstants.h"
-#include "platform/window/WindowSystem.h"
 #include "platform/window/Windows.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // visibility and the window's own values.
 #include "platform/window/Windows.h"
 
-#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"

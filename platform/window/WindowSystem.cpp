@@ -1,9 +1,9 @@
 #include "platform/window/WindowSystem.h"
 
-#include "platform/window/Messaging.h"
-#include "platform/window/Windows.h"
-#include "platform/window/WindowConstants.h"
 #include "platform/win/Threads.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 
 #include <glib.h>
 

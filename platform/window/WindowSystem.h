@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/window/Backend.h"
-#include "platform/window/RawInput.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/WinTypes.h"
 
 #include <atomic>

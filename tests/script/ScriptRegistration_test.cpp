@@ -1,9 +1,10 @@
 #include "script/ScriptRegistration.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
+#include "core/registerCore.h"
 #include "script/FunctionRef.h"
 #include "script/ScriptContext.h"
+#include "world/registerWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ using namespace VNT;
 // The reflected surface of the script context: its class, made by name
 // under its own name, and its members with their types and bits.
 TEST(ScriptRegistration, ScriptContextClassAndMembers) {
-    registerClassDescriptors();
+    registerCore();
+    registerWorld();
     registerScript();
     const Reflection::ClassDescriptor& cls = ScriptContext::classDescriptor();
     EXPECT_EQ(cls.name.toString(), "ScriptContext");

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "core/Creatable.h"
-#include "core/registerClassDescriptors.h"
+#include "core/registerCore.h"
 #include "core/StandardOut.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
+#include "world/registerWorld.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,8 @@ namespace VNT {
 namespace ScriptTest {
 
 inline std::shared_ptr<ScriptContext> newContext() {
-    registerClassDescriptors();
+    registerCore();
+    registerWorld();
     registerScript();
     return Creatable<Instance>::createInstance<ScriptContext>();
 }

@@ -34,7 +34,7 @@ struct Heard {
         : connection(partSignal(cls, name)->connect(source, [this](std::shared_ptr<Instance> p) { parts.push_back(p); })) {}
     ~Heard() { connection.disconnect(); }
     std::vector<std::shared_ptr<Instance>> parts;
-    boost::signals2::connection connection;
+    Reflection::Connection connection;
 };
 
 Stats::Item* statsChild(Instance* parent, const char* name) {

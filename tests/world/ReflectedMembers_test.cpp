@@ -4,7 +4,6 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
@@ -19,6 +18,7 @@
 #include "world/parts/PVInstance.h"
 #include "world/parts/SpecialShape.h"
 #include "world/parts/Texture.h"
+#include "world/registerWorld.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
@@ -114,7 +114,7 @@ std::string signalSignature(const ClassDescriptor& cls, const char* name) {
 }
 
 TEST(WorldClasses, RegisteredWithTheirBases) {
-    registerClassDescriptors();
+    registerWorld();
     const struct {
         const char* name;
         const char* base;

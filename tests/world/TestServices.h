@@ -42,6 +42,10 @@ extern const char sTestSky[];
 extern const char sTestTool[];
 extern const char sTestHopperBin[];
 
+// Enters the stand-in services' creators and members; the world tests' main
+// calls it after the world's registration.
+void registerTestServices();
+
 class TestUserInput : public IUserInput {
 public:
     void getNavigationKeys(bool out[9]) override {

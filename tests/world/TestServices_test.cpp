@@ -1,7 +1,9 @@
-// The stand-in services' registrations (no tests of their own).
+// The stand-in services' registration (no tests of their own).
 #include "world/TestServices.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+
+#include <mutex>
 
 namespace VNT {
 namespace test {
@@ -37,33 +39,36 @@ private:
     bool user;
 };
 
-const TestControllerService::Creator controllerServiceCreator;
-const TestCamera::Creator cameraCreator;
-const TestPlayers::Creator playersCreator;
-const TestScriptContext::Creator scriptContextCreator;
-const TestHumanoid::Creator humanoidCreator;
-const TestSelection::Creator selectionCreator;
-const TestNetworkClient::Creator networkClientCreator;
-const TestStarterPack::Creator starterPackCreator;
-const TestChangeHistory::Creator changeHistoryCreator;
-const TestSpawnLocation::Creator spawnLocationCreator;
-const TestPlayer::Creator playerCreator;
-const TestLighting::Creator lightingCreator;
-const TestSky::Creator skyCreator;
-const TestToolInstance::Creator toolCreator;
-const TestHopperBin::Creator hopperBinCreator;
-
-using namespace Reflection;
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-BoundProp<TestSpawnLocation, BrickColor> spawnTeamColor("TeamColor", "Teams", &TestSpawnLocation::teamColor, BOTH);
-BoundProp<TestSpawnLocation, bool> spawnNeutral("Neutral", "Teams", &TestSpawnLocation::neutral, BOTH);
-BoundProp<TestPlayer, BrickColor> playerTeamColor("TeamColor", "Team", &TestPlayer::teamColor, BOTH);
-BoundProp<TestPlayer, bool> playerNeutral("Neutral", "Team", &TestPlayer::neutral, BOTH);
-RefPropDescriptor<TestPlayer, Instance> playerCharacter(
-    "Character", "Data", [](const TestPlayer* p) { return p->character.get(); },
-    [](TestPlayer* p, Instance* c) { p->character = shared_from(c); }, BOTH);
-
 }  // namespace
+
+void registerTestServices() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace Reflection;
+        TestControllerService::creator();
+        TestCamera::creator();
+        TestPlayers::creator();
+        TestScriptContext::creator();
+        TestHumanoid::creator();
+        TestSelection::creator();
+        TestNetworkClient::creator();
+        TestStarterPack::creator();
+        TestChangeHistory::creator();
+        TestSpawnLocation::creator();
+        TestPlayer::creator();
+        TestLighting::creator();
+        TestSky::creator();
+        TestToolInstance::creator();
+        TestHopperBin::creator();
+        property<TestSpawnLocation>("TeamColor", "Teams", &TestSpawnLocation::teamColor, PropertyFlags::Standard);
+        property<TestSpawnLocation>("Neutral", "Teams", &TestSpawnLocation::neutral, PropertyFlags::Standard);
+        property<TestPlayer>("TeamColor", "Team", &TestPlayer::teamColor, PropertyFlags::Standard);
+        property<TestPlayer>("Neutral", "Team", &TestPlayer::neutral, PropertyFlags::Standard);
+        property<TestPlayer>(
+            "Character", "Data", [](const TestPlayer* p) { return p->character.get(); },
+            [](TestPlayer* p, Instance* c) { p->character = shared_from(c); }, PropertyFlags::Standard);
+    });
+}
 
 std::shared_ptr<Controller> TestControllerService::getController(Controller::ControllerType type, Instance*) {
     auto& c = controllers[type];

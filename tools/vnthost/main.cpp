@@ -11,7 +11,7 @@
 //
 //     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
 
-#include "core/registerClassDescriptors.h"
+#include "core/registerCore.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
 #include "core/xml/SerializerV2.h"
@@ -23,6 +23,7 @@
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
+#include "world/registerWorld.h"
 
 #include <chrono>
 #include <cstdio>
@@ -153,8 +154,6 @@ void save(DataModel* dataModel, const std::string& file) {
 }
 
 int run(const Options& options) {
-    registerClassDescriptors();
-    registerScript();
     Security::Impersonator identity(1);
     // Every script is read before the game starts, so that a missing file
     // ends the host before there is a run thread to stop.
@@ -240,6 +239,10 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reflected classes of every library, lowest layer first.
+    registerCore();
+    registerWorld();
+    registerScript();
     Options options;
     if (!parse(argc, argv, options)) {
         usage();

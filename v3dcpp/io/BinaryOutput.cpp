@@ -1,8 +1,8 @@
 #include "V3D/BinaryOutput.h"
 
 #include "V3D/Array.h"
-#include "V3D/FileUtil.h"
 #include "V3D/Filename.h"
+#include "V3D/FileUtil.h"
 #include "V3D/StringUtils.h"
 #include "V3D/System.h"
 

@@ -5,7 +5,6 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/StringConverter.h"
-#include "core/registerClassDescriptors.h"
 #include "core/settings/DebugSettings.h"
 #include "core/TextFormat.h"
 #include "physics/collision/BlockBlockContact.h"
@@ -43,17 +42,7 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&DataModel::classDescriptor);
-
-SignalDesc<DataModel, void()> eventClose("Close");
-BoundFuncDesc<DataModel, void()> funcClearContent([](DataModel* d) { d->clearContent(); }, "ClearContent", {}, 1);
-BoundFuncDesc<DataModel, void()> funcClose([](DataModel* d) { d->runExitVerb(); }, "Close", {}, 1);
-BoundFuncDesc<DataModel, void(std::string)> funcSetMessage(
-    [](DataModel* d, std::string text) { d->setMessage(text); }, "SetMessage", {{"message"}}, 1);
-BoundFuncDesc<DataModel, void()> funcClearMessage([](DataModel* d) { d->setMessage(std::string()); },
-                                                  "ClearMessage", {}, 1);
-BoundFuncDesc<DataModel, void()> funcSetMessageBrickCount([](DataModel* d) { d->setMessage("[[[progress]]]"); },
-                                                          "SetMessageBrickCount", {}, 1);
+const SignalDesc<DataModel, void()>* eventClose = nullptr;
 
 // "ItemChanged" is declared on every instance; only the data model fires it.
 const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>& itemChangedSignal() {
@@ -100,6 +89,18 @@ std::string printf1(const char* format, double value) {
 }
 
 }  // namespace
+
+void DataModel::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    eventClose = &signal<DataModel, void()>("Close");
+    function<DataModel, void()>([](DataModel* d) { d->clearContent(); }, "ClearContent", {}, 1);
+    function<DataModel, void()>([](DataModel* d) { d->runExitVerb(); }, "Close", {}, 1);
+    function<DataModel, void(std::string)>([](DataModel* d, std::string text) { d->setMessage(text); }, "SetMessage",
+                                           {{"message"}}, 1);
+    function<DataModel, void()>([](DataModel* d) { d->setMessage(std::string()); }, "ClearMessage", {}, 1);
+    function<DataModel, void()>([](DataModel* d) { d->setMessage("[[[progress]]]"); }, "SetMessageBrickCount", {}, 1);
+}
 
 std::string formatCpuTime(double t) {
     if (t <= 0.0)
@@ -200,7 +201,7 @@ void DataModel::close(const std::shared_ptr<DataModel>& dataModel, bool joinRunT
         runService->joinRunThread();
     Lock lock(dataModel);
     dataModel->Notifier<ServiceProvider, Closing>::notify(Closing());
-    eventClose.raise(dataModel.get());
+    eventClose->raise(dataModel.get());
     dataModel->clearContent();
     dataModel->removeAllChildren();
     dataModel->clearServices();

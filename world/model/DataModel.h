@@ -34,6 +34,10 @@ class DataModel : public DescribedNonCreatable<DataModel, ServiceProvider, sData
                   public Evaluator,
                   public Listener<RunService, RunTransition> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     // The scoped lock of a data model's recursive mutex. It holds the mutex
     // by shared pointer, so a held lock keeps the mutex alive even if the
     // data model goes meanwhile; a null data model locks nothing.

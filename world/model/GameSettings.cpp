@@ -1,29 +1,21 @@
 #include "world/model/GameSettings.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 
 namespace VNT {
 
 const char sGameSettings[] = "GameSettings";
 
-namespace {
-
-using namespace Reflection;
-
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-const ClassDescriptorRegistration registration(&GameSettings::classDescriptor);
-const GameSettings::Creator gameSettingsCreator;
-
-BoundProp<GameSettings, bool> propFunnyPhysics("FunnyPhysics", "Debug", &GameSettings::funnyPhysics, BOTH);
-BoundProp<GameSettings, std::int32_t> propChatHistory("ChatHistory", "Online", &GameSettings::chatHistory, BOTH);
-BoundProp<GameSettings, std::int32_t> propChatScrollLength("ChatScrollLength", "Online",
-                                                           &GameSettings::chatScrollLength, BOTH);
-BoundProp<GameSettings, bool> propSoundEnabled("SoundEnabled", "Sound", &GameSettings::soundEnabled, BOTH);
-BoundProp<GameSettings, bool> propSoftwareSound("SoftwareSound", "Sound", &GameSettings::softwareSound, BOTH);
-
-}  // namespace
+void GameSettings::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    property<GameSettings>("FunnyPhysics", "Debug", &GameSettings::funnyPhysics, PropertyFlags::Standard);
+    property<GameSettings>("ChatHistory", "Online", &GameSettings::chatHistory, PropertyFlags::Standard);
+    property<GameSettings>("ChatScrollLength", "Online", &GameSettings::chatScrollLength, PropertyFlags::Standard);
+    property<GameSettings>("SoundEnabled", "Sound", &GameSettings::soundEnabled, PropertyFlags::Standard);
+    property<GameSettings>("SoftwareSound", "Sound", &GameSettings::softwareSound, PropertyFlags::Standard);
+}
 
 GameSettings::GameSettings() { setName("Game Options"); }
 

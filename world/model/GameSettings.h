@@ -12,6 +12,10 @@ extern const char sGameSettings[];
 
 class GameSettings : public GlobalSettingsItem<GameSettings, sGameSettings> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     GameSettings();
 
     // Reflected directly; readers take the item each time they need a value.

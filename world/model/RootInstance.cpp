@@ -1,7 +1,6 @@
 #include "world/model/RootInstance.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "physics/World.h"
 #include "platform/win/Prompt.h"
@@ -24,8 +23,6 @@ namespace VNT {
 const char sRootInstance[] = "RootInstance";
 
 namespace {
-
-const ClassDescriptorRegistration registration(&RootInstance::classDescriptor);
 
 const V3D::Vector3 kGrid(1.0f, 0.1f, 1.0f);
 
@@ -59,6 +56,8 @@ bool readReflected(Instance* instance, const char* name, T& value) {
 }
 
 }  // namespace
+
+void RootInstance::registerClass() { classDescriptor(); }
 
 RootInstance::RootInstance() : viewRect(0.0f, 0.0f, 800.0f, 600.0f), world(std::make_unique<World>()) {}
 

@@ -21,6 +21,10 @@ extern const char sRootInstance[];
 
 class RootInstance : public DescribedNonCreatable<RootInstance, ModelInstance, sRootInstance> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     // How inserted instances are placed: parented where they are, moved
     // clear of other parts, or dropped in front of the user.
     enum InsertKind { INSERT_IN_PLACE = 0, INSERT_LIFTED = 1, INSERT_INTERACTIVE = 2 };

@@ -2,7 +2,6 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
@@ -22,15 +21,8 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&RunService::classDescriptor);
-
-const RunService::Creator runServiceCreator;
-
-SignalDesc<RunService, void(float, float)> eventStepped("Stepped", {"time", "step"});
-SignalDesc<RunService, void(float)> eventHeartbeat("Heartbeat", {"interval"});
-BoundFuncDesc<RunService, void()> funcRun([](RunService* s) { s->setRunState(RS_RUNNING); }, "Run", {}, 1);
-BoundFuncDesc<RunService, void()> funcPause([](RunService* s) { s->setRunState(RS_PAUSED); }, "Pause", {}, 1);
-BoundFuncDesc<RunService, void()> funcReset([](RunService* s) { s->setRunState(RS_STOPPED); }, "Reset", {}, 1);
+const SignalDesc<RunService, void(float, float)>* eventStepped = nullptr;
+const SignalDesc<RunService, void(float)>* eventHeartbeat = nullptr;
 
 // Seconds of the high-resolution counter; counter and frequency are read on
 // every call.
@@ -45,6 +37,17 @@ double now() {
 std::chrono::duration<double> seconds(double s) { return std::chrono::duration<double>(s); }
 
 }  // namespace
+
+void RunService::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    eventStepped = &signal<RunService, void(float, float)>("Stepped", {"time", "step"});
+    eventHeartbeat = &signal<RunService, void(float)>("Heartbeat", {"interval"});
+    function<RunService, void()>([](RunService* s) { s->setRunState(RS_RUNNING); }, "Run", {}, 1);
+    function<RunService, void()>([](RunService* s) { s->setRunState(RS_PAUSED); }, "Pause", {}, 1);
+    function<RunService, void()>([](RunService* s) { s->setRunState(RS_STOPPED); }, "Reset", {}, 1);
+}
 
 RunService::RunService() : DescribedCreatable("Run Service") { loopStopwatch.tick(); }
 
@@ -248,13 +251,13 @@ void RunService::runPostedCallbacks() {
 void RunService::stepped(float dt) {
     gameTime += dt;
     Notifier<RunService, Stepped>::notify(Stepped{static_cast<float>(gameTime), dt});
-    eventStepped.raise(this, static_cast<float>(gameTime), dt);
+    eventStepped->raise(this, static_cast<float>(gameTime), dt);
 }
 
 void RunService::heartbeat(float dt) {
     runPostedCallbacks();
     Notifier<RunService, Heartbeat>::notify(Heartbeat{static_cast<float>(gameTime), dt});
-    eventHeartbeat.raise(this, dt);
+    eventHeartbeat->raise(this, dt);
 }
 
 void RunService::onAncestorChanged(const AncestorChanged& event) {

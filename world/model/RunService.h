@@ -51,6 +51,10 @@ class RunService : public DescribedCreatable<RunService, Instance, sRunService>,
                    public Notifier<RunService, RunState>,
                    public Service {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     using Instance::addListener;
     using Instance::removeListener;
     using Notifier<RunService, Heartbeat>::addListener;

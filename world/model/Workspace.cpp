@@ -4,7 +4,6 @@
 #include "core/IDataState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/settings/DebugSettings.h"
 #include "core/stats/StatsService.h"
 #include "core/xml/SerializerV2.h"
@@ -30,24 +29,7 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&Workspace::classDescriptor);
-
-RefPropDescriptor<Workspace, Instance> propCurrentCamera("CurrentCamera", "Data", &Workspace::getCurrentCamera,
-                                                         &Workspace::setCurrentCamera,
-                                                         PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
-BoundFuncDesc<Workspace, std::shared_ptr<const Instances>(ContentId)> funcInsertContent(
-    [](Workspace* w, ContentId url) { return w->insertContent(url); }, "InsertContent", {{"url"}}, 1);
-BoundFuncDesc<Workspace, void(std::shared_ptr<const Instances>)> funcMakeJoints(
-    [](Workspace* w, std::shared_ptr<const Instances> list) { w->makeJoints(list); }, "MakeJoints", {{"objects"}},
-    1);
-BoundFuncDesc<Workspace, void(std::shared_ptr<const Instances>)> funcBreakJoints(
-    [](Workspace* w, std::shared_ptr<const Instances> list) { w->breakJoints(list); }, "BreakJoints",
-    {{"objects"}}, 1);
-BoundFuncDesc<Workspace, void(bool)> funcSetPhysicsThrottleEnabled(
-    [](Workspace* w, bool value) { w->setPhysicsThrottleEnabled(value); }, "SetPhysicsThrottleEnabled", {{"value"}},
-    1);
-BoundFuncDesc<Workspace, void()> funcZoomToExtents([](Workspace* w) { w->zoomToExtents(); }, "ZoomToExtents", {},
-                                                   1);
+const PropertyDescriptor* propCurrentCamera = nullptr;
 
 bool hasChildOfClass(const Instance* instance, const char* className) {
     if (auto list = instance->getChildren())
@@ -75,6 +57,24 @@ void forEachListedPart(Instance* instance, const F& f) {
 }
 
 }  // namespace
+
+void Workspace::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    propCurrentCamera = &property<Workspace>("CurrentCamera", "Data", &Workspace::getCurrentCamera,
+                                             &Workspace::setCurrentCamera, PropertyFlags::Standard);
+    function<Workspace, std::shared_ptr<const Instances>(ContentId)>(
+        [](Workspace* w, ContentId url) { return w->insertContent(url); }, "InsertContent", {{"url"}}, 1);
+    function<Workspace, void(std::shared_ptr<const Instances>)>(
+        [](Workspace* w, std::shared_ptr<const Instances> list) { w->makeJoints(list); }, "MakeJoints", {{"objects"}},
+        1);
+    function<Workspace, void(std::shared_ptr<const Instances>)>(
+        [](Workspace* w, std::shared_ptr<const Instances> list) { w->breakJoints(list); }, "BreakJoints", {{"objects"}},
+        1);
+    function<Workspace, void(bool)>([](Workspace* w, bool value) { w->setPhysicsThrottleEnabled(value); },
+                                    "SetPhysicsThrottleEnabled", {{"value"}}, 1);
+    function<Workspace, void()>([](Workspace* w) { w->zoomToExtents(); }, "ZoomToExtents", {}, 1);
+}
 
 Workspace::Workspace(IDataState* dataState)
     : DescribedNonCreatable(),
@@ -219,7 +219,7 @@ void Workspace::setCurrentCamera(Instance* camera) {
     if (camera == currentCamera.get())
         return;
     currentCamera = shared_from(camera);
-    raisePropertyChanged(&propCurrentCamera);
+    raisePropertyChanged(propCurrentCamera);
 }
 
 Instance* Workspace::getCamera() const { return currentCamera ? currentCamera.get() : defaultCamera.get(); }

@@ -55,6 +55,10 @@ class Workspace : public DescribedNonCreatable<Workspace, RootInstance, sWorkspa
                   public Listener<RunService, Heartbeat>,
                   public Listener<ServiceProvider, ServiceAdded> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     using Instance::addListener;
     using Instance::removeListener;
     using Notifier<Workspace, DrawChanged>::addListener;

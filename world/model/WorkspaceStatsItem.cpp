@@ -1,6 +1,5 @@
 #include "world/model/WorkspaceStatsItem.h"
 
-#include "core/registerClassDescriptors.h"
 #include "core/stats/ProfilingItem.h"
 #include "core/stats/TypedStatsItem.h"
 #include "physics/kernel/Kernel.h"
@@ -19,8 +18,6 @@ const char sWorkspaceStatsItem[] = "WorkspaceStatsItem";
 
 namespace {
 
-const ClassDescriptorRegistration registration(&WorkspaceStatsItem::classDescriptor);
-
 template <class T>
 void addTyped(Stats::Item* parent, const char* name, std::function<T()> getter) {
     std::shared_ptr<Stats::TypedStatsItem<T>> item =
@@ -36,6 +33,8 @@ double share(RunService* run, double part) {
 }
 
 }  // namespace
+
+void WorkspaceStatsItem::registerClass() { classDescriptor(); }
 
 WorkspaceStatsItem::WorkspaceStatsItem(Workspace* workspace, World* world, RunService* run) {
     setName("Workspace");

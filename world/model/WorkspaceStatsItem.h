@@ -16,6 +16,10 @@ extern const char sWorkspaceStatsItem[];
 
 class WorkspaceStatsItem : public DescribedNonCreatable<WorkspaceStatsItem, Stats::Item, sWorkspaceStatsItem> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     // Builds the whole subtree; the workspace, its world and the run service
     // (which may be null) must outlive the item.
     WorkspaceStatsItem(Workspace* workspace, World* world, RunService* runService);

@@ -1,7 +1,6 @@
 #include "world/parts/Decal.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 
 namespace VNT {
 
@@ -11,16 +10,22 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-const ClassDescriptorRegistration registration(&Decal::classDescriptor);
-const Decal::Creator decalCreator;
-
-PropDescriptor<Decal, TextureId> propTexture("Texture", "Appearance", &Decal::getTexture, &Decal::setTexture, BOTH);
-PropDescriptor<Decal, float> propSpecular("Specular", "Appearance", &Decal::getSpecular, &Decal::setSpecular, BOTH);
-PropDescriptor<Decal, float> propShiny("Shiny", "Appearance", &Decal::getShiny, &Decal::setShiny, BOTH);
+const PropertyDescriptor* propTexture = nullptr;
+const PropertyDescriptor* propSpecular = nullptr;
+const PropertyDescriptor* propShiny = nullptr;
 
 }  // namespace
+
+void Decal::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propTexture =
+        &property<Decal>("Texture", "Appearance", &Decal::getTexture, &Decal::setTexture, PropertyFlags::Standard);
+    propSpecular =
+        &property<Decal>("Specular", "Appearance", &Decal::getSpecular, &Decal::setSpecular, PropertyFlags::Standard);
+    propShiny = &property<Decal>("Shiny", "Appearance", &Decal::getShiny, &Decal::setShiny, PropertyFlags::Standard);
+}
 
 Decal::Decal() { setName("Decal"); }
 
@@ -28,21 +33,21 @@ void Decal::setTexture(const TextureId& value) {
     if (value.toString() == texture.toString())
         return;
     texture = value;
-    raisePropertyChanged(&propTexture);
+    raisePropertyChanged(propTexture);
 }
 
 void Decal::setSpecular(float value) {
     if (value == specular || !(value >= 0.0f))
         return;
     specular = value;
-    raisePropertyChanged(&propSpecular);
+    raisePropertyChanged(propSpecular);
 }
 
 void Decal::setShiny(float value) {
     if (value == shiny || !(value > 0.0f))
         return;
     shiny = value;
-    raisePropertyChanged(&propShiny);
+    raisePropertyChanged(propShiny);
 }
 
 }  // namespace VNT

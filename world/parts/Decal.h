@@ -11,6 +11,10 @@ extern const char sDecal[];
 
 class Decal : public DescribedCreatable<Decal, FaceInstance, sDecal> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     Decal();
 
     const TextureId& getTexture() const { return texture; }

@@ -1,7 +1,6 @@
 #include "world/parts/FaceInstance.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "world/interfaces/Adorn.h"
 #include "world/model/WorldEnums.h"
 #include "world/parts/PartInstance.h"
@@ -14,18 +13,22 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&FaceInstance::classDescriptor);
-
-EnumPropDescriptor<FaceInstance, NormalId> propFace("Face", "Data", &FaceInstance::getFace, &FaceInstance::setFace,
-                                                    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+const PropertyDescriptor* propFace = nullptr;
 
 }  // namespace
+
+void FaceInstance::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    propFace = &property<FaceInstance>("Face", "Data", &FaceInstance::getFace, &FaceInstance::setFace,
+                                       PropertyFlags::Standard);
+}
 
 void FaceInstance::setFace(NormalId value) {
     if (value == face)
         return;
     face = value;
-    raisePropertyChanged(&propFace);
+    raisePropertyChanged(propFace);
 }
 
 bool FaceInstance::askSetParent(const Instance* parent) const {

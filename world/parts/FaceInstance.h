@@ -14,6 +14,10 @@ extern const char sFaceInstance[];
 
 class FaceInstance : public DescribedNonCreatable<FaceInstance, Instance, sFaceInstance>, public IRenderable {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     NormalId getFace() const { return face; }
     // Stores a different face and announces the change of "Face".
     void setFace(NormalId value);

@@ -2,7 +2,6 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/settings/DebugSettings.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/IModelModifier.h"
@@ -21,36 +20,8 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&ModelInstance::classDescriptor);
-
-const ModelInstance::Creator modelCreator;
-
-// Files of older worlds name models "PhysicalCharacter".
-struct AliasCreator {
-    AliasCreator() { Creatable<Instance>::registerCreator(Name::declare("PhysicalCharacter"), &modelCreator); }
-    ~AliasCreator() { Creatable<Instance>::unregisterCreator(Name::declare("PhysicalCharacter"), &modelCreator); }
-} aliasCreator;
-
-PropDescriptor<ModelInstance, V3D::CoordinateFrame> propModelInPrimary("ModelInPrimary", "Data",
-                                                                       &ModelInstance::getModelInPrimary,
-                                                                       &ModelInstance::setModelInPrimary,
-                                                                       PropertyDescriptor::STREAMING);
-RefPropDescriptor<ModelInstance, Instance> propPrimaryPart(
-    "PrimaryPart", "Data",
-    [](const ModelInstance* model) -> Instance* { return const_cast<ModelInstance*>(model)->getPrimaryPart(); },
-    [](ModelInstance* model, Instance* value) {
-        auto* part = dynamic_cast<PartInstance*>(value);
-        if (value && !part)
-            throw BadCast();
-        model->setPrimaryPart(part);
-    },
-    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
-BoundFuncDesc<ModelInstance, void()> funcBreakJoints(&ModelInstance::breakJoints, "BreakJoints", {});
-BoundFuncDesc<ModelInstance, void()> funcMakeJoints(&ModelInstance::makeJoints, "MakeJoints", {});
-BoundFuncDesc<ModelInstance, void(V3D::Vector3)> funcMove(
-    [](ModelInstance* model, V3D::Vector3 location) { model->moveTo(location); }, "move", {{"location"}});
-BoundFuncDesc<ModelInstance, void(V3D::Vector3)> funcMoveTo(
-    [](ModelInstance* model, V3D::Vector3 location) { model->moveTo(location); }, "MoveTo", {{"location"}});
+const PropertyDescriptor* propModelInPrimary = nullptr;
+const PropertyDescriptor* propPrimaryPart = nullptr;
 
 // Parts get their own call; models are walked; anything else, with all below
 // it, is skipped.
@@ -66,6 +37,31 @@ void forEachPartOfModel(Instance* model, const F& f) {
 }
 
 }  // namespace
+
+void ModelInstance::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    // Files of older worlds name models "PhysicalCharacter".
+    Creatable<Instance>::registerCreator(Name::declare("PhysicalCharacter"), &creator());
+    propModelInPrimary = &property<ModelInstance>("ModelInPrimary", "Data", &ModelInstance::getModelInPrimary,
+                                                  &ModelInstance::setModelInPrimary, PropertyFlags::Streamed);
+    propPrimaryPart = &property<ModelInstance>(
+        "PrimaryPart", "Data",
+        [](const ModelInstance* model) -> Instance* { return const_cast<ModelInstance*>(model)->getPrimaryPart(); },
+        [](ModelInstance* model, Instance* value) {
+            auto* part = dynamic_cast<PartInstance*>(value);
+            if (value && !part)
+                throw BadCast();
+            model->setPrimaryPart(part);
+        },
+        PropertyFlags::Standard);
+    function<ModelInstance, void()>(&ModelInstance::breakJoints, "BreakJoints", {});
+    function<ModelInstance, void()>(&ModelInstance::makeJoints, "MakeJoints", {});
+    function<ModelInstance, void(V3D::Vector3)>(
+        [](ModelInstance* model, V3D::Vector3 location) { model->moveTo(location); }, "move", {{"location"}});
+    function<ModelInstance, void(V3D::Vector3)>(
+        [](ModelInstance* model, V3D::Vector3 location) { model->moveTo(location); }, "MoveTo", {{"location"}});
+}
 
 ModelInstance::ModelInstance() = default;
 
@@ -131,7 +127,7 @@ void ModelInstance::setPrimaryPart(PartInstance* part) {
             setModelCachesDirty();
         }
     }
-    raisePropertyChanged(&propPrimaryPart);
+    raisePropertyChanged(propPrimaryPart);
 }
 
 void ModelInstance::setModelInPrimary(const V3D::CoordinateFrame& frame) {
@@ -139,7 +135,7 @@ void ModelInstance::setModelInPrimary(const V3D::CoordinateFrame& frame) {
         return;
     modelInPrimary = frame;
     setModelCachesDirty();
-    raisePropertyChanged(&propModelInPrimary);
+    raisePropertyChanged(propModelInPrimary);
 }
 
 void ModelInstance::setModelFrontLookAt(const V3D::Vector3& point) {

@@ -23,6 +23,10 @@ class ModelInstance : public DescribedCreatable<ModelInstance, PVInstance, sMode
                       public IRenderable,
                       public ICameraSubject {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     ModelInstance();
     ~ModelInstance() override;
 

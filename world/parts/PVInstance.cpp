@@ -3,7 +3,6 @@
 #include "world/interfaces/IControllerService.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "core/xml/XmlElement.h"
 #include "world/interfaces/Adorn.h"
@@ -18,20 +17,22 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&PVInstance::classDescriptor);
-
-// Write-only: older files name the frame of an instance's corner.
-PropDescriptor<PVInstance, V3D::CoordinateFrame> propCoordinateFrame("CoordinateFrame", "Data", nullptr,
-                                                                     &PVInstance::setStoredFrame, 0);
-PropDescriptor<PVInstance, bool> propControllerFlagShown("ControllerFlagShown", "Appearance",
-                                                         &PVInstance::getControllerFlagShown,
-                                                         &PVInstance::setControllerFlagShown,
-                                                         PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
-EnumPropDescriptor<PVInstance, Controller::ControllerType> propController(
-    "Controller", "Behavior", &PVInstance::getControllerType, &PVInstance::setControllerType,
-    PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING);
+const PropertyDescriptor* propControllerFlagShown = nullptr;
+const PropertyDescriptor* propController = nullptr;
 
 }  // namespace
+
+void PVInstance::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    // Write-only: older files name the frame of an instance's corner.
+    property<PVInstance>("CoordinateFrame", "Data", nullptr, &PVInstance::setStoredFrame, 0);
+    propControllerFlagShown =
+        &property<PVInstance>("ControllerFlagShown", "Appearance", &PVInstance::getControllerFlagShown,
+                              &PVInstance::setControllerFlagShown, PropertyFlags::Standard);
+    propController = &property<PVInstance>("Controller", "Behavior", &PVInstance::getControllerType,
+                                           &PVInstance::setControllerType, PropertyFlags::Standard);
+}
 
 PVInstance::PVInstance() = default;
 
@@ -111,14 +112,14 @@ void PVInstance::setControllerType(Controller::ControllerType type) {
     controllerType = type;
     invalidateControllerUp();
     invalidateControllerDown();
-    raisePropertyChanged(&propController);
+    raisePropertyChanged(propController);
 }
 
 void PVInstance::setControllerFlagShown(bool value) {
     if (value == controllerFlagShown)
         return;
     controllerFlagShown = value;
-    raisePropertyChanged(&propControllerFlagShown);
+    raisePropertyChanged(propControllerFlagShown);
 }
 
 void PVInstance::setStoredFrame(const V3D::CoordinateFrame& frame) {

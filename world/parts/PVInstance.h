@@ -30,6 +30,10 @@ class PVInstance : public DescribedNonCreatable<PVInstance, Instance, sPVInstanc
                    public IPrimaryPart,
                    public ILocation {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     ~PVInstance() override;
 
     // Controllers.

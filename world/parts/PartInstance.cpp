@@ -3,7 +3,6 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/settings/DebugSettings.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/joints/Joint.h"
@@ -38,65 +37,30 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&PartInstance::classDescriptor);
+const PropertyDescriptor* propCFrame = nullptr;
+const PropertyDescriptor* propPosition = nullptr;
+const PropertyDescriptor* propVelocity = nullptr;
+const PropertyDescriptor* propRotVelocity = nullptr;
 
-const int SHOWN = PropertyDescriptor::PUBLIC;
-const int STREAMED = PropertyDescriptor::STREAMING;
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
+const PropertyDescriptor* propShapeStreamed = nullptr;
+const PropertyDescriptor* propShape = nullptr;
+const PropertyDescriptor* propColor = nullptr;
+const PropertyDescriptor* propBrickColor = nullptr;
+const PropertyDescriptor* propTransparency = nullptr;
+const PropertyDescriptor* propReflectance = nullptr;
+const PropertyDescriptor* propLocked = nullptr;
+const PropertyDescriptor* propAnchored = nullptr;
+const PropertyDescriptor* propCanCollide = nullptr;
+const PropertyDescriptor* propRenderImportance = nullptr;
+const PropertyDescriptor* propSize = nullptr;
+const PropertyDescriptor* propSizeStreamed = nullptr;
 
-const PartInstance::Creator partCreator;
-
-PropDescriptor<PartInstance, V3D::CoordinateFrame> propCFrame("CFrame", "Data", &PartInstance::getCoordinateFrame,
-                                                              &PartInstance::setCoordinateFrame, BOTH);
-PropDescriptor<PartInstance, V3D::Vector3> propPosition("Position", "Data", &PartInstance::getPosition,
-                                                        &PartInstance::setPosition, SHOWN);
-PropDescriptor<PartInstance, V3D::Vector3> propVelocity("Velocity", "Data", &PartInstance::getVelocity,
-                                                        &PartInstance::setVelocity, BOTH);
-PropDescriptor<PartInstance, V3D::Vector3> propRotVelocity("RotVelocity", "Data", &PartInstance::getRotVelocity,
-                                                           &PartInstance::setRotVelocity, BOTH);
-BoundFuncDesc<PartInstance, void()> funcBreakJoints(&PartInstance::breakJoints, "BreakJoints", {});
-BoundFuncDesc<PartInstance, void()> funcMakeJoints(&PartInstance::makeJoints, "MakeJoints", {});
-BoundFuncDesc<PartInstance, float()> funcGetMass([](PartInstance* part) { return part->getMass(); }, "GetMass",
-                                                 {});
-EnumPropDescriptor<PartInstance, Part::PartType> propShapeStreamed("shape", "Part", &PartInstance::getShape,
-                                                                   &PartInstance::setShape, STREAMED);
-EnumPropDescriptor<PartInstance, Part::PartType> propShape("Shape", "Part", &PartInstance::getShape,
-                                                           &PartInstance::setShapeUi, SHOWN);
-PropDescriptor<PartInstance, V3D::Color3> propColor("Color", "Appearance", &PartInstance::getColor,
-                                                    &PartInstance::setColor, 0);
-PropDescriptor<PartInstance, BrickColor> propBrickColor("BrickColor", "Appearance", &PartInstance::getBrickColor,
-                                                        &PartInstance::setBrickColor, BOTH);
-PropDescriptor<PartInstance, float> propTransparency("Transparency", "Appearance", &PartInstance::getTransparency,
-                                                     &PartInstance::setTransparency, BOTH);
-PropDescriptor<PartInstance, float> propReflectance("Reflectance", "Appearance", &PartInstance::getReflectance,
-                                                    &PartInstance::setReflectance, BOTH);
-PropDescriptor<PartInstance, bool> propLocked("Locked", "Behavior", &PartInstance::getLocked,
-                                              &PartInstance::setLocked, BOTH);
-PropDescriptor<PartInstance, bool> propAnchored("Anchored", "Behavior", &PartInstance::getAnchored,
-                                                &PartInstance::setAnchored, BOTH);
-PropDescriptor<PartInstance, bool> propCanCollide("CanCollide", "Behavior", &PartInstance::getCanCollide,
-                                                  &PartInstance::setCanCollide, BOTH);
-PropDescriptor<PartInstance, float> propRenderImportance("RenderImportance", "Behavior",
-                                                         &PartInstance::getRenderImportance,
-                                                         &PartInstance::setRenderImportance, 0);
-PropDescriptor<PartInstance, V3D::Vector3> propSize("Size", "Part", &PartInstance::getSize,
-                                                    &PartInstance::setSizeUi, SHOWN);
-PropDescriptor<PartInstance, V3D::Vector3> propSizeStreamed("size", "Part", &PartInstance::getSize,
-                                                            &PartInstance::setSize, STREAMED);
-EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactorUi("formFactor", "Part",
-                                                                            &PartInstance::getFormFactor,
-                                                                            &PartInstance::setFormFactorUi, SHOWN);
-EnumPropDescriptor<PartInstance, PartInstance::FormFactor> propFormFactor("FormFactor", "Part",
-                                                                          &PartInstance::getFormFactor,
-                                                                          &PartInstance::setFormFactor, STREAMED);
-PropDescriptor<PartInstance, float> propElasticity("Elasticity", "Part", &PartInstance::getElasticity,
-                                                   &PartInstance::setElasticity, BOTH);
-PropDescriptor<PartInstance, float> propFriction("Friction", "Part", &PartInstance::getFriction,
-                                                 &PartInstance::setFriction, BOTH);
-SignalDesc<PartInstance, void(std::shared_ptr<Instance>)> eventTouched("Touched", {"part"});
-SignalDesc<PartInstance, void()> eventOutfitChanged("OutfitChanged");
-PropDescriptor<PartInstance, bool> propDraggingV1("DraggingV1", "Behavior", &PartInstance::getDragging,
-                                                  &PartInstance::setDragging, STREAMED);
+const PropertyDescriptor* propFormFactor = nullptr;
+const PropertyDescriptor* propElasticity = nullptr;
+const PropertyDescriptor* propFriction = nullptr;
+const SignalDesc<PartInstance, void(std::shared_ptr<Instance>)>* eventTouched = nullptr;
+const SignalDesc<PartInstance, void()>* eventOutfitChanged = nullptr;
+const PropertyDescriptor* propDraggingV1 = nullptr;
 
 // The faces in the order of the part's surface handles.
 const NormalId surfaceOrder[6] = {FaceTop, FaceBottom, FaceLeft, FaceRight, FaceFront, FaceBack};
@@ -118,8 +82,59 @@ int surfaceSlot(NormalId face) {
     }
 }
 
-
 }  // namespace
+
+void PartInstance::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propCFrame = &property<PartInstance>("CFrame", "Data", &PartInstance::getCoordinateFrame,
+                                         &PartInstance::setCoordinateFrame, PropertyFlags::Standard);
+    propPosition = &property<PartInstance>("Position", "Data", &PartInstance::getPosition, &PartInstance::setPosition,
+                                           PropertyFlags::Shown);
+    propVelocity = &property<PartInstance>("Velocity", "Data", &PartInstance::getVelocity, &PartInstance::setVelocity,
+                                           PropertyFlags::Standard);
+    propRotVelocity = &property<PartInstance>("RotVelocity", "Data", &PartInstance::getRotVelocity,
+                                              &PartInstance::setRotVelocity, PropertyFlags::Standard);
+    function<PartInstance, void()>(&PartInstance::breakJoints, "BreakJoints", {});
+    function<PartInstance, void()>(&PartInstance::makeJoints, "MakeJoints", {});
+    function<PartInstance, float()>([](PartInstance* part) { return part->getMass(); }, "GetMass", {});
+    propShapeStreamed = &property<PartInstance>("shape", "Part", &PartInstance::getShape, &PartInstance::setShape,
+                                                PropertyFlags::Streamed);
+    propShape = &property<PartInstance>("Shape", "Part", &PartInstance::getShape, &PartInstance::setShapeUi,
+                                        PropertyFlags::Shown);
+    propColor = &property<PartInstance>("Color", "Appearance", &PartInstance::getColor, &PartInstance::setColor, 0);
+    propBrickColor = &property<PartInstance>("BrickColor", "Appearance", &PartInstance::getBrickColor,
+                                             &PartInstance::setBrickColor, PropertyFlags::Standard);
+    propTransparency = &property<PartInstance>("Transparency", "Appearance", &PartInstance::getTransparency,
+                                               &PartInstance::setTransparency, PropertyFlags::Standard);
+    propReflectance = &property<PartInstance>("Reflectance", "Appearance", &PartInstance::getReflectance,
+                                              &PartInstance::setReflectance, PropertyFlags::Standard);
+    propLocked = &property<PartInstance>("Locked", "Behavior", &PartInstance::getLocked, &PartInstance::setLocked,
+                                         PropertyFlags::Standard);
+    propAnchored = &property<PartInstance>("Anchored", "Behavior", &PartInstance::getAnchored,
+                                           &PartInstance::setAnchored, PropertyFlags::Standard);
+    propCanCollide = &property<PartInstance>("CanCollide", "Behavior", &PartInstance::getCanCollide,
+                                             &PartInstance::setCanCollide, PropertyFlags::Standard);
+    propRenderImportance = &property<PartInstance>("RenderImportance", "Behavior", &PartInstance::getRenderImportance,
+                                                   &PartInstance::setRenderImportance, 0);
+    propSize =
+        &property<PartInstance>("Size", "Part", &PartInstance::getSize, &PartInstance::setSizeUi, PropertyFlags::Shown);
+    propSizeStreamed = &property<PartInstance>("size", "Part", &PartInstance::getSize, &PartInstance::setSize,
+                                               PropertyFlags::Streamed);
+    property<PartInstance>("formFactor", "Part", &PartInstance::getFormFactor, &PartInstance::setFormFactorUi,
+                           PropertyFlags::Shown);
+    propFormFactor = &property<PartInstance>("FormFactor", "Part", &PartInstance::getFormFactor,
+                                             &PartInstance::setFormFactor, PropertyFlags::Streamed);
+    propElasticity = &property<PartInstance>("Elasticity", "Part", &PartInstance::getElasticity,
+                                             &PartInstance::setElasticity, PropertyFlags::Standard);
+    propFriction = &property<PartInstance>("Friction", "Part", &PartInstance::getFriction, &PartInstance::setFriction,
+                                           PropertyFlags::Standard);
+    eventTouched = &signal<PartInstance, void(std::shared_ptr<Instance>)>("Touched", {"part"});
+    eventOutfitChanged = &signal<PartInstance, void()>("OutfitChanged");
+    propDraggingV1 = &property<PartInstance>("DraggingV1", "Behavior", &PartInstance::getDragging,
+                                             &PartInstance::setDragging, PropertyFlags::Streamed);
+}
 
 PartInstance::PartInstance()
     : surfaces{{this, surfaceOrder[0]}, {this, surfaceOrder[1]}, {this, surfaceOrder[2]},
@@ -165,8 +180,8 @@ void PartInstance::setCoordinateFrame(const V3D::CoordinateFrame& value) {
         primitive.setCoordinateFrame(frame);
         frameChanged();
     }
-    raisePropertyChanged(&propCFrame);
-    raisePropertyChanged(&propPosition);
+    raisePropertyChanged(propCFrame);
+    raisePropertyChanged(propPosition);
 }
 
 void PartInstance::setPosition(const V3D::Vector3& position) {
@@ -190,14 +205,14 @@ void PartInstance::setVelocity(const V3D::Vector3& velocity) {
     if (velocity == getVelocity())
         return;
     primitive.setVelocity(velocity, getRotVelocity());
-    raisePropertyChanged(&propVelocity);
+    raisePropertyChanged(propVelocity);
 }
 
 void PartInstance::setRotVelocity(const V3D::Vector3& velocity) {
     if (velocity == getRotVelocity())
         return;
     primitive.setVelocity(getVelocity(), velocity);
-    raisePropertyChanged(&propRotVelocity);
+    raisePropertyChanged(propRotVelocity);
 }
 
 void PartInstance::setFrameQuiet(const V3D::CoordinateFrame& frame) {
@@ -228,8 +243,8 @@ void PartInstance::moveOutOfOverlap() {
     const V3D::Vector3 moved = liftClear({&primitive}, V3D::Vector3(), w->getContactManager());
     if (moved != V3D::Vector3()) {
         frameChanged();
-        raisePropertyChanged(&propCFrame);
-        raisePropertyChanged(&propPosition);
+        raisePropertyChanged(propCFrame);
+        raisePropertyChanged(propPosition);
     }
 }
 
@@ -269,8 +284,8 @@ void PartInstance::setSize(const V3D::Vector3& value) {
     } else {
         primitive.setSize(size);
     }
-    raisePropertyChanged(&propSizeStreamed);
-    raisePropertyChanged(&propSize);
+    raisePropertyChanged(propSizeStreamed);
+    raisePropertyChanged(propSize);
     frameChanged();
 }
 
@@ -290,7 +305,7 @@ void PartInstance::setFormFactor(FormFactor value) {
     if (value == formFactor)
         return;
     formFactor = value;
-    raisePropertyChanged(&propFormFactor);
+    raisePropertyChanged(propFormFactor);
 }
 
 void PartInstance::setFormFactorUi(FormFactor value) {
@@ -300,7 +315,7 @@ void PartInstance::setFormFactorUi(FormFactor value) {
         return;
     breakJoints();
     formFactor = value;
-    raisePropertyChanged(&propFormFactor);
+    raisePropertyChanged(propFormFactor);
     const V3D::Vector3 size = primitive.getSize();
     const float height = std::max(1.0f, static_cast<float>(std::lround(size.y)));
     setSize(snapSize(V3D::Vector3(size.x, height, size.z)));
@@ -315,10 +330,10 @@ void PartInstance::setShape(Part::PartType value) {
     primitive.setGeometryType(shape == Part::BLOCK ? Geometry::BLOCK : Geometry::BALL);
     if (shape != Part::BLOCK && formFactor != SYMMETRIC) {
         formFactor = SYMMETRIC;
-        raisePropertyChanged(&propFormFactor);
+        raisePropertyChanged(propFormFactor);
     }
-    raisePropertyChanged(&propShapeStreamed);
-    raisePropertyChanged(&propShape);
+    raisePropertyChanged(propShapeStreamed);
+    raisePropertyChanged(propShape);
     recordDirty = true;
     if (IRenderableBucket* bucket = getBucket())
         bucket->onRenderableChanged(this);
@@ -368,8 +383,8 @@ void PartInstance::setBrickColor(BrickColor value) {
         return;
     brickColor = value;
     recordDirty = true;
-    raisePropertyChanged(&propBrickColor);
-    raisePropertyChanged(&propColor);
+    raisePropertyChanged(propBrickColor);
+    raisePropertyChanged(propColor);
 }
 
 void PartInstance::setColor(const V3D::Color3& color) { setBrickColor(BrickColor::closest(color)); }
@@ -379,49 +394,49 @@ void PartInstance::setTransparency(float value) {
         return;
     transparency = value;
     recordDirty = true;
-    raisePropertyChanged(&propTransparency);
+    raisePropertyChanged(propTransparency);
 }
 
 void PartInstance::setReflectance(float value) {
     if (value == reflectance)
         return;
     reflectance = value;
-    raisePropertyChanged(&propReflectance);
+    raisePropertyChanged(propReflectance);
 }
 
 void PartInstance::setLocked(bool value) {
     if (value == locked)
         return;
     locked = value;
-    raisePropertyChanged(&propLocked);
+    raisePropertyChanged(propLocked);
 }
 
 void PartInstance::setAnchored(bool value) {
     if (value == primitive.getAnchor())
         return;
     primitive.setAnchor(value);
-    raisePropertyChanged(&propAnchored);
+    raisePropertyChanged(propAnchored);
 }
 
 void PartInstance::setCanCollide(bool value) {
     if (value == !primitive.getPreventCollide())
         return;
     primitive.setPreventCollide(!value);
-    raisePropertyChanged(&propCanCollide);
+    raisePropertyChanged(propCanCollide);
 }
 
 void PartInstance::setDragging(bool value) {
     if (value == primitive.getDragAnchor())
         return;
     primitive.setDragAnchor(value);
-    raisePropertyChanged(&propDraggingV1);
+    raisePropertyChanged(propDraggingV1);
 }
 
 void PartInstance::setRenderImportance(float value) {
     if (value == renderImportance)
         return;
     renderImportance = value;
-    raisePropertyChanged(&propRenderImportance);
+    raisePropertyChanged(propRenderImportance);
 }
 
 void PartInstance::setElasticity(float value) {
@@ -429,7 +444,7 @@ void PartInstance::setElasticity(float value) {
     if (value == primitive.getElasticity())
         return;
     primitive.setElasticity(value);
-    raisePropertyChanged(&propElasticity);
+    raisePropertyChanged(propElasticity);
 }
 
 void PartInstance::setFriction(float value) {
@@ -437,7 +452,7 @@ void PartInstance::setFriction(float value) {
     if (value == primitive.getFriction())
         return;
     primitive.setFriction(value);
-    raisePropertyChanged(&propFriction);
+    raisePropertyChanged(propFriction);
 }
 
 void PartInstance::setFadeFactor(float value) {
@@ -445,7 +460,7 @@ void PartInstance::setFadeFactor(float value) {
         return;
     fadeFactor = value;
     recordDirty = true;
-    raisePropertyChanged(&propTransparency);
+    raisePropertyChanged(propTransparency);
 }
 
 float PartInstance::effectiveTransparency(const Instance* instance) {
@@ -523,9 +538,9 @@ bool PartInstance::isAligned() {
     return Math::fuzzyEq(snapped, reference, 0.00001f, 0.00001f);
 }
 
-void PartInstance::fireTouched(PartInstance* other) { eventTouched.raise(this, shared_from(other)); }
+void PartInstance::fireTouched(PartInstance* other) { eventTouched->raise(this, shared_from(other)); }
 
-void PartInstance::fireOutfitChanged() { eventOutfitChanged.raise(this); }
+void PartInstance::fireOutfitChanged() { eventOutfitChanged->raise(this); }
 
 bool PartInstance::isHingeOrMotorJoint(const Joint* joint) {
     const Joint::JointType type = joint->getJointType();
@@ -655,10 +670,7 @@ void PartInstance::setCanAggregate(bool value) {
         bucket->onRenderableChanged(this);
 }
 
-bool PartInstance::hasTouchedListeners() const {
-    auto* instance = eventTouched.findSignalInstance(this);
-    return instance && !static_cast<decltype(eventTouched)::TypedSignalInstance*>(instance)->signal.empty();
-}
+bool PartInstance::hasTouchedListeners() const { return eventTouched->hasHandlers(this); }
 
 // Camera subject.
 

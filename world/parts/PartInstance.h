@@ -42,6 +42,10 @@ class PartInstance : public DescribedCreatable<PartInstance, PVInstance, sPart>,
                      public IRenderable,
                      public ICameraSubject {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     enum FormFactor : std::int32_t { SYMMETRIC = 0, BRICK = 1, PLATE = 2 };
 
     PartInstance();

@@ -1,7 +1,6 @@
 #include "world/parts/SpecialShape.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 
 namespace VNT {
 
@@ -25,24 +24,29 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-const ClassDescriptorRegistration registration(&SpecialShape::classDescriptor);
-const SpecialShape::Creator specialShapeCreator;
-
-EnumPropDescriptor<SpecialShape, SpecialShape::MeshType> propMeshType("MeshType", "Data",
-                                                                      &SpecialShape::getMeshType,
-                                                                      &SpecialShape::setMeshType, BOTH);
-PropDescriptor<SpecialShape, V3D::Vector3> propScale("Scale", "Data", &SpecialShape::getScale,
-                                                     &SpecialShape::setScale, BOTH);
-PropDescriptor<SpecialShape, MeshId> propMeshId("MeshId", "Data", &SpecialShape::getMeshId, &SpecialShape::setMeshId,
-                                                BOTH);
-PropDescriptor<SpecialShape, TextureId> propTextureId("TextureId", "Data", &SpecialShape::getTextureId,
-                                                      &SpecialShape::setTextureId, BOTH);
-PropDescriptor<SpecialShape, V3D::Vector3> propVertexColor("VertexColor", "Data", &SpecialShape::getVertexColor,
-                                                           &SpecialShape::setVertexColor, BOTH);
+const PropertyDescriptor* propMeshType = nullptr;
+const PropertyDescriptor* propScale = nullptr;
+const PropertyDescriptor* propMeshId = nullptr;
+const PropertyDescriptor* propTextureId = nullptr;
+const PropertyDescriptor* propVertexColor = nullptr;
 
 }  // namespace
+
+void SpecialShape::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propMeshType = &property<SpecialShape>("MeshType", "Data", &SpecialShape::getMeshType, &SpecialShape::setMeshType,
+                                           PropertyFlags::Standard);
+    propScale = &property<SpecialShape>("Scale", "Data", &SpecialShape::getScale, &SpecialShape::setScale,
+                                        PropertyFlags::Standard);
+    propMeshId = &property<SpecialShape>("MeshId", "Data", &SpecialShape::getMeshId, &SpecialShape::setMeshId,
+                                         PropertyFlags::Standard);
+    propTextureId = &property<SpecialShape>("TextureId", "Data", &SpecialShape::getTextureId,
+                                            &SpecialShape::setTextureId, PropertyFlags::Standard);
+    propVertexColor = &property<SpecialShape>("VertexColor", "Data", &SpecialShape::getVertexColor,
+                                              &SpecialShape::setVertexColor, PropertyFlags::Standard);
+}
 
 SpecialShape::SpecialShape() { setName("Mesh"); }
 
@@ -50,28 +54,28 @@ void SpecialShape::setMeshType(MeshType value) {
     if (value == meshType)
         return;
     meshType = value;
-    raisePropertyChanged(&propMeshType);
+    raisePropertyChanged(propMeshType);
 }
 
 void SpecialShape::setScale(const V3D::Vector3& value) {
     if (value == scale)
         return;
     scale = value;
-    raisePropertyChanged(&propScale);
+    raisePropertyChanged(propScale);
 }
 
 void SpecialShape::switchToFileMesh() {
     if (meshType == FILE_MESH)
         return;
     meshType = FILE_MESH;
-    raisePropertyChanged(&propMeshType);
+    raisePropertyChanged(propMeshType);
 }
 
 void SpecialShape::setMeshId(const MeshId& value) {
     if (value == meshId)
         return;
     meshId = value;
-    raisePropertyChanged(&propMeshId);
+    raisePropertyChanged(propMeshId);
     switchToFileMesh();
 }
 
@@ -79,7 +83,7 @@ void SpecialShape::setTextureId(const TextureId& value) {
     if (value == textureId)
         return;
     textureId = value;
-    raisePropertyChanged(&propTextureId);
+    raisePropertyChanged(propTextureId);
     switchToFileMesh();
 }
 
@@ -87,7 +91,7 @@ void SpecialShape::setVertexColor(const V3D::Vector3& value) {
     if (value == vertexColor)
         return;
     vertexColor = value;
-    raisePropertyChanged(&propVertexColor);
+    raisePropertyChanged(propVertexColor);
 }
 
 }  // namespace VNT

@@ -18,6 +18,10 @@ extern const char sSpecialMesh[];
 
 class SpecialShape : public DescribedCreatable<SpecialShape, Instance, sSpecialMesh> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     enum MeshType : std::int32_t {
         HEAD = 0,
         TORSO = 1,

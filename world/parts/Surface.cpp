@@ -4,71 +4,59 @@
 #include "world/model/WorldEnums.h"
 #include "world/parts/PartInstance.h"
 
-#include <memory>
-
 namespace VNT {
 
 namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
 // The per-face properties of a part, by face number.
 struct FaceProperties {
-    std::unique_ptr<EnumPropDescriptor<PartInstance, SurfaceType>> type;
-    std::unique_ptr<EnumPropDescriptor<PartInstance, Controller::InputType>> input;
-    std::unique_ptr<PropDescriptor<PartInstance, float>> paramA;
-    std::unique_ptr<PropDescriptor<PartInstance, float>> paramB;
+    const PropertyDescriptor* type = nullptr;
+    const PropertyDescriptor* input = nullptr;
+    const PropertyDescriptor* paramA = nullptr;
+    const PropertyDescriptor* paramB = nullptr;
 };
 
 FaceProperties faceProperties[6];
 
-// Registered in the order Top, Bottom, Left, Right, Front, Back, each face's
-// type first.
-struct Registration {
-    Registration() {
-        static const struct {
-            NormalId face;
-            const char* type;
-            const char* input;
-            const char* paramA;
-            const char* paramB;
-        } faces[] = {
-            {FaceTop, "TopSurface", "TopSurfaceInput", "TopParamA", "TopParamB"},
-            {FaceBottom, "BottomSurface", "BottomSurfaceInput", "BottomParamA", "BottomParamB"},
-            {FaceLeft, "LeftSurface", "LeftSurfaceInput", "LeftParamA", "LeftParamB"},
-            {FaceRight, "RightSurface", "RightSurfaceInput", "RightParamA", "RightParamB"},
-            {FaceFront, "FrontSurface", "FrontSurfaceInput", "FrontParamA", "FrontParamB"},
-            {FaceBack, "BackSurface", "BackSurfaceInput", "BackParamA", "BackParamB"},
-        };
-        for (const auto& f : faces) {
-            const NormalId face = f.face;
-            FaceProperties& p = faceProperties[face];
-            p.type = std::make_unique<EnumPropDescriptor<PartInstance, SurfaceType>>(
-                f.type, "Surface", [face](const PartInstance* part) { return part->getSurfaceType(face); },
-                [face](PartInstance* part, SurfaceType value) { part->getSurface(face).setSurfaceType(value); },
-                BOTH);
-            p.input = std::make_unique<EnumPropDescriptor<PartInstance, Controller::InputType>>(
-                f.input, "Surface Inputs",
-                [face](const PartInstance* part) { return part->getSurfaceData(face).input; },
-                [face](PartInstance* part, Controller::InputType value) {
-                    part->getSurface(face).setSurfaceInput(value);
-                },
-                BOTH);
-            p.paramA = std::make_unique<PropDescriptor<PartInstance, float>>(
-                f.paramA, "Surface Inputs",
-                [face](const PartInstance* part) { return part->getSurfaceData(face).paramA; },
-                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamA(value); }, BOTH);
-            p.paramB = std::make_unique<PropDescriptor<PartInstance, float>>(
-                f.paramB, "Surface Inputs",
-                [face](const PartInstance* part) { return part->getSurfaceData(face).paramB; },
-                [face](PartInstance* part, const float& value) { part->getSurface(face).setParamB(value); }, BOTH);
-        }
+// The accessors of one face, as plain functions the descriptors can hold.
+template <NormalId F>
+struct FaceAccess {
+    static SurfaceType getType(const PartInstance* part) { return part->getSurfaceType(F); }
+    static void setType(PartInstance* part, SurfaceType value) { part->getSurface(F).setSurfaceType(value); }
+    static Controller::InputType getInput(const PartInstance* part) { return part->getSurfaceData(F).input; }
+    static void setInput(PartInstance* part, Controller::InputType value) {
+        part->getSurface(F).setSurfaceInput(value);
     }
-} registration;
+    static float getParamA(const PartInstance* part) { return part->getSurfaceData(F).paramA; }
+    static void setParamA(PartInstance* part, const float& value) { part->getSurface(F).setParamA(value); }
+    static float getParamB(const PartInstance* part) { return part->getSurfaceData(F).paramB; }
+    static void setParamB(PartInstance* part, const float& value) { part->getSurface(F).setParamB(value); }
+};
+
+// The type first, then the input and the two parameters.
+template <NormalId F>
+void declareFace(const char* type, const char* input, const char* paramA, const char* paramB) {
+    typedef FaceAccess<F> A;
+    FaceProperties& p = faceProperties[F];
+    p.type = &property<PartInstance>(type, "Surface", &A::getType, &A::setType, PropertyFlags::Standard);
+    p.input = &property<PartInstance>(input, "Surface Inputs", &A::getInput, &A::setInput, PropertyFlags::Standard);
+    p.paramA = &property<PartInstance>(paramA, "Surface Inputs", &A::getParamA, &A::setParamA, PropertyFlags::Standard);
+    p.paramB = &property<PartInstance>(paramB, "Surface Inputs", &A::getParamB, &A::setParamB, PropertyFlags::Standard);
+}
 
 }  // namespace
+
+// In the order Top, Bottom, Left, Right, Front, Back.
+void Surface::registerPartProperties() {
+    declareFace<FaceTop>("TopSurface", "TopSurfaceInput", "TopParamA", "TopParamB");
+    declareFace<FaceBottom>("BottomSurface", "BottomSurfaceInput", "BottomParamA", "BottomParamB");
+    declareFace<FaceLeft>("LeftSurface", "LeftSurfaceInput", "LeftParamA", "LeftParamB");
+    declareFace<FaceRight>("RightSurface", "RightSurfaceInput", "RightParamA", "RightParamB");
+    declareFace<FaceFront>("FrontSurface", "FrontSurfaceInput", "FrontParamA", "FrontParamB");
+    declareFace<FaceBack>("BackSurface", "BackSurfaceInput", "BackParamA", "BackParamB");
+}
 
 SurfaceType Surface::getSurfaceType() const { return part->getSurfaceType(face); }
 
@@ -77,7 +65,7 @@ void Surface::setSurfaceType(SurfaceType type) {
         return;
     part->getPrimitive()->setSurfaceType(face, type);
     part->onSurfaceChanged(face);
-    part->raisePropertyChanged(faceProperties[face].type.get());
+    part->raisePropertyChanged(faceProperties[face].type);
 }
 
 Controller::InputType Surface::getSurfaceInput() const { return part->getSurfaceData(face).input; }
@@ -93,7 +81,7 @@ void Surface::setSurfaceInput(Controller::InputType input) {
     data.input = input;
     part->storeSurfaceData(face, data);
     part->onSurfaceChanged(face);
-    part->raisePropertyChanged(faceProperties[face].input.get());
+    part->raisePropertyChanged(faceProperties[face].input);
 }
 
 void Surface::setParamA(float value) {
@@ -103,7 +91,7 @@ void Surface::setParamA(float value) {
     data.paramA = value;
     part->storeSurfaceData(face, data);
     part->onSurfaceChanged(face);
-    part->raisePropertyChanged(faceProperties[face].paramA.get());
+    part->raisePropertyChanged(faceProperties[face].paramA);
 }
 
 void Surface::setParamB(float value) {
@@ -113,7 +101,7 @@ void Surface::setParamB(float value) {
     data.paramB = value;
     part->storeSurfaceData(face, data);
     part->onSurfaceChanged(face);
-    part->raisePropertyChanged(faceProperties[face].paramB.get());
+    part->raisePropertyChanged(faceProperties[face].paramB);
 }
 
 void Surface::toDefault() {

@@ -14,6 +14,10 @@ class Surface {
 public:
     Surface(PartInstance* part, NormalId face) : part(part), face(face) {}
 
+    // Declares the reflected properties of the six faces on the part class;
+    // called by the world's registration.
+    static void registerPartProperties();
+
     PartInstance* getPart() const { return part; }
     NormalId getFace() const { return face; }
 

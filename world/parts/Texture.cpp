@@ -1,7 +1,6 @@
 #include "world/parts/Texture.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 
 namespace VNT {
 
@@ -11,17 +10,20 @@ namespace {
 
 using namespace Reflection;
 
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-const ClassDescriptorRegistration registration(&Texture::classDescriptor);
-const Texture::Creator textureCreator;
-
-PropDescriptor<Texture, float> propStudsPerTileU("StudsPerTileU", "Appearance", &Texture::getStudsPerTileU,
-                                                 &Texture::setStudsPerTileU, BOTH);
-PropDescriptor<Texture, float> propStudsPerTileV("StudsPerTileV", "Appearance", &Texture::getStudsPerTileV,
-                                                 &Texture::setStudsPerTileV, BOTH);
+const PropertyDescriptor* propStudsPerTileU = nullptr;
+const PropertyDescriptor* propStudsPerTileV = nullptr;
 
 }  // namespace
+
+void Texture::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propStudsPerTileU = &property<Texture>("StudsPerTileU", "Appearance", &Texture::getStudsPerTileU,
+                                           &Texture::setStudsPerTileU, PropertyFlags::Standard);
+    propStudsPerTileV = &property<Texture>("StudsPerTileV", "Appearance", &Texture::getStudsPerTileV,
+                                           &Texture::setStudsPerTileV, PropertyFlags::Standard);
+}
 
 Texture::Texture() { setName("Texture"); }
 
@@ -29,14 +31,14 @@ void Texture::setStudsPerTileU(float value) {
     if (value == studsPerTileU || !(value > 0.0f))
         return;
     studsPerTileU = value;
-    raisePropertyChanged(&propStudsPerTileU);
+    raisePropertyChanged(propStudsPerTileU);
 }
 
 void Texture::setStudsPerTileV(float value) {
     if (value == studsPerTileV || !(value > 0.0f))
         return;
     studsPerTileV = value;
-    raisePropertyChanged(&propStudsPerTileV);
+    raisePropertyChanged(propStudsPerTileV);
 }
 
 }  // namespace VNT

@@ -9,6 +9,10 @@ extern const char sTexture[];
 
 class Texture : public DescribedCreatable<Texture, Decal, sTexture> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     Texture();
 
     float getStudsPerTileU() const { return studsPerTileU; }

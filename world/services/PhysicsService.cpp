@@ -1,7 +1,6 @@
 #include "world/services/PhysicsService.h"
 
 #include "core/reflection/SignalDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -13,14 +12,19 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&PhysicsService::classDescriptor);
-
-SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)> eventAssemblyAdded("AssemblyAdded", {"part"});
-SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)> eventAssemblyRemoved("AssemblyRemoved", {"part"});
+const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssemblyAdded = nullptr;
+const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssemblyRemoved = nullptr;
 
 std::shared_ptr<Instance> partOf(Primitive* primitive) { return shared_from(PartInstance::fromPrimitive(primitive)); }
 
 }  // namespace
+
+void PhysicsService::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    eventAssemblyAdded = &signal<PhysicsService, void(std::shared_ptr<Instance>)>("AssemblyAdded", {"part"});
+    eventAssemblyRemoved = &signal<PhysicsService, void(std::shared_ptr<Instance>)>("AssemblyRemoved", {"part"});
+}
 
 PhysicsService::PhysicsService() { setName("PhysicsService"); }
 
@@ -75,13 +79,13 @@ void PhysicsService::onEvent(ServiceProvider*, const ServiceRemoving& event) {
 }
 
 void PhysicsService::onEvent(World*, const AssemblyPhysicsOn& event) {
-    eventAssemblyAdded.raise(this, partOf(event.root));
+    eventAssemblyAdded->raise(this, partOf(event.root));
     simulatedPrimitives.insert(event.root);
 }
 
 void PhysicsService::onEvent(World*, const AssemblyPhysicsOff& event) {
     simulatedPrimitives.erase(event.root);
-    eventAssemblyRemoved.raise(this, partOf(event.root));
+    eventAssemblyRemoved->raise(this, partOf(event.root));
 }
 
 }  // namespace VNT

@@ -26,6 +26,10 @@ class PhysicsService : public DescribedNonCreatable<PhysicsService, Instance, sP
                        public Listener<ServiceProvider, ServiceAdded>,
                        public Listener<ServiceProvider, ServiceRemoving> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     PhysicsService();
     ~PhysicsService() override;
 

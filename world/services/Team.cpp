@@ -1,7 +1,6 @@
 #include "world/services/Team.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "world/services/Teams.h"
 
 namespace VNT {
@@ -12,19 +11,23 @@ namespace {
 
 using namespace Reflection;
 
-const ClassDescriptorRegistration registration(&Team::classDescriptor);
-
-const int BOTH = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAMING;
-
-const Team::Creator teamCreator;
-
-PropDescriptor<Team, int> propScore("Score", "Data", &Team::getScore, &Team::setScore, BOTH);
-PropDescriptor<Team, BrickColor> propTeamColor("TeamColor", "Data", &Team::getTeamColor, &Team::setTeamColor, BOTH);
-PropDescriptor<Team, bool> propAutoAssignable("AutoAssignable", "Data", &Team::getAutoAssignable,
-                                              &Team::setAutoAssignable, BOTH);
-BoundProp<Team, bool> propAutoColorCharacters("AutoColorCharacters", "Data", &Team::autoColorCharacters, BOTH);
+const PropertyDescriptor* propScore = nullptr;
+const PropertyDescriptor* propTeamColor = nullptr;
+const PropertyDescriptor* propAutoAssignable = nullptr;
 
 }  // namespace
+
+void Team::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propScore = &property<Team>("Score", "Data", &Team::getScore, &Team::setScore, PropertyFlags::Standard);
+    propTeamColor =
+        &property<Team>("TeamColor", "Data", &Team::getTeamColor, &Team::setTeamColor, PropertyFlags::Standard);
+    propAutoAssignable = &property<Team>("AutoAssignable", "Data", &Team::getAutoAssignable, &Team::setAutoAssignable,
+                                         PropertyFlags::Standard);
+    property<Team>("AutoColorCharacters", "Data", &Team::autoColorCharacters, PropertyFlags::Standard);
+}
 
 Team::Team() : teamColor(1) { setName("Team"); }
 
@@ -32,21 +35,21 @@ void Team::setScore(int value) {
     if (value == score)
         return;
     score = value;
-    raisePropertyChanged(&propScore);
+    raisePropertyChanged(propScore);
 }
 
 void Team::setTeamColor(BrickColor value) {
     if (value == teamColor)
         return;
     teamColor = value;
-    raisePropertyChanged(&propTeamColor);
+    raisePropertyChanged(propTeamColor);
 }
 
 void Team::setAutoAssignable(bool value) {
     if (value == autoAssignable)
         return;
     autoAssignable = value;
-    raisePropertyChanged(&propAutoAssignable);
+    raisePropertyChanged(propAutoAssignable);
 }
 
 bool Team::askSetParent(const Instance* parent) const { return dynamic_cast<const Teams*>(parent) != nullptr; }

@@ -12,6 +12,10 @@ extern const char sTeam[];
 
 class Team : public DescribedCreatable<Team, Instance, sTeam> {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     Team();
 
     int getScore() const { return score; }

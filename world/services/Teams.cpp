@@ -2,7 +2,6 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/registerClassDescriptors.h"
 #include "core/ServiceProvider.h"
 #include "world/services/Team.h"
 
@@ -13,14 +12,6 @@ const char sTeams[] = "Teams";
 namespace {
 
 using namespace Reflection;
-
-const ClassDescriptorRegistration registration(&Teams::classDescriptor);
-
-const Teams::Creator teamsCreator;
-
-BoundFuncDesc<Teams, void()> funcRebalanceTeams([](Teams*) {}, "RebalanceTeams", {});
-BoundFuncDesc<Teams, std::shared_ptr<const Instances>()> funcGetTeams([](Teams* teams) { return teams->getTeams(); },
-                                                                      "GetTeams", {});
 
 // Players belong to the networking layer; the fields the teams read are
 // reached through reflection.
@@ -62,6 +53,14 @@ std::shared_ptr<const Instances> playersOf(const Instance* context) {
 }
 
 }  // namespace
+
+void Teams::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    function<Teams, void()>([](Teams*) {}, "RebalanceTeams", {});
+    function<Teams, std::shared_ptr<const Instances>()>([](Teams* teams) { return teams->getTeams(); }, "GetTeams", {});
+}
 
 Teams::Teams() : teams(std::make_shared<const Instances>()) { setName("Teams"); }
 

@@ -20,6 +20,10 @@ extern const char sTeams[];
 
 class Teams : public DescribedCreatable<Teams, Instance, sTeams>, public Service {
 public:
+    // Declares the class, its reflected members and its creator; called by
+    // the library's registration.
+    static void registerClass();
+
     Teams();
 
     // Every team child, in the order they were added; a list handed out

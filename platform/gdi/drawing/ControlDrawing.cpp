@@ -1,12 +1,12 @@
 #include "platform/gdi/drawing/ControlDrawing.h"
 
-#include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/drawing/DeviceContext.h"
 #include "platform/gdi/drawing/DeviceContexts.h"
-#include "platform/gdi/objects/HandleTable.h"
-#include "platform/gdi/images/Icons.h"
-#include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Bitmap.h"
+#include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/gdi/text/Text.h"
 

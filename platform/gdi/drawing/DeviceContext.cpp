@@ -1,8 +1,8 @@
 #include "platform/gdi/drawing/DeviceContext.h"
 
+#include "platform/gdi/drawing/Raster.h"
 #include "platform/gdi/objects/Font.h"
 #include "platform/gdi/objects/HandleTable.h"
-#include "platform/gdi/drawing/Raster.h"
 #include "platform/gdi/objects/StockObjects.h"
 
 #include <algorithm>

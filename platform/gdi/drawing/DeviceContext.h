@@ -7,9 +7,9 @@
 
 #include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/objects/Brush.h"
-#include "platform/gdi/text/FontEngine.h"
 #include "platform/gdi/objects/Pen.h"
 #include "platform/gdi/objects/Region.h"
+#include "platform/gdi/text/FontEngine.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "platform/gdi/drawing/Regions.h"
 
 #include "platform/gdi/drawing/DeviceContext.h"
-#include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/objects/Region.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "platform/gdi/images/Dib.h"
 
-#include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/drawing/DeviceContext.h"
-#include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/objects/Bitmap.h"
+#include "platform/gdi/objects/HandleTable.h"
 
 #include <cstdlib>
 #include <cstring>

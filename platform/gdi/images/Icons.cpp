@@ -1,10 +1,10 @@
 #include "platform/gdi/images/Icons.h"
 
 #include "platform/gdi/drawing/DeviceContext.h"
-#include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/drawing/Raster.h"
 #include "platform/gdi/images/Icon.h"
 #include "platform/gdi/images/ImageDrawing.h"
-#include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/objects/HandleTable.h"
 
 #include <cstring>
 

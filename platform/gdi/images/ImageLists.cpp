@@ -1,11 +1,11 @@
 #include "platform/gdi/images/ImageLists.h"
 
 #include "platform/gdi/drawing/DeviceContext.h"
-#include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/drawing/Raster.h"
 #include "platform/gdi/images/Icon.h"
 #include "platform/gdi/images/ImageDrawing.h"
 #include "platform/gdi/images/ImageList.h"
-#include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/objects/SysColors.h"
 
 namespace win {

@@ -3,8 +3,8 @@
 // faces they do not draw with).
 #pragma once
 
-#include "platform/gdi/text/FontFace.h"
 #include "platform/gdi/objects/GdiObject.h"
+#include "platform/gdi/text/FontFace.h"
 
 #include <memory>
 

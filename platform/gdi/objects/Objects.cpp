@@ -1,8 +1,8 @@
 #include "platform/gdi/objects/Objects.h"
 
+#include "platform/gdi/drawing/DeviceContext.h"
 #include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/objects/Brush.h"
-#include "platform/gdi/drawing/DeviceContext.h"
 #include "platform/gdi/objects/Font.h"
 #include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/objects/Pen.h"

@@ -3,8 +3,8 @@
 #include "platform/window/Layered.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
-#include "platform/window/WindowSystem.h"
 #include "platform/window/Windows.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 

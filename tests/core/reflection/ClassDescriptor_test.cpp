@@ -3,7 +3,7 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
-#include "core/registerClassDescriptors.h"
+#include "core/registerCore.h"
 #include "core/ServiceProvider.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
@@ -39,7 +39,7 @@ std::vector<std::string> namesOf(const MemberDescriptorContainer<D>& container) 
 }
 
 TEST(ClassDescriptor, RegisteredClassesAndBases) {
-    registerClassDescriptors();
+    registerCore();
     ServiceProvider::classDescriptor();
     const struct {
         const ClassDescriptor* descriptor;

@@ -68,7 +68,7 @@ TEST(SignalDescriptor, GenericHandlersGetValues) {
     EXPECT_EQ(std::string("property"), changed.signature.arguments[0].name->toString());
     EXPECT_EQ(std::string("Property"), changed.signature.arguments[0].type->name.toString());
 
-    boost::signals2::connection connection;
+    Reflection::Connection connection;
     auto handler = [&](const std::vector<Value>& values) {
         heard.push_back(values.at(0).read<const PropertyDescriptor*>()->name.toString());
     };

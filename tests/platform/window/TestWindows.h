@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/uitest/Screen.h"
-#include "platform/window/PaintContext.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"

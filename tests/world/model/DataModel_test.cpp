@@ -73,7 +73,7 @@ TEST(DataModel, DirtyFlagAndItemChanged) {
     const auto* itemChanged =
         static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>, const Reflection::PropertyDescriptor*>*>(
             *DataModel::classDescriptor().signals.findDescriptor("ItemChanged"));
-    boost::signals2::connection c = itemChanged->connect(
+    Reflection::Connection c = itemChanged->connect(
         game.get(), [&](std::shared_ptr<Instance> object, const Reflection::PropertyDescriptor* d) {
             if (dynamic_cast<PartInstance*>(object.get()))
                 items.push_back(object->getName() + "." + d->name.toString());
@@ -201,7 +201,7 @@ TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
     int signals = 0;
     const auto* closeSignal =
         static_cast<const Reflection::TSignalDesc<>*>(*DataModel::classDescriptor().signals.findDescriptor("Close"));
-    boost::signals2::connection c = closeSignal->connect(game.get(), [&] { ++signals; });
+    Reflection::Connection c = closeSignal->connect(game.get(), [&] { ++signals; });
     std::shared_ptr<Workspace> workspace = std::static_pointer_cast<Workspace>(shared_from(game->getWorkspace()));
 
     DataModel::close(game, true);

@@ -392,7 +392,7 @@ TEST(Workspace, AFallingPartReportsWhatItTouches) {
     const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
         *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
     std::vector<std::shared_ptr<Instance>> heard;
-    boost::signals2::connection c =
+    Reflection::Connection c =
         touched->connect(brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30 && heard.empty(); ++i)

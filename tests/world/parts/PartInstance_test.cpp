@@ -365,7 +365,7 @@ TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
     const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
         *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
     std::shared_ptr<Instance> heard;
-    boost::signals2::connection c = touched->connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
+    Reflection::Connection c = touched->connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
     EXPECT_TRUE(part->hasTouchedListeners());
     auto other = make<PartInstance>();
     part->fireTouched(other.get());

@@ -1,7 +1,7 @@
 #include "platform/gdi/images/Icons.h"
 
-#include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/GdiTestSupport.h"
+#include "platform/gdi/images/ImageLists.h"
 
 #include <gtest/gtest.h>
 

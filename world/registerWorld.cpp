@@ -1,0 +1,52 @@
+#include "world/registerWorld.h"
+
+#include "core/registerCore.h"
+#include "world/model/DataModel.h"
+#include "world/model/GameSettings.h"
+#include "world/model/RootInstance.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+#include "world/model/WorkspaceStatsItem.h"
+#include "world/model/WorldNames.h"
+#include "world/parts/Decal.h"
+#include "world/parts/FaceInstance.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+#include "world/parts/PVInstance.h"
+#include "world/parts/SpecialShape.h"
+#include "world/parts/Surface.h"
+#include "world/parts/Texture.h"
+#include "world/services/PhysicsService.h"
+#include "world/services/Team.h"
+#include "world/services/Teams.h"
+
+#include <mutex>
+
+namespace VNT {
+
+void registerWorld() {
+    registerCore();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        declareWorldNames();
+        DataModel::registerClass();
+        GameSettings::registerClass();
+        RootInstance::registerClass();
+        RunService::registerClass();
+        Workspace::registerClass();
+        WorkspaceStatsItem::registerClass();
+        Decal::registerClass();
+        FaceInstance::registerClass();
+        ModelInstance::registerClass();
+        PVInstance::registerClass();
+        PartInstance::registerClass();
+        SpecialShape::registerClass();
+        Surface::registerPartProperties();
+        Texture::registerClass();
+        PhysicsService::registerClass();
+        Team::registerClass();
+        Teams::registerClass();
+    });
+}
+
+}  // namespace VNT
