@@ -4,6 +4,7 @@
 
 #include "core/Notifier.h"
 #include "core/profiling/Profiler.h"
+#include "physics/CreationSerial.h"
 #include "physics/StepRegions.h"
 #include "V3D/Array.h"
 
@@ -112,7 +113,7 @@ public:
     int getNumTouches() const { return touchedFirst.size(); }
     Primitive* getTouchedFirst(int i) const { return touchedFirst[i]; }
     Primitive* getTouchedSecond(int i) const { return touchedSecond[i]; }
-    const std::set<Edge*>& getBreakableJoints() const { return breakableJoints; }
+    const std::set<Edge*, SerialOrder>& getBreakableJoints() const { return breakableJoints; }
 
     Profiling::CodeProfiler& getProfilerWorldStep() const { return *profilingWorldStep; }
     Profiling::CodeProfiler& getProfilerPreStep() const { return *profilingPreStep; }
@@ -141,7 +142,7 @@ private:
     std::int32_t stepCounter = 0;
     V3D::Array<Primitive*> primitives;
     V3D::Array<Primitive*> movingPrimitives;
-    std::set<Edge*> breakableJoints;
+    std::set<Edge*, SerialOrder> breakableJoints;
     std::int32_t numJoints = 0;
     std::int32_t numContacts = 0;
     std::int32_t numLinkCalls = 0;

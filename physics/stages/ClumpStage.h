@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
 #include <set>
@@ -28,7 +29,7 @@ public:
 private:
     void swapGroundJoint(Primitive* p, bool anchor);
 
-    std::set<Edge*> uiSteppedJoints;
+    std::set<Edge*, SerialOrder> uiSteppedJoints;
 };
 
 }  // namespace VNT

@@ -51,7 +51,7 @@ bool SleepStage::isAwake(const Clump* c) const {
     return s >= WOKEN_SPREADING && s <= AWAKE;
 }
 
-std::set<Clump*>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
+std::set<Clump*, SerialOrder>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
 
 void SleepStage::resetForces(Clump* c) { rootBodyOf(c)->getSimBody()->resetForces(); }
 

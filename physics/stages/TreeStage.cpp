@@ -48,7 +48,7 @@ bool TreeStage::precedes(const Joint* x, const Joint* y) {
                                      guidOf(y->primitive1));
     if (c != 0)
         return c > 0;
-    return std::less<const Joint*>()(x, y);
+    return x->getSerial() < y->getSerial();
 }
 
 void TreeStage::onPrimitiveAdded(Primitive* p) { p->putInStage(this); }
@@ -175,7 +175,7 @@ void TreeStage::insertIntoTree(Joint* j) {
 
 Joint* TreeStage::findReplacement(Primitive* q, Primitive*& newParent) {
     std::vector<Primitive*> order;
-    std::set<Primitive*> subtree;
+    std::set<Primitive*, SerialOrder> subtree;
     order.push_back(q);
     subtree.insert(q);
     for (std::size_t i = 0; i < order.size(); ++i) {

@@ -7,6 +7,7 @@
 // update.
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
 #include <cstdint>
@@ -64,8 +65,8 @@ private:
 
     std::int32_t maxTreeDepth = 0;
     bool dirty = false;
-    std::set<Clump*> dirtyAssemblies;
-    std::set<Edge*> pendingEdges;
+    std::set<Clump*, SerialOrder> dirtyAssemblies;
+    std::set<Edge*, SerialOrder> pendingEdges;
 };
 
 }  // namespace VNT
