@@ -12,7 +12,9 @@
 #include "physics/stages/SleepRecord.h"
 #include "physics/World.h"
 #include "V3D/Math.h"
+#include "V3D/Scalar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -160,7 +162,26 @@ Controller* Primitive::setController(Controller* c) {
     return controller;
 }
 
+namespace {
+
+// The largest size of a component, and a little more than the half extent
+// a block of 512 on every side reaches along any world axis (half its space
+// diagonal, 443.405).
+const float kMaxSize = 512.0f;
+const float kMaxHalfExtent = 443.5f;
+
+bool isFiniteFrame(const V3D::CoordinateFrame& f) {
+    for (int c = 0; c < 3; ++c)
+        if (!f.rotation.getColumn(c).isFinite())
+            return false;
+    return f.translation.isFinite();
+}
+
+}  // namespace
+
 void Primitive::setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    if (!linear.isFinite() || !angular.isFinite())
+        return;
     body->setVelocity(Velocity(linear, angular));
 }
 
@@ -176,9 +197,12 @@ std::int32_t Primitive::getGeometryType() const { return geometry->getGeometryTy
 
 void Primitive::setSize(const V3D::Vector3& requested) {
     V3D::Vector3 s = requested;
-    for (int a = 0; a < 3; ++a)
-        if (s[a] > 512.0f)
-            s[a] = 512.0f;
+    const V3D::Vector3 current = geometry->getSize();
+    for (int a = 0; a < 3; ++a) {
+        s[a] = V3D::isFinite(s[a]) ? std::fabs(s[a]) : current[a];
+        if (s[a] > kMaxSize)
+            s[a] = kMaxSize;
+    }
     if (s.x * s.y * s.z > 1000000.0f)
         s.y = std::floor(1000000.0f / (s.x * s.z));
     if (s == geometry->getSize())
@@ -214,7 +238,7 @@ void Primitive::notifyOwnerMoved() {
 }
 
 void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
-    if (body->getCoordinateFrame() == frame)
+    if (!isFiniteFrame(frame) || body->getCoordinateFrame() == frame)
         return;
     if (Clump* top = getClump()) {
         // Only the root moves a clump; the members follow through their bodies.
@@ -236,6 +260,8 @@ void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
 }
 
 void Primitive::setPV(const V3D::CoordinateFrame& frame, const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    if (!isFiniteFrame(frame) || !linear.isFinite() || !angular.isFinite())
+        return;
     setVelocity(linear, angular);
     setCoordinateFrame(frame);
 }
@@ -264,7 +290,10 @@ const Extents& Primitive::getFastFuzzyExtents() {
     body->refreshFromParent();
     if (extentsStamp != body->getStateStamp()) {
         const V3D::CoordinateFrame& f = body->getCoordinateFrameFast();
-        const V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
+        V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
+        for (int a = 0; a < 3; ++a)
+            if (!(half[a] <= kMaxHalfExtent))
+                half[a] = kMaxHalfExtent;
         const V3D::Vector3 margin(0.01f, 0.01f, 0.01f);
         fuzzyExtents = Extents(f.translation - half - margin, f.translation + half + margin);
         extentsStamp = body->getStateStamp();
@@ -342,7 +371,13 @@ float ballBase(int a) {
     }
 }
 
-int clampRound(float s) { return static_cast<int>(std::floor(std::max(s, 1.0f) + 0.5f)); }
+// Rounded to a whole number within 1 to 512; a value that is not a number
+// counts as 1 (it must never reach the conversion to int).
+int clampRound(float s) {
+    if (!(s >= 1.0f))
+        return 1;
+    return static_cast<int>(std::floor(std::min(s, kMaxSize) + 0.5f));
+}
 
 }  // namespace
 

@@ -77,8 +77,16 @@ public:
     Controller* setController(Controller* c);
     Controller* getController() const { return controller; }
 
+    // Velocities, frames and sizes that are not finite never reach the
+    // kernel: they would spread through every body they touch and make the
+    // broadphase walk the whole cell range. The setters refuse such
+    // velocities and frames (nothing changes); see setSize for sizes.
     void setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular);
     void setMass(float mass);
+    // Each component counts by its absolute value (a negative size is a
+    // mirrored box of the same extent), a component that is not finite keeps
+    // its current value, and then the clamp holds every component at most 512
+    // and the volume at about 1,000,000.
     void setSize(const V3D::Vector3& size);
     const V3D::Vector3& getSize() const;
     void setGeometryType(std::int32_t type);
@@ -97,6 +105,9 @@ public:
     // The corners of face k of the box of +-size/2, in body or world space.
     FaceQuad getFaceCorners(NormalId face) const;
     FaceQuad getFaceCornersInWorld(NormalId face);
+    // The box the primitive can reach, with a margin of 0.01; its half size
+    // is held to what a block of the largest size can reach, whatever its
+    // rotation holds.
     const Extents& getFastFuzzyExtents();
     // The cached extents as they are, without bringing them up to date.
     const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
