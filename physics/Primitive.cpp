@@ -23,16 +23,10 @@ Primitive::Primitive(std::int32_t geometryType)
     : contacts(this),
       joints(this),
       geometry(Geometry::create(geometryType)),
-      body(new Body()),
+      body(std::make_unique<Body>()),
       controller(NullController::shared()) {}
 
-Primitive::~Primitive() {
-    if (geometry != Geometry::emptyGeometry())
-        delete geometry;
-    delete body;
-    for (SurfaceData* d : surfaceInput)
-        delete d;
-}
+Primitive::~Primitive() = default;
 
 float Primitive::getRadius() const { return geometry->getRadius(); }
 
@@ -134,16 +128,15 @@ std::int32_t Primitive::getSurfaceType(int face) const { return isFace(face) ? s
 void Primitive::setSurfaceInput(int face, const SurfaceData& data) {
     if (!isFace(face))
         return;
-    SurfaceData*& record = surfaceInput[face];
+    std::unique_ptr<SurfaceData>& record = surfaceInput[face];
     if (!record) {
         if (data.isDefault())
             return;
-        record = new SurfaceData();
+        record = std::make_unique<SurfaceData>();
     } else if (*record == data) {
         return;
     } else if (data.isDefault()) {
-        delete record;
-        record = nullptr;
+        record.reset();
         return;
     }
     *record = data;
@@ -209,7 +202,7 @@ void Primitive::setSize(const V3D::Vector3& requested) {
         return;
     extentsStamp = -2;
     // The shared empty shape keeps size zero for every primitive that has it.
-    if (geometry != Geometry::emptyGeometry())
+    if (geometry.get() != Geometry::emptyGeometry())
         geometry->setSize(s);
     setMass(geometry->getVolume());
     if (world)
@@ -221,8 +214,6 @@ void Primitive::setGeometryType(std::int32_t type) {
     if (type == geometry->getGeometryType())
         return;
     const V3D::Vector3 oldSize = geometry->getSize();
-    if (geometry != Geometry::emptyGeometry())
-        delete geometry;
     geometry = Geometry::create(type);
     if (world)
         world->notifyGeometryChanged(this);
@@ -473,7 +464,7 @@ namespace {
 // Whether the primitive's assembly has a sleep record that says it is awake.
 bool awakeByRecord(const Primitive* p) {
     const Clump* c = p->getClump();
-    if (!c || !c->sleepRecord)
+    if (!c || c->sleepRecord == nullptr)
         return false;
     const std::int32_t s = c->sleepRecord->state;
     return s >= 1 && s <= 3;

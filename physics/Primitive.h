@@ -8,6 +8,7 @@
 #include "physics/collision/CellBox.h"
 #include "physics/geometry/Extents.h"
 #include "physics/geometry/FaceQuad.h"
+#include "physics/geometry/Geometry.h"
 #include "physics/geometry/SurfaceData.h"
 #include "physics/stages/EdgeList.h"
 #include "physics/stages/IPipelined.h"
@@ -17,6 +18,7 @@
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -91,8 +93,8 @@ public:
     const V3D::Vector3& getSize() const;
     void setGeometryType(std::int32_t type);
     std::int32_t getGeometryType() const;
-    Geometry* getGeometry() const { return geometry; }
-    Body* getBody() const { return body; }
+    Geometry* getGeometry() const { return geometry.get(); }
+    Body* getBody() const { return body.get(); }
 
     const V3D::CoordinateFrame& getCoordinateFrame();
     void setCoordinateFrame(const V3D::CoordinateFrame& frame);
@@ -163,8 +165,8 @@ private:
     Clump* clump = nullptr;
     Extents fuzzyExtents;
     std::int32_t extentsStamp = -2;
-    Geometry* geometry;
-    Body* body;
+    Geometry::Owned geometry;
+    std::unique_ptr<Body> body;
     IMoving* owner = nullptr;
     bool dragAnchored = false;
     bool anchored = false;
@@ -174,7 +176,8 @@ private:
     float friction = 0.0f;
     float elasticity = 0.75f;
     std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
-    SurfaceData* surfaceInput[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    // Only faces whose input differs from the default have a record.
+    std::unique_ptr<SurfaceData> surfaceInput[6];
     Controller* controller;
     float contactStiffness = 0.0f;
     bool contactStiffnessDirty = true;
