@@ -12,7 +12,9 @@
 #include "physics/stages/SleepRecord.h"
 #include "physics/World.h"
 #include "V3D/Math.h"
+#include "V3D/Scalar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -21,16 +23,10 @@ Primitive::Primitive(std::int32_t geometryType)
     : contacts(this),
       joints(this),
       geometry(Geometry::create(geometryType)),
-      body(new Body()),
+      body(std::make_unique<Body>()),
       controller(NullController::shared()) {}
 
-Primitive::~Primitive() {
-    if (geometry != Geometry::emptyGeometry())
-        delete geometry;
-    delete body;
-    for (SurfaceData* d : surfaceInput)
-        delete d;
-}
+Primitive::~Primitive() = default;
 
 float Primitive::getRadius() const { return geometry->getRadius(); }
 
@@ -132,16 +128,15 @@ std::int32_t Primitive::getSurfaceType(int face) const { return isFace(face) ? s
 void Primitive::setSurfaceInput(int face, const SurfaceData& data) {
     if (!isFace(face))
         return;
-    SurfaceData*& record = surfaceInput[face];
+    std::unique_ptr<SurfaceData>& record = surfaceInput[face];
     if (!record) {
         if (data.isDefault())
             return;
-        record = new SurfaceData();
+        record = std::make_unique<SurfaceData>();
     } else if (*record == data) {
         return;
     } else if (data.isDefault()) {
-        delete record;
-        record = nullptr;
+        record.reset();
         return;
     }
     *record = data;
@@ -160,7 +155,26 @@ Controller* Primitive::setController(Controller* c) {
     return controller;
 }
 
+namespace {
+
+// The largest size of a component, and a little more than the half extent
+// a block of 512 on every side reaches along any world axis (half its space
+// diagonal, 443.405).
+const float kMaxSize = 512.0f;
+const float kMaxHalfExtent = 443.5f;
+
+bool isFiniteFrame(const V3D::CoordinateFrame& f) {
+    for (int c = 0; c < 3; ++c)
+        if (!f.rotation.getColumn(c).isFinite())
+            return false;
+    return f.translation.isFinite();
+}
+
+}  // namespace
+
 void Primitive::setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    if (!linear.isFinite() || !angular.isFinite())
+        return;
     body->setVelocity(Velocity(linear, angular));
 }
 
@@ -176,16 +190,19 @@ std::int32_t Primitive::getGeometryType() const { return geometry->getGeometryTy
 
 void Primitive::setSize(const V3D::Vector3& requested) {
     V3D::Vector3 s = requested;
-    for (int a = 0; a < 3; ++a)
-        if (s[a] > 512.0f)
-            s[a] = 512.0f;
+    const V3D::Vector3 current = geometry->getSize();
+    for (int a = 0; a < 3; ++a) {
+        s[a] = V3D::isFinite(s[a]) ? std::fabs(s[a]) : current[a];
+        if (s[a] > kMaxSize)
+            s[a] = kMaxSize;
+    }
     if (s.x * s.y * s.z > 1000000.0f)
         s.y = std::floor(1000000.0f / (s.x * s.z));
     if (s == geometry->getSize())
         return;
     extentsStamp = -2;
     // The shared empty shape keeps size zero for every primitive that has it.
-    if (geometry != Geometry::emptyGeometry())
+    if (geometry.get() != Geometry::emptyGeometry())
         geometry->setSize(s);
     setMass(geometry->getVolume());
     if (world)
@@ -197,8 +214,6 @@ void Primitive::setGeometryType(std::int32_t type) {
     if (type == geometry->getGeometryType())
         return;
     const V3D::Vector3 oldSize = geometry->getSize();
-    if (geometry != Geometry::emptyGeometry())
-        delete geometry;
     geometry = Geometry::create(type);
     if (world)
         world->notifyGeometryChanged(this);
@@ -214,7 +229,7 @@ void Primitive::notifyOwnerMoved() {
 }
 
 void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
-    if (body->getCoordinateFrame() == frame)
+    if (!isFiniteFrame(frame) || body->getCoordinateFrame() == frame)
         return;
     if (Clump* top = getClump()) {
         // Only the root moves a clump; the members follow through their bodies.
@@ -236,6 +251,8 @@ void Primitive::setCoordinateFrame(const V3D::CoordinateFrame& frame) {
 }
 
 void Primitive::setPV(const V3D::CoordinateFrame& frame, const V3D::Vector3& linear, const V3D::Vector3& angular) {
+    if (!isFiniteFrame(frame) || !linear.isFinite() || !angular.isFinite())
+        return;
     setVelocity(linear, angular);
     setCoordinateFrame(frame);
 }
@@ -264,7 +281,10 @@ const Extents& Primitive::getFastFuzzyExtents() {
     body->refreshFromParent();
     if (extentsStamp != body->getStateStamp()) {
         const V3D::CoordinateFrame& f = body->getCoordinateFrameFast();
-        const V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
+        V3D::Vector3 half = geometry->getWorldHalfExtents(f.rotation);
+        for (int a = 0; a < 3; ++a)
+            if (!(half[a] <= kMaxHalfExtent))
+                half[a] = kMaxHalfExtent;
         const V3D::Vector3 margin(0.01f, 0.01f, 0.01f);
         fuzzyExtents = Extents(f.translation - half - margin, f.translation + half + margin);
         extentsStamp = body->getStateStamp();
@@ -342,7 +362,13 @@ float ballBase(int a) {
     }
 }
 
-int clampRound(float s) { return static_cast<int>(std::floor(std::max(s, 1.0f) + 0.5f)); }
+// Rounded to a whole number within 1 to 512; a value that is not a number
+// counts as 1 (it must never reach the conversion to int).
+int clampRound(float s) {
+    if (!(s >= 1.0f))
+        return 1;
+    return static_cast<int>(std::floor(std::min(s, kMaxSize) + 0.5f));
+}
 
 }  // namespace
 
@@ -438,7 +464,7 @@ namespace {
 // Whether the primitive's assembly has a sleep record that says it is awake.
 bool awakeByRecord(const Primitive* p) {
     const Clump* c = p->getClump();
-    if (!c || !c->sleepRecord)
+    if (!c || c->sleepRecord == nullptr)
         return false;
     const std::int32_t s = c->sleepRecord->state;
     return s >= 1 && s <= 3;

@@ -8,6 +8,7 @@
 #include "physics/collision/CellBox.h"
 #include "physics/geometry/Extents.h"
 #include "physics/geometry/FaceQuad.h"
+#include "physics/geometry/Geometry.h"
 #include "physics/geometry/SurfaceData.h"
 #include "physics/stages/EdgeList.h"
 #include "physics/stages/IPipelined.h"
@@ -17,6 +18,7 @@
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -77,14 +79,22 @@ public:
     Controller* setController(Controller* c);
     Controller* getController() const { return controller; }
 
+    // Velocities, frames and sizes that are not finite never reach the
+    // kernel: they would spread through every body they touch and make the
+    // broadphase walk the whole cell range. The setters refuse such
+    // velocities and frames (nothing changes); see setSize for sizes.
     void setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular);
     void setMass(float mass);
+    // Each component counts by its absolute value (a negative size is a
+    // mirrored box of the same extent), a component that is not finite keeps
+    // its current value, and then the clamp holds every component at most 512
+    // and the volume at about 1,000,000.
     void setSize(const V3D::Vector3& size);
     const V3D::Vector3& getSize() const;
     void setGeometryType(std::int32_t type);
     std::int32_t getGeometryType() const;
-    Geometry* getGeometry() const { return geometry; }
-    Body* getBody() const { return body; }
+    Geometry* getGeometry() const { return geometry.get(); }
+    Body* getBody() const { return body.get(); }
 
     const V3D::CoordinateFrame& getCoordinateFrame();
     void setCoordinateFrame(const V3D::CoordinateFrame& frame);
@@ -97,6 +107,9 @@ public:
     // The corners of face k of the box of +-size/2, in body or world space.
     FaceQuad getFaceCorners(NormalId face) const;
     FaceQuad getFaceCornersInWorld(NormalId face);
+    // The box the primitive can reach, with a margin of 0.01; its half size
+    // is held to what a block of the largest size can reach, whatever its
+    // rotation holds.
     const Extents& getFastFuzzyExtents();
     // The cached extents as they are, without bringing them up to date.
     const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
@@ -152,8 +165,8 @@ private:
     Clump* clump = nullptr;
     Extents fuzzyExtents;
     std::int32_t extentsStamp = -2;
-    Geometry* geometry;
-    Body* body;
+    Geometry::Owned geometry;
+    std::unique_ptr<Body> body;
     IMoving* owner = nullptr;
     bool dragAnchored = false;
     bool anchored = false;
@@ -163,7 +176,8 @@ private:
     float friction = 0.0f;
     float elasticity = 0.75f;
     std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
-    SurfaceData* surfaceInput[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    // Only faces whose input differs from the default have a record.
+    std::unique_ptr<SurfaceData> surfaceInput[6];
     Controller* controller;
     float contactStiffness = 0.0f;
     bool contactStiffnessDirty = true;

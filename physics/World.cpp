@@ -35,15 +35,15 @@ World::EThrottle World::getThrottle() { return static_cast<EThrottle>(PhysicsThr
 void World::setThrottle(EThrottle mode) { PhysicsThrottle::setMode(static_cast<PhysicsThrottle::Mode>(mode)); }
 
 World::World()
-    : contactManager(new ContactManager(this)),
-      head(new CleanStage(nullptr, this)),
+    : contactManager(std::make_unique<ContactManager>(this)),
+      head(std::make_unique<CleanStage>(nullptr, this)),
       wallClock(&V3D::System::getTick),
-      profilingWorldStep(new Profiling::CodeProfiler("World Step")),
-      profilingPreStep(new Profiling::CodeProfiler("Pre Step")),
-      profilingAssemblyStep(new Profiling::CodeProfiler("Assembly Step")),
-      profilingUiStep(new Profiling::CodeProfiler("UI Step")),
-      profilingPreStep8Inner(new Profiling::CodeProfiler("Pre Step 8 Inner")),
-      profilingBroadphase(new Profiling::CodeProfiler("Broadphase")) {
+      profilingWorldStep(std::make_unique<Profiling::CodeProfiler>("World Step")),
+      profilingPreStep(std::make_unique<Profiling::CodeProfiler>("Pre Step")),
+      profilingAssemblyStep(std::make_unique<Profiling::CodeProfiler>("Assembly Step")),
+      profilingUiStep(std::make_unique<Profiling::CodeProfiler>("UI Step")),
+      profilingPreStep8Inner(std::make_unique<Profiling::CodeProfiler>("Pre Step 8 Inner")),
+      profilingBroadphase(std::make_unique<Profiling::CodeProfiler>("Broadphase")) {
     Profiling::CodeProfiler* parent = profilingWorldStep.get();
     profilingPreStep->setParent(parent);
     profilingAssemblyStep->setParent(parent);
@@ -58,12 +58,14 @@ World::World()
 }
 
 World::~World() {
-    delete head;
-    delete contactManager;
+    // The chain first, while the profilers its kernel reports to and the
+    // contact manager still exist.
+    head.reset();
+    contactManager.reset();
 }
 
 IStage* World::findStage(int type) const {
-    IStage* s = head;
+    IStage* s = head.get();
     while (s && s->getStageType() != type)
         s = s->getDownstream();
     return s;
@@ -261,7 +263,6 @@ void World::insertContact(Edge* c) {
 
 void World::removeContact(Edge* c) {
     head->onEdgeRemoving(c);
-    delete c;
     --numContacts;
 }
 

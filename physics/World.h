@@ -4,6 +4,7 @@
 
 #include "core/Notifier.h"
 #include "core/profiling/Profiler.h"
+#include "physics/CreationSerial.h"
 #include "physics/StepRegions.h"
 #include "V3D/Array.h"
 
@@ -74,6 +75,8 @@ public:
     void removeJoint(Joint* j);
     void onJointPrimitiveRemoving(Joint* j);
     void onJointPrimitiveChanged(Joint* j);
+    // The contact manager owns the contacts; these move them into and out
+    // of the stage chain and count them.
     void insertContact(Edge* c);
     void removeContact(Edge* c);
     void joinToTouching(Primitive* p, const std::set<Primitive*>* group = nullptr);
@@ -86,7 +89,7 @@ public:
     void setJointMaker(JointMaker maker) { jointMaker = std::move(maker); }
 
     Kernel* getKernel() const;
-    CleanStage* getHead() const { return head; }
+    CleanStage* getHead() const { return head.get(); }
     ClumpStage* getClumpStage() const;
     TreeStage* getTreeStage() const;
     SleepStage* getSleepStage() const;
@@ -94,7 +97,7 @@ public:
     std::int32_t getMetric(std::int32_t kind) const;
     std::int32_t getNumHashNodes() const;
     std::int32_t getMaxBucketSize() const;
-    ContactManager* getContactManager() const { return contactManager; }
+    ContactManager* getContactManager() const { return contactManager.get(); }
 
     // Whether p's assembly is awake (sleep states 1 to 3).
     bool isAwake(const Primitive* p) const;
@@ -112,7 +115,7 @@ public:
     int getNumTouches() const { return touchedFirst.size(); }
     Primitive* getTouchedFirst(int i) const { return touchedFirst[i]; }
     Primitive* getTouchedSecond(int i) const { return touchedSecond[i]; }
-    const std::set<Edge*>& getBreakableJoints() const { return breakableJoints; }
+    const std::set<Edge*, SerialOrder>& getBreakableJoints() const { return breakableJoints; }
 
     Profiling::CodeProfiler& getProfilerWorldStep() const { return *profilingWorldStep; }
     Profiling::CodeProfiler& getProfilerPreStep() const { return *profilingPreStep; }
@@ -134,14 +137,15 @@ private:
 
     float unthrottledRatio = 100.0f;
     StepRegions stepRegions;
-    ContactManager* contactManager;
-    CleanStage* head;
+    std::unique_ptr<ContactManager> contactManager;
+    // The stage chain; it goes before the contact manager (see ~World).
+    std::unique_ptr<CleanStage> head;
     V3D::Array<Primitive*> touchedFirst;
     V3D::Array<Primitive*> touchedSecond;
     std::int32_t stepCounter = 0;
     V3D::Array<Primitive*> primitives;
     V3D::Array<Primitive*> movingPrimitives;
-    std::set<Edge*> breakableJoints;
+    std::set<Edge*, SerialOrder> breakableJoints;
     std::int32_t numJoints = 0;
     std::int32_t numContacts = 0;
     std::int32_t numLinkCalls = 0;

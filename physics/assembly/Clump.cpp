@@ -63,7 +63,6 @@ Clump::~Clump() {
         c->setDirty();
     }
     detachFromParent();
-    delete sleepRecord;
 }
 
 bool Clump::isAnchored() const { return root->isAnchored(); }

@@ -9,6 +9,7 @@
 #include "V3D/Array.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -82,7 +83,7 @@ public:
     static Primitive* treeChild(const Primitive* p, Traversal mode, int from, Joint** via = nullptr);
 
     // The sleep stage's record while the clump is in its care.
-    SleepRecord* sleepRecord = nullptr;
+    std::unique_ptr<SleepRecord> sleepRecord;
     // The clump's job while the sim-job stage holds one.
     SimJob* simJob = nullptr;
     // Wake search of the sleep stage.

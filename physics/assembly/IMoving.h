@@ -2,6 +2,8 @@
 // counts down 30 manager ticks before it may aggregate again.
 #pragma once
 
+#include "physics/CreationSerial.h"
+
 #include <cstdint>
 #include <set>
 
@@ -18,20 +20,25 @@ public:
 
     void touch();
     void setManager(IMovingManager* manager);
+    // Orders the manager's set, so that parts settle in the order they were made.
+    std::uint64_t getSerial() const { return serial.get(); }
 
     IMovingManager* manager = nullptr;
     std::int32_t countdown = 0;
+
+private:
+    CreationSerial serial;
 };
 
 class IMovingManager {
 public:
     void tick();
 
-    std::set<IMoving*> moving;
+    std::set<IMoving*, SerialOrder> moving;
 
 private:
     friend class IMoving;
-    std::set<IMoving*>::iterator cursor = moving.end();
+    std::set<IMoving*, SerialOrder>::iterator cursor = moving.end();
     void leave(IMoving* m);
 };
 

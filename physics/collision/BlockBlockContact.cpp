@@ -66,10 +66,7 @@ float cross(const Point2& o, const Point2& a, const Point2& b) {
 
 }  // namespace
 
-BlockBlockContact::~BlockBlockContact() {
-    for (int i = 0; i < connectors.size(); ++i)
-        delete connectors[i];
-}
+BlockBlockContact::~BlockBlockContact() = default;
 
 float BlockBlockContact::pairHitRatio() { return ratio(connectorsReused, connectorsCreated); }
 
@@ -96,9 +93,9 @@ std::int32_t BlockBlockContact::edgeDirection(std::int32_t edge) {
 int BlockBlockContact::edgeCorner(std::int32_t edge) { return kFaceCorners[edge / 4][edge % 4]; }
 
 void BlockBlockContact::deleteConnectors() {
-    for (int i = 0; i < connectors.size(); ++i)
-        destroyConnector(connectors[i]);
-    connectors.resize(0, false);
+    for (std::unique_ptr<ContactConnector>& c : connectors)
+        destroyConnector(std::move(c));
+    connectors.clear();
     used.resize(0, false);
 }
 
@@ -189,11 +186,11 @@ bool BlockBlockContact::computeContact() {
 }
 
 void BlockBlockContact::removeConnectorAt(int i) {
-    destroyConnector(connectors[i]);
-    const int last = connectors.size() - 1;
-    connectors[i] = connectors[last];
+    destroyConnector(std::move(connectors[i]));
+    const int last = static_cast<int>(connectors.size()) - 1;
+    connectors[i] = std::move(connectors[last]);
     used[i] = used[last];
-    connectors.resize(last, false);
+    connectors.pop_back();
     used.resize(last, false);
 }
 
@@ -215,7 +212,7 @@ void BlockBlockContact::updateConnectors() {
         claim(box0.body, box1.body, GeoPair::EDGE_EDGE, &box0.vertices[edgeCorner(e0)], &box1.vertices[edgeCorner(e1)],
               edgeDirection(e0), edgeDirection(e1), 0);
     }
-    for (int i = connectors.size() - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(connectors.size()) - 1; i >= 0; --i) {
         bool keep = used[i] != 0;
         if (keep && connectors[i]->geoPair.kind == GeoPair::CORNER_FACE)
             keep = connectors[i]->geoPair.compute().overlap < 0.02f;
@@ -228,34 +225,44 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
                               const V3D::Vector3* pointB, std::int32_t paramA, std::int32_t paramB,
                               std::int32_t paramC) {
     ContactConnector* found = nullptr;
-    for (int i = 0; i < connectors.size() && !found; ++i) {
+    bool reversed = false;
+    for (int i = 0; i < static_cast<int>(connectors.size()) && !found; ++i) {
         if (used[i])
             continue;
         const GeoPair& g = connectors[i]->geoPair;
         if (g.kind != kind)
             continue;
         bool match;
-        if (kind == GeoPair::CORNER_FACE)
+        if (kind == GeoPair::CORNER_FACE) {
             match = g.bodyA == a && g.bodyB == b && g.paramC == paramC && g.paramB.index == paramB;
-        else if (kind == GeoPair::EDGE_EDGE_PLANE)
+        } else if (kind == GeoPair::EDGE_EDGE_PLANE) {
             match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
-        else
-            match = (g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB) ||
-                    (g.bodyA == b && g.bodyB == a && g.paramA.index == paramB && g.paramB.index == paramA);
+        } else {
+            match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
+            if (!match) {
+                match = g.bodyA == b && g.bodyB == a && g.paramA.index == paramB && g.paramB.index == paramA;
+                reversed = match;
+            }
+        }
         if (match) {
-            found = connectors[i];
+            found = connectors[i].get();
             used[i] = 1;
         }
     }
     if (found) {
+        // A reused connector keeps the features it was made for: its spring
+        // state (penetration reference, friction displacement) belongs to
+        // them. Pointing it at the features found now would make the spring
+        // jump by the difference of the two depths within one substep.
         ++connectorsReused;
-    } else {
-        found = createConnector(a, b);
-        connectors.append(found);
-        used.append(1);
-        ++connectorsCreated;
+        found->geoPair.bodyA = reversed ? b : a;
+        found->geoPair.bodyB = reversed ? a : b;
+        return;
     }
-    // The record follows the features found now; the spring state stays.
+    connectors.push_back(createConnector(a, b));
+    found = connectors.back().get();
+    used.append(1);
+    ++connectorsCreated;
     if (kind == GeoPair::CORNER_FACE)
         found->geoPair.setCornerFace(a, b, pointA, pointB, paramB, paramC);
     else

@@ -7,10 +7,13 @@
 #pragma once
 
 #include "physics/collision/Contact.h"
+#include "physics/collision/ContactConnector.h"
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace VNT {
 
@@ -26,8 +29,8 @@ public:
     // The fuzzy extents overlap and the separating-axis test with the margin
     // finds no separating axis.
     bool overlaps(float margin) override;
-    std::int32_t numConnectors() const override { return connectors.size(); }
-    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i]; }
+    std::int32_t numConnectors() const override { return static_cast<std::int32_t>(connectors.size()); }
+    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i].get(); }
 
     // The features the last test chose: per box a face (0 to 5), an edge
     // index + 6 (6 to 17), or -1.
@@ -61,7 +64,7 @@ private:
                std::int32_t paramA, std::int32_t paramB, std::int32_t paramC);
     void removeConnectorAt(int i);
 
-    V3D::Array<ContactConnector*> connectors;
+    std::vector<std::unique_ptr<ContactConnector>> connectors;
     V3D::Array<std::uint8_t> used;
     float separation = 1e9f;
     std::int32_t cachedBox = 0;

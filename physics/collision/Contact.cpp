@@ -46,18 +46,15 @@ void Contact::updateParams() {
     friction = std::min(primitive0->getFriction(), primitive1->getFriction());
 }
 
-ContactConnector* Contact::createConnector(Body* bodyA, Body* bodyB) {
-    ContactConnector* c = new ContactConnector(stiffness, elasticStiffness, friction);
+std::unique_ptr<ContactConnector> Contact::createConnector(Body* bodyA, Body* bodyB) {
+    auto c = std::make_unique<ContactConnector>(stiffness, elasticStiffness, friction);
     c->geoPair.bodyA = bodyA;
     c->geoPair.bodyB = bodyB;
-    getKernel()->insertConnector(c);
+    getKernel()->insertConnector(c.get());
     return c;
 }
 
-void Contact::destroyConnector(ContactConnector* c) {
-    getKernel()->removeConnector(c);
-    delete c;
-}
+void Contact::destroyConnector(std::unique_ptr<ContactConnector> c) { getKernel()->removeConnector(c.get()); }
 
 bool Contact::step(std::int32_t stepId) {
     const bool touching = computeContact();

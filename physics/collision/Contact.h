@@ -6,6 +6,7 @@
 #include "physics/stages/Edge.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -36,7 +37,7 @@ public:
     void updateParams();
     // A connector with this contact's parameters between the two bodies,
     // inserted into the kernel.
-    ContactConnector* createConnector(Body* bodyA, Body* bodyB);
+    std::unique_ptr<ContactConnector> createConnector(Body* bodyA, Body* bodyB);
     // The contact step of one world step: the touch test, reporting a touch
     // when one starts.
     bool step(std::int32_t stepId);
@@ -57,7 +58,7 @@ public:
 
 protected:
     // Removes a connector from the kernel and deletes it.
-    void destroyConnector(ContactConnector* c);
+    void destroyConnector(std::unique_ptr<ContactConnector> c);
 
 private:
     std::int32_t lastTouchStep = -1;

@@ -19,9 +19,9 @@
 
 namespace VNT {
 
-ContactManager::ContactManager(World* world) : spatialHash(new SpatialHash(world, this)), world(world) {}
+ContactManager::ContactManager(World* world) : spatialHash(std::make_unique<SpatialHash>(world, this)), world(world) {}
 
-ContactManager::~ContactManager() { delete spatialHash; }
+ContactManager::~ContactManager() = default;
 
 std::int32_t ContactManager::entryCount() const { return spatialHash->getEntryCount(); }
 
@@ -38,38 +38,49 @@ void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving) {
         spatialHash->updatePrimitive(moving[i], moving[i]->getStoredFuzzyExtents());
 }
 
-Contact* ContactManager::createContact(Primitive* a, Primitive* b) {
+std::unique_ptr<Contact> ContactManager::createContact(Primitive* a, Primitive* b) {
     if (a->getGeometryType() > b->getGeometryType())
         std::swap(a, b);
     const std::int32_t ta = a->getGeometryType(), tb = b->getGeometryType();
     if (ta == Geometry::BALL && tb == Geometry::BALL)
-        return new BallBallContact(a, b);
+        return std::make_unique<BallBallContact>(a, b);
     if (ta == Geometry::BALL && tb == Geometry::BLOCK)
-        return new BallBlockContact(a, b);
+        return std::make_unique<BallBlockContact>(a, b);
     if (ta == Geometry::BLOCK && tb == Geometry::BLOCK)
-        return new BlockBlockContact(a, b);
+        return std::make_unique<BlockBlockContact>(a, b);
     return nullptr;  // the empty shape touches nothing
 }
 
+void ContactManager::adopt(std::unique_ptr<Contact> c) {
+    Contact* contact = c.get();
+    contacts.emplace(contact, std::move(c));
+    world->insertContact(contact);
+}
+
+void ContactManager::end(Edge* c) {
+    world->removeContact(c);
+    contacts.erase(c);
+}
+
 void ContactManager::onNewPair(Primitive* a, Primitive* b) {
-    if (Contact* c = createContact(a, b))
-        world->insertContact(c);
+    if (std::unique_ptr<Contact> c = createContact(a, b))
+        adopt(std::move(c));
 }
 
 void ContactManager::onPairRemoved(Primitive* a, Primitive* b) {
     if (Edge* c = Primitive::getContact(a, b))
-        world->removeContact(c);
+        end(c);
 }
 
 void ContactManager::onGeometryChanged(Primitive* p) {
-    std::vector<Contact*> made;
+    std::vector<std::unique_ptr<Contact>> made;
     while (Edge* old = p->firstContact()) {
-        if (Contact* c = createContact(old->primitive0, old->primitive1))
-            made.push_back(c);
-        world->removeContact(old);
+        if (std::unique_ptr<Contact> c = createContact(old->primitive0, old->primitive1))
+            made.push_back(std::move(c));
+        end(old);
     }
-    for (Contact* c : made)
-        world->insertContact(c);
+    for (std::unique_ptr<Contact>& c : made)
+        adopt(std::move(c));
 }
 
 void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,

@@ -3,17 +3,19 @@
 // when they no longer do, and answers the world's collision queries.
 #pragma once
 
+#include "physics/collision/Contact.h"
 #include "V3D/Array.h"
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace VNT {
 
-class Contact;
 class Extents;
 class HitTestFilter;
 class Primitive;
@@ -44,7 +46,7 @@ public:
 
     // A new contact of the kind the two shapes need (ball first), or null
     // when either shape is the empty shape.
-    static Contact* createContact(Primitive* a, Primitive* b);
+    static std::unique_ptr<Contact> createContact(Primitive* a, Primitive* b);
 
     // Appends every primitive other than `ignore` whose fuzzy extents meet the
     // box (bounds inclusive), each once, in the order found.
@@ -66,12 +68,20 @@ public:
     bool touchesOthers(const V3D::Array<Primitive*>& primitives, float margin);
     bool touchesAnything(Primitive* p, float margin);
 
-    SpatialHash* getSpatialHash() const { return spatialHash; }
+    SpatialHash* getSpatialHash() const { return spatialHash.get(); }
     std::int32_t entryCount() const;
     std::int32_t maxBucketSize() const;
 
 private:
-    SpatialHash* spatialHash;
+    // Keeps the contact and hands it to the world's stages.
+    void adopt(std::unique_ptr<Contact> c);
+    // Takes the contact out of the world's stages and deletes it.
+    void end(Edge* c);
+
+    // Every contact of the world; the primitives' lists and the stages
+    // refer to them. Only looked up, never walked.
+    std::unordered_map<const Edge*, std::unique_ptr<Contact>> contacts;
+    std::unique_ptr<SpatialHash> spatialHash;
     World* world;
     V3D::Array<Primitive*> scratch;
     std::unordered_set<const Primitive*> seen;

@@ -2,6 +2,7 @@
 
 #include "physics/kernel/Body.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -134,7 +135,12 @@ GeoPair::Result GeoPair::compute() const {
         const V3D::Vector3 b = frameB.pointToWorldSpace(*pointB);
         const V3D::Vector3 delta = b - a;
         float t = (delta.dot(u0) - c * delta.dot(u1)) / (1.0f - c * c);
-        t = std::max(-6.0f, std::min(6.0f, t));
+        // The crossing lies on the first edge, which runs the full size of
+        // its box from pointA: a limit of 6 alone would put the crossing on a
+        // longer edge (a plate's) at the wrong place, studs away from the
+        // real one, and report a depth of whole studs.
+        const float limit = std::max(6.0f, 2.0f * std::fabs((*pointA)[paramA.index % 3]));
+        t = std::max(-limit, std::min(limit, t));
         const V3D::Vector3 p = a + u0 * t;
         r.point = p;
         r.overlap = (b - p).dot(n);

@@ -4,13 +4,11 @@
 
 namespace VNT {
 
-SingleConnectorContact::~SingleConnectorContact() { delete connector; }
+SingleConnectorContact::~SingleConnectorContact() = default;
 
 void SingleConnectorContact::deleteConnectors() {
-    if (connector) {
-        destroyConnector(connector);
-        connector = nullptr;
-    }
+    if (connector)
+        destroyConnector(std::move(connector));
 }
 
 }  // namespace VNT

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "physics/collision/Contact.h"
+#include "physics/collision/ContactConnector.h"
+
+#include <memory>
 
 namespace VNT {
 
@@ -13,10 +16,10 @@ public:
 
     void deleteConnectors() override;
     std::int32_t numConnectors() const override { return connector ? 1 : 0; }
-    ContactConnector* getConnector(std::int32_t i) const override { return connector; }
+    ContactConnector* getConnector(std::int32_t i) const override { return connector.get(); }
 
 protected:
-    ContactConnector* connector = nullptr;
+    std::unique_ptr<ContactConnector> connector;
 };
 
 }  // namespace VNT

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace VNT {
 
@@ -23,43 +22,11 @@ int childIndex(std::int32_t x, std::int32_t y, std::int32_t z) { return (x & 1) 
 }  // namespace
 
 SpatialHash::SpatialHash(World* world, ContactManager* listener) : world(world), listener(listener) {
-    for (int l = 0; l < kNumLevels; ++l) {
-        const std::size_t n = std::size_t(65536) >> l;
-        buckets[l] = new Bucket[n];
-        std::memset(buckets[l], 0, n * sizeof(Bucket));
-    }
+    for (int l = 0; l < kNumLevels; ++l)
+        buckets[l].reset(new Bucket[std::size_t(65536) >> l]());
 }
 
-SpatialHash::~SpatialHash() {
-    for (int l = 0; l < kNumLevels; ++l) {
-        const std::size_t n = std::size_t(65536) >> l;
-        for (std::size_t b = 0; b < n; ++b) {
-            for (CellEntry* e = buckets[l][b].entries; e;) {
-                CellEntry* next = e->nextInBucket;
-                delete e;
-                e = next;
-            }
-            for (CellNode* node = buckets[l][b].nodes; node;) {
-                CellNode* next = node->nextInBucket;
-                delete node;
-                node = next;
-            }
-        }
-        delete[] buckets[l];
-    }
-    for (CellEntry* list : {freeEntries0, freeEntries}) {
-        while (list) {
-            CellEntry* next = list->nextInBucket;
-            delete list;
-            list = next;
-        }
-    }
-    while (freeNodes) {
-        CellNode* next = freeNodes->nextInBucket;
-        delete freeNodes;
-        freeNodes = next;
-    }
-}
+SpatialHash::~SpatialHash() = default;
 
 std::int32_t SpatialHash::cellCoordinate(float v, int level) {
     float c = std::floor(v / cellSize(level));
@@ -214,8 +181,10 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     CellEntry* e = freeList;
     if (e)
         freeList = e->nextInBucket;
-    else
-        e = new CellEntry();
+    else {
+        entryStore.emplace_back(new CellEntry());
+        e = entryStore.back().get();
+    }
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
     e->bucket = bucket;
@@ -319,7 +288,8 @@ CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t 
     if (n) {
         freeNodes = n->nextInBucket;
     } else {
-        n = new CellNode();
+        nodeStore.emplace_back(new CellNode());
+        n = nodeStore.back().get();
         ++nodesAllocated;
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);

@@ -9,6 +9,8 @@
 #include "V3D/Array.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace VNT {
 
@@ -110,7 +112,11 @@ private:
     std::int32_t nodesAllocated = 0;
     World* world;
     ContactManager* listener;
-    Bucket* buckets[kNumLevels];
+    std::unique_ptr<Bucket[]> buckets[kNumLevels];
+    // Every entry and node ever made; the bucket chains and the free lists
+    // link them without owning them.
+    std::vector<std::unique_ptr<CellEntry>> entryStore;
+    std::vector<std::unique_ptr<CellNode>> nodeStore;
     CellEntry* freeEntries0 = nullptr;
     CellEntry* freeEntries = nullptr;
     CellNode* freeNodes = nullptr;

@@ -22,19 +22,22 @@ struct KeyLess {
 
 typedef std::array<V3D::Vector3, 8> VertexTable;
 
-// Tables are shared by all blocks of one size and live until exit.
+// Tables are shared by all blocks of one size and live until exit (the map
+// is never destroyed, so blocks destroyed late still find theirs); a map's
+// elements never move, so a table's address stays valid.
 const V3D::Vector3* vertexTableFor(const V3D::Vector3& key) {
     static std::mutex mutex;
-    static std::map<V3D::Vector3, VertexTable*, KeyLess>* tables = new std::map<V3D::Vector3, VertexTable*, KeyLess>();
+    static std::map<V3D::Vector3, VertexTable, KeyLess>& tables = *new std::map<V3D::Vector3, VertexTable, KeyLess>();
     std::lock_guard<std::mutex> lock(mutex);
-    VertexTable*& table = (*tables)[key];
-    if (!table) {
-        table = new VertexTable();
+    auto found = tables.find(key);
+    if (found == tables.end()) {
+        VertexTable table;
         const V3D::Vector3 h(std::fabs(key.x), std::fabs(key.y), std::fabs(key.z));
         for (int i = 0; i < 8; ++i)
-            (*table)[i] = V3D::Vector3((i & 4) ? -h.x : h.x, (i & 2) ? -h.y : h.y, (i & 1) ? -h.z : h.z);
+            table[i] = V3D::Vector3((i & 4) ? -h.x : h.x, (i & 2) ? -h.y : h.y, (i & 1) ? -h.z : h.z);
+        found = tables.emplace(key, table).first;
     }
-    return table->data();
+    return found->second.data();
 }
 
 }  // namespace

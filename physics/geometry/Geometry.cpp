@@ -10,14 +10,14 @@ Geometry* Geometry::emptyGeometry() {
     return empty;
 }
 
-Geometry* Geometry::create(std::int32_t geometryType) {
+Geometry::Owned Geometry::create(std::int32_t geometryType) {
     switch (geometryType) {
     case BALL:
-        return new Ball();
+        return Owned(new Ball());
     case BLOCK:
-        return new Block();
+        return Owned(new Block());
     default:
-        return emptyGeometry();
+        return Owned(emptyGeometry());
     }
 }
 

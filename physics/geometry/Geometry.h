@@ -7,6 +7,7 @@
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -44,8 +45,16 @@ public:
 
     // The process-wide empty shape, never deleted.
     static Geometry* emptyGeometry();
+    // Deletes what create made, except the shared empty shape.
+    struct Deleter {
+        void operator()(Geometry* g) const {
+            if (g != emptyGeometry())
+                delete g;
+        }
+    };
+    using Owned = std::unique_ptr<Geometry, Deleter>;
     // A new geometry of the type (1 ball, 2 block), or the empty shape.
-    static Geometry* create(std::int32_t geometryType);
+    static Owned create(std::int32_t geometryType);
 
 protected:
     V3D::Vector3 size;

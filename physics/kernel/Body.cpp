@@ -29,7 +29,7 @@ Body* Body::getWorldBody() {
     return worldBody;
 }
 
-Body::Body() : root(this), simBody(nullptr), stateStamp(newStamp()) { simBody = new SimBody(this); }
+Body::Body() : root(this), stateStamp(newStamp()) { simBody = std::make_unique<SimBody>(this); }
 
 Body::~Body() {
     if (parent)
@@ -39,8 +39,8 @@ Body::~Body() {
         children[children.size() - 1]->setParent(nullptr);
     if (link)
         link->body = nullptr;
-    delete simBody;
-    delete massProperties;
+    simBody.reset();
+    massProperties.reset();
 }
 
 void Body::invalidateMassData() {
@@ -74,13 +74,11 @@ void Body::setParent(Body* p) {
         parent->children.resize(parent->children.size() - 1, false);
         indexInParent = -1;
         if (parent->children.size() == 0) {
-            delete parent->massProperties;
-            parent->massProperties = nullptr;
+            parent->massProperties.reset();
         }
         parent->invalidateMassData();
     } else {
-        delete simBody;
-        simBody = nullptr;
+        simBody.reset();
     }
     parent = p;
     if (p) {
@@ -88,9 +86,9 @@ void Body::setParent(Body* p) {
         indexInParent = p->children.size();
         p->children.append(this);
         if (!p->massProperties)
-            p->massProperties = new MassProperties(p);
+            p->massProperties = std::make_unique<MassProperties>(p);
     } else {
-        simBody = new SimBody(this);
+        simBody = std::make_unique<SimBody>(this);
     }
     Body* top = p ? p : this;
     while (top->parent)

@@ -10,6 +10,7 @@
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -77,8 +78,8 @@ public:
     // One integration substep of a root body.
     void step(bool throttling);
 
-    SimBody* getSimBody() const { return simBody; }
-    MassProperties* getMassProperties() const { return massProperties; }
+    SimBody* getSimBody() const { return simBody.get(); }
+    MassProperties* getMassProperties() const { return massProperties.get(); }
     std::int32_t getStateStamp() const { return stateStamp; }
     void newStateStamp() { stateStamp = newStamp(); }
 
@@ -102,8 +103,10 @@ private:
     Body* parent = nullptr;
     std::int32_t indexInParent = -1;
     V3D::Array<Body*> children;
-    MassProperties* massProperties = nullptr;
-    SimBody* simBody = nullptr;
+    // The summed mass data of a body with children.
+    std::unique_ptr<MassProperties> massProperties;
+    // The integration state of a root.
+    std::unique_ptr<SimBody> simBody;
     bool canThrottle = true;
     Link* link = nullptr;
     V3D::CoordinateFrame meInParent;

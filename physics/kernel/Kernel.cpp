@@ -28,12 +28,9 @@ std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
 }  // namespace
 
-Kernel::Kernel(IStage* upstream) : IStage(upstream), profiler(new Profiling::CodeProfiler("Kernel")) {}
+Kernel::Kernel(IStage* upstream) : IStage(upstream), profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")) {}
 
-Kernel::~Kernel() {
-    for (int i = 0; i < points.size(); ++i)
-        delete points[i];
-}
+Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
     b->kernelIndex = bodies.size();
@@ -116,20 +113,19 @@ Point* Kernel::newPoint(Body* body, const V3D::Vector3& worldPosition) {
     Body* b = body ? body : Body::getWorldBody();
     const V3D::CoordinateFrame& frame = b->getCoordinateFrame();
     const V3D::Vector3 local = frame.pointToObjectSpace(worldPosition);
-    for (int i = 0; i < points.size(); ++i) {
-        Point* p = points[i];
+    for (const std::unique_ptr<Point>& p : points) {
         if (p->body == b && p->localPosition.x == local.x && p->localPosition.y == local.y &&
             p->localPosition.z == local.z) {
             ++p->refCount;
-            return p;
+            return p.get();
         }
     }
-    Point* p = new Point(b);
+    auto p = std::make_unique<Point>(b);
     p->worldPosition = worldPosition;
     p->localPosition = local;
-    p->kernelIndex = points.size();
-    points.append(p);
-    return p;
+    p->kernelIndex = static_cast<std::int32_t>(points.size());
+    points.push_back(std::move(p));
+    return points.back().get();
 }
 
 void Kernel::releasePoint(Point* p) {
@@ -137,8 +133,12 @@ void Kernel::releasePoint(Point* p) {
         return;
     if (--p->refCount > 0)
         return;
-    swapRemove(points, p, [](Point* x) -> std::int32_t& { return kernelIndexOf(x); });
-    delete p;
+    // The last point takes the released one's slot; the released one goes.
+    const std::int32_t i = p->kernelIndex;
+    points[i].swap(points.back());
+    points[i]->kernelIndex = i;
+    p->kernelIndex = -1;
+    points.pop_back();
 }
 
 void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) {
@@ -155,8 +155,7 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
     }
     const float dt = kKernelSubstepDt;
     for (int sub = 0; sub < kKernelSubsteps; ++sub) {
-        for (int i = 0; i < points.size(); ++i) {
-            Point* p = points[i];
+        for (const std::unique_ptr<Point>& p : points) {
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
             p->force = V3D::Vector3();
         }
@@ -167,8 +166,7 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
             for (int i = 0; i < connectors.size(); ++i)
                 connectors[i]->computeForce(dt, false);
         }
-        for (int i = 0; i < points.size(); ++i) {
-            Point* p = points[i];
+        for (const std::unique_ptr<Point>& p : points) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }

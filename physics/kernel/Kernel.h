@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace VNT {
 
@@ -37,7 +38,7 @@ public:
 
     std::int32_t getNumBodies() const { return bodies.size(); }
     std::int32_t getNumLeafBodies() const { return leafBodies.size(); }
-    std::int32_t getNumPoints() const { return points.size(); }
+    std::int32_t getNumPoints() const { return static_cast<std::int32_t>(points.size()); }
     std::int32_t getNumConnectors() const { return connectors.size(); }
     std::int32_t getNumThrottledConnectors() const { return throttledConnectors.size(); }
     std::int32_t getMatrixSize() const;
@@ -57,7 +58,9 @@ private:
 
     V3D::Array<Body*> bodies;
     V3D::Array<Body*> leafBodies;
-    V3D::Array<Point*> points;
+    // Shared by reference count; the kernel deletes a point when the last
+    // connector releases it.
+    std::vector<std::unique_ptr<Point>> points;
     V3D::Array<Connector*> connectors;
     V3D::Array<Connector*> realTimeConnectors;
     V3D::Array<Connector*> throttledConnectors;

@@ -8,10 +8,10 @@
 namespace VNT {
 
 AssemblyStage::AssemblyStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
-    downstream = new SleepStage(this, world);
+    downstream = std::make_unique<SleepStage>(this, world);
 }
 
-SleepStage* AssemblyStage::sleepStage() const { return static_cast<SleepStage*>(downstream); }
+SleepStage* AssemblyStage::sleepStage() const { return static_cast<SleepStage*>(downstream.get()); }
 
 void AssemblyStage::flagExternalEdges(const Edge* e) {
     for (Primitive* p : {e->primitive0, e->primitive1})

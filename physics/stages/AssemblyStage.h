@@ -3,6 +3,7 @@
 // hands assemblies on to the sleep stage.
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
 #include <set>
@@ -29,7 +30,7 @@ private:
     SleepStage* sleepStage() const;
     static void flagExternalEdges(const Edge* e);
 
-    std::set<Edge*> assemblySteppedJoints;
+    std::set<Edge*, SerialOrder> assemblySteppedJoints;
 };
 
 }  // namespace VNT

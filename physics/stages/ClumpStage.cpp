@@ -10,7 +10,18 @@
 namespace VNT {
 
 ClumpStage::ClumpStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
-    downstream = new TreeStage(this, world);
+    downstream = std::make_unique<TreeStage>(this, world);
+}
+
+// The stages below go first: clumps still there (the world goes with
+// primitives in it) let go of their primitives while the ground joints
+// those hang on still exist.
+ClumpStage::~ClumpStage() { downstream.reset(); }
+
+std::unique_ptr<Joint> ClumpStage::makeGroundJoint(Primitive* p, bool anchor) {
+    if (anchor)
+        return std::make_unique<AnchorJoint>(p);
+    return std::make_unique<FreeJoint>(p);
 }
 
 static TreeStage* treeStage(IStage* s) { return static_cast<TreeStage*>(s); }
@@ -24,10 +35,12 @@ static Joint* findGroundJoint(Primitive* p, Joint::JointType type) {
 
 void ClumpStage::onPrimitiveAdded(Primitive* p) {
     p->putInStage(this);
-    treeStage(downstream)->onPrimitiveAdded(p);
-    Joint* ground = p->isAnchored() ? static_cast<Joint*>(new AnchorJoint(p)) : new FreeJoint(p);
+    treeStage(downstream.get())->onPrimitiveAdded(p);
+    std::unique_ptr<Joint>& slot = groundJoints[p->getSerial()];
+    slot = makeGroundJoint(p, p->isAnchored());
+    Joint* ground = slot.get();
     ground->putInStage(this);
-    treeStage(downstream)->onEdgeAdded(ground);
+    treeStage(downstream.get())->onEdgeAdded(ground);
 }
 
 void ClumpStage::onPrimitiveRemoving(Primitive* p) {
@@ -37,24 +50,24 @@ void ClumpStage::onPrimitiveRemoving(Primitive* p) {
     if (!ground)
         ground = findGroundJoint(p, Joint::ANCHOR_JOINT);
     if (ground)
-        treeStage(downstream)->onEdgeRemoving(ground);
-    treeStage(downstream)->onPrimitiveRemoving(p);
-    if (ground) {
+        treeStage(downstream.get())->onEdgeRemoving(ground);
+    treeStage(downstream.get())->onPrimitiveRemoving(p);
+    if (ground)
         ground->clearStage();
-        delete ground;
-    }
+    groundJoints.erase(p->getSerial());
     p->removeFromStage();
 }
 
 void ClumpStage::swapGroundJoint(Primitive* p, bool anchor) {
     Joint* old = findGroundJoint(p, anchor ? Joint::FREE_JOINT : Joint::ANCHOR_JOINT);
-    Joint* ground = anchor ? static_cast<Joint*>(new AnchorJoint(p)) : new FreeJoint(p);
+    std::unique_ptr<Joint> made = makeGroundJoint(p, anchor);
+    Joint* ground = made.get();
     ground->putInStage(this);
-    treeStage(downstream)->onEdgeAdded(ground);
-    if (old) {
+    treeStage(downstream.get())->onEdgeAdded(ground);
+    if (old)
         onEdgeRemoving(old);
-        delete old;
-    }
+    // The old joint goes only now, after the stages let go of it.
+    groundJoints[p->getSerial()] = std::move(made);
 }
 
 void ClumpStage::anchorPrimitive(Primitive* p) { swapGroundJoint(p, true); }
@@ -62,7 +75,7 @@ void ClumpStage::anchorPrimitive(Primitive* p) { swapGroundJoint(p, true); }
 void ClumpStage::unanchorPrimitive(Primitive* p) { swapGroundJoint(p, false); }
 
 void ClumpStage::onPrimitiveCanSleepChanged(Primitive* p) {
-    treeStage(downstream)->update();
+    treeStage(downstream.get())->update();
     Clump* assembly = p->getClump();
     if (!assembly)
         return;
@@ -74,7 +87,7 @@ void ClumpStage::onPrimitiveCanSleepChanged(Primitive* p) {
 
 void ClumpStage::onEdgeAdded(Edge* e) {
     e->putInStage(this);
-    treeStage(downstream)->onEdgeAdded(e);
+    treeStage(downstream.get())->onEdgeAdded(e);
     if (!e->isContact() && static_cast<Joint*>(e)->isUiStepped())
         uiSteppedJoints.insert(e);
 }
@@ -83,11 +96,11 @@ void ClumpStage::onEdgeRemoving(Edge* e) {
     if (!e->isContact() && static_cast<Joint*>(e)->isUiStepped())
         uiSteppedJoints.erase(e);
     if (e->getStageType() > CLUMP_STAGE)
-        treeStage(downstream)->onEdgeRemoving(e);
+        treeStage(downstream.get())->onEdgeRemoving(e);
     e->removeFromStage();
 }
 
-void ClumpStage::assemblyStep() { treeStage(downstream)->update(); }
+void ClumpStage::assemblyStep() { treeStage(downstream.get())->update(); }
 
 void ClumpStage::uiStep(std::int32_t envStepId) {
     for (Edge* e : uiSteppedJoints)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace VNT {
 
+class Joint;
 class Primitive;
 
 // Gives every primitive its ground joint (anchor or free) and steps the
@@ -13,6 +18,7 @@ class Primitive;
 class ClumpStage : public IWorldStage {
 public:
     ClumpStage(IStage* upstream, World* world);
+    ~ClumpStage() override;
 
     std::int32_t getStageType() const override { return CLUMP_STAGE; }
     void onEdgeAdded(Edge* edge) override;
@@ -27,8 +33,11 @@ public:
 
 private:
     void swapGroundJoint(Primitive* p, bool anchor);
+    static std::unique_ptr<Joint> makeGroundJoint(Primitive* p, bool anchor);
 
-    std::set<Edge*> uiSteppedJoints;
+    std::set<Edge*, SerialOrder> uiSteppedJoints;
+    // The ground joint (anchor or free) of every primitive, by its serial.
+    std::map<std::uint64_t, std::unique_ptr<Joint>> groundJoints;
 };
 
 }  // namespace VNT

@@ -2,7 +2,10 @@
 // stage in which it currently sits.
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
+
+#include <cstdint>
 
 namespace VNT {
 
@@ -22,9 +25,14 @@ public:
     void moveUp();
     IStage* findStage(int stageType) const;
     Kernel* getKernel() const;
+    // Orders the stages' sets of primitives, edges and clumps.
+    std::uint64_t getSerial() const { return serial.get(); }
 
 protected:
     IStage* stage = nullptr;
+
+private:
+    CreationSerial serial;
 };
 
 }  // namespace VNT

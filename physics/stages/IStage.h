@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -26,7 +27,7 @@ public:
     IStage(IStage* upstream) : upstream(upstream) {}
     IStage(const IStage&) = delete;
     IStage& operator=(const IStage&) = delete;
-    virtual ~IStage() { delete downstream; }
+    virtual ~IStage() = default;
 
     virtual std::int32_t getStageType() const = 0;
     virtual void step(std::int32_t stepId, std::int32_t envStepId, bool throttling, bool funnyPhysics) {
@@ -35,11 +36,12 @@ public:
     virtual Kernel* getKernel() { return downstream->getKernel(); }
 
     IStage* getUpstream() const { return upstream; }
-    IStage* getDownstream() const { return downstream; }
+    IStage* getDownstream() const { return downstream.get(); }
 
 protected:
     IStage* upstream;
-    IStage* downstream = nullptr;
+    // The next stage of the chain; going, it takes the rest of the chain.
+    std::unique_ptr<IStage> downstream;
 };
 
 class IWorldStage : public IStage {
@@ -51,7 +53,7 @@ public:
     virtual std::int32_t getMetric(std::int32_t kind) { return getDownstreamWorldStage()->getMetric(kind); }
 
     World* getWorld() const { return world; }
-    IWorldStage* getDownstreamWorldStage() const { return static_cast<IWorldStage*>(downstream); }
+    IWorldStage* getDownstreamWorldStage() const { return static_cast<IWorldStage*>(downstream.get()); }
 
 protected:
     World* world;

@@ -9,7 +9,7 @@
 namespace VNT {
 
 JointStage::JointStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
-    downstream = new ClumpStage(this, world);
+    downstream = std::make_unique<ClumpStage>(this, world);
 }
 
 static ClumpStage* clumpStage(IStage* s) { return static_cast<ClumpStage*>(s); }
@@ -41,14 +41,14 @@ void JointStage::release(Edge* e) {
 void JointStage::onEdgeAdded(Edge* e) {
     e->putInStage(this);
     if (qualifies(e->primitive0) && qualifies(e->primitive1))
-        clumpStage(downstream)->onEdgeAdded(e);
+        clumpStage(downstream.get())->onEdgeAdded(e);
     else
         hold(e);
 }
 
 void JointStage::onEdgeRemoving(Edge* e) {
     if (e->getStageType() > JOINT_STAGE)
-        clumpStage(downstream)->onEdgeRemoving(e);
+        clumpStage(downstream.get())->onEdgeRemoving(e);
     else
         release(e);
     e->removeFromStage();
@@ -56,7 +56,7 @@ void JointStage::onEdgeRemoving(Edge* e) {
 
 void JointStage::onPrimitiveAdded(Primitive* p) {
     p->putInStage(this);
-    clumpStage(downstream)->onPrimitiveAdded(p);
+    clumpStage(downstream.get())->onPrimitiveAdded(p);
     std::vector<Edge*> ready;
     auto range = waitingByPrimitive.equal_range(p);
     for (auto it = range.first; it != range.second; ++it)
@@ -64,7 +64,7 @@ void JointStage::onPrimitiveAdded(Primitive* p) {
             ready.push_back(it->second);
     for (Edge* e : ready) {
         release(e);
-        clumpStage(downstream)->onEdgeAdded(e);
+        clumpStage(downstream.get())->onEdgeAdded(e);
     }
 }
 
@@ -76,10 +76,10 @@ void JointStage::onPrimitiveRemoving(Primitive* p) {
             attached.push_back(e);
     }
     for (Edge* e : attached) {
-        clumpStage(downstream)->onEdgeRemoving(e);
+        clumpStage(downstream.get())->onEdgeRemoving(e);
         hold(e);
     }
-    clumpStage(downstream)->onPrimitiveRemoving(p);
+    clumpStage(downstream.get())->onPrimitiveRemoving(p);
     p->removeFromStage();
 }
 

@@ -11,14 +11,16 @@
 namespace VNT {
 
 SimJobStage::SimJobStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
-    downstream = new Kernel(this);
+    downstream = std::make_unique<Kernel>(this);
 }
 
-Kernel* SimJobStage::getKernelStage() const { return static_cast<Kernel*>(downstream); }
+SimJobStage::~SimJobStage() = default;
+
+Kernel* SimJobStage::getKernelStage() const { return static_cast<Kernel*>(downstream.get()); }
 
 void SimJobStage::onEdgeAdded(Edge* e) {
     e->putInStage(this);
-    e->putInStage(downstream);
+    e->putInStage(downstream.get());
 }
 
 void SimJobStage::onEdgeRemoving(Edge* e) {
@@ -28,16 +30,17 @@ void SimJobStage::onEdgeRemoving(Edge* e) {
 
 void SimJobStage::onAssemblyAdded(Clump* c) {
     c->putInStage(this);
-    c->putInStage(downstream);
+    c->putInStage(downstream.get());
     getKernelStage()->insertBody(c->getBody());
-    insertSimJob(new AssemblySimJob(c));
+    std::unique_ptr<SimJob>& job = assemblyJobs[c->getSerial()];
+    job = std::make_unique<AssemblySimJob>(c);
+    insertSimJob(job.get());
 }
 
 void SimJobStage::onAssemblyRemoving(Clump* c) {
-    SimJob* job = c->simJob;
-    if (job) {
+    if (SimJob* job = c->simJob) {
         removeSimJob(job);
-        delete job;
+        assemblyJobs.erase(c->getSerial());
     }
     getKernelStage()->removeBody(c->getBody());
     c->removeFromStage();

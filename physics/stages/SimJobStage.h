@@ -6,7 +6,10 @@
 
 #include "physics/stages/IStage.h"
 
+#include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 
 namespace VNT {
 
@@ -40,8 +43,14 @@ public:
     const std::list<SimJob*>& getJobs() const { return jobs; }
     Kernel* getKernelStage() const;
 
+    SimJobStage(const SimJobStage&) = delete;
+    SimJobStage& operator=(const SimJobStage&) = delete;
+    ~SimJobStage() override;
+
 private:
     std::list<SimJob*> jobs;
+    // The jobs this stage made for awake assemblies, by assembly serial.
+    std::map<std::uint64_t, std::unique_ptr<SimJob>> assemblyJobs;
 };
 
 }  // namespace VNT

@@ -30,18 +30,18 @@ bool bothThrottle(const Edge* e) {
 
 SleepStage::SleepStage(IStage* upstream, World* world)
     : IWorldStage(upstream, world),
-      profilerCollision(new Profiling::CodeProfiler("Collision")),
-      profilerWake(new Profiling::CodeProfiler("Wake")),
-      profilerSleep(new Profiling::CodeProfiler("Sleep")) {
-    downstream = new SimJobStage(this, world);
+      profilerCollision(std::make_unique<Profiling::CodeProfiler>("Collision")),
+      profilerWake(std::make_unique<Profiling::CodeProfiler>("Wake")),
+      profilerSleep(std::make_unique<Profiling::CodeProfiler>("Sleep")) {
+    downstream = std::make_unique<SimJobStage>(this, world);
 }
 
 SleepStage::~SleepStage() = default;
 
-SimJobStage* SleepStage::simJobStage() const { return static_cast<SimJobStage*>(downstream); }
+SimJobStage* SleepStage::simJobStage() const { return static_cast<SimJobStage*>(downstream.get()); }
 
 bool SleepStage::inOrBelow(const Clump* c) const {
-    return c && c->sleepRecord && c->getStageType() >= SLEEP_STAGE;
+    return c && c->sleepRecord != nullptr && c->getStageType() >= SLEEP_STAGE;
 }
 
 std::int32_t SleepStage::getState(const Clump* c) const { return inOrBelow(c) ? c->sleepRecord->state : NOT_HERE; }
@@ -51,7 +51,7 @@ bool SleepStage::isAwake(const Clump* c) const {
     return s >= WOKEN_SPREADING && s <= AWAKE;
 }
 
-std::set<Clump*>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
+std::set<Clump*, SerialOrder>& SleepStage::setFor(std::int32_t state) { return sets[state == NOT_HERE ? AWAKE : state]; }
 
 void SleepStage::resetForces(Clump* c) { rootBodyOf(c)->getSimBody()->resetForces(); }
 
@@ -65,7 +65,7 @@ std::int32_t SleepStage::getMetric(std::int32_t kind) {
 }
 
 void SleepStage::setState(Clump* c, std::int32_t s) {
-    SleepRecord* r = c->sleepRecord;
+    SleepRecord* r = c->sleepRecord.get();
     const std::int32_t o = getState(c);
     setFor(o).erase(c);
     setFor(s).insert(c);
@@ -91,7 +91,7 @@ void SleepStage::setState(Clump* c, std::int32_t s) {
 void SleepStage::wakeClump(Clump* c) {
     if (!inOrBelow(c))
         return;
-    SleepRecord* r = c->sleepRecord;
+    SleepRecord* r = c->sleepRecord.get();
     const std::int32_t o = r->state;
     if (o < AWAKE)
         return;
@@ -106,7 +106,7 @@ void SleepStage::wakeClump(Clump* c) {
 void SleepStage::wakeClumpSpreading(Clump* c) {
     if (!inOrBelow(c))
         return;
-    SleepRecord* r = c->sleepRecord;
+    SleepRecord* r = c->sleepRecord.get();
     const std::int32_t o = r->state;
     if (o < WOKEN)
         return;
@@ -131,14 +131,14 @@ void SleepStage::wakeAssembly(Clump* c, bool propagate) {
 
 void SleepStage::onClumpAdded(Clump* c) {
     c->putInStage(this);
-    c->sleepRecord = new SleepRecord();
+    c->sleepRecord = std::make_unique<SleepRecord>();
     resetForces(c);
     sets[WOKEN].insert(c);
     world->notifyAssemblyPhysics(c, true);
 }
 
 void SleepStage::onClumpRemoving(Clump* c) {
-    SleepRecord* r = c->sleepRecord;
+    SleepRecord* r = c->sleepRecord.get();
     const std::int32_t o = getState(c);
     setFor(o).erase(c);
     sets[LEAVING].insert(c);
@@ -150,8 +150,7 @@ void SleepStage::onClumpRemoving(Clump* c) {
     r->state = LEAVING;
     world->notifyAssemblyPhysics(c, false);
     sets[LEAVING].erase(c);
-    delete r;
-    c->sleepRecord = nullptr;
+    c->sleepRecord.reset();
     c->removeFromStage();
 }
 
@@ -378,7 +377,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts) {
 }
 
 bool SleepStage::atRest(Clump* c, float tolerance, bool updateAverages) {
-    SleepRecord* r = c->sleepRecord;
+    SleepRecord* r = c->sleepRecord.get();
     const V3D::CoordinateFrame pose = rootBodyOf(c)->getCenterOfMassFrame();
     const float radius = c->getRadius();
     const V3D::Quat q(pose.rotation);
@@ -418,7 +417,7 @@ void SleepStage::stillPass() {
     for (Clump* c : sets[AWAKE]) {
         if (throttling && rootBodyOf(c)->getCanThrottle())
             continue;
-        SleepRecord* r = c->sleepRecord;
+        SleepRecord* r = c->sleepRecord.get();
         if (isStill(c)) {
             if (++r->stillCount > kStillSteps)
                 toSleep.push_back(c);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/profiling/Profiler.h"
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
 
@@ -61,12 +62,12 @@ public:
     std::int32_t getState(const Clump* c) const;
     bool isAwake(const Clump* c) const;
     // The assemblies in a state (1 to 6).
-    const std::set<Clump*>& getAssemblies(std::int32_t state) const { return sets[state]; }
+    const std::set<Clump*, SerialOrder>& getAssemblies(std::int32_t state) const { return sets[state]; }
     std::int32_t getNumContacts() const { return numContacts; }
     std::int32_t getNumTouchingContacts() const { return numTouchingContacts; }
     const V3D::Array<Contact*>& getSteppingContacts() const { return steppingContacts; }
     const V3D::Array<Contact*>& getTouchingContacts() const { return touchingContacts; }
-    const std::set<Edge*>& getActiveJoints() const { return activeJoints; }
+    const std::set<Edge*, SerialOrder>& getActiveJoints() const { return activeJoints; }
 
     Profiling::CodeProfiler& getProfilerCollision() const { return *profilerCollision; }
     Profiling::CodeProfiler& getProfilerWake() const { return *profilerWake; }
@@ -75,7 +76,7 @@ public:
 private:
     SimJobStage* simJobStage() const;
     bool inOrBelow(const Clump* c) const;
-    std::set<Clump*>& setFor(std::int32_t state);
+    std::set<Clump*, SerialOrder>& setFor(std::int32_t state);
     void setState(Clump* c, std::int32_t state);
     void wakeClump(Clump* c);
     void wakeClumpSpreading(Clump* c);
@@ -105,10 +106,10 @@ private:
     std::int32_t numTouchingContacts = 0;
     bool throttling = false;
     std::int32_t envStepId = -1;
-    std::set<Clump*> sets[7];  // index 1 to 6; state 0 is never stored
+    std::set<Clump*, SerialOrder> sets[7];  // index 1 to 6; state 0 is never stored
     V3D::Array<Contact*> steppingContacts;
     V3D::Array<Contact*> touchingContacts;
-    std::set<Edge*> activeJoints;
+    std::set<Edge*, SerialOrder> activeJoints;
     std::int32_t passStamp = 0;
     bool forceSpread = false;
     std::unique_ptr<Profiling::CodeProfiler> profilerCollision;

@@ -14,10 +14,14 @@
 namespace VNT {
 
 TreeStage::TreeStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
-    downstream = new AssemblyStage(this, world);
+    downstream = std::make_unique<AssemblyStage>(this, world);
 }
 
-AssemblyStage* TreeStage::assemblyStage() const { return static_cast<AssemblyStage*>(downstream); }
+// Clumps left when the world goes (its primitives were never taken out)
+// release their primitives first; the stages below still exist.
+TreeStage::~TreeStage() = default;
+
+AssemblyStage* TreeStage::assemblyStage() const { return static_cast<AssemblyStage*>(downstream.get()); }
 
 bool TreeStage::isBelow(const IPipelined* o) const { return o->getStageType() > TREE_STAGE; }
 
@@ -48,7 +52,7 @@ bool TreeStage::precedes(const Joint* x, const Joint* y) {
                                      guidOf(y->primitive1));
     if (c != 0)
         return c > 0;
-    return std::less<const Joint*>()(x, y);
+    return x->getSerial() < y->getSerial();
 }
 
 void TreeStage::onPrimitiveAdded(Primitive* p) { p->putInStage(this); }
@@ -175,7 +179,7 @@ void TreeStage::insertIntoTree(Joint* j) {
 
 Joint* TreeStage::findReplacement(Primitive* q, Primitive*& newParent) {
     std::vector<Primitive*> order;
-    std::set<Primitive*> subtree;
+    std::set<Primitive*, SerialOrder> subtree;
     order.push_back(q);
     subtree.insert(q);
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -271,9 +275,16 @@ void TreeStage::takeOutBelow(Clump* c) {
     c->clearStage();
 }
 
+Clump* TreeStage::makeClump(Primitive* root) {
+    auto made = std::make_unique<Clump>(root);
+    Clump* c = made.get();
+    clumps.emplace(c->getSerial(), std::move(made));
+    return c;
+}
+
 void TreeStage::destroyClump(Clump* c) {
     takeOutBelow(c);
-    delete c;
+    clumps.erase(c->getSerial());
 }
 
 void TreeStage::arrangeClumps(Joint* t, Primitive* parent) {
@@ -311,7 +322,7 @@ void TreeStage::arrangeClumps(Joint* t, Primitive* parent) {
             pull(own->getTop());
             own->removePrimitive(c);
         }
-        own = new Clump(c);
+        own = makeClump(c);
     }
     if (type == Joint::MOTOR_JOINT) {
         pull(parent->getClump());

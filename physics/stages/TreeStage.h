@@ -7,9 +7,12 @@
 // update.
 #pragma once
 
+#include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace VNT {
@@ -23,6 +26,7 @@ class Primitive;
 class TreeStage : public IWorldStage {
 public:
     TreeStage(IStage* upstream, World* world);
+    ~TreeStage() override;
 
     std::int32_t getStageType() const override { return TREE_STAGE; }
     void onEdgeAdded(Edge* edge) override;
@@ -59,13 +63,16 @@ private:
     void markAssembliesOf(const Edge* e);
     void pull(Clump* c);
     void takeOutBelow(Clump* c);
+    Clump* makeClump(Primitive* root);
     void destroyClump(Clump* c);
     void flagExternalEdges(const Edge* e);
 
     std::int32_t maxTreeDepth = 0;
     bool dirty = false;
-    std::set<Clump*> dirtyAssemblies;
-    std::set<Edge*> pendingEdges;
+    std::set<Clump*, SerialOrder> dirtyAssemblies;
+    std::set<Edge*, SerialOrder> pendingEdges;
+    // Every clump of the world, by serial: the tree stage makes and ends them.
+    std::map<std::uint64_t, std::unique_ptr<Clump>> clumps;
 };
 
 }  // namespace VNT

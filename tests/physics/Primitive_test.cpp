@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace VNT;
 
 TEST(Primitive, SizeClamps) {
@@ -247,4 +249,72 @@ TEST(Primitive, ChangingShapeKeepsTheSize) {
     EXPECT_EQ(p.getBody()->getMass(), 0.0f);
     p.setGeometryType(Geometry::BLOCK);
     EXPECT_EQ(p.getSize(), V3D::Vector3(0, 0, 0));
+}
+
+TEST(Primitive, HostileSizesFramesAndVelocitiesStayOutOfTheKernel) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A primitive of (4, 1.2, 2) asked for another size: negative components
+    // count by their absolute value, components that are not finite keep
+    // their value, and the clamp follows.
+    struct SizeCase {
+        const char* name;
+        V3D::Vector3 in, out;
+    } sizes[] = {
+        {"negative", V3D::Vector3(-3, 1, -2), V3D::Vector3(3, 1, 2)},
+        {"huge negative", V3D::Vector3(-1e30f, 1.2f, 2), V3D::Vector3(512, 1.2f, 2)},
+        {"minus infinity", V3D::Vector3(-inf, 1.2f, 2), V3D::Vector3(4, 1.2f, 2)},
+        {"infinity", V3D::Vector3(8, inf, 2), V3D::Vector3(8, 1.2f, 2)},
+        {"not a number", V3D::Vector3(nan, nan, 6), V3D::Vector3(4, 1.2f, 6)},
+    };
+    for (const SizeCase& c : sizes) {
+        World world;
+        Primitive p(Geometry::BLOCK);
+        p.setSize(V3D::Vector3(4, 1.2f, 2));
+        world.insertPrimitive(&p);
+        p.setSize(c.in);
+        EXPECT_EQ(p.getSize(), c.out) << c.name;
+        const Extents& e = p.getFastFuzzyExtents();
+        EXPECT_TRUE(e.low().isFinite() && e.high().isFinite()) << c.name;
+        EXPECT_GT(p.getContactStiffness(), 0.0f) << c.name;
+        world.removePrimitive(&p);
+    }
+
+    // Frames and velocities that are not finite change nothing.
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(2, 2, 2));
+    const V3D::CoordinateFrame at(V3D::Vector3(1, 2, 3));
+    p.setCoordinateFrame(at);
+    p.setVelocity(V3D::Vector3(1, 0, 0), V3D::Vector3(0, 1, 0));
+    V3D::CoordinateFrame badRotation = at;
+    badRotation.rotation[1][2] = nan;
+    const V3D::CoordinateFrame frames[] = {V3D::CoordinateFrame(V3D::Vector3(nan, 0, 0)),
+                                           V3D::CoordinateFrame(V3D::Vector3(0, -inf, 0)), badRotation};
+    for (const V3D::CoordinateFrame& f : frames) {
+        p.setCoordinateFrame(f);
+        p.setPV(f, V3D::Vector3(), V3D::Vector3());
+        EXPECT_EQ(p.getCoordinateFrame(), at);
+    }
+    const V3D::Vector3 velocities[] = {V3D::Vector3(inf, 0, 0), V3D::Vector3(0, nan, 0)};
+    for (const V3D::Vector3& v : velocities) {
+        p.setVelocity(v, V3D::Vector3());
+        p.setVelocity(V3D::Vector3(), v);
+        EXPECT_EQ(p.getBody()->getPV().velocity.linear, V3D::Vector3(1, 0, 0));
+        EXPECT_EQ(p.getBody()->getPV().velocity.angular, V3D::Vector3(0, 1, 0));
+    }
+}
+
+TEST(Primitive, ExtentsNeverReachBeyondTheLargestBlock) {
+    // A rotation that is not orthonormal (the kernel takes frames as given)
+    // would stretch the box far beyond any block.
+    Primitive p(Geometry::BLOCK);
+    p.setSize(V3D::Vector3(512, 512, 512));
+    V3D::Matrix3 stretched = V3D::Matrix3::identity();
+    stretched[0][0] = 1e30f;
+    p.setCoordinateFrame(V3D::CoordinateFrame(stretched, V3D::Vector3()));
+    const Extents& e = p.getFastFuzzyExtents();
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_LE(e.high()[a], 443.6f) << a;
+        EXPECT_GE(e.low()[a], -443.6f) << a;
+    }
 }

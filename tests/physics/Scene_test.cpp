@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace VNT;
@@ -167,4 +170,63 @@ TEST(Scene, BallsRollAndRestToo) {
     EXPECT_NEAR(ball->getCoordinateFrame().translation.y, 1.5f, 0.05f);
     EXPECT_NEAR(other->getCoordinateFrame().translation.y, 1.5f, 0.05f);  // rolled off the first
     EXPECT_GT((other->getCoordinateFrame().translation - ball->getCoordinateFrame().translation).length(), 1.9f);
+}
+
+namespace {
+
+// A fixed linear congruential sequence, so that every run builds the same
+// scene.
+struct Lcg {
+    std::uint32_t state;
+    float next(float low, float high) {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * float(state >> 8) * (1.0f / 16777216.0f);
+    }
+};
+
+// Bricks of assorted sizes thrown together into one overlapping pile over a
+// few joined pairs, stepped for two seconds; answers every brick's frame.
+std::vector<V3D::CoordinateFrame> jumbledPile() {
+    ThrottleMode mode(World::Disabled);
+    Scene s;
+    s.plate();
+    Lcg lcg{7};
+    std::vector<Primitive*> bricks;
+    for (int i = 0; i < 48; ++i) {
+        const V3D::Vector3 size(lcg.next(1, 5), lcg.next(0.4f, 2.4f), lcg.next(1, 4));
+        const V3D::Vector3 at(lcg.next(-4, 4), lcg.next(1.5f, 9), lcg.next(-4, 4));
+        const V3D::Vector3 axis(lcg.next(-1, 1), lcg.next(-1, 1), lcg.next(0.1f, 1));
+        Primitive* p = s.add(size, at);
+        p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis.direction(), lcg.next(0, 3)), at));
+        bricks.push_back(p);
+    }
+    for (int i = 0; i + 1 < 12; i += 2)
+        s.join(Joint::WELD_JOINT, bricks[i], bricks[i + 1]);
+    s.step(60);
+    std::vector<V3D::CoordinateFrame> frames;
+    for (Primitive* p : bricks)
+        frames.push_back(p->getCoordinateFrame());
+    return frames;
+}
+
+}  // namespace
+
+TEST(Scene, AJumbledPileEndsTheSameWhereverItsObjectsLie) {
+    const std::vector<V3D::CoordinateFrame> first = jumbledPile();
+    // Blocks of assorted sizes, every other one freed again, so that the
+    // second pile's objects land at other addresses.
+    Lcg lcg{11};
+    std::vector<std::unique_ptr<char[]>> held;
+    for (int i = 0; i < 4000; ++i) {
+        std::unique_ptr<char[]> block(new char[std::size_t(lcg.next(8, 600))]);
+        if (i % 2)
+            held.push_back(std::move(block));
+    }
+    const std::vector<V3D::CoordinateFrame> second = jumbledPile();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        // Bit for bit: no tolerance.
+        EXPECT_EQ(0, std::memcmp(&first[i].translation, &second[i].translation, sizeof(V3D::Vector3))) << i;
+        EXPECT_EQ(0, std::memcmp(&first[i].rotation, &second[i].rotation, sizeof(V3D::Matrix3))) << i;
+    }
 }

@@ -470,3 +470,29 @@ TEST(World, AnotherJointIsDestroyedBeforeTheNewOneEntersThePipeline) {
     world.removePrimitive(&a);
     world.removePrimitive(&b);
 }
+
+TEST(World, AWorldGoingWithPrimitivesStillInItLetsGoOfThem) {
+    // The world owns its contacts, clumps, ground joints, jobs and points;
+    // going before its primitives were taken out, it ends them in an order
+    // that never reads one already gone, and leaves the primitives free.
+    std::vector<std::unique_ptr<Primitive>> parts;
+    {
+        World world;
+        for (int i = 0; i < 6; ++i) {
+            parts.emplace_back(new Primitive(Geometry::BLOCK));
+            Primitive* p = parts.back().get();
+            p->setSize(V3D::Vector3(4, 1.2f, 2));
+            p->setAnchor(i == 0);
+            p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 1.0f + 1.3f * float(i), 0)));
+            world.insertPrimitive(p);
+        }
+        for (int i = 0; i < 3; ++i)
+            world.step(1.0f / 30.0f, false);
+        ASSERT_GT(world.getNumContacts(), 0);
+        ASSERT_GT(world.getKernel()->getNumBodies(), 0);
+    }
+    for (const auto& p : parts) {
+        EXPECT_EQ(p->getOwnClump(), nullptr);
+        EXPECT_EQ(p->getBody()->getParent(), nullptr);
+    }
+}

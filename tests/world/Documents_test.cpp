@@ -8,6 +8,7 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "world/model/RunService.h"
 #include "world/parts/Decal.h"
 #include "world/parts/SpecialShape.h"
 #include "world/parts/Texture.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -260,3 +262,50 @@ TEST(Documents, OlderFilesKeepPropertiesInFeatureBlocksAndCornerFrames) {
 }
 
 }  // namespace
+
+TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
+    // Sizes, frames and velocities no user would write. Unchecked, a size of
+    // -1e30 or -INF made the broadphase walk some 10^8 cells (the load
+    // seemed to hang) and NAN reached a conversion to int.
+    const char* const values[][3] = {{"-1e30", "1.2", "2"}, {"4", "-INF", "2"}, {"NAN", "1.2", "NAN"},
+                                     {"INF", "INF", "INF"}, {"-4", "-1.2", "-2"}};
+    std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
+                                             "<string name=\"Name\">Workspace</string></Properties>";
+    int referent = 1;
+    for (const auto& v : values) {
+        text += "<Item class=\"Part\" referent=\"VNT" + std::to_string(referent++) +
+                "\"><Properties>"
+                "<CoordinateFrame name=\"CFrame\"><X>0</X><Y>NAN</Y><Z>0</Z>"
+                "<R00>1</R00><R01>0</R01><R02>0</R02><R10>0</R10><R11>1</R11><R12>0</R12>"
+                "<R20>0</R20><R21>0</R21><R22>1</R22></CoordinateFrame>"
+                "<Vector3 name=\"Velocity\"><X>INF</X><Y>0</Y><Z>NAN</Z></Vector3>"
+                "<Vector3 name=\"size\"><X>" +
+                std::string(v[0]) + "</X><Y>" + v[1] + "</Y><Z>" + v[2] +
+                "</Z></Vector3>"
+                "</Properties></Item>";
+    }
+    text += "</Item></vantor>";
+
+    OpenDataModel game;
+    const auto start = std::chrono::steady_clock::now();
+    std::istringstream in(text);
+    SerializerV2().loadXML(in, game.get());
+    game.workspace()->joinAllPrimitives();
+    game->getRunService()->setRunState(RS_RUNNING);
+    for (int i = 0; i < 30; ++i)
+        game->step(1.0f / 30.0f);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+
+    const V3D::Vector3 expected[] = {V3D::Vector3(512, 1.2f, 2), V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2),
+                                     V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2)};
+    std::vector<PartInstance*> parts;
+    for (const auto& child : *game.workspace()->getChildren())
+        if (auto* part = dynamic_cast<PartInstance*>(child.get()))
+            parts.push_back(part);
+    ASSERT_EQ(5u, parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(expected[i], parts[i]->getSize()) << i;
+        EXPECT_TRUE(parts[i]->getCoordinateFrame().translation.isFinite()) << i;
+        EXPECT_TRUE(parts[i]->getVelocity().isFinite()) << i;
+    }
+}

@@ -4,12 +4,14 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/settings/DebugSettings.h"
+#include "core/StandardOut.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
 #include "physics/World.h"
 #include "V3D/CollisionDetection.h"
 #include "V3D/Math.h"
+#include "V3D/Scalar.h"
 #include "world/interfaces/Adorn.h"
 #include "world/model/Workspace.h"
 #include "world/model/WorldEnums.h"
@@ -80,6 +82,47 @@ int surfaceSlot(NormalId face) {
         default:
             return 0;
     }
+}
+
+// Values read from documents and scripts may be anything. Those that are not
+// finite never reach the physics: a part warns and keeps what it had.
+bool isFiniteFrame(const V3D::CoordinateFrame& f) {
+    for (int c = 0; c < 3; ++c)
+        if (!f.rotation.getColumn(c).isFinite())
+            return false;
+    return f.translation.isFinite();
+}
+
+void warnIgnored(const PartInstance* part, const char* property) {
+    StandardOut::singleton()->print(MessageType::Warning, "%s: %s is not finite and was ignored",
+                                    part->getName().c_str(), property);
+}
+
+// A size component that is not finite takes the default size's component
+// (4, 1.2, 2); a negative one counts by its absolute value. Either is
+// reported once per call.
+V3D::Vector3 usableSize(const PartInstance* part, const V3D::Vector3& value) {
+    static const V3D::Vector3 defaultSize(4.0f, 1.2f, 2.0f);
+    V3D::Vector3 size = value;
+    bool notFinite = false, negative = false;
+    for (int a = 0; a < 3; ++a) {
+        if (!V3D::isFinite(size[a])) {
+            size[a] = defaultSize[a];
+            notFinite = true;
+        } else if (size[a] < 0.0f) {
+            size[a] = -size[a];
+            negative = true;
+        }
+    }
+    if (notFinite)
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "%s: a size that is not finite was replaced by the default size",
+                                        part->getName().c_str());
+    if (negative)
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "%s: a negative size was replaced by its absolute value",
+                                        part->getName().c_str());
+    return size;
 }
 
 }  // namespace
@@ -176,6 +219,11 @@ void PartInstance::setCoordinateFrame(const V3D::CoordinateFrame& value) {
         return;
     V3D::CoordinateFrame frame = value;
     Math::orthonormalizeIfNecessary(frame.rotation);
+    // A rotation of huge or degenerate columns does not become a rotation.
+    if (!isFiniteFrame(frame) || !frame.rotation.isOrthonormal()) {
+        warnIgnored(this, "CFrame");
+        return;
+    }
     if (frame != primitive.getCoordinateFrame()) {
         primitive.setCoordinateFrame(frame);
         frameChanged();
@@ -188,6 +236,10 @@ void PartInstance::setPosition(const V3D::Vector3& position) {
     const V3D::CoordinateFrame current = primitive.getCoordinateFrame();
     if (position == current.translation)
         return;
+    if (!position.isFinite()) {
+        warnIgnored(this, "Position");
+        return;
+    }
     const bool inWorld = isInWorld();
     if (inWorld)
         breakJoints();
@@ -204,6 +256,10 @@ V3D::Vector3 PartInstance::getRotVelocity() const { return primitive.getBody()->
 void PartInstance::setVelocity(const V3D::Vector3& velocity) {
     if (velocity == getVelocity())
         return;
+    if (!velocity.isFinite()) {
+        warnIgnored(this, "Velocity");
+        return;
+    }
     primitive.setVelocity(velocity, getRotVelocity());
     raisePropertyChanged(propVelocity);
 }
@@ -211,6 +267,10 @@ void PartInstance::setVelocity(const V3D::Vector3& velocity) {
 void PartInstance::setRotVelocity(const V3D::Vector3& velocity) {
     if (velocity == getRotVelocity())
         return;
+    if (!velocity.isFinite()) {
+        warnIgnored(this, "RotVelocity");
+        return;
+    }
     primitive.setVelocity(getVelocity(), velocity);
     raisePropertyChanged(propRotVelocity);
 }
@@ -270,7 +330,8 @@ V3D::Vector3 PartInstance::sizeInUnits(const V3D::Vector3& size) const {
     return units;
 }
 
-void PartInstance::setSize(const V3D::Vector3& value) {
+void PartInstance::setSize(const V3D::Vector3& requested) {
+    const V3D::Vector3 value = usableSize(this, requested);
     // Balls and cylinders stay cubic; the comparison is with the size the
     // part would take, so that a ball made from a brick becomes cubic.
     const V3D::Vector3 size = shape == Part::BLOCK ? value : V3D::Vector3(value.x, value.x, value.x);

@@ -3,13 +3,16 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/PhysicsScene.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace VNT;
 
@@ -192,4 +195,68 @@ TEST(BlockBlockContact, CrossedFacesClipIntoCornersAndEdgeCrossings) {
     // sides each cross two edges of the cube's top face.
     EXPECT_EQ(corners, 2);
     EXPECT_EQ(crossings, 4);
+}
+
+namespace {
+
+// The fastest any of the bricks moves while the world steps.
+float peakSpeed(test::Scene& s, const std::vector<Primitive*>& bricks, int worldSteps) {
+    float peak = 0.0f;
+    for (int i = 0; i < worldSteps; ++i) {
+        s.step();
+        for (Primitive* p : bricks)
+            peak = std::max(peak, p->getBody()->getPV().velocity.linear.length());
+    }
+    return peak;
+}
+
+}  // namespace
+
+TEST(BlockBlockContact, ABrickStartingInsideAnotherSeparatesGently) {
+    // The upper brick, turned 60 degrees about z, starts deep in the lower
+    // one. Its connectors keep the features they were made for, so the
+    // springs push from the depth they started at; re-pointing them at the
+    // features found later made the springs jump and threw the brick at
+    // hundreds of studs per second.
+    test::ThrottleMode mode(World::Disabled);
+    test::Scene s;
+    s.plate();
+    Primitive* lower = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+    Primitive* upper = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 2.1f, 0));
+    upper->setCoordinateFrame(
+        frame(V3D::Vector3(0, 2.1f, 0), V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 1.0471976f)));
+    EXPECT_LT(peakSpeed(s, {lower, upper}, 90), 20.0f);
+    for (Primitive* p : {lower, upper}) {
+        const V3D::Vector3 at = p->getCoordinateFrame().translation;
+        EXPECT_GT(at.y, 0.5f);
+        EXPECT_LT(std::fabs(at.x), 8.0f);
+    }
+}
+
+TEST(BlockBlockContact, ABrickTippingOverAPlateEdgeIsNotThrown) {
+    // The brick's face crosses the plate's long top edges far from their
+    // reference corners; the crossing must be found where it is, not six
+    // studs from the corner, or its depth reads as whole studs.
+    test::ThrottleMode mode(World::Disabled);
+    struct Case {
+        const char* name;
+        V3D::Vector3 at;
+        float turn;
+    } cases[] = {{"over the +x edge", V3D::Vector3(31.5f, 1.1f, 0), 0.35f},
+                 {"over the -z edge", V3D::Vector3(-10, 1.1f, -31.2f), 1.2f},
+                 {"over a corner", V3D::Vector3(31.2f, 1.1f, 31.2f), 0.8f}};
+    for (const Case& c : cases) {
+        test::Scene s;
+        s.plate();
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), c.at);
+        brick->setCoordinateFrame(frame(c.at, V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), c.turn)));
+        float peak = 0.0f;
+        for (int i = 0; i < 45; ++i) {
+            s.step();
+            V3D::Vector3 v = brick->getBody()->getPV().velocity.linear;
+            v.y = 0.0f;  // falling off the edge is fine; being thrown sideways is not
+            peak = std::max(peak, v.length());
+        }
+        EXPECT_LT(peak, 20.0f) << c.name;
+    }
 }

@@ -2,11 +2,14 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/StandardOut.h"
 #include "physics/World.h"
+#include "world/model/RunService.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -498,3 +501,93 @@ TEST(PartInstance, MotorJointsOnTopAndBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+// Collects the warnings printed while it lives.
+struct Warnings : Listener<StandardOut, StandardOutMessage> {
+    Warnings() { StandardOut::singleton()->addListener(this); }
+    ~Warnings() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        if (m.type == MessageType::Warning)
+            texts.push_back(m.message);
+    }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+TEST(PartInstance, HostileSizesFramesAndVelocitiesAreReplacedOrRefusedWithAWarning) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    OpenDataModel game;
+    auto plate = partAt(V3D::Vector3(0, -0.6f, 0), game.workspace(), V3D::Vector3(64, 1.2f, 64));
+    plate->setAnchored(true);
+
+    // Sizes: components that are not finite take the default size's, negative
+    // ones their absolute value, then the physics clamp applies.
+    struct SizeCase {
+        const char* name;
+        V3D::Vector3 in, out;
+    } sizes[] = {
+        {"negative", V3D::Vector3(-2, 1.2f, -6), V3D::Vector3(2, 1.2f, 6)},
+        {"huge negative", V3D::Vector3(-1e30f, 1.2f, 2), V3D::Vector3(512, 1.2f, 2)},
+        {"minus infinity", V3D::Vector3(8, -inf, 2), V3D::Vector3(8, 1.2f, 2)},
+        {"infinity", V3D::Vector3(inf, 1, 1), V3D::Vector3(4, 1, 1)},
+        {"not a number", V3D::Vector3(nan, 2, nan), V3D::Vector3(4, 2, 2)},
+    };
+    for (const SizeCase& c : sizes) {
+        auto part = partAt(V3D::Vector3(0, 20, 0), game.workspace(), V3D::Vector3(1, 1, 1));
+        Warnings warnings;
+        part->setSize(c.in);
+        EXPECT_EQ(c.out, part->getSize()) << c.name;
+        EXPECT_EQ(c.out, part->getPrimitive()->getSize()) << c.name;
+        EXPECT_EQ(1u, warnings.texts.size()) << c.name;
+        part->setParent(nullptr);
+    }
+
+    // Frames, positions and velocities that are not finite (or a rotation
+    // that cannot be made one) are refused: the part keeps what it had.
+    auto part = partAt(V3D::Vector3(0, 20, 0), game.workspace());
+    part->setVelocity(V3D::Vector3(1, 0, 0));
+    part->setRotVelocity(V3D::Vector3(0, 1, 0));
+    const V3D::CoordinateFrame before = part->getCoordinateFrame();
+    V3D::Matrix3 huge = V3D::Matrix3::identity();
+    huge[0][0] = huge[1][1] = huge[2][2] = 1e30f;
+    V3D::Matrix3 notANumber = V3D::Matrix3::identity();
+    notANumber[2][1] = nan;
+    struct FrameCase {
+        const char* name;
+        V3D::CoordinateFrame frame;
+    } frames[] = {
+        {"position not a number", V3D::CoordinateFrame(V3D::Vector3(nan, 1, 1))},
+        {"position infinite", V3D::CoordinateFrame(V3D::Vector3(0, inf, 0))},
+        {"rotation not a number", V3D::CoordinateFrame(notANumber, V3D::Vector3(0, 5, 0))},
+        {"rotation too large", V3D::CoordinateFrame(huge, V3D::Vector3(0, 5, 0))},
+        {"rotation zero", V3D::CoordinateFrame(V3D::Matrix3::zero(), V3D::Vector3(0, 5, 0))},
+    };
+    for (const FrameCase& c : frames) {
+        Warnings warnings;
+        part->setCoordinateFrame(c.frame);
+        EXPECT_EQ(before, part->getCoordinateFrame()) << c.name;
+        EXPECT_EQ(1u, warnings.texts.size()) << c.name;
+    }
+    const V3D::Vector3 badVectors[] = {V3D::Vector3(nan, 0, 0), V3D::Vector3(0, -inf, 0)};
+    for (const V3D::Vector3& v : badVectors) {
+        Warnings warnings;
+        part->setPosition(v);
+        part->setVelocity(v);
+        part->setRotVelocity(v);
+        EXPECT_EQ(before, part->getCoordinateFrame());
+        EXPECT_EQ(V3D::Vector3(1, 0, 0), part->getVelocity());
+        EXPECT_EQ(V3D::Vector3(0, 1, 0), part->getRotVelocity());
+        EXPECT_EQ(3u, warnings.texts.size());
+    }
+
+    // The world steps on with finite frames only.
+    game->getRunService()->setRunState(RS_RUNNING);
+    for (int i = 0; i < 30; ++i)
+        game->step(1.0f / 30.0f);
+    EXPECT_TRUE(part->getCoordinateFrame().translation.isFinite());
+    EXPECT_LT(part->getCoordinateFrame().translation.y, 20.0f);
+}
