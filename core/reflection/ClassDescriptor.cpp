@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace VNT {
@@ -205,11 +206,12 @@ bool MemberDescriptor::isMemberOf(const ClassDescriptor& classDescriptor) const 
 
 bool MemberDescriptor::isMemberOf(const DescribedBase& object) const { return isMemberOf(object.getDescriptor()); }
 
-void keepMember(std::unique_ptr<MemberDescriptor> descriptor) {
+void keepMember(MemberDescriptor* descriptor) {
+    std::unique_ptr<MemberDescriptor> owned(descriptor);
     static std::mutex mutex;
     static auto* kept = new std::vector<std::unique_ptr<MemberDescriptor>>();
     std::lock_guard<std::mutex> lock(mutex);
-    kept->push_back(std::move(descriptor));
+    kept->push_back(std::move(owned));
 }
 
 }  // namespace Reflection

@@ -140,7 +140,7 @@ private:
 template <class C, class Sig, class F>
 const FunctionDescriptor& function(F callable, const char* name, std::initializer_list<ArgumentSpec> arguments,
                                    int security = 0) {
-    return keepForRun(std::make_unique<BoundFuncDesc<C, Sig>>(callable, name, arguments, security));
+    return keepForRun(new BoundFuncDesc<C, Sig>(callable, name, arguments, security));
 }
 
 }  // namespace Reflection

@@ -5,8 +5,6 @@
 
 #include "core/reflection/Descriptor.h"
 
-#include <memory>
-
 namespace VNT {
 namespace Reflection {
 
@@ -28,15 +26,16 @@ public:
     const ClassDescriptor& owner;
 };
 
-// Keeps a member descriptor made by a class's registration for the rest of
-// the run (descriptors are never destroyed: the class lists hold them).
-void keepMember(std::unique_ptr<MemberDescriptor> descriptor);
+// Takes a member descriptor that a class's registration just made with new
+// and keeps it for the rest of the run (descriptors are never destroyed:
+// the class lists hold them). A plain pointer rather than a unique_ptr per
+// descriptor type keeps each declaration cheap to compile.
+void keepMember(MemberDescriptor* descriptor);
 
 template <class D>
-const D& keepForRun(std::unique_ptr<D> descriptor) {
-    const D& kept = *descriptor;
-    keepMember(std::move(descriptor));
-    return kept;
+const D& keepForRun(D* descriptor) {
+    keepMember(descriptor);
+    return *descriptor;
 }
 
 }  // namespace Reflection

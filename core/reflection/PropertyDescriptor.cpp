@@ -305,6 +305,10 @@ PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type&
     const_cast<ClassDescriptor&>(owner).properties.declare(this);
 }
 
+void throwCannotGet() { throw std::runtime_error("can't get value"); }
+
+void throwCannotSet() { throw std::runtime_error("can't set value"); }
+
 void raisePropertyChanged(DescribedBase* object, const PropertyDescriptor& descriptor) {
     if (Instance* instance = dynamic_cast<Instance*>(object))
         instance->raisePropertyChanged(&descriptor);

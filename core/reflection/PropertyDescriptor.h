@@ -105,6 +105,11 @@ const C* castObject(const DescribedBase* object) {
     return typed;
 }
 
+// The errors of a missing getter ("can't get value") and setter ("can't set
+// value"), thrown from one place rather than built in every accessor.
+[[noreturn]] void throwCannotGet();
+[[noreturn]] void throwCannotSet();
+
 // Reads and writes a member's value of type T on an object.
 template <class T>
 class ValueAccessor {
@@ -222,19 +227,19 @@ public:
     bool isWriteOnly() const override { return Accessors::isMissing(getter); }
     T get(const DescribedBase* object) const override {
         if constexpr (std::is_null_pointer<G>::value) {
-            throw std::runtime_error("can't get value");
+            throwCannotGet();
         } else {
             if (!getter)
-                throw std::runtime_error("can't get value");
+                throwCannotGet();
             return Accessors::get<C>(getter, castObject<C>(object));
         }
     }
     void set(DescribedBase* object, const T& value) const override {
         if constexpr (std::is_null_pointer<S>::value) {
-            throw std::runtime_error("can't set value");
+            throwCannotSet();
         } else {
             if (!setter)
-                throw std::runtime_error("can't set value");
+                throwCannotSet();
             Accessors::set<C>(setter, castObject<C>(object), value);
         }
     }
@@ -258,7 +263,7 @@ private:
     static std::unique_ptr<ValueAccessor<T>> makeAccessor(G getter, S setter) {
         auto get = Accessors::normalize(getter);
         auto set = Accessors::normalize(setter);
-        return std::make_unique<MemberGetSet<C, T, decltype(get), decltype(set)>>(get, set);
+        return std::unique_ptr<ValueAccessor<T>>(new MemberGetSet<C, T, decltype(get), decltype(set)>(get, set));
     }
 };
 
@@ -272,7 +277,7 @@ public:
 
     BoundProp(const char* name, const char* category, T C::*member, int flags, Changed changed = nullptr)
         : TypedPropertyDescriptor<T>(C::classDescriptor(), name, category, nullptr, flags) {
-        this->accessor = std::make_unique<Access>(*this, member, changed);
+        this->accessor.reset(new Access(*this, member, changed));
     }
 
 private:
@@ -347,7 +352,7 @@ private:
     static std::unique_ptr<ValueAccessor<R*>> makeAccessor(G getter, S setter) {
         auto get = Accessors::normalize(getter);
         auto set = Accessors::normalize(setter);
-        return std::make_unique<MemberGetSet<C, R*, decltype(get), decltype(set)>>(get, set);
+        return std::unique_ptr<ValueAccessor<R*>>(new MemberGetSet<C, R*, decltype(get), decltype(set)>(get, set));
     }
 
     std::unique_ptr<ValueAccessor<R*>> accessor;
@@ -412,7 +417,7 @@ private:
     static std::unique_ptr<ValueAccessor<E>> makeAccessor(G getter, S setter) {
         auto get = Accessors::normalize(getter);
         auto set = Accessors::normalize(setter);
-        return std::make_unique<MemberGetSet<C, E, decltype(get), decltype(set)>>(get, set);
+        return std::unique_ptr<ValueAccessor<E>>(new MemberGetSet<C, E, decltype(get), decltype(set)>(get, set));
     }
 
     std::unique_ptr<ValueAccessor<E>> accessor;
@@ -428,19 +433,18 @@ const auto& property(const char* name, const char* category, G getter, S setter,
     typedef decltype(Accessors::normalize(setter)) Setter;
     typedef typename Accessors::ValueOf<C, Getter, Setter>::type T;
     if constexpr (std::is_enum<T>::value)
-        return keepForRun(std::make_unique<EnumPropDescriptor<C, T>>(name, category, getter, setter, flags));
+        return keepForRun(new EnumPropDescriptor<C, T>(name, category, getter, setter, flags));
     else if constexpr (std::is_pointer<T>::value)
-        return keepForRun(
-            std::make_unique<RefPropDescriptor<C, std::remove_pointer_t<T>>>(name, category, getter, setter, flags));
+        return keepForRun(new RefPropDescriptor<C, std::remove_pointer_t<T>>(name, category, getter, setter, flags));
     else
-        return keepForRun(std::make_unique<PropDescriptor<C, T>>(name, category, getter, setter, flags));
+        return keepForRun(new PropDescriptor<C, T>(name, category, getter, setter, flags));
 }
 
 // Declares a property of C over its data member.
 template <class C, class T>
 const BoundProp<C, T>& property(const char* name, const char* category, T C::*member, int flags,
                                 typename BoundProp<C, T>::Changed changed = nullptr) {
-    return keepForRun(std::make_unique<BoundProp<C, T>>(name, category, member, flags, changed));
+    return keepForRun(new BoundProp<C, T>(name, category, member, flags, changed));
 }
 
 }  // namespace Reflection

@@ -82,7 +82,7 @@ public:
     Connection connect(SignalSource* source, F handler) const {
         if (!source)
             return Connection();
-        return connectSlot(*source, std::make_unique<Handler<F>>(std::move(handler)));
+        return connectSlot(*source, std::unique_ptr<Slot>(new Handler<F>(std::move(handler))));
     }
 
     // Calls the handlers, if the source has ever had any.
@@ -130,7 +130,7 @@ public:
 // Declares signal Sig of C; the descriptor is kept for the rest of the run.
 template <class C, class Sig>
 const SignalDesc<C, Sig>& signal(const char* name, std::initializer_list<const char*> argumentNames = {}) {
-    return keepForRun(std::make_unique<SignalDesc<C, Sig>>(name, argumentNames));
+    return keepForRun(new SignalDesc<C, Sig>(name, argumentNames));
 }
 
 }  // namespace Reflection
