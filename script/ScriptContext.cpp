@@ -324,13 +324,12 @@ void dropThread(lua_State* parent, lua_State* thread) {
 
 void ScriptContext::registerClass() {
     using namespace Reflection;
-    static const ScriptContext::Creator creator;
+    classDescriptor();
+    creator();
     // Shown in the property grid, never written to files.
-    static BoundProp<ScriptContext, bool> propScriptsDisabled("ScriptsDisabled", "State",
-                                                              &ScriptContext::scriptsDisabled,
-                                                              PropertyDescriptor::PUBLIC,
-                                                              &ScriptContext::onScriptsDisabledChanged);
-    scriptsDisabledDescriptor = &propScriptsDisabled;
+    scriptsDisabledDescriptor = &property<ScriptContext>("ScriptsDisabled", "State", &ScriptContext::scriptsDisabled,
+                                                         PropertyFlags::Shown,
+                                                         &ScriptContext::onScriptsDisabledChanged);
 }
 
 void ScriptContext::setVersion(const std::string& text) {

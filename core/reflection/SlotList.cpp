@@ -1,82 +1,58 @@
 #include "core/reflection/SlotList.h"
 
-#include <atomic>
-#include <mutex>
-#include <vector>
+#include <boost/signals2/signal.hpp>
 
 namespace VNT {
 namespace Reflection {
 
-// One connected handler. The list and every firing under way hold it; the
-// connection handles only watch it.
+// What connection handles watch: the signal library's own connection. The
+// handler as the signal keeps it owns this body, so the body goes when the
+// signal lets go of the handler.
 class ConnectionBody {
 public:
-    ConnectionBody(std::unique_ptr<Slot> slot, std::weak_ptr<SlotList::State> list)
-        : slot(std::move(slot)), list(std::move(list)) {}
-
-    const std::unique_ptr<Slot> slot;
-    const std::weak_ptr<SlotList::State> list;
-    std::atomic<bool> connected{true};
+    boost::signals2::connection connection;
 };
 
-// The handlers as an immutable vector that changes are copied into, so a
-// firing walks the vector it took without holding the lock.
 class SlotList::State {
 public:
-    typedef std::vector<std::shared_ptr<ConnectionBody>> Bodies;
-
-    std::shared_ptr<const Bodies> snapshot() const {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies;
-    }
-
-    mutable std::mutex mutex;
-    std::shared_ptr<const Bodies> bodies = std::make_shared<const Bodies>();
+    boost::signals2::signal<void(void* const*)> signal;
 };
+
+namespace {
+
+struct Handler {
+    std::shared_ptr<Slot> slot;
+    std::shared_ptr<ConnectionBody> body;
+    void operator()(void* const* arguments) const { slot->call(arguments); }
+};
+
+}  // namespace
 
 SlotList::SlotList() : state(std::make_shared<State>()) {}
 
 SlotList::~SlotList() {
-    // Handlers still in a firing under way are destroyed when it ends; every
-    // handle reports them disconnected from now on.
-    for (const auto& body : *state->snapshot())
-        body->connected = false;
+    // A firing under way keeps the state alive until it ends; from now on
+    // every handle reports its handler disconnected.
+    state->signal.disconnect_all_slots();
 }
 
 Connection SlotList::connect(std::unique_ptr<Slot> slot) {
-    auto body = std::make_shared<ConnectionBody>(std::move(slot), state);
-    std::lock_guard<std::mutex> lock(state->mutex);
-    auto bodies = std::make_shared<State::Bodies>(*state->bodies);
-    bodies->push_back(body);
-    state->bodies = std::move(bodies);
+    auto body = std::make_shared<ConnectionBody>();
+    body->connection = state->signal.connect(Handler{std::shared_ptr<Slot>(std::move(slot)), body});
     return Connection(body);
 }
 
 void SlotList::fire(void* const* arguments) const {
-    const std::shared_ptr<const State::Bodies> bodies = state->snapshot();
-    for (const auto& body : *bodies)
-        if (body->connected)
-            body->slot->call(arguments);
+    // A handler may destroy the object that owns this list.
+    const std::shared_ptr<State> keep = state;
+    keep->signal(arguments);
 }
 
-bool SlotList::empty() const { return state->snapshot()->empty(); }
+bool SlotList::empty() const { return state->signal.empty(); }
 
-void SlotList::disconnect(ConnectionBody& body) {
-    if (!body.connected.exchange(false))
-        return;
-    std::shared_ptr<State> list = body.list.lock();
-    if (!list)
-        return;
-    std::lock_guard<std::mutex> lock(list->mutex);
-    auto bodies = std::make_shared<State::Bodies>();
-    bodies->reserve(list->bodies->size());
-    for (const auto& other : *list->bodies)
-        if (other.get() != &body)
-            bodies->push_back(other);
-    list->bodies = std::move(bodies);
-}
+void SlotList::disconnect(ConnectionBody& body) { body.connection.disconnect(); }
 
-bool SlotList::isConnected(const ConnectionBody& body) { return body.connected; }
+bool SlotList::isConnected(const ConnectionBody& body) { return body.connection.connected(); }
 
 }  // namespace Reflection
 }  // namespace VNT
