@@ -4,7 +4,7 @@ namespace V3D {
 
 namespace {
 
-// OpenGL enumerants, as the OpenGL specifications and extensions number them.
+// OpenGL enumerants, as OpenGL and its extensions number them.
 enum : int {
     GL_STENCIL_INDEX = 0x1901,
     GL_DEPTH_COMPONENT = 0x1902,
