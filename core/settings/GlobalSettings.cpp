@@ -7,12 +7,12 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
-
-#include <unistd.h>
+#include "platform/win/AtomicFile.h"
 
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sstream>
 
 namespace VNT {
 
@@ -67,22 +67,16 @@ void GlobalSettings::saveState() {
     const std::string path = settingsFilePath();
     if (path.empty())
         return;
+    // One save at a time: the items are read and the file replaced as one
+    // step, so two threads saving at once both succeed, the later last.
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
     writeChildren(*root);
-
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    bool written;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        TextXmlWriter writer(file);
-        writer.serialize(*root);
-        file.flush();
-        written = static_cast<bool>(file);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(temporary.c_str());
-    StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
+    std::ostringstream text;
+    TextXmlWriter writer(text);
+    writer.serialize(*root);
+    if (!text || !win::WriteFileAtomically(path, text.str()))
+        StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
 }
 
 void GlobalSettings::removeSettingsFile() {
