@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace VNT {
@@ -37,6 +38,30 @@ std::shared_ptr<GlobalSettings> GlobalSettings::singleton() {
     static std::shared_ptr<GlobalSettings>* root =
         new std::shared_ptr<GlobalSettings>(Creatable<Instance>::createInstance<GlobalSettings>());
     return *root;
+}
+
+namespace {
+
+std::set<const Name*>& itemClasses() {
+    static std::set<const Name*>* classes = new std::set<const Name*>;  // kept for creators destroyed at exit
+    return *classes;
+}
+
+}  // namespace
+
+bool GlobalSettings::isItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return itemClasses().count(&className) != 0;
+}
+
+void GlobalSettings::addItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    itemClasses().insert(&className);
+}
+
+void GlobalSettings::removeItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    itemClasses().erase(&className);
 }
 
 std::string GlobalSettings::settingsFilePath() {

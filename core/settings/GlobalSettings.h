@@ -38,6 +38,12 @@ public:
     // the settings file into the items.
     static std::recursive_mutex& mutex();
 
+    // The class names of the settings items whose creators are registered:
+    // documents other than the settings file may not make these items.
+    static bool isItemClass(const Name& className);
+    static void addItemClass(const Name& className);
+    static void removeItemClass(const Name& className);
+
     // "GlobalSettings7.xml" in the per-user product folder, which is made
     // when missing; empty when the folder is not available.
     static std::string settingsFilePath();

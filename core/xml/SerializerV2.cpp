@@ -3,6 +3,7 @@
 #include "core/content/IContentProvider.h"
 #include "core/IDataState.h"
 #include "core/Name.h"
+#include "core/settings/GlobalSettings.h"
 #include "core/StandardOut.h"
 #include "core/xml/ArchiveBinder.h"
 #include "core/xml/TextXmlParser.h"
@@ -65,6 +66,28 @@ void forEachElement(XmlElement& root, F f) {
         for (XmlElement* c = e->getFirstChild(); c; c = c->getNextSibling())
             pending.push_back(c);
     }
+}
+
+// Settings items belong to the process, not to a document: made while a
+// document is read, one would become the process's own item (or fail the
+// whole load where that exists). Their items, with everything below them,
+// are left out with a warning.
+void skipSettingsItems(XmlElement& root) {
+    const XmlNames& n = XmlNames::get();
+    forEachElement(root, [&](XmlElement& element) {
+        element.removeChildrenIf([&](const XmlElement& child) {
+            if (&child.getTag() != &n.item)
+                return false;
+            XmlAttribute* classAttribute = child.findAttribute(n.className);
+            const Name* className = nullptr;
+            if (!classAttribute || !classAttribute->value.getValue(className) || !GlobalSettings::isItemClass(*className))
+                return false;
+            StandardOut::singleton()->print(MessageType::Warning,
+                                            "The settings item \"%s\" was skipped: settings are not read from documents",
+                                            className->c_str());
+            return true;
+        });
+    });
 }
 
 }  // namespace
@@ -162,6 +185,7 @@ void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
     schemaVersion = value;
     if (schemaVersion < 4)
         fail("SerializerV2::loadXML schemaVersionLoading<4");
+    skipSettingsItems(*root);
     loadChildren(*root, dataModel);
     if (IDataState* state = dynamic_cast<IDataState*>(dataModel))
         state->setDirty(false);
@@ -176,6 +200,7 @@ void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
             "Version 1.0 - 3.0 model files not supported - all future version will be supported");
         return;
     }
+    skipSettingsItems(root);
     ArchiveBinder binder;
     for (XmlElement* item = root.findFirstChildByTag(n.item); item; item = root.nextSiblingWithSameTag(item)) {
         XmlAttribute* classAttribute = item->findAttribute(n.className);

@@ -8,6 +8,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
@@ -455,6 +456,63 @@ TEST(SerializerV2, LoadXmlFillsServicesAndClearsTheDirtyFlag) {
     auto part = std::dynamic_pointer_cast<TestPart>(dataModel->getChildren()->at(1));
     ASSERT_TRUE(part);
     EXPECT_EQ(service, part->getTarget());
+}
+
+// Settings items belong to the process: a document's settings item (with
+// what it holds) is skipped with a warning, whether the process has made
+// that item yet or not, and the rest of the document loads.
+TEST(SerializerV2, SettingsItemsInDocumentsAreSkipped) {
+    const std::string document =
+        "<vantor version=\"4\">"
+        "<Item class=\"DebugSettings\"><Properties><bool name=\"30FpsThrottle\">false</bool></Properties>"
+        "<Item class=\"Part\"/></Item>"
+        "<Item class=\"Model\"><Item class=\"DebugSettings\"/><Item class=\"Part\"/></Item>"
+        "</vantor>";
+    for (const bool itemExists : {false, true}) {
+        const std::string what = itemExists ? "with the settings item made" : "before the settings item is made";
+        if (itemExists)
+            DebugSettings::singleton();
+        Messages messages;
+        auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
+        std::istringstream in(document);
+        ASSERT_NO_THROW(SerializerV2().loadXML(in, dataModel.get())) << what;
+        ASSERT_EQ(1u, dataModel->numChildren()) << what;
+        Instance* model = dataModel->getChildren()->at(0).get();
+        EXPECT_EQ("Model", model->getClassName().toString());
+        ASSERT_EQ(1u, model->numChildren()) << what;
+        EXPECT_EQ("Part", model->getChildren()->at(0)->getClassName().toString());
+        EXPECT_TRUE(DebugSettings::fpsThrottle()) << what;
+        ASSERT_EQ(2u, messages.list.size()) << what;
+        EXPECT_EQ(MessageType::Warning, messages.list[0].type);
+        EXPECT_EQ("The settings item \"DebugSettings\" was skipped: settings are not read from documents",
+                  messages.list[0].message);
+
+        Instances instances = loadInstances(document);
+        EXPECT_EQ(1u, instances.size()) << what << ": models and copies skip them too";
+    }
+}
+
+// A document may not move a service of the data model, neither out of it
+// nor elsewhere: the service's "Parent" is ignored with a warning.
+TEST(SerializerV2, DocumentsDoNotMoveServices) {
+    for (const char* parent : {"null", "VNT1"}) {
+        auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
+        TestService* service = dataModel->create<TestService>();
+        Messages messages;
+        std::istringstream in(std::string("<vantor version=\"4\">"
+                                          "<Item class=\"TestService\" referent=\"VNT0\"><Properties>"
+                                          "<Ref name=\"Parent\">") +
+                              parent +
+                              "</Ref><int name=\"Count\">3</int></Properties></Item>"
+                              "<Item class=\"Model\" referent=\"VNT1\"><Properties>"
+                              "<Ref name=\"Parent\">VNT0</Ref></Properties></Item>"
+                              "</vantor>");
+        SerializerV2().loadXML(in, dataModel.get());
+        EXPECT_EQ(dataModel.get(), service->getParent()) << parent;
+        EXPECT_EQ(3, service->count) << "the other properties are read";
+        ASSERT_EQ(1u, messages.list.size()) << parent;
+        EXPECT_EQ("The Parent of the service \"TestService\" in a document was ignored", messages.list[0].message);
+    }
 }
 
 TEST(SerializerV2, LoadXmlFailures) {
