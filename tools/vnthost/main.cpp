@@ -1,54 +1,28 @@
-// vnthost: a headless host of one game. Loads a place file into a data
-// model, sets it running on its run thread for a number of seconds of game
-// time, prints a short summary (instance counts, the parts and where they
-// are, the parts that fell out of the world) and can save the place
-// afterwards.
+// vnthost: a headless host of one game.
 //
 //     vnthost PLACE [--seconds S] [--save FILE]
 
-#include "core/registerClassDescriptors.h"
-#include "core/Security.h"
 #include "core/StandardOut.h"
-#include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlElement.h"
-#include "world/model/DataModel.h"
-#include "world/model/RunService.h"
-#include "world/model/Workspace.h"
-#include "world/parts/PartInstance.h"
+#include "tools/vnthost/Host.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <memory>
-#include <set>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <vector>
 
 using namespace VNT;
 
 namespace {
 
-struct Options {
-    std::string place;
-    double seconds = 2.0;
-    std::string save;
-};
-
 void usage() { std::cerr << "usage: vnthost PLACE [--seconds S] [--save FILE]\n"; }
 
-bool parse(int argc, char** argv, Options& options) {
+bool parse(int argc, char** argv, Host::Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
-            if (!end || *end || options.seconds < 0.0)
+            if (!end || *end || !(options.seconds >= 0.0) || options.seconds > 1e6)
                 return false;
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];
@@ -61,22 +35,6 @@ bool parse(int argc, char** argv, Options& options) {
     return !options.place.empty();
 }
 
-void countInstances(const Instance* instance, std::map<std::string, int>& counts) {
-    if (auto children = instance->getChildren())
-        for (const auto& child : *children) {
-            ++counts[child->getClassName().toString()];
-            countInstances(child.get(), counts);
-        }
-}
-
-std::vector<std::shared_ptr<PartInstance>> partsOf(Workspace* workspace) {
-    std::vector<std::shared_ptr<PartInstance>> parts;
-    if (auto children = workspace->getChildren())
-        for (const auto& child : *children)
-            collectParts(child.get(), parts);
-    return parts;
-}
-
 // Prints the engine's warnings and errors as they come.
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     void onEvent(StandardOut*, const StandardOutMessage& m) override {
@@ -85,100 +43,24 @@ struct Messages : Listener<StandardOut, StandardOutMessage> {
     }
 };
 
-void save(DataModel* dataModel, const std::string& file) {
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    dataModel->writeChildren(*root);
-    std::ofstream out(file, std::ios::binary);
-    if (!out)
-        throw std::runtime_error("Unable to open " + file);
-    TextXmlWriter writer(out);
-    writer.serialize(*root);
-    if (!out)
-        throw std::runtime_error("Unable to write " + file);
-}
-
-int run(const Options& options) {
-    registerClassDescriptors();
-    Security::Impersonator identity(1);
-    std::shared_ptr<DataModel> game = DataModel::create(true);
-    std::set<std::string> loadedNames;
-    {
-        DataModel::Lock lock(game);
-        std::ifstream in(options.place, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("Unable to load " + options.place);
-        SerializerV2().loadXML(in, game.get());
-        game->getWorkspace()->joinAllPrimitives();
-        for (const auto& part : partsOf(game->getWorkspace()))
-            loadedNames.insert(part->getName());
-        game->getRunService()->setRunState(RS_RUNNING);
-    }
-    // The run thread steps the game at 30 steps a second; wait until it has
-    // simulated the time asked for (with a generous bound on the wall clock).
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long long>(options.seconds * 4000.0) + 10000);
-    for (;;) {
-        {
-            DataModel::Lock lock(game);
-            if (game->getGameTime() >= options.seconds) {
-                game->getRunService()->setRunState(RS_PAUSED);
-                break;
-            }
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("The game did not reach the requested time");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    {
-        DataModel::Lock lock(game);
-        std::printf("Place: %s\n", options.place.c_str());
-        std::printf("Game time: %.3f s\n", game->getGameTime());
-        std::map<std::string, int> counts;
-        countInstances(game.get(), counts);
-        int total = 0;
-        for (const auto& entry : counts)
-            total += entry.second;
-        std::printf("Instances: %d\n", total);
-        for (const auto& entry : counts)
-            std::printf("  %-22s %d\n", entry.first.c_str(), entry.second);
-        const auto parts = partsOf(game->getWorkspace());
-        std::printf("Parts in the world: %zu\n", parts.size());
-        for (const auto& part : parts) {
-            const V3D::Vector3 p = part->getPosition();
-            std::printf("  %-22s (%.3f, %.3f, %.3f)%s\n", part->getName().c_str(), p.x, p.y, p.z,
-                        part->getAnchored() ? " anchored" : "");
-            loadedNames.erase(part->getName());
-        }
-        if (!loadedNames.empty()) {
-            std::printf("Fell out of the world:");
-            for (const auto& name : loadedNames)
-                std::printf(" %s", name.c_str());
-            std::printf("\n");
-        }
-        if (!options.save.empty()) {
-            save(game.get(), options.save);
-            std::printf("Saved: %s\n", options.save.c_str());
-        }
-    }
-    DataModel::close(game, true);
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    Host::Options options;
     if (!parse(argc, argv, options)) {
         usage();
         return 2;
     }
     Messages messages;
     StandardOut::singleton()->addListener(&messages);
-    int result = 1;
-    try {
-        result = run(options);
-    } catch (const std::exception& e) {
-        std::cerr << "vnthost: " << e.what() << "\n";
+    Host host(options);
+    const Host::Result result = host.run(std::cout, std::cerr);
+    if (result == Host::TimedOut) {
+        // A step still holds the game and cannot be stopped: end the process
+        // here, before anything is destroyed under the running step.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(result);
     }
     StandardOut::singleton()->removeListener(&messages);
     return result;
