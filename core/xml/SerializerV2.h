@@ -31,13 +31,15 @@ public:
     void load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
     // Reads an XML document into the data model: its items fill the data
     // model's existing services or become new children; afterwards the data
-    // model is no longer dirty.
+    // model is no longer dirty. Items of settings classes (anywhere in the
+    // document) are skipped with a warning: settings belong to the process.
     void loadXML(std::istream& stream, Instance* dataModel);
 
     // Makes the instances of the root's items without parents, appends each
     // to the list and resolves references among them. A root that is not
     // "vantor" of a version above 3 yields nothing but a line in the
-    // library log; a class that no creator answers is a warning.
+    // library log; a class that no creator answers is a warning, and items
+    // of settings classes are skipped with a warning.
     static void loadInstances(XmlElement& root, Instances& instances);
     // Reads the root's items as children of the parent and resolves
     // references.
