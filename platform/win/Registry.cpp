@@ -446,6 +446,7 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
     layout.clear();
     // Logical lines: the trimmed text that is read, and the raw lines.
     std::vector<std::pair<std::string, std::string>> lines;
+    bool hexList = false;  // the last logical line holds "=hex"
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -454,12 +455,12 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
         const std::string raw = text.substr(start, end - start);
         std::string line = trim(raw);
         // A hexadecimal list may go on over lines ending in "\".
-        if (!lines.empty() && !lines.back().first.empty() && lines.back().first.back() == '\\' &&
-            lines.back().first.find("=hex") != std::string::npos) {
+        if (hexList && !lines.back().first.empty() && lines.back().first.back() == '\\') {
             lines.back().first.pop_back();
             lines.back().first += line;
             lines.back().second += '\n' + raw;
         } else {
+            hexList = line.find("=hex") != std::string::npos;
             lines.emplace_back(std::move(line), raw);
         }
         start = end + 1;
