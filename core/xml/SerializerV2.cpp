@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -127,6 +129,7 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
     if (!readUInt32(stream, contentPos))
         fail("SerializerV2::load can't read contentPos");
 
+    std::vector<std::pair<std::string, std::string>> contents;
     if (contentPos != 0) {
         // Every size read from the file is held against the file's length.
         stream.seekg(0, std::ios::end);
@@ -154,9 +157,13 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
             const std::streamoff position = stream.tellg();
             if (fileLength < 0 || position < 0 || static_cast<std::streamoff>(size) > fileLength - position)
                 fail("SerializerV2::load content size beyond the end of the compound file");
-            contentProvider.storeEmbeddedContent(contentId, stream, size);
-            if (!stream)
+            // Kept until the document has been read: a file that fails
+            // leaves nothing with the content provider. The size is within
+            // the file, so the file's length bounds what is held.
+            std::string bytes(size, '\0');
+            if (size != 0 && !stream.read(&bytes[0], size))
                 fail("SerializerV2::load error reading compound file (1)");
+            contents.emplace_back(std::move(contentId), std::move(bytes));
         }
         stream.clear();
         stream.seekg(12);
@@ -167,10 +174,20 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
         fail("SerializerV2::load error reading compound file (5)");
     if (reserved != 0)
         fail("SerializerV2::load error reading compound file (6)");
-    loadXML(stream, dataModel);
+    std::unique_ptr<XmlElement> root = readDocument(stream);
+    for (const auto& [id, bytes] : contents) {
+        std::istringstream content(bytes);
+        contentProvider.storeEmbeddedContent(id, content, static_cast<std::uint32_t>(bytes.size()));
+    }
+    loadDocument(*root, dataModel);
 }
 
 void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
+    std::unique_ptr<XmlElement> root = readDocument(stream);
+    loadDocument(*root, dataModel);
+}
+
+std::unique_ptr<XmlElement> SerializerV2::readDocument(std::istream& stream) {
     const XmlNames& n = XmlNames::get();
     TextXmlParser parser(stream.rdbuf());
     std::unique_ptr<XmlElement> root = parser.parse();
@@ -185,8 +202,12 @@ void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
     schemaVersion = value;
     if (schemaVersion < 4)
         fail("SerializerV2::loadXML schemaVersionLoading<4");
-    skipSettingsItems(*root);
-    loadChildren(*root, dataModel);
+    return root;
+}
+
+void SerializerV2::loadDocument(XmlElement& root, Instance* dataModel) {
+    skipSettingsItems(root);
+    loadChildren(root, dataModel);
     if (IDataState* state = dynamic_cast<IDataState*>(dataModel))
         state->setDirty(false);
 }

@@ -25,7 +25,8 @@ public:
     static std::unique_ptr<XmlElement> newRootElement();
 
     // Reads a place or model file into the data model: a compound file when
-    // the stream begins "VNT_", whose content goes to the content provider,
+    // the stream begins "VNT_", whose content goes to the content provider
+    // once its document has been read (a file that fails leaves none there),
     // otherwise XML. Throws std::runtime_error; instances already made and
     // parented stay.
     void load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
@@ -54,6 +55,9 @@ public:
 
 private:
     void loadCompound(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
+    // Parses a document and checks its root and version.
+    std::unique_ptr<XmlElement> readDocument(std::istream& stream);
+    void loadDocument(XmlElement& root, Instance* dataModel);
 
     std::int32_t schemaVersion = 0;
 };

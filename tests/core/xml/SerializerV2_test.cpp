@@ -757,6 +757,18 @@ TEST(SerializerV2, CompoundDocumentFailures) {
             EXPECT_TRUE(content.contents.empty()) << row.message;
         }
     }
+    // The content of a file whose document fails stays out of the provider,
+    // as does that of a file with a bad entry after good ones.
+    const std::string failing[] = {
+        compound(std::string(placeXml).substr(0, 60), {{digest, "abc"}}),
+        compound("<vantor version=\"3\"></vantor>", {{digest, "abc"}}),
+        compound(placeXml, {{digest, "abc"}, {"short", "abc"}}),
+    };
+    for (const std::string& file : failing) {
+        MemoryContent kept;
+        EXPECT_NE("(no error)", loadError(file, kept));
+        EXPECT_TRUE(kept.contents.empty()) << file.substr(13, 40);
+    }
     // A directory entry with a huge size is refused before anything is read.
     std::string huge = good;
     huge.replace(13 + sizeof placeXml - 1 + 32, 4, le32(0xFFFFFFFFu));
