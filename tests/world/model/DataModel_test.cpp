@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -237,8 +238,9 @@ TEST(DataModel, ClosingTakesTimeLinearInTheChildren) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     secondsToClose(2000);  // warm-up
-    const double small = secondsToClose(10000);
-    const double large = secondsToClose(40000);
+    // The better of two runs, so that a busy machine does not decide.
+    const double small = std::min(secondsToClose(10000), secondsToClose(10000));
+    const double large = std::min(secondsToClose(40000), secondsToClose(40000));
     EXPECT_LT(large, 8.0 * small) << "10,000 children: " << small << " s, 40,000 children: " << large << " s";
 }
 
