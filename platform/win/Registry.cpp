@@ -368,7 +368,9 @@ bool parseValueLine(const std::string& line, Value& value) {
     if (line[0] == '@') {
         value.name.clear();
         pos = 1;
-    } else if (!unquote(line, pos, value.name)) {
+    } else if (!unquote(line, pos, value.name) || hasControlCharacter(value.name)) {
+        // No value can be set under such a name (a zero byte would even make
+        // it stand for the unnamed value): the line is kept unread.
         return false;
     }
     if (pos >= line.size() || line[pos] != '=')

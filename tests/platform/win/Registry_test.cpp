@@ -357,6 +357,27 @@ TEST_F(RegistryTest, MalformedLinesAreSkipped) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
+// A quoted name that no value could have (with a control character or a
+// zero byte in it) leaves its line unread and kept, and never stands for
+// another value such as the unnamed one.
+TEST_F(RegistryTest, NamesNoValueCanHaveAreNotRead) {
+    const std::string head = "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n@=dword:00000001\n";
+    const std::string unread = std::string("\"\0Zero\"=dword:00000002\n", 22) + "\"Tab\there\"=dword:00000004\n";
+    writeFile(registryFilePath(), head + unread);
+    DWORD type;
+    Bytes data;
+    ASSERT_EQ(query(HKEY_CURRENT_USER, "Software", nullptr, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, dwordBytes(1));
+    EXPECT_EQ(query(HKEY_CURRENT_USER, "Software", "Tab\there", type, data), ERROR_FILE_NOT_FOUND);
+
+    set(HKEY_CURRENT_USER, "Software", "New", REG_DWORD, dwordBytes(5));
+    std::ifstream in(registryFilePath(), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, head + "\"New\"=dword:00000005\n" + unread + "\n[HKEY_CURRENT_USER]\n");
+    ASSERT_EQ(query(HKEY_CURRENT_USER, "Software", nullptr, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, dwordBytes(1)) << "the unnamed value is untouched";
+}
+
 TEST_F(RegistryTest, AnUnreadableFileAnswersCannotReadAndIsNotReplaced) {
     const std::string path = registryFilePath();
     std::filesystem::create_directories(path);  // a folder where the file should be
