@@ -1,9 +1,11 @@
 // The per-user folders of a fuzz target: a fresh folder (in memory where the
 // system has /dev/shm, so that the many small writes stay cheap) that the
-// data, configuration and cache folders point into for the whole run.
+// data, configuration and cache folders point into for the whole run, and
+// which is removed when the run ends.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ inline const std::string& userFolders() {
         setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
         return path;
     }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(userFolders(), error);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return root;
 }
 
