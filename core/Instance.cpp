@@ -139,12 +139,16 @@ void Instance::setParent(Instance* newParent) {
 }
 
 void Instance::eraseChild(const Instance* child) {
+    // A child stands in the list once. The search starts at the end, where
+    // removeAllChildren and detachChildrenForDelete take their children
+    // from, so that emptying a parent of n children costs O(n), not O(n^2).
     Instances& list = children.write();
-    for (auto it = list.begin(); it != list.end();) {
-        if (it->get() == child)
-            it = list.erase(it);
-        else
-            ++it;
+    for (auto it = list.end(); it != list.begin();) {
+        --it;
+        if (it->get() == child) {
+            list.erase(it);
+            break;
+        }
     }
     if (list.empty())
         children.reset();

@@ -28,14 +28,36 @@ void ObjectValue::registerClass() {
 
 ObjectValue::ObjectValue() { setName("Value"); }
 
-ObjectValue::~ObjectValue() { value.reset(); }
+ObjectValue::~ObjectValue() { held.reset(); }
+
+Instance* ObjectValue::getValue() const {
+    if (held)
+        return held.get();
+    // Alive only while someone else holds it, so the plain pointer stays
+    // valid after the lock is dropped.
+    return value.lock().get();
+}
 
 void ObjectValue::setValue(Instance* newValue) {
-    if (newValue == value.get())
+    if (newValue == getValue())
         return;
-    value = shared_from(newValue);
+    std::shared_ptr<Instance> target = shared_from(newValue);
+    value = target;
+    // The previous target may go only after the new one is stored.
+    std::shared_ptr<Instance> previous = std::move(held);
+    if (holding)
+        held = target;
     raisePropertyChanged(propValue);
-    eventChanged->raise(this, value);
+    eventChanged->raise(this, target);
+}
+
+void ObjectValue::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
+    Instance::onServiceProviderChanged(oldProvider, newProvider);
+    holding = newProvider != nullptr;
+    if (holding)
+        held = value.lock();
+    else
+        held.reset();  // may destroy the target (or this value) when nothing else holds it
 }
 
 }  // namespace VNT

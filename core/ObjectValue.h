@@ -1,6 +1,12 @@
 // An instance whose only job is to hold a reference to another instance, so
-// that scripts and places can store a pointer to an object of the tree. The
-// reference is strong: it keeps the target alive.
+// that scripts and places can store a pointer to an object of the tree.
+//
+// The reference is strong, keeping the target alive, while the value lies
+// in the tree of a service provider (a data model), and until it is first
+// placed there. Once the value leaves that tree it holds the target only
+// weakly: a value that points at itself, or two that point at each other,
+// then no longer keep each other alive. Placed in the tree again, it holds
+// its target (if still alive) strongly again.
 #pragma once
 
 #include "core/DescribedCreatable.h"
@@ -21,13 +27,17 @@ public:
     ObjectValue();
     ~ObjectValue() override;
 
-    Instance* getValue() const { return value.get(); }
+    Instance* getValue() const;
     // A different instance (or null) is stored, its change of "Value" is
     // raised and "Changed" fires with it.
     void setValue(Instance* newValue);
 
+    void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+
 private:
-    std::shared_ptr<Instance> value;
+    std::weak_ptr<Instance> value;
+    std::shared_ptr<Instance> held;  // the value itself while it is held strongly, else empty
+    bool holding = true;
 };
 
 }  // namespace VNT

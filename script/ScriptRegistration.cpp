@@ -1,12 +1,16 @@
 #include "script/ScriptRegistration.h"
 
 #include "script/ScriptContext.h"
+#include "world/registerWorld.h"
+
+#include <mutex>
 
 namespace VNT {
 
 void registerScript() {
-    ScriptContext::classDescriptor();
-    ScriptContext::registerClass();
+    registerWorld();
+    static std::once_flag once;
+    std::call_once(once, [] { ScriptContext::registerClass(); });
 }
 
 }  // namespace VNT

@@ -25,16 +25,24 @@ void CoordinateFrame::lookAt(const Vector3& target, const Vector3& up) {
     Vector3 upDir = up / up.length();
     const Vector3 look = offset / distance;
 
-    // An up vector (nearly) along the look direction, either way, gives no
-    // usable plane: fall back to +X, and to +Y when that is also too close.
-    if (std::fabs(look.dot(upDir)) > 0.99f) {
+    // Looking (nearly) along the up vector: +X serves as up instead, and +Y
+    // when the look is also along +X.
+    if (look.dot(upDir) > 0.99f) {
         upDir = Vector3::unitX();
-        if (std::fabs(look.dot(upDir)) > 0.99f)
+        if (look.dot(upDir) > 0.99f)
             upDir = Vector3::unitY();
     }
 
-    upDir = upDir - look * look.dot(upDir);
-    upDir.unitize(0.000001f);
+    Vector3 projected = upDir - look * look.dot(upDir);
+    if (projected.unitize(0.000001f) == 0.0f) {
+        // Looking exactly against the up vector leaves no up direction at
+        // all; only then the same fall-back (either way along +X) applies,
+        // so that no column becomes zero.
+        upDir = std::fabs(look.dot(Vector3::unitX())) > 0.99f ? Vector3::unitY() : Vector3::unitX();
+        projected = upDir - look * look.dot(upDir);
+        projected.unitize(0.000001f);
+    }
+    upDir = projected;
 
     const Vector3 z = -look;
     Vector3 x = upDir.cross(z);

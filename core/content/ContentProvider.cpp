@@ -5,14 +5,11 @@
 #include "core/content/MD5Hasher.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -83,29 +80,11 @@ ContentId ContentProvider::storeHashedContent(std::istream& stream, const Name& 
     if (std::filesystem::exists(path, error))
         return id;
 
-    // Unique per process and call, so that concurrent stores never share it.
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary =
-        path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial.fetch_add(1));
     stream.clear();
     stream.seekg(0);
-    bool written = false;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        char block[1024];
-        while (file) {
-            stream.read(block, sizeof block);
-            const std::streamsize n = stream.gcount();
-            if (n <= 0)
-                break;
-            file.write(block, n);
-        }
-        file.flush();
-        written = static_cast<bool>(file);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (!stream.bad() && win::WriteFileAtomically(path, bytes))
         return id;
-    std::remove(temporary.c_str());
     StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s in %s", id.c_str(),
                                     folder.c_str());
     return id;

@@ -7,12 +7,13 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
-
-#include <unistd.h>
+#include "platform/win/AtomicFile.h"
 
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 namespace VNT {
 
@@ -37,6 +38,30 @@ std::shared_ptr<GlobalSettings> GlobalSettings::singleton() {
     static std::shared_ptr<GlobalSettings>* root =
         new std::shared_ptr<GlobalSettings>(Creatable<Instance>::createInstance<GlobalSettings>());
     return *root;
+}
+
+namespace {
+
+std::set<const Name*>& itemClasses() {
+    static std::set<const Name*>* classes = new std::set<const Name*>;  // kept for creators destroyed at exit
+    return *classes;
+}
+
+}  // namespace
+
+bool GlobalSettings::isItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    return itemClasses().count(&className) != 0;
+}
+
+void GlobalSettings::addItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    itemClasses().insert(&className);
+}
+
+void GlobalSettings::removeItemClass(const Name& className) {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    itemClasses().erase(&className);
 }
 
 std::string GlobalSettings::settingsFilePath() {
@@ -67,22 +92,16 @@ void GlobalSettings::saveState() {
     const std::string path = settingsFilePath();
     if (path.empty())
         return;
+    // One save at a time: the items are read and the file replaced as one
+    // step, so two threads saving at once both succeed, the later last.
+    std::lock_guard<std::recursive_mutex> lock(mutex());
     std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
     writeChildren(*root);
-
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    bool written;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        TextXmlWriter writer(file);
-        writer.serialize(*root);
-        file.flush();
-        written = static_cast<bool>(file);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(temporary.c_str());
-    StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
+    std::ostringstream text;
+    TextXmlWriter writer(text);
+    writer.serialize(*root);
+    if (!text || !win::WriteFileAtomically(path, text.str()))
+        StandardOut::singleton()->print(MessageType::Error, "Unable to save the settings to %s", path.c_str());
 }
 
 void GlobalSettings::removeSettingsFile() {

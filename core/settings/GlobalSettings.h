@@ -38,6 +38,12 @@ public:
     // the settings file into the items.
     static std::recursive_mutex& mutex();
 
+    // The class names of the settings items whose creators are registered:
+    // documents other than the settings file may not make these items.
+    static bool isItemClass(const Name& className);
+    static void addItemClass(const Name& className);
+    static void removeItemClass(const Name& className);
+
     // "GlobalSettings7.xml" in the per-user product folder, which is made
     // when missing; empty when the folder is not available.
     static std::string settingsFilePath();
@@ -49,9 +55,11 @@ public:
     // what was merged before it stays.
     void loadState();
 
-    // Writes every item to the settings file. The file is written under a
-    // temporary name and then renamed over the old one, so a failed save
+    // Writes every item to the settings file. The file is replaced whole
+    // (a temporary file beside it, then renamed over it), so a failed save
     // leaves the previous file whole; the failure is printed as an error.
+    // Saves are serialised under the settings mutex, so threads saving at
+    // once each succeed.
     void saveState();
 
     // Deletes the settings file; the items keep their values and the next

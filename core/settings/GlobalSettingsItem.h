@@ -1,7 +1,9 @@
 // Makes C (class name ClassName) a settings item: creatable by the factory,
 // described with the base "Instance", a service of the settings root, and a
 // singleton: the constructor names the item after its class and refuses a
-// second instance with "singleton %s already exists".
+// second instance with "singleton %s already exists". Its creator marks the
+// class as a settings item class, which no document but the settings file
+// may make.
 #pragma once
 
 #include "core/DescribedCreatable.h"
@@ -17,6 +19,20 @@ namespace VNT {
 template <class C, const char* ClassName>
 class GlobalSettingsItem : public DescribedCreatable<C, GlobalSettings::Item, ClassName>, public Service {
 public:
+    // The factory's creator, which also enters the class among the settings
+    // item classes for as long as it is registered.
+    class Creator : public DescribedCreatable<C, GlobalSettings::Item, ClassName>::Creator {
+    public:
+        Creator() { GlobalSettings::addItemClass(C::className()); }
+        ~Creator() { GlobalSettings::removeItemClass(C::className()); }
+    };
+
+    // The class's one creator, made and registered by the first call.
+    static const Creator& creator() {
+        static const Creator instance;
+        return instance;
+    }
+
     // The recorded item; when there is none, a new one parented to the
     // settings root.
     static C* singleton() {

@@ -2,6 +2,9 @@
 
 #include "core/Instance.h"
 #include "core/Name.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/Service.h"
+#include "core/StandardOut.h"
 #include "core/xml/XmlNames.h"
 #include "core/xml/XmlNameValuePair.h"
 
@@ -14,7 +17,26 @@ bool MergeBinder::bindReferent(XmlNameValuePair& referent, Instance* instance) {
     return referent.equals(XmlNames::get().nil);
 }
 
+namespace {
+
+// A document may not move a service (the workspace out of its data model
+// would take every part with it): its "Parent" is ignored with a warning.
+bool refusesParentOfService(Instance* owner, const IIDREF& setter) {
+    if (!owner || !dynamic_cast<const Service*>(owner))
+        return false;
+    if (dynamic_cast<const Reflection::PropertyDescriptor*>(&setter) != Instance::parentDescriptor)
+        return false;
+    StandardOut::singleton()->print(MessageType::Warning,
+                                    "The Parent of the service \"%s\" in a document was ignored",
+                                    owner->getClassName().c_str());
+    return true;
+}
+
+}  // namespace
+
 bool MergeBinder::bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) {
+    if (refusesParentOfService(owner, setter))
+        return true;
     std::shared_ptr<Instance> reference;
     if (value.getValue(reference)) {
         if (reference)

@@ -34,7 +34,8 @@ public:
     bool bindReferent(XmlNameValuePair& referent, Instance* instance) override;
     // A reference to an instance is assigned at once; an empty one is
     // queued and assigned at resolve; "nil" keeps the property as it is.
-    // Refuses a textual referent.
+    // Refuses a textual referent. The "Parent" of a service is taken and
+    // ignored with a warning: a document may not move a service.
     bool bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) override;
     // Assigns every queued record in order and empties the queue. An
     // exception of a setter leaves at once; the other records are dropped.

@@ -3,6 +3,7 @@
 #include "core/content/IContentProvider.h"
 #include "core/IDataState.h"
 #include "core/Name.h"
+#include "core/settings/GlobalSettings.h"
 #include "core/StandardOut.h"
 #include "core/xml/ArchiveBinder.h"
 #include "core/xml/TextXmlParser.h"
@@ -13,6 +14,8 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -67,6 +70,28 @@ void forEachElement(XmlElement& root, F f) {
     }
 }
 
+// Settings items belong to the process, not to a document: made while a
+// document is read, one would become the process's own item (or fail the
+// whole load where that exists). Their items, with everything below them,
+// are left out with a warning.
+void skipSettingsItems(XmlElement& root) {
+    const XmlNames& n = XmlNames::get();
+    forEachElement(root, [&](XmlElement& element) {
+        element.removeChildrenIf([&](const XmlElement& child) {
+            if (&child.getTag() != &n.item)
+                return false;
+            XmlAttribute* classAttribute = child.findAttribute(n.className);
+            const Name* className = nullptr;
+            if (!classAttribute || !classAttribute->value.getValue(className) || !GlobalSettings::isItemClass(*className))
+                return false;
+            StandardOut::singleton()->print(MessageType::Warning,
+                                            "The settings item \"%s\" was skipped: settings are not read from documents",
+                                            className->c_str());
+            return true;
+        });
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<XmlElement> SerializerV2::newRootElement() {
@@ -104,6 +129,7 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
     if (!readUInt32(stream, contentPos))
         fail("SerializerV2::load can't read contentPos");
 
+    std::vector<std::pair<std::string, std::string>> contents;
     if (contentPos != 0) {
         // Every size read from the file is held against the file's length.
         stream.seekg(0, std::ios::end);
@@ -131,9 +157,13 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
             const std::streamoff position = stream.tellg();
             if (fileLength < 0 || position < 0 || static_cast<std::streamoff>(size) > fileLength - position)
                 fail("SerializerV2::load content size beyond the end of the compound file");
-            contentProvider.storeEmbeddedContent(contentId, stream, size);
-            if (!stream)
+            // Kept until the document has been read: a file that fails
+            // leaves nothing with the content provider. The size is within
+            // the file, so the file's length bounds what is held.
+            std::string bytes(size, '\0');
+            if (size != 0 && !stream.read(&bytes[0], size))
                 fail("SerializerV2::load error reading compound file (1)");
+            contents.emplace_back(std::move(contentId), std::move(bytes));
         }
         stream.clear();
         stream.seekg(12);
@@ -144,10 +174,20 @@ void SerializerV2::loadCompound(std::istream& stream, Instance* dataModel, ICont
         fail("SerializerV2::load error reading compound file (5)");
     if (reserved != 0)
         fail("SerializerV2::load error reading compound file (6)");
-    loadXML(stream, dataModel);
+    std::unique_ptr<XmlElement> root = readDocument(stream);
+    for (const auto& [id, bytes] : contents) {
+        std::istringstream content(bytes);
+        contentProvider.storeEmbeddedContent(id, content, static_cast<std::uint32_t>(bytes.size()));
+    }
+    loadDocument(*root, dataModel);
 }
 
 void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
+    std::unique_ptr<XmlElement> root = readDocument(stream);
+    loadDocument(*root, dataModel);
+}
+
+std::unique_ptr<XmlElement> SerializerV2::readDocument(std::istream& stream) {
     const XmlNames& n = XmlNames::get();
     TextXmlParser parser(stream.rdbuf());
     std::unique_ptr<XmlElement> root = parser.parse();
@@ -162,7 +202,12 @@ void SerializerV2::loadXML(std::istream& stream, Instance* dataModel) {
     schemaVersion = value;
     if (schemaVersion < 4)
         fail("SerializerV2::loadXML schemaVersionLoading<4");
-    loadChildren(*root, dataModel);
+    return root;
+}
+
+void SerializerV2::loadDocument(XmlElement& root, Instance* dataModel) {
+    skipSettingsItems(root);
+    loadChildren(root, dataModel);
     if (IDataState* state = dynamic_cast<IDataState*>(dataModel))
         state->setDirty(false);
 }
@@ -176,6 +221,7 @@ void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
             "Version 1.0 - 3.0 model files not supported - all future version will be supported");
         return;
     }
+    skipSettingsItems(root);
     ArchiveBinder binder;
     for (XmlElement* item = root.findFirstChildByTag(n.item); item; item = root.nextSiblingWithSameTag(item)) {
         XmlAttribute* classAttribute = item->findAttribute(n.className);

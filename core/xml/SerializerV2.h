@@ -25,19 +25,22 @@ public:
     static std::unique_ptr<XmlElement> newRootElement();
 
     // Reads a place or model file into the data model: a compound file when
-    // the stream begins "VNT_", whose content goes to the content provider,
+    // the stream begins "VNT_", whose content goes to the content provider
+    // once its document has been read (a file that fails leaves none there),
     // otherwise XML. Throws std::runtime_error; instances already made and
     // parented stay.
     void load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
     // Reads an XML document into the data model: its items fill the data
     // model's existing services or become new children; afterwards the data
-    // model is no longer dirty.
+    // model is no longer dirty. Items of settings classes (anywhere in the
+    // document) are skipped with a warning: settings belong to the process.
     void loadXML(std::istream& stream, Instance* dataModel);
 
     // Makes the instances of the root's items without parents, appends each
     // to the list and resolves references among them. A root that is not
     // "vantor" of a version above 3 yields nothing but a line in the
-    // library log; a class that no creator answers is a warning.
+    // library log; a class that no creator answers is a warning, and items
+    // of settings classes are skipped with a warning.
     static void loadInstances(XmlElement& root, Instances& instances);
     // Reads the root's items as children of the parent and resolves
     // references.
@@ -52,6 +55,9 @@ public:
 
 private:
     void loadCompound(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider);
+    // Parses a document and checks its root and version.
+    std::unique_ptr<XmlElement> readDocument(std::istream& stream);
+    void loadDocument(XmlElement& root, Instance* dataModel);
 
     std::int32_t schemaVersion = 0;
 };

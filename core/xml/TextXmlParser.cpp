@@ -9,7 +9,9 @@
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -147,6 +149,17 @@ std::string TextXmlParser::readText() {
 }
 
 std::unique_ptr<XmlElement> TextXmlParser::parse() {
+    embedded.clear();
+    std::unique_ptr<XmlElement> root = parseDocument();
+    for (const auto& [digest, content] : embedded) {
+        std::istringstream bytes(content.first);
+        ContentProvider::storeHashedContent(bytes, *content.second);
+    }
+    embedded.clear();
+    return root;
+}
+
+std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     if (buffer->sgetc() == eof)
         fail("TextXmlParser::parse empty file");
     // Tags are looked up, never declared: the content tag must exist first.
@@ -242,9 +255,14 @@ void TextXmlParser::readContent(XmlElement& element) {
 
     const std::string inner = innerOf(readTag());
     if (beginsWith(inner, "binary")) {
-        std::istringstream bytes(base64Decode(readText()));
-        const ContentId id = ContentProvider::storeHashedContent(bytes, *mimeType);
+        std::string bytes = base64Decode(readText());
+        std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
+        constexpr std::size_t chunk = 1 << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += chunk)
+            hasher->addData(bytes.data() + at, static_cast<std::int32_t>(std::min(chunk, bytes.size() - at)));
+        const ContentId id(hasher->digest(), *mimeType);
         hashes[shortDigestText(id.toString())] = id.toString();
+        embedded.emplace(id.toString(), std::make_pair(std::move(bytes), mimeType));
         element.value.setValue(id);
     } else if (inner == "hash") {
         std::string text = readText();

@@ -13,9 +13,12 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
+
+class Name;
 
 class TextXmlParser : public XmlParser {
 public:
@@ -24,7 +27,8 @@ public:
 
     // Reads one document; every failure is a std::runtime_error and nothing
     // of the tree reaches the caller. Bytes after the root's end tag are not
-    // read. Embedded Base64 content goes to the content cache on the way.
+    // read. Embedded Base64 content goes to the content cache once the whole
+    // document has been read, never for a document that fails.
     std::unique_ptr<XmlElement> parse() override;
 
 private:
@@ -42,8 +46,13 @@ private:
     std::deque<XmlElement*> stack;  // open elements
     // Elements opened with no open parent; the first is the root.
     std::vector<std::unique_ptr<XmlElement>> topElements;
+    std::unique_ptr<XmlElement> parseDocument();
+
     // Short forms of the digests of embedded content, to their digests.
     std::map<std::string, std::string> hashes;
+    // Embedded content read so far, by its digest text, with its mime type:
+    // stored when the document is complete.
+    std::map<std::string, std::pair<std::string, const Name*>> embedded;
 };
 
 }  // namespace VNT

@@ -59,6 +59,22 @@ public:
     // The element has an attribute "xsi:nil" that reads as the bool true.
     bool isXsiNil() const;
 
+    // Removes and frees, in one pass, every child for which doomed(child)
+    // answers true; the others keep their order.
+    template <class Doomed>
+    void removeChildrenIf(Doomed doomed) {
+        XmlElement* child = releaseChildren();
+        while (child) {
+            XmlElement* next = child->nextSibling;
+            child->nextSibling = nullptr;
+            if (doomed(*child))
+                delete child;
+            else
+                addChild(std::unique_ptr<XmlElement>(child));
+            child = next;
+        }
+    }
+
     XmlElement* getFirstChild() const { return firstChild; }
     XmlElement* getNextSibling() const { return nextSibling; }
     XmlAttribute* getFirstAttribute() const { return firstAttribute; }

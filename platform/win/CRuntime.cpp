@@ -37,13 +37,15 @@ bool systemErrorText(int code, std::string& text) {
     return true;
 }
 
-}  // namespace win
-
-// The C++ runtime calls this from the vtable slot of every pure virtual
-// function; defined here, it reaches the installed handler first.
-extern "C" void __cxa_pure_virtual() {
-    if (win::_purecall_handler handler = win::_get_purecall_handler())
+void _purecall() {
+    if (_purecall_handler handler = _get_purecall_handler())
         handler();
     std::fputs("pure virtual method called\n", stderr);
     std::terminate();
 }
+
+}  // namespace win
+
+// The C++ runtime calls this from the vtable slot of every pure virtual
+// function; defined here, it reaches the installed handler first.
+extern "C" void __cxa_pure_virtual() { win::_purecall(); }

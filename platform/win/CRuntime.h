@@ -32,4 +32,9 @@ using _purecall_handler = void (*)();
 _purecall_handler _set_purecall_handler(_purecall_handler handler);
 _purecall_handler _get_purecall_handler();
 
+// What the runtime does on a pure virtual call: the installed handler, then
+// the report on standard error and the end of the process. The runtime's
+// own hook calls it; callers may too, to raise the same failure by design.
+[[noreturn]] void _purecall();
+
 }  // namespace win

@@ -1,7 +1,10 @@
 #include "platform/win/Registry.h"
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +166,8 @@ Value* findValue(Key& key, const char* name) {
     return nullptr;
 }
 
+const Value* findValue(const Key& key, const char* name) { return findValue(const_cast<Key&>(key), name); }
+
 // ---- the text form ----
 
 std::string quote(const std::string& text) {
@@ -241,12 +246,74 @@ std::string valueLine(const Value& value) {
     return line;
 }
 
-std::string storeText(const Store& store) {
-    std::string text = "REGEDIT4\n";
+// The file as it was read: every logical line in order, so that a rewrite
+// keeps what it could not read (comments, unknown lines, values below a key
+// line it could not read) exactly as it was, and the lines it read in their
+// places.
+struct Line {
+    enum Kind { Raw, KeyHeader, ValueLine } kind = Raw;
+    std::string raw;  // as read, without the final line feed
+    std::string key;  // folded path of the key whose block holds the line; empty outside any
+    Value value;      // a ValueLine's value as read
+};
+using Layout = std::vector<Line>;
+
+std::string valueId(const std::string& key, const std::string& valueName) { return key + '\n' + fold(valueName); }
+
+bool sameValue(const Value& a, const Value& b) { return a.name == b.name && a.type == b.type && a.data == b.data; }
+
+std::string storeText(const Store& store, const Layout& layout) {
+    // Values and keys the file already has a line for.
+    std::set<std::string> written;
+    // New values of a key go after the last value line of its first block.
+    std::map<std::string, std::size_t> lastLineOfFirstBlock;
+    bool firstBlock = false;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const Line& line = layout[i];
+        if (line.kind == Line::KeyHeader) {
+            firstBlock = lastLineOfFirstBlock.count(line.key) == 0;
+            if (firstBlock)
+                lastLineOfFirstBlock[line.key] = i;
+        } else if (line.kind == Line::ValueLine) {
+            written.insert(valueId(line.key, line.value.name));
+            if (firstBlock)
+                lastLineOfFirstBlock[line.key] = i;
+        }
+    }
+    auto newValues = [&](const Key& key, const std::string& folded) {
+        std::string text;
+        for (const Value& value : key.values)
+            if (!written.count(valueId(folded, value.name)))
+                text += valueLine(value) + '\n';
+        return text;
+    };
+
+    std::string text = layout.empty() ? "REGEDIT4\n" : "";
+    std::set<std::string> emitted;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const Line& line = layout[i];
+        auto key = line.key.empty() ? store.end() : store.find(line.key);
+        if (!line.key.empty() && key == store.end())
+            continue;  // a deleted key goes with its whole block
+        if (line.kind == Line::ValueLine) {
+            const std::string id = valueId(line.key, line.value.name);
+            const Value* current = findValue(key->second, line.value.name.c_str());
+            if (current && emitted.insert(id).second)
+                text += (sameValue(*current, line.value) ? line.raw : valueLine(*current)) + '\n';
+        } else {
+            text += line.raw + '\n';
+        }
+        if (key != store.end()) {
+            auto last = lastLineOfFirstBlock.find(line.key);
+            if (last != lastLineOfFirstBlock.end() && last->second == i)
+                text += newValues(key->second, line.key);
+        }
+    }
     for (const auto& entry : store) {
+        if (lastLineOfFirstBlock.count(entry.first))
+            continue;
         text += "\n[" + entry.second.path + "]\n";
-        for (const Value& value : entry.second.values)
-            text += valueLine(value) + '\n';
+        text += newValues(entry.second, entry.first);
     }
     return text;
 }
@@ -301,7 +368,9 @@ bool parseValueLine(const std::string& line, Value& value) {
     if (line[0] == '@') {
         value.name.clear();
         pos = 1;
-    } else if (!unquote(line, pos, value.name)) {
+    } else if (!unquote(line, pos, value.name) || hasControlCharacter(value.name)) {
+        // No value can be set under such a name (a zero byte would even make
+        // it stand for the unnamed value): the line is kept unread.
         return false;
     }
     if (pos >= line.size() || line[pos] != '=')
@@ -375,53 +444,68 @@ void addWithParents(Store& store, const Key& key) {
     store.emplace(fold(key.path), Key{key.path, {}});
 }
 
-void parseStore(const std::string& text, Store& store) {
-    std::vector<std::string> lines;
+void parseStore(const std::string& text, Store& store, Layout& layout) {
+    layout.clear();
+    // Logical lines: the trimmed text that is read, and the raw lines.
+    std::vector<std::pair<std::string, std::string>> lines;
+    bool hexList = false;  // the last logical line holds "=hex"
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = trim(text.substr(start, end - start));
+        const std::string raw = text.substr(start, end - start);
+        std::string line = trim(raw);
         // A hexadecimal list may go on over lines ending in "\".
-        if (!lines.empty() && !lines.back().empty() && lines.back().back() == '\\' &&
-            lines.back().find("=hex") != std::string::npos) {
-            lines.back().pop_back();
-            lines.back() += line;
+        if (hexList && !lines.back().first.empty() && lines.back().first.back() == '\\') {
+            lines.back().first.pop_back();
+            lines.back().first += line;
+            lines.back().second += '\n' + raw;
         } else {
-            lines.push_back(line);
+            hexList = line.find("=hex") != std::string::npos;
+            lines.emplace_back(std::move(line), raw);
         }
         start = end + 1;
     }
     Key* current = nullptr;
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
+    std::string currentKey;  // folded; empty below a key line that cannot be read
+    for (const auto& [line, raw] : lines) {
+        Line entry;
+        entry.raw = raw;
+        entry.key = currentKey;
+        if (!line.empty() && line[0] == '[') {
             Key key;
             current = nullptr;
+            currentKey.clear();
+            entry.key.clear();
             if (parseKeyLine(line, key)) {
                 addWithParents(store, key);
-                current = &store[fold(key.path)];
+                currentKey = fold(key.path);
+                current = &store[currentKey];
+                entry.kind = Line::KeyHeader;
+                entry.key = currentKey;
             }
-            continue;
+        } else if (!line.empty() && line[0] != ';' && current && parseValueLine(line, entry.value)) {
+            entry.kind = Line::ValueLine;
+            if (Value* existing = findValue(*current, entry.value.name.c_str()))
+                *existing = entry.value;
+            else
+                current->values.push_back(entry.value);
         }
-        Value value;
-        if (!current || !parseValueLine(line, value))
-            continue;
-        if (Value* existing = findValue(*current, value.name.c_str()))
-            *existing = value;
-        else
-            current->values.push_back(value);
+        layout.push_back(std::move(entry));
     }
 }
 
 // ---- the file ----
 
+// The largest registry file that is read; a larger one is unreadable.
+constexpr std::size_t kMaxFileSize = 16u << 20;
+
 // False when the file exists but cannot be read; a missing file is an
 // empty registry.
-bool loadStore(Store& store) {
+bool loadStore(Store& store, Layout& layout) {
     store.clear();
+    layout.clear();
     const std::string path = registryFilePath();
     if (path.empty())
         return true;
@@ -431,45 +515,60 @@ bool loadStore(Store& store) {
     std::string text;
     char buffer[4096];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bool tooLarge = false;
+    while (!tooLarge && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
+        tooLarge = text.size() > kMaxFileSize;
+    }
+    const bool failed = std::ferror(file) != 0 || tooLarge;
     std::fclose(file);
     if (failed)
         return false;
-    parseStore(text, store);
+    parseStore(text, store, layout);
     return true;
 }
 
 // Replaces the file by a complete new one, so that a reader or a crash
-// never sees half a registry.
-bool saveStore(const Store& store) {
+// never sees half a registry; the file keeps its permission bits.
+bool saveStore(const Store& store, const Layout& layout) {
     const std::string path = registryFilePath();
     if (path.empty())
         return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const std::string text = storeText(store);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += std::size_t(n);
-    }
-    const bool complete = written == text.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, storeText(store, layout));
 }
+
+// Holds the registry's lock file ("registry.reg.lock" beside it) locked
+// for the scope, so that one read-modify-write of one process never
+// interleaves with another's. Threads of one process are kept apart by the
+// registry mutex as well; without a folder there is nothing to lock.
+class FileLock {
+public:
+    explicit FileLock(bool forChange) {
+        const std::string path = registryFilePath();
+        if (path.empty())
+            return;
+        if (forChange) {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        }
+        fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FileLock() {
+        if (fd >= 0)
+            ::close(fd);  // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd = -1;
+};
 
 // ---- the machine's description ----
 
@@ -562,6 +661,7 @@ Store hardwareStore() {
 struct View {
     Area area = Area::Stored;
     Store store;
+    Layout layout;
     bool readable = true;  // false: the file exists but cannot be read
 
     bool exists(int root, const std::string& relative) const {
@@ -583,7 +683,7 @@ View viewOf(int root, const std::string& relative) {
     View view;
     view.area = areaOf(root, relative);
     if (view.area == Area::Stored)
-        view.readable = loadStore(view.store);
+        view.readable = loadStore(view.store, view.layout);
     else if (view.area == Area::Hardware)
         view.store = hardwareStore();
     return view;
@@ -630,12 +730,15 @@ LONG openOrCreate(HKEY key, const char* subKey, REGSAM rights, bool create, HKEY
     if (!result)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
+    const FileLock fileLock(create);
     Target base;
     std::vector<std::string> names;
     std::string relative;
     if (const LONG error = resolveSubKey(key, subKey, base, names, relative))
         return error;
     View view = viewOf(base.root, relative);
+    if (!view.readable)
+        return ERROR_CANTREAD;
     // The handle's own key may have been deleted since it was opened.
     bool baseExists = true;
     if (!base.relative.empty()) {
@@ -655,8 +758,6 @@ LONG openOrCreate(HKEY key, const char* subKey, REGSAM rights, bool create, HKEY
         return ERROR_FILE_NOT_FOUND;
     if (!view.writable() || !(base.rights & KEY_CREATE_SUB_KEY))
         return ERROR_ACCESS_DENIED;
-    if (!view.readable)
-        return ERROR_CANTREAD;
     std::string display = fullPath(base.root, base.relative);
     if (const Key* existing = view.find(base.root, base.relative))
         display = existing->path;
@@ -670,7 +771,7 @@ LONG openOrCreate(HKEY key, const char* subKey, REGSAM rights, bool create, HKEY
             view.store[fold(display)] = Key{display, {}};
         }
     }
-    if (!saveStore(view.store))
+    if (!saveStore(view.store, view.layout))
         return ERROR_CANTWRITE;
     *result = newHandle(base.root, relative, rights);
     if (disposition)
@@ -719,12 +820,15 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* ty
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
+    const FileLock fileLock(false);
     Target target;
     if (!resolve(key, target))
         return ERROR_INVALID_HANDLE;
     if (!(target.rights & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     View view = viewOf(target.root, target.relative);
+    if (!view.readable)
+        return ERROR_CANTREAD;
     if (!view.exists(target.root, target.relative))
         return ERROR_KEY_DELETED;
     Key* found = view.find(target.root, target.relative);
@@ -749,6 +853,7 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, 
     if (!data && size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
+    const FileLock fileLock(true);
     View view;
     Target target;
     if (const LONG error = viewForChange(key, valueName, view, target))
@@ -761,11 +866,12 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, 
     } else {
         stored.values.push_back(Value{valueName ? valueName : "", type, std::move(bytes)});
     }
-    return saveStore(view.store) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return saveStore(view.store, view.layout) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegDeleteValue(HKEY key, const char* valueName) {
     std::lock_guard<std::mutex> lock(registryMutex());
+    const FileLock fileLock(true);
     View view;
     Target target;
     if (const LONG error = viewForChange(key, valueName, view, target))
@@ -775,13 +881,14 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     stored.values.erase(stored.values.begin() + (value - stored.values.data()));
-    return saveStore(view.store) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return saveStore(view.store, view.layout) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegDeleteKey(HKEY key, const char* subKey) {
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(registryMutex());
+    const FileLock fileLock(true);
     Target base;
     std::vector<std::string> names;
     std::string relative;
@@ -790,14 +897,14 @@ LONG RegDeleteKey(HKEY key, const char* subKey) {
     if (relative.empty())
         return ERROR_ACCESS_DENIED;
     View view = viewOf(base.root, relative);
+    if (!view.readable)
+        return ERROR_CANTREAD;
     if (!view.exists(base.root, relative))
         return ERROR_FILE_NOT_FOUND;
     if (!view.writable() || view.hasSubKeys(base.root, relative))
         return ERROR_ACCESS_DENIED;
-    if (!view.readable)
-        return ERROR_CANTREAD;
     view.store.erase(fold(fullPath(base.root, relative)));
-    return saveStore(view.store) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return saveStore(view.store, view.layout) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegCloseKey(HKEY key) {

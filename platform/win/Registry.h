@@ -10,10 +10,13 @@
 //   @=...                                     (the key's unnamed value)
 // A string that is not a text ending in exactly one zero byte is written in
 // the hexadecimal form of its type, hex(1): for REG_SZ, so every value comes
-// back byte for byte. Lines that cannot be read are skipped; a missing or
-// unreadable file is an empty registry. Every operation reads the file, and
-// every change rewrites it whole (temporary file, then rename) under one
-// process-wide mutex.
+// back byte for byte. Lines that cannot be read are skipped when reading and
+// kept as they were (in their places) when the file is rewritten; a missing
+// file is an empty registry, and a file that exists but cannot be read
+// answers ERROR_CANTREAD. Every operation reads the file, and every change
+// rewrites it whole (temporary file, then rename; the file keeps its
+// permission bits) under one process-wide mutex and an exclusive lock of
+// "registry.reg.lock" beside it, so that no process loses another's change.
 //
 // Key and value names compare without regard to case (ASCII letters); a key
 // keeps the spelling it was created with.

@@ -263,17 +263,6 @@ TEST(LogManager, LibraryLogAndCheckHooks) {
 
 namespace {
 
-// Calls its pure virtual function while it is being constructed.
-struct CallsPureInConstructor {
-    CallsPureInConstructor() { callIt(); }
-    virtual ~CallsPureInConstructor() = default;
-    void callIt() { pure(); }
-    virtual void pure() = 0;
-};
-struct Finished : CallsPureInConstructor {
-    void pure() override {}
-};
-
 // Echoes standard output on standard error, where a death test reads it.
 struct EchoToStderr : VNT::Listener<StandardOut, VNT::StandardOutMessage> {
     void onEvent(StandardOut*, const VNT::StandardOutMessage& message) override {
@@ -284,7 +273,8 @@ struct EchoToStderr : VNT::Listener<StandardOut, VNT::StandardOutMessage> {
 void callPureAndEcho() {
     static EchoToStderr echo;
     StandardOut::singleton()->addListener(&echo);
-    Finished finished;
+    // What the runtime's hook does on a pure virtual call.
+    win::_purecall();
 }
 
 }  // namespace

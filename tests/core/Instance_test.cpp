@@ -1,4 +1,5 @@
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,32 @@ TEST(Instance, MoveBetweenTwoSubtreesAnnouncesInTheFixedOrder) {
     EXPECT_EQ(t.A1->numChildren(), 0u);
     EXPECT_FALSE(t.A1->getChildren());
     EXPECT_EQ(t.X->getFullName(), "B.X");
+}
+
+// The reflected "ChildRemoved" fires before the native ChildRemoved
+// listeners hear, and the native ChildAdded listeners hear before the
+// reflected "ChildAdded" fires.
+TEST(Instance, ReparentingInterleavesNativeListenersAndReflectedSignals) {
+    Tree t;
+    using ChildSignal = VNT::Reflection::TSignalDesc<std::shared_ptr<Instance>>;
+    const auto& signals = Instance::classDescriptor().signals;
+    std::vector<VNT::Reflection::Connection> connections;
+    for (const char* name : {"ChildAdded", "ChildRemoved"}) {
+        const auto& signal = static_cast<const ChildSignal&>(**signals.findDescriptor(name));
+        for (Instance* i : {t.A1.get(), t.B.get()})
+            connections.push_back(signal.connect(i, [i, name](std::shared_ptr<Instance> child) {
+                trace.push_back(i->getName() + " signal " + name + "(" + nameOf(child.get()) + ")");
+            }));
+    }
+    t.X->setParent(t.B.get());
+    Trace heard;
+    for (const std::string& line : trace)
+        if (line.find("Child") != std::string::npos && line.find(".on") == std::string::npos)
+            heard.push_back(line);
+    EXPECT_EQ(heard, (Trace{"A1 signal ChildRemoved(X)", "A1 ChildRemoved(X)", "B ChildAdded(X)",
+                            "B signal ChildAdded(X)"}));
+    for (auto& connection : connections)
+        connection.disconnect();
 }
 
 TEST(Instance, MovesWithinOneLineOfAncestors) {

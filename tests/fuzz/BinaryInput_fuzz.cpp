@@ -1,11 +1,7 @@
 // Reads arbitrary bytes through a binary reader. The first byte holds the
 // flags (bit 0 compressed, bit 1 big-endian), the second the number of
 // operations that follow (a byte each, with a byte of argument); the rest is
-// the data read. Reading may only fail with BinaryInput::ReadError. From the
-// repository root:
-//   clang++ -std=c++17 -fsanitize=fuzzer,address,undefined -I. -Iv3dcpp/include
-//     tests/fuzz/BinaryInput_fuzz.cpp $(find v3dcpp platform/win -name '*.cpp') -lpng -ljpeg -lz -lpthread
-//   ./a.out tests/fuzz/corpus/BinaryInput
+// the data read. Reading may only fail with BinaryInput::ReadError.
 #include "V3D/BinaryInput.h"
 
 #include <cstddef>

@@ -1,9 +1,5 @@
 // Feeds arbitrary bytes to the image decoders. The first byte picks the
 // format (values beyond the formats let the bytes decide); the rest is the
-// file. A decoder may only fail with GImage::Error. From the repository root:
-//   clang++ -std=c++17 -fsanitize=fuzzer,address,undefined -I. -Iv3dcpp/include
-//     tests/fuzz/GImage_fuzz.cpp $(find v3dcpp platform/win -name '*.cpp') -lpng -ljpeg -lz -lpthread
-//   ./a.out tests/fuzz/corpus/GImage
 #include "V3D/GImage.h"
 
 #include <cstddef>

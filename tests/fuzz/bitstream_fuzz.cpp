@@ -1,8 +1,6 @@
 // Reads a bit stream made of the input with every kind of read, in an order
 // the input itself chooses. No read may go outside the stream's bytes or
 // report success past its end.
-// Build: clang++ -std=c++17 -fsanitize=fuzzer,address,undefined -I. with the
-// sources of transport/, platform/net/Winsock.cpp and platform/win/Clock.cpp.
 #include "transport/BitStream.h"
 
 #include <cstdint>

@@ -2,8 +2,6 @@
 // peer, then lets the link answer (into a sink, not a socket) and drains
 // what it delivered. The link must neither read outside the datagram nor
 // hold unbounded memory, whatever the bytes.
-// Build: clang++ -std=c++17 -fsanitize=fuzzer,address,undefined -I. with the
-// sources of transport/, platform/net/Winsock.cpp and platform/win/Clock.cpp.
 #include "transport/net/PeerAddress.h"
 #include "transport/plugins/PluginInterface.h"
 #include "transport/reliability/DatagramLink.h"

@@ -162,6 +162,30 @@ TEST(CoordinateFrame, LookAtUpYKeepsUpwardsUp) {
     expectNear(up.rotation.getColumn(1), Vector3(1, 0, 0), 1e-6f, "up hint (1, 0, 0)");
 }
 
+// Only a look along the up vector switches to another up vector; looking
+// nearly against it keeps the given up, so a camera looking almost straight
+// down keeps its roll (its x axis level).
+TEST(CoordinateFrame, LookAtNearlyAgainstUpKeepsTheUpVector) {
+    struct Case { Vector3 target; const char* what; };
+    const Case cases[] = {
+        {Vector3(0.05f, -1, 0.03f), "about 3.4 degrees off straight down"},
+        {Vector3(-0.1f, -1, 0.08f), "about 7.3 degrees off straight down"},
+        {Vector3(0.001f, -1, 0.0005f), "a hair off straight down"},
+    };
+    for (const Case& c : cases) {
+        CoordinateFrame f;
+        f.lookAt(c.target, Vector3(0, 1, 0));
+        expectLooksAt(f, c.target.direction(), c.what);
+        EXPECT_NEAR(f.rotation.getColumn(0).y, 0.0f, 1e-6f) << c.what << ": x axis stays level";
+        EXPECT_GT(f.rotation.getColumn(1).y, 0.0f) << c.what;
+    }
+    // Straight down: no up direction is left, and +X stands in for it.
+    CoordinateFrame down(Vector3(0, 5, 0));
+    down.lookAt(Vector3(0, -5, 0), Vector3(0, 1, 0));
+    expectLooksAt(down, Vector3(0, -1, 0), "straight down");
+    expectNear(down.rotation.getColumn(1), Vector3(1, 0, 0), 1e-6f, "straight down uses (1, 0, 0)");
+}
+
 TEST(CoordinateFrame, LookAtOwnPositionKeepsTheRotation) {
     CoordinateFrame f = sampleFrame();
     const CoordinateFrame before = f;

@@ -119,7 +119,14 @@ DataModel::Lock::Lock(DataModel* dataModel) {
     if (!dataModel)
         return;
     mutex = dataModel->mutex;
-    lock = std::unique_lock<std::recursive_mutex>(*mutex);
+    lock = std::unique_lock<std::recursive_timed_mutex>(*mutex);
+}
+
+DataModel::Lock::Lock(const std::shared_ptr<DataModel>& dataModel, std::chrono::steady_clock::time_point deadline) {
+    if (!dataModel)
+        return;
+    mutex = dataModel->mutex;
+    lock = std::unique_lock<std::recursive_timed_mutex>(*mutex, deadline);
 }
 
 DataModel::Lock::~Lock() {
@@ -140,7 +147,7 @@ DataModel::DataModel()
       workspace(Creatable<Instance>::createInstance<Workspace>(static_cast<IDataState*>(this))),
       guiRoot(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
       guiRootOverlay(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
-      mutex(std::make_shared<std::recursive_mutex>()) {
+      mutex(std::make_shared<std::recursive_timed_mutex>()) {
     setName("Level");
 }
 

@@ -15,6 +15,7 @@
 #include "world/model/RunService.h"
 #include "world/model/VerbContainer.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,13 +46,18 @@ public:
     public:
         explicit Lock(const std::shared_ptr<DataModel>& dataModel);
         explicit Lock(DataModel* dataModel);
+        // Waits for the mutex no longer than until the deadline; owns()
+        // tells whether it was taken.
+        Lock(const std::shared_ptr<DataModel>& dataModel, std::chrono::steady_clock::time_point deadline);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
+        bool owns() const { return lock.owns_lock(); }
+
     private:
-        std::shared_ptr<std::recursive_mutex> mutex;
-        std::unique_lock<std::recursive_mutex> lock;
+        std::shared_ptr<std::recursive_timed_mutex> mutex;
+        std::unique_lock<std::recursive_timed_mutex> lock;
     };
 
     // What the in-game GUI installs: its roots and the standard game GUI.
@@ -139,7 +145,7 @@ private:
     Evaluator* graphicsEvaluator = nullptr;
     bool dirty = false;
     bool open = false;
-    std::shared_ptr<std::recursive_mutex> mutex;
+    std::shared_ptr<std::recursive_timed_mutex> mutex;
 };
 
 // The text of a time value: its share of a 1/30 s frame, the time and the

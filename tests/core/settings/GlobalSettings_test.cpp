@@ -4,16 +4,17 @@
 #include "core/settings/GlobalSettingsItem.h"
 #include "core/StandardOut.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace VNT {
 namespace {
@@ -251,17 +252,37 @@ TEST_F(GlobalSettingsTest, AFailedSaveKeepsTheOldFileAndIsReported) {
     root->saveState();
     const std::string path = GlobalSettings::settingsFilePath();
     const std::string saved = readFile(path);
-    // The temporary file cannot be made: a folder stands in its place.
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    std::filesystem::create_directory(temporary);
+    ASSERT_FALSE(saved.empty());
     item->number = 12;
+    item->text = std::string(4096, 'x');
     Messages messages;
-    root->saveState();
+    {
+        // The disk fills up half-way through the new file.
+        testing_support::FileSizeLimit full(saved.size() + 100);
+        root->saveState();
+    }
     ASSERT_EQ(1u, messages.list.size());
     EXPECT_EQ(MessageType::Error, messages.list[0].type);
     EXPECT_EQ("Unable to save the settings to " + path, messages.list[0].message);
     EXPECT_EQ(saved, readFile(path));
-    std::filesystem::remove(temporary);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "GlobalSettings7.xml") << "no temporary file is left behind";
+}
+
+TEST_F(GlobalSettingsTest, ThreadsSavingAtOnceAllSucceed) {
+    TestSettings::singleton()->number = 21;
+    Messages messages;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this] {
+            for (int i = 0; i < 25; ++i)
+                root->saveState();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const StandardOutMessage& m : messages.list)
+        ADD_FAILURE() << m.message;
+    EXPECT_NE(std::string::npos, readFile(GlobalSettings::settingsFilePath()).find(">21<"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
@@ -457,6 +458,63 @@ TEST(SerializerV2, LoadXmlFillsServicesAndClearsTheDirtyFlag) {
     EXPECT_EQ(service, part->getTarget());
 }
 
+// Settings items belong to the process: a document's settings item (with
+// what it holds) is skipped with a warning, whether the process has made
+// that item yet or not, and the rest of the document loads.
+TEST(SerializerV2, SettingsItemsInDocumentsAreSkipped) {
+    const std::string document =
+        "<vantor version=\"4\">"
+        "<Item class=\"DebugSettings\"><Properties><bool name=\"30FpsThrottle\">false</bool></Properties>"
+        "<Item class=\"Part\"/></Item>"
+        "<Item class=\"Model\"><Item class=\"DebugSettings\"/><Item class=\"Part\"/></Item>"
+        "</vantor>";
+    for (const bool itemExists : {false, true}) {
+        const std::string what = itemExists ? "with the settings item made" : "before the settings item is made";
+        if (itemExists)
+            DebugSettings::singleton();
+        Messages messages;
+        auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
+        std::istringstream in(document);
+        ASSERT_NO_THROW(SerializerV2().loadXML(in, dataModel.get())) << what;
+        ASSERT_EQ(1u, dataModel->numChildren()) << what;
+        Instance* model = dataModel->getChildren()->at(0).get();
+        EXPECT_EQ("Model", model->getClassName().toString());
+        ASSERT_EQ(1u, model->numChildren()) << what;
+        EXPECT_EQ("Part", model->getChildren()->at(0)->getClassName().toString());
+        EXPECT_TRUE(DebugSettings::fpsThrottle()) << what;
+        ASSERT_EQ(2u, messages.list.size()) << what;
+        EXPECT_EQ(MessageType::Warning, messages.list[0].type);
+        EXPECT_EQ("The settings item \"DebugSettings\" was skipped: settings are not read from documents",
+                  messages.list[0].message);
+
+        Instances instances = loadInstances(document);
+        EXPECT_EQ(1u, instances.size()) << what << ": models and copies skip them too";
+    }
+}
+
+// A document may not move a service of the data model, neither out of it
+// nor elsewhere: the service's "Parent" is ignored with a warning.
+TEST(SerializerV2, DocumentsDoNotMoveServices) {
+    for (const char* parent : {"null", "VNT1"}) {
+        auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
+        TestService* service = dataModel->create<TestService>();
+        Messages messages;
+        std::istringstream in(std::string("<vantor version=\"4\">"
+                                          "<Item class=\"TestService\" referent=\"VNT0\"><Properties>"
+                                          "<Ref name=\"Parent\">") +
+                              parent +
+                              "</Ref><int name=\"Count\">3</int></Properties></Item>"
+                              "<Item class=\"Model\" referent=\"VNT1\"><Properties>"
+                              "<Ref name=\"Parent\">VNT0</Ref></Properties></Item>"
+                              "</vantor>");
+        SerializerV2().loadXML(in, dataModel.get());
+        EXPECT_EQ(dataModel.get(), service->getParent()) << parent;
+        EXPECT_EQ(3, service->count) << "the other properties are read";
+        ASSERT_EQ(1u, messages.list.size()) << parent;
+        EXPECT_EQ("The Parent of the service \"TestService\" in a document was ignored", messages.list[0].message);
+    }
+}
+
 TEST(SerializerV2, LoadXmlFailures) {
     const struct {
         const char* document;
@@ -698,6 +756,18 @@ TEST(SerializerV2, CompoundDocumentFailures) {
         if (std::strstr(row.message, "bad content name") || std::strstr(row.message, "beyond the end")) {
             EXPECT_TRUE(content.contents.empty()) << row.message;
         }
+    }
+    // The content of a file whose document fails stays out of the provider,
+    // as does that of a file with a bad entry after good ones.
+    const std::string failing[] = {
+        compound(std::string(placeXml).substr(0, 60), {{digest, "abc"}}),
+        compound("<vantor version=\"3\"></vantor>", {{digest, "abc"}}),
+        compound(placeXml, {{digest, "abc"}, {"short", "abc"}}),
+    };
+    for (const std::string& file : failing) {
+        MemoryContent kept;
+        EXPECT_NE("(no error)", loadError(file, kept));
+        EXPECT_TRUE(kept.contents.empty()) << file.substr(13, 40);
     }
     // A directory entry with a huge size is refused before anything is read.
     std::string huge = good;

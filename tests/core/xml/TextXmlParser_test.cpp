@@ -242,6 +242,25 @@ TEST(TextXmlParser, EmbeddedBinaryGoesToTheCacheAndResolvesShortHashes) {
     EXPECT_EQ(bytes, stored);
 }
 
+// A document that fails leaves nothing in the content cache, whether it
+// fails inside the content element or after it.
+TEST(TextXmlParser, EmbeddedContentOfAFailedDocumentIsNotStored) {
+    const std::string content = "<Content name=\"a\"><binary>cGFydA==</binary>";
+    const std::string failures[] = {
+        "<r>" + content,                                   // the content element never ends
+        "<r>" + content.substr(0, content.size() - 9),     // nor does the binary element
+        "<r>" + content + "</Content><Other>",              // the document never ends
+        "<r>" + content + "</Content><Content><what>x</what></Content></r>",  // unknown content form
+    };
+    for (const std::string& document : failures) {
+        testing_support::TempUserFolders folders;
+        EXPECT_THROW(parse(document), std::runtime_error) << document;
+        const std::string cache = folders.root.path + "/data/Vantor/Cache";
+        const bool empty = !std::filesystem::exists(cache) || std::filesystem::is_empty(cache);
+        EXPECT_TRUE(empty) << document;
+    }
+}
+
 TEST(TextXmlParser, ShortHashWithoutEarlierEmbeddingStaysAsWritten) {
     auto root = parse("<r><Content name=\"b\"><hash>abc</hash></Content></r>");
     EXPECT_EQ("abc", contentOf(root->getFirstChild()).toString());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -44,4 +45,31 @@ TEST(CRuntime, LastErrorIsPerThreadAndHasSystemTexts) {
     text = "unchanged";
     EXPECT_FALSE(win::systemErrorText(99999, text));
     EXPECT_EQ(text, "unchanged");
+}
+
+extern "C" void __cxa_pure_virtual();
+
+namespace {
+
+void reportPureCall() { std::fputs("handler ran\n", stderr); }
+
+}  // namespace
+
+// A pure virtual call, raised by design through the runtime's hook or the
+// layer's own function, runs the installed handler and ends the process.
+TEST(CRuntimeDeathTest, PureCallsRunTheHandlerAndEndTheProcess) {
+    const struct {
+        const char* what;
+        void (*raise)();
+    } ways[] = {
+        {"the runtime's hook", [] { __cxa_pure_virtual(); }},
+        {"_purecall", [] { win::_purecall(); }},
+    };
+    for (const auto& way : ways) {
+        const win::_purecall_handler previous = win::_set_purecall_handler(&reportPureCall);
+        EXPECT_DEATH(way.raise(), "handler ran\npure virtual method called") << way.what;
+        win::_set_purecall_handler(nullptr);
+        EXPECT_DEATH(way.raise(), "^pure virtual method called") << way.what << " without a handler";
+        win::_set_purecall_handler(previous);
+    }
 }

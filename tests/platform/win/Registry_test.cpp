@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -273,7 +278,8 @@ TEST_F(RegistryTest, TheFileIsTheRegistry) {
     set(HKEY_CURRENT_USER, kProductKey, "CrashReport", REG_DWORD, dwordBytes(0));
     ASSERT_TRUE(std::filesystem::exists(folders.root.path + "/config/Vantor/registry.reg"));
     for (const auto& entry : std::filesystem::directory_iterator(folders.root.path + "/config/Vantor"))
-        EXPECT_EQ(entry.path().filename(), "registry.reg") << "no temporary file is left behind";
+        EXPECT_TRUE(entry.path().filename() == "registry.reg" || entry.path().filename() == "registry.reg.lock")
+            << "no temporary file is left behind: " << entry.path();
 
     DWORD type;
     Bytes data;
@@ -351,16 +357,98 @@ TEST_F(RegistryTest, MalformedLinesAreSkipped) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RegistryTest, AnUnreadableFileReadsAsEmptyAndIsNotReplaced) {
+// A quoted name that no value could have (with a control character or a
+// zero byte in it) leaves its line unread and kept, and never stands for
+// another value such as the unnamed one.
+TEST_F(RegistryTest, NamesNoValueCanHaveAreNotRead) {
+    const std::string head = "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n@=dword:00000001\n";
+    const std::string unread = std::string("\"\0Zero\"=dword:00000002\n", 22) + "\"Tab\there\"=dword:00000004\n";
+    writeFile(registryFilePath(), head + unread);
+    DWORD type;
+    Bytes data;
+    ASSERT_EQ(query(HKEY_CURRENT_USER, "Software", nullptr, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, dwordBytes(1));
+    EXPECT_EQ(query(HKEY_CURRENT_USER, "Software", "Tab\there", type, data), ERROR_FILE_NOT_FOUND);
+
+    set(HKEY_CURRENT_USER, "Software", "New", REG_DWORD, dwordBytes(5));
+    std::ifstream in(registryFilePath(), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, head + "\"New\"=dword:00000005\n" + unread + "\n[HKEY_CURRENT_USER]\n");
+    ASSERT_EQ(query(HKEY_CURRENT_USER, "Software", nullptr, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, dwordBytes(1)) << "the unnamed value is untouched";
+}
+
+TEST_F(RegistryTest, AnUnreadableFileAnswersCannotReadAndIsNotReplaced) {
     const std::string path = registryFilePath();
     std::filesystem::create_directories(path);  // a folder where the file should be
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_CANTREAD);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_CANTREAD);
     const Bytes one = dwordBytes(1);
     EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "A", 0, REG_DWORD, one.data(), 4), ERROR_CANTREAD);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "A", nullptr, nullptr, nullptr, &size), ERROR_CANTREAD);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software"), ERROR_CANTREAD);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A rewrite changes only what was changed: comments, lines it cannot read,
+// values below a key line it cannot read, the spelling of values it did not
+// touch and the file's permission bits all stay.
+TEST_F(RegistryTest, ARewriteKeepsWhatItDidNotChange) {
+    const std::string before =
+        "REGEDIT4\n"
+        "; written by hand\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Kept]\n"
+        "\"Upper\"=dword:0000000A\n"
+        "; about the next value\n"
+        "\"Changed\"=dword:00000001\n"
+        "\"Deleted\"=\"x\"\n"
+        "something unknown\n"
+        "\"Blob\"=hex:01,02,\\\n"
+        "  03\n"
+        "\n"
+        "[HKEY_NOWHERE\\Software]\n"
+        "\"UnderUnreadableKey\"=dword:00000002\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Gone]\n"
+        "\"Value\"=dword:00000003\n";
+    writeFile(registryFilePath(), before);
+    ASSERT_EQ(::chmod(registryFilePath().c_str(), 0644), 0);
+
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Kept");
+    const Bytes two = dwordBytes(2), three = dwordBytes(3);
+    ASSERT_EQ(RegSetValueEx(key, "Changed", 0, REG_DWORD, two.data(), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Added", 0, REG_DWORD, three.data(), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValue(key, "Deleted"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Gone"), ERROR_SUCCESS);
+
+    std::ifstream in(registryFilePath(), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after,
+              "REGEDIT4\n"
+              "; written by hand\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Kept]\n"
+              "\"Upper\"=dword:0000000A\n"
+              "; about the next value\n"
+              "\"Changed\"=dword:00000002\n"
+              "something unknown\n"
+              "\"Blob\"=hex:01,02,\\\n"
+              "  03\n"
+              "\"Added\"=dword:00000003\n"
+              "\n"
+              "[HKEY_NOWHERE\\Software]\n"
+              "\"UnderUnreadableKey\"=dword:00000002\n"
+              // The first change added the parent keys at the end.
+              "\n[HKEY_CURRENT_USER]\n"
+              "\n[HKEY_CURRENT_USER\\Software]\n");
+    struct stat status;
+    ASSERT_EQ(::stat(registryFilePath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
 
 TEST_F(RegistryTest, WithoutAConfigurationFolderNothingIsStored) {
@@ -408,6 +496,45 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
             ASSERT_EQ(query(HKEY_CURRENT_USER, kProductKey, name.c_str(), type, data), ERROR_SUCCESS) << name;
             EXPECT_EQ(data, dwordBytes(DWORD(t * 100 + i))) << name;
         }
+}
+
+// Processes that write at once each keep every value they wrote: each
+// read-modify-write holds the registry's lock file.
+TEST_F(RegistryTest, ConcurrentProcessesLoseNothing) {
+    constexpr int kProcesses = 4, kValues = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kValues; ++i) {
+                const std::string name = "P" + std::to_string(p) + "_" + std::to_string(i);
+                const Bytes data = dwordBytes(DWORD(p * 100 + i));
+                HKEY key = nullptr;
+                failures += RegCreateKeyEx(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                           &key, nullptr) != ERROR_SUCCESS;
+                failures += RegSetValueEx(key, name.c_str(), 0, REG_DWORD, data.data(), 4) != ERROR_SUCCESS;
+                RegCloseKey(key);
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported success";
+    }
+    int lost = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kValues; ++i) {
+            const std::string name = "P" + std::to_string(p) + "_" + std::to_string(i);
+            DWORD type;
+            Bytes data;
+            lost += query(HKEY_CURRENT_USER, kProductKey, name.c_str(), type, data) != ERROR_SUCCESS;
+        }
+    EXPECT_EQ(lost, 0) << "of " << kProcesses * kValues << " values";
 }
 
 TEST_F(RegistryTest, PerformanceRootsHoldNothing) {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,27 @@ TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
     game->step(1.0f / 30.0f);
     EXPECT_EQ(0, steps.heartbeats);
     game->getRunService()->Notifier<RunService, Heartbeat>::removeListener(&steps);
+}
+
+// Closing removes n children in time linear in n: four times the children
+// take about four times as long, never the sixteen times of a quadratic
+// removal.
+TEST(DataModel, ClosingTakesTimeLinearInTheChildren) {
+    auto secondsToClose = [](int children) {
+        std::shared_ptr<DataModel> game = DataModel::create(false);
+        for (Instance* parent : {static_cast<Instance*>(game->getWorkspace()), static_cast<Instance*>(game.get())})
+            for (int i = 0; i < children / 2; ++i)
+                Creatable<Instance>::createInstance<Instance>()->setParent(parent);
+        const auto start = std::chrono::steady_clock::now();
+        DataModel::close(game, true);
+        EXPECT_EQ(0u, game->numChildren());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    secondsToClose(2000);  // warm-up
+    // The better of two runs, so that a busy machine does not decide.
+    const double small = std::min(secondsToClose(10000), secondsToClose(10000));
+    const double large = std::min(secondsToClose(40000), secondsToClose(40000));
+    EXPECT_LT(large, 8.0 * small) << "10,000 children: " << small << " s, 40,000 children: " << large << " s";
 }
 
 TEST(DataModel, AHeldLockOutlivesItsDataModel) {

@@ -1,0 +1,73 @@
+// Compound "VNT_" documents: their content directory and the document after
+// it, loaded as a place is, into a fresh data model. An input that does not
+// begin with the magic gets it in front, so every input reaches the
+// compound reader.
+#include "core/content/IContentProvider.h"
+#include "core/Security.h"
+#include "core/xml/SerializerV2.h"
+#include "world/model/DataModel.h"
+#include "world/registerWorld.h"
+
+#include "fuzz/FuzzFolders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+using namespace VNT;
+
+namespace {
+
+// Keeps content in memory; the reader has already held each size against
+// the length of the file.
+class MemoryContent : public IContentProvider {
+public:
+    std::unique_ptr<std::istream> getContent(const ContentId& id) override {
+        auto it = contents.find(id.toString());
+        if (it == contents.end())
+            throw std::runtime_error("Unable to load " + id.toString());
+        return std::make_unique<std::istringstream>(it->second);
+    }
+    ContentId storeEmbeddedContent(const std::string& id, std::istream& stream, std::uint32_t size) override {
+        std::string bytes(size, '\0');
+        if (size)
+            stream.read(&bytes[0], size);
+        contents.emplace(id, bytes);
+        return ContentId(id);
+    }
+
+private:
+    std::map<std::string, std::string> contents;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::userFolders();
+    registerWorld();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string file(reinterpret_cast<const char*>(data), size);
+    if (file.compare(0, 4, "VNT_") != 0)
+        file = "VNT_" + file;
+    Security::Impersonator identity(1);
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        std::istringstream in(file);
+        MemoryContent content;
+        try {
+            SerializerV2().load(in, game.get(), content);
+        } catch (const std::exception&) {
+        }
+    }
+    DataModel::close(game, true);
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "tools/vnthost/Host.h"
+
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+using namespace VNT;
+using testing_support::TempFolder;
+
+namespace {
+
+const char* const kPlace =
+    "<vantor version=\"4\"><External>null</External><External>nil</External>"
+    "<Item class=\"Workspace\" referent=\"VNT0\"><Properties><string name=\"Name\">Workspace</string></Properties>"
+    "<Item class=\"Part\" referent=\"VNT1\"><Properties><bool name=\"Anchored\">true</bool>"
+    "<string name=\"Name\">Baseplate</string>"
+    "<Vector3 name=\"size\"><X>64</X><Y>1.2</Y><Z>64</Z></Vector3></Properties></Item>"
+    "</Item></vantor>";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Counts the heartbeats of a game's run thread; with sleepWhileRunning, each
+// heartbeat of a running game holds the step (and the data-model lock) that
+// long, as a step of a very heavy place does.
+struct Heartbeats : Listener<RunService, Heartbeat> {
+    void onEvent(RunService* service, const Heartbeat&) override {
+        ++count;
+        if (service->getRunState() == RS_RUNNING && sleepWhileRunning > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepWhileRunning.load()));
+    }
+    std::atomic<int> count{0};
+    std::atomic<int> sleepWhileRunning{0};  // milliseconds
+};
+
+struct HostRun {
+    Host::Result result;
+    std::string out, err;
+    std::shared_ptr<DataModel> game;
+};
+
+HostRun runHost(Host::Options options, Heartbeats& heartbeats) {
+    HostRun run;
+    options.onCreated = [&](DataModel& game) {
+        run.game = std::static_pointer_cast<DataModel>(shared_from(&game));
+        game.getRunService()->Notifier<RunService, Heartbeat>::addListener(&heartbeats);
+    };
+    Host host(options);
+    std::ostringstream out, err;
+    run.result = host.run(out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// The run thread has stopped: no heartbeat comes any more.
+bool runThreadStopped(const Heartbeats& heartbeats) {
+    const int before = heartbeats.count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return heartbeats.count == before;
+}
+
+}  // namespace
+
+TEST(Host, RunsAPlaceAndSavesIt) {
+    TempFolder folder;
+    writeFile(folder.path + "/place.vntl", kPlace);
+    Heartbeats heartbeats;
+    Host::Options options;
+    options.place = folder.path + "/place.vntl";
+    options.seconds = 0.2;
+    options.save = folder.path + "/saved.vntl";
+    const HostRun run = runHost(options, heartbeats);
+    EXPECT_EQ(Host::Finished, run.result) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("Parts in the world: 1")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Baseplate")) << run.out;
+    EXPECT_NE(std::string::npos, readFile(options.save).find("Baseplate"));
+    ASSERT_TRUE(run.game);
+    EXPECT_FALSE(run.game->isOpen());
+    EXPECT_TRUE(runThreadStopped(heartbeats));
+}
+
+// Whatever fails, the game is closed and its run thread stopped before the
+// host returns.
+TEST(Host, EveryFailureClosesTheGame) {
+    TempFolder folder;
+    writeFile(folder.path + "/place.vntl", kPlace);
+    writeFile(folder.path + "/broken.vntl", std::string(kPlace).substr(0, 200));
+    std::filesystem::create_directory(folder.path + "/folder.vntl");
+    const struct {
+        const char* what;
+        std::string place, save;
+        const char* error;
+    } cases[] = {
+        {"missing place", folder.path + "/none.vntl", "", "Unable to load"},
+        {"malformed place", folder.path + "/broken.vntl", "", "vnthost: "},
+        {"save into a folder", folder.path + "/place.vntl", folder.path + "/folder.vntl", "Unable to save"},
+    };
+    for (const auto& c : cases) {
+        Heartbeats heartbeats;
+        Host::Options options;
+        options.place = c.place;
+        options.seconds = 0.1;
+        options.save = c.save;
+        const HostRun run = runHost(options, heartbeats);
+        EXPECT_EQ(Host::Failed, run.result) << c.what;
+        EXPECT_NE(std::string::npos, run.err.find(c.error)) << c.what << ": " << run.err;
+        ASSERT_TRUE(run.game) << c.what;
+        EXPECT_FALSE(run.game->isOpen()) << c.what;
+        EXPECT_TRUE(runThreadStopped(heartbeats)) << c.what;
+    }
+}
+
+// A save that fails half-way (a full disk) leaves the old place whole.
+TEST(Host, AFailedSaveKeepsTheOldPlace) {
+    TempFolder folder;
+    writeFile(folder.path + "/place.vntl", kPlace);
+    const std::string target = folder.path + "/target.vntl";
+    const std::string old = std::string(kPlace) + "<!-- the place as it was -->";
+    writeFile(target, old);
+    Heartbeats heartbeats;
+    Host::Options options;
+    options.place = folder.path + "/place.vntl";
+    options.seconds = 0.1;
+    options.save = target;
+    HostRun run;
+    {
+        testing_support::FileSizeLimit full(256);
+        run = runHost(options, heartbeats);
+    }
+    EXPECT_EQ(Host::Failed, run.result);
+    EXPECT_NE(std::string::npos, run.err.find("Unable to save")) << run.err;
+    EXPECT_EQ(old, readFile(target));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        EXPECT_TRUE(entry.path().filename() == "place.vntl" || entry.path().filename() == "target.vntl")
+            << "left behind: " << entry.path();
+}
+
+// A step that holds the data model past the bound does not keep the host
+// waiting: it reports and returns, leaving the game to the caller.
+TEST(Host, TheWallClockBoundHoldsWhileAStepHoldsTheGame) {
+    TempFolder folder;
+    writeFile(folder.path + "/place.vntl", kPlace);
+    Heartbeats heartbeats;
+    heartbeats.sleepWhileRunning = 3000;
+    Host::Options options;
+    options.place = folder.path + "/place.vntl";
+    options.seconds = 1.0;
+    options.wallClockLimit = 0.5;
+    const auto start = std::chrono::steady_clock::now();
+    const HostRun run = runHost(options, heartbeats);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(Host::TimedOut, run.result);
+    EXPECT_LT(seconds, 2.5) << "the host waited for the step";
+    EXPECT_NE(std::string::npos, run.err.find("did not reach 1.000 s of game time within 0.500 s")) << run.err;
+    ASSERT_TRUE(run.game);
+    // The caller may end the game once the step is over.
+    heartbeats.sleepWhileRunning = 0;
+    DataModel::close(run.game, true);
+    EXPECT_TRUE(runThreadStopped(heartbeats));
+}

@@ -1,0 +1,221 @@
+#include "tools/vnthost/Host.h"
+
+#include "core/Security.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
+#include "platform/win/AtomicFile.h"
+#include "script/ScriptContext.h"
+#include "script/ScriptRegistration.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace VNT {
+
+namespace {
+
+void countInstances(const Instance* instance, std::map<std::string, int>& counts) {
+    if (auto children = instance->getChildren())
+        for (const auto& child : *children) {
+            ++counts[child->getClassName().toString()];
+            countInstances(child.get(), counts);
+        }
+}
+
+std::vector<std::shared_ptr<PartInstance>> partsOf(Workspace* workspace) {
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    if (auto children = workspace->getChildren())
+        for (const auto& child : *children)
+            collectParts(child.get(), parts);
+    return parts;
+}
+
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+    char line[512];
+    std::snprintf(line, sizeof line, pattern, args...);
+    return line;
+}
+
+// Replaces the file whole: a failed save leaves the old place as it was.
+void save(DataModel* dataModel, const std::string& file) {
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    dataModel->writeChildren(*root);
+    std::ostringstream text;
+    TextXmlWriter writer(text);
+    writer.serialize(*root);
+    std::string error;
+    if (!text || !win::WriteFileAtomically(file, text.str(), &error))
+        throw std::runtime_error("Unable to save " + file + " (" + error + ")");
+}
+
+// Largest script file the host reads.
+const std::streamoff MAX_SCRIPT_BYTES = 16 << 20;
+
+std::string readScript(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::runtime_error("Unable to load " + file);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > MAX_SCRIPT_BYTES)
+        throw std::runtime_error("Unable to load " + file);
+    in.seekg(0);
+    std::string source(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !in.read(&source[0], size))
+        throw std::runtime_error("Unable to load " + file);
+    return source;
+}
+
+// Runs the scripts in order; false once one fails (the script context has
+// printed its error with the stack listing).
+bool runScripts(DataModel* game, const std::vector<std::string>& sources) {
+    for (const std::string& source : sources) {
+        DataModel::Lock lock(game);
+        ScriptContext* context = game->ServiceProvider::create<ScriptContext>();
+        try {
+            context->execute(1, source, "Doc script");
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class WallClockBoundPassed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+Host::Host(Options options) : options(std::move(options)) {}
+
+Host::~Host() = default;
+
+Host::Result Host::run(std::ostream& out, std::ostream& err) {
+    registerScript();
+    Security::Impersonator identity(1);
+    running.reset();
+    std::shared_ptr<DataModel> game;
+    Result result = Finished;
+    try {
+        // Every script is read before the game starts, so that a missing
+        // file ends the host before there is a run thread to stop.
+        std::vector<std::string> sources;
+        for (const std::string& file : options.scripts)
+            sources.push_back(readScript(file));
+        game = DataModel::create(true);
+        result = play(game, sources, out);
+    } catch (const WallClockBoundPassed& e) {
+        err << "vnthost: " << e.what() << "\n";
+        running = game;
+        return TimedOut;
+    } catch (const std::exception& e) {
+        err << "vnthost: " << e.what() << "\n";
+        result = Failed;
+    }
+    // Every other way out stops the run thread before the data model (and,
+    // after main, the static objects it uses) goes away.
+    if (game)
+        DataModel::close(game, true);
+    return result;
+}
+
+Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vector<std::string>& scripts,
+                        std::ostream& out) {
+    if (options.place.empty()) {
+        if (options.onCreated) {
+            DataModel::Lock lock(game);
+            options.onCreated(*game);
+        }
+        return runScripts(game.get(), scripts) ? Finished : Failed;
+    }
+    std::set<std::string> loadedNames;
+    {
+        DataModel::Lock lock(game);
+        if (options.onCreated)
+            options.onCreated(*game);
+        std::ifstream in(options.place, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Unable to load " + options.place);
+        SerializerV2().loadXML(in, game.get());
+        game->getWorkspace()->joinAllPrimitives();
+        for (const auto& part : partsOf(game->getWorkspace()))
+            loadedNames.insert(part->getName());
+    }
+    if (!runScripts(game.get(), scripts))
+        return Failed;
+    {
+        DataModel::Lock lock(game);
+        game->getRunService()->setRunState(RS_RUNNING);
+    }
+    // The run thread steps the game at 30 steps a second; wait until it has
+    // simulated the time asked for. The bound is checked while waiting for
+    // the lock too, since one step of a heavy place may hold it for long.
+    const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limit));
+    for (;;) {
+        {
+            DataModel::Lock lock(game, deadline);
+            if (!lock.owns())
+                throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
+                                      options.seconds, limit));
+            if (game->getGameTime() >= options.seconds) {
+                game->getRunService()->setRunState(RS_PAUSED);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(format("The game did not reach %.3f s of game time within %.3f s (%.3f s)",
+                                                options.seconds, limit, game->getGameTime()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    DataModel::Lock lock(game);
+    out << "Place: " << options.place << "\n";
+    out << format("Game time: %.3f s\n", game->getGameTime());
+    std::map<std::string, int> counts;
+    countInstances(game.get(), counts);
+    int total = 0;
+    for (const auto& entry : counts)
+        total += entry.second;
+    out << "Instances: " << total << "\n";
+    for (const auto& entry : counts)
+        out << format("  %-22s %d\n", entry.first.c_str(), entry.second);
+    const auto parts = partsOf(game->getWorkspace());
+    out << "Parts in the world: " << parts.size() << "\n";
+    for (const auto& part : parts) {
+        const V3D::Vector3 p = part->getPosition();
+        out << format("  %-22s (%.3f, %.3f, %.3f)%s\n", part->getName().c_str(), p.x, p.y, p.z,
+                      part->getAnchored() ? " anchored" : "");
+        loadedNames.erase(part->getName());
+    }
+    if (!loadedNames.empty()) {
+        out << "Fell out of the world:";
+        for (const auto& name : loadedNames)
+            out << " " << name;
+        out << "\n";
+    }
+    if (!options.save.empty()) {
+        save(game.get(), options.save);
+        out << "Saved: " << options.save << "\n";
+    }
+    return Finished;
+}
+
+}  // namespace VNT

@@ -1,0 +1,65 @@
+// The headless host of one game: loads a place file into a data model, runs
+// the command-line scripts in its script context, sets it running on its
+// run thread until it has simulated the time asked for, prints a short
+// summary (instance counts, the parts and where they are, the parts that
+// fell out of the world) and can save the place afterwards.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+class DataModel;
+
+class Host {
+public:
+    struct Options {
+        std::string place;  // empty: the scripts run in an empty game
+        // Lua files run, in this order, as the program's command-line
+        // scripts run (identity 1, chunk name "Doc script"), after the place
+        // has loaded and before the game runs.
+        std::vector<std::string> scripts;
+        double seconds = 2.0;  // of game time
+        std::string save;      // empty: not saved
+        // The bound on the wall clock for reaching the game time, in
+        // seconds; below zero: 4 s per second of game time plus 10 s.
+        double wallClockLimit = -1.0;
+        // Called under the data-model lock once the data model is made,
+        // before the place is loaded into it.
+        std::function<void(DataModel&)> onCreated;
+    };
+
+    enum Result {
+        Finished = 0,
+        Failed = 1,  // the place did not load or save, a script failed, or the game failed
+        // The bound passed while a step still held the data model: the run
+        // thread cannot be stopped within its step, so the data model is
+        // left open (see runningGame) and the process should end at once.
+        TimedOut = 3,
+    };
+
+    explicit Host(Options options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Runs the game. The summary goes to out, failures to err. On every
+    // way out but TimedOut the data model is closed and its run thread
+    // joined before this returns.
+    Result run(std::ostream& out, std::ostream& err);
+
+    // After TimedOut, the game that is still stepping; empty otherwise.
+    std::shared_ptr<DataModel> runningGame() const { return running; }
+
+private:
+    Result play(const std::shared_ptr<DataModel>& game, const std::vector<std::string>& scripts, std::ostream& out);
+
+    Options options;
+    std::shared_ptr<DataModel> running;
+};
+
+}  // namespace VNT
