@@ -37,8 +37,13 @@ Profiler::Stats closeAndSum(Profiler& profiler) {
 TEST(Profiler, SamplesWithinASpanShareABucketAndALaterOneOpensTheNext) {
     enable(true);
     BucketSpan span(0.5);
+    const double before = V3D::System::getTick();
     CodeProfiler profiler("World Step");
     const double t0 = exactTimeAfterNow();
+    // The first bucket began when the profiler was made, somewhere between
+    // `before` and t0: the completed buckets' time includes that gap,
+    // however long a busy machine made it.
+    const double gap = t0 - before;
 
     struct Step {
         double at;  // seconds after t0
@@ -60,7 +65,12 @@ TEST(Profiler, SamplesWithinASpanShareABucketAndALaterOneOpensTheNext) {
     for (const Step& s : steps) {
         profiler.add(s.amount, s.entries, t0 + s.at);
         const Profiler::Stats stats = profiler.getStats(100);
-        EXPECT_NEAR(stats.time, s.time, 2e-3) << "at " << s.at;
+        if (s.time == 0) {
+            EXPECT_EQ(stats.time, 0) << "at " << s.at;
+        } else {
+            EXPECT_GE(stats.time, s.time) << "at " << s.at;
+            EXPECT_LE(stats.time, s.time + gap) << "at " << s.at;
+        }
         EXPECT_EQ(stats.amount, s.sum) << "at " << s.at;
         EXPECT_EQ(stats.entries, s.counted) << "at " << s.at;
     }

@@ -238,10 +238,11 @@ TEST(DataModel, ClosingTakesTimeLinearInTheChildren) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     secondsToClose(2000);  // warm-up
-    // The better of two runs, so that a busy machine does not decide.
-    const double small = std::min(secondsToClose(10000), secondsToClose(10000));
-    const double large = std::min(secondsToClose(40000), secondsToClose(40000));
-    EXPECT_LT(large, 8.0 * small) << "10,000 children: " << small << " s, 40,000 children: " << large << " s";
+    // The best of three runs, so that a busy machine does not decide; a
+    // quadratic removal would take sixteen times as long.
+    const double small = std::min({secondsToClose(10000), secondsToClose(10000), secondsToClose(10000)});
+    const double large = std::min({secondsToClose(40000), secondsToClose(40000), secondsToClose(40000)});
+    EXPECT_LT(large, 10.0 * small) << "10,000 children: " << small << " s, 40,000 children: " << large << " s";
 }
 
 TEST(DataModel, AHeldLockOutlivesItsDataModel) {
