@@ -3,6 +3,8 @@
 #include "core/Instance.h"
 #include "core/Name.h"
 #include "core/ObjectValue.h"
+#include "core/Visit.h"
+#include "core/content/ContentProvider.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/stats/ProfilingItem.h"
@@ -24,6 +26,8 @@ void registerCore() {
         Stats::Item::registerClass();
         Stats::StatsService::classDescriptor();
         GlobalSettings::classDescriptor();
+        ContentProvider::classDescriptor();
+        Visit::registerClass();
     });
 }
 

@@ -191,7 +191,7 @@ std::string readFile(const std::string& path) {
 
 TEST(ContentProvider, StoreHashedContentKeepsOneFilePerDigest) {
     TempUserFolders folders;
-    const std::string cache = folders.root.path + "/data/Vantor/Cache/";
+    const std::string cache = folders.root.path + "/cache/Vantor/Cache/";
     // "abc" and its MD5 digest.
     const std::string digest = "900150983cd24fb0d6963f7d28e17f72";
     std::istringstream stream("abc");
@@ -216,7 +216,7 @@ TEST(ContentProvider, StoreHashedContentKeepsOneFilePerDigest) {
 
 TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
     TempUserFolders folders;
-    const std::string cache = folders.root.path + "/data/Vantor/Cache";
+    const std::string cache = folders.root.path + "/cache/Vantor/Cache";
     std::filesystem::create_directories(cache);
     std::filesystem::permissions(cache, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(cache.c_str(), W_OK) == 0) {
@@ -248,7 +248,7 @@ TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
 TEST(ContentProvider, StoreHashedContentWithoutACacheFolderIsReported) {
     TempUserFolders folders;
     // A file where the cache folder should be: the folder cannot be made.
-    touch(folders.root.path + "/data/Vantor/Cache");
+    touch(folders.root.path + "/cache/Vantor/Cache");
     Messages messages;
     std::istringstream stream("abc");
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
