@@ -11,6 +11,7 @@
 //
 //     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
 
+#include "core/http/Http.h"
 #include "core/registerCore.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
@@ -239,6 +240,8 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // HTTP requests go through the WinINet flavour of the client.
+    Http::setBackend(0);
     // The reflected classes of every library, lowest layer first.
     registerCore();
     registerWorld();

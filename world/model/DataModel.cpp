@@ -110,15 +110,19 @@ void DataModel::registerClass() {
                                            {{"message"}}, 1);
     function<DataModel, void()>([](DataModel* d) { d->setMessage(std::string()); }, "ClearMessage", {}, 1);
     function<DataModel, void()>([](DataModel* d) { d->setMessage("[[[progress]]]"); }, "SetMessageBrickCount", {}, 1);
-    function<DataModel, void(ContentId)>(&DataModel::load, "Load", {{"url"}}, 1);
-    function<DataModel, void(ContentId)>(&DataModel::save, "Save", {{"url"}}, 4);
-    function<DataModel, std::shared_ptr<const Instances>(ContentId)>(&DataModel::getObjects, "GetObjects", {{"url"}},
-                                                                      1);
-    function<DataModel, std::shared_ptr<const Instances>(ContentId)>(&DataModel::getObjects, "get", {{"url"}}, 1);
-    function<DataModel, std::string(std::string, bool)>(&DataModel::httpGet, "HttpGet",
-                                                        {{"url"}, {"synchronous", Value(false)}}, 4);
+    function<DataModel, void(ContentId)>([](DataModel* d, ContentId url) { d->load(url); }, "Load", {{"url"}}, 1);
+    function<DataModel, void(ContentId)>([](DataModel* d, ContentId url) { d->save(url); }, "Save", {{"url"}}, 4);
+    for (const char* name : {"GetObjects", "get"})
+        function<DataModel, std::shared_ptr<const Instances>(ContentId)>(
+            [](DataModel* d, ContentId url) { return d->getObjects(url); }, name, {{"url"}}, 1);
+    function<DataModel, std::string(std::string, bool)>(
+        [](DataModel* d, std::string url, bool synchronous) { return d->httpGet(url, synchronous); }, "HttpGet",
+        {{"url"}, {"synchronous", Value(false)}}, 4);
     function<DataModel, std::string(std::string, std::string, bool)>(
-        &DataModel::httpPost, "HttpPost", {{"url"}, {"data"}, {"synchronous", Value(false)}}, 4);
+        [](DataModel* d, std::string url, std::string data, bool synchronous) {
+            return d->httpPost(url, data, synchronous);
+        },
+        "HttpPost", {{"url"}, {"data"}, {"synchronous", Value(false)}}, 4);
 }
 
 std::string formatCpuTime(double t) {
