@@ -64,6 +64,29 @@ private:
     win::InternetRequest* request;
 };
 
+// Appends to the response, refusing to grow it by more than the largest
+// response the platform accepts, so a small compressed answer cannot
+// inflate without bound.
+class BoundedSink {
+public:
+    typedef char char_type;
+    typedef io::sink_tag category;
+    BoundedSink(std::string& target, const std::string& url) : target(&target), url(&url), left(limit()) {}
+    std::streamsize write(const char* s, std::streamsize n) {
+        if (static_cast<std::size_t>(n) > left)
+            throw std::runtime_error("The response of \"" + *url + "\" is too large");
+        target->append(s, static_cast<std::size_t>(n));
+        left -= static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    static std::size_t limit() { return win::InternetRequest::maximumResponseBytes; }
+    std::string* target;
+    const std::string* url;
+    std::size_t left;
+};
+
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
@@ -103,10 +126,10 @@ void Http::request(bool isPost, std::istream& body, bool gzipUpload, const std::
     if (!isTrusted(url.c_str()))
         throw std::runtime_error(format("trust check failed for %s", url));
     win::CUrl parts;
-    parts.CrackUrl(url);
+    const bool split = parts.CrackUrl(url);
     if (parts.hostName.empty())
         throw std::runtime_error(format("'%s' is missing a hostName", url));
-    if (parts.scheme != win::UrlScheme::Http && parts.scheme != win::UrlScheme::Https)
+    if (!split || (parts.scheme != win::UrlScheme::Http && parts.scheme != win::UrlScheme::Https))
         throw std::runtime_error(format("HttpOpenRequest failed for %s", url));
 
     const bool winInet = backend == 0;
@@ -158,7 +181,7 @@ void Http::request(bool isPost, std::istream& body, bool gzipUpload, const std::
         if (request.queryHeader("Content-Encoding", encoding) && encoding == "gzip")
             chain.push(io::gzip_decompressor(15, 4096));
         chain.push(RequestSource(request));
-        io::copy(chain, io::back_inserter(response), 4096);
+        io::copy(chain, BoundedSink(response, url), 4096);
     } catch (const io::gzip_error& error) {
         throw std::runtime_error(gzipErrorText("", error, url));
     }
@@ -193,7 +216,8 @@ bool Http::readSkipTrustCheck() {
 
 bool Http::isTrustedDomain(const char* url) {
     win::CUrl parts;
-    parts.CrackUrl(url);
+    if (!parts.CrackUrl(url))
+        return false;
     if (parts.scheme != win::UrlScheme::Ftp && parts.scheme != win::UrlScheme::Http &&
         parts.scheme != win::UrlScheme::Https)
         return false;

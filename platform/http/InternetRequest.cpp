@@ -7,12 +7,17 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace win {
 
 namespace {
+
+// A response body or header block beyond these sizes ends the transfer.
+constexpr std::size_t maximumResponseBytes = InternetRequest::maximumResponseBytes;
+constexpr std::size_t maximumHeaderBytes = 1u << 20;
 
 std::atomic<long> connectTimeout{30};
 std::atomic<long> transferTimeout{300};
@@ -51,9 +56,16 @@ struct InternetRequest::State {
     std::size_t readPosition = 0;
     std::string error;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+    std::size_t headerBytes = 0;
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         State* s = static_cast<State*>(user);
+        s->headerBytes += size * count;
+        if (s->headerBytes > maximumHeaderBytes) {
+            s->tooLarge = true;
+            return 0;
+        }
         const std::string line(data, size * count);
         if (line.compare(0, 5, "HTTP/") == 0) {
             // A new status line: an interim answer's headers are forgotten.
@@ -74,7 +86,12 @@ struct InternetRequest::State {
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-        static_cast<State*>(user)->body.append(data, size * count);
+        State* s = static_cast<State*>(user);
+        if (s->body.size() + size * count > maximumResponseBytes) {
+            s->tooLarge = true;
+            return 0;  // ends the transfer with a write error
+        }
+        s->body.append(data, size * count);
         return size * count;
     }
 };
@@ -119,6 +136,8 @@ bool InternetRequest::send(const std::string& body) {
     s.responseHeaders.clear();
     s.statusText.clear();
     s.status = 0;
+    s.tooLarge = false;
+    s.headerBytes = 0;
     CURL* c = s.curl;
     curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -145,7 +164,10 @@ bool InternetRequest::send(const std::string& body) {
     s.errorBuffer[0] = '\0';
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        s.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
+        if (s.tooLarge)
+            s.error = "the response is larger than " + std::to_string(maximumResponseBytes) + " bytes";
+        else
+            s.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
         return false;
     }
     long code = 0;

@@ -47,6 +47,10 @@ public:
     // transfer.
     static void setTimeouts(long connectSeconds, long transferSeconds);
 
+    // A longer response body, or more than 1 MiB of response headers, fails
+    // the request instead of filling memory.
+    static constexpr std::size_t maximumResponseBytes = 256u << 20;
+
     InternetRequest(const InternetRequest&) = delete;
     InternetRequest& operator=(const InternetRequest&) = delete;
 

@@ -1,5 +1,6 @@
 #include "platform/http/Url.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace win {
@@ -40,6 +41,14 @@ bool CUrl::CrackUrl(const std::string& url) {
         at += 2;
     const std::size_t authorityEnd = url.find_first_of("/?#", at);
     std::string authority = url.substr(at, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - at);
+    // Characters that HTTP stacks read differently (a backslash taken for a
+    // slash, a second "@") would let the host seen here differ from the
+    // host connected to: such a URL does not split.
+    if (std::count(authority.begin(), authority.end(), '@') > 1)
+        return false;
+    for (char c : authority)
+        if (c == '\\' || static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F)
+            return false;
     const std::size_t userEnd = authority.rfind('@');
     if (userEnd != std::string::npos) {
         const std::string user = authority.substr(0, userEnd);

@@ -21,7 +21,9 @@ struct CUrl {
 
     // Splits the URL. Only ftp, http and https URLs get a host, port and
     // path; any other text keeps its scheme name (or none) and nothing else.
-    // Returns false for a text without a scheme or with a bad port.
+    // Returns false for a text without a scheme, with a bad port, or whose
+    // user and host part holds a backslash, a blank, a control character,
+    // a byte above 0x7E or more than one "@".
     bool CrackUrl(const std::string& url);
 };
 

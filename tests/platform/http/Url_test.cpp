@@ -27,6 +27,9 @@ TEST(Url, CrackUrlSplitsWebAddressesAndTellsOtherSchemesApart) {
         {"no scheme here", false, UrlScheme::Unknown, "", 0, "", ""},
         {"http://host:99999/", false, UrlScheme::Http, "host", 80, "", ""},
         {"http://host:8x/", false, UrlScheme::Http, "host", 80, "", ""},
+        {"http://evil.net\\@vantor.com/", false, UrlScheme::Http, "", 80, "", ""},
+        {"http://a@evil.net@vantor.com/", false, UrlScheme::Http, "", 80, "", ""},
+        {"http://vantor.com /", false, UrlScheme::Http, "", 80, "", ""},
     };
     for (const Case& c : cases) {
         CUrl url;
