@@ -62,7 +62,9 @@ std::string FileSystem::getCacheDirectory(bool create) {
             return std::string();
         return path;
     }
-    if (win::SHGetKnownFolderPath(win::KnownFolder::CommonAppData, create, path) &&
+    // Otherwise the product's folder in the per-user cache home: downloaded
+    // content may be thrown away at any time.
+    if (win::SHGetKnownFolderPath(win::KnownFolder::InternetCache, create, path) &&
         appendFolder(path, "Vantor", create) && appendFolder(path, "Cache", create))
         return path;
     return std::string();

@@ -17,7 +17,9 @@ public:
     // found or made.
     static std::string getUserDirectory(bool create, const char* subfolder = nullptr);
 
-    // The content cache folder; empty when it cannot be found or made.
+    // The content cache folder: "Vantor/Cache" in the per-user cache home
+    // (the cache home's "Vantor" at low integrity); empty when it cannot
+    // be found or made.
     static std::string getCacheDirectory(bool create);
 };
 

@@ -1,5 +1,6 @@
 #include "core/registerCore.h"
 
+#include "core/content/ContentProvider.h"
 #include "core/Instance.h"
 #include "core/Name.h"
 #include "core/ObjectValue.h"
@@ -8,6 +9,7 @@
 #include "core/stats/ProfilingItem.h"
 #include "core/stats/StatsItem.h"
 #include "core/stats/StatsService.h"
+#include "core/Visit.h"
 
 #include <mutex>
 
@@ -24,6 +26,8 @@ void registerCore() {
         Stats::Item::registerClass();
         Stats::StatsService::classDescriptor();
         GlobalSettings::classDescriptor();
+        ContentProvider::classDescriptor();
+        Visit::registerClass();
     });
 }
 

@@ -4,18 +4,32 @@
 #include "core/content/ContentPath.h"
 #include "core/content/MD5Hasher.h"
 #include "core/FileSystem.h"
+#include "core/http/Http.h"
+#include "core/Name.h"
 #include "core/StandardOut.h"
+#include "core/worker_thread.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlElement.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 namespace VNT {
+
+const char sContentProvider[] = "ContentProvider";
 
 namespace {
 
@@ -64,29 +78,414 @@ void ContentProvider::setAssetFolder(const std::string& path) {
     assetFolderPath = path.back() == '/' ? path : path + '/';
 }
 
+namespace {
+
+std::string cacheFolder(bool create) {
+    std::string folder = FileSystem::getCacheDirectory(create);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Writes a file through a temporary file of its own in the same folder,
+// renamed over the path when complete: an interrupted write never leaves a
+// truncated file under the path, and two writers never share a file.
+bool writeAtomically(const std::string& path, const std::function<bool(std::ostream&)>& fill) {
+    std::ostringstream text;
+    if (!fill(text) || !text)
+        return false;
+    return win::WriteFileAtomically(path, text.str());
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
 ContentId ContentProvider::storeHashedContent(std::istream& stream, const Name& mimeType) {
     std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
     hasher->addStream(stream);
     const ContentId id(hasher->digest(), mimeType);
 
-    const std::string folder = FileSystem::getCacheDirectory(true);
+    const std::string folder = cacheFolder(true);
     if (folder.empty()) {
         StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s: no content cache folder",
                                         id.c_str());
         return id;
     }
-    const std::string path = folder + (folder.back() == '/' ? "" : "/") + id.toString();
-    std::error_code error;
-    if (std::filesystem::exists(path, error))
+    const std::string path = folder + id.toString();
+    if (fileExists(path))
         return id;
+    const bool stored = writeAtomically(path, [&stream](std::ostream& file) {
+        stream.clear();
+        stream.seekg(0);
+        char block[1024];
+        while (file) {
+            stream.read(block, sizeof block);
+            const std::streamsize n = stream.gcount();
+            if (n <= 0)
+                break;
+            file.write(block, n);
+        }
+        return true;
+    });
+    if (!stored)
+        StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s in %s", id.c_str(),
+                                        folder.c_str());
+    return id;
+}
 
-    stream.clear();
-    stream.seekg(0);
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (!stream.bad() && win::WriteFileAtomically(path, bytes))
+bool ContentProvider::isSafeAssetPath(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\')
+        return false;
+    if (path.size() >= 2 && path[1] == ':')
+        return false;  // a drive letter
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ContentProvider::isCacheId(const std::string& id) {
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string ContentProvider::findHashedFile(const std::string& id) {
+    if (!isCacheId(id))
+        return std::string();
+    const std::string folder = cacheFolder(true);
+    if (folder.empty())
+        return std::string();
+    const std::string path = folder + id;
+    return fileExists(path) ? path : std::string();
+}
+
+void ContentProvider::clearFileCache() {
+    const std::string folder = cacheFolder(false);
+    if (folder.empty())
+        return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_directory(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+// The service.
+
+ContentProvider::ContentProvider() {
+    setName("ContentProvider");
+    worker.reset(new worker_thread([this] { return static_cast<worker_thread::work_result>(processRequest()); },
+                                   "vnt_content"));
+}
+
+ContentProvider::~ContentProvider() {
+    // A download under way finishes before the provider goes.
+    worker->join();
+    worker.reset();
+}
+
+std::shared_ptr<ContentProvider::CacheEntry> ContentProvider::storeFile(const std::string& id,
+                                                                          const std::string& path) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    std::shared_ptr<CacheEntry>& entry = cache[id];
+    if (!entry)
+        entry = std::make_shared<CacheEntry>();
+    entry->file = std::make_shared<const std::string>(path);
+    return entry;
+}
+
+std::shared_ptr<ContentProvider::CacheEntry> ContentProvider::request(const ContentId& id, RequestMode mode,
+                                                                        const Callback* callback) {
+    const std::string& text = id.toString();
+    if (text.empty())
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        auto it = cache.find(text);
+        if (it != cache.end())
+            return it->second;
+    }
+    if (id.isAsset()) {
+        const std::string relative = text.substr(11);
+        if (!isSafeAssetPath(relative))
+            return nullptr;
+        const std::string path = assetFile(relative);
+        return fileExists(path) ? storeFile(text, path) : nullptr;
+    }
+    const std::string hashed = findHashedFile(text);
+    if (!hashed.empty())
+        return storeFile(text, hashed);
+    if (!id.isHttp() || mode == CacheOnly)
+        return nullptr;
+    if (mode == Async) {
+        std::lock_guard<std::recursive_mutex> lock(requestMutex);
+        if (!hasRecentlyFailed(text)) {
+            auto pending = std::find_if(pendingRequests.begin(), pendingRequests.end(),
+                                        [&text](const Request& r) { return r.id.toString() == text; });
+            if (pending == pendingRequests.end())
+                pending = pendingRequests.insert(pendingRequests.end(), Request{id, {}});
+            if (callback && *callback)
+                pending->callbacks.push_back(*callback);
+        }
+        worker->wake();
+        return nullptr;
+    }
+    auto data = std::make_shared<std::string>();
+    try {
+        Http(text).get(*data);
+    } catch (const std::exception&) {
+        addFailure(text);
+        throw;
+    }
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    std::shared_ptr<CacheEntry>& entry = cache[text];
+    if (!entry)
+        entry = std::make_shared<CacheEntry>();
+    entry->data = std::move(data);
+    return entry;
+}
+
+void ContentProvider::addFailure(const std::string& id) {
+    std::lock_guard<std::recursive_mutex> lock(requestMutex);
+    failedRequests.push_front(
+        FailedRequest{id, std::chrono::system_clock::now() + std::chrono::seconds(failureSeconds)});
+}
+
+bool ContentProvider::hasRecentlyFailed(const std::string& id) {
+    std::lock_guard<std::recursive_mutex> lock(requestMutex);
+    const auto now = std::chrono::system_clock::now();
+    for (auto it = failedRequests.begin(); it != failedRequests.end(); ++it) {
+        if (it->expiry <= now) {
+            failedRequests.erase(it, failedRequests.end());
+            return false;
+        }
+        if (it->id == id)
+            return true;
+    }
+    return false;
+}
+
+int ContentProvider::processRequest() {
+    Request current;
+    {
+        std::lock_guard<std::recursive_mutex> lock(requestMutex);
+        if (pendingRequests.empty())
+            return worker_thread::done;
+        current = pendingRequests.front();
+    }
+    const std::string& text = current.id.toString();
+    auto data = std::make_shared<std::string>();
+    RequestResult result = Succeeded;
+    try {
+        Http(text).get(*data);
+    } catch (const std::exception& e) {
+        result = Failed;
+        data = std::make_shared<std::string>();
+        addFailure(text);
+        StandardOut::singleton()->print(MessageType::Error, "Content failed for %s because %s", text.c_str(),
+                                        e.what());
+    }
+    if (result == Succeeded) {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        std::shared_ptr<CacheEntry>& entry = cache[text];
+        if (!entry)
+            entry = std::make_shared<CacheEntry>();
+        entry->data = data;
+    }
+    {
+        // Requests that joined while the download ran are answered too; a
+        // request arriving from now on finds the content in the cache or
+        // queues a request of its own.
+        std::lock_guard<std::recursive_mutex> lock(requestMutex);
+        if (!pendingRequests.empty() && pendingRequests.front().id.toString() == text) {
+            current.callbacks = std::move(pendingRequests.front().callbacks);
+            pendingRequests.pop_front();
+        }
+    }
+    for (const Callback& callback : current.callbacks)
+        dispatchCallback(callback, result, data);
+    return worker_thread::more;
+}
+
+void ContentProvider::dispatchCallback(const Callback& callback, RequestResult result,
+                                       const std::shared_ptr<const std::string>& data) {
+    std::istringstream stream(data ? *data : std::string());
+    try {
+        callback(result, &stream);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->print(MessageType::Error, "ContentProvider callback exception: %s", e.what());
+    }
+}
+
+bool ContentProvider::ensureLocalFile(const std::shared_ptr<CacheEntry>& entry) {
+    CacheEntry copy;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        copy = *entry;
+    }
+    if (copy.file)
+        return true;
+    if (!copy.data)
+        return false;
+    std::istringstream stream(*copy.data);
+    const ContentId stored = storeHashedContent(stream, Name::getNullName());
+    const std::string path = findHashedFile(stored.toString());
+    if (path.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    entry->file = std::make_shared<const std::string>(path);
+    return true;
+}
+
+std::unique_ptr<std::istream> ContentProvider::getContent(const ContentId& id) {
+    std::shared_ptr<CacheEntry> entry = request(id, Sync);
+    if (!entry)
+        throw std::runtime_error("Unable to load " + id.toString());
+    CacheEntry copy;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        copy = *entry;
+    }
+    if (copy.data)
+        return std::unique_ptr<std::istream>(new std::istringstream(*copy.data));
+    std::unique_ptr<std::ifstream> file(new std::ifstream(*copy.file, std::ios::binary));
+    if (!*file)
+        throw std::runtime_error("Unable to load " + id.toString());
+    return file;
+}
+
+std::string ContentProvider::getFile(const ContentId& id) {
+    std::shared_ptr<CacheEntry> entry = request(id, Sync);
+    if (!entry || !ensureLocalFile(entry))
+        throw std::runtime_error("Unable to load " + id.toString());
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    return *entry->file;
+}
+
+std::shared_ptr<const std::string> ContentProvider::getContentString(const ContentId& id) {
+    std::shared_ptr<CacheEntry> entry = request(id, Async);
+    if (!entry)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    if (!entry->data && entry->file) {
+        std::ifstream file(*entry->file, std::ios::binary);
+        auto data = std::make_shared<std::string>();
+        char block[4096];
+        while (file) {
+            file.read(block, sizeof block);
+            data->append(block, static_cast<std::size_t>(file.gcount()));
+        }
+        entry->data = std::move(data);
+    }
+    return entry->data;
+}
+
+bool ContentProvider::hasContent(const ContentId& id) { return request(id, CacheOnly) != nullptr; }
+
+ContentProvider::RequestResult ContentProvider::requestFile(const ContentId& id, std::string& filePath) {
+    std::shared_ptr<CacheEntry> entry = request(id, Async);
+    if (entry) {
+        if (!ensureLocalFile(entry))
+            return Failed;
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        filePath = *entry->file;
+        return Succeeded;
+    }
+    if (id.isHttp() && !hasRecentlyFailed(id.toString()))
+        return Waiting;
+    return Failed;
+}
+
+void ContentProvider::requestStream(const ContentId& id, const Callback& callback) {
+    std::shared_ptr<CacheEntry> entry = request(id, Async, &callback);
+    if (entry) {
+        CacheEntry copy;
+        {
+            std::lock_guard<std::mutex> lock(cacheMutex);
+            copy = *entry;
+        }
+        if (copy.data) {
+            std::istringstream stream(*copy.data);
+            callback(Succeeded, &stream);
+        } else {
+            std::ifstream stream(*copy.file, std::ios::binary);
+            callback(stream ? Succeeded : Failed, &stream);
+        }
+        return;
+    }
+    // Nothing was queued: answer the caller now instead of never.
+    if (!id.isHttp() || hasRecentlyFailed(id.toString())) {
+        std::istringstream empty;
+        callback(Failed, &empty);
+    }
+}
+
+void ContentProvider::loadInstances(const ContentId& id, Instances& instances) {
+    std::unique_ptr<std::istream> stream = getContent(id);
+    TextXmlParser parser(stream->rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    if (root)
+        SerializerV2::loadInstances(*root, instances);
+}
+
+void ContentProvider::loadInstances(const ContentId& id, const InstancesCallback& completion) {
+    requestStream(id, [completion](RequestResult result, std::istream* stream) {
+        auto instances = std::make_shared<Instances>();
+        if (result == Succeeded) {
+            try {
+                TextXmlParser parser(stream->rdbuf());
+                std::unique_ptr<XmlElement> root = parser.parse();
+                if (root)
+                    SerializerV2::loadInstances(*root, *instances);
+            } catch (const std::exception& e) {
+                StandardOut::singleton()->print(MessageType::Error, "ContentProvider callback exception: %s",
+                                                e.what());
+                result = Failed;
+                instances = std::make_shared<Instances>();
+            }
+        }
+        completion(result, std::shared_ptr<const Instances>(std::move(instances)));
+    });
+}
+
+ContentId ContentProvider::storeEmbeddedContent(const std::string& text, std::istream& stream, std::uint32_t size) {
+    const ContentId id(text);
+    if (hasContent(id) || !isCacheId(text)) {
+        // Known content, or a name that may not become a file: skip it.
+        stream.clear();
+        stream.seekg(size, std::ios::cur);
         return id;
-    StandardOut::singleton()->print(MessageType::Error, "Unable to store content %s in %s", id.c_str(),
-                                    folder.c_str());
+    }
+    const std::string folder = cacheFolder(true);
+    if (folder.empty()) {
+        stream.seekg(size, std::ios::cur);
+        return id;
+    }
+    writeAtomically(folder + text, [&stream, size](std::ostream& file) {
+        char block[4096];
+        std::uint32_t left = size;
+        while (left > 0) {
+            const std::streamsize want = static_cast<std::streamsize>(std::min<std::uint32_t>(left, sizeof block));
+            stream.read(block, want);
+            const std::streamsize got = stream.gcount();
+            if (got <= 0)
+                return false;
+            file.write(block, got);
+            left -= static_cast<std::uint32_t>(got);
+        }
+        return true;
+    });
     return id;
 }
 

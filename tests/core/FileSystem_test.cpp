@@ -21,7 +21,7 @@ TEST(FileSystem, UserDirectoryIsTheLocalDataFolderOfTheProduct) {
 
 TEST(FileSystem, CacheDirectoryIsTheCacheFolderOfTheProduct) {
     TempUserFolders folders;
-    const std::string cache = folders.root.path + "/data/Vantor/Cache";
+    const std::string cache = folders.root.path + "/cache/Vantor/Cache";
     EXPECT_EQ(VNT::FileSystem::getCacheDirectory(false), cache);
     EXPECT_FALSE(std::filesystem::exists(cache));
     EXPECT_EQ(VNT::FileSystem::getCacheDirectory(true), cache);
@@ -32,7 +32,8 @@ TEST(FileSystem, FoldersThatCannotBeMadeGiveEmptyTexts) {
     TempUserFolders folders;
     std::filesystem::create_directories(folders.root.path + "/data/Vantor");
     std::ofstream(folders.root.path + "/data/Vantor/logs") << "a file in the way";
-    std::ofstream(folders.root.path + "/data/Vantor/Cache") << "a file in the way";
+    std::filesystem::create_directories(folders.root.path + "/cache/Vantor");
+    std::ofstream(folders.root.path + "/cache/Vantor/Cache") << "a file in the way";
     EXPECT_EQ(VNT::FileSystem::getUserDirectory(true, "logs"), "");
     EXPECT_EQ(VNT::FileSystem::getCacheDirectory(true), "");
     EXPECT_NE(VNT::FileSystem::getUserDirectory(true, "other"), "");

@@ -214,9 +214,21 @@ TEST(WorldMembers, DataModelAndRunService) {
                                 {"Close", 1},
                                 {"SetMessage", 1},
                                 {"ClearMessage", 1},
-                                {"SetMessageBrickCount", 1}});
+                                {"SetMessageBrickCount", 1},
+                                {"Load", 1},
+                                {"Save", 4},
+                                {"GetObjects", 1},
+                                {"get", 1},
+                                {"HttpGet", 4},
+                                {"HttpPost", 4}});
     expectSignals(dataModel, {"Close"});
     EXPECT_EQ("(message: string) -> void", functionSignature(dataModel, "SetMessage"));
+    EXPECT_EQ("(url: Content) -> void", functionSignature(dataModel, "Load"));
+    EXPECT_EQ("(url: Content) -> void", functionSignature(dataModel, "Save"));
+    EXPECT_EQ("(url: Content) -> Objects", functionSignature(dataModel, "GetObjects"));
+    EXPECT_EQ("(url: Content) -> Objects", functionSignature(dataModel, "get"));
+    EXPECT_EQ("(url: string, synchronous: bool = false) -> string", functionSignature(dataModel, "HttpGet"));
+    EXPECT_EQ("(url: string, data: string, synchronous: bool = false) -> string", functionSignature(dataModel, "HttpPost"));
     EXPECT_EQ("(object: Instance, descriptor: Property) -> void", signalSignature(dataModel, "ItemChanged"));
 
     const ClassDescriptor& run = RunService::classDescriptor();

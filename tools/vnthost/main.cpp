@@ -7,6 +7,7 @@
 //
 //     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
 
+#include "core/http/Http.h"
 #include "core/StandardOut.h"
 #include "tools/vnthost/Host.h"
 
@@ -65,6 +66,8 @@ struct Messages : Listener<StandardOut, StandardOutMessage> {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // HTTP requests go through the WinINet flavour of the client.
+    Http::setBackend(0);
     Host::Options options;
     if (!parse(argc, argv, options)) {
         usage();

@@ -1,12 +1,19 @@
 #include "world/model/DataModel.h"
 
 #include "core/content/ContentProvider.h"
+#include "core/http/Http.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/StringConverter.h"
 #include "core/settings/DebugSettings.h"
+#include "core/StandardOut.h"
 #include "core/TextFormat.h"
+#include "core/worker_thread.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriterWithEmbeddedContent.h"
+#include "core/xml/XmlElement.h"
 #include "physics/collision/BlockBlockContact.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/kernel/Kernel.h"
@@ -30,7 +37,10 @@
 #include "world/model/Workspace.h"
 #include "world/services/Teams.h"
 
+#include <chrono>
 #include <cmath>
+#include <sstream>
+#include <thread>
 #include <cstdio>
 #include <stdexcept>
 
@@ -100,6 +110,19 @@ void DataModel::registerClass() {
                                            {{"message"}}, 1);
     function<DataModel, void()>([](DataModel* d) { d->setMessage(std::string()); }, "ClearMessage", {}, 1);
     function<DataModel, void()>([](DataModel* d) { d->setMessage("[[[progress]]]"); }, "SetMessageBrickCount", {}, 1);
+    function<DataModel, void(ContentId)>([](DataModel* d, ContentId url) { d->load(url); }, "Load", {{"url"}}, 1);
+    function<DataModel, void(ContentId)>([](DataModel* d, ContentId url) { d->save(url); }, "Save", {{"url"}}, 4);
+    for (const char* name : {"GetObjects", "get"})
+        function<DataModel, std::shared_ptr<const Instances>(ContentId)>(
+            [](DataModel* d, ContentId url) { return d->getObjects(url); }, name, {{"url"}}, 1);
+    function<DataModel, std::string(std::string, bool)>(
+        [](DataModel* d, std::string url, bool synchronous) { return d->httpGet(url, synchronous); }, "HttpGet",
+        {{"url"}, {"synchronous", Value(false)}}, 4);
+    function<DataModel, std::string(std::string, std::string, bool)>(
+        [](DataModel* d, std::string url, std::string data, bool synchronous) {
+            return d->httpPost(url, data, synchronous);
+        },
+        "HttpPost", {{"url"}, {"data"}, {"synchronous", Value(false)}}, 4);
 }
 
 std::string formatCpuTime(double t) {
@@ -589,6 +612,97 @@ std::string DataModel::evaluate(const std::string& key) {
         if (key == v.key)
             return formatFloat(v.read(world, kernel));
     return "?";
+}
+
+}  // namespace VNT
+
+namespace VNT {
+
+// Content and HTTP.
+
+namespace {
+
+double systemTick() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void DataModel::load(const ContentId& url) {
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
+    const double t0 = systemTick();
+    std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
+    const double t1 = systemTick();
+    StandardOut::singleton()->print(MessageType::Info, "DataModel Loading %s", url.c_str());
+    SerializerV2().load(*stream, this, *contentProvider);
+    const double t2 = systemTick();
+    workspace->joinAllPrimitives();
+    const double t3 = systemTick();
+    workspace->setLoadTimes(t1 - t0, t2 - t1, t3 - t2);
+}
+
+void DataModel::save(const ContentId& url) {
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    writeChildren(*root);
+    std::ostringstream text;
+    TextXmlWriterWithEmbeddedContent writer(*contentProvider, text);
+    writer.serialize(*root);
+    std::istringstream body(text.str());
+    std::string response;
+    Http(url.toString()).post(body, true, response);
+}
+
+std::shared_ptr<const Instances> DataModel::getObjects(const ContentId& url) {
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
+    std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
+    TextXmlParser parser(stream->rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    auto instances = std::make_shared<Instances>();
+    if (root)
+        SerializerV2::loadInstances(*root, *instances);
+    return instances;
+}
+
+std::string DataModel::httpGetText(const std::string& url) {
+    std::string response;
+    Http(url).get(response);
+    return response;
+}
+
+std::string DataModel::httpPostText(const std::string& url, const std::string& data) {
+    std::istringstream body(data);
+    std::string response;
+    Http(url).post(body, true, response);
+    return response;
+}
+
+std::string DataModel::httpGet(const std::string& url, bool synchronous) {
+    if (synchronous)
+        return httpGetText(url);
+    if (url.empty())
+        return std::string();
+    std::thread(worker_thread::wrapThreadFunction(
+                    [url] {
+                        StandardOut::singleton()->callPrintingExceptions([url] { httpGetText(url); },
+                                                                         MessageType::Error, false);
+                    },
+                    "vnt_httpGet", 0))
+        .detach();
+    return std::string();
+}
+
+std::string DataModel::httpPost(const std::string& url, const std::string& data, bool synchronous) {
+    if (synchronous)
+        return httpPostText(url, data);
+    std::thread(worker_thread::wrapThreadFunction(
+                    [url, data] {
+                        StandardOut::singleton()->callPrintingExceptions([url, data] { httpPostText(url, data); },
+                                                                         MessageType::Error, false);
+                    },
+                    "vnt_httpPost", 0))
+        .detach();
+    return std::string();
 }
 
 }  // namespace VNT

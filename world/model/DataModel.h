@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/IDataState.h"
+#include "core/reflection/Type.h"
 #include "core/ServiceProvider.h"
 #include "world/interfaces/Evaluator.h"
 #include "world/interfaces/GuiTarget.h"
@@ -24,6 +25,7 @@
 namespace VNT {
 
 class Adorn;
+class ContentId;
 class Workspace;
 struct UserInputEvent;
 
@@ -87,6 +89,25 @@ public:
     // Runs the verb "Exit"; throws std::runtime_error "Couldn't find Exit
     // Verb" without one.
     void runExitVerb();
+
+    // Content and HTTP ("Load", "Save", "GetObjects", "HttpGet",
+    // "HttpPost"), on the caller's thread under the lock.
+    // Fetches a place or model through the content provider and reads it
+    // into the data model; the workspace joins its parts and keeps the
+    // fetch, load and join times.
+    void load(const ContentId& url);
+    // Posts the data model's children as an instance document, with the
+    // content it refers to embedded, gzip compressed; the answer is dropped.
+    void save(const ContentId& url);
+    // The instances of a document, made without a parent.
+    std::shared_ptr<const Instances> getObjects(const ContentId& url);
+    // The response body when synchronous; otherwise the request runs on a
+    // detached thread of its own ("vnt_httpGet", "vnt_httpPost"), its
+    // failure printed as an error, and the result is empty.
+    std::string httpGet(const std::string& url, bool synchronous);
+    std::string httpPost(const std::string& url, const std::string& data, bool synchronous);
+    static std::string httpGetText(const std::string& url);
+    static std::string httpPostText(const std::string& url, const std::string& data);
 
     bool isOpen() const { return open; }
     Workspace* getWorkspace() const { return workspace.get(); }

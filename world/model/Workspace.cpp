@@ -1,6 +1,6 @@
 #include "world/model/Workspace.h"
 
-#include "core/content/IContentProvider.h"
+#include "core/content/ContentProvider.h"
 #include "core/IDataState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -356,17 +356,11 @@ void Workspace::insertFromXml(XmlElement& element, Instances& instances, InsertK
 }
 
 std::shared_ptr<const Instances> Workspace::insertContent(const ContentId& url) {
-    static const Name& contentProviderName = Name::declare("ContentProvider");
-    auto* contentProvider =
-        dynamic_cast<IContentProvider*>(ServiceProvider::findOrCreateService(this, contentProviderName));
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>(this);
     if (!contentProvider)
         throw std::runtime_error("Unable to load " + url.toString());
-    std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
-    TextXmlParser parser(stream->rdbuf());
-    std::unique_ptr<XmlElement> root = parser.parse();
     auto instances = std::make_shared<Instances>();
-    if (root)
-        SerializerV2::loadInstances(*root, *instances);
+    contentProvider->loadInstances(url, *instances);
     if (!instances->empty())
         insertInstances(*instances, nullptr, INSERT_LIFTED, true);
     return instances;

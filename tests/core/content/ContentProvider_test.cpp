@@ -1,23 +1,32 @@
 #include "core/content/ContentProvider.h"
 
 #include "core/content/ContentId.h"
+#include "core/Creatable.h"
+#include "core/FileSystem.h"
+#include "core/Instance.h"
 #include "core/Name.h"
 #include "core/StandardOut.h"
+#include "core/worker_thread.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
 #include <unistd.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using VNT::ContentProvider;
@@ -191,7 +200,7 @@ std::string readFile(const std::string& path) {
 
 TEST(ContentProvider, StoreHashedContentKeepsOneFilePerDigest) {
     TempUserFolders folders;
-    const std::string cache = folders.root.path + "/data/Vantor/Cache/";
+    const std::string cache = folders.root.path + "/cache/Vantor/Cache/";
     // "abc" and its MD5 digest.
     const std::string digest = "900150983cd24fb0d6963f7d28e17f72";
     std::istringstream stream("abc");
@@ -216,7 +225,7 @@ TEST(ContentProvider, StoreHashedContentKeepsOneFilePerDigest) {
 
 TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
     TempUserFolders folders;
-    const std::string cache = folders.root.path + "/data/Vantor/Cache";
+    const std::string cache = folders.root.path + "/cache/Vantor/Cache";
     std::filesystem::create_directories(cache);
     std::filesystem::permissions(cache, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(cache.c_str(), W_OK) == 0) {
@@ -248,11 +257,279 @@ TEST(ContentProvider, StoreHashedContentReportsAFolderItCannotWrite) {
 TEST(ContentProvider, StoreHashedContentWithoutACacheFolderIsReported) {
     TempUserFolders folders;
     // A file where the cache folder should be: the folder cannot be made.
-    touch(folders.root.path + "/data/Vantor/Cache");
+    touch(folders.root.path + "/cache/Vantor/Cache");
     Messages messages;
     std::istringstream stream("abc");
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
               ContentProvider::storeHashedContent(stream, VNT::Name::getNullName()).toString());
     ASSERT_EQ(1u, messages.list.size());
     EXPECT_EQ(VNT::MessageType::Error, messages.list[0].type);
+}
+
+// The provider service: downloads from a server on the loopback address.
+
+
+using testing_support::HttpRequest;
+using testing_support::HttpResponse;
+using testing_support::LoopbackHttpServer;
+
+namespace {
+
+std::shared_ptr<ContentProvider> newProvider() {
+    return VNT::Creatable<VNT::Instance>::createInstance<ContentProvider>();
+}
+
+HttpResponse served(const std::string& body, int status = 200, const char* reason = "OK") {
+    HttpResponse r;
+    r.body = body;
+    r.status = status;
+    r.reason = reason;
+    return r;
+}
+
+// Waits until the predicate holds or five seconds pass.
+template <class P>
+bool eventually(P predicate) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+struct Answers {
+    std::mutex mutex;
+    std::vector<std::string> list;  // "<tag> <result> <thread> <body>"
+    void add(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        list.push_back(text);
+    }
+    std::size_t size() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return list.size();
+    }
+    ContentProvider::Callback callback(const std::string& tag) {
+        return [this, tag](ContentProvider::RequestResult result, std::istream* stream) {
+            std::string body((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
+            add(tag + " " + std::to_string(result) + " " + VNT::getThreadName() + " " + body);
+        };
+    }
+};
+
+const char placeDocument[] =
+    "<vantor version=\"4\"><Item class=\"ObjectValue\" referent=\"VNT0\"><Properties>"
+    "<string name=\"Name\">Served</string></Properties></Item></vantor>";
+
+}  // namespace
+
+TEST(ContentProviderService, TwoQueuedRequestsForOneAddressMakeOneGetAndAnswerBothInOrder) {
+    testing_support::trustLoopback();
+    TempUserFolders folders;
+    LoopbackHttpServer server([](const HttpRequest&, int) {
+        HttpResponse r = served("the content");
+        r.delayMilliseconds = 200;  // the second request arrives while the first is served
+        return r;
+    });
+    auto provider = newProvider();
+    Answers answers;
+    provider->requestStream(VNT::ContentId(server.url("/a")), answers.callback("first"));
+    provider->requestStream(VNT::ContentId(server.url("/a")), answers.callback("second"));
+    ASSERT_TRUE(eventually([&] { return answers.size() == 2; }));
+    EXPECT_EQ("first 1 vnt_content the content", answers.list[0]);
+    EXPECT_EQ("second 1 vnt_content the content", answers.list[1]);
+    EXPECT_EQ(1u, server.requestCount());
+
+    // Cached now: answered at once on the calling thread, without a request.
+    provider->requestStream(VNT::ContentId(server.url("/a")), answers.callback("third"));
+    ASSERT_EQ(3u, answers.size());
+    EXPECT_EQ("third 1 " + VNT::getThreadName() + " the content", answers.list[2]);
+    EXPECT_EQ("the content", *provider->getContentString(VNT::ContentId(server.url("/a"))));
+    EXPECT_EQ(1u, server.requestCount());
+}
+
+TEST(ContentProviderService, AFailedAddressIsRefusedWithoutARequestForTheRememberedTime) {
+    testing_support::trustLoopback();
+    TempUserFolders folders;
+    LoopbackHttpServer server([](const HttpRequest&, int) { return served("gone", 404, "Not Found"); });
+    auto provider = newProvider();
+    Messages messages;
+    Answers answers;
+    const VNT::ContentId id(server.url("/gone"));
+    std::string path;
+    EXPECT_EQ(ContentProvider::Waiting, provider->requestFile(id, path));
+    provider->requestStream(id, answers.callback("queued"));
+    ASSERT_TRUE(eventually([&] { return answers.size() == 1; }));
+    EXPECT_EQ("queued 2 vnt_content ", answers.list[0]);
+    const std::size_t requests = server.requestCount();  // the attempt and its retry
+    EXPECT_EQ(2u, requests);
+    bool reported = false;
+    for (const auto& m : messages.list)
+        reported |= m.message == "Content failed for " + id.toString() + " because Not Found";
+    EXPECT_TRUE(reported);
+
+    // Within the remembered time: no request, and the answer comes at once.
+    EXPECT_EQ(ContentProvider::Failed, provider->requestFile(id, path));
+    EXPECT_EQ(nullptr, provider->getContentString(id));
+    provider->requestStream(id, answers.callback("again"));
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_EQ("again 2 " + VNT::getThreadName() + " ", answers.list[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(requests, server.requestCount());
+
+    // A request made at once tries regardless and passes the server's error on.
+    try {
+        provider->getContent(id);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Not Found", e.what());
+    }
+    EXPECT_EQ(requests + 2, server.requestCount());
+}
+
+TEST(ContentProviderService, GetFileWritesDownloadedBytesOnceUnderTheirDigest) {
+    testing_support::trustLoopback();
+    TempUserFolders folders;
+    LoopbackHttpServer server([](const HttpRequest&, int) { return served("abc"); });
+    auto provider = newProvider();
+    const VNT::ContentId id(server.url("/file"));
+    const std::string path = provider->getFile(id);
+    EXPECT_EQ(folders.root.path + "/cache/Vantor/Cache/900150983cd24fb0d6963f7d28e17f72", path);
+    EXPECT_EQ("abc", readFile(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(path, provider->getFile(id));  // the entry keeps its file
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(1u, server.requestCount());
+    // A new provider finds the stored content by its digest without a request.
+    std::istringstream again("abc");
+    ContentProvider::storeHashedContent(again, VNT::Name::getNullName());
+    auto other = newProvider();
+    EXPECT_TRUE(other->hasContent(VNT::ContentId("900150983cd24fb0d6963f7d28e17f72")));
+    EXPECT_EQ("abc", *other->getContentString(VNT::ContentId("900150983cd24fb0d6963f7d28e17f72")));
+}
+
+TEST(ContentProviderService, AddressesNeverReachFilesOutsideTheContentFolders) {
+    TempUserFolders folders;
+    TempFolder root;
+    std::filesystem::create_directories(root.path + "/assets/Sounds");
+    std::ofstream(root.path + "/assets/Sounds/ok.wav") << "sound";
+    std::ofstream(root.path + "/secret.txt") << "secret";
+    ContentProvider::setAssetFolder(root.path + "/assets");
+    const std::string cache = VNT::FileSystem::getCacheDirectory(true);
+    std::ofstream(cache + "/notadigest") << "x";
+    std::ofstream(cache + "/0123456789abcdef0123456789ABCDEF") << "hex";
+    auto provider = newProvider();
+    struct Case {
+        std::string id;
+        bool found;
+    };
+    const Case cases[] = {
+        {"vntasset://Sounds\\ok.wav", true},
+        {"vntasset://../secret.txt", false},
+        {"vntasset://Sounds\\..\\..\\secret.txt", false},
+        {"vntasset://" + root.path + "/secret.txt", false},
+        {"vntasset://\\secret.txt", false},
+        {"vntasset://C:\\secret.txt", false},
+        {"notadigest", false},
+        {"../../secret.txt", false},
+        {"0123456789abcdef0123456789ABCDEF", true},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.found, provider->hasContent(VNT::ContentId(c.id))) << c.id;
+        if (!c.found) {
+            try {
+                provider->getContent(VNT::ContentId(c.id));
+                ADD_FAILURE() << c.id;
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ("Unable to load " + c.id, e.what());
+            }
+            std::string path;
+            EXPECT_EQ(ContentProvider::Failed, provider->requestFile(VNT::ContentId(c.id), path)) << c.id;
+        }
+    }
+    // Embedded content under a name that is no digest is skipped, not written.
+    std::istringstream embedded("payloadtail");
+    provider->storeEmbeddedContent("../../../escaped", embedded, 7);
+    std::string rest;
+    embedded >> rest;
+    EXPECT_EQ("tail", rest);
+    EXPECT_FALSE(std::filesystem::exists(cache + "/../../../escaped"));
+    EXPECT_FALSE(std::filesystem::exists(root.path + "/escaped"));
+}
+
+TEST(ContentProviderService, ConcurrentStoresOfOneContentLeaveOneWholeFile) {
+    TempUserFolders folders;
+    std::string content(200000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 31 % 251);
+    std::vector<std::thread> threads;
+    std::vector<std::string> digests(8);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            std::istringstream stream(content);
+            digests[static_cast<std::size_t>(t)] =
+                ContentProvider::storeHashedContent(stream, VNT::Name::getNullName()).toString();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    const std::string cache = VNT::FileSystem::getCacheDirectory(false);
+    for (const std::string& digest : digests)
+        EXPECT_EQ(digests[0], digest);
+    EXPECT_EQ(content, readFile(cache + "/" + digests[0]));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1, files);
+}
+
+TEST(ContentProviderService, QueuedInstanceLoadsAlwaysComplete) {
+    testing_support::trustLoopback();
+    TempUserFolders folders;
+    LoopbackHttpServer server([](const HttpRequest& request, int) {
+        if (request.target == "/place")
+            return served(placeDocument);
+        if (request.target == "/garbage")
+            return served("<vantor version=\"4\"><Item class=");
+        return served("", 500, "Server Error");
+    });
+    auto provider = newProvider();
+    std::mutex mutex;
+    std::map<std::string, std::pair<int, std::size_t>> done;
+    for (const char* path : {"/place", "/garbage", "/error"}) {
+        const std::string name = path;
+        provider->loadInstances(VNT::ContentId(server.url(path)),
+                                [&, name](ContentProvider::RequestResult result,
+                                          std::shared_ptr<const VNT::Instances> instances) {
+                                    std::lock_guard<std::mutex> lock(mutex);
+                                    done[name] = {result, instances ? instances->size() : 99};
+                                });
+    }
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done.size() == 3;
+    }));
+    EXPECT_EQ(std::make_pair(1, std::size_t(1)), done["/place"]);
+    EXPECT_EQ(std::make_pair(2, std::size_t(0)), done["/garbage"]);
+    EXPECT_EQ(std::make_pair(2, std::size_t(0)), done["/error"]);
+
+    // Addresses that cannot be downloaded complete at once.
+    bool called = false;
+    provider->loadInstances(VNT::ContentId("vntasset://no/such.vntm"),
+                            [&](ContentProvider::RequestResult result, std::shared_ptr<const VNT::Instances> list) {
+                                called = result == ContentProvider::Failed && list && list->empty();
+                            });
+    EXPECT_TRUE(called);
+}
+
+TEST(ContentProviderService, ClearFileCacheKeepsSubfolders) {
+    TempUserFolders folders;
+    const std::string cache = VNT::FileSystem::getCacheDirectory(true);
+    std::ofstream(cache + "/900150983cd24fb0d6963f7d28e17f72") << "abc";
+    std::filesystem::create_directories(cache + "/sub");
+    std::ofstream(cache + "/sub/kept") << "k";
+    ContentProvider::clearFileCache();
+    EXPECT_FALSE(std::filesystem::exists(cache + "/900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_TRUE(std::filesystem::exists(cache + "/sub/kept"));
 }

@@ -235,7 +235,7 @@ TEST(TextXmlParser, EmbeddedBinaryGoesToTheCacheAndResolvesShortHashes) {
     EXPECT_EQ(digest, contentOf(e->getNextSibling()).toString());
     EXPECT_EQ(digest, contentOf(e->getNextSibling()->getNextSibling()).toString());
 
-    const std::string file = folders.root.path + "/data/Vantor/Cache/" + digest;
+    const std::string file = folders.root.path + "/cache/Vantor/Cache/" + digest;
     ASSERT_TRUE(std::filesystem::exists(file));
     std::ifstream in(file, std::ios::binary);
     std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

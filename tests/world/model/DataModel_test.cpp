@@ -2,6 +2,8 @@
 #include "world/TestServices.h"
 #include "world/WorldTestSupport.h"
 
+#include "core/content/ContentId.h"
+#include "core/content/ContentProvider.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -9,7 +11,12 @@
 #include "core/Security.h"
 #include "core/Service.h"
 #include "core/settings/DebugSettings.h"
+#include "core/StandardOut.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlElement.h"
 #include "physics/World.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempFolder.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/MouseCommand.h"
@@ -19,7 +26,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace VNT;
@@ -477,3 +487,174 @@ TEST(DataModel, OnlyANetworkClientChildLocksPlayModeAndNullsTheTool) {
 }
 
 }  // namespace
+
+// Content and HTTP functions, against a server on the loopback address.
+
+namespace {
+
+struct Messages : Listener<StandardOut, StandardOutMessage> {
+    std::mutex mutex;
+    std::vector<StandardOutMessage> list;
+    Messages() { StandardOut::singleton()->addListener(this); }
+    ~Messages() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        list.push_back(m);
+    }
+    bool has(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& m : list)
+            if (m.message == text)
+                return true;
+        return false;
+    }
+};
+
+// Keeps the last document posted to "/place" and serves it back.
+struct PlaceServer {
+    std::mutex mutex;
+    std::string stored;
+    testing_support::LoopbackHttpServer server{[this](const testing_support::HttpRequest& request, int) {
+        testing_support::HttpResponse r;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (request.method == "POST" && request.target == "/place") {
+            stored = request.header("Content-Encoding") == "gzip" ? testing_support::gunzipText(request.body)
+                                                                    : request.body;
+            r.body = "saved";
+        } else if (request.target == "/place" && !stored.empty()) {
+            r.body = stored;
+        } else if (request.target == "/text") {
+            r.body = "plain text answer";
+        } else if (request.target == "/garbage") {
+            r.body = "<vantor version=\"4\"><Item";
+        } else {
+            r.status = 404;
+            r.reason = "Not Found";
+        }
+        return r;
+    }};
+};
+
+std::vector<std::string> namesIn(const Instances& instances) {
+    std::vector<std::string> names;
+    for (const auto& i : instances)
+        names.push_back(i->getClassName().toString() + ":" + i->getName());
+    return names;
+}
+
+template <class P>
+bool eventually(P predicate) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(DataModelContent, SavePostsTheChildrenAndLoadFillsAnotherGameWithThem) {
+    testing_support::trustLoopback();
+    testing_support::TempUserFolders folders;
+    PlaceServer places;
+    const ContentId url(places.server.url("/place"));
+    {
+        OpenDataModel game;
+        partAt(V3D::Vector3(0, 5, 0), game.workspace())->setName("Saved brick");
+        game->save(url);
+    }
+    // The server can parse what was posted: the data model's children, not
+    // the data model itself.
+    std::istringstream posted(places.stored);
+    TextXmlParser parser(posted.rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    ASSERT_TRUE(root);
+    EXPECT_EQ("vantor", root->getTag().toString());
+    EXPECT_EQ(std::string::npos, places.stored.find("class=\"DataModel\""));
+    EXPECT_NE(std::string::npos, places.stored.find("class=\"Workspace\""));
+    EXPECT_NE(std::string::npos, places.stored.find("Saved brick"));
+
+    OpenDataModel game;
+    Messages messages;
+    game->load(url);
+    std::vector<std::string> parts;
+    for (const auto& child : *game.workspace()->getChildren())
+        parts.push_back(child->getName());
+    EXPECT_NE(parts.end(), std::find(parts.begin(), parts.end(), "Saved brick"));
+    EXPECT_TRUE(messages.has("DataModel Loading " + url.toString()));
+    EXPECT_GE(game.workspace()->getSyncDownloadTime(), 0.0);
+
+    // A fetch that fails prints nothing; a document that does not load is
+    // announced before it fails.
+    Messages more;
+    const ContentId missing(places.server.url("/missing"));
+    EXPECT_THROW(game->load(missing), std::runtime_error);
+    EXPECT_FALSE(more.has("DataModel Loading " + missing.toString()));
+    const ContentId garbage(places.server.url("/garbage"));
+    EXPECT_THROW(game->load(garbage), std::runtime_error);
+    EXPECT_TRUE(more.has("DataModel Loading " + garbage.toString()));
+}
+
+TEST(DataModelContent, GetObjectsMakesParentlessInstancesAndLeavesTheGameAlone) {
+    testing_support::trustLoopback();
+    testing_support::TempUserFolders folders;
+    PlaceServer places;
+    places.stored =
+        "<vantor version=\"4\"><Item class=\"Part\" referent=\"VNT0\"><Properties><string name=\"Name\">Brick"
+        "</string></Properties></Item><Item class=\"Part\" referent=\"VNT1\"><Properties><string name=\"Name\">"
+        "Plate</string></Properties></Item></vantor>";
+    OpenDataModel game;
+    game->ServiceProvider::create<ContentProvider>();  // the one service the fetch makes
+    const std::size_t children = game->getChildren()->size();
+    const auto inWorkspace = game.workspace()->getChildren();
+    const auto objects = game->getObjects(ContentId(places.server.url("/place")));
+    ASSERT_TRUE(objects);
+    EXPECT_EQ((std::vector<std::string>{"Part:Brick", "Part:Plate"}), namesIn(*objects));
+    for (const auto& object : *objects)
+        EXPECT_EQ(nullptr, object->getParent());
+    EXPECT_EQ(children, game->getChildren()->size());
+    EXPECT_EQ(inWorkspace, game.workspace()->getChildren());
+}
+
+TEST(DataModelContent, HttpGetAndPostAtOnceOrOnTheirOwnThreads) {
+    testing_support::trustLoopback();
+    PlaceServer places;
+    OpenDataModel game;
+    EXPECT_EQ("plain text answer", game->httpGet(places.server.url("/text"), true));
+    EXPECT_EQ("saved", game->httpPost(places.server.url("/place"), "posted text", true));
+    EXPECT_EQ("posted text", places.stored);
+    try {
+        game->httpGet(places.server.url("/missing"), true);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Not Found", e.what());
+    }
+
+    const std::size_t before = places.server.requestCount();
+    EXPECT_EQ("", game->httpGet("", false));
+    EXPECT_EQ("", game->httpGet(places.server.url("/text"), false));
+    ASSERT_TRUE(eventually([&] { return places.server.requestCount() == before + 1; }));
+
+    Messages messages;
+    EXPECT_EQ("", game->httpPost(places.server.url("/place"), "later", false));
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> lock(places.mutex);
+        return places.stored == "later";
+    }));
+    // Even an empty url starts its thread, whose failure is printed.
+    EXPECT_EQ("", game->httpPost("", "x", false));
+    ASSERT_TRUE(eventually([&] { return messages.has("empty url"); }));
+}
+
+TEST(DataModelContent, SavingAndHttpNeedIdentityFour) {
+    OpenDataModel game;
+    const auto& functions = DataModel::classDescriptor().functions;
+    struct NoArguments : Reflection::FunctionDescriptor::Arguments {
+        bool getArgument(int, Reflection::Value&) override { return false; }
+    } none;
+    Security::Impersonator gameScript(2);
+    for (const char* name : {"Save", "HttpGet", "HttpPost"})
+        EXPECT_THROW((*functions.findDescriptor(name))->call(game.get(), none), std::runtime_error) << name;
+}

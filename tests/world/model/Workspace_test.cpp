@@ -405,58 +405,50 @@ TEST(Workspace, AFallingPartReportsWhatItTouches) {
 }  // namespace
 
 #include "core/content/ContentId.h"
-#include "core/content/IContentProvider.h"
-#include <map>
-#include <sstream>
+#include "core/content/ContentProvider.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempFolder.h"
 
 namespace {
-
-const char sMemoryContentProvider[] = "ContentProvider";
-
-// The game's content provider, serving documents kept in memory.
-class MemoryContentProvider
-    : public DescribedNonCreatable<MemoryContentProvider, Instance, sMemoryContentProvider>,
-      public Service,
-      public IContentProvider {
-public:
-    std::unique_ptr<std::istream> getContent(const ContentId& id) override {
-        auto it = contents.find(id.toString());
-        if (it == contents.end())
-            throw std::runtime_error("Unable to load " + id.toString());
-        return std::make_unique<std::istringstream>(it->second);
-    }
-    ContentId storeEmbeddedContent(const std::string& id, std::istream&, std::uint32_t) override {
-        return ContentId(id);
-    }
-    std::map<std::string, std::string> contents;
-};
 
 std::string partDocument(const std::string& name) {
     return "<vantor version=\"4\"><Item class=\"Part\" referent=\"VNT0\"><Properties><string name=\"Name\">" + name +
            "</string></Properties></Item></vantor>";
 }
 
-TEST(Workspace, InsertContentReadsInsertsAndAnswersTheInstances) {
+TEST(Workspace, InsertContentFetchesThroughTheContentProviderAndInserts) {
+    testing_support::trustLoopback();
+    testing_support::TempUserFolders folders;
+    testing_support::LoopbackHttpServer server([](const testing_support::HttpRequest& request, int) {
+        testing_support::HttpResponse r;
+        if (request.target == "/brick")
+            r.body = partDocument("Brick");
+        else if (request.target == "/empty")
+            r.body = "<vantor version=\"4\"></vantor>";
+        else
+            r.status = 404, r.reason = "Not Found";
+        return r;
+    });
     OpenDataModel game;
     Workspace* ws = game.workspace();
-    auto provider = Creatable<Instance>::createInstance<MemoryContentProvider>();
-    provider->contents["http://x/brick"] = partDocument("Brick");
-    provider->contents["http://x/empty"] = "<vantor version=\"4\"></vantor>";
-    provider->setParent(game.get());
 
-    const auto inserted = ws->insertContent(ContentId("http://x/brick"));
+    const auto inserted = ws->insertContent(ContentId(server.url("/brick")));
     ASSERT_EQ(1u, inserted->size());
     EXPECT_EQ("Brick", inserted->front()->getName());
     EXPECT_EQ(ws, inserted->front()->getParent());
+    EXPECT_NE(nullptr, game->find<ContentProvider>());
 
+    const std::string empty = server.url("/empty");
+    const std::string missing = server.url("/missing");
     const std::size_t children = ws->getChildren()->size();
     struct Case {
         const char* url;
         const char* error;  // null: no failure, nothing read
     };
     const Case cases[] = {
-        {"http://x/empty", nullptr},
-        {"http://x/missing", "Unable to load http://x/missing"},
+        {empty.c_str(), nullptr},
+        {missing.c_str(), "Not Found"},
+        {"vntasset://no/such.vntm", "Unable to load vntasset://no/such.vntm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
