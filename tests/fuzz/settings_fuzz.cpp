@@ -1,9 +1,9 @@
 // The settings file: read into the settings items as at start-up, then
 // written back as at exit.
+#include "core/registerCore.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
 #include "platform/win/AtomicFile.h"
-#include "world/registerWorld.h"
 
 #include "fuzz/FuzzFolders.h"
 
@@ -16,7 +16,7 @@ using namespace VNT;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::userFolders();
-    registerWorld();
+    registerCore();
     DebugSettings::singleton();
     return 0;
 }
