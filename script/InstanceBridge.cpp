@@ -1,0 +1,404 @@
+#include "script/InstanceBridge.h"
+
+#include "core/Creatable.h"
+#include "core/Instance.h"
+#include "core/Name.h"
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
+#include "core/stats/StatsService.h"
+#include "script/EventBridge.h"
+#include "script/FunctionRef.h"
+#include "script/LuaApi.h"
+#include "script/LuaArguments.h"
+#include "script/ScriptContext.h"
+#include "script/ValueConversion.h"
+#include "script/ValueTypes.h"
+#include "world/model/DataModel.h"
+
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+namespace VNT {
+namespace Lua {
+
+using Reflection::DescribedBase;
+using Reflection::PropertyDescriptor;
+using Reflection::Value;
+
+namespace {
+
+typedef std::shared_ptr<DescribedBase> ObjectPointer;
+
+const float FLOAT_MAX = 3.4028235e38f;
+
+std::string format(const char* pattern, const std::string& a, const std::string& b) {
+    std::string text(pattern);
+    const std::size_t first = text.find("%s");
+    text.replace(first, 2, a);
+    const std::size_t second = text.find("%s", first + a.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, b);
+    return text;
+}
+
+DescribedBase* heldObject(lua_State* L) {
+    auto* object = static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META));
+    if (!object->get())
+        throw std::runtime_error("The object has been deleted");
+    return object->get();
+}
+
+std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
+
+// The closure of a function member: one per descriptor per state.
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) {
+    pushPrivate(L, FUNCTION_CACHE);
+    lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
+        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+// Resolves the key on the object at index 1; false when nothing matched.
+bool resolve(lua_State* L, DescribedBase* object, const char* key) {
+    const Name& name = Name::lookup(key);
+    const Reflection::ClassDescriptor& descriptor = object->getDescriptor();
+    auto property = descriptor.properties.findDescriptor(name);
+    if (property != descriptor.properties.end()) {
+        InstanceBridge::pushPropertyValue(**property, object, L);
+        return true;
+    }
+    auto function = descriptor.functions.findDescriptor(name);
+    if (function != descriptor.functions.end()) {
+        pushFunction(L, *function);
+        return true;
+    }
+    auto signal = descriptor.signals.findDescriptor(name);
+    if (signal != descriptor.signals.end()) {
+        EventBridge::pushSignal(L, *signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
+        return true;
+    }
+    if (auto* instance = dynamic_cast<Instance*>(object))
+        if (Instance* child = instance->findFirstChildByName(key)) {
+            ScriptContext::pushInstance(L, shared_from(child));
+            return true;
+        }
+    if (&name == &Name::getNullName() && std::islower(static_cast<unsigned char>(key[0]))) {
+        std::string upper(key);
+        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+        if (&Name::lookup(upper) != &Name::getNullName())
+            return resolve(L, object, upper.c_str());
+    }
+    return false;
+}
+
+// Enum property writes: an item of the same enum, a value of an item, or an
+// item's name.
+void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
+                int index) {
+    const Reflection::EnumDescriptor& e = descriptor.enumDescriptor;
+    const std::string enumName = e.name.toString();
+    if (auto* item = static_cast<const Reflection::EnumDescriptor::Item* const*>(testUdata(L, index, ENUM_ITEM_META))) {
+        if (&(*item)->owner != &e)
+            throw std::runtime_error(format("Invalid type %s for enum %s", (*item)->owner.name.toString(), enumName));
+        descriptor.setEnumValue(object, (*item)->value);
+        return;
+    }
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const int value = static_cast<int>(lua_tointeger(L, index));
+        if (!e.isValidValue(value))
+            throw std::runtime_error(format("Invalid value %s for enum %s", std::to_string(value), enumName));
+        descriptor.setEnumValue(object, value);
+        return;
+    }
+    if (lua_type(L, index) == LUA_TSTRING) {
+        const std::string text = lua_tostring(L, index);
+        if (!descriptor.setEnumValueByName(object, text))
+            throw std::runtime_error(format("Invalid value \"%s\" for enum %s", text, enumName));
+        return;
+    }
+    throw std::runtime_error("Invalid value for enum " + enumName);
+}
+
+template <class T>
+bool assignTyped(const PropertyDescriptor& descriptor, DescribedBase* object, const T& value) {
+    auto* typed = dynamic_cast<const Reflection::TypedPropertyDescriptor<T>*>(&descriptor);
+    if (!typed)
+        return false;
+    typed->setValue(object, value);
+    return true;
+}
+
+template <class T>
+void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L, int index,
+                    const char* meta) {
+    T value;
+    if (!ValueTypes::get(L, index, value))
+        luaL_checkudata(L, index, meta);
+    descriptor.setValue(object, Value(value));
+}
+
+bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
+
+}  // namespace
+
+void InstanceBridge::registerMembers(lua_State* L) {
+    lua_pushcfunction(L, guarded<instanceIndex>);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, guarded<instanceNewIndex>);
+    lua_setfield(L, -2, "__newindex");
+    static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
+    luaL_register(L, "Instance", instance);
+    lua_pop(L, 1);
+}
+
+std::shared_ptr<DescribedBase> InstanceBridge::toObject(lua_State* L, int index) {
+    if (lua_isnil(L, index))
+        return nullptr;
+    return *static_cast<ObjectPointer*>(luaL_checkudata(L, index, OBJECT_META));
+}
+
+std::shared_ptr<Instance> InstanceBridge::toInstance(lua_State* L, int index) {
+    ObjectPointer object = toObject(L, index);
+    if (!object)
+        return nullptr;
+    auto instance = std::dynamic_pointer_cast<Instance>(object);
+    if (!instance)
+        throw std::runtime_error(format("Object %s is not an Instance", className(object.get()), ""));
+    return instance;
+}
+
+bool InstanceBridge::getObjectArgument(lua_State* L, int index, std::shared_ptr<DescribedBase>& object) {
+    if (lua_isnil(L, index)) {
+        object.reset();
+        return true;
+    }
+    auto* held = static_cast<ObjectPointer*>(testUdata(L, index, OBJECT_META));
+    if (!held)
+        return false;
+    object = *held;
+    return true;
+}
+
+float InstanceBridge::toFloat(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TNUMBER)
+        return 0.0f;
+    const double d = lua_tonumber(L, index);
+    if (std::isnan(d) || std::isinf(d))
+        return static_cast<float>(d);
+    if (d > FLOAT_MAX)
+        return FLOAT_MAX;
+    if (d < -FLOAT_MAX)
+        return -FLOAT_MAX;
+    return static_cast<float>(d);
+}
+
+std::string InstanceBridge::checkString(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        throw std::runtime_error("String expected");
+    std::size_t length = 0;
+    lua_pushvalue(L, index);
+    const char* text = lua_tolstring(L, -1, &length);
+    std::string result(text, length);
+    lua_pop(L, 1);
+    return result;
+}
+
+std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    return type == LUA_TSTRING || type == LUA_TNUMBER ? checkString(L, index) : std::string();
+}
+
+void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
+                                       lua_State* L) {
+    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
+        ScriptContext::pushEnumItem(L, e->getEnumItem(object));
+        return;
+    }
+    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
+        DescribedBase* target = ref->getRefValue(object);
+        auto* instance = dynamic_cast<Instance*>(target);
+        if (instance)
+            ScriptContext::pushInstance(L, shared_from(instance));
+        else
+            lua_pushnil(L);
+        return;
+    }
+    const std::string type = descriptor.getType().name.toString();
+    Value value;
+    descriptor.getValue(object, value);
+    if (type == "Objects" && value.isVoid()) {
+        lua_newtable(L);
+        return;
+    }
+    if ((type == "Instance" || type == "Object") && value.isVoid()) {
+        lua_pushnil(L);
+        return;
+    }
+    const int n = value.isVoid() ? 0 : pushValue(L, value);
+    if (n == 1)
+        return;
+    if (n > 1)
+        lua_pop(L, n);
+    throw std::runtime_error(format("Unable to get property %s, type %s", descriptor.name.toString(), type));
+}
+
+void InstanceBridge::assignPropertyValue(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
+                                         int index) {
+    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
+        assignEnum(*e, object, L, index);
+        return;
+    }
+    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
+        std::shared_ptr<Instance> target = toInstance(L, index);
+        ref->setRefValue(object, target.get());
+        return;
+    }
+    const std::string type = descriptor.getType().name.toString();
+    if (type == "int") {
+        descriptor.setValue(object, Value(static_cast<int>(lua_tointeger(L, index))));
+    } else if (type == "bool") {
+        descriptor.setValue(object, Value(lua_toboolean(L, index) != 0));
+    } else if (type == "float") {
+        descriptor.setValue(object, Value(toFloat(L, index)));
+    } else if (type == "double") {
+        descriptor.setValue(object, Value(static_cast<double>(toFloat(L, index))));
+    } else if (type == "string") {
+        descriptor.setValue(object, Value(checkString(L, index)));
+    } else if (type == "Function") {
+        descriptor.setValue(object, Value(FunctionRef(L, index)));
+    } else if (type == "Instance") {
+        descriptor.setValue(object, Value(toInstance(L, index)));
+    } else if (type == "Object") {
+        descriptor.setValue(object, Value(toObject(L, index)));
+    } else if (type == "Vector3") {
+        assignUserdata<V3D::Vector3>(descriptor, object, L, index, VECTOR3_META);
+    } else if (type == "CoordinateFrame") {
+        assignUserdata<V3D::CoordinateFrame>(descriptor, object, L, index, CFRAME_META);
+    } else if (type == "Color3") {
+        assignUserdata<V3D::Color3>(descriptor, object, L, index, COLOR3_META);
+    } else if (type == "BrickColor") {
+        BrickColor value;
+        if (!ValueTypes::get(L, index, value))
+            luaL_checkudata(L, index, BRICKCOLOR_META);
+        descriptor.setValue(object, Value(value));
+    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<Soundscape::SoundId>*>(&descriptor)) {
+        assignTyped(descriptor, object, Soundscape::SoundId(ContentId(checkString(L, index))));
+    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(&descriptor)) {
+        assignTyped(descriptor, object, TextureId(ContentId(checkString(L, index))));
+    } else {
+        throw std::runtime_error(format("Unable to set property %s, type %s", descriptor.name.toString(), type));
+    }
+}
+
+void InstanceBridge::checkModifyPermission(const Instance* x) {
+    Security::Context* context = Security::Context::current();
+    if (context && Security::identityAllows(context->getIdentity(), 1))
+        return;
+    if (dynamic_cast<const Stats::StatsService*>(x))
+        Security::Context::requirePermission(1, "modify a StatsService");
+    const Instance* root = x;
+    while (root->getParent())
+        root = root->getParent();
+    auto* dataModel = dynamic_cast<const DataModel*>(root);
+    if (!dataModel)
+        return;
+    if (isAtOrBelow(x, dataModel->getGuiRoot()))
+        Security::Context::requirePermission(1, "GuiRoot");
+    if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
+        Security::Context::requirePermission(1, "GuiRoot");
+}
+
+int InstanceBridge::instanceIndex(lua_State* L) {
+    DescribedBase* object = heldObject(L);
+    const char* key = luaL_checkstring(L, 2);
+    if (!resolve(L, object, key))
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    return 1;
+}
+
+int InstanceBridge::instanceNewIndex(lua_State* L) {
+    DescribedBase* object = heldObject(L);
+    const char* key = luaL_checkstring(L, 2);
+    auto* instance = dynamic_cast<Instance*>(object);
+    if (instance)
+        checkModifyPermission(instance);
+    const Reflection::ClassDescriptor& descriptor = object->getDescriptor();
+    auto property = descriptor.properties.findDescriptor(Name::lookup(key));
+    if (property == descriptor.properties.end())
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    static const Name& parentName = Name::declare("Parent");
+    if (&(*property)->name != &parentName) {
+        assignPropertyValue(**property, object, L, 3);
+        return 0;
+    }
+    if (!instance)
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    std::shared_ptr<Instance> parent = toInstance(L, 3);
+    if (parent.get() == instance->getParent())
+        return 0;
+    if (parent) {
+        const bool cycle = parent.get() == instance || instance->isAncestorOf(parent.get());
+        if (cycle || !(parent->askAddChild(instance) || instance->askSetParent(parent.get())))
+            StandardOut::singleton()->print(MessageType::Warning, "%s should not be a child of %s",
+                                            instance->getFullName().c_str(), parent->getFullName().c_str());
+    }
+    instance->setParent(parent.get());
+    return 0;
+}
+
+int InstanceBridge::callMemberFunction(lua_State* L) {
+    auto* function = static_cast<const Reflection::FunctionDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const std::string functionName = function->name.toString();
+    if (function->security != 0)
+        Security::Context::requirePermission(function->security, functionName.c_str());
+    ObjectPointer object;
+    if (!getObjectArgument(L, 1, object) || !object)
+        throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
+                                 functionName + " must be an Object");
+    if (auto* instance = dynamic_cast<Instance*>(object.get()))
+        checkModifyPermission(instance);
+    if (!function->isMemberOf(*object))
+        throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
+                                        className(object.get())));
+    LuaArguments arguments(L);
+    function->execute(object.get(), arguments);
+    const int top = lua_gettop(L);
+    pushValue(L, arguments.result);
+    return lua_gettop(L) - top;
+}
+
+int InstanceBridge::instanceNew(lua_State* L) {
+    const std::string name = checkString(L, 1);
+    const Name& className = Name::lookup(name);
+    std::shared_ptr<Instance> instance;
+    if (&className != &Name::getNullName())
+        instance = Creatable<Instance>::create(&className);
+    if (lua_gettop(L) >= 2) {
+        std::shared_ptr<Instance> parent = toInstance(L, 2);
+        if (instance && parent) {
+            // Placing the new object goes through the same check as
+            // assigning its Parent.
+            checkModifyPermission(parent.get());
+            instance->setParent(parent.get());
+        }
+    }
+    ScriptContext::pushInstance(L, instance);
+    return 1;
+}
+
+}  // namespace Lua
+}  // namespace VNT
