@@ -865,7 +865,10 @@ void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
                 source = std::make_shared<const std::string>(value.read<std::string>());
         }
     }
-    if (!source) {
+    // A game script would be refused while the context is timed out; it
+    // waits for the next pass over the pending scripts instead of failing
+    // its owner's start of every script.
+    if (!source || timedOut) {
         pendingScripts.push_back(script);
         return;
     }

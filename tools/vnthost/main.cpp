@@ -2,14 +2,16 @@
 // model, sets it running on its run thread for a number of seconds of game
 // time, prints a short summary (instance counts, the parts and where they
 // are, the parts that fell out of the world) and can save the place
-// afterwards. Each --script FILE runs the file's Lua source in the game's
+// afterwards. The place's own Script instances start when the game runs;
+// --timeout S stops a game script that runs S seconds without the game
+// stepping ("Game script timout"). Each --script FILE runs the file's Lua source in the game's
 // script context as the program's command-line scripts run (identity 1,
 // chunk name "Doc script"), in the order given, after the place has loaded
 // and before the game runs; the output lines are printed as they come. A
 // script whose error escapes ends the host with status 1. Without a place,
 // the scripts run in an empty game and nothing is simulated.
 //
-//     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
+//     vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]
 
 #include "core/registerCore.h"
 #include "core/Security.h"
@@ -46,11 +48,14 @@ namespace {
 struct Options {
     std::string place;
     double seconds = 2.0;
+    double timeout = 0.0;
     std::string save;
     std::vector<std::string> scripts;
 };
 
-void usage() { std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]\n"; }
+void usage() {
+    std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]\n";
+}
 
 // Largest script file the host reads.
 const std::streamoff MAX_SCRIPT_BYTES = 16 << 20;
@@ -62,6 +67,11 @@ bool parse(int argc, char** argv, Options& options) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
             if (!end || *end || options.seconds < 0.0)
+                return false;
+        } else if (arg == "--timeout" && i + 1 < argc) {
+            char* end = nullptr;
+            options.timeout = std::strtod(argv[++i], &end);
+            if (!end || *end || options.timeout < 0.0)
                 return false;
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];
@@ -183,6 +193,8 @@ int run(const Options& options) {
     }
     {
         DataModel::Lock lock(game);
+        if (options.timeout > 0.0)
+            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
         game->getRunService()->setRunState(RS_RUNNING);
     }
     // The run thread steps the game at 30 steps a second; wait until it has
