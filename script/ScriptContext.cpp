@@ -833,8 +833,7 @@ void ScriptContext::addScript(Instance* script) {
 }
 
 void ScriptContext::removeScript(Instance* script) {
-    if (!scripts.erase(script))
-        return;
+    scripts.erase(script);
     stopScript(script);
     auto it = std::find_if(pendingScripts.begin(), pendingScripts.end(),
                            [script](const std::shared_ptr<Instance>& p) { return p.get() == script; });
@@ -850,7 +849,9 @@ void ScriptContext::stopScript(Instance* script) {
     }
 }
 
-void ScriptContext::startScript(Instance* script) { startScript(shared_from(script)); }
+// An owner hands its script over: it is remembered and started unless it is
+// disabled, as addScript does.
+void ScriptContext::startScript(Instance* script) { addScript(script); }
 
 void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
     if (!script)
