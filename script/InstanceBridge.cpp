@@ -21,7 +21,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace VNT {
 namespace Lua {
@@ -72,37 +75,7 @@ void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) 
 }
 
 // Resolves the key on the object at index 1; false when nothing matched.
-bool resolve(lua_State* L, DescribedBase* object, const char* key) {
-    const Name& name = Name::lookup(key);
-    const Reflection::ClassDescriptor& descriptor = object->getDescriptor();
-    auto property = descriptor.properties.findDescriptor(name);
-    if (property != descriptor.properties.end()) {
-        InstanceBridge::pushPropertyValue(**property, object, L);
-        return true;
-    }
-    auto function = descriptor.functions.findDescriptor(name);
-    if (function != descriptor.functions.end()) {
-        pushFunction(L, *function);
-        return true;
-    }
-    auto signal = descriptor.signals.findDescriptor(name);
-    if (signal != descriptor.signals.end()) {
-        EventBridge::pushSignal(L, *signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
-        return true;
-    }
-    if (auto* instance = dynamic_cast<Instance*>(object))
-        if (Instance* child = instance->findFirstChildByName(key)) {
-            ScriptContext::pushInstance(L, shared_from(child));
-            return true;
-        }
-    if (&name == &Name::getNullName() && std::islower(static_cast<unsigned char>(key[0]))) {
-        std::string upper(key);
-        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
-        if (&Name::lookup(upper) != &Name::getNullName())
-            return resolve(L, object, upper.c_str());
-    }
-    return false;
-}
+bool resolve(lua_State* L, DescribedBase* object, const char* key);
 
 // Enum property writes: an item of the same enum, a value of an item, or an
 // item's name.
@@ -151,6 +124,207 @@ void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object,
 }
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
+
+// The value types that reads and writes handle without boxing the value.
+enum class Kind { Other, Enum, Ref, Int, Bool, Float, Double, String, Vector3, Frame, Color, Brick };
+
+Kind kindOf(const PropertyDescriptor& d) {
+    if (dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&d))
+        return Kind::Enum;
+    if (dynamic_cast<const Reflection::RefPropertyDescriptor*>(&d))
+        return Kind::Ref;
+    using Reflection::TypedPropertyDescriptor;
+    if (dynamic_cast<const TypedPropertyDescriptor<int>*>(&d))
+        return Kind::Int;
+    if (dynamic_cast<const TypedPropertyDescriptor<bool>*>(&d))
+        return Kind::Bool;
+    if (dynamic_cast<const TypedPropertyDescriptor<float>*>(&d))
+        return Kind::Float;
+    if (dynamic_cast<const TypedPropertyDescriptor<double>*>(&d))
+        return Kind::Double;
+    if (dynamic_cast<const TypedPropertyDescriptor<std::string>*>(&d))
+        return Kind::String;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Vector3>*>(&d))
+        return Kind::Vector3;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::CoordinateFrame>*>(&d))
+        return Kind::Frame;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Color3>*>(&d))
+        return Kind::Color;
+    if (dynamic_cast<const TypedPropertyDescriptor<BrickColor>*>(&d))
+        return Kind::Brick;
+    return Kind::Other;
+}
+
+// What a key names on a class: a property, function or signal, found
+// directly or through the upper-case retry (which comes after the
+// children), or nothing.
+struct Member {
+    std::string key;
+    const PropertyDescriptor* property = nullptr;
+    const Reflection::FunctionDescriptor* function = nullptr;
+    const Reflection::SignalDescriptor* signal = nullptr;
+    Kind kind = Kind::Other;
+    bool retried = false;
+};
+
+struct MemberKey {
+    const Reflection::ClassDescriptor* owner;
+    const char* key;
+    bool operator==(const MemberKey& o) const { return owner == o.owner && key == o.key; }
+};
+struct MemberKeyHash {
+    std::size_t operator()(const MemberKey& k) const {
+        return std::hash<const void*>()(k.owner) * 31u + std::hash<const void*>()(k.key);
+    }
+};
+
+// Resolutions by class and key text. Lua keeps one copy of each string per
+// state, so the text's address finds the entry at once; the stored key is
+// compared as well, because an address can come back for another text
+// after the collector freed the first. Bounded: a script that reads ever
+// new keys empties it now and then.
+const std::size_t MAX_MEMBER_CACHE = 4096;
+thread_local std::unordered_map<MemberKey, Member, MemberKeyHash> memberCache;
+
+Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
+    Member m;
+    m.key = key;
+    const Name& name = Name::lookup(key);
+    if (&name == &Name::getNullName()) {
+        if (!std::islower(static_cast<unsigned char>(key[0])))
+            return m;
+        std::string upper(key);
+        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+        if (&Name::lookup(upper) == &Name::getNullName())
+            return m;
+        Member retried = resolveMember(c, upper.c_str());
+        retried.key = key;
+        retried.retried = true;
+        return retried;
+    }
+    auto property = c.properties.findDescriptor(name);
+    if (property != c.properties.end()) {
+        m.property = *property;
+        m.kind = kindOf(**property);
+        return m;
+    }
+    auto function = c.functions.findDescriptor(name);
+    if (function != c.functions.end()) {
+        m.function = *function;
+        return m;
+    }
+    auto signal = c.signals.findDescriptor(name);
+    if (signal != c.signals.end())
+        m.signal = *signal;
+    return m;
+}
+
+const Member& findMember(const Reflection::ClassDescriptor& c, const char* key) {
+    auto it = memberCache.find(MemberKey{&c, key});
+    if (it != memberCache.end() && it->second.key == key)
+        return it->second;
+    if (memberCache.size() >= MAX_MEMBER_CACHE)
+        memberCache.clear();
+    Member m = resolveMember(c, key);
+    auto& slot = memberCache[MemberKey{&c, key}];
+    slot = std::move(m);
+    return slot;
+}
+
+template <class T>
+const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d) {
+    return static_cast<const Reflection::TypedPropertyDescriptor<T>&>(d);
+}
+
+// Reads of the common value types straight through the typed accessor;
+// false for the others.
+bool pushFast(const Member& m, const DescribedBase* object, lua_State* L) {
+    switch (m.kind) {
+    case Kind::Int:
+        lua_pushinteger(L, typed<int>(*m.property).getValue(object));
+        return true;
+    case Kind::Bool:
+        lua_pushboolean(L, typed<bool>(*m.property).getValue(object));
+        return true;
+    case Kind::Float:
+        lua_pushnumber(L, typed<float>(*m.property).getValue(object));
+        return true;
+    case Kind::Double:
+        lua_pushnumber(L, typed<double>(*m.property).getValue(object));
+        return true;
+    case Kind::String: {
+        const std::string text = typed<std::string>(*m.property).getValue(object);
+        lua_pushlstring(L, text.data(), text.size());
+        return true;
+    }
+    case Kind::Vector3:
+        ValueTypes::push(L, typed<V3D::Vector3>(*m.property).getValue(object));
+        return true;
+    case Kind::Frame:
+        ValueTypes::push(L, typed<V3D::CoordinateFrame>(*m.property).getValue(object));
+        return true;
+    case Kind::Color:
+        ValueTypes::push(L, typed<V3D::Color3>(*m.property).getValue(object));
+        return true;
+    case Kind::Brick:
+        ValueTypes::push(L, typed<BrickColor>(*m.property).getValue(object));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes of the common value types by the writing rules, straight through
+// the typed setter; false for the others.
+bool assignFast(const Member& m, DescribedBase* object, lua_State* L, int index) {
+    switch (m.kind) {
+    case Kind::Int:
+        typed<int>(*m.property).setValue(object, static_cast<int>(lua_tointeger(L, index)));
+        return true;
+    case Kind::Bool:
+        typed<bool>(*m.property).setValue(object, lua_toboolean(L, index) != 0);
+        return true;
+    case Kind::Float:
+        typed<float>(*m.property).setValue(object, InstanceBridge::toFloat(L, index));
+        return true;
+    case Kind::Double:
+        typed<double>(*m.property).setValue(object, static_cast<double>(InstanceBridge::toFloat(L, index)));
+        return true;
+    case Kind::String:
+        typed<std::string>(*m.property).setValue(object, InstanceBridge::checkString(L, index));
+        return true;
+    case Kind::Vector3: {
+        V3D::Vector3 v;
+        if (!ValueTypes::get(L, index, v))
+            luaL_checkudata(L, index, VECTOR3_META);
+        typed<V3D::Vector3>(*m.property).setValue(object, v);
+        return true;
+    }
+    case Kind::Frame: {
+        V3D::CoordinateFrame f;
+        if (!ValueTypes::get(L, index, f))
+            luaL_checkudata(L, index, CFRAME_META);
+        typed<V3D::CoordinateFrame>(*m.property).setValue(object, f);
+        return true;
+    }
+    case Kind::Color: {
+        V3D::Color3 c;
+        if (!ValueTypes::get(L, index, c))
+            luaL_checkudata(L, index, COLOR3_META);
+        typed<V3D::Color3>(*m.property).setValue(object, c);
+        return true;
+    }
+    case Kind::Brick: {
+        BrickColor b;
+        if (!ValueTypes::get(L, index, b))
+            luaL_checkudata(L, index, BRICKCOLOR_META);
+        typed<BrickColor>(*m.property).setValue(object, b);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -322,6 +496,39 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
         Security::Context::requirePermission(1, "GuiRoot");
 }
 
+namespace {
+
+bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
+    if (m.property) {
+        if (!pushFast(m, object, L))
+            InstanceBridge::pushPropertyValue(*m.property, object, L);
+        return true;
+    }
+    if (m.function) {
+        pushFunction(L, m.function);
+        return true;
+    }
+    if (m.signal) {
+        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
+        return true;
+    }
+    return false;
+}
+
+bool resolve(lua_State* L, DescribedBase* object, const char* key) {
+    const Member& m = findMember(object->getDescriptor(), key);
+    if (!m.retried && pushMember(L, m, object))
+        return true;
+    if (auto* instance = dynamic_cast<Instance*>(object))
+        if (Instance* child = instance->findFirstChildByName(key)) {
+            ScriptContext::pushInstance(L, shared_from(child));
+            return true;
+        }
+    return m.retried && pushMember(L, m, object);
+}
+
+}  // namespace
+
 int InstanceBridge::instanceIndex(lua_State* L) {
     DescribedBase* object = heldObject(L);
     const char* key = luaL_checkstring(L, 2);
@@ -336,13 +543,13 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     auto* instance = dynamic_cast<Instance*>(object);
     if (instance)
         checkModifyPermission(instance);
-    const Reflection::ClassDescriptor& descriptor = object->getDescriptor();
-    auto property = descriptor.properties.findDescriptor(Name::lookup(key));
-    if (property == descriptor.properties.end())
+    const Member& m = findMember(object->getDescriptor(), key);
+    if (!m.property || m.retried)
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
-    if (&(*property)->name != &parentName) {
-        assignPropertyValue(**property, object, L, 3);
+    if (&m.property->name != &parentName) {
+        if (!assignFast(m, object, L, 3))
+            assignPropertyValue(*m.property, object, L, 3);
         return 0;
     }
     if (!instance)
