@@ -138,6 +138,8 @@ public:
                     lua_settop(thread, top);
             }
         } restore{thread, top};
+        // Keeps the thread referenced while it runs; the slot lets go of it.
+        const ThreadRef running = waiting;
         waiting.reset();
         context->resume(thread, n);
     }
