@@ -165,7 +165,17 @@ struct Member {
     const Reflection::SignalDescriptor* signal = nullptr;
     Kind kind = Kind::Other;
     bool retried = false;
+    // The class is Instance or derived from it.
+    bool instance = false;
 };
+
+bool isInstanceClass(const Reflection::ClassDescriptor& c) {
+    const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
+    for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
+        if (d == &instance)
+            return true;
+    return false;
+}
 
 struct MemberKey {
     const Reflection::ClassDescriptor* owner;
@@ -226,6 +236,7 @@ const Member& findMember(const Reflection::ClassDescriptor& c, const char* key) 
     if (memberCache.size() >= MAX_MEMBER_CACHE)
         memberCache.clear();
     Member m = resolveMember(c, key);
+    m.instance = isInstanceClass(c);
     auto& slot = memberCache[MemberKey{&c, key}];
     slot = std::move(m);
     return slot;
@@ -482,14 +493,14 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
     Security::Context* context = Security::Context::current();
     if (context && Security::identityAllows(context->getIdentity(), 1))
         return;
-    if (dynamic_cast<const Stats::StatsService*>(x))
+    if (&x->getDescriptor() == &Stats::StatsService::classDescriptor())
         Security::Context::requirePermission(1, "modify a StatsService");
     const Instance* root = x;
     while (root->getParent())
         root = root->getParent();
-    auto* dataModel = dynamic_cast<const DataModel*>(root);
-    if (!dataModel)
+    if (&root->getDescriptor() != &DataModel::classDescriptor())
         return;
+    auto* dataModel = static_cast<const DataModel*>(root);
     if (isAtOrBelow(x, dataModel->getGuiRoot()))
         Security::Context::requirePermission(1, "GuiRoot");
     if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
@@ -540,10 +551,10 @@ int InstanceBridge::instanceIndex(lua_State* L) {
 int InstanceBridge::instanceNewIndex(lua_State* L) {
     DescribedBase* object = heldObject(L);
     const char* key = luaL_checkstring(L, 2);
-    auto* instance = dynamic_cast<Instance*>(object);
+    const Member& m = findMember(object->getDescriptor(), key);
+    Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
     if (instance)
         checkModifyPermission(instance);
-    const Member& m = findMember(object->getDescriptor(), key);
     if (!m.property || m.retried)
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
