@@ -75,7 +75,7 @@ void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) 
 }
 
 // Resolves the key on the object at index 1; false when nothing matched.
-bool resolve(lua_State* L, DescribedBase* object, const char* key);
+bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length);
 
 // Enum property writes: an item of the same enum, a value of an item, or an
 // item's name.
@@ -229,13 +229,15 @@ Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
     return m;
 }
 
-const Member& findMember(const Reflection::ClassDescriptor& c, const char* key) {
+const Member& findMember(const Reflection::ClassDescriptor& c, const char* key, std::size_t length) {
     auto it = memberCache.find(MemberKey{&c, key});
-    if (it != memberCache.end() && it->second.key == key)
+    if (it != memberCache.end() && it->second.key.size() == length &&
+        std::memcmp(it->second.key.data(), key, length) == 0)
         return it->second;
     if (memberCache.size() >= MAX_MEMBER_CACHE)
         memberCache.clear();
     Member m = resolveMember(c, key);
+    m.key.assign(key, length);
     m.instance = isInstanceClass(c);
     auto& slot = memberCache[MemberKey{&c, key}];
     slot = std::move(m);
@@ -526,8 +528,8 @@ bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
     return false;
 }
 
-bool resolve(lua_State* L, DescribedBase* object, const char* key) {
-    const Member& m = findMember(object->getDescriptor(), key);
+bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length) {
+    const Member& m = findMember(object->getDescriptor(), key, length);
     if (!m.retried && pushMember(L, m, object))
         return true;
     if (auto* instance = dynamic_cast<Instance*>(object))
@@ -542,16 +544,18 @@ bool resolve(lua_State* L, DescribedBase* object, const char* key) {
 
 int InstanceBridge::instanceIndex(lua_State* L) {
     DescribedBase* object = heldObject(L);
-    const char* key = luaL_checkstring(L, 2);
-    if (!resolve(L, object, key))
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    if (!resolve(L, object, key, length))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     return 1;
 }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
     DescribedBase* object = heldObject(L);
-    const char* key = luaL_checkstring(L, 2);
-    const Member& m = findMember(object->getDescriptor(), key);
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    const Member& m = findMember(object->getDescriptor(), key, length);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
     if (instance)
         checkModifyPermission(instance);
