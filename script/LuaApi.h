@@ -26,6 +26,7 @@ enum PrivateSlot {
     ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
     ENUM_CACHE,
     ENUM_ITEM_CACHE,
+    FUNCTION_CACHE,   // function descriptor to the closure of its member
     SLOT_COUNT
 };
 

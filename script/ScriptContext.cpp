@@ -2,6 +2,7 @@
 
 #include "core/content/ContentId.h"
 #include "core/content/IContentProvider.h"
+#include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -10,20 +11,29 @@
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "core/stats/TypedStatsItem.h"
+#include "core/worker_thread.h"
+#include "script/EventBridge.h"
 #include "script/FunctionRef.h"
+#include "script/InstanceBridge.h"
 #include "script/LuaApi.h"
+#include "script/Script.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
+#include "script/WaitingThreads.h"
 #include "world/model/Workspace.h"
 
 #include "V3D/System.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace VNT {
 
@@ -34,6 +44,7 @@ using Reflection::Value;
 namespace {
 
 std::atomic<int> openStateCount{0};
+std::atomic<int> timedOutCount{0};
 
 std::mutex& versionMutex() {
     static std::mutex m;
@@ -154,8 +165,56 @@ int enumItemToString(lua_State* L) {
     return 1;
 }
 
-void enumMetatable(lua_State* L, const char* name, lua_CFunction eq, lua_CFunction toString) {
+int enumsIndex(lua_State* L) {
+    luaL_checkudata(L, 1, Lua::ENUMS_META);
+    const char* key = luaL_checkstring(L, 2);
+    const Reflection::EnumDescriptor* descriptor = Reflection::EnumDescriptor::findEnum(key);
+    if (!descriptor)
+        throw std::runtime_error(std::string(key) + " is not a valid EnumItem");
+    ScriptContext::pushEnum(L, descriptor);
+    return 1;
+}
+
+int enumIndex(lua_State* L) {
+    luaL_checkudata(L, 1, Lua::ENUM_META);
+    auto* descriptor = static_cast<const Reflection::EnumDescriptor*>(enumPointer(L, 1, Lua::ENUM_META));
+    const char* key = luaL_checkstring(L, 2);
+    const Reflection::EnumDescriptor::Item* item = descriptor->itemFromName(key);
+    if (!item)
+        throw std::runtime_error(std::string(key) + " is not a valid EnumItem");
+    ScriptContext::pushEnumItem(L, item);
+    return 1;
+}
+
+int enumItemIndex(lua_State* L) {
+    luaL_checkudata(L, 1, Lua::ENUM_ITEM_META);
+    auto* item = static_cast<const Reflection::EnumDescriptor::Item*>(enumPointer(L, 1, Lua::ENUM_ITEM_META));
+    const char* key = luaL_checkstring(L, 2);
+    if (!std::strcmp(key, "Name"))
+        lua_pushstring(L, item->name.toString().c_str());
+    else if (!std::strcmp(key, "Value"))
+        lua_pushinteger(L, item->value);
+    else
+        throw std::runtime_error(std::string(key) + " is not a valid member");
+    return 1;
+}
+
+template <const char* const* Text>
+int cannotModify(lua_State*) {
+    throw std::runtime_error(*Text);
+}
+
+const char* const enumsFixed = "Enums cannot be modified";
+const char* const enumFixed = "Enum cannot be modified";
+const char* const enumItemFixed = "EnumItem cannot be modified";
+
+void enumMetatable(lua_State* L, const char* name, lua_CFunction eq, lua_CFunction toString, lua_CFunction index,
+                   lua_CFunction newIndex) {
     luaL_newmetatable(L, name);
+    lua_pushcfunction(L, index);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, newIndex);
+    lua_setfield(L, -2, "__newindex");
     lua_pushcfunction(L, eq);
     lua_setfield(L, -2, "__eq");
     lua_pushcfunction(L, toString);
@@ -288,6 +347,39 @@ int luaSettings(lua_State* L) {
     return 1;
 }
 
+// wait(seconds): parks the thread; it resumes with the accumulated step
+// time and the game time.
+int luaWait(lua_State* L) {
+    const double seconds = lua_type(L, 1) == LUA_TNUMBER ? lua_tonumber(L, 1) : 0.0;
+    Lua::WaitingThreads* queue = contextOf(L).getWaitQueue();
+    if (!queue)
+        throw std::runtime_error("No script context");
+    // Yields first: where the thread cannot yield, Lua raises its error
+    // here and no entry is left behind to resume the thread later.
+    const int result = lua_yield(L, 0);
+    queue->queue(L, seconds);
+    return result;
+}
+
+// delay(seconds, f): runs f later in a new thread made from the caller's,
+// with its sandbox and identity.
+int luaDelay(lua_State* L) {
+    if (lua_gettop(L) < 2)
+        throw std::runtime_error("delay function requires 2 arguments");
+    const double seconds = lua_type(L, 1) == LUA_TNUMBER ? lua_tonumber(L, 1) : 0.0;
+    Lua::WaitingThreads* queue = contextOf(L).getWaitQueue();
+    if (!queue)
+        throw std::runtime_error("No script context");
+    lua_State* thread = Lua::ThreadExtraSpace::newThread(L);
+    if (!thread)
+        throw std::runtime_error("Unable to create a new thread");
+    lua_pushvalue(L, 2);
+    lua_xmove(L, thread, 1);
+    queue->queue(thread, seconds);
+    lua_pop(L, 1);
+    return 0;
+}
+
 int panic(lua_State* L) {
     StandardOut::singleton()->print(MessageType::Error, "Unprotected error in call to Lua API (%s)\n",
                                     Lua::errorText(L, -1).c_str());
@@ -330,6 +422,8 @@ void ScriptContext::registerClass() {
     scriptsDisabledDescriptor = &property<ScriptContext>("ScriptsDisabled", "State", &ScriptContext::scriptsDisabled,
                                                          PropertyFlags::Shown,
                                                          &ScriptContext::onScriptsDisabledChanged);
+    function<ScriptContext, void(double)>([](ScriptContext* c, double seconds) { c->setTimeout(seconds); },
+                                          "SetTimeout", {{"seconds"}}, 1);
 }
 
 void ScriptContext::setVersion(const std::string& text) {
@@ -385,16 +479,24 @@ void ScriptContext::openState() {
     }
     Lua::ThreadExtraSpace::installCoroutineFunctions(L);
 
-    enumMetatable(L, Lua::ENUMS_META, enumEq<&Lua::ENUMS_META>, enumsToString);
-    enumMetatable(L, Lua::ENUM_META, enumEq<&Lua::ENUM_META>, enumToString);
-    enumMetatable(L, Lua::ENUM_ITEM_META, enumEq<&Lua::ENUM_ITEM_META>, enumItemToString);
+    enumMetatable(L, Lua::ENUMS_META, enumEq<&Lua::ENUMS_META>, enumsToString, Lua::guarded<enumsIndex>,
+                  Lua::guarded<cannotModify<&enumsFixed>>);
+    enumMetatable(L, Lua::ENUM_META, enumEq<&Lua::ENUM_META>, enumToString, Lua::guarded<enumIndex>,
+                  Lua::guarded<cannotModify<&enumFixed>>);
+    enumMetatable(L, Lua::ENUM_ITEM_META, enumEq<&Lua::ENUM_ITEM_META>, enumItemToString,
+                  Lua::guarded<enumItemIndex>, Lua::guarded<cannotModify<&enumItemFixed>>);
     luaL_newmetatable(L, Lua::OBJECT_META);
     lua_pushcfunction(L, objectGc);
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, Lua::guarded<objectToString>);
     lua_setfield(L, -2, "__tostring");
+    Lua::InstanceBridge::registerMembers(L);
     lua_pop(L, 1);
     Lua::ValueTypes::registerMetatables(L);
+    Lua::ValueTypes::registerConstructors(L);
+    Lua::EventBridge::registerMetatables(L);
+    lua_newtable(L);
+    Lua::setPrivate(L, Lua::FUNCTION_CACHE);
     Lua::ThreadRef::Node::registerMetatable(L);
     for (Lua::PrivateSlot cache : {Lua::ENUMS_CACHE, Lua::ENUM_CACHE, Lua::ENUM_ITEM_CACHE}) {
         lua_newtable(L);
@@ -410,7 +512,15 @@ void ScriptContext::openState() {
     lua_rawset(L, LUA_REGISTRYINDEX);
 
     mainNode = Lua::ThreadRef::Node::create(L);
+    waitQueue = std::make_unique<Lua::WaitingThreads>(this);
     setGlobals();
+    bool hooked;
+    {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        hooked = watchdog;
+    }
+    if (hooked)
+        installHook();
 }
 
 void ScriptContext::setGlobals() {
@@ -433,6 +543,8 @@ void ScriptContext::setGlobals() {
     setFunction(L, "loadfile", Lua::guarded<luaLoadfile>);
     setFunction(L, "stats", Lua::guarded<luaStats>);
     setFunction(L, "version", Lua::guarded<luaVersion>);
+    setFunction(L, "wait", Lua::guarded<luaWait>);
+    setFunction(L, "delay", Lua::guarded<luaDelay>);
     pushEnums(L);
     lua_setglobal(L, "Enum");
 }
@@ -441,6 +553,7 @@ void ScriptContext::closeState() {
     if (!state)
         return;
     trustedSandbox.reset();
+    waitQueue.reset();
     try {
         if (mainNode)
             mainNode->releaseAll();
@@ -669,8 +782,13 @@ int ScriptContext::resume(lua_State* thread, int n) {
     }
     if (status == 0)
         return 0;
-    if (status == LUA_YIELD)
+    if (status == LUA_YIELD) {
+        // A thread that yielded on its own (not parked by wait or an event)
+        // goes on at the next step.
+        if (!Lua::ThreadExtraSpace::isWaiting(thread) && waitQueue)
+            waitQueue->queueNext(thread);
         return 1;
+    }
     reportError(thread);
     return 2;
 }
@@ -715,8 +833,7 @@ void ScriptContext::addScript(Instance* script) {
 }
 
 void ScriptContext::removeScript(Instance* script) {
-    if (!scripts.erase(script))
-        return;
+    scripts.erase(script);
     stopScript(script);
     auto it = std::find_if(pendingScripts.begin(), pendingScripts.end(),
                            [script](const std::shared_ptr<Instance>& p) { return p.get() == script; });
@@ -732,17 +849,31 @@ void ScriptContext::stopScript(Instance* script) {
     }
 }
 
-void ScriptContext::startScript(Instance* script) { startScript(shared_from(script)); }
+// An owner hands its script over: it is remembered and started unless it is
+// disabled, as addScript does.
+void ScriptContext::startScript(Instance* script) { addScript(script); }
 
 void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
     if (!script)
         return;
-    Value source;
-    if (scriptsDisabled || !readMember(script.get(), "Source", source)) {
+    std::shared_ptr<const std::string> source;
+    if (!scriptsDisabled) {
+        if (auto* s = dynamic_cast<Script*>(script.get())) {
+            source = s->getSource();
+        } else {
+            Value value;
+            if (readMember(script.get(), "Source", value))
+                source = std::make_shared<const std::string>(value.read<std::string>());
+        }
+    }
+    // A game script would be refused while the context is timed out; it
+    // waits for the next pass over the pending scripts instead of failing
+    // its owner's start of every script.
+    if (!source || timedOut) {
         pendingScripts.push_back(script);
         return;
     }
-    const std::string text = source.read<std::string>();
+    const std::string& text = *source;
     openState();
     lua_State* thread = Lua::ThreadExtraSpace::newThread(state);
     if (!thread)
@@ -796,10 +927,15 @@ void ScriptContext::startPendingScripts() {
 // Data model.
 
 void ScriptContext::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
-    if (runService)
+    if (runService) {
         runService->Notifier<RunService, RunTransition>::removeListener(this);
-    if (oldProvider && !newProvider)
+        runService->Notifier<RunService, Heartbeat>::removeListener(this);
+    }
+    if (oldProvider && !newProvider) {
         closeState();
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        timeoutCondition.notify_all();
+    }
     if (statsItem) {
         statsItem->setParent(nullptr);
         statsItem.reset();
@@ -822,10 +958,99 @@ void ScriptContext::onServiceProviderChanged(ServiceProvider* oldProvider, Servi
     } else {
         runService.reset();
     }
-    if (runService)
+    if (runService) {
         runService->Notifier<RunService, RunTransition>::addListener(this);
+        runService->Notifier<RunService, Heartbeat>::addListener(this);
+    }
 }
 
 void ScriptContext::onEvent(RunService*, const RunTransition&) { collectGarbage(); }
+
+// Heartbeat work.
+
+void ScriptContext::onEvent(RunService*, const Heartbeat& event) { onHeartbeat(event); }
+
+void ScriptContext::onHeartbeat(const Heartbeat& event) {
+    const double seconds = timeout;
+    if (seconds > 0)
+        deadline = V3D::System::getTick() + seconds;
+    if (timedOut.exchange(0) == 1)
+        --timedOutCount;
+    const double now = std::floor(V3D::System::getLocalTime());
+    if (now >= nextPendingPass) {
+        runPendingScripts();
+        nextPendingPass = now + 1.0;
+    }
+    if (waitQueue)
+        waitQueue->step(event.gameTime, event.step);
+    if (state)
+        lua_gc(state, LUA_GCSTEP, 1);
+}
+
+void ScriptContext::runPendingScripts() {
+    if (scriptsDisabled)
+        return;
+    startPendingScripts();
+}
+
+// The timeout.
+
+int ScriptContext::timedOutContexts() { return timedOutCount; }
+
+void ScriptContext::setTimeout(double seconds) {
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        timeout = seconds;
+        deadline = seconds == 0 ? 0.0 : V3D::System::getTick() + seconds;
+        if (seconds == 0)
+            return;
+        if (watchdog)
+            timeoutCondition.notify_all();
+        else
+            start = watchdog = true;
+    }
+    if (!start)
+        return;
+    std::shared_ptr<ScriptContext> self = std::static_pointer_cast<ScriptContext>(shared_from(this));
+    std::thread(worker_thread::wrapThreadFunction([self] { watchdogThread(self); }, "ScriptContext Timeout", 0))
+        .detach();
+    if (state)
+        installHook();
+}
+
+void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
+    double remaining = context->timeout;
+    while (context->getParent()) {
+        std::unique_lock<std::mutex> lock(context->timeoutMutex);
+        if (remaining > 0) {
+            const auto limit =
+                std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(remaining * 1010)));
+            context->timeoutCondition.wait_for(lock, limit);
+        } else {
+            context->timeoutCondition.wait(lock);
+        }
+        if (context->timeout == 0) {
+            remaining = -1;
+            continue;
+        }
+        remaining = context->deadline - V3D::System::getTick();
+        if (remaining <= 0) {
+            remaining = context->timeout;
+            if (context->timedOut.exchange(1) == 0)
+                ++timedOutCount;
+        }
+    }
+}
+
+void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASKCOUNT, 1000); }
+
+void ScriptContext::instructionHook(lua_State* L, lua_Debug*) {
+    if (timedOutCount <= 0)
+        return;
+    ScriptContext* context = getContext(L);
+    if (context && context->timedOut && currentIdentity() == 2)
+        Lua::raiseText(L, "Game script timout");
+}
 
 }  // namespace VNT

@@ -22,18 +22,22 @@
 #include "world/model/RunService.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 struct lua_State;
+struct lua_Debug;
 
 namespace VNT {
 
 namespace Lua {
 class FunctionRef;
+class WaitingThreads;
 }
 namespace Reflection {
 class DescribedBase;
@@ -49,7 +53,8 @@ extern const char sScriptContext[];
 class ScriptContext : public DescribedCreatable<ScriptContext, Instance, sScriptContext>,
                       public Service,
                       public IScriptContext,
-                      public Listener<RunService, RunTransition> {
+                      public Listener<RunService, RunTransition>,
+                      public Listener<RunService, Heartbeat> {
 public:
     ScriptContext();
     ~ScriptContext() override;
@@ -156,6 +161,24 @@ public:
 
     // A full collection on every run-state transition.
     void onEvent(RunService* source, const RunTransition& event) override;
+    // The script work of every heartbeat: re-arms the timeout, clears the
+    // timed-out flag, starts pending scripts once a second, steps the wait
+    // queue and runs one incremental collection step.
+    void onEvent(RunService* source, const Heartbeat& event) override;
+    void onHeartbeat(const Heartbeat& event);
+    void runPendingScripts();
+
+    // The wait queue of the open state (null while closed).
+    Lua::WaitingThreads* getWaitQueue() const { return waitQueue.get(); }
+
+    // The timeout of game scripts ("SetTimeout", seconds; 0 for none). A
+    // game script that runs past the deadline, which every heartbeat
+    // re-arms, fails with "Game script timout" until the next heartbeat.
+    void setTimeout(double seconds);
+    double getTimeout() const { return timeout; }
+    bool isTimedOut() const { return timedOut != 0; }
+    // Contexts of the process that are timed out now.
+    static int timedOutContexts();
 
 private:
     void onScriptsDisabledChanged(const Reflection::PropertyDescriptor& descriptor);
@@ -176,6 +199,16 @@ private:
     bool scriptsDisabled = false;
     std::shared_ptr<Stats::Item> statsItem;
     std::atomic<std::int32_t> timedOut{0};
+    std::unique_ptr<Lua::WaitingThreads> waitQueue;
+    double nextPendingPass = 0.0;
+    std::atomic<double> timeout{0.0};
+    std::atomic<double> deadline{0.0};
+    std::mutex timeoutMutex;
+    std::condition_variable timeoutCondition;
+    bool watchdog = false;
+    static void watchdogThread(std::shared_ptr<ScriptContext> context);
+    static void instructionHook(lua_State* L, lua_Debug* ar);
+    void installHook();
     std::unique_ptr<ScriptAllocator::Counters> allocCounters;
     std::shared_ptr<Lua::ThreadRef::Node> mainNode;
     // The node of every script started in the current state, also of those

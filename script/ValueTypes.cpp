@@ -3,7 +3,13 @@
 #include "core/reflection/StringConverter.h"
 #include "script/LuaApi.h"
 
+#include "V3D/Quat.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <stdexcept>
 #include <string>
 
@@ -73,25 +79,445 @@ int equal<BrickColor>(lua_State* L) {
     return 1;
 }
 
+const float FLOAT_MAX = 3.4028235e38f;
+
+// A number argument as a float (the bridge's toFloat rule); a non-number
+// reads as 0.
+float number(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TNUMBER)
+        return 0.0f;
+    const double d = lua_tonumber(L, index);
+    if (d != d || d == HUGE_VAL || d == -HUGE_VAL)
+        return static_cast<float>(d);
+    if (d > FLOAT_MAX)
+        return FLOAT_MAX;
+    if (d < -FLOAT_MAX)
+        return -FLOAT_MAX;
+    return static_cast<float>(d);
+}
+
+V3D::Vector3 checkVector(lua_State* L, int index) {
+    luaL_checkudata(L, index, VECTOR3_META);
+    V3D::Vector3 v;
+    ValueTypes::get(L, index, v);
+    return v;
+}
+
+V3D::CoordinateFrame checkFrame(lua_State* L, int index) {
+    luaL_checkudata(L, index, CFRAME_META);
+    V3D::CoordinateFrame f;
+    ValueTypes::get(L, index, f);
+    return f;
+}
+
+[[noreturn]] void notMember(const char* key) { throw std::runtime_error(std::string(key) + " is not a valid member"); }
+
+// Vector3.
+
+int vectorLerp(lua_State* L) {
+    const V3D::Vector3 a = checkVector(L, 1);
+    const V3D::Vector3 b = checkVector(L, 2);
+    const float t = static_cast<float>(luaL_checknumber(L, 3));
+    ValueTypes::push(L, a + (b - a) * t);
+    return 1;
+}
+
+int vectorIndex(lua_State* L) {
+    const V3D::Vector3 v = checkVector(L, 1);
+    const char* key = luaL_checkstring(L, 2);
+    if (!std::strcmp(key, "x"))
+        lua_pushnumber(L, v.x);
+    else if (!std::strcmp(key, "y"))
+        lua_pushnumber(L, v.y);
+    else if (!std::strcmp(key, "z"))
+        lua_pushnumber(L, v.z);
+    else if (!std::strcmp(key, "unit"))
+        ValueTypes::push(L, v * (1.0f / v.length()));
+    else if (!std::strcmp(key, "magnitude"))
+        lua_pushnumber(L, v.length());
+    else if (!std::strcmp(key, "lerp"))
+        lua_pushcfunction(L, guarded<vectorLerp>);
+    else
+        notMember(key);
+    return 1;
+}
+
+int vectorAdd(lua_State* L) {
+    ValueTypes::push(L, checkVector(L, 1) + checkVector(L, 2));
+    return 1;
+}
+
+int vectorSub(lua_State* L) {
+    ValueTypes::push(L, checkVector(L, 1) - checkVector(L, 2));
+    return 1;
+}
+
+int vectorMul(lua_State* L) {
+    V3D::Vector3 a;
+    if (ValueTypes::get(L, 1, a)) {
+        V3D::Vector3 b;
+        if (ValueTypes::get(L, 2, b))
+            ValueTypes::push(L, V3D::Vector3(a.x * b.x, a.y * b.y, a.z * b.z));
+        else
+            ValueTypes::push(L, a * static_cast<float>(luaL_checknumber(L, 2)));
+        return 1;
+    }
+    const float s = static_cast<float>(luaL_checknumber(L, 1));
+    ValueTypes::push(L, checkVector(L, 2) * s);
+    return 1;
+}
+
+int vectorDiv(lua_State* L) {
+    V3D::Vector3 a;
+    if (ValueTypes::get(L, 1, a)) {
+        V3D::Vector3 b;
+        if (ValueTypes::get(L, 2, b))
+            ValueTypes::push(L, V3D::Vector3(a.x / b.x, a.y / b.y, a.z / b.z));
+        else
+            ValueTypes::push(L, a / static_cast<float>(luaL_checknumber(L, 2)));
+        return 1;
+    }
+    const float n = static_cast<float>(luaL_checknumber(L, 1));
+    const V3D::Vector3 b = checkVector(L, 2);
+    ValueTypes::push(L, V3D::Vector3(n / b.x, n / b.y, n / b.z));
+    return 1;
+}
+
+int vectorUnm(lua_State* L) {
+    ValueTypes::push(L, -checkVector(L, 1));
+    return 1;
+}
+
+int vectorNew(lua_State* L) {
+    ValueTypes::push(L, V3D::Vector3(number(L, 1), number(L, 2), number(L, 3)));
+    return 1;
+}
+
+// Color3.
+
+int colorIndex(lua_State* L) {
+    luaL_checkudata(L, 1, COLOR3_META);
+    V3D::Color3 c;
+    ValueTypes::get(L, 1, c);
+    const char* key = luaL_checkstring(L, 2);
+    if (!std::strcmp(key, "r"))
+        lua_pushnumber(L, c.r);
+    else if (!std::strcmp(key, "g"))
+        lua_pushnumber(L, c.g);
+    else if (!std::strcmp(key, "b"))
+        lua_pushnumber(L, c.b);
+    else
+        notMember(key);
+    return 1;
+}
+
+int colorNew(lua_State* L) {
+    ValueTypes::push(L, V3D::Color3(number(L, 1), number(L, 2), number(L, 3)));
+    return 1;
+}
+
+// BrickColor.
+
+int brickIndex(lua_State* L) {
+    luaL_checkudata(L, 1, BRICKCOLOR_META);
+    BrickColor c;
+    ValueTypes::get(L, 1, c);
+    const char* key = luaL_checkstring(L, 2);
+    if (!std::strcmp(key, "number") || !std::strcmp(key, "Number"))
+        lua_pushinteger(L, c.number());
+    else if (!std::strcmp(key, "Color"))
+        ValueTypes::push(L, c.color3());
+    else if (!std::strcmp(key, "r"))
+        lua_pushnumber(L, c.color3().r);
+    else if (!std::strcmp(key, "g"))
+        lua_pushnumber(L, c.color3().g);
+    else if (!std::strcmp(key, "b"))
+        lua_pushnumber(L, c.color3().b);
+    else if (!std::strcmp(key, "name") || !std::strcmp(key, "Name"))
+        lua_pushstring(L, c.name().c_str());
+    else
+        notMember(key);
+    return 1;
+}
+
+int brickNew(lua_State* L) {
+    const int n = std::min(lua_gettop(L), 4);
+    if (n == 0) {
+        ValueTypes::push(L, BrickColor(194));
+    } else if (n == 1) {
+        V3D::Color3 color;
+        if (lua_isnumber(L, 1))
+            ValueTypes::push(L, BrickColor(static_cast<int>(lua_tointeger(L, 1))));
+        else if (lua_type(L, 1) == LUA_TSTRING)
+            ValueTypes::push(L, BrickColor::parse(lua_tostring(L, 1)));
+        else {
+            luaL_checkudata(L, 1, COLOR3_META);
+            ValueTypes::get(L, 1, color);
+            ValueTypes::push(L, BrickColor::closest(color));
+        }
+    } else {
+        ValueTypes::push(L, BrickColor::closest(V3D::Color3(number(L, 1), number(L, 2), number(L, 3))));
+    }
+    return 1;
+}
+
+int brickRandom(lua_State* L) {
+    ValueTypes::push(L, BrickColor::random());
+    return 1;
+}
+
+template <int Number>
+int brickNamed(lua_State* L) {
+    ValueTypes::push(L, BrickColor(Number));
+    return 1;
+}
+
+// CFrame.
+
+// The members that take further frames or vectors after the frame: one
+// result per argument, or the given default without any.
+template <class A, class R>
+int eachArgument(lua_State* L, R (*apply)(const V3D::CoordinateFrame&, const A&), const R& none) {
+    const V3D::CoordinateFrame f = checkFrame(L, 1);
+    const int n = lua_gettop(L);
+    if (n < 2) {
+        ValueTypes::push(L, none);
+        return 1;
+    }
+    luaL_checkstack(L, n, "too many arguments");
+    for (int i = 2; i <= n; ++i) {
+        A a;
+        if (!ValueTypes::get(L, i, a))
+            luaL_checkudata(L, i, std::is_same<A, V3D::Vector3>::value ? VECTOR3_META : CFRAME_META);
+        ValueTypes::push(L, apply(f, a));
+    }
+    return n - 1;
+}
+
+int frameInverse(lua_State* L) {
+    ValueTypes::push(L, checkFrame(L, 1).inverse());
+    return 1;
+}
+int frameToWorld(lua_State* L) {
+    return eachArgument<V3D::CoordinateFrame, V3D::CoordinateFrame>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::CoordinateFrame& a) { return f * a; }, checkFrame(L, 1));
+}
+int frameToObject(lua_State* L) {
+    return eachArgument<V3D::CoordinateFrame, V3D::CoordinateFrame>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::CoordinateFrame& a) { return f.toObjectSpace(a); },
+        checkFrame(L, 1).inverse());
+}
+int framePointToWorld(lua_State* L) {
+    return eachArgument<V3D::Vector3, V3D::Vector3>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::Vector3& a) { return f.pointToWorldSpace(a); },
+        checkFrame(L, 1).translation);
+}
+int framePointToObject(lua_State* L) {
+    return eachArgument<V3D::Vector3, V3D::Vector3>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::Vector3& a) { return f.pointToObjectSpace(a); },
+        checkFrame(L, 1).pointToObjectSpace(V3D::Vector3()));
+}
+int frameVectorToWorld(lua_State* L) {
+    return eachArgument<V3D::Vector3, V3D::Vector3>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::Vector3& a) { return f.vectorToWorldSpace(a); },
+        V3D::Vector3());
+}
+int frameVectorToObject(lua_State* L) {
+    return eachArgument<V3D::Vector3, V3D::Vector3>(
+        L, [](const V3D::CoordinateFrame& f, const V3D::Vector3& a) { return f.vectorToObjectSpace(a); },
+        V3D::Vector3());
+}
+int frameEuler(lua_State* L) {
+    float x = 0, y = 0, z = 0;
+    checkFrame(L, 1).rotation.toEulerAngles(x, y, z);
+    lua_pushnumber(L, x);
+    lua_pushnumber(L, y);
+    lua_pushnumber(L, z);
+    return 3;
+}
+int frameComponents(lua_State* L) {
+    const V3D::CoordinateFrame f = checkFrame(L, 1);
+    luaL_checkstack(L, 12, "too many results");
+    lua_pushnumber(L, f.translation.x);
+    lua_pushnumber(L, f.translation.y);
+    lua_pushnumber(L, f.translation.z);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            lua_pushnumber(L, f.rotation[r][c]);
+    return 12;
+}
+
+int frameIndex(lua_State* L) {
+    const V3D::CoordinateFrame f = checkFrame(L, 1);
+    const char* key = luaL_checkstring(L, 2);
+    static const struct {
+        const char* key;
+        lua_CFunction function;
+    } functions[] = {{"inverse", guarded<frameInverse>},
+                     {"toWorldSpace", guarded<frameToWorld>},
+                     {"toObjectSpace", guarded<frameToObject>},
+                     {"pointToWorldSpace", guarded<framePointToWorld>},
+                     {"pointToObjectSpace", guarded<framePointToObject>},
+                     {"vectorToWorldSpace", guarded<frameVectorToWorld>},
+                     {"vectorToObjectSpace", guarded<frameVectorToObject>},
+                     {"toEulerAnglesXYZ", guarded<frameEuler>},
+                     {"components", guarded<frameComponents>}};
+    if (!std::strcmp(key, "p"))
+        ValueTypes::push(L, f.translation);
+    else if (!std::strcmp(key, "x"))
+        lua_pushnumber(L, f.translation.x);
+    else if (!std::strcmp(key, "y"))
+        lua_pushnumber(L, f.translation.y);
+    else if (!std::strcmp(key, "z"))
+        lua_pushnumber(L, f.translation.z);
+    else if (!std::strcmp(key, "lookVector"))
+        ValueTypes::push(L, f.lookVector());
+    else {
+        for (const auto& entry : functions)
+            if (!std::strcmp(key, entry.key)) {
+                lua_pushstring(L, key);
+                lua_pushcclosure(L, entry.function, 1);
+                return 1;
+            }
+        notMember(key);
+    }
+    return 1;
+}
+
+int frameAdd(lua_State* L) {
+    V3D::CoordinateFrame f = checkFrame(L, 1);
+    f.translation = f.translation + checkVector(L, 2);
+    ValueTypes::push(L, f);
+    return 1;
+}
+
+int frameSub(lua_State* L) {
+    V3D::CoordinateFrame f = checkFrame(L, 1);
+    f.translation = f.translation - checkVector(L, 2);
+    ValueTypes::push(L, f);
+    return 1;
+}
+
+int frameMul(lua_State* L) {
+    const V3D::CoordinateFrame f = checkFrame(L, 1);
+    V3D::CoordinateFrame g;
+    if (ValueTypes::get(L, 2, g))
+        ValueTypes::push(L, f * g);
+    else
+        ValueTypes::push(L, f.pointToWorldSpace(checkVector(L, 2)));
+    return 1;
+}
+
+int frameNew(lua_State* L) {
+    const int n = lua_gettop(L);
+    V3D::CoordinateFrame f;
+    switch (n) {
+    case 0:
+        break;
+    case 1:
+        f.translation = checkVector(L, 1);
+        break;
+    case 2:
+        f.translation = checkVector(L, 1);
+        f.lookAtUpY(checkVector(L, 2));
+        break;
+    case 3:
+        f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3));
+        break;
+    case 7:
+        f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3));
+        f.rotation = V3D::Quat(number(L, 4), number(L, 5), number(L, 6), number(L, 7)).toRotationMatrix();
+        break;
+    case 12:
+        f.translation = V3D::Vector3(number(L, 1), number(L, 2), number(L, 3));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                f.rotation[r][c] = number(L, 4 + r * 3 + c);
+        break;
+    default:
+        throw std::runtime_error("Invalid number of arguments: " + std::to_string(n));
+    }
+    ValueTypes::push(L, f);
+    return 1;
+}
+
+int frameFromEuler(lua_State* L) {
+    const float x = static_cast<float>(luaL_checknumber(L, 1));
+    const float y = static_cast<float>(luaL_checknumber(L, 2));
+    const float z = static_cast<float>(luaL_checknumber(L, 3));
+    ValueTypes::push(L, V3D::CoordinateFrame(V3D::Matrix3::fromEulerAngles(x, y, z), V3D::Vector3()));
+    return 1;
+}
+
+int frameFromAxisAngle(lua_State* L) {
+    const V3D::Vector3 axis = checkVector(L, 1);
+    const float angle = static_cast<float>(luaL_checknumber(L, 2));
+    ValueTypes::push(L, V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis, angle), V3D::Vector3()));
+    return 1;
+}
+
+int noGc(lua_State*) { return 0; }
+
+void setMethod(lua_State* L, const char* name, lua_CFunction function) {
+    lua_pushcfunction(L, function);
+    lua_setfield(L, -2, name);
+}
+
 template <class T>
-void newMetatable(lua_State* L, const char* name) {
+void newMetatable(lua_State* L, const char* name, lua_CFunction index) {
     luaL_newmetatable(L, name);
-    lua_pushcfunction(L, guarded<cannotAssign>);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, guarded<equal<T>>);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, guarded<toString<T>>);
-    lua_setfield(L, -2, "__tostring");
+    setMethod(L, "__index", index);
+    setMethod(L, "__newindex", guarded<cannotAssign>);
+    setMethod(L, "__gc", noGc);
+    setMethod(L, "__eq", guarded<equal<T>>);
+    setMethod(L, "__tostring", guarded<toString<T>>);
+}
+
+void registerTable(lua_State* L, const char* name, const luaL_Reg* entries) {
+    luaL_register(L, name, entries);
     lua_pop(L, 1);
 }
 
 }  // namespace
 
 void ValueTypes::registerMetatables(lua_State* L) {
-    newMetatable<V3D::CoordinateFrame>(L, CFRAME_META);
-    newMetatable<V3D::Vector3>(L, VECTOR3_META);
-    newMetatable<V3D::Color3>(L, COLOR3_META);
-    newMetatable<BrickColor>(L, BRICKCOLOR_META);
+    newMetatable<V3D::CoordinateFrame>(L, CFRAME_META, guarded<frameIndex>);
+    setMethod(L, "__add", guarded<frameAdd>);
+    setMethod(L, "__sub", guarded<frameSub>);
+    setMethod(L, "__mul", guarded<frameMul>);
+    setMethod(L, "inverse", guarded<frameInverse>);
+    lua_pop(L, 1);
+    newMetatable<V3D::Vector3>(L, VECTOR3_META, guarded<vectorIndex>);
+    setMethod(L, "__add", guarded<vectorAdd>);
+    setMethod(L, "__sub", guarded<vectorSub>);
+    setMethod(L, "__mul", guarded<vectorMul>);
+    setMethod(L, "__div", guarded<vectorDiv>);
+    setMethod(L, "__unm", guarded<vectorUnm>);
+    lua_pop(L, 1);
+    newMetatable<V3D::Color3>(L, COLOR3_META, guarded<colorIndex>);
+    lua_pop(L, 1);
+    newMetatable<BrickColor>(L, BRICKCOLOR_META, guarded<brickIndex>);
+    lua_pop(L, 1);
+}
+
+void ValueTypes::registerConstructors(lua_State* L) {
+    static const luaL_Reg vector[] = {{"new", guarded<vectorNew>}, {nullptr, nullptr}};
+    static const luaL_Reg color[] = {{"new", guarded<colorNew>}, {nullptr, nullptr}};
+    static const luaL_Reg brick[] = {{"new", guarded<brickNew>},          {"random", guarded<brickRandom>},
+                                     {"New", guarded<brickNew>},          {"Random", guarded<brickRandom>},
+                                     {"White", guarded<brickNamed<1>>},   {"Gray", guarded<brickNamed<194>>},
+                                     {"DarkGray", guarded<brickNamed<199>>}, {"Black", guarded<brickNamed<26>>},
+                                     {"Red", guarded<brickNamed<21>>},    {"Yellow", guarded<brickNamed<24>>},
+                                     {"Green", guarded<brickNamed<28>>},  {"Blue", guarded<brickNamed<23>>},
+                                     {nullptr, nullptr}};
+    static const luaL_Reg frame[] = {{"new", guarded<frameNew>},
+                                     {"fromEulerAnglesXYZ", guarded<frameFromEuler>},
+                                     {"fromAxisAngle", guarded<frameFromAxisAngle>},
+                                     {nullptr, nullptr}};
+    registerTable(L, "Vector3", vector);
+    registerTable(L, "Color3", color);
+    registerTable(L, "BrickColor", brick);
+    registerTable(L, "CFrame", frame);
 }
 
 void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value) {

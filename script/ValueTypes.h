@@ -20,6 +20,8 @@ public:
     // Registers the four metatables in a new state, in the order CFrame,
     // Vector3, Color3, BrickColor.
     static void registerMetatables(lua_State* L);
+    // The global constructor tables Vector3, Color3, BrickColor and CFrame.
+    static void registerConstructors(lua_State* L);
 
     static void push(lua_State* L, const V3D::CoordinateFrame& value);
     static void push(lua_State* L, const V3D::Vector3& value);

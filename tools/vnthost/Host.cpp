@@ -160,6 +160,8 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         return Failed;
     {
         DataModel::Lock lock(game);
+        if (options.timeout > 0.0)
+            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
         game->getRunService()->setRunState(RS_RUNNING);
     }
     // The run thread steps the game at 30 steps a second; wait until it has

@@ -24,6 +24,9 @@ public:
         // has loaded and before the game runs.
         std::vector<std::string> scripts;
         double seconds = 2.0;  // of game time
+        // The script timeout in seconds (0: none): a game script that runs
+        // this long without the game stepping is stopped.
+        double timeout = 0.0;
         std::string save;      // empty: not saved
         // The bound on the wall clock for reaching the game time, in
         // seconds; below zero: 4 s per second of game time plus 10 s.

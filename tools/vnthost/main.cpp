@@ -3,9 +3,11 @@
 // (identity 1, chunk name "Doc script"; an error that escapes one ends the
 // host with status 1), runs the game for the seconds of game time asked for,
 // prints what is where and can save the place. Script output lines are
-// printed as they come.
+// printed as they come. The place's own Script instances start when the
+// game runs; --timeout S stops a game script that runs S seconds without the
+// game stepping ("Game script timout").
 //
-//     vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]
+//     vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]
 
 #include "core/http/Http.h"
 #include "core/StandardOut.h"
@@ -20,7 +22,9 @@ using namespace VNT;
 
 namespace {
 
-void usage() { std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--save FILE]\n"; }
+void usage() {
+    std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]\n";
+}
 
 bool parse(int argc, char** argv, Host::Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -29,6 +33,11 @@ bool parse(int argc, char** argv, Host::Options& options) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
             if (!end || *end || !(options.seconds >= 0.0) || options.seconds > 1e6)
+                return false;
+        } else if (arg == "--timeout" && i + 1 < argc) {
+            char* end = nullptr;
+            options.timeout = std::strtod(argv[++i], &end);
+            if (!end || *end || options.timeout < 0.0)
                 return false;
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];

@@ -1,0 +1,358 @@
+#include "script/EventBridge.h"
+
+#include "core/reflection/Connection.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/StandardOut.h"
+#include "script/FunctionRef.h"
+#include "script/LuaApi.h"
+#include "script/ScriptContext.h"
+#include "script/ThreadExtraSpace.h"
+#include "script/ThreadRef.h"
+#include "script/ValueConversion.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace VNT {
+namespace Lua {
+
+using Reflection::Value;
+
+namespace {
+
+const char* const SIGNAL_META = "VNTScriptSignal";
+const char* const CONNECTION_META = "VNTScriptConnection";
+
+struct EventPayload {
+    // The signal object lives as long as its object; the event does not
+    // keep the object alive.
+    std::weak_ptr<Reflection::DescribedBase> object;
+    const Reflection::SignalDescriptor* signal;
+};
+
+typedef std::shared_ptr<Reflection::Connection> ConnectionHolder;
+
+// Takes the thread off the stack it was anchored on.
+void dropThread(lua_State* anchor, lua_State* thread) {
+    for (int i = lua_gettop(anchor); i > 0; --i)
+        if (lua_tothread(anchor, i) == thread) {
+            lua_remove(anchor, i);
+            return;
+        }
+}
+
+// Runs a connected function in a Lua thread of its own per firing; a
+// thread that completed a firing is kept for the next one.
+class FunctionScriptSlot {
+public:
+    FunctionScriptSlot(ScriptContext* context, FunctionRef handler)
+        : connection(std::make_shared<Reflection::Connection>()), context(context), handler(std::move(handler)) {}
+
+    void onSignal(const std::vector<Value>& arguments) {
+        const int saved = depth;
+        struct Restore {
+            int& depth;
+            int saved;
+            ~Restore() { depth = saved; }
+        } restore{depth, saved};
+        depth = saved + 1;
+        const bool nested = saved > 0;
+        if (depth > EventBridge::MAX_DEPTH) {
+            StandardOut::singleton()->print(MessageType::Error, "maximum event re-entrancy depth exceeded");
+            return;
+        }
+        lua_State* handlerState = handler.getState();
+        if (!handlerState || !context->getState()) {
+            connection->disconnect();
+            return;
+        }
+        lua_State* thread = nullptr;
+        lua_State* anchor = nullptr;
+        if (!nested && cached.getState()) {
+            thread = cached.getState();
+        } else {
+            // Made from the handler's thread, so that it shares its sandbox
+            // and identity; anchored on the main state while it runs.
+            thread = ThreadExtraSpace::newThread(handlerState);
+            if (!thread)
+                throw std::runtime_error("Unable to create a new event handler thread");
+            anchor = context->getState();
+            lua_xmove(handlerState, anchor, 1);
+        }
+        struct Cleanup {
+            lua_State* thread;
+            lua_State* anchor;
+            ~Cleanup() {
+                lua_settop(thread, 0);
+                if (anchor)
+                    dropThread(anchor, thread);
+            }
+        } cleanup{thread, anchor};
+        lua_settop(thread, 0);
+        handler.push(thread);
+        const int n = EventBridge::pushArguments(thread, arguments);
+        const int r = context->resume(thread, n);
+        if (r == 1 && !nested)
+            cached.reset();
+        if (r == 2) {
+            if (!nested)
+                cached.reset();
+            connection->disconnect();
+        }
+        if (!handler.getState())
+            connection->disconnect();
+        else if (anchor && !nested && r == 0)
+            cached = ThreadRef(thread);
+    }
+
+    ConnectionHolder connection;
+
+private:
+    ScriptContext* context;
+    FunctionRef handler;
+    ThreadRef cached;
+    int depth = 0;
+};
+
+// Resumes a thread parked in event:wait() at the next firing.
+class WaitScriptSlot {
+public:
+    WaitScriptSlot(ScriptContext* context, lua_State* thread)
+        : connection(std::make_shared<Reflection::Connection>()), context(context), waiting(thread) {}
+
+    void onSignal(const std::vector<Value>& arguments) {
+        connection->disconnect();
+        lua_State* thread = waiting.getState();
+        if (!thread)
+            return;
+        const int top = lua_gettop(thread);
+        const int n = EventBridge::pushArguments(thread, arguments);
+        struct Restore {
+            lua_State* thread;
+            int top;
+            ~Restore() {
+                if (lua_gettop(thread) > top)
+                    lua_settop(thread, top);
+            }
+        } restore{thread, top};
+        // Keeps the thread referenced while it runs; the slot lets go of it.
+        const ThreadRef running = waiting;
+        waiting.reset();
+        context->resume(thread, n);
+    }
+
+    ConnectionHolder connection;
+
+private:
+    ScriptContext* context;
+    ThreadRef waiting;
+};
+
+// Calls the slot, printing what it throws, so that the signal's other
+// handlers still run.
+template <class Slot>
+void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
+    std::shared_ptr<Reflection::DescribedBase> object = event.object.lock();
+    auto* source = dynamic_cast<Reflection::SignalSource*>(object.get());
+    auto handler = [slot](const std::vector<Value>& arguments) {
+        try {
+            slot->onSignal(arguments);
+        } catch (const std::exception& e) {
+            StandardOut::singleton()->print(MessageType::Error, "Exception caught in TGenericSlotWrapper. %s",
+                                            e.what());
+        }
+    };
+    typedef Reflection::TGenericSlotWrapper<decltype(handler)> Wrapper;
+    event.signal->connectGeneric(source, std::make_shared<Wrapper>(handler), *slot->connection);
+}
+
+EventPayload& checkEvent(lua_State* L) { return *static_cast<EventPayload*>(luaL_checkudata(L, 1, SIGNAL_META)); }
+
+int eventConnect(lua_State* L) {
+    EventPayload& event = checkEvent(L);
+    ScriptContext* context = ScriptContext::getContext(L);
+    auto slot = std::make_shared<FunctionScriptSlot>(context, FunctionRef(L, 2));
+    connectSlot(event, slot);
+    new (lua_newuserdata(L, sizeof(ConnectionHolder))) ConnectionHolder(slot->connection);
+    luaL_getmetatable(L, CONNECTION_META);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int eventWait(lua_State* L) {
+    EventPayload& event = checkEvent(L);
+    // Yields first: where the thread cannot yield, Lua raises its error
+    // here and nothing is left connected to resume the thread later.
+    const int result = lua_yield(L, 0);
+    auto slot = std::make_shared<WaitScriptSlot>(ScriptContext::getContext(L), L);
+    connectSlot(event, slot);
+    ThreadExtraSpace::setWaiting(L, true);
+    return result;
+}
+
+std::string keyText(lua_State* L) {
+    return lua_isstring(L, 2) ? std::string(lua_tostring(L, 2)) : std::string(luaL_typename(L, 2));
+}
+
+void requireLive(lua_State* L, const EventPayload& event) {
+    if (event.object.expired())
+        throw std::runtime_error("The " + keyText(L) + " event has been deleted");
+}
+
+int eventIndex(lua_State* L) {
+    EventPayload& event = checkEvent(L);
+    requireLive(L, event);
+    const std::string key = keyText(L);
+    if (key == "connect")
+        lua_pushcfunction(L, guarded<eventConnect>);
+    else if (key == "wait")
+        lua_pushcfunction(L, guarded<eventWait>);
+    else if (key == "disconnect")
+        throw std::runtime_error("Event:disconnect() has been deprecated. Use connection object returned by connect()");
+    else
+        throw std::runtime_error(key + " is not a valid member");
+    return 1;
+}
+
+int eventNewIndex(lua_State* L) {
+    EventPayload& event = checkEvent(L);
+    requireLive(L, event);
+    throw std::runtime_error(keyText(L) + " cannot be assigned to");
+}
+
+int eventGc(lua_State* L) {
+    static_cast<EventPayload*>(lua_touserdata(L, 1))->~EventPayload();
+    return 0;
+}
+
+int eventToString(lua_State* L) {
+    EventPayload& event = checkEvent(L);
+    const std::string text = "Signal " + event.signal->name.toString();
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+ConnectionHolder& checkConnection(lua_State* L, int index) {
+    return *static_cast<ConnectionHolder*>(luaL_checkudata(L, index, CONNECTION_META));
+}
+
+int connectionDisconnect(lua_State* L) {
+    checkConnection(L, 1)->disconnect();
+    return 0;
+}
+
+int connectionIndex(lua_State* L) {
+    ConnectionHolder& connection = checkConnection(L, 1);
+    const std::string key = keyText(L);
+    if (key == "disconnect")
+        lua_pushcfunction(L, guarded<connectionDisconnect>);
+    else if (key == "connected")
+        lua_pushboolean(L, connection->connected());
+    else
+        throw std::runtime_error(key + " is not a valid member");
+    return 1;
+}
+
+int connectionNewIndex(lua_State* L) {
+    checkConnection(L, 1);
+    throw std::runtime_error(keyText(L) + " cannot be assigned to");
+}
+
+int connectionGc(lua_State* L) {
+    static_cast<ConnectionHolder*>(lua_touserdata(L, 1))->~ConnectionHolder();
+    return 0;
+}
+
+int connectionEq(lua_State* L) {
+    auto* a = static_cast<ConnectionHolder*>(testUdata(L, 1, CONNECTION_META));
+    auto* b = static_cast<ConnectionHolder*>(testUdata(L, 2, CONNECTION_META));
+    lua_pushboolean(L, a && b && a->get() == b->get());
+    return 1;
+}
+
+int connectionToString(lua_State* L) {
+    lua_pushliteral(L, "Connection");
+    return 1;
+}
+
+void setMethod(lua_State* L, const char* name, lua_CFunction function) {
+    lua_pushcfunction(L, function);
+    lua_setfield(L, -2, name);
+}
+
+// Registry key of the weak-valued cache of event userdata.
+char signalCacheKey;
+
+}  // namespace
+
+void EventBridge::registerMetatables(lua_State* L) {
+    luaL_newmetatable(L, SIGNAL_META);
+    setMethod(L, "__index", guarded<eventIndex>);
+    setMethod(L, "__newindex", guarded<eventNewIndex>);
+    setMethod(L, "__gc", eventGc);
+    setMethod(L, "__tostring", guarded<eventToString>);
+    lua_pop(L, 1);
+    luaL_newmetatable(L, CONNECTION_META);
+    setMethod(L, "__index", guarded<connectionIndex>);
+    setMethod(L, "__newindex", guarded<connectionNewIndex>);
+    setMethod(L, "__gc", connectionGc);
+    setMethod(L, "__eq", connectionEq);
+    setMethod(L, "__tostring", connectionToString);
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, &signalCacheKey);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setmetatable(L, -2);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* signal,
+                             const std::shared_ptr<Reflection::DescribedBase>& object) {
+    auto* source = dynamic_cast<Reflection::SignalSource*>(object.get());
+    if (!signal || !source) {
+        lua_pushnil(L);
+        return;
+    }
+    void* key = &signal->findSignal(source);
+    lua_pushlightuserdata(L, &signalCacheKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        new (lua_newuserdata(L, sizeof(EventPayload))) EventPayload{object, signal};
+        luaL_getmetatable(L, SIGNAL_META);
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+int EventBridge::pushArguments(lua_State* L, const std::vector<Value>& arguments) {
+    luaL_checkstack(L, static_cast<int>(arguments.size()) + 3, "too many arguments");
+    for (const Value& argument : arguments) {
+        if (auto* property = argument.tryGet<const Reflection::PropertyDescriptor*>()) {
+            if (*property)
+                lua_pushstring(L, (*property)->name.toString().c_str());
+            else
+                lua_pushnil(L);
+            continue;
+        }
+        const int n = pushValue(L, argument);
+        if (n == 0)
+            lua_pushnil(L);
+        else if (n > 1)
+            lua_pop(L, n - 1);
+    }
+    return static_cast<int>(arguments.size());
+}
+
+}  // namespace Lua
+}  // namespace VNT

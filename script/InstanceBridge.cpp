@@ -1,0 +1,626 @@
+#include "script/InstanceBridge.h"
+
+#include "core/Creatable.h"
+#include "core/Instance.h"
+#include "core/Name.h"
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
+#include "core/stats/StatsService.h"
+#include "script/EventBridge.h"
+#include "script/FunctionRef.h"
+#include "script/LuaApi.h"
+#include "script/LuaArguments.h"
+#include "script/ScriptContext.h"
+#include "script/ValueConversion.h"
+#include "script/ValueTypes.h"
+#include "world/model/DataModel.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace VNT {
+namespace Lua {
+
+using Reflection::DescribedBase;
+using Reflection::PropertyDescriptor;
+using Reflection::Value;
+
+namespace {
+
+typedef std::shared_ptr<DescribedBase> ObjectPointer;
+
+const float FLOAT_MAX = 3.4028235e38f;
+
+std::string format(const char* pattern, const std::string& a, const std::string& b) {
+    std::string text(pattern);
+    const std::size_t first = text.find("%s");
+    text.replace(first, 2, a);
+    const std::size_t second = text.find("%s", first + a.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, b);
+    return text;
+}
+
+DescribedBase* heldObject(lua_State* L) {
+    auto* object = static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META));
+    if (!object->get())
+        throw std::runtime_error("The object has been deleted");
+    return object->get();
+}
+
+std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
+
+// The closure of a function member: one per descriptor per state.
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) {
+    pushPrivate(L, FUNCTION_CACHE);
+    lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
+        lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+// Resolves the key on the object at index 1; false when nothing matched.
+bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length);
+
+// Enum property writes: an item of the same enum, a value of an item, or an
+// item's name.
+void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
+                int index) {
+    const Reflection::EnumDescriptor& e = descriptor.enumDescriptor;
+    const std::string enumName = e.name.toString();
+    if (auto* item = static_cast<const Reflection::EnumDescriptor::Item* const*>(testUdata(L, index, ENUM_ITEM_META))) {
+        if (&(*item)->owner != &e)
+            throw std::runtime_error(format("Invalid type %s for enum %s", (*item)->owner.name.toString(), enumName));
+        descriptor.setEnumValue(object, (*item)->value);
+        return;
+    }
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const int value = static_cast<int>(lua_tointeger(L, index));
+        if (!e.isValidValue(value))
+            throw std::runtime_error(format("Invalid value %s for enum %s", std::to_string(value), enumName));
+        descriptor.setEnumValue(object, value);
+        return;
+    }
+    if (lua_type(L, index) == LUA_TSTRING) {
+        const std::string text = lua_tostring(L, index);
+        if (!descriptor.setEnumValueByName(object, text))
+            throw std::runtime_error(format("Invalid value \"%s\" for enum %s", text, enumName));
+        return;
+    }
+    throw std::runtime_error("Invalid value for enum " + enumName);
+}
+
+template <class T>
+bool assignTyped(const PropertyDescriptor& descriptor, DescribedBase* object, const T& value) {
+    auto* typed = dynamic_cast<const Reflection::TypedPropertyDescriptor<T>*>(&descriptor);
+    if (!typed)
+        return false;
+    typed->setValue(object, value);
+    return true;
+}
+
+template <class T>
+void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L, int index,
+                    const char* meta) {
+    T value;
+    if (!ValueTypes::get(L, index, value))
+        luaL_checkudata(L, index, meta);
+    descriptor.setValue(object, Value(value));
+}
+
+bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
+
+// The value types that reads and writes handle without boxing the value.
+enum class Kind { Other, Enum, Ref, Int, Bool, Float, Double, String, Vector3, Frame, Color, Brick };
+
+Kind kindOf(const PropertyDescriptor& d) {
+    if (dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&d))
+        return Kind::Enum;
+    if (dynamic_cast<const Reflection::RefPropertyDescriptor*>(&d))
+        return Kind::Ref;
+    using Reflection::TypedPropertyDescriptor;
+    if (dynamic_cast<const TypedPropertyDescriptor<int>*>(&d))
+        return Kind::Int;
+    if (dynamic_cast<const TypedPropertyDescriptor<bool>*>(&d))
+        return Kind::Bool;
+    if (dynamic_cast<const TypedPropertyDescriptor<float>*>(&d))
+        return Kind::Float;
+    if (dynamic_cast<const TypedPropertyDescriptor<double>*>(&d))
+        return Kind::Double;
+    if (dynamic_cast<const TypedPropertyDescriptor<std::string>*>(&d))
+        return Kind::String;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Vector3>*>(&d))
+        return Kind::Vector3;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::CoordinateFrame>*>(&d))
+        return Kind::Frame;
+    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Color3>*>(&d))
+        return Kind::Color;
+    if (dynamic_cast<const TypedPropertyDescriptor<BrickColor>*>(&d))
+        return Kind::Brick;
+    return Kind::Other;
+}
+
+// What a key names on a class: a property, function or signal, found
+// directly or through the upper-case retry (which comes after the
+// children), or nothing.
+struct Member {
+    std::string key;
+    const PropertyDescriptor* property = nullptr;
+    const Reflection::FunctionDescriptor* function = nullptr;
+    const Reflection::SignalDescriptor* signal = nullptr;
+    Kind kind = Kind::Other;
+    bool retried = false;
+    // The class is Instance or derived from it.
+    bool instance = false;
+};
+
+bool isInstanceClass(const Reflection::ClassDescriptor& c) {
+    const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
+    for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
+        if (d == &instance)
+            return true;
+    return false;
+}
+
+struct MemberKey {
+    const Reflection::ClassDescriptor* owner;
+    const char* key;
+    bool operator==(const MemberKey& o) const { return owner == o.owner && key == o.key; }
+};
+struct MemberKeyHash {
+    std::size_t operator()(const MemberKey& k) const {
+        return std::hash<const void*>()(k.owner) * 31u + std::hash<const void*>()(k.key);
+    }
+};
+
+// Resolutions by class and key text. Lua keeps one copy of each string per
+// state, so the text's address finds the entry at once; the stored key is
+// compared as well, because an address can come back for another text
+// after the collector freed the first. Bounded: a script that reads ever
+// new keys empties it now and then.
+const std::size_t MAX_MEMBER_CACHE = 4096;
+thread_local std::unordered_map<MemberKey, Member, MemberKeyHash> memberCache;
+
+Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
+    Member m;
+    m.key = key;
+    const Name& name = Name::lookup(key);
+    if (&name == &Name::getNullName()) {
+        if (!std::islower(static_cast<unsigned char>(key[0])))
+            return m;
+        std::string upper(key);
+        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+        if (&Name::lookup(upper) == &Name::getNullName())
+            return m;
+        Member retried = resolveMember(c, upper.c_str());
+        retried.key = key;
+        retried.retried = true;
+        return retried;
+    }
+    auto property = c.properties.findDescriptor(name);
+    if (property != c.properties.end()) {
+        m.property = *property;
+        m.kind = kindOf(**property);
+        return m;
+    }
+    auto function = c.functions.findDescriptor(name);
+    if (function != c.functions.end()) {
+        m.function = *function;
+        return m;
+    }
+    auto signal = c.signals.findDescriptor(name);
+    if (signal != c.signals.end())
+        m.signal = *signal;
+    return m;
+}
+
+const Member& findMember(const Reflection::ClassDescriptor& c, const char* key, std::size_t length) {
+    auto it = memberCache.find(MemberKey{&c, key});
+    if (it != memberCache.end() && it->second.key.size() == length &&
+        std::memcmp(it->second.key.data(), key, length) == 0)
+        return it->second;
+    if (memberCache.size() >= MAX_MEMBER_CACHE)
+        memberCache.clear();
+    Member m = resolveMember(c, key);
+    m.key.assign(key, length);
+    m.instance = isInstanceClass(c);
+    auto& slot = memberCache[MemberKey{&c, key}];
+    slot = std::move(m);
+    return slot;
+}
+
+template <class T>
+const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d) {
+    return static_cast<const Reflection::TypedPropertyDescriptor<T>&>(d);
+}
+
+// Reads of the common value types straight through the typed accessor;
+// false for the others.
+bool pushFast(const Member& m, const DescribedBase* object, lua_State* L) {
+    switch (m.kind) {
+    case Kind::Int:
+        lua_pushinteger(L, typed<int>(*m.property).getValue(object));
+        return true;
+    case Kind::Bool:
+        lua_pushboolean(L, typed<bool>(*m.property).getValue(object));
+        return true;
+    case Kind::Float:
+        lua_pushnumber(L, typed<float>(*m.property).getValue(object));
+        return true;
+    case Kind::Double:
+        lua_pushnumber(L, typed<double>(*m.property).getValue(object));
+        return true;
+    case Kind::String: {
+        const std::string text = typed<std::string>(*m.property).getValue(object);
+        lua_pushlstring(L, text.data(), text.size());
+        return true;
+    }
+    case Kind::Vector3:
+        ValueTypes::push(L, typed<V3D::Vector3>(*m.property).getValue(object));
+        return true;
+    case Kind::Frame:
+        ValueTypes::push(L, typed<V3D::CoordinateFrame>(*m.property).getValue(object));
+        return true;
+    case Kind::Color:
+        ValueTypes::push(L, typed<V3D::Color3>(*m.property).getValue(object));
+        return true;
+    case Kind::Brick:
+        ValueTypes::push(L, typed<BrickColor>(*m.property).getValue(object));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes of the common value types by the writing rules, straight through
+// the typed setter; false for the others.
+bool assignFast(const Member& m, DescribedBase* object, lua_State* L, int index) {
+    switch (m.kind) {
+    case Kind::Int:
+        typed<int>(*m.property).setValue(object, static_cast<int>(lua_tointeger(L, index)));
+        return true;
+    case Kind::Bool:
+        typed<bool>(*m.property).setValue(object, lua_toboolean(L, index) != 0);
+        return true;
+    case Kind::Float:
+        typed<float>(*m.property).setValue(object, InstanceBridge::toFloat(L, index));
+        return true;
+    case Kind::Double:
+        typed<double>(*m.property).setValue(object, static_cast<double>(InstanceBridge::toFloat(L, index)));
+        return true;
+    case Kind::String:
+        typed<std::string>(*m.property).setValue(object, InstanceBridge::checkString(L, index));
+        return true;
+    case Kind::Vector3: {
+        V3D::Vector3 v;
+        if (!ValueTypes::get(L, index, v))
+            luaL_checkudata(L, index, VECTOR3_META);
+        typed<V3D::Vector3>(*m.property).setValue(object, v);
+        return true;
+    }
+    case Kind::Frame: {
+        V3D::CoordinateFrame f;
+        if (!ValueTypes::get(L, index, f))
+            luaL_checkudata(L, index, CFRAME_META);
+        typed<V3D::CoordinateFrame>(*m.property).setValue(object, f);
+        return true;
+    }
+    case Kind::Color: {
+        V3D::Color3 c;
+        if (!ValueTypes::get(L, index, c))
+            luaL_checkudata(L, index, COLOR3_META);
+        typed<V3D::Color3>(*m.property).setValue(object, c);
+        return true;
+    }
+    case Kind::Brick: {
+        BrickColor b;
+        if (!ValueTypes::get(L, index, b))
+            luaL_checkudata(L, index, BRICKCOLOR_META);
+        typed<BrickColor>(*m.property).setValue(object, b);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void InstanceBridge::registerMembers(lua_State* L) {
+    lua_pushcfunction(L, guarded<instanceIndex>);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, guarded<instanceNewIndex>);
+    lua_setfield(L, -2, "__newindex");
+    static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
+    luaL_register(L, "Instance", instance);
+    lua_pop(L, 1);
+}
+
+std::shared_ptr<DescribedBase> InstanceBridge::toObject(lua_State* L, int index) {
+    if (lua_isnil(L, index))
+        return nullptr;
+    return *static_cast<ObjectPointer*>(luaL_checkudata(L, index, OBJECT_META));
+}
+
+std::shared_ptr<Instance> InstanceBridge::toInstance(lua_State* L, int index) {
+    ObjectPointer object = toObject(L, index);
+    if (!object)
+        return nullptr;
+    auto instance = std::dynamic_pointer_cast<Instance>(object);
+    if (!instance)
+        throw std::runtime_error(format("Object %s is not an Instance", className(object.get()), ""));
+    return instance;
+}
+
+bool InstanceBridge::getObjectArgument(lua_State* L, int index, std::shared_ptr<DescribedBase>& object) {
+    if (lua_isnil(L, index)) {
+        object.reset();
+        return true;
+    }
+    auto* held = static_cast<ObjectPointer*>(testUdata(L, index, OBJECT_META));
+    if (!held)
+        return false;
+    object = *held;
+    return true;
+}
+
+float InstanceBridge::toFloat(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TNUMBER)
+        return 0.0f;
+    const double d = lua_tonumber(L, index);
+    if (std::isnan(d) || std::isinf(d))
+        return static_cast<float>(d);
+    if (d > FLOAT_MAX)
+        return FLOAT_MAX;
+    if (d < -FLOAT_MAX)
+        return -FLOAT_MAX;
+    return static_cast<float>(d);
+}
+
+std::string InstanceBridge::checkString(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        throw std::runtime_error("String expected");
+    std::size_t length = 0;
+    lua_pushvalue(L, index);
+    const char* text = lua_tolstring(L, -1, &length);
+    std::string result(text, length);
+    lua_pop(L, 1);
+    return result;
+}
+
+std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    return type == LUA_TSTRING || type == LUA_TNUMBER ? checkString(L, index) : std::string();
+}
+
+void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
+                                       lua_State* L) {
+    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
+        ScriptContext::pushEnumItem(L, e->getEnumItem(object));
+        return;
+    }
+    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
+        DescribedBase* target = ref->getRefValue(object);
+        auto* instance = dynamic_cast<Instance*>(target);
+        if (instance)
+            ScriptContext::pushInstance(L, shared_from(instance));
+        else
+            lua_pushnil(L);
+        return;
+    }
+    const std::string type = descriptor.getType().name.toString();
+    Value value;
+    descriptor.getValue(object, value);
+    if (type == "Objects" && value.isVoid()) {
+        lua_newtable(L);
+        return;
+    }
+    if ((type == "Instance" || type == "Object") && value.isVoid()) {
+        lua_pushnil(L);
+        return;
+    }
+    const int n = value.isVoid() ? 0 : pushValue(L, value);
+    if (n == 1)
+        return;
+    if (n > 1)
+        lua_pop(L, n);
+    throw std::runtime_error(format("Unable to get property %s, type %s", descriptor.name.toString(), type));
+}
+
+void InstanceBridge::assignPropertyValue(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
+                                         int index) {
+    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
+        assignEnum(*e, object, L, index);
+        return;
+    }
+    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
+        std::shared_ptr<Instance> target = toInstance(L, index);
+        ref->setRefValue(object, target.get());
+        return;
+    }
+    const std::string type = descriptor.getType().name.toString();
+    if (type == "int") {
+        descriptor.setValue(object, Value(static_cast<int>(lua_tointeger(L, index))));
+    } else if (type == "bool") {
+        descriptor.setValue(object, Value(lua_toboolean(L, index) != 0));
+    } else if (type == "float") {
+        descriptor.setValue(object, Value(toFloat(L, index)));
+    } else if (type == "double") {
+        descriptor.setValue(object, Value(static_cast<double>(toFloat(L, index))));
+    } else if (type == "string") {
+        descriptor.setValue(object, Value(checkString(L, index)));
+    } else if (type == "Function") {
+        descriptor.setValue(object, Value(FunctionRef(L, index)));
+    } else if (type == "Instance") {
+        descriptor.setValue(object, Value(toInstance(L, index)));
+    } else if (type == "Object") {
+        descriptor.setValue(object, Value(toObject(L, index)));
+    } else if (type == "Vector3") {
+        assignUserdata<V3D::Vector3>(descriptor, object, L, index, VECTOR3_META);
+    } else if (type == "CoordinateFrame") {
+        assignUserdata<V3D::CoordinateFrame>(descriptor, object, L, index, CFRAME_META);
+    } else if (type == "Color3") {
+        assignUserdata<V3D::Color3>(descriptor, object, L, index, COLOR3_META);
+    } else if (type == "BrickColor") {
+        BrickColor value;
+        if (!ValueTypes::get(L, index, value))
+            luaL_checkudata(L, index, BRICKCOLOR_META);
+        descriptor.setValue(object, Value(value));
+    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<Soundscape::SoundId>*>(&descriptor)) {
+        assignTyped(descriptor, object, Soundscape::SoundId(ContentId(checkString(L, index))));
+    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(&descriptor)) {
+        assignTyped(descriptor, object, TextureId(ContentId(checkString(L, index))));
+    } else {
+        throw std::runtime_error(format("Unable to set property %s, type %s", descriptor.name.toString(), type));
+    }
+}
+
+void InstanceBridge::checkModifyPermission(const Instance* x) {
+    Security::Context* context = Security::Context::current();
+    if (context && Security::identityAllows(context->getIdentity(), 1))
+        return;
+    if (&x->getDescriptor() == &Stats::StatsService::classDescriptor())
+        Security::Context::requirePermission(1, "modify a StatsService");
+    const Instance* root = x;
+    while (root->getParent())
+        root = root->getParent();
+    if (&root->getDescriptor() != &DataModel::classDescriptor())
+        return;
+    auto* dataModel = static_cast<const DataModel*>(root);
+    if (isAtOrBelow(x, dataModel->getGuiRoot()))
+        Security::Context::requirePermission(1, "GuiRoot");
+    if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
+        Security::Context::requirePermission(1, "GuiRoot");
+}
+
+namespace {
+
+bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
+    if (m.property) {
+        if (!pushFast(m, object, L))
+            InstanceBridge::pushPropertyValue(*m.property, object, L);
+        return true;
+    }
+    if (m.function) {
+        pushFunction(L, m.function);
+        return true;
+    }
+    if (m.signal) {
+        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
+        return true;
+    }
+    return false;
+}
+
+bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length) {
+    const Member& m = findMember(object->getDescriptor(), key, length);
+    if (!m.retried && pushMember(L, m, object))
+        return true;
+    if (auto* instance = dynamic_cast<Instance*>(object))
+        if (Instance* child = instance->findFirstChildByName(key)) {
+            ScriptContext::pushInstance(L, shared_from(child));
+            return true;
+        }
+    return m.retried && pushMember(L, m, object);
+}
+
+}  // namespace
+
+int InstanceBridge::instanceIndex(lua_State* L) {
+    DescribedBase* object = heldObject(L);
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    if (!resolve(L, object, key, length))
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    return 1;
+}
+
+int InstanceBridge::instanceNewIndex(lua_State* L) {
+    DescribedBase* object = heldObject(L);
+    std::size_t length = 0;
+    const char* key = luaL_checklstring(L, 2, &length);
+    const Member& m = findMember(object->getDescriptor(), key, length);
+    Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
+    if (instance)
+        checkModifyPermission(instance);
+    if (!m.property || m.retried)
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    static const Name& parentName = Name::declare("Parent");
+    if (&m.property->name != &parentName) {
+        if (!assignFast(m, object, L, 3))
+            assignPropertyValue(*m.property, object, L, 3);
+        return 0;
+    }
+    if (!instance)
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    std::shared_ptr<Instance> parent = toInstance(L, 3);
+    if (parent.get() == instance->getParent())
+        return 0;
+    if (parent) {
+        const bool cycle = parent.get() == instance || instance->isAncestorOf(parent.get());
+        if (cycle || !(parent->askAddChild(instance) || instance->askSetParent(parent.get())))
+            StandardOut::singleton()->print(MessageType::Warning, "%s should not be a child of %s",
+                                            instance->getFullName().c_str(), parent->getFullName().c_str());
+    }
+    instance->setParent(parent.get());
+    return 0;
+}
+
+int InstanceBridge::callMemberFunction(lua_State* L) {
+    auto* function = static_cast<const Reflection::FunctionDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const std::string functionName = function->name.toString();
+    if (function->security != 0)
+        Security::Context::requirePermission(function->security, functionName.c_str());
+    ObjectPointer object;
+    if (!getObjectArgument(L, 1, object) || !object)
+        throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
+                                 functionName + " must be an Object");
+    if (auto* instance = dynamic_cast<Instance*>(object.get()))
+        checkModifyPermission(instance);
+    if (!function->isMemberOf(*object))
+        throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
+                                        className(object.get())));
+    LuaArguments arguments(L);
+    function->execute(object.get(), arguments);
+    const int top = lua_gettop(L);
+    pushValue(L, arguments.result);
+    return lua_gettop(L) - top;
+}
+
+int InstanceBridge::instanceNew(lua_State* L) {
+    const std::string name = checkString(L, 1);
+    const Name& className = Name::lookup(name);
+    std::shared_ptr<Instance> instance;
+    if (&className != &Name::getNullName())
+        instance = Creatable<Instance>::create(&className);
+    if (lua_gettop(L) >= 2) {
+        std::shared_ptr<Instance> parent = toInstance(L, 2);
+        if (instance && parent) {
+            // Placing the new object goes through the same check as
+            // assigning its Parent.
+            checkModifyPermission(parent.get());
+            instance->setParent(parent.get());
+        }
+    }
+    ScriptContext::pushInstance(L, instance);
+    return 1;
+}
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,28 @@
+// The arguments of one call of a reflected function from Lua: the values on
+// the calling thread's stack above the object (stack index 1).
+#pragma once
+
+#include "core/reflection/FunctionDescriptor.h"
+
+struct lua_State;
+
+namespace VNT {
+namespace Lua {
+
+class LuaArguments : public Reflection::FunctionDescriptor::Arguments {
+public:
+    explicit LuaArguments(lua_State* L) : state(L) {}
+
+    // Lua arguments after the object.
+    int size() const;
+    // Argument index (from 1) read from stack index index + offset; false
+    // for a missing or nil argument, so that its default stays.
+    bool getArgument(int index, Reflection::Value& value) override;
+
+private:
+    const int offset = 1;
+    lua_State* state;
+};
+
+}  // namespace Lua
+}  // namespace VNT

@@ -1,0 +1,118 @@
+#include "script/EventBridge.h"
+
+#include "core/Creatable.h"
+#include "script/LuaApi.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+
+#include "LuaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+
+namespace {
+
+class EventBridgeTest : public ScriptTest::LuaTest {
+protected:
+    EventBridgeTest() { defaultIdentity = 3; }
+    void SetUp() override {
+        LuaTest::SetUp();
+        part = Creatable<Instance>::createInstance<PartInstance>();
+        part->setName("P");
+        context->openState();
+        lua_State* L = context->getState();
+        ScriptContext::pushInstance(L, part);
+        lua_setglobal(L, "part");
+    }
+
+    std::shared_ptr<PartInstance> part;
+};
+
+}  // namespace
+
+TEST_F(EventBridgeTest, ConnectFiresAndDisconnects) {
+    EXPECT_EQ(line("print(rawequal(part.Changed, part.Changed), tostring(part.Changed))"), "true Signal Changed");
+    run("names = {} c = part.Changed:connect(function(name) names[#names + 1] = name end) "
+        "c2 = part.Changed:connect(function() end)");
+    part->setName("Q");
+    EXPECT_EQ(line("print(table.concat(names, ','), c.connected, c == c, c == c2, tostring(c))"),
+              "Name true true false Connection");
+    run("c:disconnect() c:disconnect()");
+    part->setName("R");
+    EXPECT_EQ(line("print(#names, c.connected, c2.connected)"), "1 false true");
+}
+
+TEST_F(EventBridgeTest, Errors) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"local x = part.Changed.disconnect",
+         "Event:disconnect() has been deprecated. Use connection object returned by connect()"},
+        {"local x = part.Changed.foo", "foo is not a valid member"},
+        {"part.Changed.foo = 1", "foo cannot be assigned to"},
+        {"local c = part.Changed:connect(print) local x = c.foo", "foo is not a valid member"},
+        {"local c = part.Changed:connect(print) c.connected = false", "connected cannot be assigned to"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error(c.source), c.expected) << c.source;
+}
+
+// A handler that fails runs once, is reported and is disconnected.
+TEST_F(EventBridgeTest, FailingHandlerIsDisconnected) {
+    run("c = part.Changed:connect(5)");
+    ScriptTest::Capture capture;
+    part->setName("Q");
+    EXPECT_EQ(capture.texts(MessageType::Error).size(), 1u);
+    EXPECT_NE(capture.texts(MessageType::Error)[0].find("attempt to call"), std::string::npos);
+    EXPECT_EQ(line("print(c.connected)"), "false");
+    capture.clear();
+    part->setName("R");
+    EXPECT_TRUE(capture.texts(MessageType::Error).empty());
+}
+
+// A handler that changes the property it watches re-enters itself: six
+// nested runs complete and the seventh is dropped with one error line.
+TEST_F(EventBridgeTest, ReentrancyLimit) {
+    run("runs = 0 part.Changed:connect(function() runs = runs + 1 part.Name = part.Name .. 'x' end)");
+    ScriptTest::Capture capture;
+    part->setName("Q");
+    EXPECT_EQ(capture.texts(MessageType::Error),
+              std::vector<std::string>{"maximum event re-entrancy depth exceeded"});
+    EXPECT_EQ(line("print(runs)"), "6");
+}
+
+// A handler that waits gives its thread away: the next firing runs in a new
+// thread, and the parked one resumes at the wait queue's step.
+TEST_F(EventBridgeTest, HandlerThatWaits) {
+    run("log = {} part.Changed:connect(function(n) log[#log + 1] = 'in' wait() log[#log + 1] = 'out' end)");
+    part->setName("Q");
+    part->setName("R");
+    EXPECT_EQ(line("print(table.concat(log, ','))"), "in,in");
+    context->onHeartbeat(Heartbeat{1.0f, 0.03f});
+    EXPECT_EQ(line("print(table.concat(log, ','))"), "in,in,out,out");
+}
+
+// event:wait() parks the thread until the next firing and returns its
+// arguments.
+TEST_F(EventBridgeTest, WaitReturnsTheFiringArguments) {
+    run("result = 'none' delay(0, function() result = part.Changed:wait() end)");
+    context->onHeartbeat(Heartbeat{1.0f, 0.03f});
+    EXPECT_EQ(line("print(result)"), "none");
+    part->setName("Q");
+    EXPECT_EQ(line("print(result)"), "Name");
+    part->setName("R");
+    EXPECT_EQ(line("print(result)"), "Name");
+}
+
+// A wait where Lua cannot yield fails and leaves nothing connected that
+// would resume the thread later.
+TEST_F(EventBridgeTest, WaitThatCannotYieldLeavesNothingBehind) {
+    const std::string message = error("local t = setmetatable({}, {__index = function() return part.Changed:wait() end}) "
+                                      "local x = t.x");
+    EXPECT_NE(message.find("attempt to yield across metamethod/C-call boundary"), std::string::npos) << message;
+    ScriptTest::Capture capture;
+    part->setName("Q");
+    EXPECT_TRUE(capture.all().empty());
+}

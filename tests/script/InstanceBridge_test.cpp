@@ -1,0 +1,184 @@
+#include "script/InstanceBridge.h"
+
+#include "core/Creatable.h"
+#include "script/LuaApi.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+
+#include "LuaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace VNT;
+
+namespace {
+
+class InstanceBridgeTest : public ScriptTest::LuaTest {
+protected:
+    void SetUp() override {
+        LuaTest::SetUp();
+        model = Creatable<Instance>::createInstance<ModelInstance>();
+        model->setName("M");
+        part = Creatable<Instance>::createInstance<PartInstance>();
+        part->setName("P");
+        part->setParent(model.get());
+        context->openState();
+        lua_State* L = context->getState();
+        ScriptContext::pushInstance(L, model);
+        lua_setglobal(L, "model");
+    }
+
+    std::shared_ptr<ModelInstance> model;
+    std::shared_ptr<PartInstance> part;
+};
+
+}  // namespace
+
+TEST_F(InstanceBridgeTest, NameResolution) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        // One object, one userdata: two reads compare raw-equal.
+        {"print(rawequal(model.P, model.P), model.P.Name)", "true P"},
+        // A key that is not a declared name retries with its first letter
+        // upper-cased.
+        {"print(model.P.anchored == model.P.Anchored)", "true"},
+        {"print(model:findFirstChild('P') == model.P)", "true"},
+        {"print(#model:GetChildren(), model:GetChildren()[1] == model.P)", "1 true"},
+        {"print(select('#', model.P:BreakJoints()))", "0"},
+        {"print(tostring(model.P), model.P.Parent == model)", "P true"},
+        {"print(model.P.Shape)", "Enum.PartType.Block"},
+        {"print(model.P.Touched == model.P.Touched)", "true"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(line(c.source), c.expected) << c.source;
+}
+
+TEST_F(InstanceBridgeTest, ChildIsShadowedByMember) {
+    auto child = Creatable<Instance>::createInstance<PartInstance>();
+    child->setName("Name");
+    child->setParent(model.get());
+    EXPECT_EQ(line("print(model.Name, model:FindFirstChild('Name').className)"), "M Part");
+}
+
+TEST_F(InstanceBridgeTest, Errors) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"local x = model.NoSuchThing", "NoSuchThing is not a valid member of Model"},
+        // "shape" is a declared name, so no retry as "Shape" on a Model.
+        {"local x = model.shape", "shape is not a valid member of Model"},
+        {"model.NoSuchThing = 1", "NoSuchThing is not a valid member of Model"},
+        {"model.FindFirstChild = 1", "FindFirstChild is not a valid member of Model"},
+        {"local x = model.FindFirstChild('P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.P.BreakJoints(model)", "The function BreakJoints is not a member of \"Model\""},
+        {"model.P.Shape = 99", "Invalid value 99 for enum PartType"},
+        {"model.P.Shape = 'Round'", "Invalid value \"Round\" for enum PartType"},
+        {"model.P.Shape = true", "Invalid value for enum PartType"},
+        {"model.P.Position = 5", "bad argument #3 to '?' (Vector3 expected, got number)"},
+        {"model.P.Name = {}", "String expected"},
+        {"model.Parent = Vector3.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error(c.source), c.expected) << c.source;
+    EXPECT_EQ(part->getShape(), Part::BLOCK);
+}
+
+TEST_F(InstanceBridgeTest, Assignment) {
+    run("local p = model.P p.Name = 12 p.Transparency = 1e300 "
+        "p.Shape = Enum.PartType.Ball p.Anchored = nil p.BrickColor = BrickColor.Red() "
+        "p.Position = Vector3.new(1, 2, 3) p.Reflectance = math.huge");
+    EXPECT_EQ(part->getName(), "12");
+    EXPECT_EQ(part->getTransparency(), 3.4028235e38f);
+    EXPECT_EQ(part->getReflectance(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(part->getShape(), Part::BALL);
+    EXPECT_FALSE(part->getAnchored());
+    EXPECT_EQ(part->getBrickColor().number(), 21);
+    EXPECT_EQ(part->getPosition(), V3D::Vector3(1, 2, 3));
+    part->setName("P");
+    run("model.P.Shape = 'Block'");
+    EXPECT_EQ(part->getShape(), Part::BLOCK);
+    run("model.P.Shape = 0");
+    EXPECT_EQ(part->getShape(), Part::BALL);
+}
+
+TEST_F(InstanceBridgeTest, Parent) {
+    ScriptTest::Capture capture;
+    EXPECT_EQ(line("local n = 0 model.ChildAdded:connect(function() n = n + 1 end) "
+                   "model.P.Parent = model print(n)"),
+              "0");
+    EXPECT_EQ(capture.texts(MessageType::Warning).size(), 0u);
+    // A part does not welcome a part; the move happens with a warning.
+    auto other = Creatable<Instance>::createInstance<PartInstance>();
+    other->setName("Q");
+    other->setParent(model.get());
+    lua_State* L = context->getState();
+    ScriptContext::pushInstance(L, other);
+    lua_setglobal(L, "other");
+    run("other.Parent = model.P");
+    EXPECT_EQ(other->getParent(), part.get());
+    EXPECT_EQ(capture.texts(MessageType::Warning), std::vector<std::string>{"Q should not be a child of P"});
+    run("other.Parent = nil");
+    EXPECT_EQ(other->getParent(), nullptr);
+}
+
+TEST_F(InstanceBridgeTest, InstanceNew) {
+    EXPECT_EQ(line("print(Instance.new('NoSuchClass'), Instance.new('NoSuchClass', model))"), "nil nil");
+    EXPECT_EQ(line("local p = Instance.new('Part', model) print(p.Parent == model, p.className)"), "true Part");
+    EXPECT_EQ(model->numChildren(), 2u);
+    EXPECT_EQ(error("Instance.new({})"), "String expected");
+}
+
+TEST_F(InstanceBridgeTest, FunctionSecurity) {
+    lua_State* L = context->getState();
+    ScriptContext::pushInstance(L, context);
+    lua_setglobal(L, "sc");
+    EXPECT_EQ(error("sc:SetTimeout(1)"), "The current security context cannot SetTimeout");
+}
+
+// Game scripts may read the GUI root but not change it or anything below
+// it, nor place new objects there.
+TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
+    DataModel::guiHooks().newGuiRoot = [] { return Creatable<Instance>::createInstance<ModelInstance>(); };
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    DataModel::guiHooks().newGuiRoot = nullptr;
+    {
+        DataModel::Lock lock(game);
+        auto* scripts = game->ServiceProvider::create<ScriptContext>();
+        Instance* gui = game->getGuiRoot();
+        ASSERT_NE(gui, nullptr);
+        gui->setName("Gui");
+        auto inside = Creatable<Instance>::createInstance<PartInstance>();
+        inside->setName("Inside");
+        inside->setParent(gui);
+        scripts->openState();
+        lua_State* L = scripts->getState();
+        ScriptContext::pushInstance(L, shared_from(gui));
+        lua_setglobal(L, "gui");
+        auto errorOf = [&](const std::string& source) -> std::string {
+            ScriptTest::Capture capture;
+            try {
+                scripts->execute(2, source, "t");
+            } catch (const std::runtime_error& e) {
+                return e.what();
+            }
+            return "(no error)";
+        };
+        EXPECT_EQ(errorOf("local n = gui.Inside.Name"), "(no error)");
+        EXPECT_EQ(errorOf("gui.Inside.Name = 'x'"), "The current security context cannot GuiRoot");
+        EXPECT_EQ(errorOf("gui.Inside:BreakJoints()"), "The current security context cannot GuiRoot");
+        EXPECT_EQ(errorOf("Instance.new('Part', gui)"), "The current security context cannot GuiRoot");
+        EXPECT_EQ(gui->numChildren(), 1u);
+        scripts->execute(4, "gui.Inside.Name = 'y'", "t");
+        EXPECT_EQ(inside->getName(), "y");
+    }
+    DataModel::close(game, false);
+}

@@ -1,0 +1,137 @@
+#include "script/Script.h"
+
+#include "core/Creatable.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "script/LocalScript.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
+
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+
+TEST(ScriptInstance, Defaults) {
+    auto script = Creatable<Instance>::createInstance<Script>();
+    EXPECT_EQ(script->getName(), "Script");
+    EXPECT_EQ(script->getSourceText(), "print(\"Hello world!\")\r\n");
+    EXPECT_FALSE(script->getDisabled());
+    auto other = Creatable<Instance>::createInstance<Script>();
+    EXPECT_EQ(script->getSource().get(), other->getSource().get());
+    EXPECT_EQ(Creatable<Instance>::createInstance<LocalScript>()->getName(), "LocalScript");
+    EXPECT_EQ(Creatable<Instance>::create(&Name::lookup("LocalScript"))->getClassName().toString(), "LocalScript");
+}
+
+TEST(ScriptInstance, EqualSourceChangesNothing) {
+    auto script = Creatable<Instance>::createInstance<Script>();
+    int changes = 0;
+    auto changed = script->getDescriptor().signals.findDescriptor("Changed");
+    ASSERT_NE(changed, script->getDescriptor().signals.end());
+    auto count = [&changes](const std::vector<Reflection::Value>&) { ++changes; };
+    Reflection::Connection connection;
+    (*changed)->connectGeneric(script.get(), std::make_shared<Reflection::TGenericSlotWrapper<decltype(count)>>(count),
+                               connection);
+    const auto before = script->getSource();
+    script->setSource(script->getSourceText());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(script->getSource().get(), before.get());
+    script->setSource("print(1)");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(script->getSourceText(), "print(1)");
+    connection.disconnect();
+}
+
+namespace {
+
+class ScriptInWorkspaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptTest::newContext();
+        game = DataModel::create(false);
+        lock = std::make_unique<DataModel::Lock>(game);
+        scripts = game->ServiceProvider::create<ScriptContext>();
+        workspace = game->getWorkspace();
+    }
+    void TearDown() override {
+        lock.reset();
+        DataModel::close(game, false);
+    }
+
+    std::shared_ptr<Script> newScript(const std::string& source, const std::string& name = "S") {
+        auto script = Creatable<Instance>::createInstance<Script>();
+        script->setName(name);
+        script->setSource(source);
+        return script;
+    }
+    void startGame() { game->getRunService()->setRunState(RS_RUNNING); }
+    void beat() { scripts->onHeartbeat(Heartbeat{1.0f, 0.1f}); }
+
+    std::shared_ptr<DataModel> game;
+    std::unique_ptr<DataModel::Lock> lock;
+    ScriptContext* scripts = nullptr;
+    Workspace* workspace = nullptr;
+    ScriptTest::Capture capture;
+};
+
+}  // namespace
+
+// On a server the Workspace holds a script until scripts start.
+TEST_F(ScriptInWorkspaceTest, RunsOnceTheGameStarts) {
+    auto script = newScript("print('ran', script.Name)");
+    script->setParent(workspace);
+    EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+    startGame();
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"ran S"});
+    // Started scripts run at once.
+    newScript("print('late')")->setParent(workspace);
+    EXPECT_EQ(capture.texts(MessageType::Output).back(), "late");
+}
+
+TEST_F(ScriptInWorkspaceTest, MovesWithinTheOwnerKeepItRunning) {
+    startGame();
+    auto a = Creatable<Instance>::createInstance<ModelInstance>();
+    auto b = Creatable<Instance>::createInstance<ModelInstance>();
+    a->setParent(workspace);
+    b->setParent(workspace);
+    auto script = newScript("print('start') while true do wait() print('tick') end");
+    script->setParent(a.get());
+    beat();
+    script->setParent(b.get());
+    beat();
+    EXPECT_EQ(capture.texts(MessageType::Output), (std::vector<std::string>{"start", "tick", "tick"}));
+    // Out of the Workspace: its threads stop.
+    script->setParent(nullptr);
+    beat();
+    EXPECT_EQ(capture.texts(MessageType::Output).size(), 3u);
+    EXPECT_EQ(script->getOwner(), nullptr);
+}
+
+TEST_F(ScriptInWorkspaceTest, DisabledAndUnreachableScriptsDoNotRun) {
+    startGame();
+    auto disabled = newScript("print('disabled ran')");
+    disabled->setDisabled(true);
+    disabled->setParent(workspace);
+    EXPECT_EQ(disabled->getOwner(), workspace);
+    disabled->setDisabled(false);
+    auto linked = newScript("print('linked ran')");
+    linked->setLinkedSource(ContentId("file:///no/such/script.lua"));
+    linked->setParent(workspace);
+    beat();
+    EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+    EXPECT_EQ(scripts->getPendingScripts().size(), 1u);
+}
+
+// A LocalScript runs only in the local player's character (or backpack);
+// the Workspace does not take one elsewhere.
+TEST_F(ScriptInWorkspaceTest, LocalScriptOutsideTheCharacterDoesNotRun) {
+    startGame();
+    auto script = Creatable<Instance>::createInstance<LocalScript>();
+    script->setSource("print('local ran')");
+    script->setParent(workspace);
+    EXPECT_EQ(script->getOwner(), nullptr);
+    EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+}
