@@ -1,6 +1,15 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/joints/Glue.h"
+#include "world/joints/JointInstance.h"
+#include "world/joints/JointsService.h"
+#include "world/joints/Motor.h"
+#include "world/joints/Rotate.h"
+#include "world/joints/RotateP.h"
+#include "world/joints/RotateV.h"
+#include "world/joints/Snap.h"
+#include "world/joints/Weld.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
@@ -46,6 +55,15 @@ void registerWorld() {
         PhysicsService::registerClass();
         Team::registerClass();
         Teams::registerClass();
+        JointInstance::registerClass();
+        Snap::registerClass();
+        Weld::registerClass();
+        Glue::registerClass();
+        Rotate::registerClass();
+        RotateP::registerClass();
+        RotateV::registerClass();
+        Motor::registerClass();
+        JointsService::registerClass();
     });
 }
 
