@@ -24,6 +24,7 @@
 #include "world/parts/PVInstance.h"
 #include "world/parts/SpecialShape.h"
 #include "world/parts/Surface.h"
+#include "world/parts/SurfaceDescriptor.h"
 #include "world/parts/Texture.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
@@ -51,6 +52,7 @@ void registerWorld() {
         PartInstance::registerClass();
         SpecialShape::registerClass();
         Surface::registerPartProperties();
+        SurfaceDescriptor::registerPartProperties();
         Texture::registerClass();
         PhysicsService::registerClass();
         Team::registerClass();
