@@ -1,14 +1,18 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
+#include "world/joints/Hole.h"
 #include "world/joints/JointInstance.h"
 #include "world/joints/JointsService.h"
 #include "world/joints/Motor.h"
+#include "world/joints/MotorFeature.h"
 #include "world/joints/Rotate.h"
 #include "world/joints/RotateP.h"
 #include "world/joints/RotateV.h"
 #include "world/joints/Snap.h"
+#include "world/joints/VelocityMotor.h"
 #include "world/joints/Weld.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
@@ -66,6 +70,10 @@ void registerWorld() {
         RotateV::registerClass();
         Motor::registerClass();
         JointsService::registerClass();
+        Feature::registerClass();
+        MotorFeature::registerClass();
+        Hole::registerClass();
+        VelocityMotor::registerClass();
     });
 }
 
