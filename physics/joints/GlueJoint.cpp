@@ -14,9 +14,7 @@ namespace VNT {
 
 namespace {
 
-NormalId zFace(const V3D::CoordinateFrame& frame) { return vector3ToNormalId(frame.rotation.getColumn(2)); }
-
-NormalId opposite(NormalId face) { return static_cast<NormalId>((face + 3) % 6); }
+NormalId zFace(const V3D::CoordinateFrame& frame) { return normalIdOfZAxis(frame.rotation); }
 
 }  // namespace
 
@@ -27,7 +25,7 @@ GlueJoint::GlueJoint(Primitive* p0, Primitive* p1, const V3D::CoordinateFrame& f
     if (face0 == FaceNone || face1 == FaceNone)
         return;
     const FaceQuad first = p0->getFaceCorners(face0).toObject(f0);
-    const FaceQuad second = p1->getFaceCorners(opposite(face1)).toObject(f1);
+    const FaceQuad second = p1->getFaceCorners(normalIdOpposite(face1)).toObject(f1);
     const FaceQuad overlap = FaceQuad::intersect(first, second).snapToGrid(0.1f);
     const FaceQuad in0 = overlap.toWorld(f0);
     const FaceQuad in1 = overlap.toWorld(f1);

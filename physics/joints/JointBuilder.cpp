@@ -31,8 +31,6 @@ V3D::Vector3 outwardNormal(Primitive* p, NormalId face) {
     return face > 2 ? -axis : axis;
 }
 
-NormalId opposite(NormalId face) { return static_cast<NormalId>((face + 3) % 6); }
-
 // The face of p whose axis is most aligned with the world direction d.
 NormalId faceToward(Primitive* p, const V3D::Vector3& d) {
     const V3D::Vector3 v = p->getCoordinateFrame().vectorToObjectSpace(d);
@@ -150,7 +148,7 @@ Joint* makeRotateJoint(Primitive* p0, Primitive* p1, NormalId i, NormalId j) {
     const V3D::CoordinateFrame c0 = p0->getFaceFrame(i);
     const V3D::Vector3 p = p0->getCoordinateFrame().pointToWorldSpace(c0.translation);
     const V3D::Vector3 q = roundTo(p1->getCoordinateFrame().pointToObjectSpace(p), 0.1f);
-    const V3D::CoordinateFrame c1(normalIdToMatrix3(opposite(j)), q);
+    const V3D::CoordinateFrame c1(normalIdToMatrix3(normalIdOpposite(j)), q);
     const V3D::Vector3 pPrime = p1->getCoordinateFrame().pointToWorldSpace(q);
     if (!within(p, pPrime) || !within(p - nA, pPrime + nB) || !within(p + nA, pPrime - nB))
         return nullptr;

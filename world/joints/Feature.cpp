@@ -46,19 +46,6 @@ const PropertyDescriptor* propTopBottom = nullptr;
 const PropertyDescriptor* propLeftRight = nullptr;
 const PropertyDescriptor* propInOut = nullptr;
 
-// The inverse of normalIdRotate: a vector of the part in the face's frame.
-V3D::Vector3 unrotate(const V3D::Vector3& v, NormalId face) {
-    switch (face) {
-    case FaceRight: return V3D::Vector3(-v.z, v.y, v.x);
-    case FaceTop: return V3D::Vector3(-v.x, v.z, v.y);
-    case FaceBack: return v;
-    case FaceLeft: return V3D::Vector3(v.z, v.y, -v.x);
-    case FaceBottom: return V3D::Vector3(v.x, v.z, -v.y);
-    case FaceFront: return V3D::Vector3(-v.x, v.y, -v.z);
-    default: return V3D::Vector3(1.0f, 0.0f, 0.0f);
-    }
-}
-
 float inset(float x) { return x < 0.0f ? -std::max(-x - 1.0f, 0.0f) : std::max(x - 1.0f, 0.0f); }
 
 }  // namespace
@@ -109,7 +96,7 @@ V3D::CoordinateFrame Feature::getLocalFrame() const {
     if (!part || faceId < FaceRight || faceId > FaceFront)
         return V3D::CoordinateFrame();
     const V3D::Vector3 h = part->getSize() * 0.5f;
-    V3D::Vector3 f = unrotate(h, faceId);
+    V3D::Vector3 f = normalIdUnrotate(h, faceId);
     float x = f.x;
     float y = f.y;
     if (leftRight == LeftRight::Left)
@@ -129,7 +116,7 @@ V3D::CoordinateFrame Feature::getLocalFrame() const {
     }
     const V3D::Vector3 offset = normalIdRotate(V3D::Vector3(x, y, 0.0f), faceId);
     const V3D::Vector3 faceCentre = normalIdToVector3(faceId) * h;
-    const NormalId facing = facesOutward() ? faceId : static_cast<NormalId>((faceId + 3) % 6);
+    const NormalId facing = facesOutward() ? faceId : normalIdOpposite(faceId);
     return V3D::CoordinateFrame(normalIdToMatrix3(facing), faceCentre + offset);
 }
 

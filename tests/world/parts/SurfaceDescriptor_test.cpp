@@ -97,3 +97,26 @@ TEST(SurfaceDescriptor, IsNeitherReadNorSetNorSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Surface, FaceDescriptorsAndTheUprightRule) {
+    for (int face : {0, 1, 2, 3, 4, 5, 6, -1}) {
+        const char* prefixes[] = {"Right", "Top", "Back", "Left", "Bottom", "Front"};
+        const std::string prefix = face >= 0 && face < 6 ? prefixes[face] : "Top";
+        EXPECT_EQ(prefix + "Surface", Surface::surfaceTypeDescriptor(face)->name.toString()) << face;
+        EXPECT_EQ(prefix + "SurfaceInput", Surface::surfaceInputDescriptor(face)->name.toString()) << face;
+        EXPECT_EQ(prefix + "ParamA", Surface::paramADescriptor(face)->name.toString()) << face;
+        EXPECT_EQ(prefix + "ParamB", Surface::paramBDescriptor(face)->name.toString()) << face;
+        EXPECT_TRUE(Surface::isSurfaceTypeDescriptor(Surface::surfaceTypeDescriptor(face))) << face;
+        EXPECT_FALSE(Surface::isSurfaceTypeDescriptor(Surface::paramADescriptor(face))) << face;
+    }
+    auto part = make<PartInstance>();
+    EXPECT_TRUE(Surface::hasInletBottomAndSmoothSides(part.get()));
+    part->getSurface(FaceTop).setSurfaceType(WELD);
+    EXPECT_TRUE(Surface::hasInletBottomAndSmoothSides(part.get()));
+    part->getSurface(FaceLeft).setSurfaceType(GLUE);
+    EXPECT_FALSE(Surface::hasInletBottomAndSmoothSides(part.get()));
+}
+
+}  // namespace
