@@ -3,6 +3,7 @@
 #include "physics/joints/GlueJoint.h"
 #include "physics/joints/JointBuilder.h"
 #include "physics/joints/MotorJoint.h"
+#include "physics/joints/PointToPointBreakConnector.h"
 #include "physics/joints/RotateConnector.h"
 #include "physics/joints/RotatePJoint.h"
 #include "physics/joints/RotateVJoint.h"
@@ -82,6 +83,32 @@ TEST(RotateJoint, InTheKernelHoldsItsConnectorsAndReleasesThem) {
         EXPECT_EQ(before - row.connectors, kernel->getNumConnectors()) << row.kind;
         a.s.joints.clear();
     }
+}
+
+TEST(MultiJoint, AFifthConnectorIsRefused) {
+    Axle a(HINGE);
+    ASSERT_TRUE(a.joint);
+    a.s.step();
+    auto* hinge = static_cast<RotateJoint*>(a.joint);
+    ASSERT_EQ(IStage::KERNEL_STAGE, hinge->getStageType());
+    Kernel* kernel = a.s.world.getKernel();
+    Body* b0 = a.base->getBody();
+    Body* b1 = a.wheel->getBody();
+    auto add = [&](float y) {
+        Point* p = kernel->newPoint(b0, V3D::Vector3(1, y, 0));
+        Point* q = kernel->newPoint(b1, V3D::Vector3(1, y, 0));
+        return hinge->addConnector(p, q, new PointToPointBreakConnector(p, q, 1.0f, 1.0f));
+    };
+    EXPECT_TRUE(add(10.5f));
+    EXPECT_TRUE(add(9.5f));
+    const int connectors = kernel->getNumConnectors();
+    const int points = kernel->getNumPoints();
+    EXPECT_FALSE(add(10.2f));
+    EXPECT_EQ(4, hinge->getCount());
+    EXPECT_EQ(connectors, kernel->getNumConnectors());
+    EXPECT_EQ(points, kernel->getNumPoints());
+    a.s.world.removeJoint(hinge);
+    EXPECT_EQ(0, hinge->getCount());
 }
 
 TEST(RotateJoint, AHingeTurnsFreelyAboutItsAxis) {
