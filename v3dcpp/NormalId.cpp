@@ -37,4 +37,20 @@ NormalId vector3ToNormalId(const V3D::Vector3& v) {
     return FaceNone;
 }
 
+NormalId normalIdOpposite(NormalId face) { return static_cast<NormalId>((static_cast<int>(face) + 3) % 6); }
+
+NormalId normalIdOfZAxis(const V3D::Matrix3& rotation) { return vector3ToNormalId(rotation.getColumn(2)); }
+
+V3D::Vector3 normalIdUnrotate(const V3D::Vector3& v, NormalId face) {
+    switch (face) {
+    case FaceRight: return V3D::Vector3(-v.z, v.y, v.x);
+    case FaceTop: return V3D::Vector3(-v.x, v.z, v.y);
+    case FaceBack: return v;
+    case FaceLeft: return V3D::Vector3(v.z, v.y, -v.x);
+    case FaceBottom: return V3D::Vector3(v.x, v.z, -v.y);
+    case FaceFront: return V3D::Vector3(-v.x, v.y, -v.z);
+    default: return V3D::Vector3(1.0f, 0.0f, 0.0f);
+    }
+}
+
 }  // namespace VNT

@@ -1,6 +1,19 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/joints/Feature.h"
+#include "world/joints/Glue.h"
+#include "world/joints/Hole.h"
+#include "world/joints/JointInstance.h"
+#include "world/joints/JointsService.h"
+#include "world/joints/Motor.h"
+#include "world/joints/MotorFeature.h"
+#include "world/joints/Rotate.h"
+#include "world/joints/RotateP.h"
+#include "world/joints/RotateV.h"
+#include "world/joints/Snap.h"
+#include "world/joints/VelocityMotor.h"
+#include "world/joints/Weld.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
@@ -15,6 +28,7 @@
 #include "world/parts/PVInstance.h"
 #include "world/parts/SpecialShape.h"
 #include "world/parts/Surface.h"
+#include "world/parts/SurfaceDescriptor.h"
 #include "world/parts/Texture.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
@@ -42,10 +56,24 @@ void registerWorld() {
         PartInstance::registerClass();
         SpecialShape::registerClass();
         Surface::registerPartProperties();
+        SurfaceDescriptor::registerPartProperties();
         Texture::registerClass();
         PhysicsService::registerClass();
         Team::registerClass();
         Teams::registerClass();
+        JointInstance::registerClass();
+        Snap::registerClass();
+        Weld::registerClass();
+        Glue::registerClass();
+        Rotate::registerClass();
+        RotateP::registerClass();
+        RotateV::registerClass();
+        Motor::registerClass();
+        JointsService::registerClass();
+        Feature::registerClass();
+        MotorFeature::registerClass();
+        Hole::registerClass();
+        VelocityMotor::registerClass();
     });
 }
 

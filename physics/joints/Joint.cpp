@@ -1,5 +1,6 @@
 #include "physics/joints/Joint.h"
 
+#include "physics/Primitive.h"
 #include "physics/stages/IStage.h"
 #include "physics/World.h"
 #include "V3D/Math.h"
@@ -25,6 +26,11 @@ V3D::CoordinateFrame Joint::childFrameInParent(const Primitive* parent, const Pr
     const V3D::CoordinateFrame& cp = parent == primitive0 ? c0 : c1;
     const V3D::CoordinateFrame& cc = child == primitive0 ? c0 : c1;
     return cp * cc.inverse();
+}
+
+V3D::CoordinateFrame Joint::worldFrame(int i) const {
+    Primitive* p = i == 0 ? primitive0 : primitive1;
+    return p->getCoordinateFrame() * (i == 0 ? c0 : c1);
 }
 
 World* Joint::findWorld() const {

@@ -7,6 +7,7 @@
 
 namespace VNT {
 
+class IJointOwner;
 class Link;
 class World;
 
@@ -36,6 +37,11 @@ public:
     virtual JointType getJointType() const { return NO_JOINT; }
     virtual bool isBreakable() const { return false; }
     virtual bool isBroken() const { return false; }
+    virtual bool reservedQuery(int, int) const { return false; }
+    // Whether the joint frames meet in the world as the joint requires.
+    virtual bool isAligned() { return true; }
+    // The world frame p must have for the joint to hold, given other's.
+    virtual V3D::CoordinateFrame alignedFrame(Primitive* p, Primitive* other) { return V3D::CoordinateFrame(); }
     virtual bool isAssemblyStepped() const { return false; }
     virtual bool isUiStepped() const { return false; }
     virtual void assemblyStep() {}
@@ -57,9 +63,18 @@ public:
     // The child's frame relative to the parent implied by the joint.
     V3D::CoordinateFrame childFrameInParent(const Primitive* parent, const Primitive* child) const;
 
+    // The joint instance that owns the joint, or null.
+    IJointOwner* getOwner() const { return owner; }
+    void setOwner(IJointOwner* o) { owner = o; }
+
     bool inSpanningTree = false;
 
+protected:
+    // Both primitives' world frames times their joint frames.
+    V3D::CoordinateFrame worldFrame(int i) const;
+
 private:
+    IJointOwner* owner = nullptr;
     V3D::CoordinateFrame c0;
     V3D::CoordinateFrame c1;
 };

@@ -1,4 +1,5 @@
 #include "V3D/NormalId.h"
+#include "V3D/Math.h"
 
 #include "v3dcpp/MathExpect.h"
 
@@ -10,7 +11,7 @@
 namespace {
 
 using V3D::Vector3;
-using VNT::NormalId;
+using namespace VNT;
 using mathtest::str;
 
 TEST(NormalId, UnitVectorOfEachFace) {
@@ -53,3 +54,23 @@ TEST(NormalId, FaceOfAVectorComparesExactlyInOrder) {
 }
 
 }  // namespace
+
+TEST(NormalId, OppositeFacesAndTheZAxisFace) {
+    const NormalId expected[6] = {FaceLeft, FaceBottom, FaceFront, FaceRight, FaceTop, FaceBack};
+    for (int f = 0; f < 6; ++f) {
+        const NormalId face = static_cast<NormalId>(f);
+        EXPECT_EQ(expected[f], normalIdOpposite(face)) << f;
+        EXPECT_EQ(face, normalIdOfZAxis(normalIdToMatrix3(face))) << f;
+    }
+}
+
+TEST(NormalId, UnrotateUndoesRotate) {
+    const V3D::Vector3 v(0.3f, -1.5f, 2.0f);
+    for (int f = 0; f < 6; ++f) {
+        const NormalId face = static_cast<NormalId>(f);
+        EXPECT_EQ(v, normalIdUnrotate(normalIdRotate(v, face), face)) << f;
+        EXPECT_EQ(normalIdToVector3(face), normalIdRotate(V3D::Vector3(0, 0, 1), face)) << f;
+    }
+    EXPECT_EQ(V3D::Vector3(1, 0, 0), normalIdUnrotate(v, static_cast<NormalId>(9)));
+    EXPECT_EQ(V3D::Vector3(1, 0, 0), normalIdRotate(v, static_cast<NormalId>(9)));
+}

@@ -169,6 +169,24 @@ TEST(WorldMembers, Model) {
     EXPECT_EQ("(location: Vector3) -> void", functionSignature(model, "move"));
 }
 
+TEST(WorldMembers, Joints) {
+    registerWorld();
+    const ClassDescriptor* joint = classNamed("JointInstance");
+    ASSERT_TRUE(joint);
+    expectProperties(*joint, {{"Part0", "Object", "Data", 5},
+                              {"Part1", "Object", "Data", 5},
+                              {"C1", "CoordinateFrame", "Data", 5},
+                              {"C0", "CoordinateFrame", "Data", 5}});
+    for (const char* name : {"Snap", "Weld", "Glue", "Rotate", "RotateP", "RotateV", "Motor"}) {
+        const ClassDescriptor* cls = classNamed(name);
+        ASSERT_TRUE(cls) << name;
+        EXPECT_EQ(joint, cls->getBase()) << name;
+    }
+    expectProperties(*classNamed("Motor"), {{"MaxVelocity", "float", "Data", 5},
+                                            {"DesiredAngle", "float", "Data", 5},
+                                            {"CurrentAngle", "float", "Data", 5}});
+}
+
 TEST(WorldMembers, Part) {
     const ClassDescriptor& part = PartInstance::classDescriptor();
     std::vector<PropertyRow> rows = {
@@ -199,6 +217,8 @@ TEST(WorldMembers, Part) {
         rows.push_back({std::string(face) + "SurfaceInput", "InputType", "Surface Inputs", 5});
         rows.push_back({std::string(face) + "ParamA", "float", "Surface Inputs", 5});
         rows.push_back({std::string(face) + "ParamB", "float", "Surface Inputs", 5});
+        // The face elements of older files: read only from files.
+        rows.push_back({face, "Surface", "Data", 0});
     }
     expectProperties(part, rows);
     expectFunctions(part, {{"BreakJoints", 0}, {"MakeJoints", 0}, {"GetMass", 0}});

@@ -1,5 +1,7 @@
 #include "world/model/RootInstance.h"
 
+#include "physics/joints/JointBuilder.h"
+
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "physics/World.h"
@@ -59,7 +61,9 @@ bool readReflected(Instance* instance, const char* name, T& value) {
 
 void RootInstance::registerClass() { classDescriptor(); }
 
-RootInstance::RootInstance() : viewRect(0.0f, 0.0f, 800.0f, 600.0f), world(std::make_unique<World>()) {}
+RootInstance::RootInstance() : viewRect(0.0f, 0.0f, 800.0f, 600.0f), world(std::make_unique<World>()) {
+    world->setJointMaker(&makeJoint);
+}
 
 RootInstance::~RootInstance() {
     movingParts.clear();

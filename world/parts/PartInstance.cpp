@@ -199,6 +199,7 @@ PartInstance::~PartInstance() {
     setManager(nullptr);
     if (World* w = primitive.getWorld())
         w->removePrimitive(&primitive);
+    Notifier<PartInstance, PartDestroying>::notify(PartDestroying{this});
 }
 
 PartInstance* PartInstance::fromPrimitive(Primitive* p) {
@@ -603,13 +604,15 @@ void PartInstance::fireTouched(PartInstance* other) { eventTouched->raise(this, 
 
 void PartInstance::fireOutfitChanged() { eventOutfitChanged->raise(this); }
 
+// Hinge and Motor faces make rotate joints of kinds 1 and 3, SteppingMotor
+// faces kind 2 (the joint kinds of Joint::JointType).
 bool PartInstance::isHingeOrMotorJoint(const Joint* joint) {
     const Joint::JointType type = joint->getJointType();
-    return (type == Joint::WELD_JOINT || type == Joint::SNAP_JOINT) && !joint->isBroken();
+    return (type == Joint::ROTATE_JOINT || type == Joint::ROTATE_V_JOINT) && !joint->isBroken();
 }
 
 bool PartInstance::isSteppingMotorJoint(const Joint* joint) {
-    return joint->getJointType() == Joint::MOTOR_JOINT && !joint->isBroken();
+    return joint->getJointType() == Joint::ROTATE_P_JOINT && !joint->isBroken();
 }
 
 bool PartInstance::hasMotorJointsTopAndBottom() const {
@@ -620,7 +623,7 @@ bool PartInstance::hasMotorJointsTopAndBottom() const {
         if (!joint)
             continue;
         const Joint::JointType type = joint->getJointType();
-        if (type != Joint::WELD_JOINT && type != Joint::SNAP_JOINT && type != Joint::MOTOR_JOINT)
+        if (type != Joint::ROTATE_JOINT && type != Joint::ROTATE_P_JOINT && type != Joint::ROTATE_V_JOINT)
             continue;
         // The joint's frame on this part points its Z axis out of the face
         // it sits on; the other part's frame points into it.

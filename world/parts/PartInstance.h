@@ -36,8 +36,16 @@ struct CanAggregateChanged {
     bool canAggregate;
 };
 
+// The part is being destroyed, out of every world: whatever still holds its
+// primitive lets go of it now.
+class PartInstance;
+struct PartDestroying {
+    PartInstance* part;
+};
+
 class PartInstance : public DescribedCreatable<PartInstance, PVInstance, sPart>,
                      public Notifier<PartInstance, CanAggregateChanged>,
+                     public Notifier<PartInstance, PartDestroying>,
                      public IMoving,
                      public IRenderable,
                      public ICameraSubject {
@@ -55,6 +63,8 @@ public:
     using Instance::removeListener;
     using Notifier<PartInstance, CanAggregateChanged>::addListener;
     using Notifier<PartInstance, CanAggregateChanged>::removeListener;
+    using Notifier<PartInstance, PartDestroying>::addListener;
+    using Notifier<PartInstance, PartDestroying>::removeListener;
 
     // The part that owns a primitive; null for null or a primitive of
     // something else.
@@ -153,7 +163,7 @@ public:
 
     static bool isHingeOrMotorJoint(const Joint* joint);
     static bool isSteppingMotorJoint(const Joint* joint);
-    // Whether a hinge or motor joint (kinds 6, 7 and 8) sits on the Top face
+    // Whether a hinge or motor joint (the rotate kinds 1, 2 and 3) sits on the Top face
     // and another on the Bottom face.
     bool hasMotorJointsTopAndBottom() const;
 

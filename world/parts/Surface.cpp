@@ -58,6 +58,44 @@ void Surface::registerPartProperties() {
     declareFace<FaceBack>("BackSurface", "BackSurfaceInput", "BackParamA", "BackParamB");
 }
 
+namespace {
+
+int faceOrTop(int face) { return face == 0 || (face >= 2 && face <= 5) ? face : FaceTop; }
+
+}  // namespace
+
+const Reflection::PropertyDescriptor* Surface::surfaceTypeDescriptor(int face) {
+    return faceProperties[faceOrTop(face)].type;
+}
+
+const Reflection::PropertyDescriptor* Surface::surfaceInputDescriptor(int face) {
+    return faceProperties[faceOrTop(face)].input;
+}
+
+const Reflection::PropertyDescriptor* Surface::paramADescriptor(int face) {
+    return faceProperties[faceOrTop(face)].paramA;
+}
+
+const Reflection::PropertyDescriptor* Surface::paramBDescriptor(int face) {
+    return faceProperties[faceOrTop(face)].paramB;
+}
+
+bool Surface::isSurfaceTypeDescriptor(const Reflection::PropertyDescriptor* descriptor) {
+    for (const FaceProperties& p : faceProperties)
+        if (descriptor && p.type == descriptor)
+            return true;
+    return false;
+}
+
+bool Surface::hasInletBottomAndSmoothSides(const PartInstance* part) {
+    if (part->getSurfaceType(FaceBottom) != INLET)
+        return false;
+    for (NormalId side : {FaceFront, FaceBack, FaceLeft, FaceRight})
+        if (part->getSurfaceType(side) != SMOOTH)
+            return false;
+    return true;
+}
+
 SurfaceType Surface::getSurfaceType() const { return part->getSurfaceType(face); }
 
 void Surface::setSurfaceType(SurfaceType type) {

@@ -9,6 +9,9 @@
 namespace VNT {
 
 class PartInstance;
+namespace Reflection {
+class PropertyDescriptor;
+}
 
 class Surface {
 public:
@@ -17,6 +20,17 @@ public:
     // Declares the reflected properties of the six faces on the part class;
     // called by the world's registration.
     static void registerPartProperties();
+
+    // The reflected properties of a face ("TopSurface", "TopSurfaceInput",
+    // "TopParamA", "TopParamB" for Top); a value that is no face gives Top's.
+    static const Reflection::PropertyDescriptor* surfaceTypeDescriptor(int face);
+    static const Reflection::PropertyDescriptor* surfaceInputDescriptor(int face);
+    static const Reflection::PropertyDescriptor* paramADescriptor(int face);
+    static const Reflection::PropertyDescriptor* paramBDescriptor(int face);
+    // One of the six surface-type properties (a change needs a new mesh).
+    static bool isSurfaceTypeDescriptor(const Reflection::PropertyDescriptor* descriptor);
+    // Bottom is Inlet and the four sides are Smooth; Top is not examined.
+    static bool hasInletBottomAndSmoothSides(const PartInstance* part);
 
     PartInstance* getPart() const { return part; }
     NormalId getFace() const { return face; }

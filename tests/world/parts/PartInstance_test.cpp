@@ -467,14 +467,14 @@ TEST(PartInstance, MotorJointsOnTopAndBottom) {
         JointRow a, b;
         bool expected;
     } rows[] = {
-        {"weld top, snap bottom", {Joint::WELD_JOINT, true, up}, {Joint::SNAP_JOINT, true, down}, true},
-        {"motor top, motor bottom", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, true},
-        {"glue is no motor", {Joint::GLUE_JOINT, true, up}, {Joint::MOTOR_JOINT, true, down}, false},
-        {"both on top", {Joint::MOTOR_JOINT, true, up}, {Joint::MOTOR_JOINT, true, up}, false},
-        {"a side face", {Joint::MOTOR_JOINT, true, right}, {Joint::MOTOR_JOINT, true, down}, false},
+        {"hinge top, motor bottom", {Joint::ROTATE_JOINT, true, up}, {Joint::ROTATE_V_JOINT, true, down}, true},
+        {"stepping motors top and bottom", {Joint::ROTATE_P_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, down}, true},
+        {"glue is no hinge or motor", {Joint::GLUE_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, down}, false},
+        {"both on top", {Joint::ROTATE_P_JOINT, true, up}, {Joint::ROTATE_P_JOINT, true, up}, false},
+        {"a side face", {Joint::ROTATE_P_JOINT, true, right}, {Joint::ROTATE_P_JOINT, true, down}, false},
         // As the second part, the face is the opposite of the second frame's Z.
-        {"second part, into its top", {Joint::SNAP_JOINT, false, down}, {Joint::SNAP_JOINT, true, down}, true},
-        {"second part, into its bottom", {Joint::SNAP_JOINT, false, up}, {Joint::SNAP_JOINT, true, down}, false},
+        {"second part, into its top", {Joint::ROTATE_V_JOINT, false, down}, {Joint::ROTATE_V_JOINT, true, down}, true},
+        {"second part, into its bottom", {Joint::ROTATE_V_JOINT, false, up}, {Joint::ROTATE_V_JOINT, true, down}, false},
     };
     for (const auto& row : rows) {
         OpenDataModel game;

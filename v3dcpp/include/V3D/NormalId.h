@@ -1,6 +1,7 @@
 // Faces of a box and the six signed axis directions.
 #pragma once
 
+#include "V3D/Matrix3.h"
 #include "V3D/Vector3.h"
 
 #include <cstdint>
@@ -25,5 +26,13 @@ const V3D::Vector3& normalIdToVector3(NormalId face);
 // y == 1, z == 1, x == -1, y == -1, z == -1 (only the tested component is
 // looked at); FaceNone when none does.
 NormalId vector3ToNormalId(const V3D::Vector3& v);
+
+// (face + 3) mod 6.
+NormalId normalIdOpposite(NormalId face);
+// The face that column 2 (the Z axis) of the rotation names exactly.
+NormalId normalIdOfZAxis(const V3D::Matrix3& rotation);
+// The inverse of normalIdRotate (which takes +Z onto the face's normal);
+// (1, 0, 0) for a value that is no face.
+V3D::Vector3 normalIdUnrotate(const V3D::Vector3& v, NormalId face);
 
 }  // namespace VNT

@@ -1,0 +1,101 @@
+#include "world/joints/JointInstance.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
+#include "world/joints/Motor.h"
+#include "world/joints/Weld.h"
+#include "world/WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+std::shared_ptr<Instance> roundTrip(const std::shared_ptr<Instance>& instance) {
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    root->addChild(instance->writeXml());
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    writer.serialize(*root);
+    std::istringstream in(out.str());
+    std::unique_ptr<XmlElement> parsed = TextXmlParser(in.rdbuf()).parse();
+    Instances instances;
+    SerializerV2::loadInstances(*parsed, instances);
+    return instances.size() == 1 ? instances[0] : nullptr;
+}
+
+std::shared_ptr<Instance> childNamed(Instance* parent, const std::string& name) {
+    if (parent->getChildren())
+        for (const auto& c : *parent->getChildren())
+            if (c->getName() == name)
+                return c;
+    return nullptr;
+}
+
+TEST(JointInstance, JointsAreSavedAndLoadedWithTheirPlace) {
+    auto model = make<ModelInstance>();
+    auto a = partAt(V3D::Vector3(0, 10, 0), model.get());
+    a->setName("A");
+    auto b = partAt(V3D::Vector3(0, 11.2f, 0.05f), model.get());
+    b->setName("B");
+    auto weld = make<Weld>();
+    weld->setPart0(a.get());
+    weld->setPart1(b.get());
+    const V3D::CoordinateFrame c0(V3D::Vector3(0, 0.6f, 0.05f));
+    weld->setC0(c0);
+    weld->setParent(a.get());
+    auto motor = make<Motor>();
+    motor->setPart0(b.get());
+    motor->setPart1(a.get());
+    motor->setMaxVelocity(0.25f);
+    motor->setDesiredAngle(2.0f);
+    motor->setParent(b.get());
+
+    auto copy = std::dynamic_pointer_cast<ModelInstance>(roundTrip(model));
+    ASSERT_TRUE(copy);
+    auto a2 = std::dynamic_pointer_cast<PartInstance>(childNamed(copy.get(), "A"));
+    auto b2 = std::dynamic_pointer_cast<PartInstance>(childNamed(copy.get(), "B"));
+    ASSERT_TRUE(a2 && b2);
+    auto weld2 = std::dynamic_pointer_cast<Weld>(childNamed(a2.get(), "Weld"));
+    ASSERT_TRUE(weld2);
+    EXPECT_EQ(a2.get(), weld2->getPart0());
+    EXPECT_EQ(b2.get(), weld2->getPart1());
+    EXPECT_EQ(c0, weld2->getC0());
+    EXPECT_EQ(Joint::WELD_JOINT, weld2->getJoint()->getJointType());
+    auto motor2 = std::dynamic_pointer_cast<Motor>(childNamed(b2.get(), "Motor"));
+    ASSERT_TRUE(motor2);
+    EXPECT_EQ(b2.get(), motor2->getPart0());
+    EXPECT_EQ(a2.get(), motor2->getPart1());
+    EXPECT_FLOAT_EQ(0.25f, motor2->getMaxVelocity());
+    EXPECT_FLOAT_EQ(2.0f, motor2->getDesiredAngle());
+
+    // In a workspace the loaded weld holds the parts together.
+    OpenDataModel dm;
+    copy->setParent(dm.workspace());
+    EXPECT_EQ(dm.workspace()->getWorld(), weld2->getJoint()->findWorld());
+    EXPECT_EQ(a2->getPrimitive(), weld2->getJoint()->getPrimitive(0));
+}
+
+TEST(JointInstance, SettingAPartAgainStillAnnouncesIt) {
+    struct Log : Listener<Instance, PropertyChanged> {
+        int count = 0;
+        void onEvent(Instance*, const PropertyChanged& e) override { count += e.descriptor->name.toString() == "Part0"; }
+    } log;
+    auto weld = make<Weld>();
+    auto part = make<PartInstance>();
+    weld->addListener(&log);
+    weld->setPart0(part.get());
+    weld->setPart0(part.get());
+    weld->removeListener(&log);
+    EXPECT_EQ(2, log.count);
+    EXPECT_EQ(part->getPrimitive(), weld->getJoint()->getPrimitive(0));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The bearing side of a velocity motor; its frame points into its part.
+#pragma once
+
+#include "core/DescribedCreatable.h"
+#include "world/joints/Feature.h"
+
+namespace VNT {
+
+extern const char sHole[];
+
+class Hole : public DescribedCreatable<Hole, Feature, sHole> {
+public:
+    static void registerClass();
+
+    Hole();
+    bool facesOutward() const override { return false; }
+};
+
+}  // namespace VNT

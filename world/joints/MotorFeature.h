@@ -1,0 +1,19 @@
+// The axle side of a velocity motor; its frame points out of its face.
+#pragma once
+
+#include "core/DescribedCreatable.h"
+#include "world/joints/Feature.h"
+
+namespace VNT {
+
+extern const char sMotorFeature[];
+
+class MotorFeature : public DescribedCreatable<MotorFeature, Feature, sMotorFeature> {
+public:
+    static void registerClass();
+
+    MotorFeature();
+    bool facesOutward() const override { return true; }
+};
+
+}  // namespace VNT
