@@ -1,0 +1,18 @@
+#include "network/registerNetwork.h"
+
+#include "network/NetworkSettings.h"
+#include "world/registerWorld.h"
+
+#include <mutex>
+
+namespace VNT {
+
+void registerNetwork() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerWorld();
+        NetworkSettings::registerClass();
+    });
+}
+
+}  // namespace VNT
