@@ -1,6 +1,7 @@
 #include "network/registerNetwork.h"
 
 #include "network/NetworkSettings.h"
+#include "network/Replicator.h"
 #include "world/registerWorld.h"
 
 #include <mutex>
@@ -12,6 +13,7 @@ void registerNetwork() {
     std::call_once(once, [] {
         registerWorld();
         NetworkSettings::registerClass();
+        Network::Replicator::registerClass();
     });
 }
 
