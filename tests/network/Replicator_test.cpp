@@ -321,3 +321,26 @@ TEST_F(ReplicatorPair, HostileDataPacketsEndTheConnectionCleanly) {
     }
     EXPECT_TRUE(receiving->getRemoveFlag());
 }
+
+TEST_F(ReplicatorPair, MutatedDataPacketsNeverCrash) {
+    auto part = newPart("Brick", server->getWorkspace());
+    newPart("Child", part.get());
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    ASSERT_FALSE(serverTransport.sent.empty());
+    releaseIds(server.get());
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = serverTransport.sent[std::size_t(round) % serverTransport.sent.size()];
+        const int flips = 1 + int(next() >> 16) % 4;
+        for (int i = 0; i < flips; ++i)
+            bytes[1 + (next() >> 8) % (bytes.size() - 1)] ^= std::uint8_t(1u << ((next() >> 20) % 8));
+        if (next() % 5 == 0)
+            bytes.resize(1 + (next() >> 8) % bytes.size());
+        deliver(serving.get(), receiving.get(), bytes);
+    }
+    claimIds(server.get());
+}
