@@ -103,9 +103,7 @@ void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceP
     releaseAll();
     Instance* provider = dynamic_cast<Instance*>(newProvider);
     if (!provider) {
-        if (transport)
-            transport->DetachPlugin(this);
-        transport = nullptr;
+        forgetTransport();
         return;
     }
     auto service = [&](const char* name, bool create) -> Instance* {
@@ -461,6 +459,20 @@ void Replicator::writeDictionaries(BitStream& stream) const {
     stream.Write(std::uint8_t(ID_DICTIONARIES));
     classDictionary.writeEntries(stream);
     propertyDictionary.writeEntries(stream);
+}
+
+void Replicator::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    if (event.instance == this && event.oldParent && !event.newParent) {
+        releaseAll();
+        forgetTransport();
+    }
+}
+
+void Replicator::forgetTransport() {
+    if (transport)
+        transport->DetachPlugin(this);
+    transport = nullptr;
 }
 
 void Replicator::closeConnection() {

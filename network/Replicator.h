@@ -86,6 +86,8 @@ public:
     void writeDictionaries(BitStream& stream) const;
     // Ends the connection and leaves the tree.
     void closeConnection();
+    // Detaches from the transport peer, which is going away.
+    void forgetTransport();
 
     // Receiving: the transport's plug-in hook and the readers of ID_DATA.
     int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
@@ -101,6 +103,9 @@ public:
 
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
     bool askSetParent(const Instance* parent) const override { return true; }
+    // Leaving its parent (the peer) ends the replicator's use of the
+    // transport peer, even outside any service provider.
+    void onAncestorChanged(const AncestorChanged& event) override;
     std::unique_ptr<XmlElement> writeXml() override;
 
     // Tree listeners.

@@ -1,6 +1,7 @@
 #include "network/registerNetwork.h"
 
 #include "network/NetworkSettings.h"
+#include "network/Peer.h"
 #include "network/Replicator.h"
 #include "world/registerWorld.h"
 
@@ -13,6 +14,7 @@ void registerNetwork() {
     std::call_once(once, [] {
         registerWorld();
         NetworkSettings::registerClass();
+        Network::Peer::registerClass();
         Network::Replicator::registerClass();
     });
 }
