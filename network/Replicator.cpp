@@ -99,6 +99,11 @@ bool Replicator::isPlayerOwned(Instance* instance) const {
 
 // ---- the replicated tree
 
+Instance* Replicator::lightingGlobal() const {
+    static const Name& lighting = nameOf("Lighting");
+    return !globals.empty() && &globals.front()->getClassName() == &lighting ? globals.front().get() : nullptr;
+}
+
 void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     releaseAll();
     Instance* provider = dynamic_cast<Instance*>(newProvider);
@@ -451,8 +456,8 @@ void Replicator::writeGlobals(BitStream& stream) {
     WireFormat::writeString(stream, Guid::processScope().toString());
     for (const auto& global : globals)
         serializeId(stream, global.get());
-    if (!globals.empty())
-        writeProperties(stream, globals.front().get());
+    if (Instance* lighting = lightingGlobal())
+        writeProperties(stream, lighting);
 }
 
 void Replicator::writeDictionaries(BitStream& stream) const {
@@ -550,8 +555,8 @@ void Replicator::readGlobals(BitStream& stream) {
         global->assignGuid(id);
         resolvePendingReferences(id, global.get());
     }
-    if (!globals.empty())
-        readProperties(stream, globals.front().get(), globals.front()->getDescriptor());
+    if (Instance* lighting = lightingGlobal())
+        readProperties(stream, lighting, lighting->getDescriptor());
     globalsReceived = true;
 }
 

@@ -133,6 +133,9 @@ protected:
     Instance* defaultObject(const Name& className);
 
     void readGlobals(BitStream& stream);
+    // The first global when it is the Lighting (whose properties travel in
+    // ID_SET_GLOBALS), else null.
+    Instance* lightingGlobal() const;
     void readNewInstance(BitStream& stream);
     void readChangeProperty(BitStream& stream);
     void readDeleteInstance(BitStream& stream);
