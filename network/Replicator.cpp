@@ -12,7 +12,9 @@
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
 #include "core/xml/XmlElement.h"
+#include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/parts/ModelInstance.h"
 
@@ -60,8 +62,17 @@ const Name& nameOf(const char* text) { return Name::declare(text); }
 
 }  // namespace
 
+namespace {
+const Reflection::SignalDesc<Replicator, void(std::string, bool)>* eventDisconnection = nullptr;
+}  // namespace
+
 void Replicator::registerClass() {
+    using namespace Reflection;
     classDescriptor();
+    eventDisconnection = &signal<Replicator, void(std::string, bool)>("Disconnection", {"peer", "lostConnection"});
+    function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {});
+    function<Replicator, std::shared_ptr<Instance>()>(
+        [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
 }
 
 Replicator::Replicator(PeerAddress remote, TransportPeerInterface* transport)
@@ -505,10 +516,12 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
         }
         case 18:  // disconnection notification
             StandardOut::singleton()->print(MessageType::Info, "Disconnect from %s", remoteText().c_str());
+            eventDisconnection->raise(this, remoteText(), false);
             removeFlag = true;
             return PassOn;
         case 19:  // connection lost
             StandardOut::singleton()->print(MessageType::Warning, "Lost connection to %s\n", remoteText().c_str());
+            eventDisconnection->raise(this, remoteText(), true);
             removeFlag = true;
             return PassOn;
         case ID_SET_GLOBALS:

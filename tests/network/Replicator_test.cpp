@@ -8,6 +8,7 @@
 
 #include "core/Security.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
@@ -343,4 +344,23 @@ TEST_F(ReplicatorPair, MutatedDataPacketsNeverCrash) {
         deliver(serving.get(), receiving.get(), bytes);
     }
     claimIds(server.get());
+}
+
+TEST_F(ReplicatorPair, DisconnectionFiresAndAsksForRemoval) {
+    typedef Reflection::TSignalDesc<std::string, bool> DisconnectionSignal;
+    const auto* signal = static_cast<const DisconnectionSignal*>(
+        *Replicator::classDescriptor().signals.findDescriptor("Disconnection"));
+    std::vector<std::pair<std::string, bool>> heard;
+    Reflection::Connection connection =
+        signal->connect(receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
+    const std::pair<std::uint8_t, bool> cases[] = {{18, false}, {19, true}};
+    for (const auto& c : cases) {
+        // The client or server service still sees the packet.
+        EXPECT_EQ(deliver(serving.get(), receiving.get(), {c.first}), PluginInterface::PassOn);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), std::make_pair(std::string("127.0.0.1:1"), c.second));
+    }
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(receiving->getRemoveFlag());
+    connection.disconnect();
 }
