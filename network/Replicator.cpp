@@ -687,6 +687,10 @@ void Replicator::readDeleteInstance(BitStream& stream) {
     const Guid id = deserializeId(stream);
     bool found = false;
     std::shared_ptr<Instance> instance = findInstance(id, found);
+    // The global services stay: the peer only removes what lies below them.
+    if (instance && std::any_of(globals.begin(), globals.end(),
+                                [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
+        throw std::runtime_error("Replication: a global service can't be deleted");
     if (instance) {
         if (settings().printInstances)
             print(MessageType::Info, "Replication: ~%s:%s << %s", instance->getClassName().toString(), idText(id),

@@ -364,3 +364,19 @@ TEST_F(ReplicatorPair, DisconnectionFiresAndAsksForRemoval) {
     EXPECT_TRUE(receiving->getRemoveFlag());
     connection.disconnect();
 }
+
+TEST_F(ReplicatorPair, GlobalServicesCannotBeDeletedByThePeer) {
+    // A delete item naming the Workspace, as the serving end would write it.
+    claimIds(server.get());
+    BitStream s;
+    s.Write(std::uint8_t(78));
+    Network::WireFormat::writeBits(s, Replicator::DeleteInstance, 2);
+    struct Writer : Network::IdSerializer {};
+    auto writer = Instance::createInstance<Writer>();
+    writer->serializeId(s, server->getWorkspace());
+    releaseIds(server.get());
+    claimIds(client.get());
+    deliver(serving.get(), receiving.get(), std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength()));
+    EXPECT_EQ(client->getWorkspace()->getParent(), client.get());
+    EXPECT_TRUE(receiving->getRemoveFlag());
+}
