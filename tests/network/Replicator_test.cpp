@@ -11,6 +11,7 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 
 #include <gtest/gtest.h>
@@ -379,4 +380,23 @@ TEST_F(ReplicatorPair, GlobalServicesCannotBeDeletedByThePeer) {
     deliver(serving.get(), receiving.get(), std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength()));
     EXPECT_EQ(client->getWorkspace()->getParent(), client.get());
     EXPECT_TRUE(receiving->getRemoveFlag());
+}
+
+TEST_F(ReplicatorPair, ReBindingToAnotherClassAppliesNothingAndKeepsInStep) {
+    // The client already holds a part under the id the server's model takes.
+    auto local = newPart("LocalPart", clientWorkspace());
+    local->registerGuid();
+    const Guid id = local->getGuid();
+    auto model = Instance::createInstance<ModelInstance>();
+    model->setName("ServerModel");
+    model->assignGuid(id);
+    model->setParent(server->getWorkspace());
+    newPart("After", server->getWorkspace());
+    EXPECT_EQ(pump(serving.get(), serverTransport, receiving.get()), 1);
+    EXPECT_FALSE(receiving->getRemoveFlag());
+    EXPECT_EQ(local->getName(), "LocalPart");
+    EXPECT_EQ(local->getParent(), clientWorkspace());
+    EXPECT_FALSE(clientWorkspace()->findFirstChild("ServerModel", true));
+    // The item after it was read in step.
+    EXPECT_TRUE(clientWorkspace()->findFirstChild("After"));
 }
