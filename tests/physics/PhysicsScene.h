@@ -45,6 +45,9 @@ struct ThrottleMode {
 };
 
 struct Scene {
+    // Scenes step every kernel step: the default mode's wall-clock rule would
+    // let a busy machine change their results.
+    ThrottleMode fullSteps{World::Disabled};
     World world;
     std::vector<std::unique_ptr<Primitive>> parts;
     std::vector<std::unique_ptr<Joint>> joints;

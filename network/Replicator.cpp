@@ -1,0 +1,809 @@
+#include "network/Replicator.h"
+
+#include "network/NetworkSettings.h"
+#include "network/SharedStringDictionary.h"
+#include "network/WireFormat.h"
+#include "transport/BitStream.h"
+#include "transport/peer/TransportPeerInterface.h"
+#include "transport/plugins/Packet.h"
+
+#include "core/Security.h"
+#include "core/Service.h"
+#include "core/ServiceProvider.h"
+#include "core/StandardOut.h"
+#include "core/xml/XmlElement.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "world/interfaces/IPlayers.h"
+#include "world/parts/ModelInstance.h"
+
+#include "V3D/System.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace VNT {
+namespace Network {
+
+const char sNetworkReplicator[] = "NetworkReplicator";
+
+using Reflection::ClassDescriptor;
+using Reflection::EnumPropertyDescriptor;
+using Reflection::PropertyDescriptor;
+using Reflection::RefPropertyDescriptor;
+using Reflection::Type;
+using Reflection::TypedPropertyDescriptor;
+
+namespace {
+
+NetworkSettings& settings() { return *NetworkSettings::singleton(); }
+
+void print(MessageType type, const char* format, const std::string& a = std::string(),
+           const std::string& b = std::string(), const std::string& c = std::string(),
+           const std::string& d = std::string(), const std::string& e = std::string()) {
+    StandardOut::singleton()->print(type, format, a.c_str(), b.c_str(), c.c_str(), d.c_str(), e.c_str());
+}
+
+std::string idText(const Guid& id) { return id.toString(32); }
+
+std::string idText(Instance* instance) { return instance ? idText(instance->getGuid()) : std::string("NULL"); }
+
+template <class T>
+const TypedPropertyDescriptor<T>* typed(const PropertyDescriptor& property) {
+    return dynamic_cast<const TypedPropertyDescriptor<T>*>(&property);
+}
+
+bool isSizeProperty(const PropertyDescriptor& property) {
+    return property.getName().toString() == "size" && typed<V3D::Vector3>(property);
+}
+
+const Name& nameOf(const char* text) { return Name::declare(text); }
+
+}  // namespace
+
+namespace {
+const Reflection::SignalDesc<Replicator, void(std::string, bool)>* eventDisconnection = nullptr;
+}  // namespace
+
+void Replicator::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    eventDisconnection = &signal<Replicator, void(std::string, bool)>("Disconnection", {"peer", "lostConnection"});
+    function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {});
+    function<Replicator, std::shared_ptr<Instance>()>(
+        [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
+}
+
+Replicator::Replicator(PeerAddress remote, TransportPeerInterface* transport)
+    : lastSendTime(V3D::System::getLocalTime()), transport(transport), remote(remote) {
+    if (transport)
+        transport->AttachPlugin(this);
+    setName(remote.ToString(true));
+}
+
+Replicator::~Replicator() {
+    unregisterGuid();
+    releaseAll();
+    if (transport)
+        transport->DetachPlugin(this);
+}
+
+std::unique_ptr<XmlElement> Replicator::writeXml() { return nullptr; }
+
+Instance* Replicator::remotePlayer() const {
+    return globals.empty() ? nullptr : IPlayers::findLocalPlayer(globals.front().get());
+}
+
+bool Replicator::isReplicable(Instance* instance) const {
+    static const Name& camera = nameOf("Camera");
+    return &instance->getClassName() != &camera;
+}
+
+bool Replicator::isPlayerOwned(Instance* instance) const {
+    static const Name& players = nameOf("Players");
+    for (Instance* i = instance->getParent(); i; i = i->getParent())
+        if (&i->getClassName() == &players)
+            return true;
+    return !globals.empty() && IPlayers::findLocalCharacter(globals.front().get()) == instance;
+}
+
+// ---- the replicated tree
+
+Instance* Replicator::lightingGlobal() const {
+    static const Name& lighting = nameOf("Lighting");
+    return !globals.empty() && &globals.front()->getClassName() == &lighting ? globals.front().get() : nullptr;
+}
+
+void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
+    releaseAll();
+    Instance* provider = dynamic_cast<Instance*>(newProvider);
+    if (!provider) {
+        forgetTransport();
+        return;
+    }
+    auto service = [&](const char* name, bool create) -> Instance* {
+        if (std::shared_ptr<Instance> existing = newProvider->findServiceByName(nameOf(name)))
+            return existing.get();
+        return create ? ServiceProvider::findOrCreateService(provider, nameOf(name)) : nullptr;
+    };
+    addGlobal(service("Lighting", true), true);
+    addGlobal(service("StarterPack", true), false);
+    addGlobal(service("Workspace", false), false);
+    addGlobal(service("JointsService", true), false);
+    addGlobal(service("Players", true), false);
+    addGlobal(service("Teams", true), false);
+}
+
+void Replicator::releaseAll() {
+    std::vector<Record> list;
+    for (auto& entry : records)
+        list.push_back(entry.second);
+    std::sort(list.begin(), list.end(), [](const Record& a, const Record& b) { return a.order < b.order; });
+    records.clear();
+    for (Record& record : list) {
+        record.instance->Notifier<Instance, ChildAdded>::removeListener(this);
+        record.instance->Notifier<Instance, PropertyChanged>::removeListener(this);
+    }
+    for (Record& record : list)
+        if (record.removeOnDisconnect)
+            record.instance->setParent(nullptr);
+    queue.clear();
+    pendingNew.clear();
+    pendingDelete.clear();
+    globals.clear();
+}
+
+void Replicator::addGlobal(Instance* instance, bool listenToChanges) {
+    if (!instance)
+        return;
+    globals.push_back(shared_from(instance));
+    listenTo(instance, listenToChanges);
+    if (auto children = instance->getChildren())
+        for (const auto& child : *children)
+            replicateInstance(child);
+}
+
+void Replicator::listenTo(Instance* instance, bool listenToChanges) {
+    auto it = records.find(instance);
+    if (it == records.end()) {
+        Record record;
+        record.instance = shared_from(instance);
+        record.order = nextRecordOrder++;
+        record.listensToChanges = listenToChanges;
+        records.emplace(instance, record);
+        // Children present now are replicated by the caller; the listener
+        // is greeted with them and finds their records or queues them.
+        instance->Notifier<Instance, ChildAdded>::addListener(this);
+        if (listenToChanges)
+            instance->Notifier<Instance, PropertyChanged>::addListener(this);
+        return;
+    }
+    if (listenToChanges && !it->second.listensToChanges)
+        instance->Notifier<Instance, PropertyChanged>::addListener(this);
+    else if (!listenToChanges && it->second.listensToChanges)
+        instance->Notifier<Instance, PropertyChanged>::removeListener(this);
+    it->second.listensToChanges = listenToChanges;
+}
+
+bool Replicator::stopListening(Instance* instance) {
+    auto it = records.find(instance);
+    if (it == records.end())
+        return false;
+    if (auto children = instance->getChildren())
+        for (const auto& child : *children)
+            stopListening(child.get());
+    it = records.find(instance);
+    if (it == records.end())
+        return true;
+    Record record = it->second;
+    records.erase(it);
+    instance->Notifier<Instance, ChildAdded>::removeListener(this);
+    instance->Notifier<Instance, PropertyChanged>::removeListener(this);
+    if (record.removeOnDisconnect)
+        instance->setParent(nullptr);
+    return true;
+}
+
+void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
+    if (!instance || !isReplicable(instance.get()) || records.count(instance.get()))
+        return;
+    listenTo(instance.get(), true);
+    pendingNew.insert(instance.get());
+    queue.push_back(Item{NewInstance, instance, nullptr, 0});
+    if (auto children = instance->getChildren())
+        for (const auto& child : *children)
+            replicateInstance(child);
+}
+
+void Replicator::onEvent(Instance* source, const ChildAdded& event) { replicateInstance(event.child); }
+
+void Replicator::onEvent(Instance* source, const PropertyChanged& event) {
+    onPropertyChanged(source, event.descriptor);
+}
+
+void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor* property) {
+    if (!property || instance == removing)
+        return;
+    if (property == applyingProperty && instance == applyingInstance)
+        return;
+    if (property == Instance::parentDescriptor) {
+        onParentChanged(instance);
+        return;
+    }
+    // Its new-instance item carries every value as it is when written.
+    if (pendingNew.count(instance))
+        return;
+    if (!property->isStreaming())
+        return;
+    Item item{ChangeProperty, shared_from(instance), property, 0};
+    // Changes inside the remote player's character go first.
+    Instance* player = remotePlayer();
+    Instance* character = nullptr;
+    if (player) {
+        static const Name& characterName = nameOf("Character");
+        auto it = player->getDescriptor().properties.findDescriptor(characterName);
+        if (it != player->getDescriptor().properties.end())
+            if (auto* ref = dynamic_cast<const RefPropertyDescriptor*>(*it))
+                character = dynamic_cast<Instance*>(ref->getRefValue(player));
+    }
+    if (character && character->isAncestorOf(instance))
+        queue.push_front(item);
+    else
+        queue.push_back(item);
+}
+
+void Replicator::onParentChanged(Instance* instance) {
+    Instance* parent = instance->getParent();
+    if (parent && records.count(parent)) {
+        // A move inside the replicated tree; a still-unsent instance goes
+        // with its new-instance item, which writes the parent of that time.
+        if (!pendingNew.count(instance))
+            queue.push_back(Item{ChangeProperty, shared_from(instance), Instance::parentDescriptor, 0});
+        return;
+    }
+    stopListening(instance);
+    // Left the replicated tree: an instance whose new-instance item is still
+    // queued is cancelled (the other end never heard of it).
+    if (pendingNew.erase(instance))
+        return;
+    pendingDelete.insert(instance);
+    queue.push_back(Item{DeleteInstance, shared_from(instance), nullptr, 0});
+}
+
+// ---- sending
+
+void Replicator::update() {
+    if (!getParent() || !transport)
+        return;
+    const double now = V3D::System::getLocalTime();
+    if (!(1.0 / double(settings().sendRate) + lastSendTime < now))
+        return;
+    const PeerStatistics* stats = transport->GetStatistics(remote);
+    if (!stats)
+        return;
+    const int room =
+        settings().maxSendBuffer - int(stats->messagesWaiting[HighPriority] + stats->messagesWaiting[MediumPriority]);
+    if (room >= 1 && !stats->bandwidthExceeded) {
+        sendData();
+        lastSendTime = now;
+    }
+    if (settings().printPacketBuffer) {
+        const int v = int(stats->messagesWaiting[MediumPriority] + 2 * stats->messagesWaiting[HighPriority]);
+        if (v > settings().maxSendBuffer)
+            StandardOut::singleton()->print(MessageType::Warning, "SendBuffer = %d", v);
+        else if (v > 0)
+            StandardOut::singleton()->print(MessageType::Info, "SendBuffer = %d", v);
+    }
+}
+
+bool Replicator::sendData() {
+    if (!canSendData() || !transport)
+        return false;
+    const int budget = transport->GetMtu(remote) - settings().replicationMtuAdjust;
+    BitStream stream;
+    bool wrote = false;
+    while (!queue.empty()) {
+        if (stream.GetByteLength() >= budget)
+            break;
+        const Item item = queue.front();
+        queue.pop_front();
+        BitStream itemStream;
+        writeItem(itemStream, item);
+        if (itemStream.GetWriteOffset() == 0)
+            continue;
+        if (stream.GetWriteOffset() == 0)
+            stream.Write(std::uint8_t(ID_DATA));
+        itemStream.SetReadOffset(0);
+        stream.WriteFrom(itemStream, itemStream.GetWriteOffset());
+        wrote = true;
+    }
+    if (stream.GetWriteOffset() > 0) {
+        WireFormat::writeBits(stream, 0, 2);
+        stream.Write(std::uint32_t(EndItem));
+        transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
+    }
+    return wrote;
+}
+
+void Replicator::writeItem(BitStream& stream, const Item& item) {
+    Instance* instance = item.instance.get();
+    switch (item.type) {
+    case NewInstance: {
+        if (!pendingNew.erase(instance))
+            return;
+        WireFormat::writeBits(stream, NewInstance, 2);
+        serializeId(stream, instance);
+        classDictionary.writeIndex(stream, &instance->getDescriptor());
+        stream.Write(isPlayerOwned(instance));
+        writeProperties(stream, instance);
+        serializeId(stream, instance->getParent());
+        if (settings().printInstances)
+            print(MessageType::Info, "Replication: %s:%s >> %s", instance->getClassName().toString(),
+                  idText(instance), remoteText());
+        return;
+    }
+    case ChangeProperty:
+        if (!records.count(instance))
+            return;
+        WireFormat::writeBits(stream, ChangeProperty, 2);
+        serializeId(stream, instance);
+        propertyDictionary.writeIndex(stream, item.property);
+        writeValue(stream, *item.property, instance);
+        if (settings().printProperties)
+            print(MessageType::Info, "Replication: %s:%s.%s >> %s", instance->getClassName().toString(),
+                  idText(instance), item.property->getName().toString(), remoteText());
+        return;
+    case DeleteInstance:
+        if (!pendingDelete.erase(instance))
+            return;
+        WireFormat::writeBits(stream, DeleteInstance, 2);
+        serializeId(stream, instance);
+        if (settings().printInstances)
+            print(MessageType::Info, "Replication: ~%s:%s >> %s", instance->getClassName().toString(),
+                  idText(instance), remoteText());
+        return;
+    case Marker:
+        WireFormat::writeBits(stream, 0, 2);
+        stream.Write(std::uint32_t(Marker));
+        stream.Write(item.marker);
+        onMarkerSent(item.marker);
+        return;
+    default:
+        return;
+    }
+}
+
+Instance* Replicator::defaultObject(const Name& className) {
+    auto it = defaultObjects.find(&className);
+    if (it == defaultObjects.end()) {
+        std::shared_ptr<Instance> made;
+        {
+            Security::Impersonator identity(replicationIdentity);
+            try {
+                made = Creatable<Instance>::create(&className);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!made)
+            print(MessageType::Error, "Replication: Can't create default object of type %s", className.toString());
+        it = defaultObjects.emplace(&className, made).first;
+    }
+    return it->second.get();
+}
+
+void Replicator::writeProperties(BitStream& stream, Instance* instance) {
+    Instance* defaults = defaultObject(instance->getClassName());
+    const bool verbose = settings().printInstances && settings().printProperties;
+    for (const PropertyDescriptor* property : instance->getDescriptor().properties) {
+        if (property == Instance::parentDescriptor || !property->isStreaming())
+            continue;
+        const int before = stream.GetWriteOffset();
+        if (property->getType().getName().toString() == "bool" && typed<bool>(*property)) {
+            stream.Write(typed<bool>(*property)->getValue(instance));
+            if (verbose)
+                StandardOut::singleton()->print(MessageType::Info, "   write %s %s, 1 bit",
+                                                property->getType().getName().c_str(), property->getName().c_str());
+            continue;
+        }
+        if (defaults && property->equalValues(instance, defaults)) {
+            stream.WriteOneBit();
+            if (verbose)
+                StandardOut::singleton()->print(MessageType::Info, "   write %s %s, 1 bit (default)",
+                                                property->getType().getName().c_str(), property->getName().c_str());
+            continue;
+        }
+        stream.WriteZeroBit();
+        writeValue(stream, *property, instance);
+        if (verbose)
+            StandardOut::singleton()->print(MessageType::Info, "   write %s %s, %d bits",
+                                            property->getType().getName().c_str(), property->getName().c_str(),
+                                            stream.GetWriteOffset() - before);
+    }
+}
+
+SharedStringDictionary& Replicator::stringCache(const PropertyDescriptor& property) {
+    std::unique_ptr<SharedStringDictionary>& cache = stringCaches[&property];
+    if (!cache)
+        cache.reset(new SharedStringDictionary);
+    return *cache;
+}
+
+void Replicator::writeValue(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
+    if (auto* p = typed<bool>(property))
+        stream.Write(p->getValue(instance));
+    else if (auto* p = typed<int>(property))
+        stream.Write(std::int32_t(p->getValue(instance)));
+    else if (auto* p = typed<float>(property))
+        stream.Write(p->getValue(instance));
+    else if (auto* p = typed<double>(property))
+        stream.Write(p->getValue(instance));
+    else if (auto* p = typed<std::string>(property))
+        stringCache(property).write(stream, p->getValue(instance));
+    else if (&property.getType() == &Type::content())
+        WireFormat::writeString(stream, property.toString(instance));
+    else if (auto* p = typed<BrickColor>(property))
+        WireFormat::writeBrickColor(stream, p->getValue(instance));
+    else if (auto* p = typed<V3D::Color3>(property)) {
+        const V3D::Color3 c = p->getValue(instance);
+        stream.Write(c.r);
+        stream.Write(c.g);
+        stream.Write(c.b);
+    } else if (auto* p = typed<V3D::Vector3>(property)) {
+        if (isSizeProperty(property))
+            WireFormat::writeBrickVector(stream, p->getValue(instance));
+        else
+            WireFormat::writeVector3(stream, p->getValue(instance));
+    } else if (auto* p = typed<V3D::CoordinateFrame>(property))
+        WireFormat::writeCoordinateFrame(stream, p->getValue(instance));
+    else if (auto* e = dynamic_cast<const EnumPropertyDescriptor*>(&property))
+        WireFormat::writeEnumIndex(stream, e->getIndex(instance), e->enumDescriptor.getItemCount());
+    else if (auto* r = dynamic_cast<const RefPropertyDescriptor*>(&property))
+        serializeId(stream, dynamic_cast<Instance*>(r->getRefValue(instance)));
+}
+
+void Replicator::writeGlobals(BitStream& stream) {
+    stream.Write(std::uint8_t(ID_SET_GLOBALS));
+    WireFormat::writeString(stream, Guid::processScope().toString());
+    for (const auto& global : globals)
+        serializeId(stream, global.get());
+    if (Instance* lighting = lightingGlobal())
+        writeProperties(stream, lighting);
+}
+
+void Replicator::writeDictionaries(BitStream& stream) const {
+    stream.Write(std::uint8_t(ID_DICTIONARIES));
+    classDictionary.writeEntries(stream);
+    propertyDictionary.writeEntries(stream);
+}
+
+void Replicator::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    if (event.instance == this && event.oldParent && !event.newParent) {
+        releaseAll();
+        forgetTransport();
+    }
+}
+
+void Replicator::forgetTransport() {
+    if (transport)
+        transport->DetachPlugin(this);
+    transport = nullptr;
+}
+
+void Replicator::closeConnection() {
+    if (transport)
+        transport->CloseConnection(remote, true, 0);
+    setParent(nullptr);
+}
+
+// ---- receiving
+
+int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
+    if (!packet || !(packet->sender == remote) || packet->lengthBytes == 0 || !packet->data)
+        return PassOn;
+    const std::uint8_t id = packet->data[0];
+    try {
+        BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
+        switch (id) {
+        case 13:  // connection accepted
+        case 16: {  // new incoming connection
+            BitStream out;
+            writeDictionaries(out);
+            if (transport)
+                transport->Send(out, MediumPriority, ReliableOrdered, 0, remote, false);
+            return PassOn;
+        }
+        case 18:  // disconnection notification
+            StandardOut::singleton()->print(MessageType::Info, "Disconnect from %s", remoteText().c_str());
+            eventDisconnection->raise(this, remoteText(), false);
+            removeFlag = true;
+            return PassOn;
+        case 19:  // connection lost
+            StandardOut::singleton()->print(MessageType::Warning, "Lost connection to %s\n", remoteText().c_str());
+            eventDisconnection->raise(this, remoteText(), true);
+            removeFlag = true;
+            return PassOn;
+        case ID_SET_GLOBALS:
+            stream.SkipBits(8);
+            readGlobals(stream);
+            return ReleaseAndStop;
+        case ID_DICTIONARIES:
+            stream.SkipBits(8);
+            classDictionary.readEntries(stream);
+            propertyDictionary.readEntries(stream);
+            return ReleaseAndStop;
+        case ID_DATA:
+            stream.SkipBits(8);
+            readItems(stream);
+            return ReleaseAndStop;
+        case ID_REQUEST_MARKER: {
+            stream.SkipBits(8);
+            std::uint32_t marker = 0;
+            if (!stream.Read(marker))
+                throw std::runtime_error("BitStream >> long failed");
+            queue.push_back(Item{Marker, nullptr, nullptr, marker});
+            return ReleaseAndStop;
+        }
+        default:
+            return PassOn;
+        }
+    } catch (const std::exception& e) {
+        removeFlag = true;
+        const char* text = e.what();
+        StandardOut::singleton()->print(MessageType::Error, "Replicator::OnReceive packet %d: %s", int(id),
+                                        text && *text ? text : "empty error string");
+        return ReleaseAndStop;
+    }
+}
+
+void Replicator::readGlobals(BitStream& stream) {
+    const std::string scope = WireFormat::readString(stream);
+    if (scope == Guid::processScope().toString())
+        throw std::runtime_error("Remote peer is running in the same process");
+    for (const auto& global : globals) {
+        const Guid id = deserializeId(stream);
+        if (isNull(id))
+            continue;
+        global->assignGuid(id);
+        resolvePendingReferences(id, global.get());
+    }
+    if (Instance* lighting = lightingGlobal())
+        readProperties(stream, lighting, lighting->getDescriptor());
+    globalsReceived = true;
+}
+
+void Replicator::readItems(BitStream& stream) {
+    Security::Impersonator identity(replicationIdentity);
+    for (;;) {
+        std::uint32_t type = 0;
+        if (!WireFormat::readBits(stream, type, 2))
+            return;
+        if (type == 0 && !stream.Read(type))
+            return;
+        lastItemType = int(type);
+        switch (type) {
+        case EndItem:
+            return;
+        case DeleteInstance:
+            readDeleteInstance(stream);
+            break;
+        case NewInstance:
+            readNewInstance(stream);
+            break;
+        case ChangeProperty:
+            readChangeProperty(stream);
+            break;
+        case Marker: {
+            std::uint32_t marker = 0;
+            if (!stream.Read(marker))
+                throw std::runtime_error("BitStream >> long failed");
+            if (settings().printInstances)
+                StandardOut::singleton()->print(MessageType::Info, "Replication: Received marker %u from %s",
+                                                marker, remoteText().c_str());
+            break;
+        }
+        default:
+            // Nothing after it could be read in step.
+            throw std::runtime_error("Replication: unknown item type " + std::to_string(type));
+        }
+    }
+}
+
+void Replicator::readNewInstance(BitStream& stream) {
+    const Guid id = deserializeId(stream);
+    const ClassDescriptor* classDescriptor = classDictionary.readIndex(stream);
+    const std::string className = classDescriptor->getName().toString();
+    if (settings().printInstances)
+        print(MessageType::Info, "Replication: %s:%s << %s", className, idText(id), remoteText());
+    if (isNull(id)) {
+        StandardOut::singleton()->print(MessageType::Info, "Replicator: Last item %d, Last name %s", lastItemType,
+                                        lastName.empty() ? "NULL" : lastName.c_str());
+        StandardOut::singleton()->print(MessageType::Error, "Replicator: Can't find object for %s:%d",
+                                        id.getScope() ? id.getScope()->c_str() : "", id.getSerial());
+        throw std::runtime_error("Replication: new instance without an id");
+    }
+    bool found = false;
+    std::shared_ptr<Instance> instance = findInstance(id, found);
+    bool sameClass = true;
+    if (instance) {
+        if (&instance->getDescriptor() != classDescriptor) {
+            sameClass = false;
+            StandardOut::singleton()->print(
+                MessageType::Error, "Replication: Bad re-binding %s-%s << %s, %s-%s", className.c_str(),
+                idText(id).c_str(), remoteText().c_str(), instance->getClassName().c_str(), idText(instance.get()).c_str());
+        }
+    } else {
+        instance = Creatable<Instance>::create(&classDescriptor->getName());
+        if (!instance) {
+            const std::string text = "Replication: Can't create object of type " + className;
+            StandardOut::singleton()->print(MessageType::Error, "%s", text.c_str());
+            throw std::runtime_error(text);
+        }
+        instance->assignGuid(id);
+    }
+    listenTo(instance.get(), false);
+    records[instance.get()].removeOnDisconnect = WireFormat::readBool(stream);
+    // A re-bound instance of another class takes nothing from the block,
+    // which is read by the received class's layout to stay in step.
+    readProperties(stream, sameClass ? instance.get() : nullptr, *classDescriptor);
+    const bool accepted = acceptsRemote(instance.get());
+    if (!accepted)
+        print(MessageType::Warning, "Replication illegal instance: %s:%s << %s", className, idText(id), remoteText());
+    if (dynamic_cast<Service*>(instance.get()) || !accepted || !sameClass) {
+        deserializeId(stream);
+        if (accepted && sameClass)
+            resolvePendingReferences(id, instance.get());
+    } else {
+        listenTo(instance.get(), true);
+        readValue(stream, *Instance::parentDescriptor, instance.get());
+        resolvePendingReferences(id, instance.get());
+    }
+    lastName = className;
+}
+
+void Replicator::readChangeProperty(BitStream& stream) {
+    const Guid id = deserializeId(stream);
+    bool found = false;
+    std::shared_ptr<Instance> instance = findInstance(id, found);
+    const PropertyDescriptor* property = propertyDictionary.readIndex(stream);
+    // A property of another class than the instance's is read and dropped.
+    if (instance && !property->isMemberOf(instance->getDescriptor()))
+        instance.reset();
+    const std::string className = instance ? instance->getClassName().toString() : std::string("?");
+    if (settings().printProperties)
+        print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id),
+              property->getName().toString(), remoteText());
+    if (instance && !acceptsRemote(instance.get())) {
+        print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
+              property->getName().toString(), remoteText());
+        instance.reset();
+    }
+    readValue(stream, *property, instance.get());
+    lastName = property->getName().toString();
+}
+
+void Replicator::readDeleteInstance(BitStream& stream) {
+    const Guid id = deserializeId(stream);
+    bool found = false;
+    std::shared_ptr<Instance> instance = findInstance(id, found);
+    // The global services stay: the peer only removes what lies below them.
+    if (instance && std::any_of(globals.begin(), globals.end(),
+                                [&](const std::shared_ptr<Instance>& g) { return g == instance; }))
+        throw std::runtime_error("Replication: a global service can't be deleted");
+    if (instance) {
+        if (settings().printInstances)
+            print(MessageType::Info, "Replication: ~%s:%s << %s", instance->getClassName().toString(), idText(id),
+                  remoteText());
+        if (stopListening(instance.get())) {
+            pendingNew.erase(instance.get());
+            Instance* was = removing;
+            removing = instance.get();
+            try {
+                instance->setParent(nullptr);
+            } catch (...) {
+                removing = was;
+                throw;
+            }
+            removing = was;
+        }
+    } else if (settings().printInstances) {
+        print(MessageType::Info, "Replication ~??? << %s", remoteText());
+    }
+    resolvePendingReferences(id, nullptr);
+}
+
+void Replicator::readProperties(BitStream& stream, Instance* instance, const ClassDescriptor& classDescriptor) {
+    const bool verbose = settings().printInstances && settings().printProperties;
+    for (const PropertyDescriptor* property : classDescriptor.properties) {
+        if (property == Instance::parentDescriptor || !property->isStreaming())
+            continue;
+        const int before = stream.GetReadOffset();
+        if (typed<bool>(*property) && property->getType().getName().toString() == "bool") {
+            readValue(stream, *property, instance);
+            if (verbose)
+                StandardOut::singleton()->print(MessageType::Info, "   read %s %s, 1 bit",
+                                                property->getType().getName().c_str(), property->getName().c_str());
+            continue;
+        }
+        if (WireFormat::readBool(stream)) {
+            if (verbose)
+                StandardOut::singleton()->print(MessageType::Info, "   read %s %s, 1 bit (default)",
+                                                property->getType().getName().c_str(), property->getName().c_str());
+            continue;
+        }
+        readValue(stream, *property, instance);
+        if (verbose)
+            StandardOut::singleton()->print(MessageType::Info, "   read %s %s, %d bits",
+                                            property->getType().getName().c_str(), property->getName().c_str(),
+                                            stream.GetReadOffset() - before);
+    }
+}
+
+void Replicator::readValue(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
+    const PropertyDescriptor* wasProperty = applyingProperty;
+    Instance* wasInstance = applyingInstance;
+    applyingProperty = &property;
+    applyingInstance = instance;
+    struct Restore {
+        Replicator* r;
+        const PropertyDescriptor* p;
+        Instance* i;
+        ~Restore() {
+            r->applyingProperty = p;
+            r->applyingInstance = i;
+        }
+    } restore{this, wasProperty, wasInstance};
+
+    if (auto* p = typed<bool>(property)) {
+        const bool v = WireFormat::readBool(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<int>(property)) {
+        const int v = WireFormat::readInt(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<float>(property)) {
+        const float v = WireFormat::readFloat(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<double>(property)) {
+        const double v = WireFormat::readDouble(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<std::string>(property)) {
+        const std::string v = stringCache(property).read(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (&property.getType() == &Type::content()) {
+        const std::string v = WireFormat::readString(stream);
+        if (instance)
+            property.fromString(instance, v);
+    } else if (auto* p = typed<BrickColor>(property)) {
+        const BrickColor v = WireFormat::readBrickColor(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<V3D::Color3>(property)) {
+        const V3D::Vector3 v = WireFormat::readVector3(stream);
+        if (instance)
+            p->setValue(instance, V3D::Color3(v.x, v.y, v.z));
+    } else if (auto* p = typed<V3D::Vector3>(property)) {
+        const V3D::Vector3 v =
+            isSizeProperty(property) ? WireFormat::readBrickVector(stream) : WireFormat::readVector3(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* p = typed<V3D::CoordinateFrame>(property)) {
+        const V3D::CoordinateFrame v = WireFormat::readCoordinateFrame(stream);
+        if (instance)
+            p->setValue(instance, v);
+    } else if (auto* e = dynamic_cast<const EnumPropertyDescriptor*>(&property)) {
+        const std::uint32_t index = WireFormat::readEnumIndex(stream, e->enumDescriptor.getItemCount());
+        if (instance && index < e->enumDescriptor.getItemCount())
+            e->setIndex(instance, index);
+    } else if (auto* r = dynamic_cast<const RefPropertyDescriptor*>(&property)) {
+        deserializeReference(stream, *r, instance);
+    }
+}
+
+}  // namespace Network
+}  // namespace VNT

@@ -1,0 +1,179 @@
+// One connection between this process and one remote process. The
+// replicator watches the replicated part of the local instance tree (the
+// children of the global services), turns new instances, property changes
+// and removals into queued items, and writes them into paced ID_DATA
+// messages within a byte budget; it also receives and applies what the
+// remote process sends, under the replication identity, without sending it
+// back.
+#pragma once
+
+#include "core/DescribedCreatable.h"
+#include "core/Instance.h"
+#include "network/IdSerializer.h"
+#include "network/ReplicationDictionary.h"
+#include "transport/net/PeerAddress.h"
+#include "transport/plugins/PluginInterface.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+class BitStream;
+class TransportPeerInterface;
+
+namespace Reflection {
+class ClassDescriptor;
+class PropertyDescriptor;
+}  // namespace Reflection
+
+namespace Network {
+
+class SharedStringDictionary;
+
+extern const char sNetworkReplicator[];
+
+class Replicator : public DescribedNonCreatable<Replicator, IdSerializer, sNetworkReplicator>,
+                   public PluginInterface,
+                   public Listener<Instance, ChildAdded>,
+                   public Listener<Instance, PropertyChanged> {
+public:
+    // Message ids of the engine.
+    enum : std::uint8_t {
+        ID_SET_GLOBALS = 75,
+        ID_REQUEST_CHARACTER = 76,
+        ID_DICTIONARIES = 77,
+        ID_DATA = 78,
+        ID_REQUEST_MARKER = 79,
+        ID_PHYSICS = 80
+    };
+    // Item types of ID_DATA.
+    enum ItemType : std::uint32_t { EndItem = 0, DeleteInstance = 1, NewInstance = 2, ChangeProperty = 3, Marker = 4 };
+
+    // Security identity under which received items are applied.
+    static constexpr int replicationIdentity = 6;
+
+    static void registerClass();
+
+    Replicator(PeerAddress remote, TransportPeerInterface* transport);
+    ~Replicator() override;
+
+    // Virtual operations that a server's client proxy narrows.
+    virtual bool acceptsRemote(Instance* instance) const { return true; }
+    virtual Instance* remotePlayer() const;
+    virtual bool isReplicable(Instance* instance) const;
+    virtual void onMarkerSent(std::uint32_t marker) {}
+    virtual bool isPlayerOwned(Instance* instance) const;
+    virtual bool canSendData() const { return globalsReceived; }
+
+    // Appends a global service and replicates its children.
+    void addGlobal(Instance* instance, bool listenToChanges);
+    const std::vector<std::shared_ptr<Instance>>& getGlobals() const { return globals; }
+
+    // The paced send pass (the transport's plug-in Update).
+    void update();
+    // Writes at most one ID_DATA message; true when an item was written.
+    bool sendData();
+    // Writes ID_SET_GLOBALS: this process's scope, the ids of the globals and
+    // the properties block of the first global.
+    void writeGlobals(BitStream& stream);
+    // Writes message 77: the class and the property dictionary.
+    void writeDictionaries(BitStream& stream) const;
+    // Ends the connection and leaves the tree.
+    void closeConnection();
+    // Detaches from the transport peer, which is going away.
+    void forgetTransport();
+
+    // Receiving: the transport's plug-in hook and the readers of ID_DATA.
+    int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
+    void Update(TransportPeerInterface* peer) override { update(); }
+    // Reads and applies the items of an ID_DATA stream (after its id byte).
+    void readItems(BitStream& stream);
+
+    bool getRemoveFlag() const { return removeFlag; }
+    bool getGlobalsReceived() const { return globalsReceived; }
+    const PeerAddress& getRemoteAddress() const { return remote; }
+    std::size_t queuedItemCount() const { return queue.size(); }
+    bool isReplicated(const Instance* instance) const { return records.count(const_cast<Instance*>(instance)) != 0; }
+
+    void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+    bool askSetParent(const Instance* parent) const override { return true; }
+    // Leaving its parent (the peer) ends the replicator's use of the
+    // transport peer, even outside any service provider.
+    void onAncestorChanged(const AncestorChanged& event) override;
+    std::unique_ptr<XmlElement> writeXml() override;
+
+    // Tree listeners.
+    void onEvent(Instance* source, const ChildAdded& event) override;
+    void onEvent(Instance* source, const PropertyChanged& event) override;
+
+protected:
+    struct Item {
+        ItemType type;
+        std::shared_ptr<Instance> instance;
+        const Reflection::PropertyDescriptor* property = nullptr;
+        std::uint32_t marker = 0;
+    };
+
+    void replicateInstance(const std::shared_ptr<Instance>& instance);
+    void onPropertyChanged(Instance* instance, const Reflection::PropertyDescriptor* property);
+    void onParentChanged(Instance* instance);
+    void listenTo(Instance* instance, bool listenToChanges);
+    bool stopListening(Instance* instance);
+    void releaseAll();
+
+    void writeItem(BitStream& stream, const Item& item);
+    void writeProperties(BitStream& stream, Instance* instance);
+    void writeValue(BitStream& stream, const Reflection::PropertyDescriptor& property, Instance* instance);
+    Instance* defaultObject(const Name& className);
+
+    void readGlobals(BitStream& stream);
+    // The first global when it is the Lighting (whose properties travel in
+    // ID_SET_GLOBALS), else null.
+    Instance* lightingGlobal() const;
+    void readNewInstance(BitStream& stream);
+    void readChangeProperty(BitStream& stream);
+    void readDeleteInstance(BitStream& stream);
+    void readProperties(BitStream& stream, Instance* instance, const Reflection::ClassDescriptor& classDescriptor);
+    void readValue(BitStream& stream, const Reflection::PropertyDescriptor& property, Instance* instance);
+
+    SharedStringDictionary& stringCache(const Reflection::PropertyDescriptor& property);
+    std::string remoteText() const { return remote.ToString(true); }
+
+private:
+    struct Record {
+        std::shared_ptr<Instance> instance;
+        std::uint64_t order = 0;  // when it was recorded; the order of releasing
+        bool listensToChanges = false;
+        bool removeOnDisconnect = false;
+    };
+
+    double lastSendTime;
+    std::map<const Reflection::PropertyDescriptor*, std::unique_ptr<SharedStringDictionary>> stringCaches;
+    ReplicationDictionary<Reflection::ClassDescriptor> classDictionary;
+    ReplicationDictionary<Reflection::PropertyDescriptor> propertyDictionary;
+    std::map<Instance*, Record> records;  // looked up, never iterated for effects
+    std::uint64_t nextRecordOrder = 0;
+    std::vector<std::shared_ptr<Instance>> globals;
+    std::deque<Item> queue;
+    std::set<Instance*> pendingNew;     // looked up only
+    std::set<Instance*> pendingDelete;  // looked up only
+    const Reflection::PropertyDescriptor* applyingProperty = nullptr;
+    Instance* applyingInstance = nullptr;
+    Instance* removing = nullptr;
+    std::map<const Name*, std::shared_ptr<Instance>> defaultObjects;
+    bool globalsReceived = false;
+    bool removeFlag = false;
+    TransportPeerInterface* transport;
+    PeerAddress remote;
+    int lastItemType = 0;
+    std::string lastName;
+};
+
+}  // namespace Network
+}  // namespace VNT

@@ -1,0 +1,69 @@
+// Feeds each input to a replicator's packet handler as one message from its
+// peer: ID_DATA items, dictionaries, globals, markers, anything. The
+// replicator learned this program's own dictionaries first, so well-formed
+// items name real classes and properties. It must neither read outside the
+// message nor allocate by untrusted sizes nor crash, whatever the bytes;
+// failures end the message with an error line.
+// Build: clang++ -std=c++17 -fsanitize=fuzzer,address,undefined with the
+// view of the network library (build/test/views/network) as include path,
+// linked with the network, transport, world, physics, core, v3dcpp and
+// platform libraries built with the same compiler.
+#include "core/StandardOut.h"
+#include "core/registerCore.h"
+#include "network/Replicator.h"
+#include "network/registerNetwork.h"
+#include "transport/BitStream.h"
+#include "transport/plugins/Packet.h"
+#include "world/model/DataModel.h"
+#include "world/registerWorld.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+VNT::PeerAddress remoteAddress() {
+    VNT::PeerAddress a;
+    a.binaryAddress = 0x0100007F;
+    a.port = 53640;
+    return a;
+}
+
+struct Harness {
+    std::shared_ptr<VNT::DataModel> game;
+    std::shared_ptr<VNT::Network::Replicator> replicator;
+
+    Harness() {
+        VNT::registerCore();
+        VNT::registerWorld();
+        VNT::registerNetwork();
+        game = VNT::DataModel::create(false);
+        replicator = VNT::Instance::createInstance<VNT::Network::Replicator>(remoteAddress(), nullptr);
+        replicator->setParent(game.get());
+        VNT::BitStream dictionaries;
+        replicator->writeDictionaries(dictionaries);
+        feed(dictionaries.GetData(), std::size_t(dictionaries.GetByteLength()));
+    }
+
+    void feed(const std::uint8_t* data, std::size_t size) {
+        std::vector<std::uint8_t> copy(data, data + size);
+        VNT::Packet packet;
+        packet.sender = remoteAddress();
+        packet.data = copy.empty() ? nullptr : copy.data();
+        packet.lengthBytes = std::uint32_t(copy.size());
+        packet.lengthBits = packet.lengthBytes * 8;
+        replicator->OnReceive(nullptr, &packet);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Harness* harness = new Harness;
+    if (size > 1 << 16)
+        return 0;
+    harness->feed(data, size);
+    return 0;
+}

@@ -1,0 +1,402 @@
+#include "network/Replicator.h"
+
+#include "network/NetworkSettings.h"
+#include "network/WireFormat.h"
+#include "transport/BitStream.h"
+#include "transport/peer/TransportPeer.h"
+#include "transport/plugins/Packet.h"
+
+#include "core/Security.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <memory>
+#include <vector>
+
+using namespace VNT;
+using VNT::Network::Replicator;
+
+namespace {
+
+// A transport peer that is never started: it keeps what is sent and
+// reports an idle connection with a fixed MTU.
+class RecordingTransport : public TransportPeer {
+public:
+    bool Send(const BitStream& stream, SendPriority, SendReliability, std::uint8_t, PeerAddress, bool) override {
+        std::unique_ptr<std::uint8_t[]> copy;
+        const int bits = stream.CopyOut(copy);
+        sent.emplace_back(copy.get(), copy.get() + (bits + 7) / 8);
+        return true;
+    }
+    int GetMtu(PeerAddress) const override { return mtu; }
+    const PeerStatistics* GetStatistics(PeerAddress) override { return &statistics; }
+
+    std::vector<std::vector<std::uint8_t>> sent;
+    int mtu = 1000;
+    PeerStatistics statistics;
+};
+
+// The serving end may always send; the other end may once allowed (it
+// would be when the globals arrive, which one process cannot show).
+class ServingReplicator : public Replicator {
+public:
+    ServingReplicator(PeerAddress remote, TransportPeerInterface* transport, bool maySend)
+        : Replicator(remote, transport), maySend(maySend) {}
+    bool canSendData() const override { return maySend; }
+    bool maySend;
+};
+
+PeerAddress address(std::uint16_t port) {
+    PeerAddress a;
+    a.binaryAddress = 0x0100007F;
+    a.port = port;
+    return a;
+}
+
+// Both data models live in this process and share its id registry; a side
+// takes its instances' ids back before it reads what the other wrote.
+void claimIds(Instance* root) {
+    root->unregisterGuid();
+    root->registerGuid();
+    if (auto children = root->getChildren())
+        for (const auto& child : *children)
+            claimIds(child.get());
+}
+
+void releaseIds(Instance* root) {
+    root->unregisterGuid();
+    if (auto children = root->getChildren())
+        for (const auto& child : *children)
+            releaseIds(child.get());
+}
+
+}  // namespace
+
+class ReplicatorPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = DataModel::create(false);
+        client = DataModel::create(false);
+        serving = Instance::createInstance<ServingReplicator>(address(2), &serverTransport, true);
+        receiving = Instance::createInstance<ServingReplicator>(address(1), &clientTransport, false);
+        serving->setParent(server.get());
+        receiving->setParent(client.get());
+        // The client's globals take the server's ids, as ID_SET_GLOBALS does.
+        ASSERT_EQ(serving->getGlobals().size(), receiving->getGlobals().size());
+        for (std::size_t i = 0; i < serving->getGlobals().size(); ++i) {
+            serving->getGlobals()[i]->registerGuid();
+            receiving->getGlobals()[i]->assignGuid(serving->getGlobals()[i]->getGuid());
+        }
+        deliver(serving.get(), receiving.get(), dictionariesOf(*serving));
+        deliver(receiving.get(), serving.get(), dictionariesOf(*receiving));
+    }
+
+    void TearDown() override {
+        serving->setParent(nullptr);
+        receiving->setParent(nullptr);
+        DataModel::close(server, false);
+        DataModel::close(client, false);
+    }
+
+    static std::vector<std::uint8_t> dictionariesOf(Replicator& r) {
+        BitStream s;
+        r.writeDictionaries(s);
+        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
+    }
+
+    // Hands a packet written by `from` to `to`, as its transport would.
+    int deliver(Replicator* from, Replicator* to, std::vector<std::uint8_t> bytes) {
+        Packet packet;
+        packet.sender = from == serving.get() ? address(1) : address(2);
+        packet.data = bytes.data();
+        packet.lengthBytes = std::uint32_t(bytes.size());
+        packet.lengthBits = packet.lengthBytes * 8;
+        return to->OnReceive(nullptr, &packet);
+    }
+
+    // Every ID_DATA packet `from` writes now, applied by `to`.
+    int pump(Replicator* from, RecordingTransport& transport, Replicator* to) {
+        DataModel* fromModel = from == serving.get() ? server.get() : client.get();
+        DataModel* toModel = from == serving.get() ? client.get() : server.get();
+        claimIds(fromModel);
+        transport.sent.clear();
+        while (from->sendData()) {
+        }
+        releaseIds(fromModel);
+        claimIds(toModel);
+        for (auto& bytes : transport.sent)
+            deliver(from, to, bytes);
+        releaseIds(toModel);
+        claimIds(fromModel);
+        return int(transport.sent.size());
+    }
+
+    std::shared_ptr<PartInstance> newPart(const char* name, Instance* parent) {
+        auto part = Instance::createInstance<PartInstance>();
+        part->setName(name);
+        part->setParent(parent);
+        return part;
+    }
+
+    Instance* clientWorkspace() { return client->getWorkspace(); }
+
+    RecordingTransport serverTransport, clientTransport;
+    std::shared_ptr<DataModel> server, client;
+    std::shared_ptr<ServingReplicator> serving, receiving;
+};
+
+TEST_F(ReplicatorPair, NewPartArrivesWithItsPropertiesAndParent) {
+    auto part = newPart("Brick", server->getWorkspace());
+    part->setBrickColor(BrickColor::colorPalette()[5]);
+    part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(2, 3.5f, -4)));
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_FALSE(receiving->getRemoveFlag());
+    auto arrived = std::dynamic_pointer_cast<PartInstance>(clientWorkspace()->findFirstChild("Brick"));
+    ASSERT_TRUE(arrived);
+    EXPECT_NE(arrived.get(), part.get());
+    EXPECT_EQ(arrived->getBrickColor(), part->getBrickColor());
+    EXPECT_EQ(arrived->getCoordinateFrame(), part->getCoordinateFrame());
+    EXPECT_EQ(arrived->getGuid(), part->getGuid());
+}
+
+TEST_F(ReplicatorPair, ChangesMovesAndDeletionsReplicate) {
+    auto part = newPart("Brick", server->getWorkspace());
+    auto folder = newPart("Holder", server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+
+    part->setName("Renamed");
+    part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(10, 1, 0)));
+    pump(serving.get(), serverTransport, receiving.get());
+    auto arrived = std::dynamic_pointer_cast<PartInstance>(clientWorkspace()->findFirstChild("Renamed"));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->getCoordinateFrame().translation, V3D::Vector3(10, 1, 0));
+
+    part->setParent(folder.get());
+    pump(serving.get(), serverTransport, receiving.get());
+    auto holder = clientWorkspace()->findFirstChild("Holder");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(arrived->getParent(), holder.get());
+
+    folder->setParent(nullptr);
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_FALSE(clientWorkspace()->findFirstChild("Holder"));
+    EXPECT_EQ(holder->getParent(), nullptr);
+    // The subtree left with its top; the part stays under it.
+    EXPECT_EQ(arrived->getParent(), holder.get());
+}
+
+TEST_F(ReplicatorPair, AppliedChangeIsNotSentBack) {
+    auto part = newPart("Brick", server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    // The client has nothing to send for what it received.
+    EXPECT_EQ(receiving->queuedItemCount(), 0u);
+
+    part->setName("Again");
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_EQ(receiving->queuedItemCount(), 0u);
+
+    // A change made on the client travels once to the server, which does
+    // not echo it.
+    auto arrived = clientWorkspace()->findFirstChild("Again");
+    ASSERT_TRUE(arrived);
+    {
+        Security::Impersonator identity(Replicator::replicationIdentity);
+        arrived->setName("FromClient");
+    }
+    EXPECT_EQ(receiving->queuedItemCount(), 1u);
+    EXPECT_EQ(pump(receiving.get(), clientTransport, serving.get()), 0);  // not yet allowed
+    receiving->maySend = true;
+    EXPECT_EQ(pump(receiving.get(), clientTransport, serving.get()), 1);
+    EXPECT_FALSE(serving->getRemoveFlag());
+    EXPECT_EQ(part->getName(), "FromClient");
+    EXPECT_EQ(serving->queuedItemCount(), 0u);
+    EXPECT_EQ(pump(serving.get(), serverTransport, receiving.get()), 0);
+}
+
+TEST_F(ReplicatorPair, MarkerAndEndItemsPinnedBytes) {
+    EXPECT_EQ(deliver(receiving.get(), serving.get(), {79, 7, 0, 0, 0}), PluginInterface::ReleaseAndStop);
+    serverTransport.sent.clear();
+    ASSERT_TRUE(serving->sendData());
+    ASSERT_EQ(serverTransport.sent.size(), 1u);
+    // 78, the marker (2 zero bits, 4, 7) and the end item (34 zero bits).
+    EXPECT_EQ(serverTransport.sent[0],
+              (std::vector<std::uint8_t>{0x4E, 0x01, 0, 0, 0, 0x01, 0xC0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(ReplicatorPair, QueueTakesOneItemPerChangeAndSkipsCameras) {
+    auto part = newPart("Brick", server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    part->setName("a");
+    part->setName("b");
+    part->setName("c");
+    EXPECT_EQ(serving->queuedItemCount(), 3u);
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_TRUE(clientWorkspace()->findFirstChild("c"));
+
+    auto camera = Creatable<Instance>::create(&Name::declare("Camera"));
+    if (camera) {
+        camera->setParent(server->getWorkspace());
+        EXPECT_FALSE(serving->isReplicated(camera.get()));
+    }
+}
+
+TEST_F(ReplicatorPair, InstanceLeavingBeforeItsNewItemIsCancelled) {
+    auto part = newPart("Brick", server->getWorkspace());
+    part->setParent(nullptr);
+    EXPECT_EQ(pump(serving.get(), serverTransport, receiving.get()), 0);
+    EXPECT_FALSE(clientWorkspace()->findFirstChild("Brick"));
+
+    auto sent = newPart("Sent", server->getWorkspace());
+    auto child = newPart("Child", sent.get());
+    pump(serving.get(), serverTransport, receiving.get());
+    sent->setParent(nullptr);
+    // One delete for the top, none for its child.
+    EXPECT_EQ(serving->queuedItemCount(), 1u);
+}
+
+TEST_F(ReplicatorPair, PacketsStopTakingItemsAtTheBudget) {
+    serverTransport.mtu = 1000;  // 1000 - (-200): 1200 bytes
+    for (int i = 0; i < 200; ++i)
+        newPart("Brick", server->getWorkspace());
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    ASSERT_TRUE(serving->sendData());
+    ASSERT_EQ(serverTransport.sent.size(), 1u);
+    const std::size_t size = serverTransport.sent[0].size();
+    EXPECT_GE(size, 1200u);
+    EXPECT_LT(size, 1200u + 200u);
+    EXPECT_GT(serving->queuedItemCount(), 0u);
+}
+
+TEST_F(ReplicatorPair, UpdateWaitsForRoomInTheSendBuffer) {
+    newPart("Brick", server->getWorkspace());
+    serverTransport.statistics.messagesWaiting[MediumPriority] = 1;
+    serverTransport.sent.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    serving->update();
+    EXPECT_TRUE(serverTransport.sent.empty());
+    serverTransport.statistics.messagesWaiting[MediumPriority] = 0;
+    serving->update();
+    EXPECT_EQ(serverTransport.sent.size(), 1u);
+}
+
+TEST_F(ReplicatorPair, SameProcessGlobalsAreRefused) {
+    BitStream s;
+    serving->writeGlobals(s);
+    EXPECT_EQ(deliver(serving.get(), receiving.get(),
+                      std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength())),
+              PluginInterface::ReleaseAndStop);
+    EXPECT_TRUE(receiving->getRemoveFlag());
+    EXPECT_FALSE(receiving->getGlobalsReceived());
+}
+
+TEST_F(ReplicatorPair, PacketsFromOtherAddressesPassOn) {
+    std::vector<std::uint8_t> data{78, 0, 0, 0, 0, 0};
+    Packet packet;
+    packet.sender = address(9);
+    packet.data = data.data();
+    packet.lengthBytes = 6;
+    EXPECT_EQ(receiving->OnReceive(nullptr, &packet), PluginInterface::PassOn);
+}
+
+TEST_F(ReplicatorPair, HostileDataPacketsEndTheConnectionCleanly) {
+    const std::vector<std::vector<std::uint8_t>> packets = {
+        {78},                                        // no items: stops
+        {78, 0x40},                                  // delete with a cut id
+        {78, 0x80, 0x00},                            // new instance with the null id
+        {78, 0x00, 0x05, 0, 0, 0},                   // item type 5
+        {78, 0xC0, 0x81, 0xFF, 0xFF, 0xFF, 0xFF},    // change with a huge text
+        {78, 0x80, 0x85, 0, 0, 0, 1},                // new instance, cut scope text
+    };
+    for (const auto& bytes : packets) {
+        deliver(serving.get(), receiving.get(), bytes);
+        EXPECT_EQ(clientWorkspace()->numChildren(), server->getWorkspace()->numChildren());
+    }
+    EXPECT_TRUE(receiving->getRemoveFlag());
+}
+
+TEST_F(ReplicatorPair, MutatedDataPacketsNeverCrash) {
+    auto part = newPart("Brick", server->getWorkspace());
+    newPart("Child", part.get());
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    ASSERT_FALSE(serverTransport.sent.empty());
+    releaseIds(server.get());
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = serverTransport.sent[std::size_t(round) % serverTransport.sent.size()];
+        const int flips = 1 + int(next() >> 16) % 4;
+        for (int i = 0; i < flips; ++i)
+            bytes[1 + (next() >> 8) % (bytes.size() - 1)] ^= std::uint8_t(1u << ((next() >> 20) % 8));
+        if (next() % 5 == 0)
+            bytes.resize(1 + (next() >> 8) % bytes.size());
+        deliver(serving.get(), receiving.get(), bytes);
+    }
+    claimIds(server.get());
+}
+
+TEST_F(ReplicatorPair, DisconnectionFiresAndAsksForRemoval) {
+    typedef Reflection::TSignalDesc<std::string, bool> DisconnectionSignal;
+    const auto* signal = static_cast<const DisconnectionSignal*>(
+        *Replicator::classDescriptor().signals.findDescriptor("Disconnection"));
+    std::vector<std::pair<std::string, bool>> heard;
+    Reflection::Connection connection =
+        signal->connect(receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
+    const std::pair<std::uint8_t, bool> cases[] = {{18, false}, {19, true}};
+    for (const auto& c : cases) {
+        // The client or server service still sees the packet.
+        EXPECT_EQ(deliver(serving.get(), receiving.get(), {c.first}), PluginInterface::PassOn);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), std::make_pair(std::string("127.0.0.1:1"), c.second));
+    }
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(receiving->getRemoveFlag());
+    connection.disconnect();
+}
+
+TEST_F(ReplicatorPair, GlobalServicesCannotBeDeletedByThePeer) {
+    // A delete item naming the Workspace, as the serving end would write it.
+    claimIds(server.get());
+    BitStream s;
+    s.Write(std::uint8_t(78));
+    Network::WireFormat::writeBits(s, Replicator::DeleteInstance, 2);
+    struct Writer : Network::IdSerializer {};
+    auto writer = Instance::createInstance<Writer>();
+    writer->serializeId(s, server->getWorkspace());
+    releaseIds(server.get());
+    claimIds(client.get());
+    deliver(serving.get(), receiving.get(), std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength()));
+    EXPECT_EQ(client->getWorkspace()->getParent(), client.get());
+    EXPECT_TRUE(receiving->getRemoveFlag());
+}
+
+TEST_F(ReplicatorPair, ReBindingToAnotherClassAppliesNothingAndKeepsInStep) {
+    // The client already holds a part under the id the server's model takes.
+    auto local = newPart("LocalPart", clientWorkspace());
+    local->registerGuid();
+    const Guid id = local->getGuid();
+    auto model = Instance::createInstance<ModelInstance>();
+    model->setName("ServerModel");
+    model->assignGuid(id);
+    model->setParent(server->getWorkspace());
+    newPart("After", server->getWorkspace());
+    EXPECT_EQ(pump(serving.get(), serverTransport, receiving.get()), 1);
+    EXPECT_FALSE(receiving->getRemoveFlag());
+    EXPECT_EQ(local->getName(), "LocalPart");
+    EXPECT_EQ(local->getParent(), clientWorkspace());
+    EXPECT_FALSE(clientWorkspace()->findFirstChild("ServerModel", true));
+    // The item after it was read in step.
+    EXPECT_TRUE(clientWorkspace()->findFirstChild("After"));
+}
