@@ -3,11 +3,7 @@
 // replicator learned this program's own dictionaries first, so well-formed
 // items name real classes and properties. It must neither read outside the
 // message nor allocate by untrusted sizes nor crash, whatever the bytes;
-// failures end the message with an error line.
-// Build: clang++ -std=c++17 -fsanitize=fuzzer,address,undefined with the
-// view of the network library (build/test/views/network) as include path,
-// linked with the network, transport, world, physics, core, v3dcpp and
-// platform libraries built with the same compiler.
+// failures end the message with an error line. Built and run by tools/fuzz.
 #include "core/StandardOut.h"
 #include "core/registerCore.h"
 #include "network/Replicator.h"
