@@ -134,7 +134,7 @@ bool TransportPeer::Startup(std::uint16_t maximumConnections, int sleepMs, const
         }
     }
 
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnStartup(this);
     return true;
 }
@@ -167,7 +167,7 @@ void TransportPeer::Shutdown(std::uint32_t blockDurationMs, std::uint8_t orderin
         }
     }
 
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnShutdown(this);
 
     // The update thread cannot be waited for on itself.
@@ -378,7 +378,7 @@ void TransportPeer::sendRaw(std::uint32_t socketIndex, const std::uint8_t* data,
                             PeerAddress to) {
     if (socketIndex >= sockets.size())
         return;
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnRawSend(data, length * 8, to);
     UdpSockets::SendTo(sockets[socketIndex], data, int(length), to.binaryAddress, to.port);
 }
@@ -494,7 +494,7 @@ void TransportPeer::dropConnection(PeerAddress address, bool sendNotification, b
 
 void TransportPeer::CloseConnection(PeerAddress address, bool sendNotification, std::uint8_t orderingChannel) {
     dropConnection(address, sendNotification, false, orderingChannel);
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnCloseConnection(this, address);
 }
 
@@ -517,7 +517,7 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
     const std::uint32_t bits = length * 8;
 
     if (bans.IsBanned(senderText.c_str(), ClockMs())) {
-        for (PluginInterface* p : plugins)
+        for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
             p->OnRawReceive(data, bits, sender);
         const std::uint8_t answer[2] = {ID_CONNECTION_BANNED, 0};
         sendRaw(socketIndex, answer, 2, sender);
@@ -526,7 +526,7 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
 
     const std::uint8_t id = data[0];
     if (id == ID_OPEN_CONNECTION_REPLY && length <= 2) {
-        for (PluginInterface* p : plugins)
+        for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
             p->OnRawReceive(data, bits, sender);
         for (std::size_t i = 0; i < pendingConnects.size();) {
             if (pendingConnects[i]->address != sender) {
@@ -566,7 +566,7 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
         return;
     }
     if (id == ID_OPEN_CONNECTION_REQUEST && length == 2) {
-        for (PluginInterface* p : plugins)
+        for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
             p->OnRawReceive(data, 16, sender);
         RemoteSlot* s = findSlotNetwork(sender);
         if (s && !s->selfInitiated) {
@@ -608,7 +608,7 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
         return;
     }
 
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnRawReceive(data, bits, sender);
     if (length > 512) {
         bans.Ban(senderText.c_str(), 10000, ClockMs());
@@ -1001,7 +1001,7 @@ std::uint32_t TransportPeer::bestClockDifferential(PeerAddress address) const {
 Packet* TransportPeer::nextPacket() {
     if (stopFlag)
         return nullptr;
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->Update(this);
     for (;;) {
         Packet* moved = nullptr;
@@ -1025,7 +1025,10 @@ Packet* TransportPeer::nextPacket() {
             continue;
         }
         bool result = true;
-        for (PluginInterface* plugin : plugins) {
+        // By position: a plug-in may attach or detach others from inside its
+        // handler, which would invalidate an iterator.
+        for (std::size_t at = 0; at < plugins.size(); ++at) {
+            PluginInterface* plugin = plugins[at];
             const int answer = plugin->OnReceive(this, p);
             if (answer == PluginInterface::ReleaseAndStop) {
                 freePacket(p);
@@ -1405,7 +1408,7 @@ void TransportPeer::sendRawFromOwner(const char* host, std::uint16_t port, const
     if (binary == win::INADDR_NONE)
         return;
     const PeerAddress to(binary, port);
-    for (PluginInterface* p : plugins)
+    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
         p->OnRawSend(data, length * 8, to);
     UdpSockets::SendTo(sockets[socketIndex], data, int(length), binary, port);
 }

@@ -373,6 +373,42 @@ TEST(TransportPeerTest, PluginAnswersDecideWhatReceiveReturns) {
     peer.DetachPlugin(&second);
 }
 
+// A plug-in may attach others from inside its receive handler (a network
+// peer makes a replicator when a connection arrives): the walk over the
+// plug-ins goes on safely and the new ones hear later packets.
+TEST(TransportPeerTest, APluginAttachingOthersWhileReceivingIsSafe) {
+    TransportPeer peer;
+    std::vector<std::unique_ptr<RecordingPlugin>> added;
+    struct Attacher : RecordingPlugin {
+        TransportPeer* owner = nullptr;
+        std::vector<std::unique_ptr<RecordingPlugin>>* made = nullptr;
+        int OnReceive(TransportPeerInterface* peerInterface, Packet* p) override {
+            for (int i = 0; i < 40; ++i) {  // enough to make the list move in memory
+                made->push_back(std::make_unique<RecordingPlugin>());
+                owner->AttachPlugin(made->back().get());
+            }
+            return RecordingPlugin::OnReceive(peerInterface, p);
+        }
+    } attacher;
+    attacher.owner = &peer;
+    attacher.made = &added;
+    peer.AttachPlugin(&attacher);
+    ASSERT_TRUE(startPeer(peer));
+    for (int round = 0; round < 2; ++round) {
+        Packet* p = peer.NewPacket(1);
+        p->data[0] = userMessage;
+        peer.QueuePacket(p, true);
+        peer.ReleasePacket(peer.Receive());
+    }
+    ASSERT_EQ(added.size(), 80u);
+    EXPECT_EQ(added.front()->seen.size(), 2u) << "attached during the first packet, it hears both";
+    EXPECT_EQ(added.back()->seen.size(), 1u);
+    peer.Shutdown(0);
+    peer.DetachPlugin(&attacher);
+    for (auto& plugin : added)
+        peer.DetachPlugin(plugin.get());
+}
+
 TEST_F(ConnectedPair, StatisticsAndPingsAreReadSafelyWhileTrafficFlows) {
     connect();
     std::thread sender([&] {
