@@ -1,17 +1,17 @@
 #include "platform/win/AtomicFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+using testing_support::FileSizeLimit;
 using testing_support::TempFolder;
 
 namespace {
@@ -29,27 +29,6 @@ std::size_t entries(const std::string& folder) {
         ++n;
     return n;
 }
-
-// Makes every write past `bytes` fail as on a full disk (EFBIG instead of
-// the signal) for the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous;
-    void (*previousHandler)(int);
-};
 
 }  // namespace
 
