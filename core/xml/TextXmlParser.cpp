@@ -17,6 +17,8 @@
 
 namespace VNT {
 
+TextXmlParser::TextXmlParser(std::streambuf* buffer) : XmlParser(buffer) {}
+
 TextXmlParser::~TextXmlParser() = default;
 
 namespace {

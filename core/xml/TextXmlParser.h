@@ -22,7 +22,7 @@ class Name;
 
 class TextXmlParser : public XmlParser {
 public:
-    explicit TextXmlParser(std::streambuf* buffer) : XmlParser(buffer) {}
+    explicit TextXmlParser(std::streambuf* buffer);
     ~TextXmlParser() override;
 
     // Reads one document; every failure is a std::runtime_error and nothing
