@@ -507,12 +507,12 @@ using V3D::Vector3;
 
 Vector3 normalIdRotate(const Vector3& v, NormalId face) {
     switch (face) {
-    case FaceRight: return Vector3(v.z, v.y, -v.x);
-    case FaceTop: return Vector3(-v.x, v.z, v.y);
+    case FaceRight: return normalIdRotateRight(v);
+    case FaceTop: return normalIdRotateTop(v);
     case FaceBack: return v;
-    case FaceLeft: return Vector3(-v.z, v.y, v.x);
-    case FaceBottom: return Vector3(v.x, -v.z, v.y);
-    case FaceFront: return Vector3(-v.x, v.y, -v.z);
+    case FaceLeft: return normalIdRotateLeft(v);
+    case FaceBottom: return normalIdRotateBottom(v);
+    case FaceFront: return normalIdRotateFront(v);
     default: return Vector3(1.0f, 0.0f, 0.0f);
     }
 }

@@ -2,10 +2,16 @@
 
 namespace VNT {
 
+V3D::Vector3 unitVectorOf(NormalId face) {
+    V3D::Vector3 v(0.0f, 0.0f, 0.0f);
+    v[static_cast<int>(face) % 3] = static_cast<int>(face) > 2 ? -1.0f : 1.0f;
+    return v;
+}
+
 const V3D::Vector3& normalIdToVector3(NormalId face) {
-    static const V3D::Vector3 posX(1.0f, 0.0f, 0.0f);
-    static const V3D::Vector3 posY(0.0f, 1.0f, 0.0f);
-    static const V3D::Vector3 posZ(0.0f, 0.0f, 1.0f);
+    static const V3D::Vector3 posX = unitVectorOf(FaceRight);
+    static const V3D::Vector3 posY = unitVectorOf(FaceTop);
+    static const V3D::Vector3 posZ = unitVectorOf(FaceBack);
     static const V3D::Vector3 negX(-1.0f, 0.0f, 0.0f);
     static const V3D::Vector3 negY(0.0f, -1.0f, 0.0f);
     static const V3D::Vector3 negZ(0.0f, 0.0f, -1.0f);

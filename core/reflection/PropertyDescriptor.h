@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace VNT {
@@ -343,8 +344,14 @@ public:
     void setRefValue(DescribedBase* object, DescribedBase* value) const override {
         accessor->set(object, dynamic_cast<R*>(value));
     }
+    // A document's referent of the wrong class reads as null, also where the
+    // property's own setter refuses such a value.
     void assignReference(Instance* owner, const std::shared_ptr<Instance>& target) const override {
-        setRefValue(owner, target.get());
+        try {
+            setRefValue(owner, target.get());
+        } catch (const std::bad_cast&) {
+            setRefValue(owner, nullptr);
+        }
     }
 
 private:

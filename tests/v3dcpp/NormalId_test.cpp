@@ -64,6 +64,29 @@ TEST(NormalId, OppositeFacesAndTheZAxisFace) {
     }
 }
 
+TEST(NormalId, UnitVectorOfBuildsEachFaceAxisFromItsNumber) {
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(normalIdToVector3(static_cast<NormalId>(f)), unitVectorOf(static_cast<NormalId>(f))) << f;
+}
+
+TEST(NormalId, FixedFaceRotationsMatchTheGeneralOne) {
+    typedef V3D::Vector3 (*Fixed)(const V3D::Vector3&);
+    const struct {
+        NormalId face;
+        Fixed rotate;
+    } cases[] = {{FaceRight, normalIdRotateRight},
+                 {FaceTop, normalIdRotateTop},
+                 {FaceLeft, normalIdRotateLeft},
+                 {FaceBottom, normalIdRotateBottom},
+                 {FaceFront, normalIdRotateFront}};
+    for (const V3D::Vector3& v : {V3D::Vector3(0.3f, -1.5f, 2.0f), V3D::Vector3(0, 0, 1), V3D::Vector3(-4, 7, 0)})
+        for (const auto& c : cases)
+            EXPECT_EQ(normalIdRotate(v, c.face), c.rotate(v)) << c.face << " " << str(v);
+    // Each is the rotation that takes +Z onto its face's normal.
+    for (const auto& c : cases)
+        EXPECT_EQ(normalIdToVector3(c.face), c.rotate(V3D::Vector3(0, 0, 1))) << c.face;
+}
+
 TEST(NormalId, UnrotateUndoesRotate) {
     const V3D::Vector3 v(0.3f, -1.5f, 2.0f);
     for (int f = 0; f < 6; ++f) {

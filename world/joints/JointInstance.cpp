@@ -18,6 +18,16 @@ const PropertyDescriptor* propPart1 = nullptr;
 const PropertyDescriptor* propC1 = nullptr;
 const PropertyDescriptor* propC0 = nullptr;
 
+// Null stays null; an instance that is no part is refused with "bad cast".
+PartInstance* partOrBadCast(Instance* value) {
+    if (!value)
+        return nullptr;
+    auto* part = dynamic_cast<PartInstance*>(value);
+    if (!part)
+        throw BadCast();
+    return part;
+}
+
 std::shared_ptr<PartInstance> sharedPart(PartInstance* p) {
     return p ? std::static_pointer_cast<PartInstance>(shared_from(p)) : std::shared_ptr<PartInstance>();
 }
@@ -27,10 +37,14 @@ std::shared_ptr<PartInstance> sharedPart(PartInstance* p) {
 void JointInstance::registerClass() {
     using namespace Reflection;
     classDescriptor();
-    propPart0 = &property<JointInstance>("Part0", "Data", &JointInstance::getPart0, &JointInstance::setPart0,
-                                         PropertyFlags::Standard);
-    propPart1 = &property<JointInstance>("Part1", "Data", &JointInstance::getPart1, &JointInstance::setPart1,
-                                         PropertyFlags::Standard);
+    // Declared over instances so that a value of another class reaches the
+    // setter and is refused there instead of arriving as null.
+    propPart0 = &property<JointInstance>(
+        "Part0", "Data", [](const JointInstance* j) -> Instance* { return j->getPart0(); },
+        [](JointInstance* j, Instance* value) { j->setPart0(partOrBadCast(value)); }, PropertyFlags::Standard);
+    propPart1 = &property<JointInstance>(
+        "Part1", "Data", [](const JointInstance* j) -> Instance* { return j->getPart1(); },
+        [](JointInstance* j, Instance* value) { j->setPart1(partOrBadCast(value)); }, PropertyFlags::Standard);
     propC1 = &property<JointInstance>("C1", "Data", &JointInstance::getC1, &JointInstance::setC1, PropertyFlags::Standard);
     propC0 = &property<JointInstance>("C0", "Data", &JointInstance::getC0, &JointInstance::setC0, PropertyFlags::Standard);
 }

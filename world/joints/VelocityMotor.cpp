@@ -25,8 +25,17 @@ void VelocityMotor::registerClass() {
     using namespace Reflection;
     classDescriptor();
     creator();
-    propHole = &property<VelocityMotor>("Hole", "Data", &VelocityMotor::getHole, &VelocityMotor::setHole,
-                                        PropertyFlags::Standard);
+    // Declared over instances so that a value of another class reaches the
+    // setter and is refused there instead of arriving as null.
+    propHole = &property<VelocityMotor>(
+        "Hole", "Data", [](const VelocityMotor* m) -> Instance* { return m->getHole(); },
+        [](VelocityMotor* m, Instance* value) {
+            Hole* h = value ? dynamic_cast<Hole*>(value) : nullptr;
+            if (value && !h)
+                throw BadCast();
+            m->setHole(h);
+        },
+        PropertyFlags::Standard);
     propMaxVelocity = &property<VelocityMotor>("MaxVelocity", "Data", &VelocityMotor::getMaxVelocity,
                                                &VelocityMotor::setMaxVelocity, PropertyFlags::Standard);
     propDesiredAngle = &property<VelocityMotor>("DesiredAngle", "Data", &VelocityMotor::getDesiredAngle,

@@ -64,26 +64,6 @@ const SignalDesc<PartInstance, void(std::shared_ptr<Instance>)>* eventTouched = 
 const SignalDesc<PartInstance, void()>* eventOutfitChanged = nullptr;
 const PropertyDescriptor* propDraggingV1 = nullptr;
 
-// The faces in the order of the part's surface handles.
-const NormalId surfaceOrder[6] = {FaceTop, FaceBottom, FaceLeft, FaceRight, FaceFront, FaceBack};
-
-int surfaceSlot(NormalId face) {
-    switch (face) {
-        case FaceBottom:
-            return 1;
-        case FaceLeft:
-            return 2;
-        case FaceRight:
-            return 3;
-        case FaceFront:
-            return 4;
-        case FaceBack:
-            return 5;
-        default:
-            return 0;
-    }
-}
-
 // Values read from documents and scripts may be anything. Those that are not
 // finite never reach the physics: a part warns and keeps what it had.
 bool isFiniteFrame(const V3D::CoordinateFrame& f) {
@@ -180,8 +160,7 @@ void PartInstance::registerClass() {
 }
 
 PartInstance::PartInstance()
-    : surfaces{{this, surfaceOrder[0]}, {this, surfaceOrder[1]}, {this, surfaceOrder[2]},
-               {this, surfaceOrder[3]}, {this, surfaceOrder[4]}, {this, surfaceOrder[5]}},
+    : surfaces(this),
       primitive(Geometry::BLOCK) {
     primitive.setOwner(this);
     primitive.setSize(V3D::Vector3(4.0f, 1.2f, 2.0f));
@@ -532,7 +511,7 @@ float PartInstance::effectiveTransparency(const Instance* instance) {
 
 // Faces.
 
-Surface& PartInstance::getSurface(NormalId face) { return surfaces[surfaceSlot(face)]; }
+Surface& PartInstance::getSurface(NormalId face) { return surfaces.surface(face); }
 
 const SurfaceData& PartInstance::getSurfaceData(NormalId face) const { return primitive.getSurfaceInput(face); }
 

@@ -20,6 +20,7 @@
 #include "world/parts/PartType.h"
 #include "world/parts/PVInstance.h"
 #include "world/parts/Surface.h"
+#include "world/parts/Surfaces.h"
 
 #include <memory>
 #include <vector>
@@ -142,6 +143,8 @@ public:
 
     // Faces.
     Surface& getSurface(NormalId face);
+    Surfaces& getSurfaces() { return surfaces; }
+    const Surfaces& getSurfaces() const { return surfaces; }
     SurfaceType getSurfaceType(NormalId face) const {
         return static_cast<SurfaceType>(primitive.getSurfaceType(face));
     }
@@ -215,7 +218,7 @@ private:
     float transparency = 0.0f;
     float reflectance = 0.0f;
     bool locked = false;
-    Surface surfaces[6];
+    Surfaces surfaces;
     float renderImportance = 0.0f;
     mutable Primitive primitive;
     World* world = nullptr;

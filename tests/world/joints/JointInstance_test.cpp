@@ -99,3 +99,62 @@ TEST(JointInstance, SettingAPartAgainStillAnnouncesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<Reflection::DescribedBase> described(const std::shared_ptr<Instance>& instance) {
+    return std::static_pointer_cast<Reflection::DescribedBase>(instance);
+}
+
+TEST(JointInstance, AReferenceOfAnotherClassIsRefusedThroughReflection) {
+    auto a = partAt(V3D::Vector3(0, 10, 0));
+    auto b = partAt(V3D::Vector3(0, 11.2f, 0));
+    auto model = make<ModelInstance>();
+    auto weld = make<Weld>();
+    weld->setPart0(a.get());
+    weld->setPart1(b.get());
+    struct Row {
+        const char* property;
+        PartInstance* before;
+        PartInstance* (JointInstance::*get)() const;
+    } rows[] = {{"Part0", a.get(), &JointInstance::getPart0}, {"Part1", b.get(), &JointInstance::getPart1}};
+    for (const Row& row : rows) {
+        const Reflection::PropertyDescriptor* d = *Weld::classDescriptor().properties.findDescriptor(row.property);
+        try {
+            d->setValue(weld.get(), Reflection::Value(described(model)));
+            ADD_FAILURE() << row.property << ": a model was taken";
+        } catch (const std::bad_cast& e) {
+            EXPECT_STREQ("bad cast", e.what()) << row.property;
+        }
+        // Nothing changed: the part and the kernel joint's primitive stay.
+        EXPECT_EQ(row.before, ((*weld).*row.get)()) << row.property;
+        // A part and null are taken.
+        d->setValue(weld.get(), Reflection::Value(described(b)));
+        EXPECT_EQ(b.get(), ((*weld).*row.get)()) << row.property;
+        d->setValue(weld.get(), Reflection::Value(std::shared_ptr<Reflection::DescribedBase>()));
+        EXPECT_EQ(nullptr, ((*weld).*row.get)()) << row.property;
+    }
+    EXPECT_EQ(nullptr, weld->getJoint()->getPrimitive(0));
+}
+
+TEST(JointInstance, AFileReferenceOfAnotherClassLoadsAsNull) {
+    const std::string text =
+        "<vantor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"4\">"
+        "<Item class=\"Model\" referent=\"VNT0\"><Properties></Properties>"
+        "<Item class=\"Part\" referent=\"VNT1\"><Properties></Properties></Item>"
+        "<Item class=\"Weld\" referent=\"VNT2\"><Properties>"
+        "<Ref name=\"Part0\">VNT0</Ref><Ref name=\"Part1\">VNT1</Ref></Properties></Item>"
+        "</Item></vantor>";
+    std::istringstream in(text);
+    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
+    Instances instances;
+    ASSERT_NO_THROW(SerializerV2::loadInstances(*root, instances));
+    ASSERT_EQ(1u, instances.size());
+    auto weld = std::dynamic_pointer_cast<Weld>(childNamed(instances[0].get(), "Weld"));
+    ASSERT_TRUE(weld);
+    EXPECT_EQ(nullptr, weld->getPart0());
+    ASSERT_NE(nullptr, weld->getPart1());
+    EXPECT_EQ("Part", weld->getPart1()->getClassName().toString());
+}
+
+}  // namespace

@@ -143,3 +143,24 @@ TEST(VelocityMotor, TurnsTheHolesPartInTheWorkspace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelocityMotor, AHoleOfAnotherClassIsRefusedThroughReflection) {
+    using namespace VNT;
+    auto motor = make<VelocityMotor>();
+    auto hole = make<Hole>();
+    auto feature = make<MotorFeature>();
+    const Reflection::PropertyDescriptor* d = *VelocityMotor::classDescriptor().properties.findDescriptor("Hole");
+    d->setValue(motor.get(), Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
+                                 std::static_pointer_cast<Instance>(hole))));
+    EXPECT_EQ(hole.get(), motor->getHole());
+    EXPECT_THROW(d->setValue(motor.get(), Reflection::Value(std::static_pointer_cast<Reflection::DescribedBase>(
+                                              std::static_pointer_cast<Instance>(feature)))),
+                 std::bad_cast);
+    EXPECT_EQ(hole.get(), motor->getHole());
+    d->setValue(motor.get(), Reflection::Value(std::shared_ptr<Reflection::DescribedBase>()));
+    EXPECT_EQ(nullptr, motor->getHole());
+}
+
+}  // namespace

@@ -148,6 +148,12 @@ void fillIndexRuns(V3D::Array<int>& a, int count, int first, int runLength, int 
 // The rotation that takes +Z (the Back normal) onto the face's normal,
 // applied to v; (1, 0, 0) whatever v is for a value outside 0..5.
 V3D::Vector3 normalIdRotate(const V3D::Vector3& v, NormalId face);
+// normalIdRotate with the face fixed, for the mesh builders' inner loops.
+inline V3D::Vector3 normalIdRotateRight(const V3D::Vector3& v) { return V3D::Vector3(v.z, v.y, -v.x); }
+inline V3D::Vector3 normalIdRotateTop(const V3D::Vector3& v) { return V3D::Vector3(-v.x, v.z, v.y); }
+inline V3D::Vector3 normalIdRotateLeft(const V3D::Vector3& v) { return V3D::Vector3(-v.z, v.y, v.x); }
+inline V3D::Vector3 normalIdRotateBottom(const V3D::Vector3& v) { return V3D::Vector3(v.x, -v.z, v.y); }
+inline V3D::Vector3 normalIdRotateFront(const V3D::Vector3& v) { return V3D::Vector3(-v.x, v.y, -v.z); }
 // The rotation whose columns are normalIdRotate of the X, Y and Z unit
 // vectors: its Z axis is the face's outward normal. The identity for a value
 // outside 0..5.

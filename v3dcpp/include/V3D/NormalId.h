@@ -21,6 +21,9 @@ enum NormalId : std::int32_t {
 // The outward unit vector of a face; the zero vector for any value outside
 // 0..5.
 const V3D::Vector3& normalIdToVector3(NormalId face);
+// The axis vector of a face built from its number: component face mod 3 is
+// -1 for a face above 2 and +1 otherwise, the others 0.
+V3D::Vector3 unitVectorOf(NormalId face);
 
 // The face whose unit vector v equals exactly, tested in the order x == 1,
 // y == 1, z == 1, x == -1, y == -1, z == -1 (only the tested component is
