@@ -1,6 +1,18 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/effects/Explosion.h"
+#include "world/effects/ForceField.h"
+#include "world/effects/Hint.h"
+#include "world/effects/Message.h"
+#include "world/effects/Sparkles.h"
+#include "world/movers/BodyAngularVelocity.h"
+#include "world/movers/BodyForce.h"
+#include "world/movers/BodyGyro.h"
+#include "world/movers/BodyPosition.h"
+#include "world/movers/BodyThrust.h"
+#include "world/movers/BodyVelocity.h"
+#include "world/movers/Rocket.h"
 #include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
 #include "world/joints/Hole.h"
@@ -74,6 +86,18 @@ void registerWorld() {
         MotorFeature::registerClass();
         Hole::registerClass();
         VelocityMotor::registerClass();
+        Message::registerClass();
+        Hint::registerClass();
+        Explosion::registerClass();
+        ForceField::registerClass();
+        BodyGyro::registerClass();
+        BodyForce::registerClass();
+        BodyThrust::registerClass();
+        BodyPosition::registerClass();
+        BodyVelocity::registerClass();
+        BodyAngularVelocity::registerClass();
+        Rocket::registerClass();
+        Sparkles::registerClass();
     });
 }
 

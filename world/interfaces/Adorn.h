@@ -7,6 +7,7 @@
 #include "V3D/Color4.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Rect2D.h"
+#include "V3D/Sphere.h"
 #include "V3D/Vector2.h"
 #include "V3D/Vector3.h"
 
@@ -38,6 +39,12 @@ public:
     // 3D drawing: the following figures are given in this frame.
     virtual void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) = 0;
     virtual void axes(const V3D::Color3& x, const V3D::Color3& y, const V3D::Color3& z, float length) = 0;
+
+    // Effects at the origin of the current frame: a blast the size of the
+    // sphere (the second colour is part of the call but not drawn), and the
+    // glitter of sparkles.
+    virtual void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) = 0;
+    virtual void sparkles() = 0;
 
     // Figures of parts.
     virtual void selectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size,

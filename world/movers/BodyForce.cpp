@@ -1,0 +1,29 @@
+#include "world/movers/BodyForce.h"
+
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "physics/kernel/Body.h"
+#include "physics/kernel/SimBody.h"
+
+#include <cmath>
+
+namespace VNT {
+
+const char sBodyForce[] = "BodyForce";
+
+void BodyForce::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    property<BodyForce>("force", "Goals", &BodyForce::force, PropertyFlags::Standard);
+}
+
+BodyForce::BodyForce() { setName("BodyForce"); }
+
+bool BodyForce::keepAwake() const { return !(force.x == 0.0f && force.y == 0.0f && force.z == 0.0f); }
+
+void BodyForce::computeForce(float, bool) {
+    addForce(bodyState().body, force);
+}
+
+}  // namespace VNT
