@@ -24,8 +24,7 @@ BodyAngularVelocity::BodyAngularVelocity() { setName("BodyAngularVelocity"); }
 
 bool BodyAngularVelocity::keepAwake() const { return !(angularVelocity.x == 0.0f && angularVelocity.y == 0.0f && angularVelocity.z == 0.0f); }
 
-void BodyAngularVelocity::computeForce(float, bool) {
-    const BodyState s = bodyState();
+void BodyAngularVelocity::applyForce(const BodyState& s, float) {
     const V3D::Vector3 w = s.body->getPV().velocity.angular;
     // The gain is scaled by the mass, not by the moment.
     addTorque(s.body, clamp(s.mass * p * (angularVelocity - w), maxTorque));

@@ -23,8 +23,7 @@ void BodyGyro::registerClass() {
 
 BodyGyro::BodyGyro() { setName("BodyGyro"); }
 
-void BodyGyro::computeForce(float, bool) {
-    const BodyState s = bodyState();
+void BodyGyro::applyForce(const BodyState& s, float) {
     Body* b = s.body;
     const PV& pv = b->getPV();
     const V3D::Matrix3& r = pv.coordinateFrame.rotation;

@@ -22,7 +22,7 @@ public:
     float getD() const { return d; }
     const V3D::Vector3& getMaxTorque() const { return maxTorque; }
     const V3D::CoordinateFrame& getCframe() const { return cframe; }
-    void computeForce(float dt, bool throttling) override;
+    void applyForce(const BodyState& state, float dt) override;
 
 private:
     float p = 3000.0f;

@@ -58,13 +58,18 @@ void BodyMover::onEvent(RunService*, const Stepped&) {
         world->wakeAssembly(p->getPrimitive(), true);
 }
 
-BodyMover::BodyState BodyMover::bodyState() const {
+void BodyMover::computeForce(float dt, bool) {
+    // Registration requires a living part; the lock also keeps it alive
+    // through the law.
+    std::shared_ptr<PartInstance> p = part.lock();
+    if (!p)
+        return;
     BodyState s;
-    s.body = part.lock()->getPrimitive()->getBody();
+    s.body = p->getPrimitive()->getBody();
     s.body->refreshFromParent();
     s.root = s.body->getRoot();
     s.mass = s.root->getMass();
-    return s;
+    applyForce(s, dt);
 }
 
 bool BodyMover::isFinite(const V3D::Vector3& v) {

@@ -30,6 +30,8 @@ public:
     // Whether the Stepped event wakes the part's assembly.
     virtual bool keepAwake() const { return true; }
 
+    // Connector: the force law on the part's assembly, while the part lives.
+    void computeForce(float dt, bool throttling) final;
     // Connector: the body of the part on side 0, null otherwise.
     bool canThrottle() const override { return true; }
     bool isBroken() const override { return false; }
@@ -49,14 +51,15 @@ protected:
     void onAncestorChanged(const AncestorChanged& event) override;
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
 
-    // What every force law reads of the part's body: b brought up to date
-    // and its root's mass and moment.
+    // What every force law reads of the part's body: b brought up to date,
+    // its root and the root's mass.
     struct BodyState {
         Body* body;
         Body* root;
         float mass;
     };
-    BodyState bodyState() const;
+    // The class's force law for one substep of dt seconds.
+    virtual void applyForce(const BodyState& state, float dt) = 0;
 
     // Adds to the root's sums only what is finite: a property set to a
     // non-finite value must never reach the integration (and from there

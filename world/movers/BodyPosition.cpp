@@ -25,8 +25,7 @@ void BodyPosition::registerClass() {
 
 BodyPosition::BodyPosition() { setName("BodyPosition"); }
 
-void BodyPosition::computeForce(float, bool) {
-    const BodyState s = bodyState();
+void BodyPosition::applyForce(const BodyState& s, float) {
     const PV& pv = s.body->getPV();
     const V3D::Vector3 f =
         clamp(s.mass * (p * (position - pv.coordinateFrame.translation) - d * pv.velocity.linear), maxForce);

@@ -23,7 +23,7 @@ public:
     const V3D::Vector3& getPosition() const { return position; }
     // The clamped force of the latest substep; zero before the first.
     const V3D::Vector3& getLastForce() const { return lastForce; }
-    void computeForce(float dt, bool throttling) override;
+    void applyForce(const BodyState& state, float dt) override;
 
 private:
     float p = 10000.0f;

@@ -23,8 +23,7 @@ BodyThrust::BodyThrust() { setName("BodyThrust"); }
 
 bool BodyThrust::keepAwake() const { return !(force.x == 0.0f && force.y == 0.0f && force.z == 0.0f); }
 
-void BodyThrust::computeForce(float, bool) {
-    const BodyState s = bodyState();
+void BodyThrust::applyForce(const BodyState& s, float) {
     const V3D::CoordinateFrame& frame = s.body->getCoordinateFrame();
     const V3D::Vector3 f = frame.rotation * force;
     const V3D::Vector3 point = frame.rotation * location + frame.translation;

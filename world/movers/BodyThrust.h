@@ -22,7 +22,7 @@ public:
 
     // A zero goal does not keep the assembly awake.
     bool keepAwake() const override;
-    void computeForce(float dt, bool throttling) override;
+    void applyForce(const BodyState& state, float dt) override;
 
 private:
     V3D::Vector3 force = V3D::Vector3(0.0f, 1.0f, 0.0f);

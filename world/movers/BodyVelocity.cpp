@@ -26,8 +26,7 @@ BodyVelocity::BodyVelocity() { setName("BodyVelocity"); }
 
 bool BodyVelocity::keepAwake() const { return !(velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f); }
 
-void BodyVelocity::computeForce(float, bool) {
-    const BodyState s = bodyState();
+void BodyVelocity::applyForce(const BodyState& s, float) {
     const V3D::Vector3 v = s.body->getPV().velocity.linear;
     const V3D::Vector3 f = clamp(s.mass * p * (velocity - v), maxForce);
     lastForce = addForce(s.body, f) ? f : V3D::Vector3();

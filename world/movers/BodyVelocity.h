@@ -25,7 +25,7 @@ public:
 
     // A zero goal does not keep the assembly awake.
     bool keepAwake() const override;
-    void computeForce(float dt, bool throttling) override;
+    void applyForce(const BodyState& state, float dt) override;
 
 private:
     float p = 1250.0f;

@@ -73,10 +73,9 @@ V3D::Vector3 Rocket::targetPoint() const {
     return target ? target->getCoordinateFrame().pointToWorldSpace(targetOffset) : targetOffset;
 }
 
-void Rocket::computeForce(float dt, bool) {
+void Rocket::applyForce(const BodyState& s, float dt) {
     if (!fired)
         return;
-    const BodyState s = bodyState();
     Body* b = s.body;
     const float m = s.mass;
     const V3D::Vector3 d = targetPoint() - b->getCoordinateFrame().translation;

@@ -38,7 +38,7 @@ public:
     // when there is no target part.
     V3D::Vector3 targetPoint() const;
 
-    void computeForce(float dt, bool throttling) override;
+    void applyForce(const BodyState& state, float dt) override;
     // The wake, then the reached test.
     void onEvent(RunService* source, const Stepped& event) override;
 

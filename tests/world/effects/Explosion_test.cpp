@@ -252,3 +252,27 @@ TEST(Explosion, IsDrawnAsARedSphereOfItsRadius) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part whose bounding radius is exactly twice the blast radius is left
+// alone; a hair more blast radius reaches it.
+TEST(Explosion, APartOfTwiceTheBlastRadiusIsNotReached) {
+    for (float blastRadius : {1.5f, 1.5001f}) {
+        OpenDataModel dm;
+        auto part = partAt(V3D::Vector3(0, 70, 0), dm.workspace(), V3D::Vector3(2, 4, 4));
+        part->setAnchored(true);
+        ASSERT_EQ(3.0f, part->getPrimitive()->getRadius());
+        auto e = explosionAt(V3D::Vector3(0, 70, 0), dm.workspace());
+        set(e.get(), "BlastRadius", Reflection::Value(blastRadius));
+        int hits = 0;
+        Reflection::Connection c = hitSignal()->connect(e.get(), [&](std::shared_ptr<Instance>, float) { ++hits; });
+        dm->getRunService()->setRunState(RS_RUNNING);
+        for (int i = 0; i < 3; ++i)
+            dm->step(1.0f / 30.0f);
+        c.disconnect();
+        EXPECT_EQ(blastRadius > 1.5f ? 1 : 0, hits) << blastRadius;
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "world/movers/BodyVelocity.h"
 #include "world/movers/MoverTestSupport.h"
 #include "world/movers/Rocket.h"
+#include "world/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,34 @@ TEST(BodyMover, NonFiniteSettingsKeepThePoseFinite) {
     EXPECT_TRUE(finite(frame.translation));
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(finite(frame.rotation.getColumn(c))) << c;
+}
+
+}  // namespace
+
+namespace {
+
+int numChildren(Instance* i) { return i->getChildren() ? static_cast<int>(i->getChildren()->size()) : 0; }
+
+// A mover that leaves a game being closed after its run service has gone
+// (a tool's part in the starter pack, say) makes no new service there.
+TEST(BodyMover, LeavingAClosingGameCreatesNoService) {
+    std::shared_ptr<DataModel> dm = DataModel::create(false);
+    auto pack = make<TestStarterPack>();
+    pack->setParent(dm.get());
+    auto part = partAt(V3D::Vector3(), pack.get());
+    auto gyro = make<BodyGyro>();
+    gyro->setParent(part.get());
+    ASSERT_EQ(pack.get(), part->getParent());
+    // As in the last stage of closing: the services are gone and forgotten
+    // when the pack and its mover leave.
+    std::shared_ptr<Instance> run = shared_from(dm->getRunService());
+    run->setParent(nullptr);
+    dm->clearServices();
+    pack->setParent(nullptr);
+    for (const auto& child : *dm->getChildren())
+        EXPECT_NE("RunService", child->getClassName().toString());
+    DataModel::close(dm, true);
+    EXPECT_EQ(0, numChildren(dm.get()));
 }
 
 }  // namespace
