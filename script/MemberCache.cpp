@@ -111,7 +111,8 @@ MemberCache* MemberCache::push(lua_State* L) {
     known.brickColor = registeredMetatable(L, BRICKCOLOR_META);
     void* block = lua_newuserdata(L, sizeof(MemberCache));
     // Constructing allocates nothing, so nothing leaks if making the
-    // metatable fails; the slots are made by the first entry.
+    // metatable fails; the slots are made by the first entry and released
+    // by the finalizer (MemberCache has nothing else to destroy).
     auto* cache = new (block) MemberCache(known);
     lua_newtable(L);
     lua_pushcfunction(L, collect);
@@ -122,8 +123,16 @@ MemberCache* MemberCache::push(lua_State* L) {
     return cache;
 }
 
+// Runs when the state closes. Other finalizers (a script's own proxies
+// among them) may still read members after it, whatever order the
+// collector picks: the slots go, and the cache stays usable without
+// remembering anything. Its block lives until the state frees all memory,
+// after every finalizer.
 int MemberCache::collect(lua_State* L) {
-    static_cast<MemberCache*>(lua_touserdata(L, 1))->~MemberCache();
+    auto* cache = static_cast<MemberCache*>(lua_touserdata(L, 1));
+    std::vector<Slot>().swap(cache->slots);
+    cache->count = 0;
+    cache->closed = true;
     return 0;
 }
 
@@ -154,6 +163,8 @@ Member MemberCache::find(lua_State* L, int cacheIndex, const Reflection::ClassDe
                 break;
         }
     const Member member = resolveMember(c, key);
+    if (closed)
+        return member;
     if (count >= MAX_ENTRIES)
         clear(L, cacheIndex);
     if (slots.empty())

@@ -66,7 +66,7 @@ public:
 
     // At most this many entries; a script that reads ever new keys empties
     // the cache now and then (and frees the anchored strings).
-    static const std::size_t MAX_ENTRIES = 4096;
+    static constexpr std::size_t MAX_ENTRIES = 4096;
 
     std::size_t size() const { return count; }
 
@@ -87,6 +87,8 @@ private:
     Metatables known;
     std::vector<Slot> slots;
     std::size_t count = 0;
+    // The state is closing: lookups resolve without remembering.
+    bool closed = false;
 };
 
 // Resolves a key on a class without any cache (the rules of member access).

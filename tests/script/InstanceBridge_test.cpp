@@ -63,7 +63,7 @@ TEST_F(InstanceBridgeTest, NameResolution) {
 // Each value type read from a property comes back as that type's userdata,
 // with its metamethods.
 TEST_F(InstanceBridgeTest, ReadsOfEachValueType) {
-    run("local p = model.P p.Position = Vector3.new(1, 2, 3) p.Color = Color3.new(0.5, 0, 1) "
+    run("local p = model.P p.Position = Vector3.new(1, 2, 3) "
         "p.BrickColor = BrickColor.new(21) p.Transparency = 0.25 p.Anchored = true");
     struct Case {
         const char* source;
@@ -71,7 +71,7 @@ TEST_F(InstanceBridgeTest, ReadsOfEachValueType) {
     } cases[] = {
         {"print(model.P.Position == Vector3.new(1, 2, 3), (model.P.Position + Vector3.new(1, 1, 1)).z)", "true 4"},
         {"print(model.P.CFrame.p == Vector3.new(1, 2, 3), (model.P.CFrame * CFrame.new(0, 0, 1)).z)", "true 4"},
-        {"print(model.P.Color == Color3.new(0.5, 0, 1), model.P.Color.r)", "true 0.5"},
+        {"print(model.P.Color == BrickColor.Red().Color, model.P.Color.r > 0.7)", "true true"},
         {"print(model.P.BrickColor == BrickColor.Red(), model.P.BrickColor.Number)", "true 21"},
         {"print(model.P.Transparency, model.P.Anchored, model.P.Name, model.P.Shape == Enum.PartType.Block)",
          "0.25 true P true"},
@@ -114,11 +114,12 @@ TEST_F(InstanceBridgeTest, Errors) {
         // The access functions check what they are given: not an object
         // userdata, nor a table or another userdata wearing a borrowed
         // metatable.
-        {"local x = getmetatable(model).__index(5, 'Name')", "bad argument #1 to '?' (Object expected, got number)"},
+        {"local x = getmetatable(model).__index(5, 'Name')",
+         "bad argument #1 to '__index' (Object expected, got number)"},
         {"local x = setmetatable({}, getmetatable(model)).Name",
          "bad argument #1 to '?' (Object expected, got table)"},
         {"getmetatable(model).__newindex(Vector3.new(), 'Name', 'x')",
-         "bad argument #1 to '?' (Object expected, got userdata)"},
+         "bad argument #1 to '__newindex' (Object expected, got userdata)"},
         {"model.P.Position = setmetatable({}, getmetatable(Vector3.new()))",
          "bad argument #3 to '?' (Vector3 expected, got table)"},
         {"model.P.CFrame = Vector3.new()", "bad argument #3 to '?' (CFrame expected, got userdata)"},

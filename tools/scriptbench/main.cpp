@@ -34,14 +34,15 @@ public:
     }
 };
 
-// Each measurement subtracts an empty loop of the same length.
+// Each figure is the best of nine rounds (a busy machine only ever slows a
+// round down), less an empty loop of the same length.
 const char* const BENCH = R"LUA(
 local n = N
 local part = shared.part
 local t = {Transparency = 0.5, Name = "P"}
 local function time(f)
     local best = math.huge
-    for round = 1, 3 do
+    for round = 1, 9 do
         local start = tick()
         f()
         local s = tick() - start
