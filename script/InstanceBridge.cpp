@@ -423,7 +423,7 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
     if (isAtOrBelow(x, dataModel->getGuiRoot()))
         Security::Context::requirePermission(1, "GuiRoot");
     if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
-        Security::Context::requirePermission(1, "GuiRoot");
+        Security::Context::requirePermission(1, "GuiHooks");
 }
 
 namespace {

@@ -46,7 +46,7 @@ public:
 
     // Throws when the current identity may not modify the instance: game
     // scripts may not change the stats service or anything under the GUI
-    // root of a data model.
+    // root or the GUI hooks root of a data model.
     static void checkModifyPermission(const Instance* instance);
 
     // The number at the index as a float: infinities and NaN stay, finite

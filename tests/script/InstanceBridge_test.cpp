@@ -183,8 +183,8 @@ TEST_F(InstanceBridgeTest, FunctionSecurity) {
     EXPECT_EQ(error("sc:SetTimeout(1)"), "The current security context cannot SetTimeout");
 }
 
-// Game scripts may read the GUI root but not change it or anything below
-// it, nor place new objects there.
+// Game scripts may read the GUI root and the GUI hooks root but not change
+// them or anything below them, nor place new objects there.
 TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
     DataModel::guiHooks().newGuiRoot = [] { return Creatable<Instance>::createInstance<ModelInstance>(); };
     std::shared_ptr<DataModel> game = DataModel::create(false);
@@ -218,6 +218,22 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(gui->numChildren(), 1u);
         scripts->execute(4, "gui.Inside.Name = 'y'", "t");
         EXPECT_EQ(inside->getName(), "y");
+
+        // The GUI hooks root is guarded the same way, under its own name.
+        Instance* hooks = game->getGuiRootOverlay();
+        ASSERT_NE(hooks, nullptr);
+        auto hooked = Creatable<Instance>::createInstance<PartInstance>();
+        hooked->setName("Hooked");
+        hooked->setParent(hooks);
+        ScriptContext::pushInstance(L, shared_from(hooks));
+        lua_setglobal(L, "hooks");
+        EXPECT_EQ(errorOf("local n = hooks.Hooked.Name"), "(no error)");
+        EXPECT_EQ(errorOf("hooks.Hooked.Name = 'x'"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("hooks.Name = 'x'"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("hooks.Hooked:BreakJoints()"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("Instance.new('Part', hooks)"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(hooks->numChildren(), 1u);
+        EXPECT_EQ(hooked->getName(), "Hooked");
     }
     DataModel::close(game, false);
 }
