@@ -20,9 +20,6 @@ namespace {
 
 using Reflection::PropertyDescriptor;
 
-// Twice the entries: probes stay short.
-const unsigned SLOT_BITS = 13;
-static_assert((std::size_t(1) << SLOT_BITS) >= 2 * MemberCache::MAX_ENTRIES, "room for every entry");
 
 MemberKind kindOf(const PropertyDescriptor& d) {
     if (dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&d))
@@ -136,13 +133,6 @@ int MemberCache::collect(lua_State* L) {
     return 0;
 }
 
-std::size_t MemberCache::position(const Reflection::ClassDescriptor* c, const char* key) const {
-    std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3);
-    h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c) >> 3) * 31u;
-    h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
-}
-
 void MemberCache::clear(lua_State* L, int cacheIndex) {
     for (Slot& slot : slots)
         slot = Slot();
@@ -151,17 +141,8 @@ void MemberCache::clear(lua_State* L, int cacheIndex) {
     lua_setfenv(L, cacheIndex);
 }
 
-Member MemberCache::find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                         const char* key) {
-    const std::size_t mask = slots.size() - 1;
-    if (!slots.empty())
-        for (std::size_t i = position(&c, key);; i = (i + 1) & mask) {
-            const Slot& slot = slots[i];
-            if (slot.owner == &c && slot.key == key)
-                return slot.member;
-            if (!slot.owner)
-                break;
-        }
+Member MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                        const char* key) {
     const Member member = resolveMember(c, key);
     if (closed)
         return member;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct lua_State;
@@ -51,16 +52,25 @@ public:
         const void* brickColor = nullptr;
     };
 
-    // Pushes a new cache: a userdata that frees the cache when collected,
+    // Pushes a new cache: a userdata whose finalizer releases the slots,
     // with the anchor table as its environment. The metatables must be
     // registered already.
     static MemberCache* push(lua_State* L);
 
     // The member named by the string at keyIndex (key is its text) on the
-    // class. cacheIndex is where the cache's userdata is (an
-    // upvalue index will do). The result is a copy: a later lookup may
-    // empty the cache.
-    Member find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key);
+    // class. cacheIndex is where the cache's userdata is (an upvalue index
+    // will do). The result is a copy: a later lookup may empty the cache.
+    Member find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
+        if (!slots.empty())
+            for (std::size_t i = position(&c, key);; i = (i + 1) & (slots.size() - 1)) {
+                const Slot& slot = slots[i];
+                if (slot.owner == &c && slot.key == key)
+                    return slot.member;
+                if (!slot.owner)
+                    break;
+            }
+        return add(L, cacheIndex, c, keyIndex, key);
+    }
 
     const Metatables& metatables() const { return known; }
 
@@ -79,7 +89,18 @@ private:
 
     explicit MemberCache(const Metatables& known);
 
-    std::size_t position(const Reflection::ClassDescriptor* c, const char* key) const;
+    // Twice the entries: probes stay short.
+    static constexpr unsigned SLOT_BITS = 13;
+    static_assert((std::size_t(1) << SLOT_BITS) >= 2 * MAX_ENTRIES, "room for every entry");
+
+    static std::size_t position(const Reflection::ClassDescriptor* c, const char* key) {
+        std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3);
+        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c) >> 3) * 31u;
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
+    }
+    // Resolves and enters a key that is not in the cache.
+    Member add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key);
     void clear(lua_State* L, int cacheIndex);
 
     static int collect(lua_State* L);
