@@ -114,6 +114,18 @@ void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object,
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
 
+// An enum property's item; a reference property's instance, or nil.
+void pushEnumValue(const Reflection::EnumPropertyDescriptor& e, const DescribedBase* object, lua_State* L) {
+    ScriptContext::pushEnumItem(L, e.getEnumItem(object));
+}
+void pushRefValue(const Reflection::RefPropertyDescriptor& ref, const DescribedBase* object, lua_State* L) {
+    auto* instance = dynamic_cast<Instance*>(ref.getRefValue(object));
+    if (instance)
+        ScriptContext::pushInstance(L, shared_from(instance));
+    else
+        lua_pushnil(L);
+}
+
 // The upvalues of the member access functions: the state's member cache
 // and the metatables of the value types that reads push.
 const int CACHE_UPVALUE = 1;
@@ -163,6 +175,12 @@ const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d)
 // false for the others.
 bool pushFast(const Member& m, const DescribedBase* object, lua_State* L) {
     switch (m.kind) {
+    case MemberKind::Enum:
+        pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(*m.property), object, L);
+        return true;
+    case MemberKind::Ref:
+        pushRefValue(static_cast<const Reflection::RefPropertyDescriptor&>(*m.property), object, L);
+        return true;
     case MemberKind::Int:
         lua_pushinteger(L, typed<int>(*m.property).getOwnedValue(object));
         return true;
@@ -329,16 +347,11 @@ std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
 void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
                                        lua_State* L) {
     if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
-        ScriptContext::pushEnumItem(L, e->getEnumItem(object));
+        pushEnumValue(*e, object, L);
         return;
     }
     if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
-        DescribedBase* target = ref->getRefValue(object);
-        auto* instance = dynamic_cast<Instance*>(target);
-        if (instance)
-            ScriptContext::pushInstance(L, shared_from(instance));
-        else
-            lua_pushnil(L);
+        pushRefValue(*ref, object, L);
         return;
     }
     const std::string type = descriptor.getType().name.toString();
