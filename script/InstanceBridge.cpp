@@ -20,9 +20,7 @@
 #include "script/ValueTypes.h"
 #include "world/model/DataModel.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace VNT {
