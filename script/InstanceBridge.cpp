@@ -14,17 +14,14 @@
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/LuaArguments.h"
+#include "script/MemberCache.h"
 #include "script/ScriptContext.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
 #include "world/model/DataModel.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace VNT {
 namespace Lua {
@@ -49,13 +46,6 @@ std::string format(const char* pattern, const std::string& a, const std::string&
     return text;
 }
 
-DescribedBase* heldObject(lua_State* L) {
-    auto* object = static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META));
-    if (!object->get())
-        throw std::runtime_error("The object has been deleted");
-    return object->get();
-}
-
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
 // The closure of a function member: one per descriptor per state.
@@ -73,9 +63,6 @@ void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) 
     }
     lua_remove(L, -2);
 }
-
-// Resolves the key on the object at index 1; false when nothing matched.
-bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length);
 
 // Enum property writes: an item of the same enum, a value of an item, or an
 // item's name.
@@ -125,125 +112,58 @@ void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object,
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
 
-// The value types that reads and writes handle without boxing the value.
-enum class Kind { Other, Enum, Ref, Int, Bool, Float, Double, String, Vector3, Frame, Color, Brick };
-
-Kind kindOf(const PropertyDescriptor& d) {
-    if (dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&d))
-        return Kind::Enum;
-    if (dynamic_cast<const Reflection::RefPropertyDescriptor*>(&d))
-        return Kind::Ref;
-    using Reflection::TypedPropertyDescriptor;
-    if (dynamic_cast<const TypedPropertyDescriptor<int>*>(&d))
-        return Kind::Int;
-    if (dynamic_cast<const TypedPropertyDescriptor<bool>*>(&d))
-        return Kind::Bool;
-    if (dynamic_cast<const TypedPropertyDescriptor<float>*>(&d))
-        return Kind::Float;
-    if (dynamic_cast<const TypedPropertyDescriptor<double>*>(&d))
-        return Kind::Double;
-    if (dynamic_cast<const TypedPropertyDescriptor<std::string>*>(&d))
-        return Kind::String;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Vector3>*>(&d))
-        return Kind::Vector3;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::CoordinateFrame>*>(&d))
-        return Kind::Frame;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Color3>*>(&d))
-        return Kind::Color;
-    if (dynamic_cast<const TypedPropertyDescriptor<BrickColor>*>(&d))
-        return Kind::Brick;
-    return Kind::Other;
+// An enum property's item; a reference property's instance, or nil.
+void pushEnumValue(const Reflection::EnumPropertyDescriptor& e, const DescribedBase* object, lua_State* L) {
+    ScriptContext::pushEnumItem(L, e.getEnumItem(object));
+}
+void pushRefValue(const Reflection::RefPropertyDescriptor& ref, const DescribedBase* object, lua_State* L) {
+    auto* instance = dynamic_cast<Instance*>(ref.getRefValue(object));
+    if (instance)
+        ScriptContext::pushInstance(L, shared_from(instance));
+    else
+        lua_pushnil(L);
 }
 
-// What a key names on a class: a property, function or signal, found
-// directly or through the upper-case retry (which comes after the
-// children), or nothing.
-struct Member {
-    std::string key;
-    const PropertyDescriptor* property = nullptr;
-    const Reflection::FunctionDescriptor* function = nullptr;
-    const Reflection::SignalDescriptor* signal = nullptr;
-    Kind kind = Kind::Other;
-    bool retried = false;
-    // The class is Instance or derived from it.
-    bool instance = false;
-};
+// The upvalues of the member access functions: the state's member cache
+// and the metatables of the value types that reads push.
+const int CACHE_UPVALUE = 1;
+const int VECTOR3_UPVALUE = 2;
+const int CFRAME_UPVALUE = 3;
+const int COLOR3_UPVALUE = 4;
+const int BRICKCOLOR_UPVALUE = 5;
 
-bool isInstanceClass(const Reflection::ClassDescriptor& c) {
-    const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
-    for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
-        if (d == &instance)
-            return true;
-    return false;
+MemberCache& cacheOf(lua_State* L) {
+    return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
 }
 
-struct MemberKey {
-    const Reflection::ClassDescriptor* owner;
-    const char* key;
-    bool operator==(const MemberKey& o) const { return owner == o.owner && key == o.key; }
-};
-struct MemberKeyHash {
-    std::size_t operator()(const MemberKey& k) const {
-        return std::hash<const void*>()(k.owner) * 31u + std::hash<const void*>()(k.key);
+// The object of the userdata at index 1, checked against the Object
+// metatable by address; anything else gets luaL_checkudata's error.
+DescribedBase* heldObject(lua_State* L, const MemberCache& cache) {
+    void* block = nullptr;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        if (lua_topointer(L, -1) == cache.metatables().object)
+            block = lua_touserdata(L, 1);
+        lua_pop(L, 1);
     }
-};
-
-// Resolutions by class and key text. Lua keeps one copy of each string per
-// state, so the text's address finds the entry at once; the stored key is
-// compared as well, because an address can come back for another text
-// after the collector freed the first. Bounded: a script that reads ever
-// new keys empties it now and then.
-const std::size_t MAX_MEMBER_CACHE = 4096;
-thread_local std::unordered_map<MemberKey, Member, MemberKeyHash> memberCache;
-
-Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
-    Member m;
-    m.key = key;
-    const Name& name = Name::lookup(key);
-    if (&name == &Name::getNullName()) {
-        if (!std::islower(static_cast<unsigned char>(key[0])))
-            return m;
-        std::string upper(key);
-        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
-        if (&Name::lookup(upper) == &Name::getNullName())
-            return m;
-        Member retried = resolveMember(c, upper.c_str());
-        retried.key = key;
-        retried.retried = true;
-        return retried;
-    }
-    auto property = c.properties.findDescriptor(name);
-    if (property != c.properties.end()) {
-        m.property = *property;
-        m.kind = kindOf(**property);
-        return m;
-    }
-    auto function = c.functions.findDescriptor(name);
-    if (function != c.functions.end()) {
-        m.function = *function;
-        return m;
-    }
-    auto signal = c.signals.findDescriptor(name);
-    if (signal != c.signals.end())
-        m.signal = *signal;
-    return m;
+    if (!block)
+        block = luaL_checkudata(L, 1, OBJECT_META);
+    DescribedBase* object = static_cast<ObjectPointer*>(block)->get();
+    if (!object)
+        throw std::runtime_error("The object has been deleted");
+    return object;
 }
 
-const Member& findMember(const Reflection::ClassDescriptor& c, const char* key, std::size_t length) {
-    auto it = memberCache.find(MemberKey{&c, key});
-    if (it != memberCache.end() && it->second.key.size() == length &&
-        std::memcmp(it->second.key.data(), key, length) == 0)
-        return it->second;
-    if (memberCache.size() >= MAX_MEMBER_CACHE)
-        memberCache.clear();
-    Member m = resolveMember(c, key);
-    m.key.assign(key, length);
-    m.instance = isInstanceClass(c);
-    auto& slot = memberCache[MemberKey{&c, key}];
-    slot = std::move(m);
-    return slot;
+// The key at index 2 as text (a number becomes a string in place, as
+// luaL_checklstring does); Lua's argument error for anything else.
+const char* keyText(lua_State* L) {
+    if (const char* key = lua_tolstring(L, 2, nullptr))
+        return key;
+    return luaL_checklstring(L, 2, nullptr);
 }
 
+// The member accessors are found in the object's own class list, so the
+// object is of the member's owner class: the owned accessors skip the
+// checked cast.
 template <class T>
 const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d) {
     return static_cast<const Reflection::TypedPropertyDescriptor<T>&>(d);
@@ -253,99 +173,112 @@ const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d)
 // false for the others.
 bool pushFast(const Member& m, const DescribedBase* object, lua_State* L) {
     switch (m.kind) {
-    case Kind::Int:
-        lua_pushinteger(L, typed<int>(*m.property).getValue(object));
+    case MemberKind::Enum:
+        pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(*m.property), object, L);
         return true;
-    case Kind::Bool:
-        lua_pushboolean(L, typed<bool>(*m.property).getValue(object));
+    case MemberKind::Ref:
+        pushRefValue(static_cast<const Reflection::RefPropertyDescriptor&>(*m.property), object, L);
         return true;
-    case Kind::Float:
-        lua_pushnumber(L, typed<float>(*m.property).getValue(object));
+    case MemberKind::Int:
+        lua_pushinteger(L, typed<int>(*m.property).getOwnedValue(object));
         return true;
-    case Kind::Double:
-        lua_pushnumber(L, typed<double>(*m.property).getValue(object));
+    case MemberKind::Bool:
+        lua_pushboolean(L, typed<bool>(*m.property).getOwnedValue(object));
         return true;
-    case Kind::String: {
-        const std::string text = typed<std::string>(*m.property).getValue(object);
+    case MemberKind::Float:
+        lua_pushnumber(L, typed<float>(*m.property).getOwnedValue(object));
+        return true;
+    case MemberKind::Double:
+        lua_pushnumber(L, typed<double>(*m.property).getOwnedValue(object));
+        return true;
+    case MemberKind::String: {
+        const std::string text = typed<std::string>(*m.property).getOwnedValue(object);
         lua_pushlstring(L, text.data(), text.size());
         return true;
     }
-    case Kind::Vector3:
-        ValueTypes::push(L, typed<V3D::Vector3>(*m.property).getValue(object));
+    case MemberKind::Vector3:
+        ValueTypes::push(L, typed<V3D::Vector3>(*m.property).getOwnedValue(object), lua_upvalueindex(VECTOR3_UPVALUE));
         return true;
-    case Kind::Frame:
-        ValueTypes::push(L, typed<V3D::CoordinateFrame>(*m.property).getValue(object));
+    case MemberKind::Frame:
+        ValueTypes::push(L, typed<V3D::CoordinateFrame>(*m.property).getOwnedValue(object),
+                         lua_upvalueindex(CFRAME_UPVALUE));
         return true;
-    case Kind::Color:
-        ValueTypes::push(L, typed<V3D::Color3>(*m.property).getValue(object));
+    case MemberKind::Color:
+        ValueTypes::push(L, typed<V3D::Color3>(*m.property).getOwnedValue(object), lua_upvalueindex(COLOR3_UPVALUE));
         return true;
-    case Kind::Brick:
-        ValueTypes::push(L, typed<BrickColor>(*m.property).getValue(object));
+    case MemberKind::Brick:
+        ValueTypes::push(L, typed<BrickColor>(*m.property).getOwnedValue(object),
+                         lua_upvalueindex(BRICKCOLOR_UPVALUE));
         return true;
     default:
         return false;
     }
 }
 
+// A value-type write: the value, or luaL_checkudata's error.
+template <class T>
+void assignUserdataFast(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index,
+                        const void* metatable, const char* meta) {
+    T value;
+    if (!ValueTypes::get(L, index, value, metatable))
+        luaL_checkudata(L, index, meta);
+    typed<T>(d).setOwnedValue(object, value);
+}
+
 // Writes of the common value types by the writing rules, straight through
 // the typed setter; false for the others.
-bool assignFast(const Member& m, DescribedBase* object, lua_State* L, int index) {
+bool assignFast(const Member& m, const MemberCache& cache, DescribedBase* object, lua_State* L, int index) {
+    const MemberCache::Metatables& meta = cache.metatables();
     switch (m.kind) {
-    case Kind::Int:
-        typed<int>(*m.property).setValue(object, static_cast<int>(lua_tointeger(L, index)));
+    case MemberKind::Int:
+        typed<int>(*m.property).setOwnedValue(object, static_cast<int>(lua_tointeger(L, index)));
         return true;
-    case Kind::Bool:
-        typed<bool>(*m.property).setValue(object, lua_toboolean(L, index) != 0);
+    case MemberKind::Bool:
+        typed<bool>(*m.property).setOwnedValue(object, lua_toboolean(L, index) != 0);
         return true;
-    case Kind::Float:
-        typed<float>(*m.property).setValue(object, InstanceBridge::toFloat(L, index));
+    case MemberKind::Float:
+        typed<float>(*m.property).setOwnedValue(object, InstanceBridge::toFloat(L, index));
         return true;
-    case Kind::Double:
-        typed<double>(*m.property).setValue(object, static_cast<double>(InstanceBridge::toFloat(L, index)));
+    case MemberKind::Double:
+        typed<double>(*m.property).setOwnedValue(object, static_cast<double>(InstanceBridge::toFloat(L, index)));
         return true;
-    case Kind::String:
-        typed<std::string>(*m.property).setValue(object, InstanceBridge::checkString(L, index));
+    case MemberKind::String:
+        typed<std::string>(*m.property).setOwnedValue(object, InstanceBridge::checkString(L, index));
         return true;
-    case Kind::Vector3: {
-        V3D::Vector3 v;
-        if (!ValueTypes::get(L, index, v))
-            luaL_checkudata(L, index, VECTOR3_META);
-        typed<V3D::Vector3>(*m.property).setValue(object, v);
+    case MemberKind::Vector3:
+        assignUserdataFast<V3D::Vector3>(*m.property, object, L, index, meta.vector3, VECTOR3_META);
         return true;
-    }
-    case Kind::Frame: {
-        V3D::CoordinateFrame f;
-        if (!ValueTypes::get(L, index, f))
-            luaL_checkudata(L, index, CFRAME_META);
-        typed<V3D::CoordinateFrame>(*m.property).setValue(object, f);
+    case MemberKind::Frame:
+        assignUserdataFast<V3D::CoordinateFrame>(*m.property, object, L, index, meta.frame, CFRAME_META);
         return true;
-    }
-    case Kind::Color: {
-        V3D::Color3 c;
-        if (!ValueTypes::get(L, index, c))
-            luaL_checkudata(L, index, COLOR3_META);
-        typed<V3D::Color3>(*m.property).setValue(object, c);
+    case MemberKind::Color:
+        assignUserdataFast<V3D::Color3>(*m.property, object, L, index, meta.color3, COLOR3_META);
         return true;
-    }
-    case Kind::Brick: {
-        BrickColor b;
-        if (!ValueTypes::get(L, index, b))
-            luaL_checkudata(L, index, BRICKCOLOR_META);
-        typed<BrickColor>(*m.property).setValue(object, b);
+    case MemberKind::Brick:
+        assignUserdataFast<BrickColor>(*m.property, object, L, index, meta.brickColor, BRICKCOLOR_META);
         return true;
-    }
     default:
         return false;
     }
+}
+
+// Pushes the closure of a member access function with its upvalues.
+void pushAccess(lua_State* L, int cache, lua_CFunction function) {
+    lua_pushvalue(L, cache);
+    for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
+        luaL_getmetatable(L, meta);
+    lua_pushcclosure(L, function, 5);
 }
 
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
-    lua_pushcfunction(L, guarded<instanceIndex>);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, guarded<instanceNewIndex>);
-    lua_setfield(L, -2, "__newindex");
+    MemberCache::push(L);
+    pushAccess(L, lua_gettop(L), guarded<instanceIndex>);
+    lua_setfield(L, -3, "__index");
+    pushAccess(L, lua_gettop(L), guarded<instanceNewIndex>);
+    lua_setfield(L, -3, "__newindex");
+    lua_pop(L, 1);
     static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
     luaL_register(L, "Instance", instance);
     lua_pop(L, 1);
@@ -412,16 +345,11 @@ std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
 void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
                                        lua_State* L) {
     if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
-        ScriptContext::pushEnumItem(L, e->getEnumItem(object));
+        pushEnumValue(*e, object, L);
         return;
     }
     if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
-        DescribedBase* target = ref->getRefValue(object);
-        auto* instance = dynamic_cast<Instance*>(target);
-        if (instance)
-            ScriptContext::pushInstance(L, shared_from(instance));
-        else
-            lua_pushnil(L);
+        pushRefValue(*ref, object, L);
         return;
     }
     const std::string type = descriptor.getType().name.toString();
@@ -506,7 +434,7 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
     if (isAtOrBelow(x, dataModel->getGuiRoot()))
         Security::Context::requirePermission(1, "GuiRoot");
     if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
-        Security::Context::requirePermission(1, "GuiRoot");
+        Security::Context::requirePermission(1, "GuiHooks");
 }
 
 namespace {
@@ -528,12 +456,11 @@ bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
     return false;
 }
 
-bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t length) {
-    const Member& m = findMember(object->getDescriptor(), key, length);
+bool resolve(lua_State* L, const Member& m, DescribedBase* object, const char* key) {
     if (!m.retried && pushMember(L, m, object))
         return true;
-    if (auto* instance = dynamic_cast<Instance*>(object))
-        if (Instance* child = instance->findFirstChildByName(key)) {
+    if (m.instance)
+        if (Instance* child = static_cast<Instance*>(object)->findFirstChildByName(key)) {
             ScriptContext::pushInstance(L, shared_from(child));
             return true;
         }
@@ -543,19 +470,20 @@ bool resolve(lua_State* L, DescribedBase* object, const char* key, std::size_t l
 }  // namespace
 
 int InstanceBridge::instanceIndex(lua_State* L) {
-    DescribedBase* object = heldObject(L);
-    std::size_t length = 0;
-    const char* key = luaL_checklstring(L, 2, &length);
-    if (!resolve(L, object, key, length))
+    MemberCache& cache = cacheOf(L);
+    DescribedBase* object = heldObject(L, cache);
+    const char* key = keyText(L);
+    const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
+    if (!resolve(L, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     return 1;
 }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
-    DescribedBase* object = heldObject(L);
-    std::size_t length = 0;
-    const char* key = luaL_checklstring(L, 2, &length);
-    const Member& m = findMember(object->getDescriptor(), key, length);
+    MemberCache& cache = cacheOf(L);
+    DescribedBase* object = heldObject(L, cache);
+    const char* key = keyText(L);
+    const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
     if (instance)
         checkModifyPermission(instance);
@@ -563,7 +491,7 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
     if (&m.property->name != &parentName) {
-        if (!assignFast(m, object, L, 3))
+        if (!assignFast(m, cache, object, L, 3))
             assignPropertyValue(*m.property, object, L, 3);
         return 0;
     }

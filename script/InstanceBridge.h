@@ -24,7 +24,9 @@ namespace Lua {
 class InstanceBridge {
 public:
     // Adds __index and __newindex to the "Object" metatable (on top of the
-    // stack) and sets the global table Instance with its entry "new".
+    // stack) and sets the global table Instance with its entry "new". The
+    // value types' metatables must be registered already: the access
+    // functions hold them, with the state's member cache, as upvalues.
     static void registerMembers(lua_State* L);
 
     // Nil gives an empty pointer; else the index must hold an object
@@ -44,7 +46,7 @@ public:
 
     // Throws when the current identity may not modify the instance: game
     // scripts may not change the stats service or anything under the GUI
-    // root of a data model.
+    // root or the GUI hooks root of a data model.
     static void checkModifyPermission(const Instance* instance);
 
     // The number at the index as a float: infinities and NaN stay, finite

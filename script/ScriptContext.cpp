@@ -485,6 +485,8 @@ void ScriptContext::openState() {
                   Lua::guarded<cannotModify<&enumFixed>>);
     enumMetatable(L, Lua::ENUM_ITEM_META, enumEq<&Lua::ENUM_ITEM_META>, enumItemToString,
                   Lua::guarded<enumItemIndex>, Lua::guarded<cannotModify<&enumItemFixed>>);
+    // Member access keeps the value types' metatables at hand: they come first.
+    Lua::ValueTypes::registerMetatables(L);
     luaL_newmetatable(L, Lua::OBJECT_META);
     lua_pushcfunction(L, objectGc);
     lua_setfield(L, -2, "__gc");
@@ -492,7 +494,6 @@ void ScriptContext::openState() {
     lua_setfield(L, -2, "__tostring");
     Lua::InstanceBridge::registerMembers(L);
     lua_pop(L, 1);
-    Lua::ValueTypes::registerMetatables(L);
     Lua::ValueTypes::registerConstructors(L);
     Lua::EventBridge::registerMetatables(L);
     lua_newtable(L);

@@ -520,8 +520,11 @@ void ValueTypes::registerConstructors(lua_State* L) {
     registerTable(L, "CFrame", frame);
 }
 
-void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value) {
-    CFramePayload* p = newPayload<CFramePayload>(L, CFRAME_META);
+namespace {
+
+// The payload of each value type: its metatable's name, how a value is
+// stored and read back.
+void store(CFramePayload* p, const V3D::CoordinateFrame& value) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             p->rotation[r][c] = value.rotation[r][c];
@@ -529,51 +532,112 @@ void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value) {
     p->position[1] = value.translation.y;
     p->position[2] = value.translation.z;
 }
-
-void ValueTypes::push(lua_State* L, const V3D::Vector3& value) {
-    FloatsPayload* p = newPayload<FloatsPayload>(L, VECTOR3_META);
+void store(FloatsPayload* p, const V3D::Vector3& value) {
     p->v[0] = value.x;
     p->v[1] = value.y;
     p->v[2] = value.z;
 }
-
-void ValueTypes::push(lua_State* L, const V3D::Color3& value) {
-    FloatsPayload* p = newPayload<FloatsPayload>(L, COLOR3_META);
+void store(FloatsPayload* p, const V3D::Color3& value) {
     p->v[0] = value.r;
     p->v[1] = value.g;
     p->v[2] = value.b;
 }
+void store(std::int32_t* p, const BrickColor& value) { *p = value.number(); }
 
-void ValueTypes::push(lua_State* L, const BrickColor& value) {
-    *newPayload<std::int32_t>(L, BRICKCOLOR_META) = value.number();
+void load(const CFramePayload* p, V3D::CoordinateFrame& value) { value = toFrame(*p); }
+void load(const FloatsPayload* p, V3D::Vector3& value) { value = V3D::Vector3(p->v[0], p->v[1], p->v[2]); }
+void load(const FloatsPayload* p, V3D::Color3& value) { value = V3D::Color3(p->v[0], p->v[1], p->v[2]); }
+void load(const std::int32_t* p, BrickColor& value) { value = BrickColor(*p); }
+
+template <class T>
+struct PayloadOf;
+template <>
+struct PayloadOf<V3D::CoordinateFrame> {
+    typedef CFramePayload type;
+    static const char* meta() { return CFRAME_META; }
+};
+template <>
+struct PayloadOf<V3D::Vector3> {
+    typedef FloatsPayload type;
+    static const char* meta() { return VECTOR3_META; }
+};
+template <>
+struct PayloadOf<V3D::Color3> {
+    typedef FloatsPayload type;
+    static const char* meta() { return COLOR3_META; }
+};
+template <>
+struct PayloadOf<BrickColor> {
+    typedef std::int32_t type;
+    static const char* meta() { return BRICKCOLOR_META; }
+};
+
+template <class T>
+void pushTyped(lua_State* L, const T& value) {
+    store(newPayload<typename PayloadOf<T>::type>(L, PayloadOf<T>::meta()), value);
 }
 
-bool ValueTypes::get(lua_State* L, int index, V3D::CoordinateFrame& value) {
-    auto* p = static_cast<const CFramePayload*>(testUdata(L, index, CFRAME_META));
+template <class T>
+void pushTyped(lua_State* L, const T& value, int metatable) {
+    if (metatable < 0 && metatable > LUA_REGISTRYINDEX)
+        metatable = lua_gettop(L) + metatable + 1;
+    typedef typename PayloadOf<T>::type P;
+    P* p = static_cast<P*>(lua_newuserdata(L, sizeof(P)));
+    lua_pushvalue(L, metatable);
+    lua_setmetatable(L, -2);
+    store(p, value);
+}
+
+template <class T>
+bool getTyped(lua_State* L, int index, T& value) {
+    auto* p = static_cast<const typename PayloadOf<T>::type*>(testUdata(L, index, PayloadOf<T>::meta()));
     if (p)
-        value = toFrame(*p);
+        load(p, value);
     return p;
 }
 
-bool ValueTypes::get(lua_State* L, int index, V3D::Vector3& value) {
-    auto* p = static_cast<const FloatsPayload*>(testUdata(L, index, VECTOR3_META));
-    if (p)
-        value = V3D::Vector3(p->v[0], p->v[1], p->v[2]);
-    return p;
+// The same test as testUdata, against the metatable's address.
+template <class T>
+bool getTyped(lua_State* L, int index, T& value, const void* metatable) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return false;
+    const bool same = lua_topointer(L, -1) == metatable;
+    lua_pop(L, 1);
+    if (same)
+        load(static_cast<const typename PayloadOf<T>::type*>(lua_touserdata(L, index)), value);
+    return same;
 }
 
-bool ValueTypes::get(lua_State* L, int index, V3D::Color3& value) {
-    auto* p = static_cast<const FloatsPayload*>(testUdata(L, index, COLOR3_META));
-    if (p)
-        value = V3D::Color3(p->v[0], p->v[1], p->v[2]);
-    return p;
-}
+}  // namespace
 
-bool ValueTypes::get(lua_State* L, int index, BrickColor& value) {
-    auto* p = static_cast<const std::int32_t*>(testUdata(L, index, BRICKCOLOR_META));
-    if (p)
-        value = BrickColor(*p);
-    return p;
+void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value) { pushTyped(L, value); }
+void ValueTypes::push(lua_State* L, const V3D::Vector3& value) { pushTyped(L, value); }
+void ValueTypes::push(lua_State* L, const V3D::Color3& value) { pushTyped(L, value); }
+void ValueTypes::push(lua_State* L, const BrickColor& value) { pushTyped(L, value); }
+
+void ValueTypes::push(lua_State* L, const V3D::CoordinateFrame& value, int metatable) {
+    pushTyped(L, value, metatable);
+}
+void ValueTypes::push(lua_State* L, const V3D::Vector3& value, int metatable) { pushTyped(L, value, metatable); }
+void ValueTypes::push(lua_State* L, const V3D::Color3& value, int metatable) { pushTyped(L, value, metatable); }
+void ValueTypes::push(lua_State* L, const BrickColor& value, int metatable) { pushTyped(L, value, metatable); }
+
+bool ValueTypes::get(lua_State* L, int index, V3D::CoordinateFrame& value) { return getTyped(L, index, value); }
+bool ValueTypes::get(lua_State* L, int index, V3D::Vector3& value) { return getTyped(L, index, value); }
+bool ValueTypes::get(lua_State* L, int index, V3D::Color3& value) { return getTyped(L, index, value); }
+bool ValueTypes::get(lua_State* L, int index, BrickColor& value) { return getTyped(L, index, value); }
+
+bool ValueTypes::get(lua_State* L, int index, V3D::CoordinateFrame& value, const void* metatable) {
+    return getTyped(L, index, value, metatable);
+}
+bool ValueTypes::get(lua_State* L, int index, V3D::Vector3& value, const void* metatable) {
+    return getTyped(L, index, value, metatable);
+}
+bool ValueTypes::get(lua_State* L, int index, V3D::Color3& value, const void* metatable) {
+    return getTyped(L, index, value, metatable);
+}
+bool ValueTypes::get(lua_State* L, int index, BrickColor& value, const void* metatable) {
+    return getTyped(L, index, value, metatable);
 }
 
 }  // namespace Lua

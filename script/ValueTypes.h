@@ -28,12 +28,25 @@ public:
     static void push(lua_State* L, const V3D::Color3& value);
     static void push(lua_State* L, const BrickColor& value);
 
+    // As push, with the type's metatable at the stack index `metatable`
+    // (member access keeps them at hand as upvalues).
+    static void push(lua_State* L, const V3D::CoordinateFrame& value, int metatable);
+    static void push(lua_State* L, const V3D::Vector3& value, int metatable);
+    static void push(lua_State* L, const V3D::Color3& value, int metatable);
+    static void push(lua_State* L, const BrickColor& value, int metatable);
+
     // The value of the userdata at the index when it is of that type (its
     // metatable is the registered one); false otherwise.
     static bool get(lua_State* L, int index, V3D::CoordinateFrame& value);
     static bool get(lua_State* L, int index, V3D::Vector3& value);
     static bool get(lua_State* L, int index, V3D::Color3& value);
     static bool get(lua_State* L, int index, BrickColor& value);
+
+    // As get, with the registered metatable given by its address.
+    static bool get(lua_State* L, int index, V3D::CoordinateFrame& value, const void* metatable);
+    static bool get(lua_State* L, int index, V3D::Vector3& value, const void* metatable);
+    static bool get(lua_State* L, int index, V3D::Color3& value, const void* metatable);
+    static bool get(lua_State* L, int index, BrickColor& value, const void* metatable);
 };
 
 }  // namespace Lua

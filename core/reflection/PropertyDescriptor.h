@@ -106,6 +106,35 @@ const C* castObject(const DescribedBase* object) {
     return typed;
 }
 
+// True when C declares its own descriptor (derives from Described<C, ...>):
+// then every object whose class descriptor is C's or one derived from it
+// is a C, and the cast needs no run-time check.
+namespace Accessors {
+template <class C, const char* N, class B>
+std::true_type ownsDescriptor(const Described<C, N, B>*);
+template <class C>
+std::false_type ownsDescriptor(const void*);
+}  // namespace Accessors
+
+// castObject for an object whose class descriptor is known to be C's or
+// derived from it (the caller found the member in the object's own class
+// list): a static cast where C declares its own descriptor, else the
+// checked cast.
+template <class C>
+C* castMemberOwner(DescribedBase* object) {
+    if constexpr (decltype(Accessors::ownsDescriptor<C>(static_cast<C*>(nullptr)))::value)
+        return static_cast<C*>(object);
+    else
+        return castObject<C>(object);
+}
+template <class C>
+const C* castMemberOwner(const DescribedBase* object) {
+    if constexpr (decltype(Accessors::ownsDescriptor<C>(static_cast<const C*>(nullptr)))::value)
+        return static_cast<const C*>(object);
+    else
+        return castObject<C>(object);
+}
+
 // The errors of a missing getter ("can't get value") and setter ("can't set
 // value"), thrown from one place rather than built in every accessor.
 [[noreturn]] void throwCannotGet();
@@ -120,6 +149,11 @@ public:
     virtual bool isWriteOnly() const = 0;
     virtual T get(const DescribedBase* object) const = 0;
     virtual void set(DescribedBase* object, const T& value) const = 0;
+    // As get and set, for an object whose class descriptor is the member's
+    // owner or derived from it: the accessors of a class's own members skip
+    // the checked cast.
+    virtual T getOwned(const DescribedBase* object) const { return get(object); }
+    virtual void setOwned(DescribedBase* object, const T& value) const { set(object, value); }
 };
 
 template <class T>
@@ -134,6 +168,10 @@ public:
     using PropertyDescriptor::setValue;
     T getValue(const DescribedBase* object) const { return accessor->get(object); }
     void setValue(DescribedBase* object, const T& value) const { accessor->set(object, value); }
+    // For an object whose class descriptor is the owner or derived from it,
+    // as when the descriptor was found in the object's own class list.
+    T getOwnedValue(const DescribedBase* object) const { return accessor->getOwned(object); }
+    void setOwnedValue(DescribedBase* object, const T& value) const { accessor->setOwned(object, value); }
 
     bool isReadOnly() const override { return accessor->isReadOnly(); }
     bool isWriteOnly() const override { return accessor->isWriteOnly(); }
@@ -226,26 +264,33 @@ public:
 
     bool isReadOnly() const override { return Accessors::isMissing(setter); }
     bool isWriteOnly() const override { return Accessors::isMissing(getter); }
-    T get(const DescribedBase* object) const override {
+    T get(const DescribedBase* object) const override { return getFrom(castObject<C>(object)); }
+    void set(DescribedBase* object, const T& value) const override { setOn(castObject<C>(object), value); }
+    T getOwned(const DescribedBase* object) const override { return getFrom(castMemberOwner<C>(object)); }
+    void setOwned(DescribedBase* object, const T& value) const override {
+        setOn(castMemberOwner<C>(object), value);
+    }
+
+private:
+    T getFrom(const C* object) const {
         if constexpr (std::is_null_pointer<G>::value) {
             throwCannotGet();
         } else {
             if (!getter)
                 throwCannotGet();
-            return Accessors::get<C>(getter, castObject<C>(object));
+            return Accessors::get<C>(getter, object);
         }
     }
-    void set(DescribedBase* object, const T& value) const override {
+    void setOn(C* object, const T& value) const {
         if constexpr (std::is_null_pointer<S>::value) {
             throwCannotSet();
         } else {
             if (!setter)
                 throwCannotSet();
-            Accessors::set<C>(setter, castObject<C>(object), value);
+            Accessors::set<C>(setter, object, value);
         }
     }
 
-private:
     G getter;
     S setter;
 };
@@ -289,17 +334,22 @@ private:
         bool isReadOnly() const override { return false; }
         bool isWriteOnly() const override { return false; }
         T get(const DescribedBase* object) const override { return castObject<C>(object)->*member; }
-        void set(DescribedBase* object, const T& value) const override {
-            C* typed = castObject<C>(object);
+        void set(DescribedBase* object, const T& value) const override { store(castObject<C>(object), value); }
+        T getOwned(const DescribedBase* object) const override { return castMemberOwner<C>(object)->*member; }
+        void setOwned(DescribedBase* object, const T& value) const override {
+            store(castMemberOwner<C>(object), value);
+        }
+
+    private:
+        void store(C* typed, const T& value) const {
             if (typed->*member == value)
                 return;
             typed->*member = value;
             if (changed)
                 (typed->*changed)(descriptor);
-            raisePropertyChanged(object, descriptor);
+            raisePropertyChanged(typed, descriptor);
         }
 
-    private:
         const BoundProp& descriptor;
         T C::*member;
         Changed changed;

@@ -60,6 +60,27 @@ TEST_F(InstanceBridgeTest, NameResolution) {
         EXPECT_EQ(line(c.source), c.expected) << c.source;
 }
 
+// Each value type read from a property comes back as that type's userdata,
+// with its metamethods.
+TEST_F(InstanceBridgeTest, ReadsOfEachValueType) {
+    run("local p = model.P p.Position = Vector3.new(1, 2, 3) "
+        "p.BrickColor = BrickColor.new(21) p.Transparency = 0.25 p.Anchored = true");
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"print(model.P.Position == Vector3.new(1, 2, 3), (model.P.Position + Vector3.new(1, 1, 1)).z)", "true 4"},
+        {"print(model.P.CFrame.p == Vector3.new(1, 2, 3), (model.P.CFrame * CFrame.new(0, 0, 1)).z)", "true 4"},
+        {"print(model.P.Color == BrickColor.Red().Color, model.P.Color.r > 0.7)", "true true"},
+        {"print(model.P.BrickColor == BrickColor.Red(), model.P.BrickColor.Number)", "true 21"},
+        {"print(model.P.Transparency, model.P.Anchored, model.P.Name, model.P.Shape == Enum.PartType.Block)",
+         "0.25 true P true"},
+        {"print(rawequal(model.P.Position, model.P.Position))", "false"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(line(c.source), c.expected) << c.source;
+}
+
 TEST_F(InstanceBridgeTest, ChildIsShadowedByMember) {
     auto child = Creatable<Instance>::createInstance<PartInstance>();
     child->setName("Name");
@@ -86,6 +107,24 @@ TEST_F(InstanceBridgeTest, Errors) {
         {"model.P.Position = 5", "bad argument #3 to '?' (Vector3 expected, got number)"},
         {"model.P.Name = {}", "String expected"},
         {"model.Parent = Vector3.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
+        // Keys: a number is read as its text, anything else is refused.
+        {"local x = model[1]", "1 is not a valid member of Model"},
+        {"local x = model[true]", "bad argument #2 to '?' (string expected, got boolean)"},
+        {"model[{}] = 1", "bad argument #2 to '?' (string expected, got table)"},
+        // The access functions check what they are given: not an object
+        // userdata, nor a table or another userdata wearing a borrowed
+        // metatable.
+        {"local x = getmetatable(model).__index(5, 'Name')",
+         "bad argument #1 to '__index' (Object expected, got number)"},
+        {"local x = setmetatable({}, getmetatable(model)).Name",
+         "bad argument #1 to '?' (Object expected, got table)"},
+        {"getmetatable(model).__newindex(Vector3.new(), 'Name', 'x')",
+         "bad argument #1 to '__newindex' (Object expected, got userdata)"},
+        {"model.P.Position = setmetatable({}, getmetatable(Vector3.new()))",
+         "bad argument #3 to '?' (Vector3 expected, got table)"},
+        {"model.P.CFrame = Vector3.new()", "bad argument #3 to '?' (CFrame expected, got userdata)"},
+        {"model.P.Color = BrickColor.Red()", "bad argument #3 to '?' (Color3 expected, got userdata)"},
+        {"model.P.BrickColor = Color3.new()", "bad argument #3 to '?' (BrickColor expected, got userdata)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(error(c.source), c.expected) << c.source;
@@ -144,8 +183,8 @@ TEST_F(InstanceBridgeTest, FunctionSecurity) {
     EXPECT_EQ(error("sc:SetTimeout(1)"), "The current security context cannot SetTimeout");
 }
 
-// Game scripts may read the GUI root but not change it or anything below
-// it, nor place new objects there.
+// Game scripts may read the GUI root and the GUI hooks root but not change
+// them or anything below them, nor place new objects there.
 TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
     DataModel::guiHooks().newGuiRoot = [] { return Creatable<Instance>::createInstance<ModelInstance>(); };
     std::shared_ptr<DataModel> game = DataModel::create(false);
@@ -179,6 +218,22 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(gui->numChildren(), 1u);
         scripts->execute(4, "gui.Inside.Name = 'y'", "t");
         EXPECT_EQ(inside->getName(), "y");
+
+        // The GUI hooks root is guarded the same way, under its own name.
+        Instance* hooks = game->getGuiRootOverlay();
+        ASSERT_NE(hooks, nullptr);
+        auto hooked = Creatable<Instance>::createInstance<PartInstance>();
+        hooked->setName("Hooked");
+        hooked->setParent(hooks);
+        ScriptContext::pushInstance(L, shared_from(hooks));
+        lua_setglobal(L, "hooks");
+        EXPECT_EQ(errorOf("local n = hooks.Hooked.Name"), "(no error)");
+        EXPECT_EQ(errorOf("hooks.Hooked.Name = 'x'"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("hooks.Name = 'x'"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("hooks.Hooked:BreakJoints()"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("Instance.new('Part', hooks)"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(hooks->numChildren(), 1u);
+        EXPECT_EQ(hooked->getName(), "Hooked");
     }
     DataModel::close(game, false);
 }

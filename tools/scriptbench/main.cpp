@@ -1,7 +1,8 @@
 // Benchmark of member access from Lua: reads and writes of a part's
 // properties through the "Object" userdata, beside reads and writes of a
-// plain Lua table field in the same run, as a game script does them
-// (identity 2). Prints nanoseconds per access.
+// plain Lua table field and of a userdata whose __index is a bare C
+// function (the cost of the metamethod call alone) in the same run, as a
+// game script does them (identity 2). Prints nanoseconds per access.
 // Usage: scriptbench [N] (accesses per measurement, default 2000000).
 #include "core/Creatable.h"
 #include "core/registerCore.h"
@@ -33,14 +34,15 @@ public:
     }
 };
 
-// Each measurement subtracts an empty loop of the same length.
+// Each figure is the best of nine rounds (a busy machine only ever slows a
+// round down), less an empty loop of the same length.
 const char* const BENCH = R"LUA(
 local n = N
 local part = shared.part
 local t = {Transparency = 0.5, Name = "P"}
 local function time(f)
     local best = math.huge
-    for round = 1, 3 do
+    for round = 1, 9 do
         local start = tick()
         f()
         local s = tick() - start
@@ -55,6 +57,11 @@ local function report(label, f)
 end
 report("raw table read", function() local v for i = 1, n do v = t.Transparency end end)
 report("raw table write", function() for i = 1, n do t.Transparency = 0.5 end end)
+-- The least any member access through a C metamethod costs: a userdata
+-- whose __index is a C function that does almost nothing.
+local floor = newproxy(true)
+getmetatable(floor).__index = rawequal
+report("C __index alone (rawequal)", function() local v for i = 1, n do v = floor.Transparency end end)
 report("part read Transparency (float)", function() local v for i = 1, n do v = part.Transparency end end)
 report("part write Transparency (float)", function() for i = 1, n do part.Transparency = 0.5 end end)
 report("part read Name (string)", function() local v for i = 1, n do v = part.Name end end)

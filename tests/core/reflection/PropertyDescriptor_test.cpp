@@ -81,6 +81,17 @@ void TestPart::setSurface(TestSurface value) {
     raisePropertyChanged(&propSurface);
 }
 
+// Declares a member without a class descriptor of its own: the member joins
+// TestPart's list, though a TestPart is no PlainPart.
+class PlainPart : public TestPart {
+public:
+    float extra = 7;
+};
+
+PropDescriptor<PlainPart, float> propExtra(
+    "ReflTestExtra", "Data", [](const PlainPart* p) { return p->extra; },
+    [](PlainPart* p, const float& v) { p->extra = v; }, 0);
+
 // Stands in for the data model: records what reaches the top of the tree.
 class TreeTop : public Instance {
 public:
@@ -287,3 +298,49 @@ TEST(ObjectValue, HoldsAndAnnouncesReferences) {
 }
 
 }  // namespace
+
+// The owned accessors serve callers that found the member in the object's
+// own class list: they read, write, refuse and announce as the checked ones,
+// and keep the checked cast where the class list does not prove the type.
+TEST(PropertyDescriptor, OwnedAccessors) {
+    static_assert(decltype(Accessors::ownsDescriptor<TestPart>(static_cast<TestPart*>(nullptr)))::value,
+                  "TestPart declares its own descriptor");
+    static_assert(!decltype(Accessors::ownsDescriptor<PlainPart>(static_cast<PlainPart*>(nullptr)))::value,
+                  "PlainPart uses TestPart's descriptor");
+    auto top = Creatable<Instance>::createInstance<TreeTop>();
+    auto part = Creatable<Instance>::createInstance<TestPart>();
+    part->setName("p");
+    part->setParent(top.get());
+    top->changes.clear();
+
+    propTransparency.setOwnedValue(part.get(), 0.25f);
+    propTransparency.setOwnedValue(part.get(), 0.25f);  // equal: nothing
+    EXPECT_EQ(0.25f, propTransparency.getOwnedValue(part.get()));
+    propSize.setOwnedValue(part.get(), V3D::Vector3(1, 2, 3));
+    EXPECT_EQ(V3D::Vector3(1, 2, 3), propSize.getOwnedValue(part.get()));
+    EXPECT_EQ(1, part->callbacks);
+    EXPECT_EQ((std::vector<std::string>{"p.Transparency", "p.size"}), top->changes);
+    EXPECT_EQ(0.25f, propReadOnly.getOwnedValue(part.get()));
+    propWriteOnly.setOwnedValue(part.get(), 0.75f);
+    EXPECT_EQ(0.75f, part->transparency);
+    try {
+        propReadOnly.setOwnedValue(part.get(), 1.0f);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("can't set value", e.what());
+    }
+    try {
+        propWriteOnly.getOwnedValue(part.get());
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("can't get value", e.what());
+    }
+
+    ASSERT_NE(TestPart::classDescriptor().properties.findDescriptor("ReflTestExtra"),
+              TestPart::classDescriptor().properties.end());
+    EXPECT_THROW(propExtra.getOwnedValue(part.get()), std::bad_cast);
+    EXPECT_THROW(propExtra.setOwnedValue(part.get(), 1.0f), std::bad_cast);
+    auto plain = Creatable<Instance>::createInstance<PlainPart>();
+    propExtra.setOwnedValue(plain.get(), 8.0f);
+    EXPECT_EQ(8.0f, propExtra.getOwnedValue(plain.get()));
+}

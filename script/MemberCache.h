@@ -1,0 +1,119 @@
+// What a key names on a class, remembered per Lua state so that member
+// access resolves each key once per class. An entry is found by the class
+// descriptor and the address of the key's Lua string: Lua keeps one copy of
+// each string per state, and every key string the cache holds is anchored
+// in the cache's own table, so its address cannot come back for another
+// text. The cache also knows its state's Object and value-type metatables
+// by address, for the type checks of the access paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct lua_State;
+
+namespace VNT {
+
+namespace Reflection {
+class ClassDescriptor;
+class FunctionDescriptor;
+class PropertyDescriptor;
+class SignalDescriptor;
+}  // namespace Reflection
+
+namespace Lua {
+
+// The property value types that reads and writes handle without boxing the
+// value.
+enum class MemberKind { Other, Enum, Ref, Int, Bool, Float, Double, String, Vector3, Frame, Color, Brick };
+
+// What a key names on a class: a property, function or signal, found
+// directly or through the upper-case retry (which comes after the
+// children), or nothing.
+struct Member {
+    const Reflection::PropertyDescriptor* property = nullptr;
+    const Reflection::FunctionDescriptor* function = nullptr;
+    const Reflection::SignalDescriptor* signal = nullptr;
+    MemberKind kind = MemberKind::Other;
+    bool retried = false;
+    // The class is Instance or derived from it.
+    bool instance = false;
+};
+
+class MemberCache {
+public:
+    // The metatables of a state, by address.
+    struct Metatables {
+        const void* object = nullptr;
+        const void* vector3 = nullptr;
+        const void* frame = nullptr;
+        const void* color3 = nullptr;
+        const void* brickColor = nullptr;
+    };
+
+    // Pushes a new cache: a userdata whose finalizer releases the slots,
+    // with the anchor table as its environment. The metatables must be
+    // registered already.
+    static MemberCache* push(lua_State* L);
+
+    // The member named by the string at keyIndex (key is its text) on the
+    // class. cacheIndex is where the cache's userdata is (an upvalue index
+    // will do). The result is a copy: a later lookup may empty the cache.
+    Member find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
+        if (!slots.empty())
+            for (std::size_t i = position(&c, key);; i = (i + 1) & (slots.size() - 1)) {
+                const Slot& slot = slots[i];
+                if (slot.owner == &c && slot.key == key)
+                    return slot.member;
+                if (!slot.owner)
+                    break;
+            }
+        return add(L, cacheIndex, c, keyIndex, key);
+    }
+
+    const Metatables& metatables() const { return known; }
+
+    // At most this many entries; a script that reads ever new keys empties
+    // the cache now and then (and frees the anchored strings).
+    static constexpr std::size_t MAX_ENTRIES = 4096;
+
+    std::size_t size() const { return count; }
+
+private:
+    struct Slot {
+        const Reflection::ClassDescriptor* owner = nullptr;
+        const char* key = nullptr;
+        Member member;
+    };
+
+    explicit MemberCache(const Metatables& known);
+
+    // Twice the entries: probes stay short.
+    static constexpr unsigned SLOT_BITS = 13;
+    static_assert((std::size_t(1) << SLOT_BITS) >= 2 * MAX_ENTRIES, "room for every entry");
+
+    static std::size_t position(const Reflection::ClassDescriptor* c, const char* key) {
+        std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3);
+        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c) >> 3) * 31u;
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
+    }
+    // Resolves and enters a key that is not in the cache.
+    Member add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key);
+    void clear(lua_State* L, int cacheIndex);
+
+    static int collect(lua_State* L);
+
+    Metatables known;
+    std::vector<Slot> slots;
+    std::size_t count = 0;
+    // The state is closing: lookups resolve without remembering.
+    bool closed = false;
+};
+
+// Resolves a key on a class without any cache (the rules of member access).
+Member resolveMember(const Reflection::ClassDescriptor& c, const char* key);
+
+}  // namespace Lua
+}  // namespace VNT
