@@ -13,6 +13,12 @@
 #include "world/movers/BodyThrust.h"
 #include "world/movers/BodyVelocity.h"
 #include "world/movers/Rocket.h"
+#include "world/gameplay/ClickDetector.h"
+#include "world/gameplay/DebrisService.h"
+#include "world/gameplay/Seat.h"
+#include "world/gameplay/SpawnLocation.h"
+#include "world/gameplay/SpawnerService.h"
+#include "world/gameplay/TimerService.h"
 #include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
 #include "world/joints/Hole.h"
@@ -45,6 +51,7 @@
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
+#include "world/values/Value.h"
 
 #include <mutex>
 
@@ -98,6 +105,20 @@ void registerWorld() {
         BodyAngularVelocity::registerClass();
         Rocket::registerClass();
         Sparkles::registerClass();
+        TimerService::registerClass();
+        DebrisService::registerClass();
+        SpawnLocation::registerClass();
+        SpawnerService::registerClass();
+        ClickDetector::registerClass();
+        Seat::registerClass();
+        IntValue::registerClass();
+        BoolValue::registerClass();
+        NumberValue::registerClass();
+        StringValue::registerClass();
+        Vector3Value::registerClass();
+        CFrameValue::registerClass();
+        Color3Value::registerClass();
+        BrickColorValue::registerClass();
     });
 }
 
