@@ -15,6 +15,8 @@
 #include "world/movers/Rocket.h"
 #include "world/gameplay/ClickDetector.h"
 #include "world/gameplay/DebrisService.h"
+#include "world/gameplay/FlagStand.h"
+#include "world/gameplay/FlagStandService.h"
 #include "world/gameplay/Seat.h"
 #include "world/gameplay/SpawnLocation.h"
 #include "world/gameplay/SpawnerService.h"
@@ -111,6 +113,8 @@ void registerWorld() {
         SpawnerService::registerClass();
         ClickDetector::registerClass();
         Seat::registerClass();
+        FlagStand::registerClass();
+        FlagStandService::registerClass();
         IntValue::registerClass();
         BoolValue::registerClass();
         NumberValue::registerClass();
