@@ -29,7 +29,7 @@ void DebrisService::registerClass() {
         [](DebrisService* debris, std::shared_ptr<Instance> item, double lifetime) {
             debris->addItem(item, lifetime);
         },
-        "AddItem", {{"item"}, {"lifetime", 10.0}});
+        "AddItem", {{"item"}, {"lifetime", Value(10.0)}});
 }
 
 DebrisService::DebrisService() { setName("Debris"); }

@@ -79,8 +79,17 @@ TEST_F(ClickTest, DetectorsGoOnlyUnderPartsAndModels) {
     auto model = make<ModelInstance>();
     EXPECT_TRUE(detector->canSetParent(part.get()));
     EXPECT_TRUE(detector->canSetParent(model.get()));
-    EXPECT_FALSE(detector->canSetParent(game.workspace()));
     EXPECT_FALSE(detector->canSetParent(game.get()));
+    EXPECT_FALSE(detector->canSetParent(detector.get()));
+}
+
+TEST_F(ClickTest, DetectorDirectlyInTheWorkspaceNeverReceivesClicks) {
+    auto part = test::partAt(V3D::Vector3(), game.workspace());
+    auto detector = detectorIn(game.workspace());
+    ASSERT_EQ(detector->getParent(), game.workspace());
+    int* clicks = watch(detector.get());
+    EXPECT_FALSE(ClickDetector::tryClick(part.get(), 1.0f, true));
+    EXPECT_EQ(*clicks, 0);
 }
 
 TEST_F(ClickTest, EveryClickFlipsTheReplicatedToggle) {

@@ -1,3 +1,4 @@
+#include "core/ServiceProvider.h"
 #include "world/gameplay/DebrisService.h"
 
 #include "core/reflection/FunctionDescriptor.h"
@@ -22,7 +23,7 @@ class DebrisTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TimerService::setClock(&GameplayClock::read);
-        debris = game->create<DebrisService>();
+        debris = ServiceProvider::create<DebrisService>(game.get());
     }
     void TearDown() override { TimerService::setClock(nullptr); }
 
@@ -32,7 +33,7 @@ protected:
             list.push_back(test::partAt(V3D::Vector3(0.0f, 10.0f * i, 0.0f), game.workspace()));
         return list;
     }
-    void heartbeat() { game->create<RunService>()->heartbeat(0.1f); }
+    void heartbeat() { ServiceProvider::create<RunService>(game.get())->heartbeat(0.1f); }
 
     test::OpenDataModel game;
     DebrisService* debris = nullptr;

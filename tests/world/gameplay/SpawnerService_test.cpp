@@ -1,5 +1,6 @@
 #include "world/gameplay/SpawnerService.h"
 
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "platform/win/CRuntime.h"
 #include "world/effects/ForceField.h"
@@ -93,10 +94,10 @@ TEST_F(SpawningTest, ForceFieldGoesAfterTheDuration) {
     ForceField* field = model->findFirstChildOfType<ForceField>();
     ASSERT_NE(field, nullptr);
     GameplayClock::time() += 9.9;
-    game->create<RunService>()->heartbeat(0.1f);
+    ServiceProvider::create<RunService>(game.get())->heartbeat(0.1f);
     EXPECT_NE(model->findFirstChildOfType<ForceField>(), nullptr);
     GameplayClock::time() += 0.2;
-    game->create<RunService>()->heartbeat(0.1f);
+    ServiceProvider::create<RunService>(game.get())->heartbeat(0.1f);
     EXPECT_EQ(model->findFirstChildOfType<ForceField>(), nullptr);
 }
 

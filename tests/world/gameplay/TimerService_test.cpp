@@ -1,3 +1,4 @@
+#include "core/ServiceProvider.h"
 #include "world/gameplay/TimerService.h"
 
 #include "core/StandardOut.h"
@@ -30,8 +31,8 @@ class TimerServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TimerService::setClock(&GameplayClock::read);
-        timer = game->create<TimerService>();
-        run = game->create<RunService>();
+        timer = ServiceProvider::create<TimerService>(game.get());
+        run = ServiceProvider::create<RunService>(game.get());
     }
     void TearDown() override { TimerService::setClock(nullptr); }
     void heartbeat() { run->heartbeat(1.0f / 30.0f); }
@@ -97,7 +98,7 @@ TEST_F(TimerServiceTest, EntriesFollowTheServiceToAnotherDataModel) {
     timer->setParent(other.get());
     heartbeat();  // the old run service no longer drives it
     EXPECT_EQ(ran, 0);
-    other->create<RunService>()->heartbeat(0.1f);
+    ServiceProvider::create<RunService>(other.get())->heartbeat(0.1f);
     EXPECT_EQ(ran, 1);
     timer->setParent(nullptr);
 }

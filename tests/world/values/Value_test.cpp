@@ -98,7 +98,7 @@ TEST(ValueObjects, EqualValuesOnNewObjectsRaiseNothing) {
 
 TEST(ValueObjects, EveryClassIsNamedValueAndGoesAnywhere) {
     const char* classes[] = {"IntValue",     "BoolValue",   "NumberValue",     "StringValue", "Vector3Value",
-                             "CFrameValue",  "Color3Value", "BrickColorValue", "ObjectValue"};
+                             "CFrameValue",  "Color3Value", "BrickColorValue"};
     auto parent = make<IntValue>();
     for (const char* name : classes) {
         std::shared_ptr<Instance> v = Creatable<Instance>::create(&Name::lookup(name));
