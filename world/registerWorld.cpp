@@ -15,6 +15,7 @@
 #include "world/movers/Rocket.h"
 #include "world/gameplay/ClickDetector.h"
 #include "world/gameplay/DebrisService.h"
+#include "world/gameplay/Flag.h"
 #include "world/gameplay/FlagStand.h"
 #include "world/gameplay/FlagStandService.h"
 #include "world/gameplay/Seat.h"
@@ -113,6 +114,7 @@ void registerWorld() {
         SpawnerService::registerClass();
         ClickDetector::registerClass();
         Seat::registerClass();
+        Flag::registerClass();
         FlagStand::registerClass();
         FlagStandService::registerClass();
         IntValue::registerClass();

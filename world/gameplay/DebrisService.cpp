@@ -47,8 +47,8 @@ void DebrisService::removeItem(const std::weak_ptr<Instance>& item) {
 
 void DebrisService::addItem(const std::shared_ptr<Instance>& item, double lifetime) {
     std::weak_ptr<Instance> weak = item;
-    if (timerService)
-        timerService->delay([weak] { removeItem(weak); }, lifetime);
+    if (std::shared_ptr<TimerService> timer = timerService.lock())
+        timer->delay([weak] { removeItem(weak); }, lifetime);
     items.push_back(weak);
     trim();
 }
@@ -77,7 +77,10 @@ void DebrisService::onServiceProviderChanged(ServiceProvider* oldProvider, Servi
     queued.swap(items);
     for (const auto& item : queued)
         removeItem(item);
-    timerService = newProvider ? newProvider->create<TimerService>() : nullptr;
+    timerService.reset();
+    if (newProvider)
+        if (TimerService* timer = newProvider->create<TimerService>())
+            timerService = std::static_pointer_cast<TimerService>(shared_from(timer));
 }
 
 }  // namespace VNT

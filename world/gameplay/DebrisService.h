@@ -46,7 +46,7 @@ private:
 
     std::deque<std::weak_ptr<Instance>> items;  // oldest first; never keeps an item alive
     std::int32_t maxItems = 300;
-    TimerService* timerService = nullptr;
+    std::weak_ptr<TimerService> timerService;  // of the data model it is in; may be removed by a script
 };
 
 }  // namespace VNT

@@ -40,6 +40,14 @@ bool readBool(Instance* instance, const char* name) {
     return v.read<bool>();
 }
 
+// The humanoid's reflected "Torso" when it has one, else the character's
+// part named "Torso".
+PartInstance* torsoOf(Instance* humanoid, Instance* character) {
+    if (const auto* p = dynamic_cast<const RefPropertyDescriptor*>(findProperty(humanoid, "Torso")))
+        return dynamic_cast<PartInstance*>(p->getRefValue(humanoid));
+    return dynamic_cast<PartInstance*>(character->findFirstChildByName("Torso"));
+}
+
 // The humanoid's dead flag: its health is used up.
 bool isDead(Instance* humanoid) {
     const PropertyDescriptor* p = findProperty(humanoid, "Health");
@@ -94,7 +102,7 @@ void Seat::onTouched(const std::shared_ptr<Instance>& other) {
     Instance* humanoid = CharacterLookup::humanoidOfCharacter(model);
     if (!humanoid)
         return;
-    auto* torso = dynamic_cast<PartInstance*>(model->findFirstChildByName("Torso"));
+    PartInstance* torso = torsoOf(humanoid, model);
     if (!torso)
         return;
     if (isDead(humanoid) || readBool(humanoid, "Sit"))

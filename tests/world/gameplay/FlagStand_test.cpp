@@ -3,41 +3,20 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "platform/win/CRuntime.h"
+#include "world/gameplay/Flag.h"
 #include "world/gameplay/FlagStandService.h"
 #include "world/TestServices.h"
 #include "world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace VNT {
 namespace {
 
 using test::make;
 
-const char sStandTestFlag[] = "Flag";
-
-// A flag as the stands see it: a container of class "Flag" with a
-// "TeamColor" and a part named "Handle".
-class StandTestFlag : public DescribedCreatable<StandTestFlag, Instance, sStandTestFlag> {
-public:
-    static void registerOnce() {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            Reflection::property<StandTestFlag>("TeamColor", "Data", &StandTestFlag::teamColor,
-                                                Reflection::PropertyFlags::Standard);
-        });
-    }
-    bool askAddChild(const Instance*) const override { return true; }
-    bool askSetParent(const Instance*) const override { return true; }
-    BrickColor teamColor{21};
-};
-
 class FlagStandTest : public ::testing::Test {
 protected:
-    void SetUp() override { StandTestFlag::registerOnce(); }
-
     std::shared_ptr<FlagStand> standAt(const V3D::Vector3& at, int color) {
         auto stand = make<FlagStand>();
         stand->setSize(V3D::Vector3(4.0f, 0.4f, 4.0f));  // a plate: the handle rests 0.5 above its centre
@@ -47,9 +26,9 @@ protected:
         stand->setParent(game.workspace());
         return stand;
     }
-    std::shared_ptr<StandTestFlag> flag(int color, Instance* parent) {
-        auto f = make<StandTestFlag>();
-        f->teamColor = BrickColor(color);
+    std::shared_ptr<Flag> flag(int color, Instance* parent) {
+        auto f = make<Flag>();
+        f->setTeamColor(BrickColor(color));
         auto handle = test::partAt(V3D::Vector3(0.0f, 30.0f, 60.0f), f.get(), V3D::Vector3(1.0f, 0.6f, 1.0f));
         handle->setName("Handle");
         f->setParent(parent);
