@@ -10,6 +10,7 @@
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 #include "world/sound/Sound.h"
+#include "world/sound/SoundServiceStatsItem.h"
 #include "world/sound/SoundTestSupport.h"
 
 using namespace VNT;
@@ -107,6 +108,49 @@ TEST_F(Sounds, PlayingAFlatSound) {
     EXPECT_EQ(expected, Trace::calls());
     ASSERT_NE(nullptr, sound->getHeldSound());
     EXPECT_EQ(1, sound->getHeldSound()->useCount);
+}
+
+TEST_F(Sounds, TheLibrarySoundIsMadeForTheKindOfPlayback) {
+    struct Case {
+        bool inPart;
+        bool software;
+        const char* created;
+    };
+    const Case cases[] = {
+        {false, false, "System::createSound(0x820, 22094) = 0"},
+        {true, false, "System::createSound(0x830, 22094) = 0"},
+        {false, true, "System::createSound(0x840, 22094) = 0"},
+        {true, true, "System::createSound(0x850, 22094) = 0"},
+    };
+    for (const Case& c : cases) {
+        open();
+        Trace::reset();
+        GameSettings::singleton()->softwareSound = c.software;
+        auto part = partAt(V3D::Vector3(0, 0, 0), game->workspace());
+        auto sound = soundIn(c.inPart ? static_cast<Instance*>(part.get()) : game->workspace());
+        sound->play();
+        GameSettings::singleton()->softwareSound = false;
+        EXPECT_EQ((std::vector<std::string>{c.created}), Trace::callsOf("System::createSound"));
+    }
+}
+
+TEST_F(Sounds, TheStatisticsCountCachedAndUnusedSounds) {
+    auto a = soundIn(game->workspace());
+    auto b = soundIn(game->workspace(), "vntasset://Sounds/snap.wav");
+    a->play();
+    b->play();
+    b->stop();
+    finishPlayback();
+    a->play();
+    auto* stats = service()->getStatsItem();
+    stats->update();
+    EXPECT_EQ(2u, stats->soundCount);
+    EXPECT_EQ(0u, stats->unusedCount) << "a stopped sound still holds its cached sound";
+    b->setSoundId(Soundscape::SoundId("vntasset://Sounds/swoosh.wav"));
+    stats->update();
+    EXPECT_EQ(1u, stats->unusedCount);
+    EXPECT_GT(stats->currentMemory, 0u);
+    EXPECT_GE(stats->peakMemory, stats->currentMemory);
 }
 
 TEST_F(Sounds, PlayAgainRestartsAndPauseKeepsTheChannel) {
