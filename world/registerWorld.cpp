@@ -26,6 +26,8 @@
 #include "world/joints/Snap.h"
 #include "world/joints/VelocityMotor.h"
 #include "world/joints/Weld.h"
+#include "world/lighting/Lighting.h"
+#include "world/lighting/Sky.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
@@ -45,6 +47,10 @@
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
+#include "world/sound/SoundChannel.h"
+#include "world/sound/SoundService.h"
+#include "world/sound/SoundServiceStatsItem.h"
+#include "world/sound/StockSound.h"
 
 #include <mutex>
 
@@ -98,6 +104,12 @@ void registerWorld() {
         BodyAngularVelocity::registerClass();
         Rocket::registerClass();
         Sparkles::registerClass();
+        Lighting::registerClass();
+        Sky::registerClass();
+        Soundscape::SoundService::registerClass();
+        Soundscape::SoundServiceStatsItem::registerClass();
+        Soundscape::SoundChannel::registerClass();
+        StockSound::registerClass();
     });
 }
 
