@@ -15,6 +15,7 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "network/Players.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/parts/ModelInstance.h"
 
@@ -70,6 +71,7 @@ void Replicator::registerClass() {
     using namespace Reflection;
     classDescriptor();
     eventDisconnection = &signal<Replicator, void(std::string, bool)>("Disconnection", {"peer", "lostConnection"});
+    function<Replicator, void()>(&Replicator::requestCharacter, "RequestCharacter", {});
     function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {});
     function<Replicator, std::shared_ptr<Instance>()>(
         [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
@@ -92,7 +94,13 @@ Replicator::~Replicator() {
 std::unique_ptr<XmlElement> Replicator::writeXml() { return nullptr; }
 
 Instance* Replicator::remotePlayer() const {
-    return globals.empty() ? nullptr : IPlayers::findLocalPlayer(globals.front().get());
+    auto* players = dynamic_cast<IPlayers*>(playersService);
+    return players ? players->getLocalPlayer() : nullptr;
+}
+
+bool Replicator::createdByConnection(const Instance* instance) const {
+    auto it = records.find(const_cast<Instance*>(instance));
+    return it != records.end() && it->second.createdByRemote;
 }
 
 bool Replicator::isReplicable(Instance* instance) const {
@@ -131,7 +139,8 @@ void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceP
     addGlobal(service("StarterPack", true), false);
     addGlobal(service("Workspace", false), false);
     addGlobal(service("JointsService", true), false);
-    addGlobal(service("Players", true), false);
+    playersService = newProvider->create<Players>();
+    addGlobal(playersService, false);
     addGlobal(service("Teams", true), false);
 }
 
@@ -152,6 +161,7 @@ void Replicator::releaseAll() {
     pendingNew.clear();
     pendingDelete.clear();
     globals.clear();
+    playersService = nullptr;
 }
 
 void Replicator::addGlobal(Instance* instance, bool listenToChanges) {
@@ -471,6 +481,28 @@ void Replicator::writeGlobals(BitStream& stream) {
         writeProperties(stream, lighting);
 }
 
+void Replicator::sendGlobals() {
+    if (!transport)
+        return;
+    BitStream stream;
+    writeGlobals(stream);
+    transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
+}
+
+void Replicator::requestCharacter() {
+    if (!transport)
+        throw std::runtime_error("Attempting to send a Character request without a connection");
+    Instance* player = remotePlayer();
+    if (!player)
+        throw std::runtime_error("Attempting to send a Character request without a local Player");
+    BitStream stream;
+    stream.Write(std::uint8_t(ID_REQUEST_CHARACTER));
+    serializeId(stream, player);
+    if (settings().printInstances)
+        print(MessageType::Info, "Replicator: Requesting character for %s", player->getGuid().toString(4));
+    transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
+}
+
 void Replicator::writeDictionaries(BitStream& stream) const {
     stream.Write(std::uint8_t(ID_DICTIONARIES));
     classDictionary.writeEntries(stream);
@@ -626,6 +658,7 @@ void Replicator::readNewInstance(BitStream& stream) {
     bool found = false;
     std::shared_ptr<Instance> instance = findInstance(id, found);
     bool sameClass = true;
+    bool created = false;
     if (instance) {
         if (&instance->getDescriptor() != classDescriptor) {
             sameClass = false;
@@ -641,8 +674,11 @@ void Replicator::readNewInstance(BitStream& stream) {
             throw std::runtime_error(text);
         }
         instance->assignGuid(id);
+        created = true;
     }
     listenTo(instance.get(), false);
+    if (created)
+        records[instance.get()].createdByRemote = true;
     records[instance.get()].removeOnDisconnect = WireFormat::readBool(stream);
     // A re-bound instance of another class takes nothing from the block,
     // which is read by the received class's layout to stay in step.
@@ -675,6 +711,10 @@ void Replicator::readChangeProperty(BitStream& stream) {
         print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
     if (instance && !acceptsRemote(instance.get())) {
+        print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
+              property->getName().toString(), remoteText());
+        instance.reset();
+    } else if (instance && !acceptsRemoteChange(instance.get(), *property, stream)) {
         print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
         instance.reset();

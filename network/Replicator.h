@@ -82,8 +82,14 @@ public:
     // Writes ID_SET_GLOBALS: this process's scope, the ids of the globals and
     // the properties block of the first global.
     void writeGlobals(BitStream& stream);
+    // Writes ID_SET_GLOBALS and sends it to the remote address.
+    void sendGlobals();
     // Writes message 77: the class and the property dictionary.
     void writeDictionaries(BitStream& stream) const;
+    // Asks the remote process (the server) for a character for the local
+    // player. Throws "Attempting to send a Character request without a
+    // connection" or "... without a local Player".
+    void requestCharacter();
     // Ends the connection and leaves the tree.
     void closeConnection();
     // Detaches from the transport peer, which is going away.
@@ -100,6 +106,9 @@ public:
     const PeerAddress& getRemoteAddress() const { return remote; }
     std::size_t queuedItemCount() const { return queue.size(); }
     bool isReplicated(const Instance* instance) const { return records.count(const_cast<Instance*>(instance)) != 0; }
+    // The instance was made here by a new-instance item of this connection
+    // (not re-bound) and is still replicated.
+    bool createdByConnection(const Instance* instance) const;
 
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
     bool askSetParent(const Instance* parent) const override { return true; }
@@ -113,6 +122,17 @@ public:
     void onEvent(Instance* source, const PropertyChanged& event) override;
 
 protected:
+    // Whether a received change of the property may be applied to the
+    // instance; the stream stands at the value, which an answer must leave
+    // unread. A refused change is read and dropped.
+    virtual bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
+                                     BitStream& stream) {
+        return true;
+    }
+    // Ends the connection's use at the next sweep of the peer's pump.
+    void markForRemoval() { removeFlag = true; }
+    TransportPeerInterface* getTransport() const { return transport; }
+
     struct Item {
         ItemType type;
         std::shared_ptr<Instance> instance;
@@ -151,6 +171,7 @@ private:
         std::uint64_t order = 0;  // when it was recorded; the order of releasing
         bool listensToChanges = false;
         bool removeOnDisconnect = false;
+        bool createdByRemote = false;
     };
 
     double lastSendTime;
@@ -160,6 +181,7 @@ private:
     std::map<Instance*, Record> records;  // looked up, never iterated for effects
     std::uint64_t nextRecordOrder = 0;
     std::vector<std::shared_ptr<Instance>> globals;
+    Instance* playersService = nullptr;
     std::deque<Item> queue;
     std::set<Instance*> pendingNew;     // looked up only
     std::set<Instance*> pendingDelete;  // looked up only
