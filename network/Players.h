@@ -65,6 +65,7 @@ public:
 
     // Binds this service's plug-in to a transport peer (null unbinds).
     void setPeer(TransportPeerInterface* peer);
+    TransportPeerInterface* getPeer() const { return peer; }
     // Takes the chat and abuse-report messages (81, 82) off the wire; every
     // other message passes on.
     bool OnReceive(TransportPeerInterface* peer, Packet* packet);
