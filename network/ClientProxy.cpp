@@ -54,8 +54,9 @@ bool Server::ClientProxy::acceptsRemoteChange(Instance* instance, const Reflecti
     const int start = stream.GetReadOffset();
     const std::string text = source ? stringCache(property).read(stream) : WireFormat::readString(stream);
     stream.SetReadOffset(start);
+    // The key after the change: the link when there is one, else the text.
     const std::string linked = source ? script->getLinkedSource().toString() : text;
-    const std::string key = !linked.empty() ? linked : script->getSourceText();
+    const std::string key = !linked.empty() ? linked : source ? text : script->getSourceText();
     return server->isKnownScriptSource(key);
 }
 
