@@ -1,6 +1,7 @@
 #include "network/Replicator.h"
 
 #include "network/NetworkSettings.h"
+#include "network/ReplicatorStatsItem.h"
 #include "network/SharedStringDictionary.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
@@ -11,6 +12,8 @@
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
+#include "core/profiling/Profiler.h"
+#include "core/stats/StatsService.h"
 #include "core/xml/XmlElement.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -77,14 +80,38 @@ void Replicator::registerClass() {
         [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
 }
 
+Replicator::Profilers::Profilers()
+    : replication(new Profiling::CodeProfiler("Replication")),
+      dataListening(new Profiling::CodeProfiler("Data Listening")),
+      dataIn(new Profiling::CodeProfiler("Data In")),
+      dataOut(new Profiling::CodeProfiler("Data Out")),
+      physicsIn(new Profiling::CodeProfiler("Physics In")),
+      physicsOut(new Profiling::CodeProfiler("Physics Out")),
+      step(new Profiling::CodeProfiler("Step")),
+      write(new Profiling::CodeProfiler("Write")),
+      bitsReceived(new Profiling::CountProfiler("Bits Received")),
+      bitsSent(new Profiling::CountProfiler("Bits Sent")),
+      unsplitMessagesSent(new Profiling::CountProfiler("Unsplit Messages Sent")),
+      splitMessagesSent(new Profiling::CountProfiler("Split Messages Sent")) {
+    for (Profiling::CodeProfiler* inner : {dataListening.get(), dataIn.get(), dataOut.get(), physicsIn.get(), physicsOut.get()})
+        inner->setParent(replication.get());
+    step->setParent(physicsOut.get());
+    write->setParent(physicsOut.get());
+}
+
+Replicator::Profilers::~Profilers() = default;
+
 Replicator::Replicator(PeerAddress remote, TransportPeerInterface* transport)
-    : lastSendTime(V3D::System::getLocalTime()), transport(transport), remote(remote) {
+    : lastSendTime(V3D::System::getLocalTime()), profilers(new Profilers), transport(transport), remote(remote) {
     if (transport)
         transport->AttachPlugin(this);
     setName(remote.ToString(true));
 }
 
 Replicator::~Replicator() {
+    // The item's profiling children show this replicator's profilers.
+    if (statsItem)
+        statsItem->setParent(nullptr);
     unregisterGuid();
     releaseAll();
     if (transport)
@@ -123,9 +150,24 @@ Instance* Replicator::lightingGlobal() const {
     return !globals.empty() && &globals.front()->getClassName() == &lighting ? globals.front().get() : nullptr;
 }
 
+void Replicator::createStatsItem(Stats::StatsService* stats) {
+    if (statsItem) {
+        statsItem->setParent(nullptr);
+        statsItem.reset();
+    }
+    std::shared_ptr<Instance> network = stats ? stats->findFirstChild("Network") : nullptr;
+    std::shared_ptr<Replicator> self = std::static_pointer_cast<Replicator>(shared_from(this));
+    if (!network || !self)
+        return;
+    statsItem = ReplicatorStatsItem::create(self);
+    statsItem->setName(getName());
+    statsItem->setParent(network.get());
+}
+
 void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     releaseAll();
     Instance* provider = dynamic_cast<Instance*>(newProvider);
+    createStatsItem(newProvider ? newProvider->find<Stats::StatsService>() : nullptr);
     if (!provider) {
         forgetTransport();
         return;
@@ -218,6 +260,8 @@ bool Replicator::stopListening(Instance* instance) {
 void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
     if (!instance || !isReplicable(instance.get()) || records.count(instance.get()))
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
+    Profiling::CodeProfilerScope listening(*profilers->dataListening);
     listenTo(instance.get(), true);
     pendingNew.insert(instance.get());
     queue.push_back(Item{NewInstance, instance, nullptr, 0});
@@ -237,6 +281,8 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
         return;
     if (property == applyingProperty && instance == applyingInstance)
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
+    Profiling::CodeProfilerScope listening(*profilers->dataListening);
     if (property == Instance::parentDescriptor) {
         onParentChanged(instance);
         return;
@@ -286,12 +332,17 @@ void Replicator::onParentChanged(Instance* instance) {
 void Replicator::update() {
     if (!getParent() || !transport)
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
     const double now = V3D::System::getLocalTime();
     if (!(1.0 / double(settings().sendRate) + lastSendTime < now))
         return;
     const PeerStatistics* stats = transport->GetStatistics(remote);
     if (!stats)
         return;
+    profilers->bitsReceived->update(stats->bitsReceived);
+    profilers->bitsSent->update(stats->totalBitsSent);
+    profilers->unsplitMessagesSent->update(stats->unsplitMessagesSent);
+    profilers->splitMessagesSent->update(stats->splitMessagesSent);
     const int room =
         settings().maxSendBuffer - int(stats->messagesWaiting[HighPriority] + stats->messagesWaiting[MediumPriority]);
     if (room >= 1 && !stats->bandwidthExceeded) {
@@ -310,6 +361,7 @@ void Replicator::update() {
 bool Replicator::sendData() {
     if (!canSendData() || !transport)
         return false;
+    Profiling::CodeProfilerScope dataOut(*profilers->dataOut);
     const int budget = transport->GetMtu(remote) - settings().replicationMtuAdjust;
     BitStream stream;
     bool wrote = false;
@@ -535,6 +587,7 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
     if (!packet || !(packet->sender == remote) || packet->lengthBytes == 0 || !packet->data)
         return PassOn;
     const std::uint8_t id = packet->data[0];
+    Profiling::CodeProfilerScope replication(*profilers->replication);
     try {
         BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
         switch (id) {
@@ -565,10 +618,12 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
             classDictionary.readEntries(stream);
             propertyDictionary.readEntries(stream);
             return ReleaseAndStop;
-        case ID_DATA:
+        case ID_DATA: {
+            Profiling::CodeProfilerScope dataIn(*profilers->dataIn);
             stream.SkipBits(8);
             readItems(stream);
             return ReleaseAndStop;
+        }
         case ID_REQUEST_MARKER: {
             stream.SkipBits(8);
             std::uint32_t marker = 0;
@@ -643,6 +698,7 @@ void Replicator::readItems(BitStream& stream) {
 }
 
 void Replicator::readNewInstance(BitStream& stream) {
+    const int start = stream.GetReadOffset();
     const Guid id = deserializeId(stream);
     const ClassDescriptor* classDescriptor = classDictionary.readIndex(stream);
     const std::string className = classDescriptor->getName().toString();
@@ -695,6 +751,8 @@ void Replicator::readNewInstance(BitStream& stream) {
         readValue(stream, *Instance::parentDescriptor, instance.get());
         resolvePendingReferences(id, instance.get());
     }
+    if (statsItem)
+        statsItem->noteNewInstance(stream.GetReadOffset() - start);
     lastName = className;
 }
 

@@ -27,10 +27,17 @@ namespace VNT {
 class BitStream;
 class TransportPeerInterface;
 
+namespace Profiling {
+class CodeProfiler;
+class CountProfiler;
+}  // namespace Profiling
 namespace Reflection {
 class ClassDescriptor;
 class PropertyDescriptor;
 }  // namespace Reflection
+namespace Stats {
+class StatsService;
+}
 
 namespace Network {
 
@@ -57,6 +64,19 @@ public:
 
     // Security identity under which received items are applied.
     static constexpr int replicationIdentity = 6;
+
+    class ReplicatorStatsItem;
+
+    // Time and traffic of this connection: "Data Listening", "Data In",
+    // "Data Out", "Physics In" and "Physics Out" lie inside "Replication",
+    // "Step" and "Write" inside "Physics Out".
+    struct Profilers {
+        Profilers();
+        ~Profilers();
+        std::unique_ptr<Profiling::CodeProfiler> replication, dataListening, dataIn, dataOut, physicsIn, physicsOut,
+            step, write;
+        std::unique_ptr<Profiling::CountProfiler> bitsReceived, bitsSent, unsplitMessagesSent, splitMessagesSent;
+    };
 
     static void registerClass();
 
@@ -100,6 +120,12 @@ public:
     void Update(TransportPeerInterface* peer) override { update(); }
     // Reads and applies the items of an ID_DATA stream (after its id byte).
     void readItems(BitStream& stream);
+
+    const Profilers& getProfilers() const { return *profilers; }
+    // Replaces the statistics item: a new one under the service's "Network"
+    // item when there is one, else none.
+    void createStatsItem(Stats::StatsService* stats);
+    ReplicatorStatsItem* getStatsItem() const { return statsItem.get(); }
 
     bool getRemoveFlag() const { return removeFlag; }
     bool getGlobalsReceived() const { return globalsReceived; }
@@ -175,6 +201,8 @@ private:
     };
 
     double lastSendTime;
+    std::unique_ptr<Profilers> profilers;
+    std::shared_ptr<ReplicatorStatsItem> statsItem;
     std::map<const Reflection::PropertyDescriptor*, std::unique_ptr<SharedStringDictionary>> stringCaches;
     ReplicationDictionary<Reflection::ClassDescriptor> classDictionary;
     ReplicationDictionary<Reflection::PropertyDescriptor> propertyDictionary;

@@ -6,7 +6,10 @@
 #include "transport/peer/TransportPeer.h"
 #include "transport/plugins/Packet.h"
 
+#include "core/ObjectValue.h"
 #include "core/Security.h"
+#include "core/stats/StatsService.h"
+#include "network/ReplicatorStatsItem.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "world/model/DataModel.h"
@@ -399,4 +402,84 @@ TEST_F(ReplicatorPair, ReBindingToAnotherClassAppliesNothingAndKeepsInStep) {
     EXPECT_FALSE(clientWorkspace()->findFirstChild("ServerModel", true));
     // The item after it was read in step.
     EXPECT_TRUE(clientWorkspace()->findFirstChild("After"));
+}
+
+namespace {
+
+// "name(child, child)" of an item and its subtree, in child order.
+std::string treeOf(const Instance* item) {
+    std::string text = item->getName();
+    if (auto children = item->getChildren()) {
+        text += "(";
+        for (std::size_t i = 0; i < children->size(); ++i)
+            text += (i ? ", " : "") + treeOf((*children)[i].get());
+        text += ")";
+    }
+    return text;
+}
+
+std::string valueText(Instance* item, const char* path) {
+    std::shared_ptr<Instance> found = item->findFirstChild(path, true);
+    return found ? static_cast<Stats::Item*>(found.get())->getValueString() : "missing";
+}
+
+}  // namespace
+
+TEST_F(ReplicatorPair, StatisticsItemShowsTheConnection) {
+    auto* stats = client->ServiceProvider::create<Stats::StatsService>();
+    auto network = Instance::createInstance<Stats::Item>();
+    network->setName("Network");
+    network->setParent(stats);
+    receiving->createStatsItem(stats);
+    Replicator::ReplicatorStatsItem* item = receiving->getStatsItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->getParent(), network.get());
+    EXPECT_EQ(treeOf(item),
+              receiving->getName() +
+                  "(Ping, Bits Sent(Bandwidth Exceeded), Packet Loss, Bits Received, Unsplit Messages Sent, "
+                  "Split Messages Sent, Replication(Data Listening, Data Out, Physics Out(Step, Write), Data In, "
+                  "Physics In, Instance size (In), Waiting Refs))");
+    item->update();
+    EXPECT_EQ(valueText(item, "Instance size (In)"), "0");
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "0");
+    EXPECT_EQ(valueText(item, "Packet Loss"), "0%");
+
+    // A reference to a part the client has not received yet waits.
+    auto part = Instance::createInstance<PartInstance>();
+    part->setName("Later");
+    auto value = Instance::createInstance<ObjectValue>();
+    value->setValue(part.get());
+    value->setParent(server->getWorkspace());
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    releaseIds(server.get());
+    // The part's id belongs to the serving end alone.
+    part->unregisterGuid();
+    claimIds(client.get());
+    for (auto& bytes : serverTransport.sent)
+        deliver(serving.get(), receiving.get(), bytes);
+    releaseIds(client.get());
+    claimIds(server.get());
+    part->registerGuid();
+    clientTransport.statistics.totalBitsSent = 100;
+    clientTransport.statistics.totalBitsResent = 3;
+    item->update();
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "1");
+    EXPECT_EQ(valueText(item, "Packet Loss"), "3%");
+    const int size = std::stoi(valueText(item, "Instance size (In)"));
+    EXPECT_GT(size, 0);
+
+    part->setParent(server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    item->update();
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "0");
+    auto arrived = clientWorkspace()->findFirstChild("Value");
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(static_cast<ObjectValue*>(arrived.get())->getValue(), clientWorkspace()->findFirstChild("Later").get());
+
+    // Leaving the tree takes the item out of the statistics.
+    receiving->setParent(nullptr);
+    EXPECT_EQ(network->numChildren(), 0u);
 }
