@@ -429,6 +429,9 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         WireFormat::writeBits(stream, 0, 2);
         stream.Write(std::uint32_t(Marker));
         stream.Write(item.marker);
+        if (settings().printInstances)
+            StandardOut::singleton()->print(MessageType::Info, "Replication: Sending marker %d to %s", int(item.marker),
+                                            remoteText().c_str());
         onMarkerSent(item.marker);
         return;
     default:

@@ -8,6 +8,7 @@
 
 #include "core/ObjectValue.h"
 #include "core/Security.h"
+#include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "network/ReplicatorStatsItem.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -482,4 +484,106 @@ TEST_F(ReplicatorPair, StatisticsItemShowsTheConnection) {
     // Leaving the tree takes the item out of the statistics.
     receiving->setParent(nullptr);
     EXPECT_EQ(network->numChildren(), 0u);
+}
+
+namespace {
+
+struct Lines : Listener<StandardOut, StandardOutMessage> {
+    Lines() { StandardOut::singleton()->addListener(this); }
+    ~Lines() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        if (m.type == MessageType::Info)
+            list.push_back(m.message);
+    }
+    // The lines that begin with the prefix, without it.
+    std::vector<std::string> after(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : list)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line.substr(prefix.size()));
+        return found;
+    }
+    bool has(const std::string& line) const { return std::find(list.begin(), list.end(), line) != list.end(); }
+    std::vector<std::string> list;
+};
+
+struct VerboseSettings {
+    VerboseSettings(bool instances, bool properties) {
+        NetworkSettings* s = NetworkSettings::singleton();
+        s->printInstances = instances;
+        s->printProperties = properties;
+    }
+    ~VerboseSettings() {
+        NetworkSettings::singleton()->printInstances = false;
+        NetworkSettings::singleton()->printProperties = false;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReplicatorPair, VerboseSettingsPrintEachItemOnBothEnds) {
+    struct Case {
+        bool instances, properties;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        const std::string name = std::string(c.instances ? "instances" : "") + (c.properties ? " properties" : "");
+        VerboseSettings verbose(c.instances, c.properties);
+        Lines lines;
+        auto part = newPart("Brick", server->getWorkspace());
+        pump(serving.get(), serverTransport, receiving.get());
+        part->setName("Renamed");
+        pump(serving.get(), serverTransport, receiving.get());
+        part->setParent(nullptr);
+        pump(serving.get(), serverTransport, receiving.get());
+
+        const std::string id = part->getGuid().toString(32);
+        const std::string toClient = serving->getRemoteAddress().ToString(true);
+        const std::string fromServer = receiving->getRemoteAddress().ToString(true);
+        EXPECT_EQ(lines.has("Replication: Part:" + id + " >> " + toClient), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: Part:" + id + " << " + fromServer), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: Part:" + id + ".Name >> " + toClient), c.properties) << name;
+        EXPECT_EQ(lines.has("Replication: Part-" + id + ".Name << " + fromServer), c.properties) << name;
+        EXPECT_EQ(lines.has("Replication: ~Part:" + id + " >> " + toClient), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: ~Part:" + id + " << " + fromServer), c.instances) << name;
+        // One line per property of the block, on both ends, with the same
+        // sizes, only when both settings are on.
+        const std::vector<std::string> written = lines.after("   write ");
+        EXPECT_EQ(written, lines.after("   read ")) << name;
+        EXPECT_EQ(written.empty(), !(c.instances && c.properties)) << name;
+        if (!written.empty()) {
+            EXPECT_NE(std::find(written.begin(), written.end(), "bool Anchored, 1 bit"), written.end());
+            EXPECT_NE(std::find(written.begin(), written.end(), "bool Locked, 1 bit"), written.end());
+            const std::string prefix = "string Name, ";
+            auto nameLine = std::find_if(written.begin(), written.end(),
+                                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+            ASSERT_NE(nameLine, written.end());
+            EXPECT_NE(nameLine->find(" bits"), std::string::npos) << *nameLine;
+        }
+    }
+}
+
+TEST_F(ReplicatorPair, ADeleteOfAnUnknownIdIsLoggedOnlyWhenAsked) {
+    for (bool instances : {false, true}) {
+        VerboseSettings verbose(instances, false);
+        Lines lines;
+        auto part = newPart("Brick", server->getWorkspace());
+        pump(serving.get(), serverTransport, receiving.get());
+        // The client's copy goes first; the delete then names nothing there.
+        clientWorkspace()->findFirstChild("Brick")->setParent(nullptr);
+        part->setParent(nullptr);
+        claimIds(server.get());
+        serverTransport.sent.clear();
+        while (serving->sendData()) {
+        }
+        releaseIds(server.get());
+        // The detached part's id belongs to the serving end alone.
+        part->unregisterGuid();
+        claimIds(client.get());
+        for (auto& bytes : serverTransport.sent)
+            deliver(serving.get(), receiving.get(), bytes);
+        releaseIds(client.get());
+        claimIds(server.get());
+        EXPECT_EQ(lines.has("Replication ~??? << " + receiving->getRemoteAddress().ToString(true)), instances);
+        EXPECT_FALSE(receiving->getRemoveFlag());
+    }
 }
