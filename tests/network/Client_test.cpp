@@ -167,8 +167,15 @@ TEST_F(ClientTest, TheGameBindsThePlayersServiceToThePeer) {
     Players* players = game->ServiceProvider::find<Players>();
     ASSERT_TRUE(players);
     EXPECT_EQ(players->getPeer(), client->getTransport());
+    {
+        Security::Impersonator identity(1);
+        client->connect("localhost", 9, 0, 30);
+    }
+    ASSERT_TRUE(client->getTransport()->IsActive());
+    // Leaving the game shuts the peer down and unbinds the players.
     std::shared_ptr<Instance> kept = shared_from(client);
     client->setParent(nullptr);
+    EXPECT_FALSE(client->getTransport()->IsActive());
     EXPECT_EQ(players->getPeer(), nullptr);
 }
 
