@@ -30,6 +30,7 @@
 #include "world/parts/Surface.h"
 #include "world/parts/SurfaceDescriptor.h"
 #include "world/parts/Texture.h"
+#include "world/services/GeometryService.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
@@ -59,6 +60,7 @@ void registerWorld() {
         SurfaceDescriptor::registerPartProperties();
         Texture::registerClass();
         PhysicsService::registerClass();
+        GeometryService::registerClass();
         Team::registerClass();
         Teams::registerClass();
         JointInstance::registerClass();
