@@ -1,6 +1,7 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/camera/Camera.h"
 #include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
 #include "world/joints/Hole.h"
@@ -49,6 +50,7 @@ void registerWorld() {
         RootInstance::registerClass();
         RunService::registerClass();
         Workspace::registerClass();
+        Camera::registerClass();
         WorkspaceStatsItem::registerClass();
         Decal::registerClass();
         FaceInstance::registerClass();
