@@ -45,7 +45,10 @@ inline std::shared_ptr<PartInstance> brick(const char* name, const V3D::Vector3&
 class CharacterScene {
 public:
     // The torso's centre stands at `at`; legs reach down to at.y - 3.
-    explicit CharacterScene(const V3D::Vector3& at = V3D::Vector3(0, 3, 0), bool withNeck = true)
+    // With a rotation the whole character stands turned by it about the
+    // torso's centre (a quarter turn about z lays it on its side).
+    explicit CharacterScene(const V3D::Vector3& at = V3D::Vector3(0, 3, 0), bool withNeck = true,
+                            const V3D::Matrix3& turn = V3D::Matrix3::identity())
         : dataModel(DataModel::create(false)), fullSteps(World::Disabled) {
         Workspace* ws = dataModel->getWorkspace();
         baseplate = brick("Baseplate", V3D::Vector3(256, 1.2f, 256), V3D::Vector3(0, -0.6f, 0), ws);
@@ -53,12 +56,18 @@ public:
         character = make<ModelInstance>();
         character->setName("Character");
         const V3D::Vector3 arm(1, 2, 1), leg(1, 2, 1);
-        torso = brick("Torso", V3D::Vector3(2, 2, 1), at, character.get());
-        head = brick("Head", V3D::Vector3(2, 1, 1), at + V3D::Vector3(0, 1.5f, 0), character.get());
-        brick("Left Arm", arm, at + V3D::Vector3(-1.5f, 0, 0), character.get());
-        brick("Right Arm", arm, at + V3D::Vector3(1.5f, 0, 0), character.get());
-        brick("Left Leg", leg, at + V3D::Vector3(-0.5f, -2, 0), character.get());
-        brick("Right Leg", leg, at + V3D::Vector3(0.5f, -2, 0), character.get());
+        auto place = [&](const char* name, const V3D::Vector3& size, const V3D::Vector3& offset) {
+            auto part = brick(name, size, at, nullptr);
+            part->setCoordinateFrame(V3D::CoordinateFrame(turn, at + turn * offset));
+            part->setParent(character.get());
+            return part;
+        };
+        torso = place("Torso", V3D::Vector3(2, 2, 1), V3D::Vector3(0, 0, 0));
+        head = place("Head", V3D::Vector3(2, 1, 1), V3D::Vector3(0, 1.5f, 0));
+        place("Left Arm", arm, V3D::Vector3(-1.5f, 0, 0));
+        place("Right Arm", arm, V3D::Vector3(1.5f, 0, 0));
+        place("Left Leg", leg, V3D::Vector3(-0.5f, -2, 0));
+        place("Right Leg", leg, V3D::Vector3(0.5f, -2, 0));
         humanoid = make<Humanoid>();
         humanoid->setParent(character.get());
         humanoid->buildJoints();
