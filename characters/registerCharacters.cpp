@@ -1,5 +1,6 @@
 #include "characters/registerCharacters.h"
 
+#include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
 #include "world/registerWorld.h"
 
@@ -10,7 +11,10 @@ namespace VNT {
 void registerCharacters() {
     registerWorld();
     static std::once_flag once;
-    std::call_once(once, [] { Humanoid::registerClass(); });
+    std::call_once(once, [] {
+        Humanoid::registerClass();
+        FilteredSelection::registerClass();
+    });
 }
 
 }  // namespace VNT

@@ -1,5 +1,6 @@
 #include "characters/humanoid/Humanoid.h"
 
+#include "characters/humanoid/FilteredSelection.h"
 #include "characters/states/HumanoidState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -613,6 +614,9 @@ void Humanoid::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) {
     collectCharacterParts(getParent(), parts);
     for (PartInstance* part : parts)
         primitives.push_back(part->getPrimitive());
+    if (FilteredSelection* selection = FilteredSelection::find(this))
+        for (PartInstance* part : selection->getParts())
+            primitives.push_back(part->getPrimitive());
 }
 
 void Humanoid::setFadeDistance(float distance) {
