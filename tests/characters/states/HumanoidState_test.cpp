@@ -285,4 +285,28 @@ TEST(HumanoidState, AWalkToATargetEndsNearItOrAfterItsTimeout) {
     EXPECT_EQ(Humanoid::WalkByDirection, s.humanoid->getWalkMode());
 }
 
+TEST(HumanoidState, ADroppedCharacterFallsLandsAndRunsAgain) {
+    CharacterScene s(V3D::Vector3(0, 13, 0));
+    s.step();
+    EXPECT_EQ("Freefall", s.stateName()) << "no floor within reach of the legs";
+    EXPECT_TRUE(s.stepUntil("Landed", 40));
+    EXPECT_TRUE(s.stepUntil("Running", 20)) << "after its 0.45 s";
+    EXPECT_GT(s.torso->getCoordinateFrame().rotation.getColumn(1).y, 0.99f);
+}
+
+TEST(HumanoidState, ALowStepAheadIsClimbed) {
+    CharacterScene s;
+    // A step one stud high, its face 0.1 in front of the torso's front.
+    auto step = brick("Step", V3D::Vector3(6, 1, 2), V3D::Vector3(0, 0.5f, -1.6f), s.workspace());
+    step->setAnchored(true);
+    s.humanoid->setWalkDirection(V3D::Vector3(0, 0, -1));
+    EXPECT_TRUE(s.stepUntil("Climbing", 10));
+    // A wall too high to climb is no step.
+    CharacterScene w;
+    auto wall = brick("Wall", V3D::Vector3(6, 8, 2), V3D::Vector3(0, 4, -1.6f), w.workspace());
+    wall->setAnchored(true);
+    w.humanoid->setWalkDirection(V3D::Vector3(0, 0, -1));
+    EXPECT_FALSE(w.stepUntil("Climbing", 10));
+}
+
 }  // namespace
