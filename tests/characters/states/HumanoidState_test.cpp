@@ -135,6 +135,26 @@ TEST(HumanoidState, ACharacterWalksAtItsSpeedLimitAndStaysUpright) {
     EXPECT_TRUE(s.torso->getPrimitive()->isAnchored());
 }
 
+TEST(HumanoidState, RunningReportsItsSpeedWhenItChangesMuch) {
+    CharacterScene s;
+    std::vector<float> speeds;
+    auto it = Humanoid::classDescriptor().signals.findDescriptor("Running");
+    auto* desc = static_cast<const Reflection::TSignalDesc<float>*>(*it);
+    Reflection::Connection c = desc->connect(s.humanoid.get(), [&](float v) { speeds.push_back(v); });
+    s.step(2);
+    s.humanoid->setWalkDirection(V3D::Vector3(0, 0, 1));
+    s.step(2);
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_EQ(16.0f, speeds.back());
+    const std::size_t walking = speeds.size();
+    s.step(3);
+    EXPECT_EQ(walking, speeds.size()) << "a steady speed is not reported again";
+    s.humanoid->setWalkDirection(V3D::Vector3(0, 0, 0));
+    s.step();
+    EXPECT_EQ(0.0f, speeds.back());
+    c.disconnect();
+}
+
 TEST(HumanoidState, ASlipperyFloorGivesLittleGrip) {
     const struct {
         float friction;
@@ -289,7 +309,13 @@ TEST(HumanoidState, ADroppedCharacterFallsLandsAndRunsAgain) {
     CharacterScene s(V3D::Vector3(0, 13, 0));
     s.step();
     EXPECT_EQ("Freefall", s.stateName()) << "no floor within reach of the legs";
+    // Jump means nothing in the air; the next transition clears it.
+    s.humanoid->setJump(true);
+    s.step();
+    EXPECT_EQ("Freefall", s.stateName());
+    EXPECT_TRUE(s.humanoid->getJump());
     EXPECT_TRUE(s.stepUntil("Landed", 40));
+    EXPECT_FALSE(s.humanoid->getJump());
     EXPECT_TRUE(s.stepUntil("Running", 20)) << "after its 0.45 s";
     EXPECT_GT(s.torso->getCoordinateFrame().rotation.getColumn(1).y, 0.99f);
 }
