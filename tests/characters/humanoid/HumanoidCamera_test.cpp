@@ -9,6 +9,7 @@
 #include "core/Service.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/IPlayers.h"
+#include "world/RecordingAdorn.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,43 @@ TEST(HumanoidCamera, TheLocalCharacterTakesOverACustomCamera) {
         EXPECT_EQ(humanoid.get(), camera->getCameraSubject());
     }
     DataModel::close(game, true);
+}
+
+TEST(HumanoidCamera, NameAndHealthBarShrinkWithDistance) {
+    CharacterScene s;
+    auto camera = make<Camera>();
+    camera->setParent(s.workspace());
+    s.workspace()->setCurrentCamera(camera.get());
+    s.humanoid->setHealth(25);
+    const struct {
+        float distance;  // from the point 1.5 above the head
+        std::size_t texts;
+        float size;
+    } cases[] = {{10, 1, 12}, {30, 1, 10}, {60, 1, 8}, {120, 0, 0}};
+    for (const auto& c : cases) {
+        const V3D::Vector3 above = s.head->getPosition() + V3D::Vector3(0, 1.5f, 0);
+        V3D::CoordinateFrame frame(above + V3D::Vector3(0, 0, c.distance));
+        frame.lookAt(above, V3D::Vector3::unitY());
+        camera->setCoordinateFrame(frame);
+        RecordingAdorn adorn;
+        s.humanoid->render2d(&adorn);
+        ASSERT_EQ(c.texts, adorn.texts.size()) << c.distance;
+        if (!c.texts)
+            continue;
+        EXPECT_EQ("Character", adorn.texts[0]);
+        EXPECT_EQ(c.size, adorn.textSize) << c.distance;
+        ASSERT_EQ(2u, adorn.rects.size());
+        // 4h wide and h/2 (integer division) high; a quarter filled.
+        EXPECT_FLOAT_EQ(4 * c.size, adorn.rects[1].x1 - adorn.rects[0].x0) << c.distance;
+        EXPECT_FLOAT_EQ(static_cast<float>(static_cast<int>(c.size) / 2), adorn.rects[0].y1 - adorn.rects[0].y0);
+        EXPECT_FLOAT_EQ(c.size, adorn.rects[0].x1 - adorn.rects[0].x0) << "the green part";
+        EXPECT_FLOAT_EQ(400.0f, adorn.rects[0].x0 + 2 * c.size) << "centred on the projected point";
+    }
+    // Nothing over a hidden head.
+    s.head->setTransparency(1);
+    RecordingAdorn hidden;
+    s.humanoid->render2d(&hidden);
+    EXPECT_TRUE(hidden.texts.empty());
 }
 
 }  // namespace
