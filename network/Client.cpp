@@ -4,10 +4,10 @@
 #include "network/Players.h"
 #include "network/Replicator.h"
 
-#include "core/Security.h"
-#include "core/StandardOut.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
 #include "core/xml/XmlElement.h"
 #include "transport/net/SocketBinding.h"
 #include "transport/peer/TransportPeerInterface.h"

@@ -5,9 +5,9 @@
 #include "network/SharedStringDictionary.h"
 #include "network/WireFormat.h"
 
-#include "core/StandardOut.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/StandardOut.h"
 #include "script/Script.h"
 #include "transport/BitStream.h"
 #include "transport/peer/TransportPeerInterface.h"

@@ -2,9 +2,9 @@
 
 #include "network/Players.h"
 
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
-#include "core/reflection/PropertyDescriptor.h"
 #include "world/parts/ModelInstance.h"
 
 namespace VNT {

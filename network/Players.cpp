@@ -1,10 +1,10 @@
 #include "network/Players.h"
 
-#include "core/Security.h"
-#include "core/ServiceProvider.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/ServiceProvider.h"
 #include "physics/StepRegions.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"

@@ -7,11 +7,11 @@
 // transport peer of the game's network service.
 #pragma once
 
+#include "core/copy_on_write_ptr.h"
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Notifier.h"
 #include "core/Service.h"
-#include "core/copy_on_write_ptr.h"
 #include "network/Player.h"
 #include "transport/plugins/PluginInterface.h"
 #include "world/interfaces/IPlayers.h"

@@ -4,11 +4,11 @@
 #include "network/NetworkModule.h"
 #include "network/Players.h"
 
-#include "core/ServiceProvider.h"
-#include "core/StandardOut.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/ServiceProvider.h"
+#include "core/StandardOut.h"
 #include "core/xml/XmlElement.h"
 #include "script/Script.h"
 #include "transport/net/SocketBinding.h"

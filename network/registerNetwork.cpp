@@ -1,5 +1,6 @@
 #include "network/registerNetwork.h"
 
+#include "characters/registerCharacters.h"
 #include "network/Client.h"
 #include "network/NetworkSettings.h"
 #include "network/Peer.h"
@@ -19,6 +20,7 @@ void registerNetwork() {
     std::call_once(once, [] {
         registerWorld();
         registerScript();
+        registerCharacters();
         NetworkSettings::registerClass();
         Network::Peer::registerClass();
         Network::Client::registerClass();

@@ -1,18 +1,12 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/camera/Camera.h"
 #include "world/effects/Explosion.h"
 #include "world/effects/ForceField.h"
 #include "world/effects/Hint.h"
 #include "world/effects/Message.h"
 #include "world/effects/Sparkles.h"
-#include "world/movers/BodyAngularVelocity.h"
-#include "world/movers/BodyForce.h"
-#include "world/movers/BodyGyro.h"
-#include "world/movers/BodyPosition.h"
-#include "world/movers/BodyThrust.h"
-#include "world/movers/BodyVelocity.h"
-#include "world/movers/Rocket.h"
 #include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
 #include "world/joints/Hole.h"
@@ -35,6 +29,13 @@
 #include "world/model/Workspace.h"
 #include "world/model/WorkspaceStatsItem.h"
 #include "world/model/WorldNames.h"
+#include "world/movers/BodyAngularVelocity.h"
+#include "world/movers/BodyForce.h"
+#include "world/movers/BodyGyro.h"
+#include "world/movers/BodyPosition.h"
+#include "world/movers/BodyThrust.h"
+#include "world/movers/BodyVelocity.h"
+#include "world/movers/Rocket.h"
 #include "world/parts/Decal.h"
 #include "world/parts/FaceInstance.h"
 #include "world/parts/ModelInstance.h"
@@ -44,6 +45,7 @@
 #include "world/parts/Surface.h"
 #include "world/parts/SurfaceDescriptor.h"
 #include "world/parts/Texture.h"
+#include "world/services/GeometryService.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
@@ -66,6 +68,7 @@ void registerWorld() {
         RootInstance::registerClass();
         RunService::registerClass();
         Workspace::registerClass();
+        Camera::registerClass();
         WorkspaceStatsItem::registerClass();
         Decal::registerClass();
         FaceInstance::registerClass();
@@ -77,6 +80,7 @@ void registerWorld() {
         SurfaceDescriptor::registerPartProperties();
         Texture::registerClass();
         PhysicsService::registerClass();
+        GeometryService::registerClass();
         Team::registerClass();
         Teams::registerClass();
         JointInstance::registerClass();

@@ -3,11 +3,11 @@
 #include "network/Players.h"
 #include "network/Replicator.h"
 
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
 #include "core/xml/XmlElement.h"
-#include "core/reflection/ClassDescriptor.h"
-#include "core/reflection/SignalDescriptor.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"

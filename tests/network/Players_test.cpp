@@ -4,9 +4,9 @@
 #include "network/Player.h"
 #include "network/Server.h"
 
-#include "core/Security.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
 #include "physics/StepRegions.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"

@@ -1,8 +1,8 @@
 #include "tools/vnthost/NetworkGame.h"
 
-#include "core/Security.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
 #include "network/Client.h"
 #include "network/Server.h"
 #include "world/model/DataModel.h"

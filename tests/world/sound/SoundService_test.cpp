@@ -6,8 +6,8 @@
 #include "world/model/Workspace.h"
 #include "world/sound/Sound.h"
 #include "world/sound/SoundServiceStatsItem.h"
-#include "world/sound/StockSound.h"
 #include "world/sound/SoundTestSupport.h"
+#include "world/sound/StockSound.h"
 #include "world/TestServices.h"
 
 #include <cmath>
