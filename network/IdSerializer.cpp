@@ -43,7 +43,14 @@ Guid IdSerializer::deserializeId(BitStream& stream) {
     std::uint32_t serial = 0;
     if (!WireFormat::readBits(stream, serial, 24))
         throw std::runtime_error("BitStream >> VNT::Guid::Data failed");
-    return Guid(&Name::declare(scope.c_str()), std::int32_t(serial));
+    const Name* name = &Name::lookup(scope);
+    if (name->isNull()) {
+        if (newScopes.size() >= maxNewScopes)
+            throw std::runtime_error("Replication: too many id scopes");
+        name = &Name::declare(scope.c_str());
+        newScopes.insert(name);
+    }
+    return Guid(name, std::int32_t(serial));
 }
 
 std::shared_ptr<Instance> IdSerializer::findInstance(const Guid& id, bool& found) {

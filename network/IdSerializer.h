@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,12 @@ public:
     // serial); false, writing nothing, otherwise. Null always succeeds.
     bool serializeIdIfCached(BitStream& stream, Instance* instance);
     // Throws "BitStream >> VNT::Guid::Data failed" when the serial is
-    // missing, or a cache reader's error.
+    // missing, or a cache reader's error. Scope names live for the rest of
+    // the process, so one connection may bring at most maxNewScopes scopes
+    // that the process did not know; one more throws "Replication: too many
+    // id scopes".
     Guid deserializeId(BitStream& stream);
+    static constexpr std::size_t maxNewScopes = 1024;
 
     // The instance registered under an id; found is false for an id that no
     // instance carries (the null id is found, with no instance).
@@ -63,6 +68,7 @@ protected:
 
 private:
     std::map<Guid, std::vector<WaitingReference>> waiting;
+    std::set<const Name*> newScopes;  // scopes this connection brought first
 };
 
 }  // namespace Network

@@ -5,9 +5,9 @@
 #include "network/ProfiledTransportPeer.h"
 #include "network/Replicator.h"
 
-#include "core/ServiceProvider.h"
 #include "core/profiling/Profiler.h"
 #include "core/reflection/FunctionDescriptor.h"
+#include "core/ServiceProvider.h"
 #include "core/stats/StatsItem.h"
 #include "core/stats/StatsService.h"
 #include "transport/plugins/Packet.h"

@@ -1,20 +1,24 @@
 #include "network/Replicator.h"
 
 #include "network/NetworkSettings.h"
+#include "network/ReplicatorStatsItem.h"
 #include "network/SharedStringDictionary.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
 
+#include "core/profiling/Profiler.h"
+#include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
+#include "core/stats/StatsService.h"
 #include "core/xml/XmlElement.h"
-#include "core/reflection/FunctionDescriptor.h"
-#include "core/reflection/PropertyDescriptor.h"
-#include "core/reflection/SignalDescriptor.h"
+#include "network/Players.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/parts/ModelInstance.h"
 
@@ -70,19 +74,44 @@ void Replicator::registerClass() {
     using namespace Reflection;
     classDescriptor();
     eventDisconnection = &signal<Replicator, void(std::string, bool)>("Disconnection", {"peer", "lostConnection"});
+    function<Replicator, void()>(&Replicator::requestCharacter, "RequestCharacter", {});
     function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {});
     function<Replicator, std::shared_ptr<Instance>()>(
         [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
 }
 
+Replicator::Profilers::Profilers()
+    : replication(new Profiling::CodeProfiler("Replication")),
+      dataListening(new Profiling::CodeProfiler("Data Listening")),
+      dataIn(new Profiling::CodeProfiler("Data In")),
+      dataOut(new Profiling::CodeProfiler("Data Out")),
+      physicsIn(new Profiling::CodeProfiler("Physics In")),
+      physicsOut(new Profiling::CodeProfiler("Physics Out")),
+      step(new Profiling::CodeProfiler("Step")),
+      write(new Profiling::CodeProfiler("Write")),
+      bitsReceived(new Profiling::CountProfiler("Bits Received")),
+      bitsSent(new Profiling::CountProfiler("Bits Sent")),
+      unsplitMessagesSent(new Profiling::CountProfiler("Unsplit Messages Sent")),
+      splitMessagesSent(new Profiling::CountProfiler("Split Messages Sent")) {
+    for (Profiling::CodeProfiler* inner : {dataListening.get(), dataIn.get(), dataOut.get(), physicsIn.get(), physicsOut.get()})
+        inner->setParent(replication.get());
+    step->setParent(physicsOut.get());
+    write->setParent(physicsOut.get());
+}
+
+Replicator::Profilers::~Profilers() = default;
+
 Replicator::Replicator(PeerAddress remote, TransportPeerInterface* transport)
-    : lastSendTime(V3D::System::getLocalTime()), transport(transport), remote(remote) {
+    : lastSendTime(V3D::System::getLocalTime()), profilers(new Profilers), transport(transport), remote(remote) {
     if (transport)
         transport->AttachPlugin(this);
     setName(remote.ToString(true));
 }
 
 Replicator::~Replicator() {
+    // The item's profiling children show this replicator's profilers.
+    if (statsItem)
+        statsItem->setParent(nullptr);
     unregisterGuid();
     releaseAll();
     if (transport)
@@ -92,7 +121,13 @@ Replicator::~Replicator() {
 std::unique_ptr<XmlElement> Replicator::writeXml() { return nullptr; }
 
 Instance* Replicator::remotePlayer() const {
-    return globals.empty() ? nullptr : IPlayers::findLocalPlayer(globals.front().get());
+    auto* players = dynamic_cast<IPlayers*>(playersService);
+    return players ? players->getLocalPlayer() : nullptr;
+}
+
+bool Replicator::createdByConnection(const Instance* instance) const {
+    auto it = records.find(const_cast<Instance*>(instance));
+    return it != records.end() && it->second.createdByRemote;
 }
 
 bool Replicator::isReplicable(Instance* instance) const {
@@ -115,9 +150,24 @@ Instance* Replicator::lightingGlobal() const {
     return !globals.empty() && &globals.front()->getClassName() == &lighting ? globals.front().get() : nullptr;
 }
 
+void Replicator::createStatsItem(Stats::StatsService* stats) {
+    if (statsItem) {
+        statsItem->setParent(nullptr);
+        statsItem.reset();
+    }
+    std::shared_ptr<Instance> network = stats ? stats->findFirstChild("Network") : nullptr;
+    std::shared_ptr<Replicator> self = std::static_pointer_cast<Replicator>(shared_from(this));
+    if (!network || !self)
+        return;
+    statsItem = ReplicatorStatsItem::create(self);
+    statsItem->setName(getName());
+    statsItem->setParent(network.get());
+}
+
 void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     releaseAll();
     Instance* provider = dynamic_cast<Instance*>(newProvider);
+    createStatsItem(newProvider ? newProvider->find<Stats::StatsService>() : nullptr);
     if (!provider) {
         forgetTransport();
         return;
@@ -131,7 +181,8 @@ void Replicator::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceP
     addGlobal(service("StarterPack", true), false);
     addGlobal(service("Workspace", false), false);
     addGlobal(service("JointsService", true), false);
-    addGlobal(service("Players", true), false);
+    playersService = newProvider->create<Players>();
+    addGlobal(playersService, false);
     addGlobal(service("Teams", true), false);
 }
 
@@ -152,6 +203,7 @@ void Replicator::releaseAll() {
     pendingNew.clear();
     pendingDelete.clear();
     globals.clear();
+    playersService = nullptr;
 }
 
 void Replicator::addGlobal(Instance* instance, bool listenToChanges) {
@@ -208,6 +260,8 @@ bool Replicator::stopListening(Instance* instance) {
 void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
     if (!instance || !isReplicable(instance.get()) || records.count(instance.get()))
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
+    Profiling::CodeProfilerScope listening(*profilers->dataListening);
     listenTo(instance.get(), true);
     pendingNew.insert(instance.get());
     queue.push_back(Item{NewInstance, instance, nullptr, 0});
@@ -227,6 +281,8 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
         return;
     if (property == applyingProperty && instance == applyingInstance)
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
+    Profiling::CodeProfilerScope listening(*profilers->dataListening);
     if (property == Instance::parentDescriptor) {
         onParentChanged(instance);
         return;
@@ -276,12 +332,17 @@ void Replicator::onParentChanged(Instance* instance) {
 void Replicator::update() {
     if (!getParent() || !transport)
         return;
+    Profiling::CodeProfilerScope replication(*profilers->replication);
     const double now = V3D::System::getLocalTime();
     if (!(1.0 / double(settings().sendRate) + lastSendTime < now))
         return;
     const PeerStatistics* stats = transport->GetStatistics(remote);
     if (!stats)
         return;
+    profilers->bitsReceived->update(stats->bitsReceived);
+    profilers->bitsSent->update(stats->totalBitsSent);
+    profilers->unsplitMessagesSent->update(stats->unsplitMessagesSent);
+    profilers->splitMessagesSent->update(stats->splitMessagesSent);
     const int room =
         settings().maxSendBuffer - int(stats->messagesWaiting[HighPriority] + stats->messagesWaiting[MediumPriority]);
     if (room >= 1 && !stats->bandwidthExceeded) {
@@ -300,6 +361,7 @@ void Replicator::update() {
 bool Replicator::sendData() {
     if (!canSendData() || !transport)
         return false;
+    Profiling::CodeProfilerScope dataOut(*profilers->dataOut);
     const int budget = transport->GetMtu(remote) - settings().replicationMtuAdjust;
     BitStream stream;
     bool wrote = false;
@@ -367,6 +429,9 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         WireFormat::writeBits(stream, 0, 2);
         stream.Write(std::uint32_t(Marker));
         stream.Write(item.marker);
+        if (settings().printInstances)
+            StandardOut::singleton()->print(MessageType::Info, "Replication: Sending marker %d to %s", int(item.marker),
+                                            remoteText().c_str());
         onMarkerSent(item.marker);
         return;
     default:
@@ -471,6 +536,28 @@ void Replicator::writeGlobals(BitStream& stream) {
         writeProperties(stream, lighting);
 }
 
+void Replicator::sendGlobals() {
+    if (!transport)
+        return;
+    BitStream stream;
+    writeGlobals(stream);
+    transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
+}
+
+void Replicator::requestCharacter() {
+    if (!transport)
+        throw std::runtime_error("Attempting to send a Character request without a connection");
+    Instance* player = remotePlayer();
+    if (!player)
+        throw std::runtime_error("Attempting to send a Character request without a local Player");
+    BitStream stream;
+    stream.Write(std::uint8_t(ID_REQUEST_CHARACTER));
+    serializeId(stream, player);
+    if (settings().printInstances)
+        print(MessageType::Info, "Replicator: Requesting character for %s", player->getGuid().toString(4));
+    transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
+}
+
 void Replicator::writeDictionaries(BitStream& stream) const {
     stream.Write(std::uint8_t(ID_DICTIONARIES));
     classDictionary.writeEntries(stream);
@@ -503,6 +590,7 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
     if (!packet || !(packet->sender == remote) || packet->lengthBytes == 0 || !packet->data)
         return PassOn;
     const std::uint8_t id = packet->data[0];
+    Profiling::CodeProfilerScope replication(*profilers->replication);
     try {
         BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
         switch (id) {
@@ -533,10 +621,12 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
             classDictionary.readEntries(stream);
             propertyDictionary.readEntries(stream);
             return ReleaseAndStop;
-        case ID_DATA:
+        case ID_DATA: {
+            Profiling::CodeProfilerScope dataIn(*profilers->dataIn);
             stream.SkipBits(8);
             readItems(stream);
             return ReleaseAndStop;
+        }
         case ID_REQUEST_MARKER: {
             stream.SkipBits(8);
             std::uint32_t marker = 0;
@@ -611,6 +701,7 @@ void Replicator::readItems(BitStream& stream) {
 }
 
 void Replicator::readNewInstance(BitStream& stream) {
+    const int start = stream.GetReadOffset();
     const Guid id = deserializeId(stream);
     const ClassDescriptor* classDescriptor = classDictionary.readIndex(stream);
     const std::string className = classDescriptor->getName().toString();
@@ -626,6 +717,7 @@ void Replicator::readNewInstance(BitStream& stream) {
     bool found = false;
     std::shared_ptr<Instance> instance = findInstance(id, found);
     bool sameClass = true;
+    bool created = false;
     if (instance) {
         if (&instance->getDescriptor() != classDescriptor) {
             sameClass = false;
@@ -641,8 +733,11 @@ void Replicator::readNewInstance(BitStream& stream) {
             throw std::runtime_error(text);
         }
         instance->assignGuid(id);
+        created = true;
     }
     listenTo(instance.get(), false);
+    if (created)
+        records[instance.get()].createdByRemote = true;
     records[instance.get()].removeOnDisconnect = WireFormat::readBool(stream);
     // A re-bound instance of another class takes nothing from the block,
     // which is read by the received class's layout to stay in step.
@@ -659,6 +754,8 @@ void Replicator::readNewInstance(BitStream& stream) {
         readValue(stream, *Instance::parentDescriptor, instance.get());
         resolvePendingReferences(id, instance.get());
     }
+    if (statsItem)
+        statsItem->noteNewInstance(stream.GetReadOffset() - start);
     lastName = className;
 }
 
@@ -675,6 +772,10 @@ void Replicator::readChangeProperty(BitStream& stream) {
         print(MessageType::Info, "Replication: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
     if (instance && !acceptsRemote(instance.get())) {
+        print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
+              property->getName().toString(), remoteText());
+        instance.reset();
+    } else if (instance && !acceptsRemoteChange(instance.get(), *property, stream)) {
         print(MessageType::Warning, "Replication rejected property: %s-%s.%s << %s", className, idText(id),
               property->getName().toString(), remoteText());
         instance.reset();

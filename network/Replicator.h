@@ -27,10 +27,17 @@ namespace VNT {
 class BitStream;
 class TransportPeerInterface;
 
+namespace Profiling {
+class CodeProfiler;
+class CountProfiler;
+}  // namespace Profiling
 namespace Reflection {
 class ClassDescriptor;
 class PropertyDescriptor;
 }  // namespace Reflection
+namespace Stats {
+class StatsService;
+}
 
 namespace Network {
 
@@ -58,6 +65,19 @@ public:
     // Security identity under which received items are applied.
     static constexpr int replicationIdentity = 6;
 
+    class ReplicatorStatsItem;
+
+    // Time and traffic of this connection: "Data Listening", "Data In",
+    // "Data Out", "Physics In" and "Physics Out" lie inside "Replication",
+    // "Step" and "Write" inside "Physics Out".
+    struct Profilers {
+        Profilers();
+        ~Profilers();
+        std::unique_ptr<Profiling::CodeProfiler> replication, dataListening, dataIn, dataOut, physicsIn, physicsOut,
+            step, write;
+        std::unique_ptr<Profiling::CountProfiler> bitsReceived, bitsSent, unsplitMessagesSent, splitMessagesSent;
+    };
+
     static void registerClass();
 
     Replicator(PeerAddress remote, TransportPeerInterface* transport);
@@ -82,8 +102,14 @@ public:
     // Writes ID_SET_GLOBALS: this process's scope, the ids of the globals and
     // the properties block of the first global.
     void writeGlobals(BitStream& stream);
+    // Writes ID_SET_GLOBALS and sends it to the remote address.
+    void sendGlobals();
     // Writes message 77: the class and the property dictionary.
     void writeDictionaries(BitStream& stream) const;
+    // Asks the remote process (the server) for a character for the local
+    // player. Throws "Attempting to send a Character request without a
+    // connection" or "... without a local Player".
+    void requestCharacter();
     // Ends the connection and leaves the tree.
     void closeConnection();
     // Detaches from the transport peer, which is going away.
@@ -95,11 +121,20 @@ public:
     // Reads and applies the items of an ID_DATA stream (after its id byte).
     void readItems(BitStream& stream);
 
+    const Profilers& getProfilers() const { return *profilers; }
+    // Replaces the statistics item: a new one under the service's "Network"
+    // item when there is one, else none.
+    void createStatsItem(Stats::StatsService* stats);
+    ReplicatorStatsItem* getStatsItem() const { return statsItem.get(); }
+
     bool getRemoveFlag() const { return removeFlag; }
     bool getGlobalsReceived() const { return globalsReceived; }
     const PeerAddress& getRemoteAddress() const { return remote; }
     std::size_t queuedItemCount() const { return queue.size(); }
     bool isReplicated(const Instance* instance) const { return records.count(const_cast<Instance*>(instance)) != 0; }
+    // The instance was made here by a new-instance item of this connection
+    // (not re-bound) and is still replicated.
+    bool createdByConnection(const Instance* instance) const;
 
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
     bool askSetParent(const Instance* parent) const override { return true; }
@@ -113,6 +148,17 @@ public:
     void onEvent(Instance* source, const PropertyChanged& event) override;
 
 protected:
+    // Whether a received change of the property may be applied to the
+    // instance; the stream stands at the value, which an answer must leave
+    // unread. A refused change is read and dropped.
+    virtual bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
+                                     BitStream& stream) {
+        return true;
+    }
+    // Ends the connection's use at the next sweep of the peer's pump.
+    void markForRemoval() { removeFlag = true; }
+    TransportPeerInterface* getTransport() const { return transport; }
+
     struct Item {
         ItemType type;
         std::shared_ptr<Instance> instance;
@@ -151,15 +197,19 @@ private:
         std::uint64_t order = 0;  // when it was recorded; the order of releasing
         bool listensToChanges = false;
         bool removeOnDisconnect = false;
+        bool createdByRemote = false;
     };
 
     double lastSendTime;
+    std::unique_ptr<Profilers> profilers;
+    std::shared_ptr<ReplicatorStatsItem> statsItem;
     std::map<const Reflection::PropertyDescriptor*, std::unique_ptr<SharedStringDictionary>> stringCaches;
     ReplicationDictionary<Reflection::ClassDescriptor> classDictionary;
     ReplicationDictionary<Reflection::PropertyDescriptor> propertyDictionary;
     std::map<Instance*, Record> records;  // looked up, never iterated for effects
     std::uint64_t nextRecordOrder = 0;
     std::vector<std::shared_ptr<Instance>> globals;
+    Instance* playersService = nullptr;
     std::deque<Item> queue;
     std::set<Instance*> pendingNew;     // looked up only
     std::set<Instance*> pendingDelete;  // looked up only

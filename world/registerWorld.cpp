@@ -1,18 +1,12 @@
 #include "world/registerWorld.h"
 
 #include "core/registerCore.h"
+#include "world/camera/Camera.h"
 #include "world/effects/Explosion.h"
 #include "world/effects/ForceField.h"
 #include "world/effects/Hint.h"
 #include "world/effects/Message.h"
 #include "world/effects/Sparkles.h"
-#include "world/movers/BodyAngularVelocity.h"
-#include "world/movers/BodyForce.h"
-#include "world/movers/BodyGyro.h"
-#include "world/movers/BodyPosition.h"
-#include "world/movers/BodyThrust.h"
-#include "world/movers/BodyVelocity.h"
-#include "world/movers/Rocket.h"
 #include "world/gameplay/ClickDetector.h"
 #include "world/gameplay/DebrisService.h"
 #include "world/gameplay/Flag.h"
@@ -35,6 +29,8 @@
 #include "world/joints/Snap.h"
 #include "world/joints/VelocityMotor.h"
 #include "world/joints/Weld.h"
+#include "world/lighting/Lighting.h"
+#include "world/lighting/Sky.h"
 #include "world/model/DataModel.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
@@ -42,6 +38,13 @@
 #include "world/model/Workspace.h"
 #include "world/model/WorkspaceStatsItem.h"
 #include "world/model/WorldNames.h"
+#include "world/movers/BodyAngularVelocity.h"
+#include "world/movers/BodyForce.h"
+#include "world/movers/BodyGyro.h"
+#include "world/movers/BodyPosition.h"
+#include "world/movers/BodyThrust.h"
+#include "world/movers/BodyVelocity.h"
+#include "world/movers/Rocket.h"
 #include "world/parts/Decal.h"
 #include "world/parts/FaceInstance.h"
 #include "world/parts/ModelInstance.h"
@@ -51,9 +54,14 @@
 #include "world/parts/Surface.h"
 #include "world/parts/SurfaceDescriptor.h"
 #include "world/parts/Texture.h"
+#include "world/services/GeometryService.h"
 #include "world/services/PhysicsService.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
+#include "world/sound/SoundChannel.h"
+#include "world/sound/SoundService.h"
+#include "world/sound/SoundServiceStatsItem.h"
+#include "world/sound/StockSound.h"
 #include "world/values/Value.h"
 
 #include <mutex>
@@ -70,6 +78,7 @@ void registerWorld() {
         RootInstance::registerClass();
         RunService::registerClass();
         Workspace::registerClass();
+        Camera::registerClass();
         WorkspaceStatsItem::registerClass();
         Decal::registerClass();
         FaceInstance::registerClass();
@@ -81,6 +90,7 @@ void registerWorld() {
         SurfaceDescriptor::registerPartProperties();
         Texture::registerClass();
         PhysicsService::registerClass();
+        GeometryService::registerClass();
         Team::registerClass();
         Teams::registerClass();
         JointInstance::registerClass();
@@ -108,6 +118,12 @@ void registerWorld() {
         BodyAngularVelocity::registerClass();
         Rocket::registerClass();
         Sparkles::registerClass();
+        Lighting::registerClass();
+        Sky::registerClass();
+        Soundscape::SoundService::registerClass();
+        Soundscape::SoundServiceStatsItem::registerClass();
+        Soundscape::SoundChannel::registerClass();
+        StockSound::registerClass();
         TimerService::registerClass();
         DebrisService::registerClass();
         SpawnLocation::registerClass();

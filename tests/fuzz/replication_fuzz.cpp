@@ -4,10 +4,10 @@
 // items name real classes and properties. It must neither read outside the
 // message nor allocate by untrusted sizes nor crash, whatever the bytes;
 // failures end the message with an error line. Built and run by tools/fuzz.
-#include "core/StandardOut.h"
 #include "core/registerCore.h"
-#include "network/Replicator.h"
+#include "core/StandardOut.h"
 #include "network/registerNetwork.h"
+#include "network/Replicator.h"
 #include "transport/BitStream.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"

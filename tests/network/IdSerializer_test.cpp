@@ -2,6 +2,8 @@
 
 #include "core/ObjectValue.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "network/SharedStringDictionary.h"
+#include "network/WireFormat.h"
 #include "transport/BitStream.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +134,30 @@ TEST(IdSerializer, DeletedIdNullsItsWaitingReferences) {
     reader->resolvePendingReferences(id, nullptr);
     EXPECT_EQ(holder->getValue(), nullptr);
     EXPECT_EQ(reader->waitingReferenceCount(), 0u);
+}
+
+TEST(IdSerializer, AConnectionBringsABoundedNumberOfNewScopes) {
+    auto reader = makeSerializer();
+    VNT::Network::SharedStringDictionary cache;
+    // Reads an id of the scope, announced through the writer's cache.
+    auto read = [&](IdSerializer& serializer, VNT::Network::SharedStringDictionary& writer, const std::string& scope) {
+        BitStream s;
+        writer.write(s, scope);
+        VNT::Network::WireFormat::writeBits(s, 1, 24);
+        return serializer.deserializeId(s);
+    };
+    for (std::size_t i = 0; i < IdSerializer::maxNewScopes; ++i) {
+        ASSERT_EQ(read(*reader, cache, "BoundedScopes" + std::to_string(i)).getScope()->toString(),
+                  "BoundedScopes" + std::to_string(i));
+    }
+    EXPECT_EQ(errorOf([&] { read(*reader, cache, "BoundedScopesOneTooMany"); }), "Replication: too many id scopes");
+    EXPECT_TRUE(VNT::Name::lookup("BoundedScopesOneTooMany").isNull());
+    // Scopes the process knows cost nothing: a known one and one brought
+    // before still read.
+    EXPECT_EQ(read(*reader, cache, Guid::processScope().toString()).getScope(), &Guid::processScope());
+    EXPECT_EQ(read(*reader, cache, "BoundedScopes7").getScope()->toString(), "BoundedScopes7");
+    // Another connection has its own allowance.
+    auto other = makeSerializer();
+    VNT::Network::SharedStringDictionary otherCache;
+    EXPECT_EQ(read(*other, otherCache, "BoundedScopesOneTooMany").getScope()->toString(), "BoundedScopesOneTooMany");
 }

@@ -2,9 +2,15 @@
 
 #include "core/Instance.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/settings/GlobalSettings.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -73,4 +79,53 @@ TEST(NetworkSettings, ASecondItemIsRefused) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "singleton NetworkSettings already exists");
     }
+}
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Puts the process-wide item back to its defaults.
+void restoreDefaults(NetworkSettings* s) {
+    s->printInstances = false;
+    s->setPhysicsSend(NetworkSettings::ErrorComputation);
+    s->sendRate = 90.0f;
+    s->maxSendBps = 0;
+    s->minExtraPing = 0;
+    s->replicationMtuAdjust = -200;
+}
+
+}  // namespace
+
+TEST(NetworkSettings, SavedAndLoadedWithTheOtherSettings) {
+    testing_support::TempUserFolders folders;
+    std::shared_ptr<VNT::GlobalSettings> root = VNT::GlobalSettings::singleton();
+    NetworkSettings* s = NetworkSettings::singleton();
+    ASSERT_EQ(s->getParent(), root.get());
+    s->printInstances = true;
+    s->setPhysicsSend(NetworkSettings::RoundRobin);
+    s->sendRate = 30.5f;
+    s->maxSendBps = 12345;
+    s->minExtraPing = 77;
+    s->replicationMtuAdjust = -150;
+    root->saveState();
+    const std::string file = readFile(VNT::GlobalSettings::settingsFilePath());
+    EXPECT_NE(VNT::GlobalSettings::settingsFilePath().find("/GlobalSettings7.xml"), std::string::npos);
+    EXPECT_NE(file.find("\"NetworkSettings\""), std::string::npos) << file;
+    for (const char* key : {"PrintInstances", "PhysicsSend", "SendRate", "MaxSendBPS", "MinExtraPing",
+                            "ReplicationMtuAdjust", "ExtraPingVariance"})
+        EXPECT_NE(file.find(std::string("\"") + key + "\""), std::string::npos) << key;
+
+    restoreDefaults(s);
+    root->loadState();
+    EXPECT_TRUE(s->printInstances);
+    EXPECT_EQ(s->getPhysicsSend(), NetworkSettings::RoundRobin);
+    EXPECT_EQ(s->sendRate, 30.5f);
+    EXPECT_EQ(s->maxSendBps, 12345);
+    EXPECT_EQ(s->minExtraPing, 77);
+    EXPECT_EQ(s->replicationMtuAdjust, -150);
+    restoreDefaults(s);
 }

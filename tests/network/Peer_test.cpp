@@ -1,12 +1,16 @@
 #include "network/Peer.h"
 
 #include "network/FilePacketLogger.h"
+#include "network/NetworkSettings.h"
 #include "network/Replicator.h"
 
 #include "core/ILogProvider.h"
 #include "core/Log.h"
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
+#include "transport/net/SocketBinding.h"
+#include "transport/peer/TransportPeer.h"
+#include "transport/plugins/MessageIds.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"
 
@@ -155,4 +159,79 @@ TEST_F(PeerTest, HeartbeatSweepsRemovedReplicatorsAndStatisticsShowTheTransport)
         EXPECT_FALSE(stats->findFirstChild("Network"));
     replicator.reset();
     DataModel::close(game, false);
+}
+
+namespace {
+
+// Sets the simulator keys and puts them back to 0 at the end.
+struct SimulatorSettings {
+    SimulatorSettings(int bps, int ping, int variance) { set(bps, ping, variance); }
+    ~SimulatorSettings() { set(0, 0, 0); }
+    static void set(int bps, int ping, int variance) {
+        NetworkSettings* s = NetworkSettings::singleton();
+        s->maxSendBps = bps;
+        s->minExtraPing = ping;
+        s->extraPingVariance = variance;
+    }
+};
+
+// The next packet of the transport with the id, or null after the time.
+Packet* awaitPacket(TransportPeerInterface* transport, std::uint8_t id, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        while (Packet* packet = transport->Receive()) {
+            if (packet->lengthBytes > 0 && packet->data[0] == id)
+                return packet;
+            transport->ReleasePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PeerTest, NetworkSimulatorTakesTheThreeSettings) {
+    struct Case {
+        int bps, ping, variance;
+        bool simulated;
+    };
+    for (const Case& c : {Case{0, 0, 0, false}, Case{56000, 0, 0, true}, Case{0, 50, 0, true}, Case{0, 0, 20, true}}) {
+        SimulatorSettings settings(c.bps, c.ping, c.variance);
+        auto peer = Instance::createInstance<Peer>();
+        peer->applyNetworkSimulator();
+        EXPECT_EQ(peer->getTransport()->IsNetworkSimulated(), c.simulated) << c.bps << " " << c.ping << " " << c.variance;
+    }
+}
+
+TEST_F(PeerTest, SimulatedExtraPingDelaysWhatThePeerSends) {
+    SimulatorSettings settings(0, 300, 0);
+    auto peer = Instance::createInstance<Peer>();
+    TransportPeerInterface* sender = peer->getTransport();
+    SocketBinding local(0, "127.0.0.1");
+    sender->SetIncomingLimit(1);
+    ASSERT_TRUE(sender->Startup(1, 2, &local, 1));
+    peer->applyNetworkSimulator();
+    TransportPeer receiver;
+    ASSERT_TRUE(receiver.Startup(1, 2, &local, 1));
+    const std::uint16_t port = sender->GetLocalAddress(UnassignedAddress).port;
+    ASSERT_TRUE(receiver.Connect("127.0.0.1", port, nullptr, 0));
+    Packet* accepted = awaitPacket(&receiver, ID_CONNECTION_REQUEST_ACCEPTED, 10);
+    ASSERT_TRUE(accepted);
+    receiver.ReleasePacket(accepted);
+    Packet* incoming = awaitPacket(sender, ID_NEW_INCOMING_CONNECTION, 10);
+    ASSERT_TRUE(incoming);
+    const PeerAddress to = incoming->sender;
+    sender->ReleasePacket(incoming);
+
+    const std::uint8_t message[] = {200, 1, 2, 3};
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sender->Send(message, int(sizeof message), HighPriority, ReliableOrdered, 0, to, false));
+    Packet* arrived = awaitPacket(&receiver, 200, 10);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    ASSERT_TRUE(arrived);
+    receiver.ReleasePacket(arrived);
+    EXPECT_GE(elapsed, 0.3);
+    receiver.Shutdown(0);
+    sender->Shutdown(0);
 }

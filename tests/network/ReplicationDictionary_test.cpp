@@ -3,8 +3,8 @@
 #include "core/Instance.h"
 #include "core/ObjectValue.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "transport/BitStream.h"
 #include "network/WireFormat.h"
+#include "transport/BitStream.h"
 
 #include <gtest/gtest.h>
 

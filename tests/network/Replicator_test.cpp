@@ -6,9 +6,13 @@
 #include "transport/peer/TransportPeer.h"
 #include "transport/plugins/Packet.h"
 
-#include "core/Security.h"
+#include "core/ObjectValue.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
+#include "core/stats/StatsService.h"
+#include "network/ReplicatorStatsItem.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -399,4 +404,186 @@ TEST_F(ReplicatorPair, ReBindingToAnotherClassAppliesNothingAndKeepsInStep) {
     EXPECT_FALSE(clientWorkspace()->findFirstChild("ServerModel", true));
     // The item after it was read in step.
     EXPECT_TRUE(clientWorkspace()->findFirstChild("After"));
+}
+
+namespace {
+
+// "name(child, child)" of an item and its subtree, in child order.
+std::string treeOf(const Instance* item) {
+    std::string text = item->getName();
+    if (auto children = item->getChildren()) {
+        text += "(";
+        for (std::size_t i = 0; i < children->size(); ++i)
+            text += (i ? ", " : "") + treeOf((*children)[i].get());
+        text += ")";
+    }
+    return text;
+}
+
+std::string valueText(Instance* item, const char* path) {
+    std::shared_ptr<Instance> found = item->findFirstChild(path, true);
+    return found ? static_cast<Stats::Item*>(found.get())->getValueString() : "missing";
+}
+
+}  // namespace
+
+TEST_F(ReplicatorPair, StatisticsItemShowsTheConnection) {
+    auto* stats = client->ServiceProvider::create<Stats::StatsService>();
+    auto network = Instance::createInstance<Stats::Item>();
+    network->setName("Network");
+    network->setParent(stats);
+    receiving->createStatsItem(stats);
+    Replicator::ReplicatorStatsItem* item = receiving->getStatsItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->getParent(), network.get());
+    EXPECT_EQ(treeOf(item),
+              receiving->getName() +
+                  "(Ping, Bits Sent(Bandwidth Exceeded), Packet Loss, Bits Received, Unsplit Messages Sent, "
+                  "Split Messages Sent, Replication(Data Listening, Data Out, Physics Out(Step, Write), Data In, "
+                  "Physics In, Instance size (In), Waiting Refs))");
+    item->update();
+    EXPECT_EQ(valueText(item, "Instance size (In)"), "0");
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "0");
+    EXPECT_EQ(valueText(item, "Packet Loss"), "0%");
+
+    // A reference to a part the client has not received yet waits.
+    auto part = Instance::createInstance<PartInstance>();
+    part->setName("Later");
+    auto value = Instance::createInstance<ObjectValue>();
+    value->setValue(part.get());
+    value->setParent(server->getWorkspace());
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    releaseIds(server.get());
+    // The part's id belongs to the serving end alone.
+    part->unregisterGuid();
+    claimIds(client.get());
+    for (auto& bytes : serverTransport.sent)
+        deliver(serving.get(), receiving.get(), bytes);
+    releaseIds(client.get());
+    claimIds(server.get());
+    part->registerGuid();
+    clientTransport.statistics.totalBitsSent = 100;
+    clientTransport.statistics.totalBitsResent = 3;
+    item->update();
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "1");
+    EXPECT_EQ(valueText(item, "Packet Loss"), "3%");
+    const int size = std::stoi(valueText(item, "Instance size (In)"));
+    EXPECT_GT(size, 0);
+
+    part->setParent(server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    item->update();
+    EXPECT_EQ(valueText(item, "Waiting Refs"), "0");
+    auto arrived = clientWorkspace()->findFirstChild("Value");
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(static_cast<ObjectValue*>(arrived.get())->getValue(), clientWorkspace()->findFirstChild("Later").get());
+
+    // Leaving the tree takes the item out of the statistics.
+    receiving->setParent(nullptr);
+    EXPECT_EQ(network->numChildren(), 0u);
+}
+
+namespace {
+
+struct Lines : Listener<StandardOut, StandardOutMessage> {
+    Lines() { StandardOut::singleton()->addListener(this); }
+    ~Lines() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        if (m.type == MessageType::Info)
+            list.push_back(m.message);
+    }
+    // The lines that begin with the prefix, without it.
+    std::vector<std::string> after(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : list)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line.substr(prefix.size()));
+        return found;
+    }
+    bool has(const std::string& line) const { return std::find(list.begin(), list.end(), line) != list.end(); }
+    std::vector<std::string> list;
+};
+
+struct VerboseSettings {
+    VerboseSettings(bool instances, bool properties) {
+        NetworkSettings* s = NetworkSettings::singleton();
+        s->printInstances = instances;
+        s->printProperties = properties;
+    }
+    ~VerboseSettings() {
+        NetworkSettings::singleton()->printInstances = false;
+        NetworkSettings::singleton()->printProperties = false;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReplicatorPair, VerboseSettingsPrintEachItemOnBothEnds) {
+    struct Case {
+        bool instances, properties;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        const std::string name = std::string(c.instances ? "instances" : "") + (c.properties ? " properties" : "");
+        VerboseSettings verbose(c.instances, c.properties);
+        Lines lines;
+        auto part = newPart("Brick", server->getWorkspace());
+        pump(serving.get(), serverTransport, receiving.get());
+        part->setName("Renamed");
+        pump(serving.get(), serverTransport, receiving.get());
+        part->setParent(nullptr);
+        pump(serving.get(), serverTransport, receiving.get());
+
+        const std::string id = part->getGuid().toString(32);
+        const std::string toClient = serving->getRemoteAddress().ToString(true);
+        const std::string fromServer = receiving->getRemoteAddress().ToString(true);
+        EXPECT_EQ(lines.has("Replication: Part:" + id + " >> " + toClient), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: Part:" + id + " << " + fromServer), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: Part:" + id + ".Name >> " + toClient), c.properties) << name;
+        EXPECT_EQ(lines.has("Replication: Part-" + id + ".Name << " + fromServer), c.properties) << name;
+        EXPECT_EQ(lines.has("Replication: ~Part:" + id + " >> " + toClient), c.instances) << name;
+        EXPECT_EQ(lines.has("Replication: ~Part:" + id + " << " + fromServer), c.instances) << name;
+        // One line per property of the block, on both ends, with the same
+        // sizes, only when both settings are on.
+        const std::vector<std::string> written = lines.after("   write ");
+        EXPECT_EQ(written, lines.after("   read ")) << name;
+        EXPECT_EQ(written.empty(), !(c.instances && c.properties)) << name;
+        if (!written.empty()) {
+            EXPECT_NE(std::find(written.begin(), written.end(), "bool Anchored, 1 bit"), written.end());
+            EXPECT_NE(std::find(written.begin(), written.end(), "bool Locked, 1 bit"), written.end());
+            const std::string prefix = "string Name, ";
+            auto nameLine = std::find_if(written.begin(), written.end(),
+                                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+            ASSERT_NE(nameLine, written.end());
+            EXPECT_NE(nameLine->find(" bits"), std::string::npos) << *nameLine;
+        }
+    }
+}
+
+TEST_F(ReplicatorPair, ADeleteOfAnUnknownIdIsLoggedOnlyWhenAsked) {
+    for (bool instances : {false, true}) {
+        VerboseSettings verbose(instances, false);
+        Lines lines;
+        auto part = newPart("Brick", server->getWorkspace());
+        pump(serving.get(), serverTransport, receiving.get());
+        // The client's copy goes first; the delete then names nothing there.
+        clientWorkspace()->findFirstChild("Brick")->setParent(nullptr);
+        part->setParent(nullptr);
+        claimIds(server.get());
+        serverTransport.sent.clear();
+        while (serving->sendData()) {
+        }
+        releaseIds(server.get());
+        // The detached part's id belongs to the serving end alone.
+        part->unregisterGuid();
+        claimIds(client.get());
+        for (auto& bytes : serverTransport.sent)
+            deliver(serving.get(), receiving.get(), bytes);
+        releaseIds(client.get());
+        claimIds(server.get());
+        EXPECT_EQ(lines.has("Replication ~??? << " + receiving->getRemoteAddress().ToString(true)), instances);
+        EXPECT_FALSE(receiving->getRemoveFlag());
+    }
 }

@@ -1,5 +1,5 @@
-#include "V3D/NormalId.h"
 #include "V3D/Math.h"
+#include "V3D/NormalId.h"
 
 #include "v3dcpp/MathExpect.h"
 

@@ -37,8 +37,6 @@ extern const char sTestStarterPack[];
 extern const char sTestChangeHistory[];
 extern const char sTestSpawnLocation[];
 extern const char sTestPlayer[];
-extern const char sTestLighting[];
-extern const char sTestSky[];
 extern const char sTestTool[];
 extern const char sTestHopperBin[];
 
@@ -170,8 +168,6 @@ public:
     std::shared_ptr<Instance> character;
 };
 
-class TestLighting : public DescribedCreatable<TestLighting, Instance, sTestLighting>, public Service {};
-class TestSky : public DescribedCreatable<TestSky, Instance, sTestSky> {};
 class TestToolInstance : public DescribedCreatable<TestToolInstance, Instance, sTestTool> {};
 class TestHopperBin : public DescribedCreatable<TestHopperBin, Instance, sTestHopperBin> {};
 

@@ -19,8 +19,6 @@ const char sTestStarterPack[] = "StarterPack";
 const char sTestChangeHistory[] = "ChangeHistoryService";
 const char sTestSpawnLocation[] = "SpawnLocation";
 const char sTestPlayer[] = "Player";
-const char sTestLighting[] = "Lighting";
-const char sTestSky[] = "Sky";
 const char sTestTool[] = "Tool";
 const char sTestHopperBin[] = "HopperBin";
 
@@ -56,8 +54,6 @@ void registerTestServices() {
         TestChangeHistory::creator();
         TestSpawnLocation::creator();
         TestPlayer::creator();
-        TestLighting::creator();
-        TestSky::creator();
         TestToolInstance::creator();
         TestHopperBin::creator();
         property<TestSpawnLocation>("TeamColor", "Teams", &TestSpawnLocation::teamColor, PropertyFlags::Standard);

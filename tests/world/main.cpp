@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Every data model starts a sound system: OpenAL's silent driver, so
+    // that the tests need no audio device. OpenAL reads this once.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerCore();
     VNT::registerWorld();
     VNT::test::registerTestServices();

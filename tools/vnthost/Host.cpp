@@ -4,9 +4,11 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "network/registerNetwork.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
+#include "tools/vnthost/NetworkGame.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -81,12 +83,12 @@ std::string readScript(const std::string& file) {
 
 // Runs the scripts in order; false once one fails (the script context has
 // printed its error with the stack listing).
-bool runScripts(DataModel* game, const std::vector<std::string>& sources) {
-    for (const std::string& source : sources) {
+bool runScripts(DataModel* game, const std::vector<std::pair<std::string, int>>& sources) {
+    for (const auto& source : sources) {
         DataModel::Lock lock(game);
         ScriptContext* context = game->ServiceProvider::create<ScriptContext>();
         try {
-            context->execute(1, source, "Doc script");
+            context->execute(source.second, source.first, "Doc script");
         } catch (const std::runtime_error&) {
             return false;
         }
@@ -107,6 +109,7 @@ Host::~Host() = default;
 
 Host::Result Host::run(std::ostream& out, std::ostream& err) {
     registerScript();
+    registerNetwork();
     Security::Impersonator identity(1);
     running.reset();
     std::shared_ptr<DataModel> game;
@@ -114,9 +117,9 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
     try {
         // Every script is read before the game starts, so that a missing
         // file ends the host before there is a run thread to stop.
-        std::vector<std::string> sources;
-        for (const std::string& file : options.scripts)
-            sources.push_back(readScript(file));
+        std::vector<std::pair<std::string, int>> sources;
+        for (const ScriptFile& script : options.scripts)
+            sources.emplace_back(readScript(script.file), script.identity);
         game = DataModel::create(true);
         result = play(game, sources, out);
     } catch (const WallClockBoundPassed& e) {
@@ -134,9 +137,10 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
     return result;
 }
 
-Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vector<std::string>& scripts,
-                        std::ostream& out) {
-    if (options.place.empty()) {
+Host::Result Host::play(const std::shared_ptr<DataModel>& game,
+                        const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out) {
+    const bool joining = !options.clientHost.empty();
+    if (options.place.empty() && !joining) {
         if (options.onCreated) {
             DataModel::Lock lock(game);
             options.onCreated(*game);
@@ -144,17 +148,26 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
         return runScripts(game.get(), scripts) ? Finished : Failed;
     }
     std::set<std::string> loadedNames;
+    std::shared_ptr<NetworkGame> network;
     {
         DataModel::Lock lock(game);
         if (options.onCreated)
             options.onCreated(*game);
-        std::ifstream in(options.place, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("Unable to load " + options.place);
-        SerializerV2().loadXML(in, game.get());
-        game->getWorkspace()->joinAllPrimitives();
-        for (const auto& part : partsOf(game->getWorkspace()))
-            loadedNames.insert(part->getName());
+        if (!options.place.empty()) {
+            std::ifstream in(options.place, std::ios::binary);
+            if (!in)
+                throw std::runtime_error("Unable to load " + options.place);
+            SerializerV2().loadXML(in, game.get());
+            game->getWorkspace()->joinAllPrimitives();
+            for (const auto& part : partsOf(game->getWorkspace()))
+                loadedNames.insert(part->getName());
+        }
+        if (options.serverPort >= 0) {
+            const int port = NetworkGame::serve(*game, options.serverPort);
+            out << "listening " << port << std::endl;
+        }
+        if (joining)
+            network = NetworkGame::join(*game, options.clientHost, options.clientPort, out);
     }
     if (!runScripts(game.get(), scripts))
         return Failed;
@@ -167,6 +180,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     // The run thread steps the game at 30 steps a second; wait until it has
     // simulated the time asked for. The bound is checked while waiting for
     // the lock too, since one step of a heavy place may hold it for long.
+    const auto started = std::chrono::steady_clock::now();
     const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -177,7 +191,13 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
             if (!lock.owns())
                 throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
                                       options.seconds, limit));
-            if (game->getGameTime() >= options.seconds) {
+            if (network && network->failed())
+                return Failed;
+            // A client simulates nothing of its own, so its game time stands
+            // still: it runs for the wall-clock time instead.
+            const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                                       : game->getGameTime();
+            if (ran >= options.seconds) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }
@@ -189,7 +209,10 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game, const std::vecto
     }
 
     DataModel::Lock lock(game);
-    out << "Place: " << options.place << "\n";
+    if (!options.place.empty())
+        out << "Place: " << options.place << "\n";
+    else
+        out << "Server: " << options.clientHost << ":" << options.clientPort << "\n";
     out << format("Game time: %.3f s\n", game->getGameTime());
     std::map<std::string, int> counts;
     countInstances(game.get(), counts);

@@ -1,14 +1,16 @@
-// The headless host of one game: loads a place file into a data model, runs
-// the command-line scripts in its script context, sets it running on its
-// run thread until it has simulated the time asked for, prints a short
-// summary (instance counts, the parts and where they are, the parts that
-// fell out of the world) and can save the place afterwards.
+// The headless host of one game: loads a place file into a data model (or
+// joins a server with an empty one), can serve it to clients, runs the
+// command-line scripts in its script context, sets it running on its run
+// thread until it has simulated the time asked for, prints a short summary
+// (instance counts, the parts and where they are, the parts that fell out of
+// the world) and can save the place afterwards.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -17,12 +19,25 @@ class DataModel;
 
 class Host {
 public:
+    struct ScriptFile {
+        std::string file;
+        int identity = 1;
+    };
+
     struct Options {
         std::string place;  // empty: the scripts run in an empty game
         // Lua files run, in this order, as the program's command-line
-        // scripts run (identity 1, chunk name "Doc script"), after the place
-        // has loaded and before the game runs.
-        std::vector<std::string> scripts;
+        // scripts run (chunk name "Doc script") under their identity, after
+        // the place has loaded and before the game runs.
+        std::vector<ScriptFile> scripts;
+        // With a port (0: the system chooses), the game is served: the line
+        // "listening PORT" gives the bound port.
+        int serverPort = -1;
+        // With a host, an empty game joins that server as the automation
+        // identity: "connected HOST:PORT" once accepted, or "connection
+        // failed CODE REASON" and the result Failed.
+        std::string clientHost;
+        int clientPort = 0;
         double seconds = 2.0;  // of game time
         // The script timeout in seconds (0: none): a game script that runs
         // this long without the game stepping is stopped.
@@ -59,7 +74,8 @@ public:
     std::shared_ptr<DataModel> runningGame() const { return running; }
 
 private:
-    Result play(const std::shared_ptr<DataModel>& game, const std::vector<std::string>& scripts, std::ostream& out);
+    Result play(const std::shared_ptr<DataModel>& game, const std::vector<std::pair<std::string, int>>& scripts,
+                std::ostream& out);
 
     Options options;
     std::shared_ptr<DataModel> running;

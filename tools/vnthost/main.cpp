@@ -7,10 +7,19 @@
 // game runs; --timeout S stops a game script that runs S seconds without the
 // game stepping ("Game script timout").
 //
-//     vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]
+// --server PORT serves the place (PORT 0: the system chooses; "listening
+// PORT" gives the bound port). --client HOST:PORT joins that server with an
+// empty game as the automation identity ("connected HOST:PORT", or
+// "connection failed CODE REASON" and status 1). --identity N sets the
+// identity of the scripts after it (default 1); --version TEXT the network
+// version string that a client sends and a server expects.
+//
+//     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
+//             [--version TEXT] [--seconds S] [--timeout S] [--save FILE]
 
 #include "core/http/Http.h"
 #include "core/StandardOut.h"
+#include "network/NetworkModule.h"
 #include "tools/vnthost/Host.h"
 
 #include <cstdio>
@@ -23,10 +32,25 @@ using namespace VNT;
 namespace {
 
 void usage() {
-    std::cerr << "usage: vnthost [PLACE] [--script FILE]... [--seconds S] [--timeout S] [--save FILE]\n";
+    std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
+                 "               [--version TEXT] [--seconds S] [--timeout S] [--save FILE]\n";
 }
 
-bool parse(int argc, char** argv, Host::Options& options) {
+// A whole decimal number within [low, high].
+bool parseInt(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || end == text || *end || v < low || v > high)
+        return false;
+    value = int(v);
+    return true;
+}
+
+// The network version string of this build.
+const char defaultVersion[] = "Vantor 0.1";
+
+bool parse(int argc, char** argv, Host::Options& options, std::string& version) {
+    int identity = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -42,14 +66,34 @@ bool parse(int argc, char** argv, Host::Options& options) {
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
-            options.scripts.push_back(argv[++i]);
+            options.scripts.push_back(Host::ScriptFile{argv[++i], identity});
+        } else if (arg == "--identity" && i + 1 < argc) {
+            if (!parseInt(argv[++i], 0, 7, identity))
+                return false;
+        } else if (arg == "--server" && i + 1 < argc) {
+            if (!parseInt(argv[++i], 0, 65535, options.serverPort))
+                return false;
+        } else if (arg == "--client" && i + 1 < argc) {
+            const std::string target = argv[++i];
+            const std::size_t colon = target.rfind(':');
+            if (colon == std::string::npos || colon == 0 ||
+                !parseInt(target.c_str() + colon + 1, 1, 65535, options.clientPort))
+                return false;
+            options.clientHost = target.substr(0, colon);
+        } else if (arg == "--version" && i + 1 < argc) {
+            version = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.place.empty()) {
             options.place = arg;
         } else {
             return false;
         }
     }
-    return !options.place.empty() || !options.scripts.empty();
+    // A client joins with an empty game; a server serves a place.
+    if (!options.clientHost.empty() && (!options.place.empty() || options.serverPort >= 0))
+        return false;
+    if (options.serverPort >= 0 && options.place.empty())
+        return false;
+    return !options.place.empty() || !options.scripts.empty() || !options.clientHost.empty();
 }
 
 // Prints the scripts' output lines and the engine's messages as they come.
@@ -78,10 +122,12 @@ int main(int argc, char** argv) {
     // HTTP requests go through the WinINet flavour of the client.
     Http::setBackend(0);
     Host::Options options;
-    if (!parse(argc, argv, options)) {
+    std::string version = defaultVersion;
+    if (!parse(argc, argv, options, version)) {
         usage();
         return 2;
     }
+    Network::initializeModule(version);
     Messages messages;
     StandardOut::singleton()->addListener(&messages);
     Host host(options);

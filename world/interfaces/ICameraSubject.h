@@ -20,6 +20,14 @@ public:
     virtual float getCameraConstant() const { return 0.9f; }
     virtual bool cameraTest() const { return false; }
     virtual V3D::CoordinateFrame getSubjectFrame() = 0;
+    // Lets the subject zoom a camera that it drives by changing the goal
+    // and focus frames; answers whether anything changed.
+    virtual bool zoom(float amount, V3D::CoordinateFrame& goalFrame, V3D::CoordinateFrame& focus) { return false; }
+    // The per-step update of a camera that the subject drives: by default
+    // the focus follows the subject and the goal stays.
+    virtual void stepGoal(V3D::CoordinateFrame& goalFrame, V3D::CoordinateFrame& focus, bool externallyMoved) {
+        focus = getSubjectFrame();
+    }
 };
 
 }  // namespace VNT

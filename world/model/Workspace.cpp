@@ -251,6 +251,12 @@ void Workspace::ensureCurrentCamera() {
     setCurrentCamera(camera);
 }
 
+void Workspace::getCameraExtents(CameraExtentsRequest& request) {
+    const V3D::AABox box = getWorldExtents();
+    request.low = box.low();
+    request.high = box.high();
+}
+
 void Workspace::zoomToExtents() {
     if (auto* camera = dynamic_cast<ICamera*>(getCamera()))
         camera->zoomExtents(getWorldExtents(), lastViewport);

@@ -15,6 +15,7 @@
 #include "physics/StepRegions.h"
 #include "V3D/Rect2D.h"
 #include "world/interfaces/GuiTarget.h"
+#include "world/interfaces/ICameraOwner.h"
 #include "world/interfaces/IRenderableBucket.h"
 #include "world/interfaces/IScriptOwner.h"
 #include "world/interfaces/UserInputEvent.h"
@@ -50,6 +51,7 @@ class Workspace : public DescribedNonCreatable<Workspace, RootInstance, sWorkspa
                   public IRenderableBucket,
                   public IMovingManager,
                   public IScriptOwner,
+                  public ICameraOwner,
                   public Notifier<Workspace, DrawChanged>,
                   public Notifier<Workspace, ToolChanged>,
                   public Listener<RunService, Heartbeat>,
@@ -101,6 +103,9 @@ public:
     // A current camera inside the workspace: the first one found below, or
     // a new one parented here.
     void ensureCurrentCamera();
+    // The camera's changes redraw the world; its extents are the world's.
+    void onCameraChanged() override { raiseDrawChanged(); }
+    void getCameraExtents(CameraExtentsRequest& request) override;
     void zoomToExtents();
     void turnCameraByMouse(float dx, float dy);
     // Frames each positioned child in turn; a hopper bin among the children

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/DescribedCreatable.h"
-#include "world/movers/BodyMover.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Vector3.h"
+#include "world/movers/BodyMover.h"
 
 namespace VNT {
 

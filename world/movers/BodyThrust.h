@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/DescribedCreatable.h"
-#include "world/movers/BodyMover.h"
 #include "V3D/Vector3.h"
+#include "world/movers/BodyMover.h"
 
 namespace VNT {
 

@@ -16,14 +16,14 @@
 //
 // Each end pumps its network peer itself every 10 ms, as a Heartbeat would.
 // Every check prints one line; a failed check ends the process with 1.
+#include "core/registerCore.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
-#include "core/registerCore.h"
 #include "core/xml/SerializerV2.h"
 #include "network/NetworkSettings.h"
 #include "network/Peer.h"
-#include "network/Replicator.h"
 #include "network/registerNetwork.h"
+#include "network/Replicator.h"
 #include "transport/BitStream.h"
 #include "transport/net/SocketBinding.h"
 #include "transport/peer/TransportPeerInterface.h"

@@ -2,8 +2,8 @@
 
 #include "physics/joints/GlueJoint.h"
 #include "physics/joints/Joint.h"
-#include "physics/Primitive.h"
 #include "physics/PhysicsScene.h"
+#include "physics/Primitive.h"
 
 #include <gtest/gtest.h>
 

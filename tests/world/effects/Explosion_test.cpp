@@ -7,6 +7,7 @@
 #include "world/effects/ForceField.h"
 #include "world/joints/JointInstance.h"
 #include "world/joints/JointsService.h"
+#include "world/lighting/Lighting.h"
 #include "world/RecordingAdorn.h"
 #include "world/TestServices.h"
 #include "world/WorldTestSupport.h"
@@ -221,7 +222,7 @@ TEST(Explosion, OutsideTheWorkspaceItTouchesNothing) {
     OpenDataModel dm;
     auto part = partAt(V3D::Vector3(0, 60, 0), dm.workspace(), V3D::Vector3(2, 2, 2));
     part->setAnchored(true);
-    auto lighting = make<TestLighting>();
+    auto lighting = make<Lighting>();
     lighting->setParent(dm.get());
     auto e = explosionAt(V3D::Vector3(0, 60, 0), lighting.get());
     ASSERT_EQ(lighting.get(), e->getParent());

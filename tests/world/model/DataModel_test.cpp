@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/UserInputEvent.h"
+#include "world/lighting/Lighting.h"
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
 
@@ -475,7 +476,7 @@ TEST(DataModel, OnlyANetworkClientChildLocksPlayModeAndNullsTheTool) {
         if (row.client)
             child = make<TestNetworkClient>();
         else
-            child = make<TestLighting>();
+            child = make<Lighting>();
         child->setParent(game.get());
         if (lockPlayMode) {
             EXPECT_EQ(row.client ? 1 : 0, lockPlayMode->runs);

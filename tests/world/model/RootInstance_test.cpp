@@ -3,6 +3,8 @@
 #include "world/WorldTestSupport.h"
 
 #include "platform/win/Prompt.h"
+#include "world/lighting/Lighting.h"
+#include "world/lighting/Sky.h"
 #include "world/parts/ControllerType.h"
 #include "world/services/Team.h"
 #include "world/services/Teams.h"
@@ -80,11 +82,11 @@ TEST(RootInstance, InsertInPlaceAndLifted) {
 TEST(RootInstance, InstancesAreSortedToTheirPlaces) {
     OpenDataModel game;
     Workspace* ws = game.workspace();
-    auto lighting = make<TestLighting>();
+    auto lighting = make<Lighting>();
     lighting->setParent(game.get());
-    auto oldSky = make<TestSky>();
+    auto oldSky = make<Sky>();
     oldSky->setParent(lighting.get());
-    auto sky = make<TestSky>();
+    auto sky = make<Sky>();
     auto team = make<Team>();
     auto bin = make<TestHopperBin>();
     auto model = make<ModelInstance>();

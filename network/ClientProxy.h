@@ -1,0 +1,41 @@
+// The server's replicator of one client: it always may send, refuses what a
+// client may not create (scripts whose source the server does not know,
+// messages), refuses the globals message from its client, and answers the
+// client's character request for a player that this connection created.
+#pragma once
+
+#include "network/Replicator.h"
+#include "network/Server.h"
+
+#include <memory>
+
+namespace VNT {
+namespace Network {
+
+class Player;
+
+class Server::ClientProxy : public Replicator {
+public:
+    ClientProxy(PeerAddress remote, Server* server);
+
+    bool acceptsRemote(Instance* instance) const override;
+    Instance* remotePlayer() const override;
+    bool canSendData() const override { return true; }
+
+    int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
+
+protected:
+    // A change of a script's "Source" or "LinkedSource" is applied only when
+    // the key it leads to is known to the server.
+    bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
+                             BitStream& stream) override;
+
+private:
+    void readCharacterRequest(Packet* packet);
+
+    std::shared_ptr<Player> remotePlayerRef;
+    Server* server;
+};
+
+}  // namespace Network
+}  // namespace VNT

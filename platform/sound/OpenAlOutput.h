@@ -1,0 +1,51 @@
+// The output of the real back end: one OpenAL device and context per sound
+// system, one source per voice, reverb through an EFX auxiliary slot when
+// the device has the extension. The sound system's vectors are left-handed
+// (z grows away from the viewer); OpenAL's are right-handed, so every z is
+// negated on the way in.
+#pragma once
+
+#include "platform/sound/Output.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace FMOD {
+
+class OpenAlOutput : public Output {
+public:
+    OpenAlOutput();
+    ~OpenAlOutput() override;
+
+    std::uint32_t version() override;
+    int driver() override;
+    void driverCaps(FMOD_CAPS& caps, FMOD_SPEAKERMODE& mode) override;
+    FMOD_RESULT open(int maxChannels, FMOD_SPEAKERMODE mode) override;
+    void close() override;
+    void set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) override;
+    void setReverb(const FMOD_REVERB_PROPERTIES& properties) override;
+    void setListener(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& forward,
+                     const FMOD_VECTOR& up) override;
+    FMOD_RESULT createBuffer(const Pcm& pcm, std::uint32_t& buffer) override;
+    void deleteBuffer(std::uint32_t buffer) override;
+    FMOD_RESULT createVoice(std::uint32_t buffer, bool positional, std::uint32_t& voice) override;
+    void setPlaying(std::uint32_t voice, bool playing) override;
+    void setLooping(std::uint32_t voice, bool looping) override;
+    void setGain(std::uint32_t voice, float gain) override;
+    void setPosition(std::uint32_t voice, const FMOD_VECTOR& position, const FMOD_VECTOR& velocity) override;
+    void deleteVoice(std::uint32_t voice) override;
+    bool hasEnded(std::uint32_t voice) override;
+
+private:
+    struct Device;
+    std::unique_ptr<Device> device;
+    std::vector<std::uint32_t> freeSources;
+    std::map<std::uint32_t, bool> voices;  // source -> positional
+    int sourceCount = 0;
+    int maxSources = 0;
+    float rolloff = 1.0f;
+    float referenceDistance = 10.0f;
+};
+
+}  // namespace FMOD

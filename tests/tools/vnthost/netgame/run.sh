@@ -1,0 +1,70 @@
+#!/bin/sh
+# Serves a place with one vnthost and joins it with two others over
+# 127.0.0.1: one with the server's version, one with another. Passes when
+# every expected line is there and no forbidden one.
+host="$1"
+place="$2"
+here=$(dirname "$0")
+dir="${TMPDIR:-/tmp}/vnthost_netgame.$$"
+mkdir -p "$dir"
+fail=0
+expect() {  # file, fixed text
+    if grep -qF -- "$2" "$1"; then echo "ok: $2"; else echo "MISSING in $(basename "$1"): $2"; fail=1; fi
+}
+refuse() {  # file, fixed text
+    if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
+}
+
+"$host" "$place" --server 0 --script "$here/server.lua" --seconds 12 > "$dir/server" 2>&1 &
+server=$!
+port=""
+tries=0
+while [ -z "$port" ] && [ $tries -lt 200 ]; do
+    port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/server")
+    [ -z "$port" ] && sleep 0.1
+    tries=$((tries + 1))
+done
+if [ -z "$port" ]; then
+    cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
+fi
+
+"$host" --client "127.0.0.1:$port" --identity 1 --script "$here/client.lua" --seconds 3 > "$dir/client" 2>&1
+client=$?
+"$host" --client "127.0.0.1:$port" --version "another version" --seconds 30 > "$dir/other" 2>&1
+other=$?
+wait $server
+served=$?
+for f in server client other; do echo "--- $f"; cat "$dir/$f"; done
+echo "---"
+
+[ $client -eq 0 ] || { echo "client ended with $client"; fail=1; }
+[ $other -eq 1 ] || { echo "client of another version ended with $other"; fail=1; }
+[ $served -eq 0 ] || { echo "server ended with $served"; fail=1; }
+
+expect "$dir/server" "Started network server "
+expect "$dir/server" ":$port"
+expect "$dir/client" "Connecting to 127.0.0.1:$port"
+expect "$dir/client" "Connection accepted from 127.0.0.1:$port"
+expect "$dir/client" "connected 127.0.0.1:$port"
+expect "$dir/server" "New connection from 127.0.0.1:"
+expect "$dir/server" "clients 1"
+expect "$dir/server" "PlayerAdded 7, players 1"
+refuse "$dir/client" "PlayerAdded on the client"
+expect "$dir/server" "Replication illegal instance: Script:"
+refuse "$dir/server" "client code ran"
+expect "$dir/server" "clients 0"
+expect "$dir/other" "Invalid version from 127.0.0.1:$port"
+expect "$dir/other" "connection failed 22 ID_INVALID_PASSWORD"
+# Every part the server holds is on the client; the anchored ones at the
+# same position.
+sed -n '/^Parts in the world/,$p' "$dir/server" | grep '^  ' | awk '{print $1}' > "$dir/parts"
+for part in $(cat "$dir/parts"); do
+    expect "$dir/client" "  $part "
+done
+grep ' anchored$' "$dir/server" > "$dir/anchored"
+[ -s "$dir/anchored" ] || { echo "no anchored part on the server"; fail=1; }
+while IFS= read -r line; do
+    expect "$dir/client" "$line"
+done < "$dir/anchored"
+rm -rf "$dir"
+exit $fail

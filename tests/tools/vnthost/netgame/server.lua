@@ -1,0 +1,12 @@
+-- The serving end: reports connections, the client count and new players.
+local server = game:FindFirstChild("NetworkServer")
+local players = game:FindFirstChild("Players")
+players.PlayerAdded:connect(function(player)
+    print("PlayerAdded " .. player.userId .. ", players " .. #players:GetPlayers())
+end)
+server.IncommingConnection:connect(function(peer, replicator)
+    print("clients " .. server:GetClientCount())
+end)
+server.ChildRemoved:connect(function(child)
+    print("clients " .. server:GetClientCount())
+end)

@@ -1,0 +1,55 @@
+#include "tools/vnthost/NetworkGame.h"
+
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
+#include "network/Client.h"
+#include "network/Server.h"
+#include "world/model/DataModel.h"
+
+#include <ostream>
+#include <stdexcept>
+
+namespace VNT {
+
+namespace {
+
+template <class... Args>
+const Reflection::TSignalDesc<Args...>& clientSignal(const char* name) {
+    const auto& signals = Network::Client::classDescriptor().signals;
+    auto it = signals.findDescriptor(name);
+    const auto* signal = it == signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
+    if (!signal)
+        throw std::logic_error(std::string("NetworkClient has no signal ") + name);
+    return *signal;
+}
+
+}  // namespace
+
+int NetworkGame::serve(DataModel& game, int port) {
+    Network::Server* server = game.ServiceProvider::create<Network::Server>();
+    server->start(port, 20);
+    return server->getPort();
+}
+
+std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::string& host, int port, std::ostream& out) {
+    auto state = std::make_shared<NetworkGame>();
+    Network::Client* client = game.ServiceProvider::create<Network::Client>();
+    const std::string server = host + ":" + std::to_string(port);
+    std::weak_ptr<NetworkGame> weak = state;
+    clientSignal<std::string, std::shared_ptr<Instance>>("ConnectionAccepted")
+        .connect(client, [&out, server](std::string, std::shared_ptr<Instance>) {
+            out << "connected " << server << std::endl;
+        });
+    clientSignal<std::string, int, std::string>("ConnectionFailed")
+        .connect(client, [&out, weak](std::string, int code, std::string reason) {
+            out << "connection failed " << code << " " << reason << std::endl;
+            if (auto s = weak.lock())
+                s->failedFlag = true;
+        });
+    Security::Impersonator automation(4);
+    client->connect(host, port, 0, 30);
+    return state;
+}
+
+}  // namespace VNT
