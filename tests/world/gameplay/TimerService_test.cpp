@@ -103,6 +103,18 @@ TEST_F(TimerServiceTest, EntriesFollowTheServiceToAnotherDataModel) {
     timer->setParent(nullptr);
 }
 
+TEST_F(TimerServiceTest, DestroyingTheServiceDropsItsEntriesUncalled) {
+    auto loose = test::make<TimerService>();
+    int ran = 0;
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    loose->delay([&ran, token] { ++ran; }, 0.0);
+    token.reset();
+    loose.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ran, 0);
+}
+
 TEST_F(TimerServiceTest, IsCalledTimerAndHasNoScriptMembers) {
     EXPECT_EQ(timer->getClassName().toString(), "Timer");
     EXPECT_EQ(timer->getDescriptor().properties.size(), Instance::classDescriptor().properties.size());
