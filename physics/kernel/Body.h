@@ -60,6 +60,8 @@ public:
     const V3D::CoordinateFrame& getCoordinateFrame() { return getPV().coordinateFrame; }
     // The current frame without refreshing (the kernel's points read it).
     const V3D::CoordinateFrame& getCoordinateFrameFast() const { return pv.coordinateFrame; }
+    // The current PV without refreshing (a root's is always current).
+    const PV& getPVFast() const { return pv; }
     // Brings a child's frame up to date from its root; a root always is.
     void refreshFromParent() {
         if (parent)

@@ -12,12 +12,25 @@ class Body;
 
 class Connector : public KernelIndex {
 public:
+    // The kinds the kernel evaluates without a virtual call, in a tight loop;
+    // every other connector is Generic and goes through computeForce.
+    enum Kind : std::uint8_t { Generic = 0, Contact = 1 };
+
+    Connector() = default;
     virtual ~Connector() = default;
     virtual void computeForce(float dt, bool throttling) = 0;
     virtual bool canThrottle() const { return true; }
     virtual bool isBroken() const { return false; }
     virtual Body* getBody(std::int32_t i) const { return nullptr; }
     virtual float potentialEnergy() const { return 0.0f; }
+
+    Kind getKind() const { return kind; }
+
+protected:
+    explicit Connector(Kind kind) : kind(kind) {}
+
+private:
+    Kind kind = Generic;
 };
 
 }  // namespace VNT

@@ -1,5 +1,6 @@
 #include "physics/kernel/Kernel.h"
 
+#include "physics/collision/ContactConnector.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
@@ -25,6 +26,23 @@ void swapRemove(V3D::Array<T*>& list, T* item, IndexOf indexOf) {
 }
 
 std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
+
+// Evaluates connectors in list order: contact connectors inline, every
+// other kind through its virtual computeForce.
+void evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+    std::int64_t touching = 0, contacts = 0;
+    const int n = list.size();
+    for (int i = 0; i < n; ++i) {
+        Connector* c = list[i];
+        if (c->getKind() == Connector::Contact) {
+            ++contacts;
+            touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
+        } else {
+            c->computeForce(dt, throttling);
+        }
+    }
+    ContactConnector::countEvaluations(touching, contacts - touching);
+}
 
 }  // namespace
 
@@ -159,13 +177,7 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
             p->force = V3D::Vector3();
         }
-        if (throttling) {
-            for (int i = 0; i < throttledConnectors.size(); ++i)
-                throttledConnectors[i]->computeForce(dt, true);
-        } else {
-            for (int i = 0; i < connectors.size(); ++i)
-                connectors[i]->computeForce(dt, false);
-        }
+        evaluateConnectors(throttling ? throttledConnectors : connectors, dt, throttling);
         for (const std::unique_ptr<Point>& p : points) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);

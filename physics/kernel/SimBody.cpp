@@ -54,12 +54,6 @@ void SimBody::resetForces() {
     angularImpulse = V3D::Vector3();
 }
 
-void SimBody::accumulateForceAtPoint(const V3D::Vector3& f, const V3D::Vector3& worldPoint) {
-    refresh();
-    force += f;
-    torque += (worldPoint - pv.coordinateFrame.translation).cross(f);
-}
-
 void SimBody::accumulateImpulseAtPoint(const V3D::Vector3& i, const V3D::Vector3& worldPoint) {
     refresh();
     impulse += i;

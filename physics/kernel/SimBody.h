@@ -15,7 +15,13 @@ public:
 
     void refresh();
     void resetForces();
-    void accumulateForceAtPoint(const V3D::Vector3& force, const V3D::Vector3& worldPoint);
+    // Inline: every contact connector adds its force through it in every substep.
+    void accumulateForceAtPoint(const V3D::Vector3& f, const V3D::Vector3& worldPoint) {
+        if (dirty)
+            refresh();
+        force += f;
+        torque += (worldPoint - pv.coordinateFrame.translation).cross(f);
+    }
     void accumulateImpulseAtPoint(const V3D::Vector3& impulse, const V3D::Vector3& worldPoint);
     void step();
     PV getBodyPV() const;

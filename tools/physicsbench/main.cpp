@@ -272,11 +272,12 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep) {
 void settled(int n, int frames, int perColumn) {
     const std::int64_t heapBefore = liveBytes.load();
     Pile pile(n, perColumn, true);
+    // The bricks join the sleep stage in the first step; until then none counts as awake.
     int waited = 0;
-    while (pile.asleep() < n && waited < 30 * 60) {
+    do {
         pile.world.step(1.0f / 30.0f, false);
         ++waited;
-    }
+    } while (pile.asleep() < n && waited < 30 * 60);
     const std::int64_t heap = liveBytes.load() - heapBefore;
     double wall = 0.0, frameMax = 0.0;
     for (int f = 0; f < frames; ++f) {
