@@ -43,6 +43,39 @@ public:
         return true;
     }
 
+    // The same in two halves, for evaluating many connectors on several
+    // threads: prepare moves the spring state on and keeps the force in the
+    // slot (it touches nothing but this connector and the slot); apply then
+    // adds it to the bodies. A connector whose bodies are not fresh is left
+    // whole for the serial half (Deferred): refreshing them writes.
+    struct Slot {
+        enum State : std::int32_t { Separated = 0, Touching = 1, Deferred = 2 };
+        V3D::Vector3 force;
+        V3D::Vector3 point;
+        State state;
+    };
+    void prepare(float dt, Slot& slot) {
+        if (!geoPair.bodyA->isFresh() || !geoPair.bodyB->isFresh()) {
+            slot.state = Slot::Deferred;
+            return;
+        }
+        const GeoPair::Result g = geoPair.compute();
+        if (g.overlap >= 0.0f) {
+            penetrationRef = 0.0f;
+            penetrationLag = 0.0f;
+            normalForce = 0.0f;
+            slot.state = Slot::Separated;
+            return;
+        }
+        slot.force = springForce(g, dt);
+        slot.point = g.point;
+        slot.state = Slot::Touching;
+    }
+    void apply(const Slot& slot) {
+        applyForce(geoPair.bodyA, -slot.force, slot.point);
+        applyForce(geoPair.bodyB, slot.force, slot.point);
+    }
+
     // Adds to the counts behind readActiveRatio.
     static void countEvaluations(std::int64_t touching, std::int64_t separated);
     // The share of connector evaluations since the last read that found the

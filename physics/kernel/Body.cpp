@@ -210,13 +210,18 @@ V3D::Vector3 Body::getForce() const { return root->simBody ? root->simBody->forc
 V3D::Vector3 Body::getTorque() const { return root->simBody ? root->simBody->torque : V3D::Vector3(); }
 
 void Body::step(bool throttling) {
+    if (integrate(throttling))
+        stateStamp = newStamp();
+}
+
+bool Body::integrate(bool throttling) {
     if (throttling && canThrottle) {
         simBody->resetForces();
-        return;
+        return false;
     }
     simBody->step();
     pv = massProperties ? simBody->getBodyPV() : simBody->pv;
-    stateStamp = newStamp();
+    return true;
 }
 
 }  // namespace VNT

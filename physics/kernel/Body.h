@@ -79,6 +79,13 @@ public:
 
     // One integration substep of a root body.
     void step(bool throttling);
+    // The same in two halves: integrate touches only this body's tree and
+    // answers whether it moved; the caller then gives each body that moved
+    // its new stamp, in body order (stamps come from one process-wide count).
+    bool integrate(bool throttling);
+    // Whether refreshFromParent would change nothing (a root, or a child
+    // whose frame follows its root's current state).
+    bool isFresh() const { return !parent || stateStamp == root->stateStamp; }
 
     SimBody* getSimBody() const { return simBody.get(); }
     MassProperties* getMassProperties() const { return massProperties.get(); }

@@ -4,10 +4,12 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/Point.h"
 #include "physics/kernel/SimBody.h"
 #include "V3D/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -27,26 +29,106 @@ void swapRemove(V3D::Array<T*>& list, T* item, IndexOf indexOf) {
 
 std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
-// Evaluates connectors in list order: contact connectors inline, every
-// other kind through its virtual computeForce.
-void evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+}  // namespace
+
+Kernel::Kernel(IStage* upstream)
+    : IStage(upstream),
+      profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")),
+      threadCount(1) {}
+
+void Kernel::setThreads(int count, int threshold) {
+    threadCount = std::max(1, std::min(64, count));
+    parallelThreshold = std::max(1, threshold);
+    workers.reset();
+}
+
+KernelWorkers* Kernel::workersFor(int work) {
+    if (threadCount <= 1 || work < parallelThreshold)
+        return nullptr;
+    if (!workers)
+        workers = std::make_unique<KernelWorkers>(threadCount);
+    return workers.get();
+}
+
+void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
+    KernelWorkers* pool = workersFor(n);
+    if (!pool) {
+        Connector* const* items = list.getCArray();
+        for (int i = 0; i < n; ++i) {
+            // The connectors and their bodies lie all over the heap: ask for
+            // the next ones' memory while this one is computed.
+            if (i + 8 < n)
+                __builtin_prefetch(items[i + 8]);
+            if (i + 4 < n && items[i + 4]->getKind() == Connector::Contact) {
+                const GeoPair& g = static_cast<const ContactConnector*>(items[i + 4])->geoPair;
+                __builtin_prefetch(&g.bodyA->getPVFast());
+                __builtin_prefetch(&g.bodyB->getPVFast());
+            }
+            Connector* c = items[i];
+            if (c->getKind() == Connector::Contact) {
+                ++contacts;
+                touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
+            } else {
+                c->computeForce(dt, throttling);
+            }
+        }
+        ContactConnector::countEvaluations(touching, contacts - touching);
+        return;
+    }
+    if (slots.size() < static_cast<std::size_t>(n))
+        slots.resize(static_cast<std::size_t>(n));
+    Connector* const* items = list.getCArray();
+    ContactConnector::Slot* out = slots.data();
+    pool->run(n, [items, out, dt](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            if (items[i]->getKind() == Connector::Contact)
+                static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+    });
     for (int i = 0; i < n; ++i) {
-        Connector* c = list[i];
-        if (c->getKind() == Connector::Contact) {
-            ++contacts;
-            touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
-        } else {
+        Connector* c = items[i];
+        if (c->getKind() != Connector::Contact) {
             c->computeForce(dt, throttling);
+            continue;
+        }
+        ++contacts;
+        ContactConnector* contact = static_cast<ContactConnector*>(c);
+        switch (out[i].state) {
+        case ContactConnector::Slot::Separated:
+            break;
+        case ContactConnector::Slot::Touching:
+            ++touching;
+            contact->apply(out[i]);
+            break;
+        case ContactConnector::Slot::Deferred:
+            touching += contact->evaluate(dt) ? 1 : 0;
+            break;
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);
 }
 
-}  // namespace
-
-Kernel::Kernel(IStage* upstream) : IStage(upstream), profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")) {}
+void Kernel::integrateBodies(bool throttling) {
+    const int n = bodies.size();
+    KernelWorkers* pool = workersFor(n);
+    if (!pool) {
+        for (int i = 0; i < n; ++i)
+            bodies[i]->step(throttling);
+        return;
+    }
+    if (moved.size() < static_cast<std::size_t>(n))
+        moved.resize(static_cast<std::size_t>(n));
+    Body* const* items = bodies.getCArray();
+    std::uint8_t* out = moved.data();
+    pool->run(n, [items, out, throttling](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            out[i] = items[i]->integrate(throttling) ? 1 : 0;
+    });
+    for (int i = 0; i < n; ++i)
+        if (out[i])
+            items[i]->newStateStamp();
+}
 
 Kernel::~Kernel() = default;
 
@@ -184,8 +266,7 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
         }
         for (int i = 0; i < realTimeConnectors.size(); ++i)
             realTimeConnectors[i]->computeForce(dt, throttling);
-        for (int i = 0; i < bodies.size(); ++i)
-            bodies[i]->step(throttling);
+        integrateBodies(throttling);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }

@@ -622,26 +622,31 @@ TEST(World, SimulatedResultsArePinned) {
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
     };
+    // The kernel's helper threads take every list from the first item on:
+    // the results must not depend on their number.
     for (const Case& c : cases) {
-        test::Scene s;
-        ThrottleMode mode(c.mode);
-        c.build(s);
-        ResultHash hash;
-        for (int step = 0; step < 150; ++step) {
-            if (step == 80) {
-                // Wake a settled part with a kick, and take another out.
-                Primitive* kicked = s.parts[1].get();
-                kicked->setVelocity(V3D::Vector3(3, 20, 0), V3D::Vector3(0, 0, 2));
-                s.world.wakeAssembly(kicked, true);
-                Primitive* removed = s.parts[s.parts.size() - 1].get();
-                for (auto& j : s.joints)
-                    if (j->getStage() && (j->primitive0 == removed || j->primitive1 == removed))
-                        s.world.removeJoint(j.get());
-                s.world.removePrimitive(removed);
+        for (int threads : {1, 3, 4}) {
+            test::Scene s;
+            ThrottleMode mode(c.mode);
+            s.world.getKernel()->setThreads(threads, 1);
+            c.build(s);
+            ResultHash hash;
+            for (int step = 0; step < 150; ++step) {
+                if (step == 80) {
+                    // Wake a settled part with a kick, and take another out.
+                    Primitive* kicked = s.parts[1].get();
+                    kicked->setVelocity(V3D::Vector3(3, 20, 0), V3D::Vector3(0, 0, 2));
+                    s.world.wakeAssembly(kicked, true);
+                    Primitive* removed = s.parts[s.parts.size() - 1].get();
+                    for (auto& j : s.joints)
+                        if (j->getStage() && (j->primitive0 == removed || j->primitive1 == removed))
+                            s.world.removeJoint(j.get());
+                    s.world.removePrimitive(removed);
+                }
+                s.step();
+                hash.mixWorld(s);
             }
-            s.step();
-            hash.mixWorld(s);
+            EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads" << std::hex << " 0x" << hash.h;
         }
-        EXPECT_EQ(c.expected, hash.h) << c.name << std::hex << " 0x" << hash.h;
     }
 }

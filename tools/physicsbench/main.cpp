@@ -11,15 +11,18 @@
 // simulated result shows.
 //
 //   physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]
+//                [--threads=T]
 //   physicsbench --settled [--n=10000] [--frames=100]
 //
 // --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
 // step handed to World::step; the kernel always steps at 240 Hz, so 1/60
 // runs four kernel steps per world step. --settled drops the pile with
 // sleeping on, waits until every brick sleeps and then times world steps of
-// 1/30 s (one frame of the host).
+// 1/30 s (one frame of the host). --threads sets the kernel's threads
+// (default: the kernel's own choice, printed); the results do not depend on it.
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
 
@@ -133,7 +136,8 @@ struct Options {
 
 const char kUsage[] =
     "usage: physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]\n"
-    "       physicsbench --settled [--n=10000] [--frames=100]\n";
+    "       physicsbench --settled [--n=10000] [--frames=100]\n"
+    "       --threads=T: the kernel's threads (0: its default)\n";
 
 struct Pos {
     double x, y, z;
@@ -160,7 +164,9 @@ struct Pile {
     std::vector<std::unique_ptr<VNT::Primitive>> parts;  // the ground first
     std::vector<Pos> start;
 
-    Pile(int n, int perColumn, bool sleep) : start(layout(n, perColumn)) {
+    Pile(int n, int perColumn, bool sleep, int threads) : start(layout(n, perColumn)) {
+        if (threads > 0)
+            world.getKernel()->setThreads(threads, 1024);
         parts.reserve(static_cast<std::size_t>(n) + 1);
         add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, 0, 0), true, true);
         for (const Pos& p : start)
@@ -227,10 +233,10 @@ std::string dtLabel(double dt) {
     return buf;
 }
 
-void run(int n, double dt, double seconds, int perColumn, bool sleep) {
+void run(int n, double dt, double seconds, int perColumn, bool sleep, int threads) {
     const std::int64_t heapBefore = liveBytes.load();
     const Clock::time_point setupStart = Clock::now();
-    Pile pile(n, perColumn, sleep);
+    Pile pile(n, perColumn, sleep, threads);
     const double setup = secondsSince(setupStart);
     const std::int64_t heapSetup = liveBytes.load() - heapBefore;
 
@@ -259,19 +265,20 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep) {
     }
     std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
                 "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
-                "kernel_steps=%d contacts=%d connectors=%d bytes_per_brick_setup=%.0f bytes_per_brick_peak=%.0f "
-                "setup_s=%.3f hash=%016llx\n",
+                "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d bytes_per_brick_setup=%.0f "
+                "bytes_per_brick_peak=%.0f setup_s=%.3f hash=%016llx\n",
                 n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
                 pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
-                pile.world.getNumContacts(), pile.world.getMetric(2), double(heapSetup) / n, double(heapPeak) / n,
+                pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
+                pile.world.getKernel()->getThreadCount(), double(heapSetup) / n, double(heapPeak) / n,
                 setup, static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);
 }
 
 // A settled pile: the time of one host frame (a world step of 1/30 s).
-void settled(int n, int frames, int perColumn) {
+void settled(int n, int frames, int perColumn, int threads) {
     const std::int64_t heapBefore = liveBytes.load();
-    Pile pile(n, perColumn, true);
+    Pile pile(n, perColumn, true, threads);
     // The bricks join the sleep stage in the first step; until then none counts as awake.
     int waited = 0;
     do {
@@ -297,7 +304,7 @@ void settled(int n, int frames, int perColumn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options(argc, argv, {"n", "dt", "seconds", "per-column", "sleep", "settled", "frames"});
+    Options options(argc, argv, {"n", "dt", "seconds", "per-column", "sleep", "settled", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
     const std::vector<double> ns = options.list("n", settledMode ? "10000" : "100,1000,5000");
     const std::vector<double> dts = options.list("dt", "1/240,1/60");
@@ -305,8 +312,10 @@ int main(int argc, char** argv) {
     const std::vector<double> perColumn = options.list("per-column", "2");
     const std::vector<double> sleep = options.list("sleep", "1");
     const std::vector<double> frames = options.list("frames", "100");
+    const std::vector<double> threads = options.list("threads", "0");
     bool bad = options.bad || seconds.size() != 1 || perColumn.size() != 1 || sleep.size() != 1 ||
-               frames.size() != 1 || !(seconds[0] > 0.0 && seconds[0] <= 3600.0) ||
+               frames.size() != 1 || threads.size() != 1 || !(threads[0] >= 0.0 && threads[0] <= 64.0) ||
+               !(seconds[0] > 0.0 && seconds[0] <= 3600.0) ||
                !(perColumn[0] >= 1.0 && perColumn[0] <= 100.0) || !(frames[0] >= 1.0 && frames[0] <= 100000.0);
     for (double n : ns)
         bad = bad || !(n >= 1.0 && n <= 1000000.0);
@@ -319,11 +328,13 @@ int main(int argc, char** argv) {
     VNT::World::setThrottle(VNT::World::Disabled);
     if (settledMode) {
         for (double n : ns)
-            settled(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(perColumn[0]));
+            settled(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(perColumn[0]),
+                    static_cast<int>(threads[0]));
         return 0;
     }
     for (double dt : dts)
         for (double n : ns)
-            run(static_cast<int>(n), dt, seconds[0], static_cast<int>(perColumn[0]), sleep[0] != 0.0);
+            run(static_cast<int>(n), dt, seconds[0], static_cast<int>(perColumn[0]), sleep[0] != 0.0,
+                static_cast<int>(threads[0]));
     return 0;
 }
