@@ -18,6 +18,10 @@ public:
 
     Connector() = default;
     virtual ~Connector() = default;
+    // Adds this substep's forces (to points, or to the bodies' force sums)
+    // and moves no body and changes no velocity: the kernel computes the
+    // contact connectors of a substep ahead of the others, and adds every
+    // force in list order.
     virtual void computeForce(float dt, bool throttling) = 0;
     virtual bool canThrottle() const { return true; }
     virtual bool isBroken() const { return false; }

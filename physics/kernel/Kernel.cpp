@@ -50,60 +50,77 @@ KernelWorkers* Kernel::workersFor(int work) {
     return workers.get();
 }
 
+namespace {
+
+// Four contact connectors from `first` on that can be computed side by side.
+bool fourCornerFaces(Connector* const* first, int available) {
+    if (available < 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (first[k]->getKind() != Connector::Contact || !static_cast<ContactConnector*>(first[k])->isFreshCornerFace())
+            return false;
+    return true;
+}
+
+// The prepare half for connectors [begin, end): contact connectors four at a
+// time where they can be, one at a time otherwise; other kinds wait.
+void prepareRange(Connector* const* items, int begin, int end, float dt, ContactConnector::Slot* out) {
+    int i = begin;
+    while (i < end) {
+        if (fourCornerFaces(items + i, end - i)) {
+            ContactConnector::prepareCornerFaces(reinterpret_cast<ContactConnector* const*>(items + i), dt, out + i);
+            i += 4;
+            continue;
+        }
+        if (items[i]->getKind() == Connector::Contact)
+            static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+        ++i;
+    }
+}
+
+}  // namespace
+
 void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
-    KernelWorkers* pool = workersFor(n);
-    if (!pool) {
-        Connector* const* items = list.getCArray();
-        for (int i = 0; i < n; ++i) {
-            // The connectors and their bodies lie all over the heap: ask for
-            // the next ones' memory while this one is computed.
-            if (i + 8 < n)
-                __builtin_prefetch(items[i + 8]);
-            if (i + 4 < n && items[i + 4]->getKind() == Connector::Contact) {
-                const GeoPair& g = static_cast<const ContactConnector*>(items[i + 4])->geoPair;
-                __builtin_prefetch(&g.bodyA->getPVFast());
-                __builtin_prefetch(&g.bodyB->getPVFast());
-            }
-            Connector* c = items[i];
-            if (c->getKind() == Connector::Contact) {
-                ++contacts;
-                touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
-            } else {
-                c->computeForce(dt, throttling);
-            }
-        }
-        ContactConnector::countEvaluations(touching, contacts - touching);
-        return;
-    }
     if (slots.size() < static_cast<std::size_t>(n))
         slots.resize(static_cast<std::size_t>(n));
     Connector* const* items = list.getCArray();
     ContactConnector::Slot* out = slots.data();
-    pool->run(n, [items, out, dt](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            if (items[i]->getKind() == Connector::Contact)
-                static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
-    });
-    for (int i = 0; i < n; ++i) {
-        Connector* c = items[i];
-        if (c->getKind() != Connector::Contact) {
-            c->computeForce(dt, throttling);
-            continue;
+    // The forces in list order, with every other kind's computeForce in its place.
+    auto addForces = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Connector* c = items[i];
+            if (c->getKind() != Connector::Contact) {
+                c->computeForce(dt, throttling);
+                continue;
+            }
+            ++contacts;
+            ContactConnector* contact = static_cast<ContactConnector*>(c);
+            switch (out[i].state) {
+            case ContactConnector::Slot::Separated:
+                break;
+            case ContactConnector::Slot::Touching:
+                ++touching;
+                contact->apply(out[i]);
+                break;
+            case ContactConnector::Slot::Deferred:
+                touching += contact->evaluate(dt) ? 1 : 0;
+                break;
+            }
         }
-        ++contacts;
-        ContactConnector* contact = static_cast<ContactConnector*>(c);
-        switch (out[i].state) {
-        case ContactConnector::Slot::Separated:
-            break;
-        case ContactConnector::Slot::Touching:
-            ++touching;
-            contact->apply(out[i]);
-            break;
-        case ContactConnector::Slot::Deferred:
-            touching += contact->evaluate(dt) ? 1 : 0;
-            break;
+    };
+    if (KernelWorkers* pool = workersFor(n)) {
+        pool->run(n, [items, out, dt](int begin, int end) { prepareRange(items, begin, end, dt, out); });
+        addForces(0, n);
+    } else {
+        // In blocks, so that what the prepare half read is still in the cache
+        // when the forces are added.
+        const int kBlock = 64;
+        for (int begin = 0; begin < n; begin += kBlock) {
+            const int end = std::min(n, begin + kBlock);
+            prepareRange(items, begin, end, dt, out);
+            addForces(begin, end);
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);

@@ -5,8 +5,9 @@ namespace VNT {
 namespace {
 
 // A run lasts microseconds: a waiting thread first spins this many rounds
-// on the generation before it sleeps.
-const int kSpinRounds = 20000;
+// (each giving its core away) before it sleeps. Few, so that a machine with
+// more threads than cores is not flooded by waiting ones.
+const int kSpinRounds = 200;
 
 }  // namespace
 

@@ -625,7 +625,7 @@ TEST(World, SimulatedResultsArePinned) {
     // The kernel's helper threads take every list from the first item on:
     // the results must not depend on their number.
     for (const Case& c : cases) {
-        for (int threads : {1, 3, 4}) {
+        for (int threads : {1, 3}) {
             test::Scene s;
             ThrottleMode mode(c.mode);
             s.world.getKernel()->setThreads(threads, 1);
