@@ -83,6 +83,12 @@ public:
     // answers whether it moved; the caller then gives each body that moved
     // its new stamp, in body order (stamps come from one process-wide count).
     bool integrate(bool throttling);
+    // Whether integrateFour may take the body: a root without children whose
+    // integration state is up to date, not throttled.
+    bool canIntegrateFour(bool throttling) const;
+    // integrate for four such bodies at once (SimBody::stepFour): the same
+    // results; every one of them moves.
+    static void integrateFour(Body* const* four);
     // Whether refreshFromParent would change nothing (a root, or a child
     // whose frame follows its root's current state).
     bool isFresh() const { return !parent || stateStamp == root->stateStamp; }

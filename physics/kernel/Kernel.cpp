@@ -126,22 +126,48 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     ContactConnector::countEvaluations(touching, contacts - touching);
 }
 
+namespace {
+
+bool fourToIntegrate(Body* const* first, int available, bool throttling) {
+    if (available < 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (!first[k]->canIntegrateFour(throttling))
+            return false;
+    return true;
+}
+
+// integrate for bodies [begin, end), four at a time where they can be;
+// out[i] tells whether body i moved.
+void integrateRange(Body* const* items, int begin, int end, bool throttling, std::uint8_t* out) {
+    int i = begin;
+    while (i < end) {
+        if (fourToIntegrate(items + i, end - i, throttling)) {
+            Body::integrateFour(items + i);
+            out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
+            i += 4;
+            continue;
+        }
+        out[i] = items[i]->integrate(throttling) ? 1 : 0;
+        ++i;
+    }
+}
+
+}  // namespace
+
 void Kernel::integrateBodies(bool throttling) {
     const int n = bodies.size();
-    KernelWorkers* pool = workersFor(n);
-    if (!pool) {
-        for (int i = 0; i < n; ++i)
-            bodies[i]->step(throttling);
-        return;
-    }
     if (moved.size() < static_cast<std::size_t>(n))
         moved.resize(static_cast<std::size_t>(n));
     Body* const* items = bodies.getCArray();
     std::uint8_t* out = moved.data();
-    pool->run(n, [items, out, throttling](int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            out[i] = items[i]->integrate(throttling) ? 1 : 0;
-    });
+    if (KernelWorkers* pool = workersFor(n))
+        pool->run(n, [items, out, throttling](int begin, int end) {
+            integrateRange(items, begin, end, throttling, out);
+        });
+    else
+        integrateRange(items, 0, n, throttling, out);
+    // Stamps come from one process-wide count: in body order.
     for (int i = 0; i < n; ++i)
         if (out[i])
             items[i]->newStateStamp();

@@ -24,6 +24,10 @@ public:
     }
     void accumulateImpulseAtPoint(const V3D::Vector3& impulse, const V3D::Vector3& worldPoint);
     void step();
+    // step for four bodies that are not dirty, side by side in the lanes of
+    // SSE registers, with step's operations in the same order: the same
+    // results bit for bit.
+    static void stepFour(SimBody* const* four);
     PV getBodyPV() const;
 
     Body* body;
