@@ -650,3 +650,31 @@ TEST(World, SimulatedResultsArePinned) {
         }
     }
 }
+
+// A world that mostly sleeps takes its moving primitives from the awake
+// assemblies: every part of a welded pair dropped onto a sleeping column must
+// reach the broadphase, or the part underneath meets no brick on its way
+// down from other cells and sinks into the column. Either part may be the
+// lower one.
+TEST(World, AMostlySleepingWorldMovesEveryPartOfAnAwakeAssembly) {
+    struct Case {
+        const char* name;
+        V3D::Vector3 lowerSize, upperSize;
+    } cases[] = {
+        {"small part under the large one", V3D::Vector3(2, 1, 2), V3D::Vector3(4, 1, 2)},
+        {"large part under the small one", V3D::Vector3(4, 1, 2), V3D::Vector3(2, 1, 2)},
+    };
+    for (const Case& c : cases) {
+        test::Scene s;
+        brickPile(s, 20);
+        ASSERT_GT(s.stepUntilAsleep(), 0) << c.name;
+        // The first column's upper brick rests with its top face at about 2.88.
+        const float top = s.parts[2]->getCoordinateFrame().translation.y + 0.6f;
+        Primitive* lower = s.add(c.lowerSize, V3D::Vector3(0, 20.5f, 0));
+        Primitive* upper = s.add(c.upperSize, V3D::Vector3(0, 21.5f, 0));
+        s.join(Joint::WELD_JOINT, lower, upper);
+        s.step(60);
+        EXPECT_NEAR(top + 0.5f, lower->getCoordinateFrame().translation.y, 0.05f) << c.name;
+        EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.05f) << c.name;
+    }
+}
