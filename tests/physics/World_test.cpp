@@ -668,13 +668,14 @@ TEST(World, AMostlySleepingWorldMovesEveryPartOfAnAwakeAssembly) {
         test::Scene s;
         brickPile(s, 20);
         ASSERT_GT(s.stepUntilAsleep(), 0) << c.name;
-        // The first column's upper brick rests with its top face at about 2.88.
+        // The first column's upper brick rests with its top face at about 2.88; the landing
+        // presses the column down a little. A part missing from the broadphase sinks a whole stud.
         const float top = s.parts[2]->getCoordinateFrame().translation.y + 0.6f;
         Primitive* lower = s.add(c.lowerSize, V3D::Vector3(0, 20.5f, 0));
         Primitive* upper = s.add(c.upperSize, V3D::Vector3(0, 21.5f, 0));
         s.join(Joint::WELD_JOINT, lower, upper);
         s.step(60);
-        EXPECT_NEAR(top + 0.5f, lower->getCoordinateFrame().translation.y, 0.05f) << c.name;
-        EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.05f) << c.name;
+        EXPECT_NEAR(top + 0.5f, lower->getCoordinateFrame().translation.y, 0.15f) << c.name;
+        EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.15f) << c.name;
     }
 }
