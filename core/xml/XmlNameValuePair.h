@@ -5,6 +5,7 @@
 // same value cost nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class ContentId;
 class Instance;
 class Name;
 class TextXmlWriter;
+class XmlArena;
 
 class XmlNameValuePair {
 public:
@@ -53,6 +55,9 @@ public:
     void setValue(unsigned int value);
     void setValue(float value);
     void setValue(double value);
+    // A text kept in a document's arena (the parser's values): freed with
+    // the arena, not by the pair.
+    void setText(XmlArena& arena, const char* text, std::size_t length);
 
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }
@@ -89,6 +94,7 @@ private:
 
     const Name* name;
     Kind kind = NONE;
+    bool arenaText = false;  // payload.text lives in an arena
     union Payload {
         const Name* name;
         std::string* text;
