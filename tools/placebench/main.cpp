@@ -12,12 +12,13 @@
 //           model's workspace and joined, as the host loads a place
 // and prints one line per size:
 //   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
-//     parse_mb_s=... build_ms=... save_ms=... save_mb_s=... save_bytes=...
+//     parse_mb_s=... build_ms=... load_page_faults=... save_ms=... save_mb_s=... save_bytes=...
 //     rss_per_part_bytes=... parts=...
 // MB = 10^6 bytes.
 //
-//     placebench [--items=10000] [--repeat=5] [--write=PATH [--write-items=10000]]
+//     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]
 //
+// --memory=0 leaves out the memory measure (and its line's figure is 0).
 // --write writes the place form (the parts inside a Workspace item) that the
 // host loads, for measuring the host's own memory.
 #include "core/Instance.h"
@@ -39,6 +40,7 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -185,6 +187,33 @@ std::string placeDocument(int items) {
     return w.s;
 }
 
+// Output into one string whose memory is kept from save to save, so that
+// repeated saves measure the writer, not the first touch of fresh pages.
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& text) : text(text) {}
+
+protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof())
+            text.push_back(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* bytes, std::streamsize n) override {
+        text.append(bytes, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& text;
+};
+
+long minorFaults() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -215,17 +244,19 @@ double memoryPerPart(int items, long& parts) {
     return items > 0 ? static_cast<double>(after - before) / items : 0.0;
 }
 
-void measure(int items, int repeat) {
+void measure(int items, int repeat, bool memory) {
     long parts = 0;
-    const double perPart = memoryPerPart(items, parts);
+    const double perPart = memory ? memoryPerPart(items, parts) : 0.0;
 
     // Warm regime: freed memory stays with the process, so repeated runs
     // measure the loader itself, not the first touch of fresh pages.
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const std::string doc = partsDocument(items);
     const double mb = doc.size() / 1e6;
-    double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30;
+    double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30;
     std::size_t saveBytes = 0;
+    std::string text;
+    long loadPageFaults = 0, savePageFaults = 0;
     for (int rep = 0; rep <= repeat; ++rep) {  // run 0 warms up
         std::istringstream parseInput(doc);
         auto t0 = Clock::now();
@@ -239,36 +270,47 @@ void measure(int items, int repeat) {
         std::istringstream input(doc);
         Instances instances;
         instances.reserve(static_cast<std::size_t>(items));
+        const long faultsBefore = minorFaults();
         t0 = Clock::now();
         std::unique_ptr<XmlElement> root = TextXmlParser(input.rdbuf()).parse();
         SerializerV2::loadInstances(*root, instances);
         const double load = secondsSince(t0);
+        const long faults = minorFaults() - faultsBefore;
         root.reset();
         if (static_cast<int>(instances.size()) != items) {
             std::fprintf(stderr, "placebench: loaded %zu of %d parts\n", instances.size(), items);
             std::exit(1);
         }
 
+        const long saveFaultsBefore = minorFaults();
         t0 = Clock::now();
         std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
         for (const auto& instance : instances)
             if (std::unique_ptr<XmlElement> element = instance->writeXml())
                 saved->addChild(std::move(element));
-        std::ostringstream out;
+        const double tree = secondsSince(t0);
+        text.clear();
+        StringSink sink(text);
+        std::ostream out(&sink);
         TextXmlWriter writer(out);
         writer.serialize(*saved);
-        const std::string text = out.str();
         const double save = secondsSince(t0);
+        const long saveFaults = minorFaults() - saveFaultsBefore;
         saveBytes = text.size();
         if (rep > 0) {
+            bestTree = std::min(bestTree, tree);
+            if (load < bestLoad)
+                loadPageFaults = faults;
+            if (save < bestSave)
+                savePageFaults = saveFaults;
             bestLoad = std::min(bestLoad, load);
             bestSave = std::min(bestSave, save);
         }
     }
-    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f "
-                "save_ms=%.3f save_mb_s=%.1f save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
+    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_page_faults=%ld "
+                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
                 items, doc.size(), 1e3 * bestLoad, mb / bestLoad, 1e3 * bestParse, mb / bestParse,
-                1e3 * (bestLoad - bestParse), 1e3 * bestSave, saveBytes / 1e6 / bestSave, saveBytes, perPart, parts,
+                1e3 * (bestLoad - bestParse), loadPageFaults, 1e3 * bestSave, saveBytes / 1e6 / bestSave, 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
                 repeat);
     std::fflush(stdout);
 }
@@ -294,10 +336,11 @@ bool parseCount(const std::string& text, long low, long high, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--write=PATH [--write-items=10000]]\n";
+    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]\n";
     std::vector<long> sizes{10000};
     long repeat = 5, writeItems = 10000;
     std::string write;
+    bool memory = true;
     for (int i = 1; i < argc; ++i) {
         std::string value;
         if (option(argv[i], "--items", value)) {
@@ -316,6 +359,8 @@ int main(int argc, char** argv) {
         } else if (option(argv[i], "--write-items", value)) {
             if (!parseCount(value, 1, 1000000, writeItems))
                 return std::fprintf(stderr, "%s", usage), 2;
+        } else if (option(argv[i], "--memory", value) && (value == "0" || value == "1")) {
+            memory = value == "1";
         } else if (option(argv[i], "--write", value)) {
             write = value;
         } else {
@@ -333,6 +378,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wrote %s (%ld parts, %zu bytes)\n", write.c_str(), writeItems, place.size());
     }
     for (long n : sizes)
-        measure(static_cast<int>(n), static_cast<int>(repeat));
+        measure(static_cast<int>(n), static_cast<int>(repeat), memory);
     return 0;
 }
