@@ -70,7 +70,21 @@ public:
     // answers true; the others keep their order.
     template <class Doomed>
     void removeChildrenIf(Doomed doomed) {
-        XmlElement* child = releaseChildren();
+        // The list is rebuilt only from the first doomed child on.
+        XmlElement* kept = nullptr;
+        XmlElement* first = firstChild;
+        for (; first && !doomed(*first); first = first->nextSibling)
+            kept = first;
+        if (!first)
+            return;
+        lastChild = kept;
+        if (kept)
+            kept->nextSibling = nullptr;
+        else
+            firstChild = nullptr;
+        XmlElement* child = first->nextSibling;
+        first->nextSibling = nullptr;
+        destroy(first);
         while (child) {
             XmlElement* next = child->nextSibling;
             child->nextSibling = nullptr;

@@ -191,21 +191,27 @@ std::string placeDocument(int items) {
 // repeated saves measure the writer, not the first touch of fresh pages.
 class StringSink : public std::streambuf {
 public:
-    explicit StringSink(std::string& text) : text(text) {}
+    explicit StringSink(std::string& text) : text(text) { setp(buffer, buffer + sizeof buffer); }
+    ~StringSink() override { sync(); }
 
 protected:
     int overflow(int c) override {
-        if (c != traits_type::eof())
-            text.push_back(static_cast<char>(c));
+        sync();
+        if (c != traits_type::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
         return traits_type::not_eof(c);
     }
-    std::streamsize xsputn(const char* bytes, std::streamsize n) override {
-        text.append(bytes, static_cast<std::size_t>(n));
-        return n;
+    int sync() override {
+        text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
     }
 
 private:
     std::string& text;
+    char buffer[1 << 16];
 };
 
 long minorFaults() {
@@ -294,6 +300,7 @@ void measure(int items, int repeat, bool memory) {
         std::ostream out(&sink);
         TextXmlWriter writer(out);
         writer.serialize(*saved);
+        out.flush();
         const double save = secondsSince(t0);
         const long saveFaults = minorFaults() - saveFaultsBefore;
         saveBytes = text.size();
