@@ -76,7 +76,12 @@ void forEachElement(XmlElement& root, F f) {
 // are left out with a warning.
 void skipSettingsItems(XmlElement& root) {
     const XmlNames& n = XmlNames::get();
-    forEachElement(root, [&](XmlElement& element) {
+    // Only elements with children can hold items: leaves, most of a
+    // document, are not visited one by one.
+    std::vector<XmlElement*> pending{&root};
+    while (!pending.empty()) {
+        XmlElement& element = *pending.back();
+        pending.pop_back();
         element.removeChildrenIf([&](const XmlElement& child) {
             if (&child.getTag() != &n.item)
                 return false;
@@ -89,7 +94,10 @@ void skipSettingsItems(XmlElement& root) {
                                             className->c_str());
             return true;
         });
-    });
+        for (XmlElement* c = element.getFirstChild(); c; c = c->getNextSibling())
+            if (c->hasChildren())
+                pending.push_back(c);
+    }
 }
 
 }  // namespace

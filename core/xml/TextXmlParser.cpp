@@ -107,6 +107,11 @@ std::string_view TextXmlParser::decoded(std::string_view text) {
 
 void TextXmlParser::readInput() {
     input.clear();
+    // A stream that knows how much it holds (a string, a file) is read
+    // into one allocation of that size.
+    const std::streamsize known = buffer->in_avail();
+    if (known > 0)
+        input.reserve(static_cast<std::size_t>(known) + 1);
     constexpr std::size_t chunk = 1 << 16;
     for (;;) {
         const std::size_t had = input.size();
