@@ -27,6 +27,7 @@
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "platform/win/AtomicFile.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/registerWorld.h"
@@ -377,9 +378,9 @@ int main(int argc, char** argv) {
     registerWorld();
     if (!write.empty()) {
         const std::string place = placeDocument(static_cast<int>(writeItems));
-        std::ofstream out(write, std::ios::binary);
-        if (!out.write(place.data(), static_cast<std::streamsize>(place.size())) || !out.flush()) {
-            std::fprintf(stderr, "placebench: cannot write %s\n", write.c_str());
+        std::string error;
+        if (!win::WriteFileAtomically(write, place, &error)) {
+            std::fprintf(stderr, "placebench: cannot write %s (%s)\n", write.c_str(), error.c_str());
             return 1;
         }
         std::fprintf(stderr, "wrote %s (%ld parts, %zu bytes)\n", write.c_str(), writeItems, place.size());
