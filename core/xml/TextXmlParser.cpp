@@ -118,7 +118,9 @@ void TextXmlParser::readInput() {
         input.resize(had + chunk);
         const std::streamsize got = buffer->sgetn(&input[had], static_cast<std::streamsize>(chunk));
         input.resize(had + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-        if (got < static_cast<std::streamsize>(chunk))
+        // A stream may hand out less than asked before its end: only
+        // nothing at all ends the input.
+        if (got <= 0)
             break;
     }
     at = input.data();

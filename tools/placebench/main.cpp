@@ -230,12 +230,14 @@ long residentBytes() {
 }
 
 // Resident bytes per part of a place loaded into a data model as the host
-// loads it.
+// loads it, over those of the empty data model, after the loader's
+// temporary memory has gone back to the system.
 double memoryPerPart(int items, long& parts) {
     const std::string place = placeDocument(items);
+    // The empty data model's own memory is not the parts'.
+    std::shared_ptr<DataModel> game = DataModel::create(false);
     malloc_trim(0);
     const long before = residentBytes();
-    std::shared_ptr<DataModel> game = DataModel::create(false);
     {
         DataModel::Lock lock(game);
         std::istringstream in(place);
