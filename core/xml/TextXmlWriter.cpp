@@ -106,8 +106,12 @@ void TextXmlWriter::writeStartTag(XmlElement& element, int depth) {
     indent(depth);
     put('<');
     write(element.getTag().toString());
-    for (XmlAttribute* a = element.getFirstAttribute(); a; a = a->getNext())
-        writeAttribute(a->value.getName().toString(), a->value.toString(*this));
+    for (XmlAttribute* a = element.getFirstAttribute(); a; a = a->getNext()) {
+        if (const std::string* text = a->value.textOf())
+            writeAttribute(a->value.getName().toString(), *text);
+        else
+            writeAttribute(a->value.getName().toString(), a->value.toString(*this));
+    }
 }
 
 void TextXmlWriter::writeAttribute(const std::string& name, const std::string& value) {
@@ -131,7 +135,10 @@ void TextXmlWriter::writeValue(XmlElement& element, int depth) {
         }
         return;
     }
-    escape(element.value.toString(*this));
+    if (const std::string* text = element.value.textOf())
+        escape(*text);
+    else
+        escape(element.value.toString(*this));
 }
 
 }  // namespace VNT

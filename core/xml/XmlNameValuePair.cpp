@@ -107,6 +107,14 @@ bool XmlNameValuePair::getString(std::string& text) const {
     return true;
 }
 
+const std::string* XmlNameValuePair::textOf() const {
+    if (kind == TEXT)
+        return payload.text;
+    if (kind == NAME)
+        return &payload.name->toString();
+    return nullptr;
+}
+
 bool XmlNameValuePair::equals(const Name& value) const {
     if (kind == NAME)
         return payload.name == &value;

@@ -80,6 +80,10 @@ public:
     // reference; any other text fails.
     bool getValue(std::shared_ptr<Instance>& reference);
 
+    // The text of a text or a Name value, without a copy; null for the
+    // other kinds.
+    const std::string* textOf() const;
+
     // The held reference, or null when the kind is not a reference.
     const std::shared_ptr<Instance>* getReference() const { return kind == REFERENCE ? payload.reference : nullptr; }
     // The held content address, or null when the kind is not content.
