@@ -1,5 +1,6 @@
 #include "core/Name.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -50,17 +51,43 @@ ThreadCache* threadCache() {
     return cacheOfThread;
 }
 
+// In front of the cache, the names met last by a cheap hash of the text:
+// loading repeats a few property names over and over.
+struct RecentName {
+    const Name* name;
+    std::size_t size;
+};
+constexpr std::size_t recentSlots = 64;
+thread_local RecentName recentNames[recentSlots];
+
+RecentName& recentSlot(std::string_view text) {
+    const std::size_t size = text.size();
+    std::size_t hash = size;
+    if (size != 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+        hash = hash * 7 ^ byte(0) * 31 ^ byte(size / 2) * 131 ^ byte(size - 1) * 17;
+    }
+    return recentNames[hash % recentSlots];
+}
+
 const Name* cached(std::string_view text) {
+    RecentName& slot = recentSlot(text);
+    if (slot.name && slot.size == text.size() && std::memcmp(slot.name->c_str(), text.data(), text.size()) == 0)
+        return slot.name;
     ThreadCache* cache = threadCache();
     if (!cache)
         return nullptr;
     auto it = cache->find(text);
-    return it == cache->end() ? nullptr : it->second;
+    if (it == cache->end())
+        return nullptr;
+    slot = RecentName{it->second, text.size()};
+    return it->second;
 }
 
 void remember(const Name& name) {
     if (ThreadCache* cache = threadCache())
         cache->emplace(std::string_view(name.toString()), &name);
+    recentSlot(name.toString()) = RecentName{&name, name.toString().size()};
 }
 
 }  // namespace

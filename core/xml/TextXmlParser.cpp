@@ -88,14 +88,30 @@ void decodeEntities(std::string_view text, std::string& out) {
 }  // namespace
 
 const Name& TextXmlParser::lookup(std::string_view text) {
+    const std::size_t size = text.size();
+    std::size_t hash = size;
+    if (size != 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+        hash = hash * 7 ^ byte(0) * 31 ^ byte(size / 2) * 131 ^ byte(size - 1) * 17;
+    }
+    RecentName& slot = recent[hash % (sizeof recent / sizeof recent[0])];
+    if (slot.name && slot.size == size && std::memcmp(slot.name->c_str(), text.data(), size) == 0)
+        return *slot.name;
+    const Name* name;
     auto it = names.find(text);
-    if (it != names.end())
-        return *it->second;
-    const Name& name = Name::lookup(std::string(text));
-    // Names live as long as the process: the key views the Name's own text.
-    if (!name.isNull())
-        names.emplace(std::string_view(name.toString()), &name);
-    return name;
+    if (it != names.end()) {
+        name = it->second;
+    } else {
+        name = &Name::lookup(std::string(text));
+        if (name->isNull())
+            return *name;
+        // Names live as long as the process: the key views the Name's own
+        // text.
+        names.emplace(std::string_view(name->toString()), name);
+    }
+    slot.name = name;
+    slot.size = size;
+    return *name;
 }
 
 std::string_view TextXmlParser::decoded(std::string_view text) {

@@ -73,6 +73,13 @@ private:
     std::vector<std::unique_ptr<XmlElement>> topElements;
 
     std::unordered_map<std::string_view, const Name*> names;
+    // The names met last, by a cheap hash of the text, in front of the map:
+    // a document repeats a few tags and attribute names over and over.
+    struct RecentName {
+        const Name* name = nullptr;
+        std::size_t size = 0;
+    };
+    RecentName recent[128];
     std::string scratch;
 
     // Short forms of the digests of embedded content, to their digests.
