@@ -7,14 +7,20 @@
 //   load    parse the text and build the parts (best of --repeat runs, into
 //           memory the process already has mapped)
 //   parse   the parse alone
-//   save    write the loaded parts back to text (best of --repeat)
+//   save    write the loaded parts back to text: their element trees, then
+//           the text into memory kept from save to save (best of --repeat;
+//           save_tree_ms is the trees' share)
 //   memory  resident bytes per part of the same parts loaded into a data
-//           model's workspace and joined, as the host loads a place
+//           model's workspace and joined, as the host loads a place, over
+//           those of the empty data model
 // and prints one line per size:
 //   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
-//     parse_mb_s=... build_ms=... load_page_faults=... save_ms=... save_mb_s=... save_bytes=...
-//     rss_per_part_bytes=... parts=...
-// MB = 10^6 bytes.
+//     parse_mb_s=... build_ms=... load_page_faults=... save_ms=... save_mb_s=...
+//     save_tree_ms=... save_page_faults=... save_bytes=... rss_per_part_bytes=...
+//     parts=... repeat=...
+// MB = 10^6 bytes; load MB/s counts the bytes read, save MB/s those written.
+// The page faults are those of the best run (fresh memory from the system
+// costs about 12 us a page on some machines).
 //
 //     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]
 //
