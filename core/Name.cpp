@@ -1,7 +1,10 @@
 #include "core/Name.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace VNT {
 
@@ -21,6 +24,72 @@ Dictionary& dictionary() {
     return *d;
 }
 
+// Each thread keeps the names it has met, keyed by views of their own
+// texts (names are never freed), so that repeated lookups of the same texts
+// take neither the lock nor a search of the whole dictionary. The cache
+// goes with its thread; lookups after that (from destructors run at exit)
+// use the dictionary alone.
+typedef std::unordered_map<std::string_view, const Name*> ThreadCache;
+
+thread_local ThreadCache* cacheOfThread = nullptr;
+thread_local bool cacheGone = false;
+
+struct ThreadCacheOwner {
+    ~ThreadCacheOwner() {
+        delete cacheOfThread;
+        cacheOfThread = nullptr;
+        cacheGone = true;
+    }
+};
+
+ThreadCache* threadCache() {
+    if (cacheOfThread || cacheGone)
+        return cacheOfThread;
+    thread_local ThreadCacheOwner owner;
+    (void)owner;
+    cacheOfThread = new ThreadCache;
+    return cacheOfThread;
+}
+
+// In front of the cache, the names met last by a cheap hash of the text:
+// loading repeats a few property names over and over.
+struct RecentName {
+    const Name* name;
+    std::size_t size;
+};
+constexpr std::size_t recentSlots = 64;
+thread_local RecentName recentNames[recentSlots];
+
+RecentName& recentSlot(std::string_view text) {
+    const std::size_t size = text.size();
+    std::size_t hash = size;
+    if (size != 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+        hash = hash * 7 ^ byte(0) * 31 ^ byte(size / 2) * 131 ^ byte(size - 1) * 17;
+    }
+    return recentNames[hash % recentSlots];
+}
+
+const Name* cached(std::string_view text) {
+    RecentName& slot = recentSlot(text);
+    if (slot.name && slot.size == text.size() && std::memcmp(slot.name->c_str(), text.data(), text.size()) == 0)
+        return slot.name;
+    ThreadCache* cache = threadCache();
+    if (!cache)
+        return nullptr;
+    auto it = cache->find(text);
+    if (it == cache->end())
+        return nullptr;
+    slot = RecentName{it->second, text.size()};
+    return it->second;
+}
+
+void remember(const Name& name) {
+    if (ThreadCache* cache = threadCache())
+        cache->emplace(std::string_view(name.toString()), &name);
+    recentSlot(name.toString()) = RecentName{&name, name.toString().size()};
+}
+
 }  // namespace
 
 Name::Name(const std::string& text, int dictionaryIndex) : dictionaryIndex(dictionaryIndex), text(text) {}
@@ -28,30 +97,52 @@ Name::Name(const std::string& text, int dictionaryIndex) : dictionaryIndex(dicti
 const Name& Name::declare(const char* text, int dictionaryIndex) {
     if (!text)
         return getNullName();
+    if (dictionaryIndex == -1)
+        if (const Name* known = cached(text))
+            return *known;
     Dictionary& d = dictionary();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    auto it = d.names.find(text);
-    if (it != d.names.end()) {
-        if (dictionaryIndex != -1)
-            it->second->dictionaryIndex.store(dictionaryIndex, std::memory_order_relaxed);
-        return *it->second;
+    const Name* result;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        auto it = d.names.find(text);
+        if (it != d.names.end()) {
+            if (dictionaryIndex != -1)
+                it->second->dictionaryIndex.store(dictionaryIndex, std::memory_order_relaxed);
+            result = it->second;
+        } else {
+            Name* name = new Name(text, dictionaryIndex);
+            d.names.emplace(name->text, name);
+            result = name;
+        }
     }
-    Name* name = new Name(text, dictionaryIndex);
-    d.names.emplace(name->text, name);
-    return *name;
+    remember(*result);
+    return *result;
 }
 
 const Name& Name::lookup(const std::string& text) {
-    const Name& null = getNullName();
+    if (const Name* known = cached(text))
+        return *known;
     Dictionary& d = dictionary();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    auto it = d.names.find(text);
-    return it == d.names.end() ? null : *it->second;
+    const Name* result = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        auto it = d.names.find(text);
+        if (it != d.names.end())
+            result = it->second;
+    }
+    // Only names that exist are remembered: one declared later must be
+    // found then.
+    if (!result)
+        return getNullName();
+    remember(*result);
+    return *result;
 }
 
 const Name& Name::lookup(const char* text) {
     if (!text)
         return getNullName();
+    if (const Name* known = cached(text))
+        return *known;
     return lookup(std::string(text));
 }
 

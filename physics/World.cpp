@@ -16,6 +16,7 @@
 
 #include "core/settings/PhysicsThrottle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -87,6 +88,32 @@ bool World::isAssemblyRoot(const Primitive* p) const {
     return c && c->getRootPrimitive() == p;
 }
 
+void World::collectAwakePrimitives(V3D::Array<Primitive*>& out) {
+    out.resize(0, false);
+    std::size_t awakeAssemblies = 0;
+    for (int s = SleepStage::WOKEN_SPREADING; s <= SleepStage::AWAKE; ++s)
+        awakeAssemblies += sleepStage->getAssemblies(s).size();
+    if (awakeAssemblies * 4 >= static_cast<std::size_t>(primitives.size())) {
+        // Most of the world is awake: the plain scan is the cheaper one.
+        for (int i = 0; i < primitives.size(); ++i)
+            if (isAwake(primitives[i]))
+                out.append(primitives[i]);
+        return;
+    }
+    for (int s = SleepStage::WOKEN_SPREADING; s <= SleepStage::AWAKE; ++s) {
+        for (Clump* c : sleepStage->getAssemblies(s)) {
+            if (!sleepStage->isAwake(c))
+                continue;
+            for (Primitive* p = c->beginPrimitives(); p; p = c->next(p))
+                if (p->world == this && p->getClump() == c)
+                    out.append(p);
+        }
+    }
+    Primitive** first = out.getCArray();
+    std::sort(first, first + out.size(),
+              [](const Primitive* a, const Primitive* b) { return a->worldIndex < b->worldIndex; });
+}
+
 // The number of whole kernel steps in dt, at least one. A dt that is not a
 // number counts as none; one too large for the counter is capped.
 static int kernelStepsIn(float dt) {
@@ -126,15 +153,15 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     }
 
     {
+        // The extents of a sleeping or anchored primitive are brought up to
+        // date by whoever reads them (getFastFuzzyExtents); only the awake
+        // assemblies' roots are refreshed here.
         Profiling::CodeProfilerScope scope(*profilingPreStep);
-        for (int i = 0; i < primitives.size(); ++i) {
-            Primitive* p = primitives[i];
-            if (isAwake(p)) {
-                if (isAssemblyRoot(p))
-                    p->getBody()->refreshFromParent();
-            } else {
-                p->getFastFuzzyExtents();
-            }
+        collectAwakePrimitives(awakePrimitives);
+        for (int i = 0; i < awakePrimitives.size(); ++i) {
+            Primitive* p = awakePrimitives[i];
+            if (isAssemblyRoot(p))
+                p->getBody()->refreshFromParent();
         }
     }
 
@@ -144,14 +171,9 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
     for (int i = 0; i < numSteps; ++i) {
         {
             Profiling::CodeProfilerScope scope(*profilingPreStep8Inner);
-            movingPrimitives.resize(0, false);
-            for (int k = 0; k < primitives.size(); ++k) {
-                Primitive* p = primitives[k];
-                if (!isAwake(p))
-                    continue;
-                movingPrimitives.append(p);
-                p->getFastFuzzyExtents();  // the frame first, for every member
-            }
+            collectAwakePrimitives(movingPrimitives);
+            for (int k = 0; k < movingPrimitives.size(); ++k)
+                movingPrimitives[k]->getFastFuzzyExtents();  // the frame first, for every member
         }
         {
             Profiling::CodeProfilerScope scope(*profilingBroadphase);

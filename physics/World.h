@@ -134,6 +134,11 @@ private:
     }
     IStage* findStage(int type) const;
     bool isAssemblyRoot(const Primitive* p) const;
+    // The primitives of the awake assemblies in the order of the world's
+    // list, which is the order every per-step pass uses. A world that is
+    // mostly asleep is not scanned: the sleep stage's awake assemblies give
+    // their primitives, sorted by their place in the list.
+    void collectAwakePrimitives(V3D::Array<Primitive*>& out);
 
     float unthrottledRatio = 100.0f;
     StepRegions stepRegions;
@@ -145,6 +150,7 @@ private:
     std::int32_t stepCounter = 0;
     V3D::Array<Primitive*> primitives;
     V3D::Array<Primitive*> movingPrimitives;
+    V3D::Array<Primitive*> awakePrimitives;
     std::set<Edge*, SerialOrder> breakableJoints;
     std::int32_t numJoints = 0;
     std::int32_t numContacts = 0;

@@ -10,6 +10,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -36,23 +37,47 @@ std::string printfText(const char* format, ...) {
 }
 
 // Infinities and NaN have fixed texts of their own, the same on every
-// platform; everything else goes through printf.
-std::string realText(double v, const char* format) {
+// platform. Otherwise to_chars with a precision writes exactly what
+// printf writes for the same conversion ("%.9g", "%.20g", "%d", "%u") in
+// the C locale, without the cost of a formatted print.
+std::string generalText(double v, int precision) {
     if (std::isnan(v))
         return "NAN";
     if (std::isinf(v))
         return v > 0 ? "INF" : "-INF";
-    return printfText(format, v);
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision);
+    return std::string(buffer, r.ptr);
 }
 
-std::string floatText(float v) { return realText(v, "%.9g"); }
+template <class T>
+std::string integerText(T v) {
+    char buffer[16];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+std::string floatText(float v) { return generalText(v, 9); }
 
 // Strict number read: the whole text must be one number with no blanks
 // around it; a leading sign is allowed.
+//
+// from_chars reads the common texts fast and gives the same values as the
+// full rule wherever it accepts the whole text (both round correctly);
+// everything it turns away goes through the full rule, which also takes a
+// leading "+", reads an underflowing real as zero, and wraps a negative
+// text into an unsigned int.
 template <class T>
 bool readStrict(const std::string& text, T& value) {
     if (text.empty())
         return false;
+    T fast;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result r = std::from_chars(text.data(), end, fast);
+    if (r.ec == std::errc() && r.ptr == end) {
+        value = fast;
+        return true;
+    }
     try {
         value = boost::lexical_cast<T>(text);
         return true;
@@ -192,7 +217,7 @@ bool StringConverter<bool>::convertToValue(const std::string& text, bool& value)
 
 template <>
 std::string StringConverter<int>::convertToString(const int& value) {
-    return printfText("%d", value);
+    return integerText(value);
 }
 
 template <>
@@ -202,7 +227,7 @@ bool StringConverter<int>::convertToValue(const std::string& text, int& value) {
 
 template <>
 std::string StringConverter<unsigned int>::convertToString(const unsigned int& value) {
-    return printfText("%u", value);
+    return integerText(value);
 }
 
 template <>
@@ -222,7 +247,7 @@ bool StringConverter<float>::convertToValue(const std::string& text, float& valu
 
 template <>
 std::string StringConverter<double>::convertToString(const double& value) {
-    return realText(value, "%.20g");
+    return generalText(value, 20);
 }
 
 template <>

@@ -74,22 +74,47 @@ void forEachElement(XmlElement& root, F f) {
 // document is read, one would become the process's own item (or fail the
 // whole load where that exists). Their items, with everything below them,
 // are left out with a warning.
+bool isSettingsItem(const XmlElement& element, const XmlNames& n, const Name*& className) {
+    if (&element.getTag() != &n.item)
+        return false;
+    XmlAttribute* classAttribute = element.findAttribute(n.className);
+    className = nullptr;
+    return classAttribute && classAttribute->value.getValue(className) && GlobalSettings::isItemClass(*className);
+}
+
 void skipSettingsItems(XmlElement& root) {
     const XmlNames& n = XmlNames::get();
-    forEachElement(root, [&](XmlElement& element) {
+    // Only elements with children can hold items: leaves, most of a
+    // document, are not visited one by one. Each element's children are
+    // looked at in one pass; only an element that holds a settings item
+    // has its list rebuilt.
+    std::vector<XmlElement*> pending{&root};
+    while (!pending.empty()) {
+        XmlElement& element = *pending.back();
+        pending.pop_back();
+        const std::size_t mark = pending.size();
+        bool holdsSettings = false;
+        const Name* className = nullptr;
+        for (XmlElement* c = element.getFirstChild(); c && !holdsSettings; c = c->getNextSibling()) {
+            holdsSettings = isSettingsItem(*c, n, className);
+            if (!holdsSettings && c->hasChildren())
+                pending.push_back(c);
+        }
+        if (!holdsSettings)
+            continue;
+        pending.resize(mark);
         element.removeChildrenIf([&](const XmlElement& child) {
-            if (&child.getTag() != &n.item)
-                return false;
-            XmlAttribute* classAttribute = child.findAttribute(n.className);
-            const Name* className = nullptr;
-            if (!classAttribute || !classAttribute->value.getValue(className) || !GlobalSettings::isItemClass(*className))
+            if (!isSettingsItem(child, n, className))
                 return false;
             StandardOut::singleton()->print(MessageType::Warning,
                                             "The settings item \"%s\" was skipped: settings are not read from documents",
                                             className->c_str());
             return true;
         });
-    });
+        for (XmlElement* c = element.getFirstChild(); c; c = c->getNextSibling())
+            if (c->hasChildren())
+                pending.push_back(c);
+    }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "core/Name.h"
 #include "core/reflection/Type.h"
 #include "core/xml/Base64.h"
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -23,20 +25,18 @@ TextXmlParser::~TextXmlParser() = default;
 
 namespace {
 
-const int eof = std::char_traits<char>::eof();
+bool isWhitespace(char c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
-bool isWhitespace(int c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool beginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool beginsWith(std::string_view text, const char* prefix) { return text.substr(0, std::strlen(prefix)) == prefix; }
 
 // The tag text without its "<" and ">".
-std::string innerOf(const std::string& tag) { return tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string(); }
+std::string_view innerOf(std::string_view tag) { return tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view(); }
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
 // The byte of "&#digits": the low eight bits of the decimal number, read as
 // far as digits go.
-char characterReference(const std::string& entity) {
+char characterReference(std::string_view entity) {
     if (entity.size() == 1)
         fail("bad XML. No character code following #");
     if (entity[1] == 'x')
@@ -47,20 +47,22 @@ char characterReference(const std::string& entity) {
     return static_cast<char>(code & 0xFF);
 }
 
-std::string decodeEntities(const std::string& text) {
-    std::string out;
+void decodeEntities(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text[i] != '&') {
-            out += text[i++];
-            continue;
+        const std::size_t amp = text.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(text.data() + i, text.size() - i);
+            return;
         }
+        out.append(text.data() + i, amp - i);
         // Without a later ";" the rest of the text is the entity's name.
-        const std::size_t end = text.find(';', i + 1);
-        const std::size_t stop = end == std::string::npos ? text.size() : end;
-        const std::string entity = text.substr(i + 1, stop - i - 1);
-        i = end == std::string::npos ? text.size() : end + 1;
+        const std::size_t semicolon = text.find(';', amp + 1);
+        const std::size_t stop = semicolon == std::string_view::npos ? text.size() : semicolon;
+        const std::string_view entity = text.substr(amp + 1, stop - amp - 1);
+        i = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
         if (entity == "lt")
             out += '<';
         else if (entity == "gt")
@@ -75,78 +77,116 @@ std::string decodeEntities(const std::string& text) {
             out += ' ';
         else if (!entity.empty() && entity[0] == '#')
             out += characterReference(entity);
-        else
-            out += "&" + entity + ";";
+        else {
+            out += '&';
+            out.append(entity.data(), entity.size());
+            out += ';';
+        }
     }
-    return out;
-}
-
-// An attribute token: the name up to the first "=", the value between the
-// first and the last double quote. A token without two quotes takes
-// everything after the "=" as its value.
-void addAttribute(XmlElement& element, const std::string& token) {
-    const std::size_t equals = token.find('=');
-    const std::string name = token.substr(0, equals);
-    std::string value;
-    const std::size_t first = token.find('"');
-    const std::size_t last = token.rfind('"');
-    if (first != std::string::npos && last > first)
-        value = token.substr(first + 1, last - first - 1);
-    else if (equals != std::string::npos)
-        value = token.substr(equals + 1);
-    element.addAttribute(Name::lookup(name), decodeEntities(value));
 }
 
 }  // namespace
 
-void TextXmlParser::skipWhitespace() {
-    while (isWhitespace(buffer->sgetc()))
-        buffer->sbumpc();
-}
-
-void TextXmlParser::readTagBody(std::string& tag) {
-    for (;;) {
-        const int c = buffer->sbumpc();
-        if (c == eof)
-            fail("Expected '>' but got EOF in Xml stream");
-        tag += static_cast<char>(c);
-        if (c == '>')
-            return;
+const Name& TextXmlParser::lookup(std::string_view text) {
+    const std::size_t size = text.size();
+    std::size_t hash = size;
+    if (size != 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+        hash = hash * 7 ^ byte(0) * 31 ^ byte(size / 2) * 131 ^ byte(size - 1) * 17;
     }
+    RecentName& slot = recent[hash % (sizeof recent / sizeof recent[0])];
+    if (slot.name && slot.size == size && std::memcmp(slot.name->c_str(), text.data(), size) == 0)
+        return *slot.name;
+    const Name* name;
+    auto it = names.find(text);
+    if (it != names.end()) {
+        name = it->second;
+    } else {
+        name = &Name::lookup(std::string(text));
+        if (name->isNull())
+            return *name;
+        // Names live as long as the process: the key views the Name's own
+        // text.
+        names.emplace(std::string_view(name->toString()), name);
+    }
+    slot.name = name;
+    slot.size = size;
+    return *name;
 }
 
-std::string TextXmlParser::readFirstTag() {
+std::string_view TextXmlParser::decoded(std::string_view text) {
+    if (text.find('&') == std::string_view::npos)
+        return text;
+    decodeEntities(text, scratch);
+    return scratch;
+}
+
+void TextXmlParser::readInput() {
+    input.clear();
+    // A stream that knows how much it holds (a string, a file) is read
+    // into one allocation of that size.
+    const std::streamsize known = buffer->in_avail();
+    if (known > 0)
+        input.reserve(static_cast<std::size_t>(known) + 1);
+    constexpr std::size_t chunk = 1 << 16;
+    for (;;) {
+        const std::size_t had = input.size();
+        input.resize(had + chunk);
+        const std::streamsize got = buffer->sgetn(&input[had], static_cast<std::streamsize>(chunk));
+        input.resize(had + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+        // A stream may hand out less than asked before its end: only
+        // nothing at all ends the input.
+        if (got <= 0)
+            break;
+    }
+    at = input.data();
+    end = at + input.size();
+}
+
+void TextXmlParser::skipWhitespace() {
+    while (at != end && isWhitespace(*at))
+        ++at;
+}
+
+std::string_view TextXmlParser::readTagBody(const char* lt) {
+    const char* gt = static_cast<const char*>(std::memchr(at, '>', static_cast<std::size_t>(end - at)));
+    if (!gt) {
+        at = end;
+        fail("Expected '>' but got EOF in Xml stream");
+    }
+    at = gt + 1;
+    return std::string_view(lt, static_cast<std::size_t>(at - lt));
+}
+
+std::string_view TextXmlParser::readFirstTag() {
     skipWhitespace();
     // At most four bytes may stand before the first "<": room for a
     // byte-order mark.
     for (int i = 0;; ++i) {
         if (i == 5)
             fail("tag expected after Byte-Order-Mark");
-        const int c = buffer->sbumpc();
-        if (c == eof)
+        if (at == end)
             fail("Expected '<' but got EOF in Xml stream");
-        if (c == '<')
+        if (*at++ == '<')
             break;
     }
-    std::string tag = "<";
-    readTagBody(tag);
-    return tag;
+    return readTagBody(at - 1);
 }
 
-std::string TextXmlParser::readTag() {
+std::string_view TextXmlParser::readTag() {
     skipWhitespace();
-    if (buffer->sbumpc() != '<')
+    if (at == end || *at != '<')
         fail("tag expected");
-    std::string tag = "<";
-    readTagBody(tag);
-    return tag;
+    ++at;
+    return readTagBody(at - 1);
 }
 
-std::string TextXmlParser::readText() {
+std::string_view TextXmlParser::readText() {
     skipWhitespace();
-    std::string text;
-    for (int c = buffer->sgetc(); c != eof && c != '<'; c = buffer->snextc())
-        text += static_cast<char>(c);
+    const char* lt = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    const char* stop = lt ? lt : end;
+    std::string_view text(at, static_cast<std::size_t>(stop - at));
+    at = stop;
     return text;
 }
 
@@ -162,11 +202,15 @@ std::unique_ptr<XmlElement> TextXmlParser::parse() {
 }
 
 std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
-    if (buffer->sgetc() == eof)
+    stack.clear();
+    topElements.clear();
+    arena = std::make_unique<XmlArena>();
+    readInput();
+    if (at == end)
         fail("TextXmlParser::parse empty file");
     // Tags are looked up, never declared: the content tag must exist first.
-    Reflection::Type::content();
-    std::string tag = readFirstTag();
+    contentTag = &Reflection::Type::content().tag;
+    std::string_view tag = readFirstTag();
     if (!beginsWith(tag, "<?"))
         if (auto root = handleTag(tag))
             return root;
@@ -177,14 +221,14 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     }
 }
 
-std::unique_ptr<XmlElement> TextXmlParser::handleTag(const std::string& tag) {
+std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     if (!beginsWith(tag, "</")) {
         openElement(tag);
         return nullptr;
     }
     // The name in a closing tag is not compared with the element's tag.
     if (stack.empty())
-        fail("TextXmlParser::parse - Got close tag " + tag + " without open tag.");
+        fail("TextXmlParser::parse - Got close tag " + std::string(tag) + " without open tag.");
     XmlElement* closed = stack.back();
     stack.pop_back();
     if (!stack.empty())
@@ -193,53 +237,76 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(const std::string& tag) {
     for (auto& top : topElements)
         if (top.get() == closed)
             root = std::move(top);
+    // The other top elements go while the arena they use still lives.
     topElements.clear();
+    root->ownArena(std::move(arena));
+    arena = std::make_unique<XmlArena>();
     return root;
 }
 
-void TextXmlParser::openElement(const std::string& tag) {
-    std::string inner = innerOf(tag);
-    const bool empty = tag.size() >= 3 && tag.compare(tag.size() - 2, 2, "/>") == 0;
+void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
+    // An attribute token: the name up to the first "=", the value between
+    // the first and the last double quote. A token without two quotes takes
+    // everything after the "=" as its value.
+    const std::size_t equals = token.find('=');
+    const std::string_view name = token.substr(0, equals);
+    std::string_view value;
+    const std::size_t first = token.find('"');
+    const std::size_t last = token.rfind('"');
+    if (first != std::string_view::npos && last > first)
+        value = token.substr(first + 1, last - first - 1);
+    else if (equals != std::string_view::npos)
+        value = token.substr(equals + 1);
+    const Name& attributeName = lookup(name);
+    value = decoded(value);
+    element.addAttribute(*arena, attributeName, value.data(), value.size());
+}
+
+void TextXmlParser::openElement(std::string_view tag) {
+    std::string_view inner = innerOf(tag);
+    const bool empty = tag.size() >= 3 && tag.substr(tag.size() - 2) == "/>";
     if (empty)
-        inner.pop_back();
+        inner.remove_suffix(1);
 
     std::size_t i = 0;
-    while (i < inner.size() && isWhitespace(static_cast<unsigned char>(inner[i])))
+    while (i < inner.size() && isWhitespace(inner[i]))
         ++i;
     const std::size_t nameStart = i;
-    while (i < inner.size() && !isWhitespace(static_cast<unsigned char>(inner[i])))
+    while (i < inner.size() && !isWhitespace(inner[i]))
         ++i;
-    auto element = std::make_unique<XmlElement>(Name::lookup(inner.substr(nameStart, i - nameStart)));
+    const Name& name = lookup(inner.substr(nameStart, i - nameStart));
+    XmlElement* e;
+    if (stack.empty()) {
+        topElements.push_back(std::make_unique<XmlElement>(name));
+        e = topElements.back().get();
+    } else {
+        e = stack.back()->appendChild(XmlElement::create(*arena, name));
+    }
 
     // Attribute tokens are split at whitespace outside double quotes.
-    std::string token;
+    std::size_t tokenStart = i;
     bool quoted = false;
     for (; i < inner.size(); ++i) {
         const char c = inner[i];
         if (c == '"')
             quoted = !quoted;
-        if (!quoted && isWhitespace(static_cast<unsigned char>(c))) {
-            if (!token.empty())
-                addAttribute(*element, token);
-            token.clear();
-        } else {
-            token += c;
+        if (!quoted && isWhitespace(c)) {
+            if (i > tokenStart)
+                addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+            tokenStart = i + 1;
         }
     }
-    if (!token.empty())
-        addAttribute(*element, token);
+    if (i > tokenStart)
+        addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
 
-    XmlElement* e = element.get();
-    if (stack.empty())
-        topElements.push_back(std::move(element));
-    else
-        stack.back()->addChild(std::move(element));
     stack.push_back(e);
 
-    if (&e->getTag() == &Reflection::Type::content().tag)
+    if (&e->getTag() == contentTag) {
         readContent(*e);
-    else
-        e->value.setValue(decodeEntities(readText()));
+    } else {
+        const std::string_view text = decoded(readText());
+        e->value.setText(*arena, text.data(), text.size());
+    }
 
     if (empty)
         stack.pop_back();
@@ -255,33 +322,33 @@ void TextXmlParser::readContent(XmlElement& element) {
         if (!a->value.getValue(mimeType))
             mimeType = &Name::getNullName();
 
-    const std::string inner = innerOf(readTag());
+    const std::string inner(innerOf(readTag()));
     if (beginsWith(inner, "binary")) {
-        std::string bytes = base64Decode(readText());
+        std::string bytes = base64Decode(std::string(readText()));
         std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
         constexpr std::size_t chunk = 1 << 20;
-        for (std::size_t at = 0; at < bytes.size(); at += chunk)
-            hasher->addData(bytes.data() + at, static_cast<std::int32_t>(std::min(chunk, bytes.size() - at)));
+        for (std::size_t offset = 0; offset < bytes.size(); offset += chunk)
+            hasher->addData(bytes.data() + offset, static_cast<std::int32_t>(std::min(chunk, bytes.size() - offset)));
         const ContentId id(hasher->digest(), *mimeType);
         hashes[shortDigestText(id.toString())] = id.toString();
         embedded.emplace(id.toString(), std::make_pair(std::move(bytes), mimeType));
         element.value.setValue(id);
     } else if (inner == "hash") {
-        std::string text = readText();
+        std::string text(readText());
         auto it = hashes.find(text);
         if (it != hashes.end())
             text = it->second;
         element.value.setValue(ContentId(text, *mimeType));
     } else if (beginsWith(inner, "url")) {
-        element.value.setValue(ContentId(decodeEntities(readText()), *mimeType));
+        element.value.setValue(ContentId(std::string(decoded(readText())), *mimeType));
     } else if (inner == "null") {
         element.value.setValue(ContentId());
     } else {
         fail("TextXmlParser::parse - Unknown tag '" + inner.substr(0, 32) + "'.");
     }
-    const std::string closing = readTag();
+    const std::string_view closing = readTag();
     if (!beginsWith(closing, "</"))
-        fail("TextXmlParser::parse - '" + closing.substr(0, 32) + "' should be a closing tag");
+        fail("TextXmlParser::parse - '" + std::string(closing.substr(0, 32)) + "' should be a closing tag");
 }
 
 }  // namespace VNT

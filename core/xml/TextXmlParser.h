@@ -6,19 +6,27 @@
 // set is decoded. Tag and attribute names are looked up among the declared
 // Names and never declared here: text that no Name has reads as the empty
 // Name.
+//
+// The stream is read whole into one buffer and parsed in one pass over it;
+// the document's nodes and texts go to an arena that the root owns.
 #pragma once
 
 #include "core/xml/XmlParser.h"
 
-#include <deque>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace VNT {
 
 class Name;
+class XmlArena;
+class XmlNameValuePair;
 
 class TextXmlParser : public XmlParser {
 public:
@@ -26,27 +34,53 @@ public:
     ~TextXmlParser() override;
 
     // Reads one document; every failure is a std::runtime_error and nothing
-    // of the tree reaches the caller. Bytes after the root's end tag are not
-    // read. Embedded Base64 content goes to the content cache once the whole
-    // document has been read, never for a document that fails.
+    // of the tree reaches the caller. Bytes after the root's end tag are
+    // ignored. Embedded Base64 content goes to the content cache once the
+    // whole document has been read, never for a document that fails.
     std::unique_ptr<XmlElement> parse() override;
 
 private:
-    std::string readFirstTag();
-    std::string readTag();
-    std::string readText();
+    void readInput();
+    std::string_view readFirstTag();
+    std::string_view readTag();
+    std::string_view readText();
     void skipWhitespace();
-    // Reads the rest of the tag after its "<".
-    void readTagBody(std::string& tag);
+    // The tag from its "<" (at lt) to its ">", both included.
+    std::string_view readTagBody(const char* lt);
     // Handles one tag; returns the root once its end tag has been read.
-    std::unique_ptr<XmlElement> handleTag(const std::string& tag);
-    void openElement(const std::string& tag);
+    std::unique_ptr<XmlElement> handleTag(std::string_view tag);
+    void openElement(std::string_view tag);
+    void addAttribute(XmlElement& element, std::string_view token);
     void readContent(XmlElement& element);
+    std::unique_ptr<XmlElement> parseDocument();
 
-    std::deque<XmlElement*> stack;  // open elements
+    // The declared Name of a text, through a cache of the names this
+    // document has used, so that most lookups take no lock.
+    const Name& lookup(std::string_view text);
+    // The text with its entities replaced; a view of the input when it has
+    // none, else of a scratch buffer valid until the next call.
+    std::string_view decoded(std::string_view text);
+
+    std::string input;
+    const char* at = nullptr;
+    const char* end = nullptr;
+    const Name* contentTag = nullptr;
+
+    // Declared before the elements, so destroyed after them.
+    std::unique_ptr<XmlArena> arena;
+    std::vector<XmlElement*> stack;  // open elements
     // Elements opened with no open parent; the first is the root.
     std::vector<std::unique_ptr<XmlElement>> topElements;
-    std::unique_ptr<XmlElement> parseDocument();
+
+    std::unordered_map<std::string_view, const Name*> names;
+    // The names met last, by a cheap hash of the text, in front of the map:
+    // a document repeats a few tags and attribute names over and over.
+    struct RecentName {
+        const Name* name = nullptr;
+        std::size_t size = 0;
+    };
+    RecentName recent[128];
+    std::string scratch;
 
     // Short forms of the digests of embedded content, to their digests.
     std::map<std::string, std::string> hashes;

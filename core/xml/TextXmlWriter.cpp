@@ -18,34 +18,67 @@ int TextXmlWriter::getReferent(const Instance* instance) {
     return nextReferent++;
 }
 
+void TextXmlWriter::write(const char* bytes, std::size_t length) {
+    if (length == 0)
+        return;
+    std::streambuf* buffer = stream.rdbuf();
+    if (!buffer || buffer->sputn(bytes, static_cast<std::streamsize>(length)) != static_cast<std::streamsize>(length))
+        stream.setstate(std::ios::badbit);
+}
+
+void TextXmlWriter::put(char c) {
+    std::streambuf* buffer = stream.rdbuf();
+    if (!buffer || buffer->sputc(c) == std::char_traits<char>::eof())
+        stream.setstate(std::ios::badbit);
+}
+
+void TextXmlWriter::indent(int depth) {
+    static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (; depth > 16; depth -= 16)
+        write(tabs, 16);
+    if (depth > 0)
+        write(tabs, static_cast<std::size_t>(depth));
+}
+
 void TextXmlWriter::escape(const std::string& text) {
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == 0)
-            return;
+    const char* run = text.data();
+    const char* const stop = run + text.size();
+    const char* p = run;
+    for (; p != stop; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        // Plain bytes are gathered into runs and written at once.
+        if (c >= 32 && c <= 126 && c != '<' && c != '>' && c != '&' && c != '"' && c != '\'')
+            continue;
+        if (c == 9 || c == 10 || c == 13)
+            continue;
+        write(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
         switch (c) {
+        case 0:
+            return;
         case '<':
-            stream << "&lt;";
+            write("&lt;", 4);
             break;
         case '>':
-            stream << "&gt;";
+            write("&gt;", 4);
             break;
         case '&':
-            stream << "&amp;";
+            write("&amp;", 5);
             break;
         case '"':
-            stream << "&quot;";
+            write("&quot;", 6);
             break;
         case '\'':
-            stream << "&apos;";
+            write("&apos;", 6);
             break;
-        default:
-            if ((c < 32 && c != 9 && c != 10 && c != 13) || c > 126)
-                stream << "&#" << static_cast<unsigned>(c) << ';';
-            else
-                stream.put(ch);
+        default: {
+            char reference[8];
+            const int n = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
+            write(reference, static_cast<std::size_t>(n));
+        }
         }
     }
+    write(run, static_cast<std::size_t>(p - run));
 }
 
 void TextXmlWriter::serialize(XmlElement& root) { writeElement(root, 0); }
@@ -53,44 +86,59 @@ void TextXmlWriter::serialize(XmlElement& root) { writeElement(root, 0); }
 void TextXmlWriter::writeElement(XmlElement& element, int depth) {
     writeValue(element, depth);
     if (!element.hasChildren()) {
-        stream << "</" << element.getTag().toString() << '>';
+        write("</", 2);
+        write(element.getTag().toString());
+        put('>');
         return;
     }
     for (XmlElement* child = element.getFirstChild(); child; child = child->getNextSibling()) {
-        stream.put('\n');
+        put('\n');
         writeElement(*child, depth + 1);
     }
-    stream.put('\n');
-    for (int i = 0; i < depth; ++i)
-        stream.put('\t');
-    stream << "</" << element.getTag().toString() << '>';
+    put('\n');
+    indent(depth);
+    write("</", 2);
+    write(element.getTag().toString());
+    put('>');
 }
 
 void TextXmlWriter::writeStartTag(XmlElement& element, int depth) {
-    for (int i = 0; i < depth; ++i)
-        stream.put('\t');
-    stream << '<' << element.getTag().toString();
-    for (XmlAttribute* a = element.getFirstAttribute(); a; a = a->getNext())
-        writeAttribute(a->value.getName().toString(), a->value.toString(*this));
+    indent(depth);
+    put('<');
+    write(element.getTag().toString());
+    for (XmlAttribute* a = element.getFirstAttribute(); a; a = a->getNext()) {
+        if (const std::string* text = a->value.textOf())
+            writeAttribute(a->value.getName().toString(), *text);
+        else
+            writeAttribute(a->value.getName().toString(), a->value.toString(*this));
+    }
 }
 
 void TextXmlWriter::writeAttribute(const std::string& name, const std::string& value) {
-    stream << ' ' << name << "=\"";
+    put(' ');
+    write(name);
+    write("=\"", 2);
     escape(value);
-    stream << '"';
+    put('"');
 }
 
 void TextXmlWriter::writeValue(XmlElement& element, int depth) {
     writeStartTag(element, depth);
-    stream << '>';
+    put('>');
     if (const ContentId* content = element.value.getContent()) {
-        if (content->isNull())
-            stream << "<null></null>";
-        else
-            stream << "<hash>" << content->toString() << "</hash>";
+        if (content->isNull()) {
+            write("<null></null>", 13);
+        } else {
+            write("<hash>", 6);
+            write(content->toString());
+            write("</hash>", 7);
+        }
         return;
     }
-    escape(element.value.toString(*this));
+    if (const std::string* text = element.value.textOf())
+        escape(*text);
+    else
+        escape(element.value.toString(*this));
 }
 
 }  // namespace VNT

@@ -10,6 +10,7 @@
 
 #include "core/xml/XmlWriter.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -40,6 +41,13 @@ protected:
     void writeStartTag(XmlElement& element, int depth);
     void writeAttribute(const std::string& name, const std::string& value);
     void writeElement(XmlElement& element, int depth);
+
+    // Bytes go straight to the stream's buffer, without the per-call
+    // checks of formatted output; a short write marks the stream bad.
+    void write(const char* bytes, std::size_t length);
+    void write(const std::string& text) { write(text.data(), text.size()); }
+    void put(char c);
+    void indent(int depth);
 
     std::ostream& stream;  // not owned
 

@@ -1,8 +1,10 @@
 #include "core/xml/XmlElement.h"
 
 #include "core/Name.h"
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
 
+#include <new>
 #include <vector>
 
 namespace VNT {
@@ -15,10 +17,39 @@ XmlElement::XmlElement(const Name& tag, const std::shared_ptr<Instance>& referen
     value.setValue(reference);
 }
 
+XmlElement* XmlElement::create(XmlArena& arena, const Name& tag) {
+    XmlElement* e = new (arena.allocate(sizeof(XmlElement))) XmlElement(tag);
+    e->inArena = true;
+    return e;
+}
+
+XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute))) XmlAttribute(name);
+    a->inArena = true;
+    a->value.setText(arena, text, length);
+    return linkAttribute(a);
+}
+
+void XmlElement::ownArena(std::unique_ptr<XmlArena> documentArena) { arena = std::move(documentArena); }
+
+void XmlElement::destroy(XmlElement* element) {
+    if (element->inArena)
+        element->~XmlElement();
+    else
+        delete element;
+}
+
+void XmlElement::destroy(XmlAttribute* attribute) {
+    if (attribute->inArena)
+        attribute->~XmlAttribute();
+    else
+        delete attribute;
+}
+
 XmlElement::~XmlElement() {
     for (XmlAttribute* a = firstAttribute; a;) {
         XmlAttribute* next = a->next;
-        delete a;
+        destroy(a);
         a = next;
     }
     // Documents from files may nest deeply: the subtree is freed from an
@@ -31,7 +62,7 @@ XmlElement::~XmlElement() {
         pending.pop_back();
         for (XmlElement* c = e->releaseChildren(); c; c = c->nextSibling)
             pending.push_back(c);
-        delete e;
+        destroy(e);
     }
 }
 
@@ -43,8 +74,9 @@ XmlElement* XmlElement::releaseChildren() {
 
 XmlElement* XmlElement::addChild(const Name& tag) { return addChild(std::make_unique<XmlElement>(tag)); }
 
-XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) {
-    XmlElement* e = child.release();
+XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) { return appendChild(child.release()); }
+
+XmlElement* XmlElement::appendChild(XmlElement* e) {
     e->nextSibling = nullptr;
     if (lastChild)
         lastChild->nextSibling = e;
@@ -54,8 +86,9 @@ XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) {
     return e;
 }
 
-XmlAttribute* XmlElement::appendAttribute(const Name& name) {
-    XmlAttribute* a = new XmlAttribute(name);
+XmlAttribute* XmlElement::appendAttribute(const Name& name) { return linkAttribute(new XmlAttribute(name)); }
+
+XmlAttribute* XmlElement::linkAttribute(XmlAttribute* a) {
     if (lastAttribute)
         lastAttribute->next = a;
     else

@@ -4,6 +4,10 @@
 // of mixed content. An element owns its attributes, its children and its
 // value; deleting the root frees the whole document. Children and attributes
 // keep the order in which they were added.
+//
+// A parsed document keeps its nodes in an arena that its root owns: such
+// nodes are never deleted one by one, and leave the tree only when it is
+// destroyed or through removeChildrenIf.
 #pragma once
 
 #include "core/xml/XmlNameValuePair.h"
@@ -12,6 +16,8 @@
 #include <string>
 
 namespace VNT {
+
+class XmlArena;
 
 class XmlAttribute {
 public:
@@ -22,6 +28,7 @@ public:
 private:
     friend class XmlElement;
     XmlAttribute* next = nullptr;
+    bool inArena = false;
 
 public:
     XmlNameValuePair value;
@@ -63,14 +70,28 @@ public:
     // answers true; the others keep their order.
     template <class Doomed>
     void removeChildrenIf(Doomed doomed) {
-        XmlElement* child = releaseChildren();
+        // The list is rebuilt only from the first doomed child on.
+        XmlElement* kept = nullptr;
+        XmlElement* first = firstChild;
+        for (; first && !doomed(*first); first = first->nextSibling)
+            kept = first;
+        if (!first)
+            return;
+        lastChild = kept;
+        if (kept)
+            kept->nextSibling = nullptr;
+        else
+            firstChild = nullptr;
+        XmlElement* child = first->nextSibling;
+        first->nextSibling = nullptr;
+        destroy(first);
         while (child) {
             XmlElement* next = child->nextSibling;
             child->nextSibling = nullptr;
             if (doomed(*child))
-                delete child;
+                destroy(child);
             else
-                addChild(std::unique_ptr<XmlElement>(child));
+                appendChild(child);
             child = next;
         }
     }
@@ -81,11 +102,26 @@ public:
     bool hasChildren() const { return firstChild != nullptr; }
 
 private:
+    friend class TextXmlParser;
+
+    // Nodes of a parsed document, made in its arena.
+    static XmlElement* create(XmlArena& arena, const Name& tag);
+    XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
+    // The root of a parsed document takes over the document's arena.
+    void ownArena(std::unique_ptr<XmlArena> documentArena);
+    // Frees a node of either kind.
+    static void destroy(XmlElement* element);
+    static void destroy(XmlAttribute* attribute);
+
+    XmlElement* appendChild(XmlElement* child);
+    XmlAttribute* linkAttribute(XmlAttribute* attribute);
     XmlAttribute* appendAttribute(const Name& name);
     // Takes the children out of the list, for a destruction that does not
     // recurse.
     XmlElement* releaseChildren();
 
+    // Declared first, so destroyed last: the nodes of the tree live in it.
+    std::unique_ptr<XmlArena> arena;
     XmlElement* nextSibling = nullptr;
     XmlElement* firstChild = nullptr;
     XmlElement* lastChild = nullptr;
@@ -98,6 +134,7 @@ public:
 private:
     XmlAttribute* firstAttribute = nullptr;
     XmlAttribute* lastAttribute = nullptr;
+    bool inArena = false;
 };
 
 }  // namespace VNT

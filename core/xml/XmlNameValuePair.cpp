@@ -4,7 +4,10 @@
 #include "core/Name.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
+
+#include <new>
 
 namespace VNT {
 
@@ -15,7 +18,11 @@ XmlNameValuePair::~XmlNameValuePair() { clearValue(); }
 void XmlNameValuePair::clearValue() {
     switch (kind) {
     case TEXT:
-        delete payload.text;
+        if (arenaText)
+            payload.text->~basic_string();
+        else
+            delete payload.text;
+        arenaText = false;
         break;
     case CONTENT:
         delete payload.content;
@@ -45,6 +52,13 @@ void XmlNameValuePair::setValue(const std::string& text) {
     std::string* copy = new std::string(text);
     setKind(TEXT);
     payload.text = copy;
+}
+
+void XmlNameValuePair::setText(XmlArena& arena, const char* text, std::size_t length) {
+    std::string* copy = new (arena.allocate(sizeof(std::string))) std::string(text, length);
+    setKind(TEXT);
+    payload.text = copy;
+    arenaText = true;
 }
 
 void XmlNameValuePair::setValue(const char* text) { setValue(std::string(text ? text : "")); }
@@ -91,6 +105,14 @@ bool XmlNameValuePair::getString(std::string& text) const {
         return false;
     text = *payload.text;
     return true;
+}
+
+const std::string* XmlNameValuePair::textOf() const {
+    if (kind == TEXT)
+        return payload.text;
+    if (kind == NAME)
+        return &payload.name->toString();
+    return nullptr;
 }
 
 bool XmlNameValuePair::equals(const Name& value) const {

@@ -5,6 +5,7 @@
 // same value cost nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class ContentId;
 class Instance;
 class Name;
 class TextXmlWriter;
+class XmlArena;
 
 class XmlNameValuePair {
 public:
@@ -53,6 +55,9 @@ public:
     void setValue(unsigned int value);
     void setValue(float value);
     void setValue(double value);
+    // A text kept in a document's arena (the parser's values): freed with
+    // the arena, not by the pair.
+    void setText(XmlArena& arena, const char* text, std::size_t length);
 
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }
@@ -75,6 +80,10 @@ public:
     // reference; any other text fails.
     bool getValue(std::shared_ptr<Instance>& reference);
 
+    // The text of a text or a Name value, without a copy; null for the
+    // other kinds.
+    const std::string* textOf() const;
+
     // The held reference, or null when the kind is not a reference.
     const std::shared_ptr<Instance>* getReference() const { return kind == REFERENCE ? payload.reference : nullptr; }
     // The held content address, or null when the kind is not content.
@@ -89,6 +98,7 @@ private:
 
     const Name* name;
     Kind kind = NONE;
+    bool arenaText = false;  // payload.text lives in an arena
     union Payload {
         const Name* name;
         std::string* text;

@@ -210,13 +210,30 @@ V3D::Vector3 Body::getForce() const { return root->simBody ? root->simBody->forc
 V3D::Vector3 Body::getTorque() const { return root->simBody ? root->simBody->torque : V3D::Vector3(); }
 
 void Body::step(bool throttling) {
+    if (integrate(throttling))
+        stateStamp = newStamp();
+}
+
+bool Body::canIntegrateFour(bool throttling) const {
+    return simBody && !simBody->dirty && !massProperties && !(throttling && canThrottle);
+}
+
+void Body::integrateFour(Body* const* four) {
+    SimBody* sims[4] = {four[0]->simBody.get(), four[1]->simBody.get(), four[2]->simBody.get(),
+                        four[3]->simBody.get()};
+    SimBody::stepFour(sims);
+    for (int l = 0; l < 4; ++l)
+        four[l]->pv = sims[l]->pv;
+}
+
+bool Body::integrate(bool throttling) {
     if (throttling && canThrottle) {
         simBody->resetForces();
-        return;
+        return false;
     }
     simBody->step();
     pv = massProperties ? simBody->getBodyPV() : simBody->pv;
-    stateStamp = newStamp();
+    return true;
 }
 
 }  // namespace VNT

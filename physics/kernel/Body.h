@@ -60,6 +60,8 @@ public:
     const V3D::CoordinateFrame& getCoordinateFrame() { return getPV().coordinateFrame; }
     // The current frame without refreshing (the kernel's points read it).
     const V3D::CoordinateFrame& getCoordinateFrameFast() const { return pv.coordinateFrame; }
+    // The current PV without refreshing (a root's is always current).
+    const PV& getPVFast() const { return pv; }
     // Brings a child's frame up to date from its root; a root always is.
     void refreshFromParent() {
         if (parent)
@@ -77,6 +79,19 @@ public:
 
     // One integration substep of a root body.
     void step(bool throttling);
+    // The same in two halves: integrate touches only this body's tree and
+    // answers whether it moved; the caller then gives each body that moved
+    // its new stamp, in body order (stamps come from one process-wide count).
+    bool integrate(bool throttling);
+    // Whether integrateFour may take the body: a root without children whose
+    // integration state is up to date, not throttled.
+    bool canIntegrateFour(bool throttling) const;
+    // integrate for four such bodies at once (SimBody::stepFour): the same
+    // results; every one of them moves.
+    static void integrateFour(Body* const* four);
+    // Whether refreshFromParent would change nothing (a root, or a child
+    // whose frame follows its root's current state).
+    bool isFresh() const { return !parent || stateStamp == root->stateStamp; }
 
     SimBody* getSimBody() const { return simBody.get(); }
     MassProperties* getMassProperties() const { return massProperties.get(); }

@@ -1,12 +1,15 @@
 #include "physics/kernel/Kernel.h"
 
+#include "physics/collision/ContactConnector.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/Point.h"
 #include "physics/kernel/SimBody.h"
 #include "V3D/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -28,7 +31,147 @@ std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
 }  // namespace
 
-Kernel::Kernel(IStage* upstream) : IStage(upstream), profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")) {}
+Kernel::Kernel(IStage* upstream)
+    : IStage(upstream),
+      profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")),
+      threadCount(1) {}
+
+void Kernel::setThreads(int count, int threshold) {
+    threadCount = std::max(1, std::min(64, count));
+    parallelThreshold = std::max(1, threshold);
+    workers.reset();
+}
+
+KernelWorkers* Kernel::workersFor(int work) {
+    if (threadCount <= 1 || work < parallelThreshold)
+        return nullptr;
+    if (!workers)
+        workers = std::make_unique<KernelWorkers>(threadCount);
+    return workers.get();
+}
+
+namespace {
+
+// Four contact connectors from `first` on that can be computed side by side.
+bool fourCornerFaces(Connector* const* first, int available) {
+    if (available < 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (first[k]->getKind() != Connector::Contact || !static_cast<ContactConnector*>(first[k])->isFreshCornerFace())
+            return false;
+    return true;
+}
+
+// The prepare half for connectors [begin, end): contact connectors four at a
+// time where they can be, one at a time otherwise; other kinds wait.
+void prepareRange(Connector* const* items, int begin, int end, float dt, ContactConnector::Slot* out) {
+    int i = begin;
+    while (i < end) {
+        if (fourCornerFaces(items + i, end - i)) {
+            ContactConnector::prepareCornerFaces(reinterpret_cast<ContactConnector* const*>(items + i), dt, out + i);
+            i += 4;
+            continue;
+        }
+        if (items[i]->getKind() == Connector::Contact)
+            static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+        ++i;
+    }
+}
+
+}  // namespace
+
+void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+    std::int64_t touching = 0, contacts = 0;
+    const int n = list.size();
+    if (slots.size() < static_cast<std::size_t>(n))
+        slots.resize(static_cast<std::size_t>(n));
+    Connector* const* items = list.getCArray();
+    ContactConnector::Slot* out = slots.data();
+    // The forces in list order, with every other kind's computeForce in its place.
+    auto addForces = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Connector* c = items[i];
+            if (c->getKind() != Connector::Contact) {
+                c->computeForce(dt, throttling);
+                continue;
+            }
+            ++contacts;
+            ContactConnector* contact = static_cast<ContactConnector*>(c);
+            switch (out[i].state) {
+            case ContactConnector::Slot::Separated:
+                break;
+            case ContactConnector::Slot::Touching:
+                ++touching;
+                contact->apply(out[i]);
+                break;
+            case ContactConnector::Slot::Deferred:
+                touching += contact->evaluate(dt) ? 1 : 0;
+                break;
+            }
+        }
+    };
+    if (KernelWorkers* pool = workersFor(n)) {
+        pool->run(n, [items, out, dt](int begin, int end) { prepareRange(items, begin, end, dt, out); });
+        addForces(0, n);
+    } else {
+        // In blocks, so that what the prepare half read is still in the cache
+        // when the forces are added.
+        const int kBlock = 64;
+        for (int begin = 0; begin < n; begin += kBlock) {
+            const int end = std::min(n, begin + kBlock);
+            prepareRange(items, begin, end, dt, out);
+            addForces(begin, end);
+        }
+    }
+    ContactConnector::countEvaluations(touching, contacts - touching);
+}
+
+namespace {
+
+bool fourToIntegrate(Body* const* first, int available, bool throttling) {
+    if (available < 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (!first[k]->canIntegrateFour(throttling))
+            return false;
+    return true;
+}
+
+// integrate for bodies [begin, end), four at a time where they can be;
+// out[i] tells whether body i moved.
+void integrateRange(Body* const* items, int begin, int end, bool throttling, std::uint8_t* out) {
+    int i = begin;
+    while (i < end) {
+        if (fourToIntegrate(items + i, end - i, throttling)) {
+            Body::integrateFour(items + i);
+            out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
+            i += 4;
+            continue;
+        }
+        out[i] = items[i]->integrate(throttling) ? 1 : 0;
+        ++i;
+    }
+}
+
+}  // namespace
+
+void Kernel::integrateBodies(bool throttling) {
+    const int n = bodies.size();
+    if (moved.size() < static_cast<std::size_t>(n))
+        moved.resize(static_cast<std::size_t>(n));
+    Body* const* items = bodies.getCArray();
+    std::uint8_t* out = moved.data();
+    if (KernelWorkers* pool = workersFor(n))
+        pool->run(n, [items, out, throttling](int begin, int end) {
+            integrateRange(items, begin, end, throttling, out);
+        });
+    else
+        integrateRange(items, 0, n, throttling, out);
+    // Stamps come from one process-wide count: in body order.
+    for (int i = 0; i < n; ++i)
+        if (out[i])
+            items[i]->newStateStamp();
+}
 
 Kernel::~Kernel() = default;
 
@@ -159,21 +302,14 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
             p->force = V3D::Vector3();
         }
-        if (throttling) {
-            for (int i = 0; i < throttledConnectors.size(); ++i)
-                throttledConnectors[i]->computeForce(dt, true);
-        } else {
-            for (int i = 0; i < connectors.size(); ++i)
-                connectors[i]->computeForce(dt, false);
-        }
+        evaluateConnectors(throttling ? throttledConnectors : connectors, dt, throttling);
         for (const std::unique_ptr<Point>& p : points) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }
         for (int i = 0; i < realTimeConnectors.size(); ++i)
             realTimeConnectors[i]->computeForce(dt, throttling);
-        for (int i = 0; i < bodies.size(); ++i)
-            bodies[i]->step(throttling);
+        integrateBodies(throttling);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }

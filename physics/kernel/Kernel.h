@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/profiling/Profiler.h"
+#include "physics/collision/ContactConnector.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
@@ -15,6 +16,7 @@ namespace VNT {
 
 class Body;
 class Connector;
+class KernelWorkers;
 class Point;
 
 class Kernel : public IStage {
@@ -47,11 +49,26 @@ public:
     float getConnectorPotentialEnergy() const;
 
     Body* getBody(int i) const { return bodies[i]; }
+
+    // Helper threads: `count` threads in all (1: none), used for the contact
+    // connectors and the integration once a substep has at least `threshold`
+    // connectors or bodies. The results are the same for every count. The
+    // default is 1: the threads wait for each other twice per substep, which
+    // only pays on a machine with idle cores.
+    void setThreads(int count, int threshold);
+    int getThreadCount() const { return threadCount; }
     // Times the integrating part of each kernel step.
     Profiling::CodeProfiler& getProfiler() const { return *profiler; }
 
 private:
     void funnyPhysicsStep(std::int32_t stepId);
+    // Every connector of the list, in list order as far as the bodies see:
+    // contact connectors are computed (on several threads for a long list)
+    // and their forces then added in list order together with the other
+    // kinds' computeForce.
+    void evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling);
+    void integrateBodies(bool throttling);
+    KernelWorkers* workersFor(int work);
     void addLeafBodies(Body* b);
     void removeLeafBodies(Body* b);
     void removeLeaf(Body* b);
@@ -65,6 +82,12 @@ private:
     V3D::Array<Connector*> realTimeConnectors;
     V3D::Array<Connector*> throttledConnectors;
     std::unique_ptr<Profiling::CodeProfiler> profiler;
+    int threadCount;
+    int parallelThreshold = 1024;
+    // Made on first use, so small worlds start no thread.
+    std::unique_ptr<KernelWorkers> workers;
+    std::vector<ContactConnector::Slot> slots;
+    std::vector<std::uint8_t> moved;
 };
 
 }  // namespace VNT

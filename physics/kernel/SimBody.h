@@ -15,9 +15,19 @@ public:
 
     void refresh();
     void resetForces();
-    void accumulateForceAtPoint(const V3D::Vector3& force, const V3D::Vector3& worldPoint);
+    // Inline: every contact connector adds its force through it in every substep.
+    void accumulateForceAtPoint(const V3D::Vector3& f, const V3D::Vector3& worldPoint) {
+        if (dirty)
+            refresh();
+        force += f;
+        torque += (worldPoint - pv.coordinateFrame.translation).cross(f);
+    }
     void accumulateImpulseAtPoint(const V3D::Vector3& impulse, const V3D::Vector3& worldPoint);
     void step();
+    // step for four bodies that are not dirty, side by side in the lanes of
+    // SSE registers, with step's operations in the same order: the same
+    // results bit for bit.
+    static void stepFour(SimBody* const* four);
     PV getBodyPV() const;
 
     Body* body;

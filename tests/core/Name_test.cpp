@@ -86,3 +86,18 @@ TEST(Name, ThreadsDeclaringTheSameTextMeetTheSameName) {
     for (const Name* n : seen)
         EXPECT_EQ(n, seen[0]);
 }
+
+// A thread that looked a text up before it was declared (elsewhere) finds
+// the name afterwards, and a fixed index set after the text was cached
+// still reaches the one name.
+TEST(Name, MissesAreNotRememberedAndIndicesStillReachTheName) {
+    std::thread([] { EXPECT_TRUE(Name::lookup("NameTestLaterElsewhere").isNull()); }).join();
+    EXPECT_TRUE(Name::lookup("NameTestLaterElsewhere").isNull());
+    const Name* made = nullptr;
+    std::thread([&] { made = &Name::declare("NameTestLaterElsewhere"); }).join();
+    EXPECT_EQ(&Name::lookup("NameTestLaterElsewhere"), made);
+    EXPECT_EQ(&Name::lookup(std::string("NameTestLaterElsewhere")), made);
+    EXPECT_EQ(&Name::declare("NameTestLaterElsewhere"), made);
+    EXPECT_EQ(&Name::declare("NameTestLaterElsewhere", 77), made);
+    EXPECT_EQ(made->getDictionaryIndex(), 77);
+}

@@ -1,15 +1,21 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/joints/Joint.h"
+#include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/JointStage.h"
+#include "physics/PhysicsScene.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -494,5 +500,182 @@ TEST(World, AWorldGoingWithPrimitivesStillInItLetsGoOfThem) {
     for (const auto& p : parts) {
         EXPECT_EQ(p->getOwnClump(), nullptr);
         EXPECT_EQ(p->getBody()->getParent(), nullptr);
+    }
+}
+
+namespace {
+
+// FNV-1a over the bit patterns of every simulated part's frame and velocity
+// after every world step, and of the world's contact counts: any change of a
+// simulated result, however small, changes it.
+struct ResultHash {
+    std::uint64_t h = 1469598103934665603ull;
+    void mix(std::uint32_t bits) {
+        for (int k = 0; k < 4; ++k) {
+            h ^= (bits >> (8 * k)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    void mix(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    }
+    void mixWorld(test::Scene& s) {
+        for (auto& p : s.parts) {
+            if (!p->getWorld() || p->isAnchored())
+                continue;
+            const PV& pv = p->getBody()->getPV();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    mix(pv.coordinateFrame.rotation[r][c]);
+            for (int a = 0; a < 3; ++a) {
+                mix(pv.coordinateFrame.translation[a]);
+                mix(pv.velocity.linear[a]);
+                mix(pv.velocity.angular[a]);
+            }
+            mix(static_cast<std::uint32_t>(s.world.isAwake(p.get())));
+        }
+        mix(static_cast<std::uint32_t>(s.world.getNumContacts()));
+        mix(static_cast<std::uint32_t>(s.world.getMetric(2)));
+        mix(static_cast<std::uint32_t>(s.world.getKernel()->getNumConnectors()));
+    }
+};
+
+// The brick pile of the benchmark, small: columns of two 4 x 1.2 x 2 bricks
+// with a 0.2 gap under each, pitch 5 in x and 3 in z.
+void brickPile(test::Scene& s, int n) {
+    s.plate();
+    const int columns = (n + 1) / 2;
+    const int nx = static_cast<int>(std::ceil(std::sqrt(double(columns))));
+    for (int i = 0; i < n; ++i) {
+        const int col = i / 2, level = i % 2;
+        const V3D::Vector3 at(float(col % nx) * 5.0f, 0.7f + float(level) * 1.4f + 0.6f, float(col / nx) * 3.0f);
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), at);
+        p->setElasticity(0.1f);
+    }
+}
+
+// Turned bricks dropped on each other: edge against edge and corner against face.
+void tumble(test::Scene& s) {
+    s.plate();
+    for (int i = 0; i < 6; ++i) {
+        const V3D::Vector3 at(float(i % 2) * 1.3f, 3.0f + 2.5f * float(i), 0.4f * float(i));
+        Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), at);
+        const V3D::Vector3 axis = V3D::Vector3(1.0f, 1.0f, 0.3f * float(i)).direction();
+        p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(axis, 0.35f + 0.4f * float(i)),
+                                                   p->getCoordinateFrame().translation));
+    }
+}
+
+// Balls on a brick, on each other and on a brick's edge.
+void balls(test::Scene& s) {
+    s.plate();
+    s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+    s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0.3f, 4.0f, 0.1f), false, Geometry::BALL);
+    s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0.8f, 7.0f, 0.0f), false, Geometry::BALL);
+    s.add(V3D::Vector3(3, 3, 3), V3D::Vector3(2.1f, 5.0f, 1.0f), false, Geometry::BALL);
+}
+
+// A hinged wheel on an anchored base, a glued brick hanging from an anchored
+// one, and two welded bricks dropped on the plate.
+void joints(test::Scene& s) {
+    s.plate();
+    auto joinFaces = [&s](Primitive* a, Primitive* b, int face, int type) {
+        for (Primitive* p : {a, b})
+            for (int f = 0; f < 6; ++f)
+                p->setSurfaceType(f, 0);
+        a->setSurfaceType(face, type);
+        Joint* j = makeJoint(a, b);
+        ASSERT_TRUE(j) << type;
+        s.joints.emplace_back(j);
+        s.world.insertJoint(j);
+    };
+    Primitive* base = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(0, 10, 0), true);
+    Primitive* wheel = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(2, 10, 0.5f));
+    joinFaces(base, wheel, FaceRight, 6);
+    Primitive* top = s.add(V3D::Vector3(4, 1, 2), V3D::Vector3(10, 20.5f, 0), true);
+    Primitive* hanging = s.add(V3D::Vector3(4, 1, 2), V3D::Vector3(10, 19.5f, 0));
+    joinFaces(top, hanging, FaceBottom, 1);
+    Primitive* lower = s.add(V3D::Vector3(4, 1, 2), V3D::Vector3(-10, 8.5f, 0));
+    Primitive* upper = s.add(V3D::Vector3(2, 1, 2), V3D::Vector3(-9, 9.5f, 0));
+    joinFaces(lower, upper, FaceTop, 2);
+}
+
+}  // namespace
+
+// Pinned results of whole scenes: a change of the kernel, the contacts, the
+// broadphase or the sleep stage that alters any simulated value fails here.
+// The scenes cover every contact kind, joints with and without their own
+// connectors, bodies with children, sleeping and waking, removal during the
+// run and throttled steps.
+TEST(World, SimulatedResultsArePinned) {
+    struct Case {
+        const char* name;
+        std::function<void(test::Scene&)> build;
+        World::EThrottle mode;
+        std::uint64_t expected;
+    } cases[] = {
+        {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x3c513e5e259ded24ull},
+        {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x14260e9b57087d38ull},
+        {"tumble", tumble, World::Disabled, 0x780a0bef210f1bddull},
+        {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
+        {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
+    };
+    // The kernel's helper threads take every list from the first item on:
+    // the results must not depend on their number.
+    for (const Case& c : cases) {
+        for (int threads : {1, 3}) {
+            test::Scene s;
+            ThrottleMode mode(c.mode);
+            s.world.getKernel()->setThreads(threads, 1);
+            c.build(s);
+            ResultHash hash;
+            for (int step = 0; step < 150; ++step) {
+                if (step == 80) {
+                    // Wake a settled part with a kick, and take another out.
+                    Primitive* kicked = s.parts[1].get();
+                    kicked->setVelocity(V3D::Vector3(3, 20, 0), V3D::Vector3(0, 0, 2));
+                    s.world.wakeAssembly(kicked, true);
+                    Primitive* removed = s.parts[s.parts.size() - 1].get();
+                    for (auto& j : s.joints)
+                        if (j->getStage() && (j->primitive0 == removed || j->primitive1 == removed))
+                            s.world.removeJoint(j.get());
+                    s.world.removePrimitive(removed);
+                }
+                s.step();
+                hash.mixWorld(s);
+            }
+            EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads" << std::hex << " 0x" << hash.h;
+        }
+    }
+}
+
+// A world that mostly sleeps takes its moving primitives from the awake
+// assemblies: every part of a welded pair dropped onto a sleeping column must
+// reach the broadphase, or the part underneath meets no brick on its way
+// down from other cells and sinks into the column. Either part may be the
+// lower one.
+TEST(World, AMostlySleepingWorldMovesEveryPartOfAnAwakeAssembly) {
+    struct Case {
+        const char* name;
+        V3D::Vector3 lowerSize, upperSize;
+    } cases[] = {
+        {"small part under the large one", V3D::Vector3(2, 1, 2), V3D::Vector3(4, 1, 2)},
+        {"large part under the small one", V3D::Vector3(4, 1, 2), V3D::Vector3(2, 1, 2)},
+    };
+    for (const Case& c : cases) {
+        test::Scene s;
+        brickPile(s, 20);
+        ASSERT_GT(s.stepUntilAsleep(), 0) << c.name;
+        // The first column's upper brick rests with its top face at about 2.88; the landing
+        // presses the column down a little. A part missing from the broadphase sinks a whole stud.
+        const float top = s.parts[2]->getCoordinateFrame().translation.y + 0.6f;
+        Primitive* lower = s.add(c.lowerSize, V3D::Vector3(0, 20.5f, 0));
+        Primitive* upper = s.add(c.upperSize, V3D::Vector3(0, 21.5f, 0));
+        s.join(Joint::WELD_JOINT, lower, upper);
+        s.step(60);
+        EXPECT_NEAR(top + 0.5f, lower->getCoordinateFrame().translation.y, 0.15f) << c.name;
+        EXPECT_NEAR(top + 1.5f, upper->getCoordinateFrame().translation.y, 0.15f) << c.name;
     }
 }

@@ -1,133 +1,340 @@
-// Benchmarks of the physics core.
-//  - Free fall: N free blocks stepped for one simulated second; prints the
-//    wall time per kernel step.
-//  - Pile: N blocks dropped in layers onto an anchored plate, with
-//    collisions, contacts and sleeping, stepped for a few simulated seconds;
-//    prints the wall time per simulated second, second by second.
-// Usage: physicsbench [N]. Without N: free fall of 1000 blocks and piles of
-// 100, 1000 and 5000 blocks.
+// Benchmark of the physics world on the brick pile that the comparison
+// programs of other engines use: an anchored 512 x 1 x 512 ground centred at
+// the origin, N bricks 4 x 1.2 x 2 (mass 9.6) standing in columns of two with
+// a 0.2 gap under each, columns on a grid of pitch 5 in x and 3 in z centred
+// on the origin, friction 0.3, elasticity 0.1, gravity -196.2.
+//
+// Prints one line per configuration in the form `physicsbench key=value ...`
+// with the keys of the other engines' programs (wall_per_sim_s, t_all_asleep,
+// min_y, max_y, max_drift, ...), the heap bytes per brick and a hash of the
+// final frames and velocities of the bricks, so that a change that alters a
+// simulated result shows.
+//
+//   physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]
+//                [--threads=T]
+//   physicsbench --settled [--n=10000] [--frames=100]
+//
+// --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
+// step handed to World::step; the kernel always steps at 240 Hz, so 1/60
+// runs four kernel steps per world step. --settled drops the pile with
+// sleeping on, waits until every brick sleeps and then times world steps of
+// 1/30 s (one frame of the host). --threads sets the kernel's threads
+// (default: the kernel's own choice, printed); the results do not depend on it.
 #include "physics/geometry/Geometry.h"
+#include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
-#include "V3D/System.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
+
+// Live heap bytes of the process, for the memory per brick. Every block
+// carries its size in a header of 16 bytes (keeps the alignment of new).
+namespace {
+std::atomic<std::int64_t> liveBytes{0};
+constexpr std::size_t kHeader = 16;
+
+void* countedAlloc(std::size_t size) {
+    void* raw = std::malloc(size + kHeader);
+    if (!raw)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(raw) = size;
+    liveBytes += static_cast<std::int64_t>(size);
+    return static_cast<char*>(raw) + kHeader;
+}
+
+void countedFree(void* p) {
+    if (!p)
+        return;
+    void* raw = static_cast<char*>(p) - kHeader;
+    liveBytes -= static_cast<std::int64_t>(*static_cast<std::size_t*>(raw));
+    std::free(raw);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return countedAlloc(size); }
+void* operator new[](std::size_t size) { return countedAlloc(size); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
 
 namespace {
 
-// A whole decimal number of blocks within the range, and nothing else.
-bool parseCount(const char* text, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > 1000000)
-        return false;
-    out = value;
-    return true;
-}
+typedef std::chrono::steady_clock Clock;
 
-typedef std::vector<std::unique_ptr<VNT::Primitive>> Blocks;
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-VNT::Primitive* addBlock(VNT::World& world, Blocks& blocks, const V3D::Vector3& size, const V3D::CoordinateFrame& at,
-                         bool anchored) {
-    blocks.emplace_back(new VNT::Primitive(VNT::Geometry::BLOCK));
-    VNT::Primitive* p = blocks.back().get();
-    p->setSize(size);
-    p->setFriction(0.3f);
-    p->setElasticity(0.5f);
-    p->setAnchor(anchored);
-    p->setCoordinateFrame(at);
-    world.insertPrimitive(p);
-    return p;
-}
+// --key=value options; a bare --flag means 1.
+struct Options {
+    std::vector<std::string> keys, values;
+    bool bad = false;
 
-void removeAll(VNT::World& world, Blocks& blocks) {
-    for (auto& p : blocks)
-        world.removePrimitive(p.get());
-}
-
-void freeFall(long n) {
-    VNT::World world;
-    Blocks blocks;
-    for (long i = 0; i < n; ++i)
-        addBlock(world, blocks, V3D::Vector3(4, 1.2f, 2),
-                 V3D::CoordinateFrame(V3D::Vector3(float(i % 32) * 5.0f, 10.0f + float(i / 1024) * 2.0f,
-                                                   float((i / 32) % 32) * 3.0f)),
-                 false);
-    const double start = V3D::System::getTick();
-    for (int i = 0; i < 30; ++i)
-        world.step(1.0f / 30.0f, false);
-    const double elapsed = V3D::System::getTick() - start;
-    const int steps = world.getStepCounter();
-    // A kernel step simulates 1/240 s: below 4.167 ms per step runs faster
-    // than real time.
-    std::printf("free fall: %ld blocks, %d kernel steps in %.3f s: %.3f ms per kernel step (real time allows %.3f ms)\n",
-                n, steps, elapsed, elapsed * 1000.0 / steps, 1000.0 / 240.0);
-    removeAll(world, blocks);
-}
-
-void pile(long n) {
-    const int seconds = 4;
-    VNT::World world;
-    Blocks blocks;
-    addBlock(world, blocks, V3D::Vector3(512, 1, 512), V3D::CoordinateFrame(V3D::Vector3(80, -0.5f, 80)), true);
-    // Five layers of bricks 2.5 studs apart on a square-ish grid, every other
-    // layer shifted by half a brick, each brick a little off the grid and
-    // turned a little, so that the layers land on each other unevenly. Every
-    // N gives a pile of the same shape.
-    const long perLayer = (n + 4) / 5;
-    const long columns = std::max(1L, static_cast<long>(std::ceil(std::sqrt(double(perLayer)))));
-    for (long i = 0; i < n; ++i) {
-        const long layer = i / perLayer;
-        const long inLayer = i % perLayer;
-        const float jitter = float((i * 37) % 11) * 0.1f - 0.5f;
-        const float shift = layer % 2 == 1 ? 1.0f : 0.0f;
-        const V3D::Vector3 at(float(inLayer % columns) * 4.5f + jitter + 2.25f * shift, 1.5f + float(layer) * 2.5f,
-                              float(inLayer / columns) * 2.5f - jitter + 1.25f * shift);
-        const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), jitter * 0.2f);
-        addBlock(world, blocks, V3D::Vector3(4, 1.2f, 2), V3D::CoordinateFrame(turn, at), false);
+    Options(int argc, char** argv, const std::vector<std::string>& allowed) {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a.compare(0, 2, "--") != 0) {
+                bad = true;
+                continue;
+            }
+            const std::size_t eq = a.find('=');
+            const std::string key = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+                bad = true;
+            keys.push_back(key);
+            values.push_back(eq == std::string::npos ? "1" : a.substr(eq + 1));
+        }
     }
-    std::printf("pile: %ld blocks on a plate\n", n);
-    double total = 0.0;
-    for (int s = 1; s <= seconds; ++s) {
-        const double start = V3D::System::getTick();
-        for (int i = 0; i < 30; ++i)
-            world.step(1.0f / 30.0f, false);
-        const double elapsed = V3D::System::getTick() - start;
-        total += elapsed;
-        int awake = 0;
-        for (auto& p : blocks)
-            awake += world.isAwake(p.get());
-        std::printf("  second %d: %.3f s wall time; %d awake, %d contacts, %d touching, %d connectors\n", s, elapsed,
-                    awake, world.getNumContacts(), world.getMetric(2), world.getKernel()->getNumConnectors());
+    std::string text(const char* key, const char* fallback) const {
+        for (std::size_t i = keys.size(); i-- > 0;)
+            if (keys[i] == key)
+                return values[i];
+        return fallback;
     }
-    std::printf("  %.3f s wall time per simulated second (mean of %d)\n", total / seconds, seconds);
-    removeAll(world, blocks);
+    // A number; "a/b" is a fraction. Anything else marks the options bad.
+    double number(const std::string& item) {
+        const std::size_t slash = item.find('/');
+        char* end = nullptr;
+        if (slash != std::string::npos) {
+            const std::string top = item.substr(0, slash), bottom = item.substr(slash + 1);
+            const double a = std::strtod(top.c_str(), &end);
+            bad = bad || top.empty() || *end != '\0';
+            const double b = std::strtod(bottom.c_str(), &end);
+            bad = bad || bottom.empty() || *end != '\0' || !(b != 0.0);
+            return b != 0.0 ? a / b : 0.0;
+        }
+        const double v = std::strtod(item.c_str(), &end);
+        bad = bad || item.empty() || *end != '\0' || !std::isfinite(v);
+        return v;
+    }
+    std::vector<double> list(const char* key, const char* fallback) {
+        std::vector<double> out;
+        const std::string s = text(key, fallback);
+        std::size_t p = 0;
+        while (p <= s.size()) {
+            std::size_t c = s.find(',', p);
+            if (c == std::string::npos)
+                c = s.size();
+            if (c > p)
+                out.push_back(number(s.substr(p, c - p)));
+            p = c + 1;
+        }
+        return out;
+    }
+};
+
+const char kUsage[] =
+    "usage: physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]\n"
+    "       physicsbench --settled [--n=10000] [--frames=100]\n"
+    "       --threads=T: the kernel's threads (0: its default)\n";
+
+struct Pos {
+    double x, y, z;
+};
+
+// Brick centres: columns of perColumn on a square-ish grid centred on the origin.
+std::vector<Pos> layout(int n, int perColumn) {
+    std::vector<Pos> out;
+    const int columns = (n + perColumn - 1) / perColumn;
+    const int nx = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(columns))));
+    const int nz = (columns + nx - 1) / nx;
+    const double px = 5.0, pz = 3.0;
+    const double x0 = -0.5 * (nx - 1) * px, z0 = -0.5 * (nz - 1) * pz;
+    for (int i = 0; i < n; ++i) {
+        const int col = i / perColumn, level = i % perColumn;
+        const double bottom = 0.5 + 0.2 + level * (1.2 + 0.2);
+        out.push_back({x0 + (col % nx) * px, bottom + 0.6, z0 + (col / nx) * pz});
+    }
+    return out;
+}
+
+struct Pile {
+    VNT::World world;
+    std::vector<std::unique_ptr<VNT::Primitive>> parts;  // the ground first
+    std::vector<Pos> start;
+
+    Pile(int n, int perColumn, bool sleep, int threads) : start(layout(n, perColumn)) {
+        if (threads > 0)
+            world.getKernel()->setThreads(threads, 1024);
+        parts.reserve(static_cast<std::size_t>(n) + 1);
+        add(V3D::Vector3(512, 1, 512), V3D::Vector3(0, 0, 0), true, true);
+        for (const Pos& p : start)
+            add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(float(p.x), float(p.y), float(p.z)), false, sleep);
+    }
+    ~Pile() {
+        for (auto& p : parts)
+            world.removePrimitive(p.get());
+    }
+    void add(const V3D::Vector3& size, const V3D::Vector3& at, bool anchored, bool canSleep) {
+        parts.emplace_back(new VNT::Primitive(VNT::Geometry::BLOCK));
+        VNT::Primitive* p = parts.back().get();
+        p->setSize(size);
+        p->setFriction(0.3f);
+        p->setElasticity(0.1f);
+        p->setAnchor(anchored);
+        p->setCanSleep(canSleep);
+        p->setCoordinateFrame(V3D::CoordinateFrame(at));
+        world.insertPrimitive(p);
+    }
+    int asleep() const {
+        int count = 0;
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            count += world.isAwake(parts[i].get()) ? 0 : 1;
+        return count;
+    }
+    int bricks() const { return static_cast<int>(parts.size()) - 1; }
+};
+
+// FNV-1a over the bit patterns of every brick's frame and velocity.
+std::uint64_t hashBricks(Pile& pile) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k) {
+            h ^= (bits >> (8 * k)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    for (std::size_t i = 1; i < pile.parts.size(); ++i) {
+        VNT::Body* b = pile.parts[i]->getBody();
+        const VNT::PV& pv = b->getPV();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                mix(pv.coordinateFrame.rotation[r][c]);
+        for (int a = 0; a < 3; ++a)
+            mix(pv.coordinateFrame.translation[a]);
+        for (int a = 0; a < 3; ++a)
+            mix(pv.velocity.linear[a]);
+        for (int a = 0; a < 3; ++a)
+            mix(pv.velocity.angular[a]);
+    }
+    return h;
+}
+
+std::string dtLabel(double dt) {
+    const double hz = 1.0 / dt;
+    char buf[64];
+    if (std::fabs(hz - std::round(hz)) < 1e-6)
+        std::snprintf(buf, sizeof buf, "1/%d", static_cast<int>(std::round(hz)));
+    else
+        std::snprintf(buf, sizeof buf, "%g", dt);
+    return buf;
+}
+
+void run(int n, double dt, double seconds, int perColumn, bool sleep, int threads) {
+    const std::int64_t heapBefore = liveBytes.load();
+    const Clock::time_point setupStart = Clock::now();
+    Pile pile(n, perColumn, sleep, threads);
+    const double setup = secondsSince(setupStart);
+    const std::int64_t heapSetup = liveBytes.load() - heapBefore;
+
+    const long steps = std::lround(seconds / dt);
+    const long sampleEvery = std::max(1L, std::lround(0.05 / dt));
+    double wall = 0.0, stepMax = 0.0, tAllAsleep = -1.0, simulated = 0.0;
+    std::int64_t heapPeak = heapSetup;
+    for (long s = 0; s < steps; ++s) {
+        const Clock::time_point t0 = Clock::now();
+        simulated += pile.world.step(static_cast<float>(dt), false);
+        const double w = secondsSince(t0);
+        wall += w;
+        stepMax = std::max(stepMax, w);
+        if ((s + 1) % sampleEvery == 0) {
+            heapPeak = std::max(heapPeak, liveBytes.load() - heapBefore);
+            if (tAllAsleep < 0.0 && pile.asleep() == n)
+                tAllAsleep = (s + 1) * dt;
+        }
+    }
+    double minY = 1e30, maxY = -1e30, maxDrift = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const V3D::Vector3 at = pile.parts[i + 1]->getCoordinateFrame().translation;
+        minY = std::min(minY, double(at.y));
+        maxY = std::max(maxY, double(at.y));
+        maxDrift = std::max(maxDrift, std::hypot(double(at.x) - pile.start[i].x, double(at.z) - pile.start[i].z));
+    }
+    std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
+                "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
+                "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d bytes_per_brick_setup=%.0f "
+                "bytes_per_brick_peak=%.0f setup_s=%.3f hash=%016llx\n",
+                n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
+                pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
+                pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
+                pile.world.getKernel()->getThreadCount(), double(heapSetup) / n, double(heapPeak) / n,
+                setup, static_cast<unsigned long long>(hashBricks(pile)));
+    std::fflush(stdout);
+}
+
+// A settled pile: the time of one host frame (a world step of 1/30 s).
+void settled(int n, int frames, int perColumn, int threads) {
+    const std::int64_t heapBefore = liveBytes.load();
+    Pile pile(n, perColumn, true, threads);
+    // The bricks join the sleep stage in the first step; until then none counts as awake.
+    int waited = 0;
+    do {
+        pile.world.step(1.0f / 30.0f, false);
+        ++waited;
+    } while (pile.asleep() < n && waited < 30 * 60);
+    const std::int64_t heap = liveBytes.load() - heapBefore;
+    double wall = 0.0, frameMax = 0.0;
+    for (int f = 0; f < frames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        pile.world.step(1.0f / 30.0f, false);
+        const double w = secondsSince(t0);
+        wall += w;
+        frameMax = std::max(frameMax, w);
+    }
+    std::printf("physicsbench settled n=%d frames=%d settle_frames=%d asleep=%d/%d frame_ms_avg=%.4f "
+                "frame_ms_max=%.3f bytes_per_brick=%.0f hash=%016llx\n",
+                n, frames, waited, pile.asleep(), n, 1e3 * wall / frames, 1e3 * frameMax, double(heap) / n,
+                static_cast<unsigned long long>(hashBricks(pile)));
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long n = -1;
-    if (argc > 2 || (argc == 2 && !parseCount(argv[1], n))) {
-        std::fprintf(stderr, "usage: physicsbench [number of blocks, 0 to 1000000]\n");
-        return 1;
+    Options options(argc, argv, {"n", "dt", "seconds", "per-column", "sleep", "settled", "frames", "threads"});
+    const bool settledMode = options.text("settled", "0") != "0";
+    const std::vector<double> ns = options.list("n", settledMode ? "10000" : "100,1000,5000");
+    const std::vector<double> dts = options.list("dt", "1/240,1/60");
+    const std::vector<double> seconds = options.list("seconds", "10");
+    const std::vector<double> perColumn = options.list("per-column", "2");
+    const std::vector<double> sleep = options.list("sleep", "1");
+    const std::vector<double> frames = options.list("frames", "100");
+    const std::vector<double> threads = options.list("threads", "0");
+    bool bad = options.bad || seconds.size() != 1 || perColumn.size() != 1 || sleep.size() != 1 ||
+               frames.size() != 1 || threads.size() != 1 || !(threads[0] >= 0.0 && threads[0] <= 64.0) ||
+               !(seconds[0] > 0.0 && seconds[0] <= 3600.0) ||
+               !(perColumn[0] >= 1.0 && perColumn[0] <= 100.0) || !(frames[0] >= 1.0 && frames[0] <= 100000.0);
+    for (double n : ns)
+        bad = bad || !(n >= 1.0 && n <= 1000000.0);
+    for (double dt : dts)
+        bad = bad || !(dt >= 1.0 / 240.0 - 1e-9 && dt <= 1.0);
+    if (bad) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
     }
     VNT::World::setThrottle(VNT::World::Disabled);
-    if (n >= 0) {
-        freeFall(n);
-        pile(n);
+    if (settledMode) {
+        for (double n : ns)
+            settled(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(perColumn[0]),
+                    static_cast<int>(threads[0]));
         return 0;
     }
-    freeFall(1000);
-    for (long count : {100L, 1000L, 5000L})
-        pile(count);
+    for (double dt : dts)
+        for (double n : ns)
+            run(static_cast<int>(n), dt, seconds[0], static_cast<int>(perColumn[0]), sleep[0] != 0.0,
+                static_cast<int>(threads[0]));
     return 0;
 }

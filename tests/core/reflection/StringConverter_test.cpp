@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/lexical_cast.hpp>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <random>
+#include <type_traits>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -203,6 +209,115 @@ TEST(StringConverter, RealTextsReadBackToTheSameBits) {
         const std::string text = StringConverter<double>::convertToString(x);
         ASSERT_TRUE(StringConverter<double>::convertToValue(text, back)) << text;
         EXPECT_TRUE(sameBits(back, x)) << text;
+    }
+}
+
+// The full number rule the readers follow: the whole text as one
+// lexical_cast number, and for reals only finite values besides the three
+// special texts (which the table below leaves out).
+template <class T>
+bool fullRule(const std::string& text, T& value) {
+    if (text.empty())
+        return false;
+    try {
+        const T v = boost::lexical_cast<T>(text);
+        if constexpr (std::is_floating_point<T>::value)
+            if (!std::isfinite(v))
+                return false;
+        value = v;
+        return true;
+    } catch (const boost::bad_lexical_cast&) {
+        return false;
+    }
+}
+
+template <class T>
+void expectSameAsFullRule(const std::string& text) {
+    T expected = T(7), got = T(7);
+    const bool expectedOk = fullRule(text, expected);
+    EXPECT_EQ(StringConverter<T>::convertToValue(text, got), expectedOk) << '"' << text << '"';
+    EXPECT_TRUE(sameBits(got, expected)) << '"' << text << '"';
+}
+
+// Edge texts where a fast number reader and the full rule could part:
+// signs, underflow and overflow at each type's limits, texts halfway
+// between two floats, subnormals, leading zeros, partial numbers.
+TEST(StringConverter, NumbersReadExactlyAsTheFullRule) {
+    const char* texts[] = {
+        "0", "-0", "+0", "00012", "+1", "-1", "1.", ".5", "-.5", "+.5", ".", "-", "+", "1e5", "1E5", "1e+5",
+        "1e-5", "1e", "e5", "1e+", "0x10", "0X1p3", "inf", "-inf", "nan", "-nan", "infinity", "1e39", "-1e39",
+        "3.4028235e38", "3.40282357e38", "3.4028236e38", "1.17549435e-38", "1.17549421e-38", "1.4e-45",
+        "7e-46", "7.1e-46", "1e-46", "1e-400", "-1e-400", "1e400", "2.4703282292062327e-324",
+        "2.4703282292062328e-324", "4.9406564584124654e-324", "1.7976931348623157e308", "1.7976931348623159e308",
+        "1.000000059604644775390625", "1.0000000596046447753906251", "1.0000000596046447753906249",
+        "0.1", "-8.74227766e-08", "1.29999995", "16777217", "9007199254740993", "2147483647", "2147483648",
+        "-2147483648", "-2147483649", "4294967295", "4294967296", "-4294967295", "99999999999999999999",
+        " 1", "1 ", "1..2", "1,5", "1.5f", "--1", "+-1", "0.0000000000000000000000000000000000000000000001",
+        "123456789012345678901234567890", "1_000",
+    };
+    for (const char* text : texts) {
+        expectSameAsFullRule<float>(text);
+        expectSameAsFullRule<double>(text);
+        expectSameAsFullRule<int>(text);
+        expectSameAsFullRule<unsigned int>(text);
+    }
+}
+
+// Random bit patterns written at every precision read back exactly as the
+// full rule reads them.
+TEST(StringConverter, RandomRealTextsReadExactlyAsTheFullRule) {
+    std::mt19937 random(20261212);
+    char text[64];
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        std::snprintf(text, sizeof text, "%.*g", 1 + i % 12, static_cast<double>(f));
+        expectSameAsFullRule<float>(text);
+        const std::uint64_t wide = static_cast<std::uint64_t>(random()) << 32 | random();
+        double d;
+        std::memcpy(&d, &wide, sizeof d);
+        std::snprintf(text, sizeof text, "%.*g", 1 + i % 20, d);
+        expectSameAsFullRule<double>(text);
+    }
+}
+
+// The written texts are those of printf's "%.9g" (float), "%.20g" (double),
+// "%d" and "%u": stored files keep their bytes.
+TEST(StringConverter, NumberTextsAreThoseOfPrintf) {
+    auto printed = [](const char* format, auto v) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, v);
+        return std::string(text);
+    };
+    const float floats[] = {0.0f, -0.0f, 0.1f, 0.5f, 1.2f, 100000.0f, 1e9f, 123456789.0f, 1e-5f, 1.5e-5f,
+                            -8.74227766e-08f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), 16777217.0f};
+    for (float f : floats)
+        EXPECT_EQ(StringConverter<float>::convertToString(f), printed("%.9g", static_cast<double>(f)));
+    const double doubles[] = {0.0, -0.0, 0.1, 1e21, 1e-7, 123456789012345678.0, 4.9406564584124654e-324,
+                              std::numeric_limits<double>::max()};
+    for (double d : doubles)
+        EXPECT_EQ(StringConverter<double>::convertToString(d), printed("%.20g", d));
+    for (int n : {0, -1, 7, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+        EXPECT_EQ(StringConverter<int>::convertToString(n), printed("%d", n));
+    for (unsigned n : {0u, 1u, 4294967295u})
+        EXPECT_EQ(StringConverter<unsigned int>::convertToString(n), printed("%u", n));
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) {
+            ASSERT_EQ(StringConverter<float>::convertToString(f), printed("%.9g", static_cast<double>(f)));
+        }
+        const std::uint64_t wide = static_cast<std::uint64_t>(random()) << 32 | random();
+        double d;
+        std::memcpy(&d, &wide, sizeof d);
+        if (std::isfinite(d)) {
+            ASSERT_EQ(StringConverter<double>::convertToString(d), printed("%.20g", d));
+        }
     }
 }
 

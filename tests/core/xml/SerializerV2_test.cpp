@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -489,6 +491,42 @@ TEST(SerializerV2, SettingsItemsInDocumentsAreSkipped) {
 
         Instances instances = loadInstances(document);
         EXPECT_EQ(1u, instances.size()) << what << ": models and copies skip them too";
+    }
+}
+
+// Wherever settings items stand among their siblings (first, between, last,
+// after items that hold items of their own), exactly they go, with one
+// warning each, and every other item loads with what it holds.
+TEST(SerializerV2, SettingsItemsGoWhereverTheyStand) {
+    const std::string settings = "<Item class=\"DebugSettings\"><Item class=\"Part\"/></Item>";
+    const std::string model = "<Item class=\"Model\"><Item class=\"Part\"/><Item class=\"Model\"><Item class=\"Part\"/></Item></Item>";
+    const std::string part = "<Item class=\"Part\"/>";
+    const struct {
+        std::string items;
+        int parts;     // parts loaded anywhere
+        int warnings;
+    } cases[] = {
+        {settings + model + part, 3, 1},
+        {model + settings + part, 3, 1},
+        {model + part + settings, 3, 1},
+        {model + settings + model + settings, 4, 2},
+        {"<Item class=\"Model\">" + model + settings + "</Item>" + settings, 2, 2},
+        {model + part, 3, 0},
+    };
+    std::function<int(const Instance*)> countParts = [&](const Instance* instance) {
+        int n = instance->getClassName().toString() == "Part" ? 1 : 0;
+        if (auto children = instance->getChildren())
+            for (const auto& child : *children)
+                n += countParts(child.get());
+        return n;
+    };
+    for (const auto& c : cases) {
+        Messages messages;
+        auto dataModel = Creatable<Instance>::createInstance<TestDataModel>();
+        std::istringstream in("<vantor version=\"4\">" + c.items + "</vantor>");
+        ASSERT_NO_THROW(SerializerV2().loadXML(in, dataModel.get())) << c.items;
+        EXPECT_EQ(countParts(dataModel.get()), c.parts) << c.items;
+        EXPECT_EQ(static_cast<int>(messages.list.size()), c.warnings) << c.items;
     }
 }
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -264,6 +266,77 @@ TEST(TextXmlParser, EmbeddedContentOfAFailedDocumentIsNotStored) {
 TEST(TextXmlParser, ShortHashWithoutEarlierEmbeddingStaysAsWritten) {
     auto root = parse("<r><Content name=\"b\"><hash>abc</hash></Content></r>");
     EXPECT_EQ("abc", contentOf(root->getFirstChild()).toString());
+}
+
+// A stream that hands out a few bytes per call, as pipes and decoding
+// streams do, and that cannot tell how much it holds.
+class TrickleBuffer : public std::streambuf {
+public:
+    explicit TrickleBuffer(std::string text) : text(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (at >= text.size())
+            return traits_type::eof();
+        const std::size_t n = std::min<std::size_t>(5, text.size() - at);
+        char* begin = &text[at];
+        setg(begin, begin, begin + n);
+        at += n;
+        return traits_type::to_int_type(*begin);
+    }
+    std::streamsize showmanyc() override { return 0; }
+    std::streamsize xsgetn(char* out, std::streamsize n) override {
+        // Never more than three bytes at once, even with more to come.
+        std::streamsize got = 0;
+        while (got < std::min<std::streamsize>(n, 3)) {
+            const int_type c = sbumpc();
+            if (traits_type::eq_int_type(c, traits_type::eof()))
+                break;
+            out[got++] = traits_type::to_char_type(c);
+        }
+        return got;
+    }
+
+private:
+    std::string text;
+    std::size_t at = 0;
+};
+
+// Documents far larger than one read of the parser arrive whole from
+// streams of every kind: a string, a file, and a trickle of short reads.
+TEST(TextXmlParser, LargeDocumentsArriveWholeFromEveryKindOfStream) {
+    std::string document = "<vantor version=\"4\">";
+    const int items = 6000;
+    for (int i = 0; i < items; ++i)
+        document += "<Item class=\"c" + std::to_string(i) + "\">text &amp; " + std::to_string(i) + "</Item>";
+    document += "</vantor>";
+    ASSERT_GT(document.size(), 200000u);
+
+    auto check = [&](std::unique_ptr<XmlElement> root, const char* kind) {
+        ASSERT_TRUE(root) << kind;
+        int count = 0;
+        XmlElement* last = nullptr;
+        for (XmlElement* c = root->getFirstChild(); c; c = c->getNextSibling(), ++count)
+            last = c;
+        EXPECT_EQ(count, items) << kind;
+        ASSERT_TRUE(last) << kind;
+        EXPECT_EQ(textOf(last->value), "text & " + std::to_string(items - 1)) << kind;
+        EXPECT_EQ(textOf(last->findAttribute(name("class"))->value), "c" + std::to_string(items - 1)) << kind;
+    };
+
+    check(parse(document), "string");
+
+    testing_support::TempFolder folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path) / "large.vntl";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << document;
+    }
+    std::ifstream in(file, std::ios::binary);
+    check(TextXmlParser(in.rdbuf()).parse(), "file");
+
+    TrickleBuffer trickle(document);
+    check(TextXmlParser(&trickle).parse(), "trickle");
 }
 
 TEST(TextXmlParser, DeepNestingParses) {

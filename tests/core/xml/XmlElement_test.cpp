@@ -1,6 +1,7 @@
 #include "core/content/ContentId.h"
 #include "core/Instance.h"
 #include "core/Name.h"
+#include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace VNT;
 
@@ -220,6 +223,52 @@ TEST(XmlElement, ChildrenAndAttributesKeepTheirOrder) {
     first->addAttribute(attr, "two");
     EXPECT_EQ(a1, first->findAttribute(attr));
     EXPECT_EQ(nullptr, first->findAttribute(item));
+}
+
+// Removal keeps the order of the others, in parsed trees (whose nodes live
+// in the document's arena) and in built ones alike, whichever children go.
+TEST(XmlElement, RemoveChildrenIfKeepsTheOthersInOrder) {
+    const std::vector<std::string> patterns = {"", "a", "b", "e", "ab", "ae", "ace", "abcde", "bd"};
+    for (bool parsed : {false, true}) {
+        for (const std::string& doomedOnes : patterns) {
+            std::unique_ptr<XmlElement> root;
+            if (parsed) {
+                std::istringstream in("<vantor><Item>a</Item><Item>b</Item><Item>c</Item><Item>d</Item><Item>e</Item></vantor>");
+                root = TextXmlParser(in.rdbuf()).parse();
+            } else {
+                root = std::make_unique<XmlElement>(Name::declare("vantor"));
+                for (const char* t : {"a", "b", "c", "d", "e"})
+                    root->addChild(std::make_unique<XmlElement>(Name::declare("Item"), t));
+            }
+            std::string asked;
+            root->removeChildrenIf([&](const XmlElement& child) {
+                std::string t;
+                child.value.getString(t);
+                asked += t;
+                return doomedOnes.find(t) != std::string::npos;
+            });
+            EXPECT_EQ(asked, "abcde");
+            std::string left;
+            for (XmlElement* c = root->getFirstChild(); c; c = c->getNextSibling()) {
+                std::string t;
+                c->value.getString(t);
+                left += t;
+            }
+            std::string expected;
+            for (char c : std::string("abcde"))
+                if (doomedOnes.find(c) == std::string::npos)
+                    expected += c;
+            EXPECT_EQ(left, expected) << doomedOnes << (parsed ? " parsed" : " built");
+            // Appending after a removal goes after the last one kept.
+            XmlElement* added = root->addChild(Name::declare("Other"));
+            XmlElement* last = root->getFirstChild();
+            std::size_t count = 1;
+            for (; last->getNextSibling(); last = last->getNextSibling())
+                ++count;
+            EXPECT_EQ(last, added);
+            EXPECT_EQ(count, expected.size() + 1);
+        }
+    }
 }
 
 TEST(XmlElement, XsiNil) {

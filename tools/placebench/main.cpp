@@ -1,0 +1,399 @@
+// placebench: speed of place loading and saving, and memory per part.
+//
+// Generates, in memory, a place of K parts: item 0 an anchored 512 x 1 x 512
+// baseplate, items 1..K-1 bricks 4 x 1.2 x 2 standing in columns of two on a
+// grid with pitch 5 in x and 3 in z, every other brick turned by 180 degrees
+// about y, twelve typed properties each, indented with tabs. Then it measures
+//   load    parse the text and build the parts (best of --repeat runs, into
+//           memory the process already has mapped)
+//   parse   the parse alone
+//   save    write the loaded parts back to text: their element trees, then
+//           the text into memory kept from save to save (best of --repeat;
+//           save_tree_ms is the trees' share)
+//   memory  resident bytes per part of the same parts loaded into a data
+//           model's workspace and joined, as the host loads a place, over
+//           those of the empty data model
+// and prints one line per size:
+//   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
+//     parse_mb_s=... build_ms=... load_page_faults=... save_ms=... save_mb_s=...
+//     save_tree_ms=... save_page_faults=... save_bytes=... rss_per_part_bytes=...
+//     parts=... repeat=...
+// MB = 10^6 bytes; load MB/s counts the bytes read, save MB/s those written.
+// The page faults are those of the best run (fresh memory from the system
+// costs about 12 us a page on some machines).
+//
+//     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]
+//
+// --memory=0 leaves out the memory measure (and its line's figure is 0).
+// --write writes the place form (the parts inside a Workspace item) that the
+// host loads, for measuring the host's own memory.
+#include "core/Instance.h"
+#include "core/Name.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
+#include "platform/win/AtomicFile.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/registerWorld.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace VNT;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct Text {
+    std::string s;
+    void tabs(int n) { s.append(static_cast<std::size_t>(n), '\t'); }
+    void add(const char* text) { s += text; }
+    template <class... Args>
+    void format(const char* pattern, Args... args) {
+        char line[256];
+        const int n = std::snprintf(line, sizeof line, pattern, args...);
+        s.append(line, static_cast<std::size_t>(std::max(0, std::min<int>(n, sizeof line - 1))));
+    }
+    void real(int depth, const char* tag, const char* name, float v) {
+        tabs(depth);
+        if (name)
+            format("<%s name=\"%s\">%.9g</%s>\n", tag, name, static_cast<double>(v), tag);
+        else
+            format("<%s>%.9g</%s>\n", tag, static_cast<double>(v), tag);
+    }
+};
+
+struct Position {
+    double x, y, z;
+};
+
+// Brick centres: columns of two with a 0.2 gap under each brick, one unit
+// of space between neighbours, the grid centred on the origin.
+std::vector<Position> brickLayout(int n) {
+    std::vector<Position> out;
+    const int perColumn = 2;
+    const int columns = (n + perColumn - 1) / perColumn;
+    const int nx = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(columns))));
+    const int nz = nx > 0 ? (columns + nx - 1) / nx : 0;
+    const double px = 5.0, pz = 3.0;
+    const double x0 = -0.5 * (nx - 1) * px, z0 = -0.5 * (nz - 1) * pz;
+    for (int i = 0; i < n; ++i) {
+        const int column = i / perColumn, level = i % perColumn;
+        const double bottom = 0.5 + 0.2 + level * (1.2 + 0.2);
+        out.push_back({x0 + (column % nx) * px, bottom + 0.6, z0 + (column / nx) * pz});
+    }
+    return out;
+}
+
+// The parts of the place, each an "Item" at the depth.
+void addParts(Text& w, int items, int depth) {
+    static const int colors[] = {194, 21, 23, 24, 28, 1, 26, 199, 141, 107};
+    const std::vector<Position> positions = brickLayout(items > 1 ? items - 1 : 0);
+    std::uint32_t rng = 12345u;
+    auto next = [&rng] {
+        rng = rng * 1664525u + 1013904223u;
+        return rng >> 8;
+    };
+    const int d = depth;
+    for (int i = 0; i < items; ++i) {
+        const bool base = i == 0;
+        float x = 0, y = 0, z = 0, sx = 512, sy = 1, sz = 512;
+        float c = 1, s = 0;
+        if (!base) {
+            const Position& p = positions[static_cast<std::size_t>(i - 1)];
+            x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+            sx = 4, sy = 1.2f, sz = 2;
+            if (i % 2 == 0) {
+                c = std::cos(3.14159265f);
+                s = std::sin(3.14159265f);
+            }
+        }
+        const int color = base ? 199 : colors[next() % 10];
+        w.tabs(d);
+        w.format("<Item class=\"Part\" referent=\"VNT%d\">\n", i);
+        w.tabs(d + 1);
+        w.add("<Properties>\n");
+        w.tabs(d + 2);
+        w.format("<bool name=\"Anchored\">%s</bool>\n", base ? "true" : "false");
+        w.tabs(d + 2);
+        w.format("<int name=\"BrickColor\">%d</int>\n", color);
+        w.tabs(d + 2);
+        w.add("<CoordinateFrame name=\"CFrame\">\n");
+        const float r[9] = {c, 0, s, 0, 1, 0, s == 0 ? 0.0f : -s, 0, c};
+        w.real(d + 3, "X", nullptr, x);
+        w.real(d + 3, "Y", nullptr, y);
+        w.real(d + 3, "Z", nullptr, z);
+        static const char* names[9] = {"R00", "R01", "R02", "R10", "R11", "R12", "R20", "R21", "R22"};
+        for (int k = 0; k < 9; ++k)
+            w.real(d + 3, names[k], nullptr, r[k]);
+        w.tabs(d + 2);
+        w.add("</CoordinateFrame>\n");
+        w.tabs(d + 2);
+        w.add("<bool name=\"CanCollide\">true</bool>\n");
+        w.real(d + 2, "float", "Elasticity", 0.5f);
+        w.real(d + 2, "float", "Friction", 0.3f);
+        w.tabs(d + 2);
+        w.format("<bool name=\"Locked\">%s</bool>\n", base ? "true" : "false");
+        w.tabs(d + 2);
+        w.format("<token name=\"Material\">%d</token>\n", base ? 256 : 272);
+        w.tabs(d + 2);
+        w.format("<string name=\"Name\">%s</string>\n", base ? "Baseplate" : "Part");
+        w.real(d + 2, "float", "Reflectance", 0.0f);
+        w.real(d + 2, "float", "Transparency", (next() % 8 == 0) ? 0.5f : 0.0f);
+        w.tabs(d + 2);
+        w.add("<Vector3 name=\"size\">\n");
+        w.real(d + 3, "X", nullptr, sx);
+        w.real(d + 3, "Y", nullptr, sy);
+        w.real(d + 3, "Z", nullptr, sz);
+        w.tabs(d + 2);
+        w.add("</Vector3>\n");
+        w.tabs(d + 1);
+        w.add("</Properties>\n");
+        w.tabs(d);
+        w.add("</Item>\n");
+    }
+}
+
+// The parts directly under the root, as the other benchmarks parse them.
+std::string partsDocument(int items) {
+    Text w;
+    w.s.reserve(static_cast<std::size_t>(items) * 1200 + 256);
+    w.add("<vantor version=\"4\">\n\t<External>null</External>\n\t<External>nil</External>\n");
+    addParts(w, items, 1);
+    w.add("</vantor>\n");
+    return w.s;
+}
+
+// The parts inside the workspace, as a place file holds them.
+std::string placeDocument(int items) {
+    Text w;
+    w.s.reserve(static_cast<std::size_t>(items) * 1300 + 512);
+    w.add("<vantor version=\"4\">\n\t<External>null</External>\n\t<External>nil</External>\n");
+    w.add("\t<Item class=\"Workspace\" referent=\"VNTW\">\n\t\t<Properties>\n");
+    w.add("\t\t\t<string name=\"Name\">Workspace</string>\n\t\t</Properties>\n");
+    addParts(w, items, 2);
+    w.add("\t</Item>\n</vantor>\n");
+    return w.s;
+}
+
+// Output into one string whose memory is kept from save to save, so that
+// repeated saves measure the writer, not the first touch of fresh pages.
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& text) : text(text) { setp(buffer, buffer + sizeof buffer); }
+    ~StringSink() override { sync(); }
+
+protected:
+    int overflow(int c) override {
+        sync();
+        if (c != traits_type::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
+    }
+
+private:
+    std::string& text;
+    char buffer[1 << 16];
+};
+
+long minorFaults() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Resident bytes per part of a place loaded into a data model as the host
+// loads it, over those of the empty data model, after the loader's
+// temporary memory has gone back to the system.
+double memoryPerPart(int items, long& parts) {
+    const std::string place = placeDocument(items);
+    // The empty data model's own memory is not the parts'.
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    malloc_trim(0);
+    const long before = residentBytes();
+    {
+        DataModel::Lock lock(game);
+        std::istringstream in(place);
+        SerializerV2().loadXML(in, game.get());
+        game->getWorkspace()->joinAllPrimitives();
+        parts = 0;
+        if (auto children = game->getWorkspace()->getChildren())
+            parts = static_cast<long>(children->size());
+    }
+    malloc_trim(0);
+    const long after = residentBytes();
+    DataModel::close(game, true);
+    return items > 0 ? static_cast<double>(after - before) / items : 0.0;
+}
+
+void measure(int items, int repeat, bool memory) {
+    long parts = 0;
+    const double perPart = memory ? memoryPerPart(items, parts) : 0.0;
+
+    // Warm regime: freed memory stays with the process, so repeated runs
+    // measure the loader itself, not the first touch of fresh pages.
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    const std::string doc = partsDocument(items);
+    const double mb = doc.size() / 1e6;
+    double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30;
+    std::size_t saveBytes = 0;
+    std::string text;
+    long loadPageFaults = 0, savePageFaults = 0;
+    for (int rep = 0; rep <= repeat; ++rep) {  // run 0 warms up
+        std::istringstream parseInput(doc);
+        auto t0 = Clock::now();
+        {
+            TextXmlParser parser(parseInput.rdbuf());
+            std::unique_ptr<XmlElement> root = parser.parse();
+            if (rep > 0)
+                bestParse = std::min(bestParse, secondsSince(t0));
+        }
+
+        std::istringstream input(doc);
+        Instances instances;
+        instances.reserve(static_cast<std::size_t>(items));
+        const long faultsBefore = minorFaults();
+        t0 = Clock::now();
+        std::unique_ptr<XmlElement> root = TextXmlParser(input.rdbuf()).parse();
+        SerializerV2::loadInstances(*root, instances);
+        const double load = secondsSince(t0);
+        const long faults = minorFaults() - faultsBefore;
+        root.reset();
+        if (static_cast<int>(instances.size()) != items) {
+            std::fprintf(stderr, "placebench: loaded %zu of %d parts\n", instances.size(), items);
+            std::exit(1);
+        }
+
+        const long saveFaultsBefore = minorFaults();
+        t0 = Clock::now();
+        std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
+        for (const auto& instance : instances)
+            if (std::unique_ptr<XmlElement> element = instance->writeXml())
+                saved->addChild(std::move(element));
+        const double tree = secondsSince(t0);
+        text.clear();
+        StringSink sink(text);
+        std::ostream out(&sink);
+        TextXmlWriter writer(out);
+        writer.serialize(*saved);
+        out.flush();
+        const double save = secondsSince(t0);
+        const long saveFaults = minorFaults() - saveFaultsBefore;
+        saveBytes = text.size();
+        if (rep > 0) {
+            bestTree = std::min(bestTree, tree);
+            if (load < bestLoad)
+                loadPageFaults = faults;
+            if (save < bestSave)
+                savePageFaults = saveFaults;
+            bestLoad = std::min(bestLoad, load);
+            bestSave = std::min(bestSave, save);
+        }
+    }
+    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_page_faults=%ld "
+                "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
+                items, doc.size(), 1e3 * bestLoad, mb / bestLoad, 1e3 * bestParse, mb / bestParse,
+                1e3 * (bestLoad - bestParse), loadPageFaults, 1e3 * bestSave, saveBytes / 1e6 / bestSave, 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
+                repeat);
+    std::fflush(stdout);
+}
+
+// "--key=value" options; false for anything else.
+bool option(const char* arg, const char* key, std::string& value) {
+    const std::size_t n = std::strlen(key);
+    if (std::strncmp(arg, key, n) != 0 || arg[n] != '=')
+        return false;
+    value = arg + n + 1;
+    return true;
+}
+
+bool parseCount(const std::string& text, long low, long high, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]\n";
+    std::vector<long> sizes{10000};
+    long repeat = 5, writeItems = 10000;
+    std::string write;
+    bool memory = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (option(argv[i], "--items", value)) {
+            sizes.clear();
+            std::stringstream list(value);
+            std::string item;
+            long n;
+            while (std::getline(list, item, ','))
+                if (parseCount(item, 1, 1000000, n))
+                    sizes.push_back(n);
+                else
+                    return std::fprintf(stderr, "%s", usage), 2;
+        } else if (option(argv[i], "--repeat", value)) {
+            if (!parseCount(value, 1, 1000, repeat))
+                return std::fprintf(stderr, "%s", usage), 2;
+        } else if (option(argv[i], "--write-items", value)) {
+            if (!parseCount(value, 1, 1000000, writeItems))
+                return std::fprintf(stderr, "%s", usage), 2;
+        } else if (option(argv[i], "--memory", value) && (value == "0" || value == "1")) {
+            memory = value == "1";
+        } else if (option(argv[i], "--write", value)) {
+            write = value;
+        } else {
+            return std::fprintf(stderr, "%s", usage), 2;
+        }
+    }
+    registerWorld();
+    if (!write.empty()) {
+        const std::string place = placeDocument(static_cast<int>(writeItems));
+        std::string error;
+        if (!win::WriteFileAtomically(write, place, &error)) {
+            std::fprintf(stderr, "placebench: cannot write %s (%s)\n", write.c_str(), error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "wrote %s (%ld parts, %zu bytes)\n", write.c_str(), writeItems, place.size());
+    }
+    for (long n : sizes)
+        measure(static_cast<int>(n), static_cast<int>(repeat), memory);
+    return 0;
+}
