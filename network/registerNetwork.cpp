@@ -1,6 +1,7 @@
 #include "network/registerNetwork.h"
 
 #include "network/Client.h"
+#include "network/Marker.h"
 #include "network/NetworkSettings.h"
 #include "network/Peer.h"
 #include "network/Player.h"
@@ -24,6 +25,7 @@ void registerNetwork() {
         Network::Client::registerClass();
         Network::Server::registerClass();
         Network::Replicator::registerClass();
+        Network::Marker::registerClass();
         Network::Player::registerClass();
         Network::Players::registerClass();
     });

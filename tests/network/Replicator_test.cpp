@@ -1,5 +1,6 @@
 #include "network/Replicator.h"
 
+#include "network/Marker.h"
 #include "network/NetworkSettings.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
@@ -585,5 +586,93 @@ TEST_F(ReplicatorPair, ADeleteOfAnUnknownIdIsLoggedOnlyWhenAsked) {
         claimIds(server.get());
         EXPECT_EQ(lines.has("Replication ~??? << " + receiving->getRemoteAddress().ToString(true)), instances);
         EXPECT_FALSE(receiving->getRemoveFlag());
+    }
+}
+
+namespace {
+
+// Records which markers fired "Received", by their index of asking.
+struct MarkerLog {
+    void watch(const std::shared_ptr<Network::Marker>& marker) {
+        const auto* received = static_cast<const Reflection::TSignalDesc<>*>(
+            *Network::Marker::classDescriptor().signals.findDescriptor("Received"));
+        const int index = int(connections.size());
+        connections.push_back(received->connect(marker.get(), [this, index]() {
+            fired.push_back(index);
+            seen.push_back(probe ? probe() : false);
+        }));
+    }
+    std::function<bool()> probe;  // what each handler saw when it ran
+    std::vector<Reflection::Connection> connections;
+    std::vector<int> fired;
+    std::vector<bool> seen;
+};
+
+}  // namespace
+
+TEST_F(ReplicatorPair, MarkersAreAnsweredInOrderBehindQueuedItems) {
+    clientTransport.sent.clear();
+    std::shared_ptr<Network::Marker> first = receiving->sendMarker();
+    // Something the server queued after the first request but before the
+    // second comes between the two answers.
+    const auto requests = clientTransport.sent;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].size(), 5u);
+    EXPECT_EQ(requests[0][0], Replicator::ID_REQUEST_MARKER);
+    std::shared_ptr<Network::Marker> second = receiving->sendMarker();
+    ASSERT_EQ(clientTransport.sent.size(), 2u);
+    EXPECT_NE(clientTransport.sent[0], clientTransport.sent[1]) << "each marker has its own number";
+    EXPECT_EQ(receiving->pendingMarkerCount(), 2u);
+    MarkerLog log;
+    log.watch(first);
+    log.watch(second);
+
+    deliver(receiving.get(), serving.get(), clientTransport.sent[0]);
+    newPart("Between", server->getWorkspace());
+    deliver(receiving.get(), serving.get(), clientTransport.sent[1]);
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    releaseIds(server.get());
+    claimIds(client.get());
+    log.probe = [this]() { return clientWorkspace()->findFirstChild("Between") != nullptr; };
+    for (auto& bytes : serverTransport.sent)
+        deliver(serving.get(), receiving.get(), bytes);
+    releaseIds(client.get());
+    claimIds(server.get());
+    EXPECT_EQ(log.fired, (std::vector<int>{0, 1}));
+    // The first answer was queued before the part, the second behind it.
+    EXPECT_EQ(log.seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(receiving->pendingMarkerCount(), 0u);
+    EXPECT_FALSE(receiving->getRemoveFlag());
+}
+
+TEST_F(ReplicatorPair, MarkerAnswerWithoutARequestIsAPacketError) {
+    // The server answers a request the client never made.
+    EXPECT_EQ(deliver(receiving.get(), serving.get(), {79, 9, 0, 0, 0}), PluginInterface::ReleaseAndStop);
+    serverTransport.sent.clear();
+    ASSERT_TRUE(serving->sendData());
+    ASSERT_EQ(serverTransport.sent.size(), 1u);
+    EXPECT_EQ(deliver(serving.get(), receiving.get(), serverTransport.sent[0]), PluginInterface::ReleaseAndStop);
+    EXPECT_TRUE(receiving->getRemoveFlag());
+    EXPECT_EQ(receiving->pendingMarkerCount(), 0u);
+}
+
+TEST_F(ReplicatorPair, RequestCharacterErrorsSendNothing) {
+    clientTransport.sent.clear();
+    try {
+        receiving->requestCharacter();
+        ADD_FAILURE() << "no local player";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Attempting to send a Character request without a local Player");
+    }
+    EXPECT_TRUE(clientTransport.sent.empty());
+    receiving->forgetTransport();
+    try {
+        receiving->requestCharacter();
+        ADD_FAILURE() << "no connection";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Attempting to send a Character request without a connection");
     }
 }
