@@ -1,5 +1,8 @@
 #include "network/Replicator.h"
 
+#include "network/DirectPhysicsReceiver.h"
+#include "network/IPhysicsSender.h"
+#include "network/InterpolatingPhysicsReceiver.h"
 #include "network/Marker.h"
 #include "network/NetworkSettings.h"
 #include "network/WireFormat.h"
@@ -18,6 +21,7 @@
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
+#include "physics/Primitive.h"
 
 #include <gtest/gtest.h>
 
@@ -675,4 +679,183 @@ TEST_F(ReplicatorPair, RequestCharacterErrorsSendNothing) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Attempting to send a Character request without a connection");
     }
+}
+
+// ---- physics streaming between the two ends
+
+namespace {
+
+struct PhysicsErrorsPrinted {
+    PhysicsErrorsPrinted() { NetworkSettings::singleton()->printPhysicsErrors = true; }
+    ~PhysicsErrorsPrinted() { NetworkSettings::singleton()->printPhysicsErrors = false; }
+};
+
+struct Pose {
+    Instance* part;
+    V3D::Vector3 position;
+    std::vector<float> motors;
+};
+
+}  // namespace
+
+class PhysicsPair : public ReplicatorPair {
+protected:
+    // A part made on the server and replicated to the client; answers the
+    // server's part and sets the client's copy.
+    std::shared_ptr<PartInstance> replicatedPart(const char* name, std::shared_ptr<PartInstance>& clientCopy) {
+        auto part = newPart(name, server->getWorkspace());
+        // Apart from each other, so that no two parts join.
+        part->setPosition(V3D::Vector3(float(20 * server->getWorkspace()->numChildren()), 100, 0));
+        pump(serving.get(), serverTransport, receiving.get());
+        clientCopy = std::dynamic_pointer_cast<PartInstance>(clientWorkspace()->findFirstChild(name));
+        return part;
+    }
+
+    // An ID_PHYSICS message written by the server's end.
+    std::vector<std::uint8_t> message(std::uint32_t time, const std::vector<Pose>& poses) {
+        BitStream s;
+        Network::IPhysicsSender::openMessage(s, time);
+        for (const Pose& pose : poses) {
+            EXPECT_TRUE(serving->serializeIdIfCached(s, pose.part));
+            Network::IPhysicsSender::writePosition(s, pose.position, false);
+            Network::IPhysicsSender::writeRotation(s, V3D::Matrix3::identity());
+            Network::IPhysicsSender::writeMotors(s, pose.motors);
+        }
+        Network::IPhysicsSender::closeMessage(s);
+        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
+    }
+
+    // Hands the message to a receiver as the replicator would: the stream
+    // at the first record.
+    void receiveWith(Network::IPhysicsReceiver& receiver, std::vector<std::uint8_t> bytes) {
+        claimIds(client.get());
+        BitStream s(bytes.data(), int(bytes.size()), false);
+        s.SkipBits(8);
+        std::uint32_t time = 0;
+        s.Read(time);
+        s.SkipBits(8);
+        receiver.receive(s, time);
+        releaseIds(client.get());
+        claimIds(server.get());
+    }
+};
+
+TEST_F(PhysicsPair, DirectReceiverAppliesOnlyNewerRecords) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->getPrimitive()->getClump()) << "an unanchored part in the workspace has an assembly";
+    Network::DirectPhysicsReceiver direct(receiving.get());
+    PhysicsErrorsPrinted printed;
+    Lines lines;
+    receiveWith(direct, message(1000, {{part.get(), V3D::Vector3(1, 2, 3), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(1, 2, 3));
+    receiveWith(direct, message(900, {{part.get(), V3D::Vector3(4, 5, 6), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(1, 2, 3)) << "an older record is dropped";
+    EXPECT_TRUE(lines.has("Physics-in old packet"));
+    receiveWith(direct, message(1000, {{part.get(), V3D::Vector3(7, 8, 9), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(7, 8, 9)) << "an equal time stamp is accepted";
+}
+
+TEST_F(PhysicsPair, ReceiversDiscardWhatTheyCannotMoveAndReadOn) {
+    std::shared_ptr<PartInstance> anchoredCopy, freeCopy;
+    auto anchored = replicatedPart("Anchored", anchoredCopy);
+    auto free = replicatedPart("Free", freeCopy);
+    anchoredCopy->setAnchored(true);
+    const V3D::Vector3 before = anchoredCopy->getPosition();
+    PhysicsErrorsPrinted printed;
+    struct Warnings : Listener<StandardOut, StandardOutMessage> {
+        Warnings() { StandardOut::singleton()->addListener(this); }
+        ~Warnings() { StandardOut::singleton()->removeListener(this); }
+        void onEvent(StandardOut*, const StandardOutMessage& m) override { list.push_back(m.message); }
+        bool startsWith(const std::string& prefix) const {
+            return std::any_of(list.begin(), list.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        }
+        std::vector<std::string> list;
+    } lines;
+    Network::DirectPhysicsReceiver direct(receiving.get());
+    // 51 motor bytes are read and dropped (the assembly has none).
+    receiveWith(direct, message(10, {{anchored.get(), V3D::Vector3(1, 1, 1), std::vector<float>(51, 0.0f)},
+                                     {free.get(), V3D::Vector3(2, 2, 2), std::vector<float>(50, 0.0f)}}));
+    EXPECT_EQ(anchoredCopy->getPosition(), before);
+    EXPECT_EQ(freeCopy->getPosition(), V3D::Vector3(2, 2, 2));
+    EXPECT_TRUE(lines.startsWith("Physics-in of anchored primitive "));
+    EXPECT_EQ(std::count_if(lines.list.begin(), lines.list.end(),
+                            [](const std::string& l) { return l.find(" motors") != std::string::npos; }),
+              1)
+        << "51 motors are reported, 50 are not";
+
+    // A truncated record is a packet error of the replicator.
+    std::vector<std::uint8_t> bytes = message(20, {{free.get(), V3D::Vector3(3, 3, 3), {}}});
+    bytes.resize(bytes.size() - 4);
+    claimIds(client.get());
+    EXPECT_EQ(deliver(serving.get(), receiving.get(), bytes), PluginInterface::ReleaseAndStop);
+    releaseIds(client.get());
+    claimIds(server.get());
+    EXPECT_TRUE(receiving->getRemoveFlag());
+}
+
+TEST_F(PhysicsPair, InterpolationDelayFollowsTheRecordSpacing) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    const struct {
+        std::uint32_t time;
+        double delay;
+    } steps[] = {{1000, 0.0}, {1100, 80.0}, {1200, 96.0}, {1250, 86.8}};
+    for (const auto& s : steps) {
+        receiveWith(receiver, message(s.time, {{part.get(), V3D::Vector3(0, 0, float(s.time) / 100.0f), {}}}));
+        ASSERT_TRUE(receiver.find(copy.get()));
+        EXPECT_NEAR(receiver.find(copy.get())->delay, s.delay, 1e-9) << s.time;
+    }
+}
+
+TEST_F(PhysicsPair, InterpolationShowsThePartInThePast) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    receiveWith(receiver, message(1000, {{part.get(), V3D::Vector3(0, 10, 0), {}}}));
+    receiver.step(5000);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(0, 10, 0)) << "one sample is shown as it is";
+    receiveWith(receiver, message(1100, {{part.get(), V3D::Vector3(0, 20, 0), {}}}));
+    ASSERT_EQ(receiver.find(copy.get())->delay, 80.0);
+    const struct {
+        std::uint32_t now;
+        float y;
+    } cases[] = {
+        {1130, 15.0f},  // render time 1050: halfway
+        {1300, 20.0f},  // past the newest
+        {1050, 10.0f},  // render time 970: before the oldest
+    };
+    for (const auto& c : cases) {
+        receiver.step(c.now);
+        EXPECT_NEAR(copy->getPosition().y, c.y, 1e-4f) << c.now;
+    }
+}
+
+TEST_F(PhysicsPair, InterpolationRingEqualStampsAndDragging) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    // Nine samples 10 ms apart: the first is overwritten.
+    for (int i = 0; i < 9; ++i)
+        receiveWith(receiver, message(std::uint32_t(1000 + 10 * i), {{part.get(), V3D::Vector3(0, float(i), 0), {}}}));
+    EXPECT_EQ(receiver.find(copy.get())->count, 8);
+    receiver.step(0);
+    EXPECT_EQ(copy->getPosition().y, 1.0f) << "the oldest left is the second sample";
+
+    // Two samples of one moment: the newer one, never a division by zero.
+    Network::InterpolatingPhysicsReceiver same(receiving.get());
+    receiveWith(same, message(3000, {{part.get(), V3D::Vector3(0, 30, 0), {}}}));
+    receiveWith(same, message(3000, {{part.get(), V3D::Vector3(0, 40, 0), {}}}));
+    same.step(3000);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(0, 40, 0));
+
+    // A part dragged here loses its samples and is left where it is.
+    copy->setDragging(true);
+    copy->setPosition(V3D::Vector3(5, 5, 5));
+    receiver.step(9999);
+    EXPECT_FALSE(receiver.find(copy.get()));
+    EXPECT_EQ(receiver.size(), 0u);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(5, 5, 5));
 }
