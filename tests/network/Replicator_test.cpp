@@ -4,6 +4,8 @@
 #include "network/IPhysicsSender.h"
 #include "network/InterpolatingPhysicsReceiver.h"
 #include "network/Marker.h"
+#include "network/PhysicsSender.h"
+#include "network/Player.h"
 #include "network/NetworkSettings.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
@@ -22,10 +24,12 @@
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 #include "physics/Primitive.h"
+#include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -858,4 +862,160 @@ TEST_F(PhysicsPair, InterpolationRingEqualStampsAndDragging) {
     EXPECT_FALSE(receiver.find(copy.get()));
     EXPECT_EQ(receiver.size(), 0u);
     EXPECT_EQ(copy->getPosition(), V3D::Vector3(5, 5, 5));
+}
+
+namespace {
+
+// A connection whose remote player is given.
+class PlayerReplicator : public Replicator {
+public:
+    PlayerReplicator(PeerAddress remote, TransportPeerInterface* transport) : Replicator(remote, transport) {}
+    Instance* remotePlayer() const override { return player.get(); }
+    bool canSendData() const override { return true; }
+    std::shared_ptr<Network::Player> player;
+};
+
+struct UpdateRate {
+    explicit UpdateRate(int value) { NetworkSettings::singleton()->physicsReplicationUpdateRate = value; }
+    ~UpdateRate() { NetworkSettings::singleton()->physicsReplicationUpdateRate = 3000; }
+};
+
+}  // namespace
+
+class PhysicsSending : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = DataModel::create(false);
+        connection = Instance::createInstance<PlayerReplicator>(address(3), &transport);
+        connection->setParent(game.get());
+        // The process's id scope travels once, as the data stream would.
+        BitStream scope;
+        connection->serializeId(scope, game->getWorkspace());
+        game->getRunService()->setRunState(RS_RUNNING);
+    }
+    void TearDown() override {
+        connection->setParent(nullptr);
+        DataModel::close(game, false);
+    }
+
+    std::shared_ptr<PartInstance> fallingPart(float x, Instance* parent = nullptr) {
+        auto part = Instance::createInstance<PartInstance>();
+        part->setPosition(V3D::Vector3(x, 200, 0));
+        part->setParent(parent ? parent : game->getWorkspace());
+        return part;
+    }
+    Network::PhysicsSender& sender() { return static_cast<Network::PhysicsSender&>(connection->getPhysicsSender()); }
+    // A physics step; the new parts' items go out first, as they would
+    // before any physics names them.
+    void stepWorld() {
+        game->step(1.0f / 30.0f);
+        while (connection->sendData()) {
+        }
+    }
+
+    RecordingTransport transport;
+    std::shared_ptr<DataModel> game;
+    std::shared_ptr<PlayerReplicator> connection;
+};
+
+TEST_F(PhysicsSending, NewRecordsAreComputedWhateverTheBudget) {
+    const struct {
+        int rate;
+        int computedNew;   // records computed in the first step
+        int recomputed;    // older records recomputed in a later step
+    } cases[] = {{3000, 3, 3}, {30, 3, 1}, {-29, 3, 1}, {59, 3, 1}, {60, 3, 2}, {-30, 0, 0}};
+    for (const auto& c : cases) {
+        UpdateRate rate(c.rate);
+        SetUp();
+        std::vector<std::shared_ptr<PartInstance>> parts{fallingPart(0), fallingPart(20), fallingPart(40)};
+        stepWorld();
+        sender().step();
+        ASSERT_EQ(sender().size(), 3u) << "the service's assemblies seed the table";
+        auto computedIn = [&](int step) {
+            return int(std::count_if(parts.begin(), parts.end(), [&](const std::shared_ptr<PartInstance>& p) {
+                return sender().find(p.get())->lastComputedStep == step;
+            }));
+        };
+        EXPECT_EQ(computedIn(1), c.computedNew) << c.rate;
+        if (c.computedNew)
+            EXPECT_EQ(sender().find(parts[0].get())->error,
+                      double(sender().find(parts[0].get())->size) * double(sender().find(parts[0].get())->size) /
+                          double(sender().find(parts[0].get())->distance))
+                << "a new record's error is size^2 / distance";
+        sender().step();
+        EXPECT_EQ(computedIn(2), c.recomputed) << c.rate;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(PhysicsSending, TheRemoteCharacterGoesFirstAndFull) {
+    auto far = fallingPart(300);
+    auto character = Instance::createInstance<ModelInstance>();
+    character->setName("Character");
+    character->setParent(game->getWorkspace());
+    auto torso = fallingPart(0, character.get());
+    {
+        Security::Impersonator identity(Replicator::replicationIdentity);
+        connection->player = Instance::createInstance<Network::Player>();
+    }
+    connection->player->setCharacter(character.get());
+    stepWorld();
+    sender().step();
+    stepWorld();
+    sender().step();
+    const std::vector<PartInstance*> order = sender().byError();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order.front(), torso.get());
+    EXPECT_EQ(sender().find(torso.get())->error, std::numeric_limits<double>::max());
+
+    transport.sent.clear();
+    EXPECT_EQ(sender().send(5), 1);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const std::vector<std::uint8_t>& m = transport.sent[0];
+    EXPECT_EQ(m[0], 24);
+    EXPECT_EQ(m[5], Replicator::ID_PHYSICS);
+    // After the 32-bit id of the character's part: the flag of the full form.
+    EXPECT_EQ(m[10] & 0x80, 0) << "the viewer's own part goes with full precision";
+    EXPECT_EQ(sender().find(torso.get())->lastComputedStep, 0);
+    EXPECT_EQ(sender().find(torso.get())->size, 2.0f);
+    // Nothing left to send until the next step.
+    EXPECT_EQ(sender().send(5), 0);
+    EXPECT_EQ(sender().send(0), 0);
+}
+
+TEST_F(PhysicsSending, APartWithoutAssemblyIsSentOnceMore) {
+    auto part = fallingPart(0);
+    stepWorld();
+
+    sender().step();
+    part->setParent(nullptr);
+    ASSERT_FALSE(part->getPrimitive()->getClump());
+    sender().step();
+    transport.sent.clear();
+    EXPECT_EQ(sender().send(5), 1);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    // Header, one record without motors (id, compact position, rotation,
+    // count) and the terminator.
+    EXPECT_EQ(transport.sent[0].size(), std::size_t((48 + 32 + 45 + 52 + 8 + 8 + 7) / 8));
+    EXPECT_FALSE(sender().find(part.get())) << "its record is gone";
+    EXPECT_EQ(sender().size(), 0u);
+}
+
+TEST_F(PhysicsSending, MessagesCloseAtTheBudget) {
+    transport.mtu = 200;  // budget 120 bytes: 7 compact records fill a message
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    for (int i = 0; i < 20; ++i)
+        parts.push_back(fallingPart(float(20 * i)));
+    stepWorld();
+    sender().step();
+    transport.sent.clear();
+    ASSERT_EQ(sender().size(), 20u);
+    EXPECT_EQ(sender().send(2), 2) << "no more than the maximum";
+    ASSERT_EQ(transport.sent.size(), 2u);
+    for (const auto& m : transport.sent) {
+        EXPECT_GT(m.size(), 120u);
+        EXPECT_LE(m.size(), 120u + 18u) << "one record past the budget at most";
+    }
+    EXPECT_EQ(sender().send(10), 1) << "the rest";
 }

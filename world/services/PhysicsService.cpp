@@ -1,6 +1,8 @@
 #include "world/services/PhysicsService.h"
 
 #include "core/reflection/SignalDescriptor.h"
+#include "physics/assembly/Clump.h"
+#include "physics/stages/SleepStage.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -16,7 +18,8 @@ const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssembly
 const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssemblyRemoved = nullptr;
 
 std::shared_ptr<PartInstance> partOf(Primitive* primitive) {
-    return std::static_pointer_cast<PartInstance>(shared_from(static_cast<Instance*>(PartInstance::fromPrimitive(primitive))));
+    PartInstance* part = PartInstance::fromPrimitive(primitive);
+    return part ? std::static_pointer_cast<PartInstance>(shared_from(static_cast<Instance*>(part))) : nullptr;
 }
 
 }  // namespace
@@ -49,6 +52,15 @@ void PhysicsService::listenTo(World* w) {
     if (world) {
         world->Notifier<World, AssemblyPhysicsOn>::addListener(this);
         world->Notifier<World, AssemblyPhysicsOff>::addListener(this);
+        // Assemblies that entered simulation before the service came are
+        // simulated all the same; they are known from the start, in the
+        // sleep stage's stable order.
+        if (SleepStage* sleep = world->getSleepStage())
+            for (std::int32_t state = SleepStage::WOKEN_SPREADING; state <= SleepStage::DEEP_SLEEP; ++state)
+                for (Clump* assembly : sleep->getAssemblies(state))
+                    if (Primitive* root = assembly->getRootPrimitive())
+                        if (std::shared_ptr<PartInstance> part = partOf(root))
+                            simulated[root] = Simulated{nextOrder++, part};
     }
 }
 
