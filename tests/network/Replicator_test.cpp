@@ -1019,3 +1019,32 @@ TEST_F(PhysicsSending, MessagesCloseAtTheBudget) {
     }
     EXPECT_EQ(sender().send(10), 1) << "the rest";
 }
+
+TEST_F(PhysicsSending, RoundRobinTakesTheJobsInTurn) {
+    NetworkSettings::singleton()->setPhysicsSend(NetworkSettings::RoundRobin);
+    TearDown();
+    SetUp();
+    NetworkSettings::singleton()->setPhysicsSend(NetworkSettings::ErrorComputation);
+    std::vector<std::shared_ptr<PartInstance>> parts{fallingPart(0), fallingPart(20), fallingPart(40)};
+    stepWorld();
+    Network::IPhysicsSender& roundRobin = connection->getPhysicsSender();
+    transport.sent.clear();
+    EXPECT_EQ(roundRobin.send(0), 1) << "the maximum is not looked at";
+    ASSERT_EQ(transport.sent.size(), 1u);
+    // Header, three records of 137 bits and the terminator.
+    EXPECT_EQ(transport.sent[0].size(), std::size_t((48 + 3 * 137 + 8 + 7) / 8));
+
+    // A budget of 20 bytes: one record fills a message, and the next
+    // message goes on with the next job.
+    transport.mtu = 100;
+    transport.sent.clear();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(roundRobin.send(1), 1);
+    ASSERT_EQ(transport.sent.size(), 6u);
+    auto idOf = [&](int i) { return std::vector<std::uint8_t>(transport.sent[i].begin() + 6, transport.sent[i].begin() + 10); };
+    EXPECT_NE(idOf(0), idOf(1));
+    EXPECT_NE(idOf(1), idOf(2));
+    EXPECT_NE(idOf(0), idOf(2));
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(idOf(i), idOf(i - 3)) << "each job once per round";
+}
