@@ -4,6 +4,11 @@
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
 
+#include "physics/Primitive.h"
+#include "physics/assembly/Clump.h"
+#include "physics/joints/MotorJoint.h"
+#include "world/parts/PartInstance.h"
+
 #include "V3D/Quat.h"
 
 #include <cmath>
@@ -159,6 +164,19 @@ void IPhysicsSender::readMotorAngles(BitStream& stream, int count, std::vector<f
             throw std::runtime_error("BitStream >> unsigned char failed");
         a = decodeMotorAngle(code);
     }
+}
+
+std::vector<float> IPhysicsSender::motorAngles(PartInstance* part) {
+    std::vector<float> angles;
+    Clump* assembly = part->getPrimitive()->getClump();
+    if (!assembly)
+        return angles;
+    const std::int32_t count = assembly->countMotors();
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* motor = dynamic_cast<MotorJoint*>(assembly->getMotor(i));
+        angles.push_back(motor ? motor->getCurrentAngle() : 0.0f);
+    }
+    return angles;
 }
 
 void IPhysicsSender::openMessage(BitStream& stream, std::uint32_t time) {

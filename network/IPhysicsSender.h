@@ -13,6 +13,7 @@
 namespace VNT {
 
 class BitStream;
+class PartInstance;
 
 namespace Network {
 
@@ -45,6 +46,9 @@ public:
     // of 2pi/256.
     static std::uint8_t encodeMotorAngle(float angle);
     static float decodeMotorAngle(std::uint8_t code);
+    // The current angles of the motors of the part's assembly, in motor
+    // order; none without an assembly.
+    static std::vector<float> motorAngles(PartInstance* part);
     // The motor count and one byte per angle; more than 255 angles cannot
     // be counted in the byte and are sent as count 0 with no bytes.
     static void writeMotors(BitStream& stream, const std::vector<float>& angles);

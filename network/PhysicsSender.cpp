@@ -11,7 +11,6 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "physics/Primitive.h"
 #include "physics/assembly/Clump.h"
-#include "physics/joints/MotorJoint.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 #include "world/services/PhysicsService.h"
@@ -27,21 +26,6 @@ namespace {
 float manhattan(const V3D::Vector3& d) { return std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z); }
 
 }  // namespace
-
-// The angles of the assembly's motors, in motor order; none without an
-// assembly.
-std::vector<float> motorAnglesOf(PartInstance* part) {
-    std::vector<float> angles;
-    Clump* assembly = part->getPrimitive()->getClump();
-    if (!assembly)
-        return angles;
-    const std::int32_t count = assembly->countMotors();
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto* motor = dynamic_cast<MotorJoint*>(assembly->getMotor(i));
-        angles.push_back(motor ? motor->getCurrentAngle() : 0.0f);
-    }
-    return angles;
-}
 
 PhysicsSender::PhysicsSender(Replicator* replicator) : cursor(errorIndex.end()), replicator(replicator) {}
 
@@ -157,7 +141,7 @@ bool PhysicsSender::writeRecord(BitStream& stream, const Record& record) {
     const V3D::CoordinateFrame frame = part->getCoordinateFrame();
     writePosition(stream, frame.translation, record.distance < 20.0f);
     writeRotation(stream, frame.rotation);
-    writeMotors(stream, motorAnglesOf(part));
+    writeMotors(stream, motorAngles(part));
     return true;
 }
 

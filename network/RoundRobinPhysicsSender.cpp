@@ -23,8 +23,6 @@
 namespace VNT {
 namespace Network {
 
-std::vector<float> motorAnglesOf(PartInstance* part);
-
 namespace {
 
 PartInstance* partOfJob(SimJob* job) {
@@ -47,7 +45,7 @@ bool RoundRobinPhysicsSender::writeRecord(BitStream& stream, SimJob* job) {
     const V3D::CoordinateFrame frame = part->getCoordinateFrame();
     writePosition(stream, frame.translation, character && character->isAncestorOf(part));
     writeRotation(stream, frame.rotation);
-    writeMotors(stream, motorAnglesOf(part));
+    writeMotors(stream, motorAngles(part));
     return true;
 }
 
