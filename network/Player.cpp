@@ -1,5 +1,7 @@
 #include "network/Player.h"
 
+#include "core/reflection/SignalDescriptor.h"
+
 #include "network/Players.h"
 
 #include "core/reflection/PropertyDescriptor.h"
@@ -48,6 +50,8 @@ void Player::registerClass() {
     propTeamColor =
         &property<Player>("TeamColor", "Team", &Player::getTeamColor, &Player::setTeamColor, PropertyFlags::Standard);
     propNeutral = &property<Player>("Neutral", "Team", &Player::getNeutral, &Player::setNeutral, PropertyFlags::Standard);
+    signal<Player, void(std::string, std::shared_ptr<Instance>)>("Chatted", {"message", "recipient"});
+    signal<Player, void(float)>("Idled", {"time"});
 }
 
 Player::Player()
