@@ -46,6 +46,7 @@
 // carries its size in a header of 16 bytes (keeps the alignment of new).
 namespace {
 std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> liveBlocks{0};
 constexpr std::size_t kHeader = 16;
 
 void* countedAlloc(std::size_t size) {
@@ -54,6 +55,7 @@ void* countedAlloc(std::size_t size) {
         throw std::bad_alloc();
     *static_cast<std::size_t*>(raw) = size;
     liveBytes += static_cast<std::int64_t>(size);
+    ++liveBlocks;
     return static_cast<char*>(raw) + kHeader;
 }
 
@@ -62,12 +64,15 @@ void countedFree(void* p) {
         return;
     void* raw = static_cast<char*>(p) - kHeader;
     liveBytes -= static_cast<std::int64_t>(*static_cast<std::size_t*>(raw));
+    --liveBlocks;
     std::free(raw);
 }
-// Bytes the C allocator has handed out and not taken back, with its headers.
+// Bytes the C allocator has handed out and not taken back, with its own
+// headers but without the counting headers above.
 std::int64_t allocatorBytes() {
     const struct mallinfo2 m = mallinfo2();
-    return static_cast<std::int64_t>(m.uordblks) + static_cast<std::int64_t>(m.hblkhd);
+    return static_cast<std::int64_t>(m.uordblks) + static_cast<std::int64_t>(m.hblkhd) -
+           static_cast<std::int64_t>(kHeader) * liveBlocks.load();
 }
 }  // namespace
 
