@@ -178,14 +178,23 @@ bool Clump::getAllCanSleep() {
 
 const V3D::Array<Edge*>& Clump::getExternalEdges() {
     if (externalEdgesDirty) {
-        externalEdges.resize(0, false);
-        for (Primitive* p = beginPrimitives(); p; p = next(p)) {
-            for (Edge* e = p->firstEdge(); e; e = p->nextEdge(e)) {
-                Primitive* other = e->otherPrimitive(p);
-                if (other && other != p && other->getClump() != top)
-                    externalEdges.append(e);
-            }
-        }
+        // Counted first so that a fresh list gets exactly its size: every
+        // clump of a world keeps one, and growing by appends would leave up
+        // to two thirds of it unused.
+        auto isExternal = [this](Primitive* p, Edge* e) {
+            Primitive* other = e->otherPrimitive(p);
+            return other && other != p && other->getClump() != top;
+        };
+        int count = 0;
+        for (Primitive* p = beginPrimitives(); p; p = next(p))
+            for (Edge* e = p->firstEdge(); e; e = p->nextEdge(e))
+                count += isExternal(p, e) ? 1 : 0;
+        externalEdges.resize(count, false);
+        int i = 0;
+        for (Primitive* p = beginPrimitives(); p; p = next(p))
+            for (Edge* e = p->firstEdge(); e; e = p->nextEdge(e))
+                if (isExternal(p, e))
+                    externalEdges[i++] = e;
         externalEdgesDirty = false;
     }
     return externalEdges;

@@ -96,7 +96,6 @@ void BlockBlockContact::deleteConnectors() {
     for (std::unique_ptr<ContactConnector>& c : connectors)
         destroyConnector(std::move(c));
     connectors.clear();
-    used.resize(0, false);
 }
 
 bool BlockBlockContact::overlaps(float margin) {
@@ -127,8 +126,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             const V3D::Vector3 u = box[b].rotation.getColumn(axis);
             const float c = penetration(u);
             if (c <= margin) {
-                cachedBox = b;
-                cachedAxis = axis;
+                cachedBox = static_cast<std::int8_t>(b);
+                cachedAxis = static_cast<std::int8_t>(axis);
                 ++faceAxisEndings;
                 return false;
             }
@@ -137,10 +136,10 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             if (c < best) {
                 best = c;
                 const V3D::Vector3 toOther = b == 0 ? d : -d;
-                feature[b] = toOther.dot(u) > 0.0f ? axis : axis + 3;
+                feature[b] = static_cast<std::int8_t>(toOther.dot(u) > 0.0f ? axis : axis + 3);
                 feature[1 - b] = -1;
-                cachedBox = b;
-                cachedAxis = axis;
+                cachedBox = static_cast<std::int8_t>(b);
+                cachedAxis = static_cast<std::int8_t>(axis);
                 faceFeature = true;
             }
         }
@@ -149,8 +148,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
     // Keep the previous face unless the new one is clearly better.
     if (previousFace && (feature[0] != previous[0] || feature[1] != previous[1]) &&
         previousPenetration <= 1.01f * best) {
-        feature[0] = previous[0];
-        feature[1] = previous[1];
+        feature[0] = static_cast<std::int8_t>(previous[0]);
+        feature[1] = static_cast<std::int8_t>(previous[1]);
         best = previousPenetration;
     }
 
@@ -169,8 +168,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
                 bestEdge = u;
                 if (10.0f * u < best) {
                     const V3D::Vector3 dir = axis.dot(d) > 0.0f ? axis : -axis;
-                    feature[0] = edgeToward(i, box[0].rotation.transpose() * dir) + 6;
-                    feature[1] = edgeToward(j, box[1].rotation.transpose() * -dir) + 6;
+                    feature[0] = static_cast<std::int8_t>(edgeToward(i, box[0].rotation.transpose() * dir) + 6);
+                    feature[1] = static_cast<std::int8_t>(edgeToward(j, box[1].rotation.transpose() * -dir) + 6);
                     faceFeature = false;
                 }
             }
@@ -189,9 +188,7 @@ void BlockBlockContact::removeConnectorAt(int i) {
     destroyConnector(std::move(connectors[i]));
     const int last = static_cast<int>(connectors.size()) - 1;
     connectors[i] = std::move(connectors[last]);
-    used[i] = used[last];
     connectors.pop_back();
-    used.resize(last, false);
 }
 
 void BlockBlockContact::updateConnectors() {
@@ -202,8 +199,8 @@ void BlockBlockContact::updateConnectors() {
     }
     if (!inKernel())
         return;
-    for (int i = 0; i < used.size(); ++i)
-        used[i] = 0;
+    for (std::unique_ptr<ContactConnector>& c : connectors)
+        c->claimed = false;
     if (faceFeature) {
         buildFaceConnectors();
     } else {
@@ -213,7 +210,7 @@ void BlockBlockContact::updateConnectors() {
               edgeDirection(e0), edgeDirection(e1), 0);
     }
     for (int i = static_cast<int>(connectors.size()) - 1; i >= 0; --i) {
-        bool keep = used[i] != 0;
+        bool keep = connectors[i]->claimed;
         if (keep && connectors[i]->geoPair.kind == GeoPair::CORNER_FACE)
             keep = connectors[i]->geoPair.compute().overlap < 0.02f;
         if (!keep)
@@ -227,7 +224,7 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
     ContactConnector* found = nullptr;
     bool reversed = false;
     for (int i = 0; i < static_cast<int>(connectors.size()) && !found; ++i) {
-        if (used[i])
+        if (connectors[i]->claimed)
             continue;
         const GeoPair& g = connectors[i]->geoPair;
         if (g.kind != kind)
@@ -246,7 +243,7 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
         }
         if (match) {
             found = connectors[i].get();
-            used[i] = 1;
+            found->claimed = true;
         }
     }
     if (found) {
@@ -261,7 +258,7 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
     }
     connectors.push_back(createConnector(a, b));
     found = connectors.back().get();
-    used.append(1);
+    found->claimed = true;
     ++connectorsCreated;
     if (kind == GeoPair::CORNER_FACE)
         found->geoPair.setCornerFace(a, b, pointA, pointB, paramB, paramC);
@@ -270,8 +267,8 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
 }
 
 void BlockBlockContact::buildFaceConnectors() {
-    referenceBox = feature[0] >= 0 && feature[0] < 6 ? 0 : 1;
-    incidentBox = 1 - referenceBox;
+    referenceBox = static_cast<std::int8_t>(feature[0] >= 0 && feature[0] < 6 ? 0 : 1);
+    incidentBox = static_cast<std::int8_t>(1 - referenceBox);
     referenceFace = feature[referenceBox];
     const Box ref(referenceBox == 0 ? primitive0 : primitive1);
     const Box inc(incidentBox == 0 ? primitive0 : primitive1);
@@ -291,7 +288,7 @@ void BlockBlockContact::buildFaceConnectors() {
     for (int t = 1; t < 3; ++t)
         if (std::fabs(v[t]) >= std::fabs(v[k]))
             k = t;
-    incidentFace = v[k] > 0.0f ? k : k + 3;
+    incidentFace = static_cast<std::int8_t>(v[k] > 0.0f ? k : k + 3);
 
     // Plane coordinates of the reference face: (u, w, outward normal) is
     // right-handed, so the face loops turn counter-clockwise in the plane and

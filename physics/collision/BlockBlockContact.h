@@ -8,7 +8,6 @@
 
 #include "physics/collision/Contact.h"
 #include "physics/collision/ContactConnector.h"
-#include "V3D/Array.h"
 #include "V3D/Vector3.h"
 
 #include <cstdint>
@@ -64,17 +63,19 @@ private:
                std::int32_t paramA, std::int32_t paramB, std::int32_t paramC);
     void removeConnectorAt(int i);
 
-    std::vector<std::unique_ptr<ContactConnector>> connectors;
-    V3D::Array<std::uint8_t> used;
+    // Every broadphase pair of blocks holds one of these, touching or not, so
+    // the members are packed: the feature indices (-1 to 17), boxes (0, 1),
+    // faces (0 to 5) and axes (0 to 2) fit in a byte each.
     float separation = 1e9f;
-    std::int32_t cachedBox = 0;
+    std::int8_t feature[2] = {-1, -1};
+    std::int8_t cachedBox = 0;
+    std::int8_t cachedAxis = 0;
+    std::int8_t referenceBox = 0;
+    std::int8_t incidentBox = 1;
+    std::int8_t referenceFace = 0;
+    std::int8_t incidentFace = 0;
     bool faceFeature = false;
-    std::int32_t cachedAxis = 0;
-    std::int32_t feature[2] = {-1, -1};
-    std::int32_t referenceBox = 0;
-    std::int32_t incidentBox = 1;
-    std::int32_t referenceFace = 0;
-    std::int32_t incidentFace = 0;
+    std::vector<std::unique_ptr<ContactConnector>> connectors;
 };
 
 }  // namespace VNT

@@ -53,13 +53,20 @@ std::unique_ptr<Contact> ContactManager::createContact(Primitive* a, Primitive* 
 
 void ContactManager::adopt(std::unique_ptr<Contact> c) {
     Contact* contact = c.get();
-    contacts.emplace(contact, std::move(c));
+    contact->managerIndex = static_cast<std::int32_t>(contacts.size());
+    contacts.push_back(std::move(c));
     world->insertContact(contact);
 }
 
 void ContactManager::end(Edge* c) {
     world->removeContact(c);
-    contacts.erase(c);
+    const std::size_t i = static_cast<std::size_t>(static_cast<Contact*>(c)->managerIndex);
+    std::unique_ptr<Contact> ended = std::move(contacts[i]);
+    if (i + 1 != contacts.size()) {
+        contacts[i] = std::move(contacts.back());
+        contacts[i]->managerIndex = static_cast<std::int32_t>(i);
+    }
+    contacts.pop_back();
 }
 
 void ContactManager::onNewPair(Primitive* a, Primitive* b) {

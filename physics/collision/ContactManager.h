@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -78,9 +77,9 @@ private:
     // Takes the contact out of the world's stages and deletes it.
     void end(Edge* c);
 
-    // Every contact of the world; the primitives' lists and the stages
-    // refer to them. Only looked up, never walked.
-    std::unordered_map<const Edge*, std::unique_ptr<Contact>> contacts;
+    // Every contact of the world, each knowing its position (swap-removed);
+    // the primitives' lists and the stages refer to them. Never walked.
+    std::vector<std::unique_ptr<Contact>> contacts;
     std::unique_ptr<SpatialHash> spatialHash;
     World* world;
     V3D::Array<Primitive*> scratch;

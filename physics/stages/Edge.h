@@ -22,12 +22,16 @@ public:
     // Two different, non-null ends.
     bool linksTwoPrimitives() const { return primitive0 && primitive1 && primitive0 != primitive1; }
 
+    // The small members sit around the two pointers so that an edge has no
+    // padding (a world holds one per broadphase pair).
     std::int32_t sleepState = 0;
+    std::int32_t index0 = -1;
     Primitive* primitive0;
     Primitive* primitive1;
-    std::int32_t index0 = -1;
     std::int32_t index1 = -1;
-    bool treePending = false;
+    // Position in the tree stage's list of edges waiting for its update; -1
+    // when not waiting.
+    std::int32_t treePendingIndex = -1;
 };
 
 }  // namespace VNT

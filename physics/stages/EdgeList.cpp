@@ -7,25 +7,29 @@ namespace VNT {
 std::int32_t& EdgeList::indexIn(Edge* e) const { return e->primitive0 == owner ? e->index0 : e->index1; }
 
 void EdgeList::insert(Edge* e) {
-    indexIn(e) = edges.size();
-    edges.append(e);
-    others.append(e->otherPrimitive(owner));
+    if (edges.size() == edges.capacity()) {
+        const std::size_t grown = edges.size() + edges.size() / 2 + 4;
+        edges.reserve(grown);
+        others.reserve(grown);
+    }
+    indexIn(e) = static_cast<std::int32_t>(edges.size());
+    edges.push_back(e);
+    others.push_back(e->otherPrimitive(owner));
 }
 
 void EdgeList::remove(Edge* e) {
     std::int32_t& index = indexIn(e);
-    const int last = edges.size() - 1;
-    Edge* moved = edges[last];
+    Edge* moved = edges.back();
     edges[index] = moved;
-    others[index] = others[last];
+    others[index] = others.back();
     indexIn(moved) = index;
-    edges.resize(last, false);
-    others.resize(last, false);
+    edges.pop_back();
+    others.pop_back();
     index = -1;
 }
 
 Edge* EdgeList::find(const Primitive* other) const {
-    for (int i = 0; i < others.size(); ++i)
+    for (std::size_t i = 0; i < others.size(); ++i)
         if (others[i] == other)
             return edges[i];
     return nullptr;

@@ -1,9 +1,8 @@
 // The joints or the contacts of one primitive, each with its far end.
 #pragma once
 
-#include "V3D/Array.h"
-
 #include <cstdint>
+#include <vector>
 
 namespace VNT {
 
@@ -14,7 +13,7 @@ class EdgeList {
 public:
     explicit EdgeList(Primitive* owner) : owner(owner) {}
 
-    int size() const { return edges.size(); }
+    int size() const { return static_cast<int>(edges.size()); }
     Edge* getEdge(int i) const { return edges[i]; }
     Primitive* getOther(int i) const { return others[i]; }
 
@@ -27,8 +26,11 @@ private:
     std::int32_t& indexIn(Edge* e) const;
 
     Primitive* owner;
-    V3D::Array<Edge*> edges;
-    V3D::Array<Primitive*> others;
+    // Side by side: the edge and its far end (find scans the far ends only).
+    // They grow by half, not threefold: a primitive in a pile has dozens of
+    // broadphase contacts and every one of them is in two lists.
+    std::vector<Edge*> edges;
+    std::vector<Primitive*> others;
 };
 
 }  // namespace VNT

@@ -86,10 +86,8 @@ void TreeStage::onEdgeRemoving(Edge* e) {
     if (!isTreeJoint(e)) {
         if (isBelow(e))
             assemblyStage()->onEdgeRemoving(e);
-        if (e->treePending) {
-            pendingEdges.erase(e);
-            e->treePending = false;
-        }
+        if (e->treePendingIndex >= 0)
+            unqueuePending(e);
     } else if (static_cast<Joint*>(e)->inSpanningTree) {
         Primitive* q = Primitive::getEdgeChild(e);
         Primitive* newParent = nullptr;
@@ -102,10 +100,22 @@ void TreeStage::onEdgeRemoving(Edge* e) {
     flagExternalEdges(e);
 }
 
+void TreeStage::unqueuePending(Edge* e) {
+    const std::size_t i = static_cast<std::size_t>(e->treePendingIndex);
+    if (i + 1 != pendingEdges.size()) {
+        pendingEdges[i] = pendingEdges.back();
+        pendingEdges[i]->treePendingIndex = static_cast<std::int32_t>(i);
+        pendingSorted = false;
+    }
+    pendingEdges.pop_back();
+    e->treePendingIndex = -1;
+}
+
 void TreeStage::defer(Edge* e) {
-    if (!e->treePending) {
-        pendingEdges.insert(e);
-        e->treePending = true;
+    if (e->treePendingIndex < 0) {
+        e->treePendingIndex = static_cast<std::int32_t>(pendingEdges.size());
+        pendingEdges.push_back(e);
+        pendingSorted = false;
     }
     dirty = true;
 }
@@ -349,12 +359,25 @@ void TreeStage::update() {
             assemblyStage()->onClumpChanged(c);
     }
     dirtyAssemblies.clear();
+    // Always the waiting edge of the lowest serial next, also when forwarding
+    // one adds or removes others.
     while (!pendingEdges.empty()) {
-        Edge* e = *pendingEdges.begin();
-        pendingEdges.erase(pendingEdges.begin());
-        e->treePending = false;
+        if (!pendingSorted) {
+            std::sort(pendingEdges.begin(), pendingEdges.end(),
+                      [](const Edge* a, const Edge* b) { return a->getSerial() > b->getSerial(); });
+            for (std::size_t i = 0; i < pendingEdges.size(); ++i)
+                pendingEdges[i]->treePendingIndex = static_cast<std::int32_t>(i);
+            pendingSorted = true;
+        }
+        Edge* e = pendingEdges.back();
+        pendingEdges.pop_back();
+        e->treePendingIndex = -1;
         forwardTest(e);
     }
+    // The list is at its largest right after a bulk insertion; give the
+    // room back.
+    if (pendingEdges.capacity() > 1024)
+        std::vector<Edge*>().swap(pendingEdges);
     dirty = false;
 }
 

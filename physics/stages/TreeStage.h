@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace VNT {
 
@@ -66,11 +67,16 @@ private:
     Clump* makeClump(Primitive* root);
     void destroyClump(Clump* c);
     void flagExternalEdges(const Edge* e);
+    void unqueuePending(Edge* e);
 
     std::int32_t maxTreeDepth = 0;
     bool dirty = false;
     std::set<Clump*, SerialOrder> dirtyAssemblies;
-    std::set<Edge*, SerialOrder> pendingEdges;
+    // Edges waiting for the next update, each knowing its position; the
+    // update takes them in serial order. Sorted from the highest serial down
+    // while pendingSorted holds, so the next one is at the back.
+    std::vector<Edge*> pendingEdges;
+    bool pendingSorted = true;
     // Every clump of the world, by serial: the tree stage makes and ends them.
     std::map<std::uint64_t, std::unique_ptr<Clump>> clumps;
 };

@@ -8,7 +8,9 @@
 // with the keys of the other engines' programs (wall_per_sim_s, t_all_asleep,
 // min_y, max_y, max_drift, ...), the heap bytes per brick and a hash of the
 // final frames and velocities of the bricks, so that a change that alters a
-// simulated result shows.
+// simulated result shows. bytes_per_brick_* count the blocks of operator new
+// only; heap_per_brick_setup counts every block of the C allocator (the
+// pooled arrays of the math library too), with the allocator's own headers.
 //
 //   physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]
 //                [--threads=T]
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -43,6 +46,7 @@
 // carries its size in a header of 16 bytes (keeps the alignment of new).
 namespace {
 std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> liveBlocks{0};
 constexpr std::size_t kHeader = 16;
 
 void* countedAlloc(std::size_t size) {
@@ -51,6 +55,7 @@ void* countedAlloc(std::size_t size) {
         throw std::bad_alloc();
     *static_cast<std::size_t*>(raw) = size;
     liveBytes += static_cast<std::int64_t>(size);
+    ++liveBlocks;
     return static_cast<char*>(raw) + kHeader;
 }
 
@@ -59,7 +64,15 @@ void countedFree(void* p) {
         return;
     void* raw = static_cast<char*>(p) - kHeader;
     liveBytes -= static_cast<std::int64_t>(*static_cast<std::size_t*>(raw));
+    --liveBlocks;
     std::free(raw);
+}
+// Bytes the C allocator has handed out and not taken back, with its own
+// headers but without the counting headers above.
+std::int64_t allocatorBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<std::int64_t>(m.uordblks) + static_cast<std::int64_t>(m.hblkhd) -
+           static_cast<std::int64_t>(kHeader) * liveBlocks.load();
 }
 }  // namespace
 
@@ -235,10 +248,12 @@ std::string dtLabel(double dt) {
 
 void run(int n, double dt, double seconds, int perColumn, bool sleep, int threads) {
     const std::int64_t heapBefore = liveBytes.load();
+    const std::int64_t allocatorBefore = allocatorBytes();
     const Clock::time_point setupStart = Clock::now();
     Pile pile(n, perColumn, sleep, threads);
     const double setup = secondsSince(setupStart);
     const std::int64_t heapSetup = liveBytes.load() - heapBefore;
+    const std::int64_t allocatorSetup = allocatorBytes() - allocatorBefore;
 
     const long steps = std::lround(seconds / dt);
     const long sampleEvery = std::max(1L, std::lround(0.05 / dt));
@@ -266,11 +281,12 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
     std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
                 "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
                 "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d bytes_per_brick_setup=%.0f "
-                "bytes_per_brick_peak=%.0f setup_s=%.3f hash=%016llx\n",
+                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f setup_s=%.3f hash=%016llx\n",
                 n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
                 pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
                 pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
                 pile.world.getKernel()->getThreadCount(), double(heapSetup) / n, double(heapPeak) / n,
+                double(allocatorSetup) / n,
                 setup, static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);
 }

@@ -7,6 +7,8 @@
 #include "physics/geometry/Extents.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/Primitive.h"
+#include "physics/stages/Edge.h"
+#include "physics/stages/IStage.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>
@@ -342,4 +344,41 @@ TEST(ContactManager, TouchesOthersByShapeOverlap) {
     EXPECT_FALSE(s.cm()->touchesOthers(group, 0.0f));
     group.append(c);
     EXPECT_FALSE(s.cm()->touchesOthers(group, 0.0f));
+}
+
+// Contacts ended in any order before the stages have taken them in (the
+// list of waiting edges and the manager's own list both fill holes with
+// their last entry) leave every other contact whole and passed on.
+TEST(ContactManager, EndingContactsBeforeTheStagesTakeThemInKeepsTheRest) {
+    Scene s;
+    s.add(V3D::Vector3(512.0f, 1.0f, 512.0f), V3D::Vector3(0.0f, -0.5f, 0.0f), Geometry::BLOCK, true);
+    // A row of bricks, each overlapping its neighbours and resting on the ground.
+    for (int i = 0; i < 24; ++i)
+        s.add(V3D::Vector3(4.0f, 1.2f, 2.0f), V3D::Vector3(3.5f * float(i), 0.6f, 0.0f));
+    const int before = s.world.getNumContacts();
+    ASSERT_GT(before, 24);
+    // They wait for the tree stage's update.
+    ASSERT_NE(s.parts[5]->firstContact(), nullptr);
+    ASSERT_GE(s.parts[5]->firstContact()->treePendingIndex, 0);
+    // First, last and middle ones go, with their contacts.
+    for (int i : {1, 24, 12, 7, 13, 2})
+        s.world.removePrimitive(s.parts[static_cast<std::size_t>(i)].get());
+    s.world.assemble();
+    int counted = 0;
+    for (auto& p : s.parts) {
+        if (!p->getWorld())
+            continue;
+        for (Edge* e = p->firstContact(); e; e = p->nextContact(e)) {
+            ++counted;
+            EXPECT_TRUE(e->getPrimitive(0)->getWorld() && e->getPrimitive(1)->getWorld());
+            EXPECT_GT(e->getStageType(), IStage::TREE_STAGE);
+            EXPECT_EQ(e->treePendingIndex, -1);
+        }
+    }
+    EXPECT_EQ(counted, 2 * s.world.getNumContacts());
+    EXPECT_LT(s.world.getNumContacts(), before);
+    // The world steps on what is left.
+    for (int k = 0; k < 10; ++k)
+        s.world.step(1.0f / 240.0f, false);
+    EXPECT_EQ(s.world.getNumContacts(), counted / 2);
 }
