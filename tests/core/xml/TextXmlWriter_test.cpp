@@ -201,3 +201,38 @@ TEST(TextXmlWriterWithEmbeddedContent, LongContentBreaksLines) {
 }
 
 }  // namespace
+
+// The writer gathers bytes before handing them to the stream: texts shorter
+// than, as long as and far longer than what it gathers, and many small
+// elements in a row, all arrive whole and in order, and each public call
+// leaves everything it wrote in the stream when it returns.
+TEST(TextXmlWriter, LongOutputsArriveWholeAndInOrder) {
+    for (std::size_t length : {std::size_t(1), std::size_t(16 * 1024 - 7), std::size_t(16 * 1024),
+                               std::size_t(16 * 1024 + 1), std::size_t(100000)}) {
+        XmlElement root(name("root"));
+        std::string expected = "<root>";
+        for (int i = 0; i < 3; ++i) {
+            std::string text(length, static_cast<char>('a' + i));
+            text[length / 2] = '&';
+            root.addChild(name("t"))->value.setValue(text);
+            std::string escaped = text;
+            escaped.replace(length / 2, 1, "&amp;");
+            expected += "\n\t<t>" + escaped + "</t>";
+        }
+        for (int i = 0; i < 2000; ++i) {
+            root.addChild(name("n"))->value.setValue(i);
+            expected += "\n\t<n>" + std::to_string(i) + "</n>";
+        }
+        expected += "\n</root>";
+        EXPECT_EQ(expected, write(root)) << length;
+    }
+
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    XmlElement a(name("a"));
+    a.value.setValue(7);
+    writer.writeValue(a, 2);
+    EXPECT_EQ("\t\t<a>7", out.str());
+    writer.escape("<");
+    EXPECT_EQ("\t\t<a>7&lt;", out.str());
+}
