@@ -150,10 +150,23 @@ void TextXmlWriter::writeValue(XmlElement& element, int depth) {
         }
         return;
     }
-    if (const std::string* text = element.value.textOf())
+    if (const std::string* text = element.value.textOf()) {
         escape(*text);
-    else
+        return;
+    }
+    switch (element.value.getKind()) {
+    case XmlNameValuePair::BOOL:
+    case XmlNameValuePair::INT:
+    case XmlNameValuePair::UNSIGNED_INT:
+    case XmlNameValuePair::FLOAT:
+    case XmlNameValuePair::DOUBLE:
+        // Digits, signs, points, exponents and the letters of "true",
+        // "false", "INF" and "NAN": nothing to escape.
+        write(element.value.toString(*this));
+        break;
+    default:
         escape(element.value.toString(*this));
+    }
 }
 
 }  // namespace VNT

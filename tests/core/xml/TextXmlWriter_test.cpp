@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -235,4 +237,29 @@ TEST(TextXmlWriter, LongOutputsArriveWholeAndInOrder) {
     EXPECT_EQ("\t\t<a>7", out.str());
     writer.escape("<");
     EXPECT_EQ("\t\t<a>7&lt;", out.str());
+}
+
+// Typed values are written in their text forms, the special reals included.
+TEST(TextXmlWriter, TypedValues) {
+    const struct {
+        std::function<void(XmlNameValuePair&)> set;
+        const char* text;
+    } cases[] = {
+        {[](XmlNameValuePair& v) { v.setValue(true); }, "true"},
+        {[](XmlNameValuePair& v) { v.setValue(false); }, "false"},
+        {[](XmlNameValuePair& v) { v.setValue(-2147483647 - 1); }, "-2147483648"},
+        {[](XmlNameValuePair& v) { v.setValue(4294967295u); }, "4294967295"},
+        {[](XmlNameValuePair& v) { v.setValue(-1.5e-7f); }, "-1.50000005e-07"},
+        {[](XmlNameValuePair& v) { v.setValue(std::numeric_limits<float>::infinity()); }, "INF"},
+        {[](XmlNameValuePair& v) { v.setValue(-std::numeric_limits<float>::infinity()); }, "-INF"},
+        {[](XmlNameValuePair& v) { v.setValue(std::numeric_limits<float>::quiet_NaN()); }, "NAN"},
+        {[](XmlNameValuePair& v) { v.setValue(0.1); }, "0.10000000000000000555"},
+        {[](XmlNameValuePair& v) { v.setValue(1e300); }, "1.0000000000000000525e+300"},
+        {[](XmlNameValuePair& v) { v.setValue("<&>"); }, "&lt;&amp;&gt;"},
+    };
+    for (const auto& c : cases) {
+        XmlElement e(name("v"));
+        c.set(e.value);
+        EXPECT_EQ(std::string("<v>") + c.text + "</v>", write(e)) << c.text;
+    }
 }
