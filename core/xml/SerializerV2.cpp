@@ -83,6 +83,8 @@ bool isSettingsItem(const XmlElement& element, const XmlNames& n, const Name*& c
 }
 
 void skipSettingsItems(XmlElement& root) {
+    if (root.isWithoutSettingsItems())
+        return;
     const XmlNames& n = XmlNames::get();
     // Only elements with children can hold items: leaves, most of a
     // document, are not visited one by one. Each element's children are

@@ -5,6 +5,7 @@
 #include "core/content/MD5Hasher.h"
 #include "core/Name.h"
 #include "core/reflection/Type.h"
+#include "core/settings/GlobalSettings.h"
 #include "core/xml/Base64.h"
 #include "core/xml/XmlArena.h"
 #include "core/xml/XmlElement.h"
@@ -192,6 +193,7 @@ std::string_view TextXmlParser::readText() {
 
 std::unique_ptr<XmlElement> TextXmlParser::parse() {
     embedded.clear();
+    settingsItemSeen = false;
     std::unique_ptr<XmlElement> root = parseDocument();
     for (const auto& [digest, content] : embedded) {
         std::istringstream bytes(content.first);
@@ -240,6 +242,7 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     // The other top elements go while the arena they use still lives.
     topElements.clear();
     root->ownArena(std::move(arena));
+    root->withoutSettingsItems = !settingsItemSeen;
     arena = std::make_unique<XmlArena>();
     return root;
 }
@@ -259,7 +262,22 @@ void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
         value = token.substr(equals + 1);
     const Name& attributeName = lookup(name);
     value = decoded(value);
-    element.addAttribute(*arena, attributeName, value.data(), value.size());
+    XmlAttribute* attribute = element.addAttribute(*arena, attributeName, value.data(), value.size());
+    // Items of settings classes are noted here, so that the loader need not
+    // look for them in documents that have none. A class whose name was
+    // never declared has no creator, so it is no settings class either.
+    const XmlNames& n = XmlNames::get();
+    if (&attributeName == &n.className && &element.getTag() == &n.item) {
+        const Name& className = lookup(value);
+        // The loader asks for the class as a Name: it is one already.
+        if (!className.isNull())
+            attribute->value.setValue(className);
+        if (&className != lastClass) {
+            lastClass = &className;
+            lastClassIsSettings = GlobalSettings::isItemClass(className);
+        }
+        settingsItemSeen = settingsItemSeen || lastClassIsSettings;
+    }
 }
 
 void TextXmlParser::openElement(std::string_view tag) {

@@ -82,6 +82,12 @@ private:
     RecentName recent[128];
     std::string scratch;
 
+    // An item of a settings class has been read in this document.
+    bool settingsItemSeen = false;
+    // The class of the last item and whether it is a settings class.
+    const Name* lastClass = nullptr;
+    bool lastClassIsSettings = false;
+
     // Short forms of the digests of embedded content, to their digests.
     std::map<std::string, std::string> hashes;
     // Embedded content read so far, by its digest text, with its mime type:

@@ -5,6 +5,7 @@
 #include "core/xml/XmlElement.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace VNT {
 
@@ -18,17 +19,26 @@ int TextXmlWriter::getReferent(const Instance* instance) {
     return nextReferent++;
 }
 
-void TextXmlWriter::write(const char* bytes, std::size_t length) {
-    if (length == 0)
+TextXmlWriter::~TextXmlWriter() { flush(); }
+
+void TextXmlWriter::flush() {
+    if (used == 0)
         return;
     std::streambuf* buffer = stream.rdbuf();
-    if (!buffer || buffer->sputn(bytes, static_cast<std::streamsize>(length)) != static_cast<std::streamsize>(length))
+    if (!buffer || buffer->sputn(pending, static_cast<std::streamsize>(used)) != static_cast<std::streamsize>(used))
         stream.setstate(std::ios::badbit);
+    used = 0;
 }
 
-void TextXmlWriter::put(char c) {
+void TextXmlWriter::writeLong(const char* bytes, std::size_t length) {
+    flush();
+    if (length <= sizeof pending) {
+        std::memcpy(pending, bytes, length);
+        used = length;
+        return;
+    }
     std::streambuf* buffer = stream.rdbuf();
-    if (!buffer || buffer->sputc(c) == std::char_traits<char>::eof())
+    if (!buffer || buffer->sputn(bytes, static_cast<std::streamsize>(length)) != static_cast<std::streamsize>(length))
         stream.setstate(std::ios::badbit);
 }
 
@@ -41,6 +51,7 @@ void TextXmlWriter::indent(int depth) {
 }
 
 void TextXmlWriter::escape(const std::string& text) {
+    Output output(*this);
     const char* run = text.data();
     const char* const stop = run + text.size();
     const char* p = run;
@@ -81,7 +92,10 @@ void TextXmlWriter::escape(const std::string& text) {
     write(run, static_cast<std::size_t>(p - run));
 }
 
-void TextXmlWriter::serialize(XmlElement& root) { writeElement(root, 0); }
+void TextXmlWriter::serialize(XmlElement& root) {
+    Output output(*this);
+    writeElement(root, 0);
+}
 
 void TextXmlWriter::writeElement(XmlElement& element, int depth) {
     writeValue(element, depth);
@@ -123,6 +137,7 @@ void TextXmlWriter::writeAttribute(const std::string& name, const std::string& v
 }
 
 void TextXmlWriter::writeValue(XmlElement& element, int depth) {
+    Output output(*this);
     writeStartTag(element, depth);
     put('>');
     if (const ContentId* content = element.value.getContent()) {
@@ -135,10 +150,23 @@ void TextXmlWriter::writeValue(XmlElement& element, int depth) {
         }
         return;
     }
-    if (const std::string* text = element.value.textOf())
+    if (const std::string* text = element.value.textOf()) {
         escape(*text);
-    else
+        return;
+    }
+    switch (element.value.getKind()) {
+    case XmlNameValuePair::BOOL:
+    case XmlNameValuePair::INT:
+    case XmlNameValuePair::UNSIGNED_INT:
+    case XmlNameValuePair::FLOAT:
+    case XmlNameValuePair::DOUBLE:
+        // Digits, signs, points, exponents and the letters of "true",
+        // "false", "INF" and "NAN": nothing to escape.
+        write(element.value.toString(*this));
+        break;
+    default:
         escape(element.value.toString(*this));
+    }
 }
 
 }  // namespace VNT

@@ -11,6 +11,7 @@
 #include "core/xml/XmlWriter.h"
 
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,7 @@ class XmlNameValuePair;
 class TextXmlWriter : public XmlWriter {
 public:
     explicit TextXmlWriter(std::ostream& stream) : stream(stream) {}
+    ~TextXmlWriter() override;
 
     void serialize(XmlElement& root) override;
     void writeValue(XmlElement& element, int depth) override;
@@ -42,12 +44,43 @@ protected:
     void writeAttribute(const std::string& name, const std::string& value);
     void writeElement(XmlElement& element, int depth);
 
-    // Bytes go straight to the stream's buffer, without the per-call
-    // checks of formatted output; a short write marks the stream bad.
-    void write(const char* bytes, std::size_t length);
+    // Bytes gather in the writer's own buffer and go to the stream's
+    // buffer in large pieces: when it fills, and when the outermost public
+    // call returns (see Output). A short write marks the stream bad.
+    void write(const char* bytes, std::size_t length) {
+        if (length <= static_cast<std::size_t>(sizeof pending - used)) {
+            std::memcpy(pending + used, bytes, length);
+            used += length;
+        } else {
+            writeLong(bytes, length);
+        }
+    }
     void write(const std::string& text) { write(text.data(), text.size()); }
-    void put(char c);
+    void put(char c) {
+        if (used == sizeof pending)
+            flush();
+        pending[used++] = c;
+    }
     void indent(int depth);
+    // Hands the gathered bytes to the stream.
+    void flush();
+
+    // Held by every public entry that writes: the bytes reach the stream
+    // when the outermost one ends, so callers that look at the stream
+    // between calls see everything written so far.
+    class Output {
+    public:
+        explicit Output(TextXmlWriter& writer) : writer(writer) { ++writer.openOutputs; }
+        ~Output() {
+            if (--writer.openOutputs == 0)
+                writer.flush();
+        }
+        Output(const Output&) = delete;
+        Output& operator=(const Output&) = delete;
+
+    private:
+        TextXmlWriter& writer;
+    };
 
     std::ostream& stream;  // not owned
 
@@ -59,8 +92,13 @@ private:
         std::weak_ptr<const Instance> instance;
         bool shared;
     };
+    void writeLong(const char* bytes, std::size_t length);
+
     std::map<const Instance*, Referent> referents;
     int nextReferent = 0;
+    int openOutputs = 0;
+    std::size_t used = 0;
+    char pending[16 * 1024];
 };
 
 }  // namespace VNT

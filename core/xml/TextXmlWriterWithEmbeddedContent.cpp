@@ -18,21 +18,22 @@ void TextXmlWriterWithEmbeddedContent::writeValue(XmlElement& element, int depth
         TextXmlWriter::writeValue(element, depth);
         return;
     }
+    Output output(*this);
     writeStartTag(element, depth);
     const Name& mimeType = content->getMimeType();
     if (!mimeType.isNull())
         writeAttribute("mimeType", mimeType.toString());
-    stream << '>';
+    put('>');
     if (element.findAttribute(XmlNames::get().xsiNil))
         return;
     if (content->isNull()) {
-        stream << "<null></null>";
+        write("<null></null>", 13);
         return;
     }
     if (content->isAsset() || content->isHttp()) {
-        stream << "<url>";
+        write("<url>", 5);
         escape(content->toString());
-        stream << "</url>";
+        write("</url>", 6);
         return;
     }
     if (metContent.insert(content->toString()).second) {
@@ -47,15 +48,21 @@ void TextXmlWriterWithEmbeddedContent::writeValue(XmlElement& element, int depth
         } catch (const std::exception&) {
         }
         if (fetched) {
-            if (mimeType.isNull())
-                stream << "<binary>";
-            else
-                stream << "<binary xmime:contentType=\"" << mimeType.toString() << "\">";
-            stream << encoded.str() << "</binary>";
+            if (mimeType.isNull()) {
+                write("<binary>", 8);
+            } else {
+                write("<binary xmime:contentType=\"", 27);
+                write(mimeType.toString());
+                write("\">", 2);
+            }
+            write(encoded.str());
+            write("</binary>", 9);
             return;
         }
     }
-    stream << "<hash>" << element.value.toString(*this) << "</hash>";
+    write("<hash>", 6);
+    write(element.value.toString(*this));
+    write("</hash>", 7);
 }
 
 }  // namespace VNT

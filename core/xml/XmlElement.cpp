@@ -77,6 +77,7 @@ XmlElement* XmlElement::addChild(const Name& tag) { return addChild(std::make_un
 XmlElement* XmlElement::addChild(std::unique_ptr<XmlElement> child) { return appendChild(child.release()); }
 
 XmlElement* XmlElement::appendChild(XmlElement* e) {
+    withoutSettingsItems = false;
     e->nextSibling = nullptr;
     if (lastChild)
         lastChild->nextSibling = e;

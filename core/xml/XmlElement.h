@@ -96,6 +96,11 @@ public:
         }
     }
 
+    // A parsed document's root whose text held no item of a settings class
+    // when it was read; false for every other element, and once children
+    // are added to the root.
+    bool isWithoutSettingsItems() const { return withoutSettingsItems; }
+
     XmlElement* getFirstChild() const { return firstChild; }
     XmlElement* getNextSibling() const { return nextSibling; }
     XmlAttribute* getFirstAttribute() const { return firstAttribute; }
@@ -135,6 +140,7 @@ private:
     XmlAttribute* firstAttribute = nullptr;
     XmlAttribute* lastAttribute = nullptr;
     bool inArena = false;
+    bool withoutSettingsItems = false;
 };
 
 }  // namespace VNT

@@ -512,6 +512,9 @@ TEST(SerializerV2, SettingsItemsGoWhereverTheyStand) {
         {model + settings + model + settings, 4, 2},
         {"<Item class=\"Model\">" + model + settings + "</Item>" + settings, 2, 2},
         {model + part, 3, 0},
+        // The class is compared after its entities are replaced.
+        {"<Item class=\"Model\"><Item class=\"Debug&#83;ettings\"><Item class=\"Part\"/></Item></Item>" + part, 1, 1},
+        {"<Item class=\"Model\"><Item class=\"Part\"/><Item class=\"Debug&#83;ettings\"/></Item>", 1, 1},
     };
     std::function<int(const Instance*)> countParts = [&](const Instance* instance) {
         int n = instance->getClassName().toString() == "Part" ? 1 : 0;
@@ -528,6 +531,27 @@ TEST(SerializerV2, SettingsItemsGoWhereverTheyStand) {
         EXPECT_EQ(countParts(dataModel.get()), c.parts) << c.items;
         EXPECT_EQ(static_cast<int>(messages.list.size()), c.warnings) << c.items;
     }
+}
+
+// A parsed document without settings items is not searched for them; one
+// that gains an item after parsing is searched again.
+TEST(SerializerV2, SettingsItemsAddedAfterParsingAreStillSkipped) {
+    std::istringstream in("<vantor version=\"4\"><Item class=\"Part\"/></vantor>");
+    TextXmlParser parser(in.rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse();
+    EXPECT_TRUE(root->isWithoutSettingsItems());
+    XmlElement* settings = root->addChild(Name::declare("Item"));
+    settings->addAttribute(Name::declare("class"), "DebugSettings");
+    EXPECT_FALSE(root->isWithoutSettingsItems());
+    Messages messages;
+    Instances instances;
+    SerializerV2::loadInstances(*root, instances);
+    ASSERT_EQ(1u, instances.size());
+    EXPECT_EQ("Part", instances[0]->getClassName().toString());
+    EXPECT_EQ(1u, messages.list.size());
+
+    std::istringstream withSettings("<vantor version=\"4\"><Item class=\"Model\"><Item class=\"DebugSettings\"/></Item></vantor>");
+    EXPECT_FALSE(TextXmlParser(withSettings.rdbuf()).parse()->isWithoutSettingsItems());
 }
 
 // A document may not move a service of the data model, neither out of it

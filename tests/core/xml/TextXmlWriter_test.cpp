@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -201,3 +203,63 @@ TEST(TextXmlWriterWithEmbeddedContent, LongContentBreaksLines) {
 }
 
 }  // namespace
+
+// The writer gathers bytes before handing them to the stream: texts shorter
+// than, as long as and far longer than what it gathers, and many small
+// elements in a row, all arrive whole and in order, and each public call
+// leaves everything it wrote in the stream when it returns.
+TEST(TextXmlWriter, LongOutputsArriveWholeAndInOrder) {
+    for (std::size_t length : {std::size_t(1), std::size_t(16 * 1024 - 7), std::size_t(16 * 1024),
+                               std::size_t(16 * 1024 + 1), std::size_t(100000)}) {
+        XmlElement root(name("root"));
+        std::string expected = "<root>";
+        for (int i = 0; i < 3; ++i) {
+            std::string text(length, static_cast<char>('a' + i));
+            text[length / 2] = '&';
+            root.addChild(name("t"))->value.setValue(text);
+            std::string escaped = text;
+            escaped.replace(length / 2, 1, "&amp;");
+            expected += "\n\t<t>" + escaped + "</t>";
+        }
+        for (int i = 0; i < 2000; ++i) {
+            root.addChild(name("n"))->value.setValue(i);
+            expected += "\n\t<n>" + std::to_string(i) + "</n>";
+        }
+        expected += "\n</root>";
+        EXPECT_EQ(expected, write(root)) << length;
+    }
+
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    XmlElement a(name("a"));
+    a.value.setValue(7);
+    writer.writeValue(a, 2);
+    EXPECT_EQ("\t\t<a>7", out.str());
+    writer.escape("<");
+    EXPECT_EQ("\t\t<a>7&lt;", out.str());
+}
+
+// Typed values are written in their text forms, the special reals included.
+TEST(TextXmlWriter, TypedValues) {
+    const struct {
+        std::function<void(XmlNameValuePair&)> set;
+        const char* text;
+    } cases[] = {
+        {[](XmlNameValuePair& v) { v.setValue(true); }, "true"},
+        {[](XmlNameValuePair& v) { v.setValue(false); }, "false"},
+        {[](XmlNameValuePair& v) { v.setValue(-2147483647 - 1); }, "-2147483648"},
+        {[](XmlNameValuePair& v) { v.setValue(4294967295u); }, "4294967295"},
+        {[](XmlNameValuePair& v) { v.setValue(-1.5e-7f); }, "-1.50000005e-07"},
+        {[](XmlNameValuePair& v) { v.setValue(std::numeric_limits<float>::infinity()); }, "INF"},
+        {[](XmlNameValuePair& v) { v.setValue(-std::numeric_limits<float>::infinity()); }, "-INF"},
+        {[](XmlNameValuePair& v) { v.setValue(std::numeric_limits<float>::quiet_NaN()); }, "NAN"},
+        {[](XmlNameValuePair& v) { v.setValue(0.1); }, "0.10000000000000000555"},
+        {[](XmlNameValuePair& v) { v.setValue(1e300); }, "1.0000000000000000525e+300"},
+        {[](XmlNameValuePair& v) { v.setValue("<&>"); }, "&lt;&amp;&gt;"},
+    };
+    for (const auto& c : cases) {
+        XmlElement e(name("v"));
+        c.set(e.value);
+        EXPECT_EQ(std::string("<v>") + c.text + "</v>", write(e)) << c.text;
+    }
+}
