@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -140,4 +141,24 @@ TEST(ClothingTextureComposer, TheCacheIsReusedUntilTheTemplateIsNewer) {
     EXPECT_EQ(ClothingTextureComposer::compose(path, "image/png"), cache);
     EXPECT_NE(std::filesystem::file_size(cache), size);
     EXPECT_EQ(GImage(cache).width(), 408);
+}
+
+TEST(ClothingTextureComposer, CornerPatchesRampFromTheLeftColumnToTheBottomRow) {
+    testing_support::TempFolder folder;
+    const std::string path = folder.path + "/template";
+    codedTemplate(585, 559).save(path, GImage::PNG);
+    GImage c(ClothingTextureComposer::compose(path, "image/png"));
+    const auto rgba = [&c](int x, int y, int k) { return int(c.byte()[(std::size_t(y) * 408 + x) * 4 + k]); };
+    const auto mix = [](int a, int b, float u) { return int(std::trunc(std::trunc(u * a) + (1.0f - u) * b)); };
+    // Unturned 5 x 3 patches at (131, 0) and (131, 68): the left column and
+    // the bottom row stay; the pixel right of the top-left corner is the mix
+    // of that corner and the bottom-row pixel 3 along, two thirds on the
+    // corner.
+    for (int y : {0, 68})
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(rgba(132, y, k), mix(rgba(131, y, k), rgba(134, y + 2, k), 1.0f - 1.0f / 3.0f)) << y << " " << k;
+    // Unturned 3 x 3 patch at (65, 272): pixel (1, 0) mixes the corner with
+    // the bottom-right pixel, carried along the bottom row beyond the block.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(rgba(66, 272, k), mix(rgba(65, 272, k), rgba(67, 274, k), 1.0f - 1.0f / 3.0f)) << k;
 }
