@@ -32,6 +32,9 @@ public:
     // raised and "Changed" fires with it.
     void setValue(Instance* newValue);
 
+    // A value object may be placed under any parent.
+    bool askSetParent(const Instance* parent) const override { return true; }
+
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
 
 private:

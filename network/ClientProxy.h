@@ -1,7 +1,8 @@
 // The server's replicator of one client: it always may send, refuses what a
 // client may not create (scripts whose source the server does not know,
-// messages), refuses the globals message from its client, and answers the
-// client's character request for a player that this connection created.
+// messages), refuses the globals message from its client, answers the
+// client's character request for a player that this connection created, and
+// streams physics from its first marker answer on.
 #pragma once
 
 #include "network/Replicator.h"
@@ -21,6 +22,8 @@ public:
     bool acceptsRemote(Instance* instance) const override;
     Instance* remotePlayer() const override;
     bool canSendData() const override { return true; }
+    // The client has everything queued before its marker: physics follows.
+    void onMarkerSent(std::uint32_t marker) override { setPhysicsSending(true); }
 
     int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
 

@@ -26,7 +26,7 @@ const Name& networkItemName() { return Name::declare("Network"); }
 void Peer::registerClass() {
     using namespace Reflection;
     classDescriptor();
-    function<Peer, void(bool)>(&Peer::setLogPackets, "LogPackets", {{"value"}});
+    function<Peer, void(bool)>(&Peer::setLogPackets, "LogPackets", {{"value"}}, 1);
 }
 
 Peer::Peer()

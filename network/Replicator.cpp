@@ -1,10 +1,16 @@
 #include "network/Replicator.h"
 
+#include "network/DirectPhysicsReceiver.h"
+#include "network/InterpolatingPhysicsReceiver.h"
+#include "network/Marker.h"
+#include "network/PhysicsSender.h"
+#include "network/RoundRobinPhysicsSender.h"
 #include "network/NetworkSettings.h"
 #include "network/ReplicatorStatsItem.h"
 #include "network/SharedStringDictionary.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
+#include "transport/net/TransportClock.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
 
@@ -74,10 +80,12 @@ void Replicator::registerClass() {
     using namespace Reflection;
     classDescriptor();
     eventDisconnection = &signal<Replicator, void(std::string, bool)>("Disconnection", {"peer", "lostConnection"});
-    function<Replicator, void()>(&Replicator::requestCharacter, "RequestCharacter", {});
-    function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {});
+    function<Replicator, std::shared_ptr<Reflection::DescribedBase>()>(
+        [](Replicator* r) { return std::shared_ptr<Reflection::DescribedBase>(r->sendMarker()); }, "SendMarker", {}, 1);
+    function<Replicator, void()>(&Replicator::requestCharacter, "RequestCharacter", {}, 1);
+    function<Replicator, void()>(&Replicator::closeConnection, "CloseConnection", {}, 1);
     function<Replicator, std::shared_ptr<Instance>()>(
-        [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {});
+        [](Replicator* r) { return shared_from(r->remotePlayer()); }, "GetPlayer", {}, 1);
 }
 
 Replicator::Profilers::Profilers()
@@ -103,6 +111,14 @@ Replicator::Profilers::~Profilers() = default;
 
 Replicator::Replicator(PeerAddress remote, TransportPeerInterface* transport)
     : lastSendTime(V3D::System::getLocalTime()), profilers(new Profilers), transport(transport), remote(remote) {
+    if (settings().getPhysicsSend() == NetworkSettings::RoundRobin)
+        physicsSender.reset(new RoundRobinPhysicsSender(this));
+    else
+        physicsSender.reset(new PhysicsSender(this));
+    if (settings().getPhysicsReceive() == NetworkSettings::Direct)
+        physicsReceiver.reset(new DirectPhysicsReceiver(this));
+    else
+        physicsReceiver.reset(new InterpolatingPhysicsReceiver(this));
     if (transport)
         transport->AttachPlugin(this);
     setName(remote.ToString(true));
@@ -336,26 +352,46 @@ void Replicator::update() {
     const double now = V3D::System::getLocalTime();
     if (!(1.0 / double(settings().sendRate) + lastSendTime < now))
         return;
-    const PeerStatistics* stats = transport->GetStatistics(remote);
-    if (!stats)
-        return;
-    profilers->bitsReceived->update(stats->bitsReceived);
-    profilers->bitsSent->update(stats->totalBitsSent);
-    profilers->unsplitMessagesSent->update(stats->unsplitMessagesSent);
-    profilers->splitMessagesSent->update(stats->splitMessagesSent);
-    const int room =
-        settings().maxSendBuffer - int(stats->messagesWaiting[HighPriority] + stats->messagesWaiting[MediumPriority]);
-    if (room >= 1 && !stats->bandwidthExceeded) {
-        sendData();
-        lastSendTime = now;
+    if (physicsSending) {
+        Profiling::CodeProfilerScope physicsOut(*profilers->physicsOut);
+        Profiling::CodeProfilerScope step(*profilers->step);
+        physicsSender->step();
     }
-    if (settings().printPacketBuffer) {
-        const int v = int(stats->messagesWaiting[MediumPriority] + 2 * stats->messagesWaiting[HighPriority]);
-        if (v > settings().maxSendBuffer)
-            StandardOut::singleton()->print(MessageType::Warning, "SendBuffer = %d", v);
-        else if (v > 0)
-            StandardOut::singleton()->print(MessageType::Info, "SendBuffer = %d", v);
+    if (const PeerStatistics* record = transport->GetStatistics(remote)) {
+        const PeerStatistics stats = *record;
+        profilers->bitsReceived->update(stats.bitsReceived);
+        profilers->bitsSent->update(stats.totalBitsSent);
+        profilers->unsplitMessagesSent->update(stats.unsplitMessagesSent);
+        profilers->splitMessagesSent->update(stats.splitMessagesSent);
+        int room =
+            settings().maxSendBuffer - int(stats.messagesWaiting[HighPriority] + stats.messagesWaiting[MediumPriority]);
+        if (room >= 1 && !stats.bandwidthExceeded) {
+            if (physicsSending)
+                room -= sendPhysics(1);
+            if (sendData())
+                room -= 1;
+            if (physicsSending)
+                sendPhysics(room);
+            lastSendTime = now;
+        }
+        if (settings().printPacketBuffer) {
+            const int v = int(stats.messagesWaiting[MediumPriority] + 2 * stats.messagesWaiting[HighPriority]);
+            if (v > settings().maxSendBuffer)
+                StandardOut::singleton()->print(MessageType::Warning, "SendBuffer = %d", v);
+            else if (v > 0)
+                StandardOut::singleton()->print(MessageType::Info, "SendBuffer = %d", v);
+        }
     }
+    if (!physicsSending) {
+        Profiling::CodeProfilerScope physicsIn(*profilers->physicsIn);
+        physicsReceiver->step(ClockMs());
+    }
+}
+
+int Replicator::sendPhysics(int count) {
+    Profiling::CodeProfilerScope physicsOut(*profilers->physicsOut);
+    Profiling::CodeProfilerScope write(*profilers->write);
+    return physicsSender->send(count);
 }
 
 bool Replicator::sendData() {
@@ -627,6 +663,16 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
             readItems(stream);
             return ReleaseAndStop;
         }
+        case 24: {  // ID_TIMESTAMP
+            stream.SkipBits(8);
+            std::uint32_t timeStamp = 0;
+            std::uint8_t inner = 0;
+            if (!stream.Read(timeStamp) || !stream.Read(inner) || inner != ID_PHYSICS)
+                return PassOn;
+            Profiling::CodeProfilerScope physicsIn(*profilers->physicsIn);
+            physicsReceiver->receive(stream, timeStamp);
+            return ReleaseAndStop;
+        }
         case ID_REQUEST_MARKER: {
             stream.SkipBits(8);
             std::uint32_t marker = 0;
@@ -684,20 +730,46 @@ void Replicator::readItems(BitStream& stream) {
         case ChangeProperty:
             readChangeProperty(stream);
             break;
-        case Marker: {
-            std::uint32_t marker = 0;
-            if (!stream.Read(marker))
-                throw std::runtime_error("BitStream >> long failed");
-            if (settings().printInstances)
-                StandardOut::singleton()->print(MessageType::Info, "Replication: Received marker %u from %s",
-                                                marker, remoteText().c_str());
+        case Marker:
+            readMarker(stream);
             break;
-        }
         default:
             // Nothing after it could be read in step.
             throw std::runtime_error("Replication: unknown item type " + std::to_string(type));
         }
     }
+}
+
+void Replicator::readMarker(BitStream& stream) {
+    std::uint32_t number = 0;
+    if (!stream.Read(number))
+        throw std::runtime_error("BitStream >> long failed");
+    if (settings().printInstances)
+        StandardOut::singleton()->print(MessageType::Info, "Received marker %d from %s", int(number),
+                                        remoteText().c_str());
+    // Answers match requests by order; one with nothing asked is a fault of
+    // the remote process, never a pop from an empty queue.
+    if (pendingMarkers.empty())
+        throw std::runtime_error("Replication: marker answer without a request");
+    std::shared_ptr<Network::Marker> marker = pendingMarkers.front();
+    pendingMarkers.pop_front();
+    marker->fireReceived();
+}
+
+std::shared_ptr<Network::Marker> Replicator::sendMarker() {
+    auto marker = std::make_shared<Network::Marker>();
+    // The answering side only echoes the number; answers match by order.
+    const std::uint32_t number = nextMarkerNumber++;
+    BitStream stream;
+    stream.Write(std::uint8_t(ID_REQUEST_MARKER));
+    stream.Write(number);
+    if (settings().printInstances)
+        StandardOut::singleton()->print(MessageType::Info, "Replicator: Requesting Marker %d of %s", int(number),
+                                        remoteText().c_str());
+    pendingMarkers.push_back(marker);
+    if (transport)
+        transport->Send(stream, HighPriority, Reliable, 0, remote, false);
+    return marker;
 }
 
 void Replicator::readNewInstance(BitStream& stream) {

@@ -41,6 +41,9 @@ class StatsService;
 
 namespace Network {
 
+class IPhysicsReceiver;
+class IPhysicsSender;
+class Marker;
 class SharedStringDictionary;
 
 extern const char sNetworkReplicator[];
@@ -106,6 +109,23 @@ public:
     void sendGlobals();
     // Writes message 77: the class and the property dictionary.
     void writeDictionaries(BitStream& stream) const;
+    // Physics sending: once on (the server's client proxy turns it on), the
+    // Update pass drives the physics sender instead of the receiver.
+    void setPhysicsSending(bool value) { physicsSending = value; }
+    bool getPhysicsSending() const { return physicsSending; }
+    // Lets the physics sender send up to count messages; answers how many.
+    int sendPhysics(int count);
+    IPhysicsSender& getPhysicsSender() const { return *physicsSender; }
+    IPhysicsReceiver& getPhysicsReceiver() const { return *physicsReceiver; }
+    // The instance's new-instance item is still waiting in the queue.
+    bool isPendingNew(const Instance* instance) const { return pendingNew.count(const_cast<Instance*>(instance)) != 0; }
+    TransportPeerInterface* getTransportPeer() const { return transport; }
+
+    // Asks the remote process for a marker: its "Received" fires when the
+    // answer arrives, behind everything the remote process had queued for
+    // this connection before the request.
+    std::shared_ptr<Network::Marker> sendMarker();
+    std::size_t pendingMarkerCount() const { return pendingMarkers.size(); }
     // Asks the remote process (the server) for a character for the local
     // player. Throws "Attempting to send a Character request without a
     // connection" or "... without a local Player".
@@ -185,6 +205,7 @@ protected:
     void readNewInstance(BitStream& stream);
     void readChangeProperty(BitStream& stream);
     void readDeleteInstance(BitStream& stream);
+    void readMarker(BitStream& stream);
     void readProperties(BitStream& stream, Instance* instance, const Reflection::ClassDescriptor& classDescriptor);
     void readValue(BitStream& stream, const Reflection::PropertyDescriptor& property, Instance* instance);
 
@@ -202,15 +223,20 @@ private:
 
     double lastSendTime;
     std::unique_ptr<Profilers> profilers;
+    std::unique_ptr<IPhysicsSender> physicsSender;
+    std::unique_ptr<IPhysicsReceiver> physicsReceiver;
+    bool physicsSending = false;
     std::shared_ptr<ReplicatorStatsItem> statsItem;
     std::map<const Reflection::PropertyDescriptor*, std::unique_ptr<SharedStringDictionary>> stringCaches;
     ReplicationDictionary<Reflection::ClassDescriptor> classDictionary;
     ReplicationDictionary<Reflection::PropertyDescriptor> propertyDictionary;
     std::map<Instance*, Record> records;  // looked up, never iterated for effects
     std::uint64_t nextRecordOrder = 0;
+    std::uint32_t nextMarkerNumber = 1;
     std::vector<std::shared_ptr<Instance>> globals;
     Instance* playersService = nullptr;
     std::deque<Item> queue;
+    std::deque<std::shared_ptr<Network::Marker>> pendingMarkers;  // in the order of the requests
     std::set<Instance*> pendingNew;     // looked up only
     std::set<Instance*> pendingDelete;  // looked up only
     const Reflection::PropertyDescriptor* applyingProperty = nullptr;

@@ -25,8 +25,8 @@ void Replicator::ReplicatorStatsItem::makeChildren(const std::shared_ptr<Replica
     auto exceeded = Instance::createInstance<Stats::TypedStatsItem<bool>>([weak]() {
         auto r = weak.lock();
         TransportPeerInterface* transport = r ? r->getTransport() : nullptr;
-        const PeerStatistics* s = transport ? transport->GetStatistics(r->getRemoteAddress()) : nullptr;
-        return s && s->bandwidthExceeded;
+        const PeerStatistics* record = transport ? transport->GetStatistics(r->getRemoteAddress()) : nullptr;
+        return record ? PeerStatistics(*record).bandwidthExceeded : false;
     });
     exceeded->setName("Bandwidth Exceeded");
     exceeded->setParent(bitsSent.get());
@@ -63,9 +63,12 @@ void Replicator::ReplicatorStatsItem::update() {
     ping->formatValue(last, "%d avg:%d best:%d", last, transport->GetAveragePing(remote),
                       transport->GetLowestPing(remote));
     waitingRefs->formatInt(int(r->waitingReferenceCount()));
-    if (const PeerStatistics* s = transport->GetStatistics(remote)) {
+    if (const PeerStatistics* record = transport->GetStatistics(remote)) {
+        // A copy taken now: the transport's record belongs to its update
+        // thread and to whichever connection uses the slot next.
+        const PeerStatistics s = *record;
         // Nothing sent yet counts as no loss.
-        const double loss = s->totalBitsSent ? double(s->totalBitsResent) / double(s->totalBitsSent) : 0.0;
+        const double loss = s.totalBitsSent ? double(s.totalBitsResent) / double(s.totalBitsSent) : 0.0;
         packetLoss->formatValue(loss, "%.1g%%", loss * 100.0);
     }
     const int size = newInstances ? int(newInstanceBits / (std::uint64_t(newInstances) * 8)) : 0;

@@ -2,6 +2,7 @@
 
 #include "characters/registerCharacters.h"
 #include "network/Client.h"
+#include "network/Marker.h"
 #include "network/NetworkSettings.h"
 #include "network/Peer.h"
 #include "network/Player.h"
@@ -26,6 +27,7 @@ void registerNetwork() {
         Network::Client::registerClass();
         Network::Server::registerClass();
         Network::Replicator::registerClass();
+        Network::Marker::registerClass();
         Network::Player::registerClass();
         Network::Players::registerClass();
     });

@@ -7,6 +7,15 @@
 #include "world/effects/Hint.h"
 #include "world/effects/Message.h"
 #include "world/effects/Sparkles.h"
+#include "world/gameplay/ClickDetector.h"
+#include "world/gameplay/DebrisService.h"
+#include "world/gameplay/Flag.h"
+#include "world/gameplay/FlagStand.h"
+#include "world/gameplay/FlagStandService.h"
+#include "world/gameplay/Seat.h"
+#include "world/gameplay/SpawnLocation.h"
+#include "world/gameplay/SpawnerService.h"
+#include "world/gameplay/TimerService.h"
 #include "world/joints/Feature.h"
 #include "world/joints/Glue.h"
 #include "world/joints/Hole.h"
@@ -53,6 +62,7 @@
 #include "world/sound/SoundService.h"
 #include "world/sound/SoundServiceStatsItem.h"
 #include "world/sound/StockSound.h"
+#include "world/values/Value.h"
 
 #include <mutex>
 
@@ -114,6 +124,23 @@ void registerWorld() {
         Soundscape::SoundServiceStatsItem::registerClass();
         Soundscape::SoundChannel::registerClass();
         StockSound::registerClass();
+        TimerService::registerClass();
+        DebrisService::registerClass();
+        SpawnLocation::registerClass();
+        SpawnerService::registerClass();
+        ClickDetector::registerClass();
+        Seat::registerClass();
+        Flag::registerClass();
+        FlagStand::registerClass();
+        FlagStandService::registerClass();
+        IntValue::registerClass();
+        BoolValue::registerClass();
+        NumberValue::registerClass();
+        StringValue::registerClass();
+        Vector3Value::registerClass();
+        CFrameValue::registerClass();
+        Color3Value::registerClass();
+        BrickColorValue::registerClass();
     });
 }
 

@@ -134,3 +134,14 @@ TEST(ObjectValue, ReturningToTheTreeHoldsTheTargetAgain) {
     EXPECT_FALSE(watch.expired());
     EXPECT_EQ(watch.lock().get(), value->getValue());
 }
+
+// Like the other value objects, an ObjectValue may be placed under any
+// instance, including one that welcomes no other children.
+TEST(ObjectValue, AnyParentAcceptsIt) {
+    auto value = newValue("Pointer");
+    auto plain = newInstance("Plain");
+    auto other = newInstance("Other");
+    EXPECT_TRUE(plain->canAddChild(value.get()));
+    EXPECT_TRUE(value->canSetParent(plain.get()));
+    EXPECT_FALSE(plain->canAddChild(other.get()));
+}

@@ -1,5 +1,11 @@
 #include "network/Replicator.h"
 
+#include "network/DirectPhysicsReceiver.h"
+#include "network/IPhysicsSender.h"
+#include "network/InterpolatingPhysicsReceiver.h"
+#include "network/Marker.h"
+#include "network/PhysicsSender.h"
+#include "network/Player.h"
 #include "network/NetworkSettings.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
@@ -17,10 +23,13 @@
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
+#include "physics/Primitive.h"
+#include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -586,4 +595,456 @@ TEST_F(ReplicatorPair, ADeleteOfAnUnknownIdIsLoggedOnlyWhenAsked) {
         EXPECT_EQ(lines.has("Replication ~??? << " + receiving->getRemoteAddress().ToString(true)), instances);
         EXPECT_FALSE(receiving->getRemoveFlag());
     }
+}
+
+namespace {
+
+// Records which markers fired "Received", by their index of asking.
+struct MarkerLog {
+    void watch(const std::shared_ptr<Network::Marker>& marker) {
+        const auto* received = static_cast<const Reflection::TSignalDesc<>*>(
+            *Network::Marker::classDescriptor().signals.findDescriptor("Received"));
+        const int index = int(connections.size());
+        connections.push_back(received->connect(marker.get(), [this, index]() {
+            fired.push_back(index);
+            seen.push_back(probe ? probe() : false);
+        }));
+    }
+    std::function<bool()> probe;  // what each handler saw when it ran
+    std::vector<Reflection::Connection> connections;
+    std::vector<int> fired;
+    std::vector<bool> seen;
+};
+
+}  // namespace
+
+TEST_F(ReplicatorPair, MarkersAreAnsweredInOrderBehindQueuedItems) {
+    clientTransport.sent.clear();
+    std::shared_ptr<Network::Marker> first = receiving->sendMarker();
+    // Something the server queued after the first request but before the
+    // second comes between the two answers.
+    const auto requests = clientTransport.sent;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].size(), 5u);
+    EXPECT_EQ(requests[0][0], Replicator::ID_REQUEST_MARKER);
+    std::shared_ptr<Network::Marker> second = receiving->sendMarker();
+    ASSERT_EQ(clientTransport.sent.size(), 2u);
+    EXPECT_NE(clientTransport.sent[0], clientTransport.sent[1]) << "each marker has its own number";
+    EXPECT_EQ(receiving->pendingMarkerCount(), 2u);
+    MarkerLog log;
+    log.watch(first);
+    log.watch(second);
+
+    deliver(receiving.get(), serving.get(), clientTransport.sent[0]);
+    newPart("Between", server->getWorkspace());
+    deliver(receiving.get(), serving.get(), clientTransport.sent[1]);
+    claimIds(server.get());
+    serverTransport.sent.clear();
+    while (serving->sendData()) {
+    }
+    releaseIds(server.get());
+    claimIds(client.get());
+    log.probe = [this]() { return clientWorkspace()->findFirstChild("Between") != nullptr; };
+    for (auto& bytes : serverTransport.sent)
+        deliver(serving.get(), receiving.get(), bytes);
+    releaseIds(client.get());
+    claimIds(server.get());
+    EXPECT_EQ(log.fired, (std::vector<int>{0, 1}));
+    // The first answer was queued before the part, the second behind it.
+    EXPECT_EQ(log.seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(receiving->pendingMarkerCount(), 0u);
+    EXPECT_FALSE(receiving->getRemoveFlag());
+}
+
+TEST_F(ReplicatorPair, MarkerAnswerWithoutARequestIsAPacketError) {
+    // The server answers a request the client never made.
+    EXPECT_EQ(deliver(receiving.get(), serving.get(), {79, 9, 0, 0, 0}), PluginInterface::ReleaseAndStop);
+    serverTransport.sent.clear();
+    ASSERT_TRUE(serving->sendData());
+    ASSERT_EQ(serverTransport.sent.size(), 1u);
+    EXPECT_EQ(deliver(serving.get(), receiving.get(), serverTransport.sent[0]), PluginInterface::ReleaseAndStop);
+    EXPECT_TRUE(receiving->getRemoveFlag());
+    EXPECT_EQ(receiving->pendingMarkerCount(), 0u);
+}
+
+TEST_F(ReplicatorPair, RequestCharacterErrorsSendNothing) {
+    clientTransport.sent.clear();
+    try {
+        receiving->requestCharacter();
+        ADD_FAILURE() << "no local player";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Attempting to send a Character request without a local Player");
+    }
+    EXPECT_TRUE(clientTransport.sent.empty());
+    receiving->forgetTransport();
+    try {
+        receiving->requestCharacter();
+        ADD_FAILURE() << "no connection";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Attempting to send a Character request without a connection");
+    }
+}
+
+// ---- physics streaming between the two ends
+
+namespace {
+
+struct PhysicsErrorsPrinted {
+    PhysicsErrorsPrinted() { NetworkSettings::singleton()->printPhysicsErrors = true; }
+    ~PhysicsErrorsPrinted() { NetworkSettings::singleton()->printPhysicsErrors = false; }
+};
+
+struct Pose {
+    Instance* part;
+    V3D::Vector3 position;
+    std::vector<float> motors;
+};
+
+}  // namespace
+
+class PhysicsPair : public ReplicatorPair {
+protected:
+    // A part made on the server and replicated to the client; answers the
+    // server's part and sets the client's copy.
+    std::shared_ptr<PartInstance> replicatedPart(const char* name, std::shared_ptr<PartInstance>& clientCopy) {
+        auto part = newPart(name, server->getWorkspace());
+        // Apart from each other, so that no two parts join.
+        part->setPosition(V3D::Vector3(float(20 * server->getWorkspace()->numChildren()), 100, 0));
+        pump(serving.get(), serverTransport, receiving.get());
+        clientCopy = std::dynamic_pointer_cast<PartInstance>(clientWorkspace()->findFirstChild(name));
+        return part;
+    }
+
+    // An ID_PHYSICS message written by the server's end.
+    std::vector<std::uint8_t> message(std::uint32_t time, const std::vector<Pose>& poses) {
+        BitStream s;
+        Network::IPhysicsSender::openMessage(s, time);
+        for (const Pose& pose : poses) {
+            EXPECT_TRUE(serving->serializeIdIfCached(s, pose.part));
+            Network::IPhysicsSender::writePosition(s, pose.position, false);
+            Network::IPhysicsSender::writeRotation(s, V3D::Matrix3::identity());
+            Network::IPhysicsSender::writeMotors(s, pose.motors);
+        }
+        Network::IPhysicsSender::closeMessage(s);
+        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
+    }
+
+    // Hands the message to a receiver as the replicator would: the stream
+    // at the first record.
+    void receiveWith(Network::IPhysicsReceiver& receiver, std::vector<std::uint8_t> bytes) {
+        claimIds(client.get());
+        BitStream s(bytes.data(), int(bytes.size()), false);
+        s.SkipBits(8);
+        std::uint32_t time = 0;
+        s.Read(time);
+        s.SkipBits(8);
+        receiver.receive(s, time);
+        releaseIds(client.get());
+        claimIds(server.get());
+    }
+};
+
+TEST_F(PhysicsPair, DirectReceiverAppliesOnlyNewerRecords) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->getPrimitive()->getClump()) << "an unanchored part in the workspace has an assembly";
+    Network::DirectPhysicsReceiver direct(receiving.get());
+    PhysicsErrorsPrinted printed;
+    Lines lines;
+    receiveWith(direct, message(1000, {{part.get(), V3D::Vector3(1, 2, 3), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(1, 2, 3));
+    receiveWith(direct, message(900, {{part.get(), V3D::Vector3(4, 5, 6), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(1, 2, 3)) << "an older record is dropped";
+    EXPECT_TRUE(lines.has("Physics-in old packet"));
+    receiveWith(direct, message(1000, {{part.get(), V3D::Vector3(7, 8, 9), {}}}));
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(7, 8, 9)) << "an equal time stamp is accepted";
+}
+
+TEST_F(PhysicsPair, ReceiversDiscardWhatTheyCannotMoveAndReadOn) {
+    std::shared_ptr<PartInstance> anchoredCopy, freeCopy;
+    auto anchored = replicatedPart("Anchored", anchoredCopy);
+    auto free = replicatedPart("Free", freeCopy);
+    anchoredCopy->setAnchored(true);
+    const V3D::Vector3 before = anchoredCopy->getPosition();
+    PhysicsErrorsPrinted printed;
+    struct Warnings : Listener<StandardOut, StandardOutMessage> {
+        Warnings() { StandardOut::singleton()->addListener(this); }
+        ~Warnings() { StandardOut::singleton()->removeListener(this); }
+        void onEvent(StandardOut*, const StandardOutMessage& m) override { list.push_back(m.message); }
+        bool startsWith(const std::string& prefix) const {
+            return std::any_of(list.begin(), list.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        }
+        std::vector<std::string> list;
+    } lines;
+    Network::DirectPhysicsReceiver direct(receiving.get());
+    // 51 motor bytes are read and dropped (the assembly has none).
+    receiveWith(direct, message(10, {{anchored.get(), V3D::Vector3(1, 1, 1), std::vector<float>(51, 0.0f)},
+                                     {free.get(), V3D::Vector3(2, 2, 2), std::vector<float>(50, 0.0f)}}));
+    EXPECT_EQ(anchoredCopy->getPosition(), before);
+    EXPECT_EQ(freeCopy->getPosition(), V3D::Vector3(2, 2, 2));
+    EXPECT_TRUE(lines.startsWith("Physics-in of anchored primitive "));
+    EXPECT_EQ(std::count_if(lines.list.begin(), lines.list.end(),
+                            [](const std::string& l) { return l.find(" motors") != std::string::npos; }),
+              1)
+        << "51 motors are reported, 50 are not";
+
+    // A truncated record is a packet error of the replicator.
+    std::vector<std::uint8_t> bytes = message(20, {{free.get(), V3D::Vector3(3, 3, 3), {}}});
+    bytes.resize(bytes.size() - 4);
+    claimIds(client.get());
+    EXPECT_EQ(deliver(serving.get(), receiving.get(), bytes), PluginInterface::ReleaseAndStop);
+    releaseIds(client.get());
+    claimIds(server.get());
+    EXPECT_TRUE(receiving->getRemoveFlag());
+}
+
+TEST_F(PhysicsPair, InterpolationDelayFollowsTheRecordSpacing) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    const struct {
+        std::uint32_t time;
+        double delay;
+    } steps[] = {{1000, 0.0}, {1100, 80.0}, {1200, 96.0}, {1250, 86.8}};
+    for (const auto& s : steps) {
+        receiveWith(receiver, message(s.time, {{part.get(), V3D::Vector3(0, 0, float(s.time) / 100.0f), {}}}));
+        ASSERT_TRUE(receiver.find(copy.get()));
+        EXPECT_NEAR(receiver.find(copy.get())->delay, s.delay, 1e-9) << s.time;
+    }
+}
+
+TEST_F(PhysicsPair, InterpolationShowsThePartInThePast) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    receiveWith(receiver, message(1000, {{part.get(), V3D::Vector3(0, 10, 0), {}}}));
+    receiver.step(5000);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(0, 10, 0)) << "one sample is shown as it is";
+    receiveWith(receiver, message(1100, {{part.get(), V3D::Vector3(0, 20, 0), {}}}));
+    ASSERT_EQ(receiver.find(copy.get())->delay, 80.0);
+    const struct {
+        std::uint32_t now;
+        float y;
+    } cases[] = {
+        {1130, 15.0f},  // render time 1050: halfway
+        {1300, 20.0f},  // past the newest
+        {1050, 10.0f},  // render time 970: before the oldest
+    };
+    for (const auto& c : cases) {
+        receiver.step(c.now);
+        EXPECT_NEAR(copy->getPosition().y, c.y, 1e-4f) << c.now;
+    }
+}
+
+TEST_F(PhysicsPair, InterpolationRingEqualStampsAndDragging) {
+    std::shared_ptr<PartInstance> copy;
+    auto part = replicatedPart("Brick", copy);
+    Network::InterpolatingPhysicsReceiver receiver(receiving.get());
+    // Nine samples 10 ms apart: the first is overwritten.
+    for (int i = 0; i < 9; ++i)
+        receiveWith(receiver, message(std::uint32_t(1000 + 10 * i), {{part.get(), V3D::Vector3(0, float(i), 0), {}}}));
+    EXPECT_EQ(receiver.find(copy.get())->count, 8);
+    receiver.step(0);
+    EXPECT_EQ(copy->getPosition().y, 1.0f) << "the oldest left is the second sample";
+
+    // Two samples of one moment: the newer one, never a division by zero.
+    Network::InterpolatingPhysicsReceiver same(receiving.get());
+    receiveWith(same, message(3000, {{part.get(), V3D::Vector3(0, 30, 0), {}}}));
+    receiveWith(same, message(3000, {{part.get(), V3D::Vector3(0, 40, 0), {}}}));
+    same.step(3000);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(0, 40, 0));
+
+    // A part dragged here loses its samples and is left where it is.
+    copy->setDragging(true);
+    copy->setPosition(V3D::Vector3(5, 5, 5));
+    receiver.step(9999);
+    EXPECT_FALSE(receiver.find(copy.get()));
+    EXPECT_EQ(receiver.size(), 0u);
+    EXPECT_EQ(copy->getPosition(), V3D::Vector3(5, 5, 5));
+}
+
+namespace {
+
+// A connection whose remote player is given.
+class PlayerReplicator : public Replicator {
+public:
+    PlayerReplicator(PeerAddress remote, TransportPeerInterface* transport) : Replicator(remote, transport) {}
+    Instance* remotePlayer() const override { return player.get(); }
+    bool canSendData() const override { return true; }
+    std::shared_ptr<Network::Player> player;
+};
+
+struct UpdateRate {
+    explicit UpdateRate(int value) { NetworkSettings::singleton()->physicsReplicationUpdateRate = value; }
+    ~UpdateRate() { NetworkSettings::singleton()->physicsReplicationUpdateRate = 3000; }
+};
+
+}  // namespace
+
+class PhysicsSending : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = DataModel::create(false);
+        connection = Instance::createInstance<PlayerReplicator>(address(3), &transport);
+        connection->setParent(game.get());
+        // The process's id scope travels once, as the data stream would.
+        BitStream scope;
+        connection->serializeId(scope, game->getWorkspace());
+        game->getRunService()->setRunState(RS_RUNNING);
+    }
+    void TearDown() override {
+        connection->setParent(nullptr);
+        DataModel::close(game, false);
+    }
+
+    std::shared_ptr<PartInstance> fallingPart(float x, Instance* parent = nullptr) {
+        auto part = Instance::createInstance<PartInstance>();
+        part->setPosition(V3D::Vector3(x, 200, 0));
+        part->setParent(parent ? parent : game->getWorkspace());
+        return part;
+    }
+    Network::PhysicsSender& sender() { return static_cast<Network::PhysicsSender&>(connection->getPhysicsSender()); }
+    // A physics step; the new parts' items go out first, as they would
+    // before any physics names them.
+    void stepWorld() {
+        game->step(1.0f / 30.0f);
+        while (connection->sendData()) {
+        }
+    }
+
+    RecordingTransport transport;
+    std::shared_ptr<DataModel> game;
+    std::shared_ptr<PlayerReplicator> connection;
+};
+
+TEST_F(PhysicsSending, NewRecordsAreComputedWhateverTheBudget) {
+    const struct {
+        int rate;
+        int computedNew;   // records computed in the first step
+        int recomputed;    // older records recomputed in a later step
+    } cases[] = {{3000, 3, 3}, {30, 3, 1}, {-29, 3, 1}, {59, 3, 1}, {60, 3, 2}, {-30, 0, 0}};
+    for (const auto& c : cases) {
+        UpdateRate rate(c.rate);
+        SetUp();
+        std::vector<std::shared_ptr<PartInstance>> parts{fallingPart(0), fallingPart(20), fallingPart(40)};
+        stepWorld();
+        sender().step();
+        ASSERT_EQ(sender().size(), 3u) << "the service's assemblies seed the table";
+        auto computedIn = [&](int step) {
+            return int(std::count_if(parts.begin(), parts.end(), [&](const std::shared_ptr<PartInstance>& p) {
+                return sender().find(p.get())->lastComputedStep == step;
+            }));
+        };
+        EXPECT_EQ(computedIn(1), c.computedNew) << c.rate;
+        if (c.computedNew)
+            EXPECT_EQ(sender().find(parts[0].get())->error,
+                      double(sender().find(parts[0].get())->size) * double(sender().find(parts[0].get())->size) /
+                          double(sender().find(parts[0].get())->distance))
+                << "a new record's error is size^2 / distance";
+        sender().step();
+        EXPECT_EQ(computedIn(2), c.recomputed) << c.rate;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(PhysicsSending, TheRemoteCharacterGoesFirstAndFull) {
+    auto far = fallingPart(300);
+    auto character = Instance::createInstance<ModelInstance>();
+    character->setName("Character");
+    character->setParent(game->getWorkspace());
+    auto torso = fallingPart(0, character.get());
+    {
+        Security::Impersonator identity(Replicator::replicationIdentity);
+        connection->player = Instance::createInstance<Network::Player>();
+    }
+    connection->player->setCharacter(character.get());
+    stepWorld();
+    sender().step();
+    stepWorld();
+    sender().step();
+    const std::vector<PartInstance*> order = sender().byError();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order.front(), torso.get());
+    EXPECT_EQ(sender().find(torso.get())->error, std::numeric_limits<double>::max());
+
+    transport.sent.clear();
+    EXPECT_EQ(sender().send(5), 1);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const std::vector<std::uint8_t>& m = transport.sent[0];
+    EXPECT_EQ(m[0], 24);
+    EXPECT_EQ(m[5], Replicator::ID_PHYSICS);
+    // After the 32-bit id of the character's part: the flag of the full form.
+    EXPECT_EQ(m[10] & 0x80, 0) << "the viewer's own part goes with full precision";
+    EXPECT_EQ(sender().find(torso.get())->lastComputedStep, 0);
+    EXPECT_EQ(sender().find(torso.get())->size, 2.0f);
+    // Nothing left to send until the next step.
+    EXPECT_EQ(sender().send(5), 0);
+    EXPECT_EQ(sender().send(0), 0);
+}
+
+TEST_F(PhysicsSending, APartWithoutAssemblyIsSentOnceMore) {
+    auto part = fallingPart(0);
+    stepWorld();
+
+    sender().step();
+    part->setParent(nullptr);
+    ASSERT_FALSE(part->getPrimitive()->getClump());
+    sender().step();
+    transport.sent.clear();
+    EXPECT_EQ(sender().send(5), 1);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    // Header, one record without motors (id, compact position, rotation,
+    // count) and the terminator.
+    EXPECT_EQ(transport.sent[0].size(), std::size_t((48 + 32 + 45 + 52 + 8 + 8 + 7) / 8));
+    EXPECT_FALSE(sender().find(part.get())) << "its record is gone";
+    EXPECT_EQ(sender().size(), 0u);
+}
+
+TEST_F(PhysicsSending, MessagesCloseAtTheBudget) {
+    transport.mtu = 200;  // budget 120 bytes: 7 compact records fill a message
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    for (int i = 0; i < 20; ++i)
+        parts.push_back(fallingPart(float(20 * i)));
+    stepWorld();
+    sender().step();
+    transport.sent.clear();
+    ASSERT_EQ(sender().size(), 20u);
+    EXPECT_EQ(sender().send(2), 2) << "no more than the maximum";
+    ASSERT_EQ(transport.sent.size(), 2u);
+    for (const auto& m : transport.sent) {
+        EXPECT_GT(m.size(), 120u);
+        EXPECT_LE(m.size(), 120u + 18u) << "one record past the budget at most";
+    }
+    EXPECT_EQ(sender().send(10), 1) << "the rest";
+}
+
+TEST_F(PhysicsSending, RoundRobinTakesTheJobsInTurn) {
+    NetworkSettings::singleton()->setPhysicsSend(NetworkSettings::RoundRobin);
+    TearDown();
+    SetUp();
+    NetworkSettings::singleton()->setPhysicsSend(NetworkSettings::ErrorComputation);
+    std::vector<std::shared_ptr<PartInstance>> parts{fallingPart(0), fallingPart(20), fallingPart(40)};
+    stepWorld();
+    Network::IPhysicsSender& roundRobin = connection->getPhysicsSender();
+    transport.sent.clear();
+    EXPECT_EQ(roundRobin.send(0), 1) << "the maximum is not looked at";
+    ASSERT_EQ(transport.sent.size(), 1u);
+    // Header, three records of 137 bits and the terminator.
+    EXPECT_EQ(transport.sent[0].size(), std::size_t((48 + 3 * 137 + 8 + 7) / 8));
+
+    // A budget of 20 bytes: one record fills a message, and the next
+    // message goes on with the next job.
+    transport.mtu = 100;
+    transport.sent.clear();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(roundRobin.send(1), 1);
+    ASSERT_EQ(transport.sent.size(), 6u);
+    auto idOf = [&](int i) { return std::vector<std::uint8_t>(transport.sent[i].begin() + 6, transport.sent[i].begin() + 10); };
+    EXPECT_NE(idOf(0), idOf(1));
+    EXPECT_NE(idOf(1), idOf(2));
+    EXPECT_NE(idOf(0), idOf(2));
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(idOf(i), idOf(i - 3)) << "each job once per round";
 }

@@ -234,3 +234,26 @@ TEST(PhysicsService, FollowsTheWorldOfItsDataModel) {
 }
 
 }  // namespace
+
+TEST(PhysicsService, HandsOutOnlyPartsThatStillExist) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    PhysicsService* service = ServiceProvider::create<PhysicsService>(game.get());
+    auto first = partAt(V3D::Vector3(0, 50, 0), ws);
+    auto second = partAt(V3D::Vector3(20, 50, 0), ws);
+    game->getRunService()->setRunState(RS_RUNNING);
+    game->step(1.0f / 30.0f);
+    std::vector<std::shared_ptr<PartInstance>> parts = service->getSimulatedParts();
+    ASSERT_EQ(2u, parts.size());
+    parts.clear();
+
+    // A part that leaves and is dropped is never handed out again.
+    first->setParent(nullptr);
+    std::weak_ptr<PartInstance> gone = first;
+    first.reset();
+    EXPECT_TRUE(gone.expired()) << "the service keeps no part alive";
+    parts = service->getSimulatedParts();
+    ASSERT_EQ(1u, parts.size());
+    EXPECT_EQ(second, parts.front());
+    EXPECT_EQ(std::set<Primitive*>{second->getPrimitive()}, service->getSimulatedPrimitives());
+}

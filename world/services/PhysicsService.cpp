@@ -1,6 +1,8 @@
 #include "world/services/PhysicsService.h"
 
 #include "core/reflection/SignalDescriptor.h"
+#include "physics/assembly/Clump.h"
+#include "physics/stages/SleepStage.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -15,7 +17,10 @@ using namespace Reflection;
 const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssemblyAdded = nullptr;
 const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>* eventAssemblyRemoved = nullptr;
 
-std::shared_ptr<Instance> partOf(Primitive* primitive) { return shared_from(PartInstance::fromPrimitive(primitive)); }
+std::shared_ptr<PartInstance> partOf(Primitive* primitive) {
+    PartInstance* part = PartInstance::fromPrimitive(primitive);
+    return part ? std::static_pointer_cast<PartInstance>(shared_from(static_cast<Instance*>(part))) : nullptr;
+}
 
 }  // namespace
 
@@ -42,11 +47,20 @@ void PhysicsService::listenTo(World* w) {
         world->Notifier<World, AssemblyPhysicsOff>::removeListener(this);
     }
     // The primitives of a world no longer followed may go away unseen.
-    simulatedPrimitives.clear();
+    simulated.clear();
     world = w;
     if (world) {
         world->Notifier<World, AssemblyPhysicsOn>::addListener(this);
         world->Notifier<World, AssemblyPhysicsOff>::addListener(this);
+        // Assemblies that entered simulation before the service came are
+        // simulated all the same; they are known from the start, in the
+        // sleep stage's stable order.
+        if (SleepStage* sleep = world->getSleepStage())
+            for (std::int32_t state = SleepStage::WOKEN_SPREADING; state <= SleepStage::DEEP_SLEEP; ++state)
+                for (Clump* assembly : sleep->getAssemblies(state))
+                    if (Primitive* root = assembly->getRootPrimitive())
+                        if (std::shared_ptr<PartInstance> part = partOf(root))
+                            simulated[root] = Simulated{nextOrder++, part};
     }
 }
 
@@ -79,13 +93,33 @@ void PhysicsService::onEvent(ServiceProvider*, const ServiceRemoving& event) {
 }
 
 void PhysicsService::onEvent(World*, const AssemblyPhysicsOn& event) {
-    eventAssemblyAdded->raise(this, partOf(event.root));
-    simulatedPrimitives.insert(event.root);
+    std::shared_ptr<PartInstance> part = partOf(event.root);
+    eventAssemblyAdded->raise(this, part);
+    simulated[event.root] = Simulated{nextOrder++, part};
 }
 
 void PhysicsService::onEvent(World*, const AssemblyPhysicsOff& event) {
-    simulatedPrimitives.erase(event.root);
+    simulated.erase(event.root);
     eventAssemblyRemoved->raise(this, partOf(event.root));
+}
+
+std::set<Primitive*> PhysicsService::getSimulatedPrimitives() const {
+    std::set<Primitive*> primitives;
+    for (const auto& entry : simulated)
+        if (!entry.second.part.expired())
+            primitives.insert(entry.first);
+    return primitives;
+}
+
+std::vector<std::shared_ptr<PartInstance>> PhysicsService::getSimulatedParts() const {
+    std::map<std::uint64_t, std::shared_ptr<PartInstance>> byOrder;
+    for (const auto& entry : simulated)
+        if (std::shared_ptr<PartInstance> part = entry.second.part.lock())
+            byOrder.emplace(entry.second.order, std::move(part));
+    std::vector<std::shared_ptr<PartInstance>> parts;
+    for (auto& entry : byOrder)
+        parts.push_back(std::move(entry.second));
+    return parts;
 }
 
 }  // namespace VNT

@@ -1,6 +1,6 @@
 // The service that reports which assemblies are simulated: it follows the
-// workspace world's AssemblyPhysicsOn and AssemblyPhysicsOff, keeps the root
-// primitives of the assemblies in the sleep stage, and fires "AssemblyAdded"
+// workspace world's AssemblyPhysicsOn and AssemblyPhysicsOff, keeps the parts
+// of the root primitives of the assemblies in the sleep stage, and fires "AssemblyAdded"
 // and "AssemblyRemoved" with the part that owns each root primitive.
 #pragma once
 
@@ -11,10 +11,15 @@
 #include "core/ServiceProvider.h"
 #include "physics/World.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace VNT {
 
+class PartInstance;
 class Primitive;
 
 extern const char sPhysicsService[];
@@ -33,8 +38,12 @@ public:
     PhysicsService();
     ~PhysicsService() override;
 
-    // Root primitives of the simulated assemblies, in pointer order.
-    const std::set<Primitive*>& getSimulatedPrimitives() const { return simulatedPrimitives; }
+    // Root primitives of the simulated assemblies whose parts still exist.
+    std::set<Primitive*> getSimulatedPrimitives() const;
+    // The parts of the simulated assemblies that still exist, in the order
+    // their assemblies entered simulation. Held weakly: a part that went
+    // away is never handed out.
+    std::vector<std::shared_ptr<PartInstance>> getSimulatedParts() const;
 
     void onEvent(World* source, const AssemblyPhysicsOn& event) override;
     void onEvent(World* source, const AssemblyPhysicsOff& event) override;
@@ -51,7 +60,12 @@ private:
     // then listens to w when not null.
     void listenTo(World* w);
 
-    std::set<Primitive*> simulatedPrimitives;
+    struct Simulated {
+        std::uint64_t order;
+        std::weak_ptr<PartInstance> part;
+    };
+    std::map<Primitive*, Simulated> simulated;  // looked up by primitive, listed by order
+    std::uint64_t nextOrder = 0;
     World* world = nullptr;
     ServiceProvider* provider = nullptr;
 };

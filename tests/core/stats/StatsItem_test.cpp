@@ -390,21 +390,22 @@ TEST(StatsItem, OnlyStatisticsItemsGoUnderItemsAndTheService) {
     const struct {
         const char* name;
         std::shared_ptr<Instance> child;
-        bool accepted;
+        bool accepted;  // by the parent
+        bool placed;    // by the parent or by the child, which may go anywhere
     } children[] = {
-        {"item", make<Item>(), true},
-        {"typed item", make<TypedStatsItem<bool>>([] { return true; }), true},
-        {"memory item", make<TypedMemItem>([] { return 0u; }), true},
-        {"profiling item", make<ProfilingItem>(profiler), true},
-        {"instance", make<Instance>(), false},
-        {"object value", make<ObjectValue>(), false},
-        {"service", make<StatsService>(), false},
+        {"item", make<Item>(), true, true},
+        {"typed item", make<TypedStatsItem<bool>>([] { return true; }), true, true},
+        {"memory item", make<TypedMemItem>([] { return 0u; }), true, true},
+        {"profiling item", make<ProfilingItem>(profiler), true, true},
+        {"instance", make<Instance>(), false, false},
+        {"object value", make<ObjectValue>(), false, true},
+        {"service", make<StatsService>(), false, false},
     };
     for (Instance* parent : {static_cast<Instance*>(service.get()), static_cast<Instance*>(item.get()),
                              static_cast<Instance*>(profiling.get())}) {
         for (const auto& c : children) {
             EXPECT_EQ(c.accepted, parent->askAddChild(c.child.get())) << parent->getName() << " " << c.name;
-            EXPECT_EQ(c.accepted, parent->canAddChild(c.child.get())) << parent->getName() << " " << c.name;
+            EXPECT_EQ(c.placed, parent->canAddChild(c.child.get())) << parent->getName() << " " << c.name;
         }
     }
 }

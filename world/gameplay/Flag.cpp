@@ -1,0 +1,129 @@
+#include "world/gameplay/Flag.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "core/ServiceProvider.h"
+#include "world/gameplay/CharacterLookup.h"
+#include "world/gameplay/FlagStand.h"
+#include "world/gameplay/FlagStandService.h"
+#include "world/gameplay/TimerService.h"
+#include "world/model/RunService.h"
+#include "world/parts/PartInstance.h"
+
+namespace VNT {
+
+const char sFlag[] = "Flag";
+
+namespace {
+
+using namespace Reflection;
+
+const PropertyDescriptor* propTeamColor = nullptr;
+
+constexpr double snapshotDelay = 2.0;
+
+const TSignalDesc<std::shared_ptr<Instance>>& touchedSignal() {
+    static const auto* touched = static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(
+        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
+    return *touched;
+}
+
+}  // namespace
+
+void Flag::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    creator();
+    propTeamColor =
+        &property<Flag>("TeamColor", "Data", &Flag::getTeamColor, &Flag::setTeamColor, PropertyFlags::Standard);
+}
+
+Flag::Flag() : teamColor(194) { setName("Flag"); }
+
+void Flag::setTeamColor(BrickColor value) {
+    teamColor = value;
+    raisePropertyChanged(propTeamColor);
+}
+
+bool Flag::canBePickedUpBy(Instance* player) const {
+    return !CharacterLookup::isNeutral(player) && !(CharacterLookup::teamColorOf(player) == teamColor);
+}
+
+void Flag::onChildAdded(Instance* child) {
+    Instance::onChildAdded(child);
+    if (!dynamic_cast<PartInstance*>(child))
+        return;
+    auto* handle = dynamic_cast<PartInstance*>(findFirstChildByName("Handle"));
+    if (!handle)
+        return;
+    handleTouchedConnection.disconnect();
+    std::weak_ptr<Instance> self = shared_from(this);
+    handleTouchedConnection = touchedSignal().connect(handle, [self](std::shared_ptr<Instance> other) {
+        if (auto flag = std::static_pointer_cast<Flag>(self.lock()))
+            flag->onHandleTouched(other);
+    });
+}
+
+void Flag::scheduleSnapshot() {
+    std::shared_ptr<TimerService> timer = timerService.lock();
+    if (!timer)
+        return;
+    std::weak_ptr<Instance> self = shared_from(this);
+    const std::uint32_t current = visit;
+    timer->delay([self, current] { snapshotStep(self, current); }, snapshotDelay);
+}
+
+void Flag::snapshotStep(const std::weak_ptr<Instance>& weak, std::uint32_t visit) {
+    auto flag = std::static_pointer_cast<Flag>(weak.lock());
+    // A flag that is gone, or has left the data model it was polled for,
+    // polls no more.
+    if (!flag || flag->visit != visit || !ServiceProvider::findServiceProvider(flag.get()))
+        return;
+    flag->snapshot = flag->clone();
+    if (flag->timerService.expired())
+        return;
+    if (flag->numChildren() > 0)
+        return;
+    flag->scheduleSnapshot();
+}
+
+void Flag::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
+    Instance::onServiceProviderChanged(oldProvider, newProvider);
+    if (!oldProvider && newProvider) {
+        ++visit;
+        TimerService* timer = newProvider->create<TimerService>();
+        timerService = timer ? std::static_pointer_cast<TimerService>(shared_from(timer)) : nullptr;
+        scheduleSnapshot();
+    } else if (oldProvider && !newProvider) {
+        ++visit;  // ends the polling of this stay
+        handleTouchedConnection.disconnect();
+        RunService* run = oldProvider->find<RunService>();
+        if (!run || run->getRunState() != RS_RUNNING || !snapshot)
+            return;
+        std::shared_ptr<Instance> copy = snapshot;
+        FlagStandService* service = FlagStandService::findOrCreateFor(this);
+        if (!service || service->findStandHolding(copy.get()))
+            return;
+        if (FlagStand* stand = service->findFreeStand(copy.get()))
+            stand->placeFlag(copy.get());
+    }
+}
+
+void Flag::onHandleTouched(const std::shared_ptr<Instance>& other) {
+    if (!other)
+        return;
+    Instance* model = other->getParent();
+    if (!CharacterLookup::humanoidOfCharacter(model))
+        return;
+    Instance* player = CharacterLookup::getPlayerFromCharacter(model);
+    if (!player || CharacterLookup::isNeutral(player) || !(CharacterLookup::teamColorOf(player) == teamColor))
+        return;
+    std::shared_ptr<Instance> self = shared_from(this);
+    FlagStandService* service = FlagStandService::findOrCreateFor(this);
+    if (!service || service->findStandHolding(this))
+        return;
+    if (FlagStand* stand = service->findFreeStand(this))
+        stand->placeFlag(this);
+}
+
+}  // namespace VNT

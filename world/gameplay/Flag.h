@@ -1,0 +1,66 @@
+// A capture-the-flag flag: a team-coloured container with a part named
+// "Handle". A player of another team picks it up by touching it and cannot
+// let go of it; a player of its own team who touches it while it lies
+// dropped returns it to a free stand of its colour. A flag that leaves the
+// world while the game runs comes back on a free stand as the copy taken
+// shortly after it entered.
+#pragma once
+
+#include "core/BrickColor.h"
+#include "core/DescribedCreatable.h"
+#include "core/Instance.h"
+#include "core/reflection/Connection.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace VNT {
+
+class TimerService;
+
+extern const char sFlag[];
+
+class Flag : public DescribedCreatable<Flag, Instance, sFlag> {
+public:
+    // Declares the class, "TeamColor" and its creator; called by the
+    // library's registration.
+    static void registerClass();
+
+    Flag();
+
+    BrickColor getTeamColor() const { return teamColor; }
+    // Stores the colour and announces the change, even for the same colour.
+    void setTeamColor(BrickColor value);
+
+    // A carried flag is never let go of.
+    bool canUnequip() const { return false; }
+    // Only a player on a team other than the flag's may pick it up.
+    bool canBePickedUpBy(Instance* player) const;
+
+    // The copy that comes back when the flag leaves the running game.
+    const std::shared_ptr<Instance>& getSnapshot() const { return snapshot; }
+
+    bool askAddChild(const Instance* child) const override { return true; }
+    bool askSetParent(const Instance* parent) const override { return true; }
+    // A new part child: the handle's touches are watched.
+    void onChildAdded(Instance* child) override;
+    // Entering a data model starts the snapshot polling; leaving a running
+    // game puts the snapshot on a free stand of the flag's colour.
+    void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+
+private:
+    // Takes the copy; polls again every 2 s while the flag has no children
+    // and is still in the data model it entered. The timer holds the flag
+    // only weakly.
+    static void snapshotStep(const std::weak_ptr<Instance>& flag, std::uint32_t visit);
+    void scheduleSnapshot();
+    void onHandleTouched(const std::shared_ptr<Instance>& other);
+
+    std::shared_ptr<Instance> snapshot;
+    Reflection::Connection handleTouchedConnection;
+    std::weak_ptr<TimerService> timerService;
+    BrickColor teamColor;
+    std::uint32_t visit = 0;  // counts entries into a data model; ends older polling
+};
+
+}  // namespace VNT
