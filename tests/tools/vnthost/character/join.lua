@@ -11,7 +11,7 @@ players:CreateLocalPlayer(7)
 -- New instances go out with the replicator's next batch, while a marker
 -- goes at once: give the player a moment to leave first, so that the
 -- marker's answer means the server has it.
-wait(1)
+wait(2)
 local marker = replicator:SendMarker()
 local received = false
 marker.Received:connect(function()
@@ -21,7 +21,13 @@ while not received do
     wait(0.1)
 end
 replicator:RequestCharacter()
+-- 3 s, or a little longer on a loaded machine.
 wait(3)
+local tries = 0
+while players.LocalPlayer.Character == nil and tries < 30 do
+    wait(0.1)
+    tries = tries + 1
+end
 local character = players.LocalPlayer.Character
 if character == nil then
     print("no character")

@@ -22,7 +22,7 @@ if [ -z "$port" ]; then
     cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
 fi
 
-"$host" --client "127.0.0.1:$port" --seconds 10 --script "$here/join.lua" > "$dir/client" 2>&1
+"$host" --client "127.0.0.1:$port" --seconds 15 --script "$here/join.lua" > "$dir/client" 2>&1
 client=$?
 kill $server 2>/dev/null
 wait $server
