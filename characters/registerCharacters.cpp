@@ -1,5 +1,16 @@
 #include "characters/registerCharacters.h"
 
+#include "characters/accoutrement/Accoutrement.h"
+#include "characters/accoutrement/Hat.h"
+#include "characters/appearance/BodyColors.h"
+#include "characters/appearance/CharacterAppearance.h"
+#include "characters/appearance/Clothing.h"
+#include "characters/appearance/Pants.h"
+#include "characters/appearance/Shirt.h"
+#include "characters/appearance/ShirtGraphic.h"
+#include "characters/appearance/Skin.h"
+#include "characters/backpack/Backpack.h"
+#include "characters/backpack/StarterPackService.h"
 #include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
 #include "world/registerWorld.h"
@@ -14,6 +25,17 @@ void registerCharacters() {
     std::call_once(once, [] {
         Humanoid::registerClass();
         FilteredSelection::registerClass();
+        CharacterAppearance::registerClass();
+        ShirtGraphic::registerClass();
+        Clothing::registerClass();
+        Shirt::registerClass();
+        Pants::registerClass();
+        Skin::registerClass();
+        BodyColors::registerClass();
+        Accoutrement::registerClass();
+        Hat::registerClass();
+        Backpack::registerClass();
+        StarterPackService::registerClass();
     });
 }
 

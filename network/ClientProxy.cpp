@@ -105,6 +105,8 @@ void Server::ClientProxy::readCharacterRequest(Packet* packet) {
     remotePlayerRef = player;
     if (!remotePlayerRef)
         throw std::runtime_error("remotePlayer is NULL");
+    // The client asked for its character: a new one for the game.
+    player->LoadCharacter(true);
 }
 
 }  // namespace Network

@@ -10,12 +10,15 @@
 
 #include "V3D/Vector2int16.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace VNT {
 
 class ModelInstance;
+class ServiceProvider;
+struct StepRegions;
 
 namespace Network {
 
@@ -28,6 +31,8 @@ struct CharacterAdded {
 struct CharacterRemoving {
     std::shared_ptr<ModelInstance> character;
 };
+
+class IdleTimer;
 
 class Player : public DescribedCreatable<Player, Instance, sPlayer>,
                public Notifier<Player, CharacterAdded>,
@@ -61,6 +66,46 @@ public:
     bool getNeutral() const { return neutral; }
     void setNeutral(bool value);
 
+    // Back end only: reads a new character from the character files, names
+    // it after this player, makes it the character, puts it into the
+    // Workspace, dresses it and places it. A character for a game gets its
+    // joints and its appearance later; otherwise the appearance is waited
+    // for.
+    void LoadCharacter(bool inGame);
+    // Back end only: the current character without a character.
+    void RemoveCharacter();
+    // Back end only: replaces the appearance objects of the character with
+    // those of the "CharacterAppearance" documents, waited for or applied
+    // on later Heartbeats.
+    void LoadCharacterAppearance(bool blocking);
+    // Back end only: takes every appearance object off the character;
+    // accoutrements stay.
+    void RemoveCharacterAppearance();
+    // Back end only: one new Backpack with copies of the StarterPack items.
+    void rebuildBackpack();
+
+    // The local player's camera follows its character, or stands fixed
+    // without one.
+    void updateLocalCamera();
+
+    // One pass of the idle check at time `now`: fires "Idled" on a client
+    // more than 120 s after the last input, and schedules the next pass.
+    void checkIdle();
+    void checkIdle(double now);
+    double getLastInputTime() const { return lastInputTime; }
+    void setLastInputTime(double time) { lastInputTime = time; }
+    static void resetLocalPlayerIdleTime(ServiceProvider* dataModel);
+    // Runs the next idle pass after the delay; by default through the
+    // game's RunService Heartbeat. Tests replace it.
+    typedef std::function<void(Player* player, double delay, std::function<void()> pass)> IdleScheduler;
+    static void setIdleScheduler(IdleScheduler scheduler);
+
+    // Recomputes the region this player's client simulates around the
+    // character's head, from the load of the last game step, and appends
+    // it. Nothing without a character with a "Head".
+    void computeClientSimulateRegion(StepRegions& regions);
+    void computeClientSimulateRegion(StepRegions& regions, double load);
+
     bool askAddChild(const Instance* child) const override { return true; }
     void setName(const std::string& name) override;
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
@@ -77,6 +122,8 @@ private:
     bool neutral = true;
     std::string characterAppearance;
     int userId = 0;
+    double lastInputTime = 0;
+    std::unique_ptr<IdleTimer> idleTimer;
 };
 
 }  // namespace Network

@@ -65,6 +65,10 @@ Players::Players() : plugin(new Plugin(this)) {
 }
 
 Players::~Players() {
+    if (auto list = players.read())
+        for (const auto& child : *list)
+            if (auto* player = dynamic_cast<Player*>(child.get()))
+                player->Notifier<Player, CharacterAdded>::removeListener(&characterWatch);
     if (peer)
         peer->DetachPlugin(plugin.get());
 }
@@ -139,6 +143,21 @@ void Players::appendSimulationRegions(StepRegions& regions) const {
                                                           float(player->clientSimulateHigh.y)});
 }
 
+void Players::fillLocalStepRegions(StepRegions& regions) {
+    if (localPlayer)
+        localPlayer->computeClientSimulateRegion(regions);
+}
+
+void Players::noteUserInput() {
+    if (ServiceProvider* game = ServiceProvider::findServiceProvider(this))
+        Player::resetLocalPlayerIdleTime(game);
+}
+
+void Players::CharacterWatch::onEvent(Player* player, const CharacterAdded&) {
+    if (backendProcessing(player))
+        player->rebuildBackpack();
+}
+
 bool Players::isSuperSafeChat() const { return localPlayer && localPlayer->superSafeChat; }
 
 ModelInstance* Players::getLocalCharacter() { return localPlayer ? localPlayer->getCharacter() : nullptr; }
@@ -160,6 +179,8 @@ void Players::onChildAdded(Instance* child) {
                 older->setParent(nullptr);
     players.write().push_back(shared_from(player));
     if (backendProcessing(this)) {
+        player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
+        player->rebuildBackpack();
         if (auto* teams = ServiceProvider::find<Teams>(this))
             teams->assignToTeam(player);
         eventPlayerAdded->raise(this, shared_from(player));
@@ -176,6 +197,7 @@ void Players::onChildRemoving(Instance* child) {
             list.erase(it);
             break;
         }
+    player->Notifier<Player, CharacterAdded>::removeListener(&characterWatch);
     if (backendProcessing(this))
         eventPlayerRemoving->raise(this, shared_from(player));
 }

@@ -91,8 +91,8 @@ public:
     ModelInstance* getLocalCharacter() override;
     Instance* getLocalBackpack() override;
     void fillStepRegions(StepRegions& regions) override { appendSimulationRegions(regions); }
-    void fillLocalStepRegions(StepRegions& regions) override {}
-    void noteUserInput() override {}
+    void fillLocalStepRegions(StepRegions& regions) override;
+    void noteUserInput() override;
 
     bool askAddChild(const Instance* child) const override;
     void onChildAdded(Instance* child) override;
@@ -111,7 +111,14 @@ private:
         Players* owner;
     };
 
+    // On the back end every new character brings a fresh backpack.
+    class CharacterWatch : public Listener<Player, CharacterAdded> {
+    public:
+        void onEvent(Player* player, const CharacterAdded& event) override;
+    };
+
     std::unique_ptr<Plugin> plugin;
+    CharacterWatch characterWatch;
     copy_on_write_ptr<Instances> players;
     std::shared_ptr<Player> localPlayer;
     TransportPeerInterface* peer = nullptr;

@@ -4,6 +4,7 @@
 #include "network/Players.h"
 #include "network/Server.h"
 
+#include "core/content/ContentProvider.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
 #include "script/LocalScript.h"
@@ -13,6 +14,7 @@
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +285,9 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
          "remotePlayer is NULL", nullptr},
         {"its own player", own.get(), address(1), PluginInterface::ReleaseAndStop, nullptr, ownOnServer.get()},
     };
+    // The character files of the answer to its own player.
+    const std::string previousAssets = ContentProvider::assetFolder();
+    ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
     for (const Case& c : cases) {
         Messages messages;
         std::vector<std::uint8_t> bytes = request(c.named);
@@ -296,5 +301,16 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
         else
             EXPECT_FALSE(messages.contains(MessageType::Error, "ClientProxy::OnReceive")) << c.what;
         EXPECT_EQ(proxy->remotePlayer(), c.remotePlayer) << c.what;
+    }
+    // Its own player got a character in the server's world.
+    ModelInstance* character = static_cast<Player*>(ownOnServer.get())->getCharacter();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->getParent(), serverWorkspace());
+    EXPECT_EQ(serverOwn->getCharacter(), nullptr);
+    try {
+        if (!previousAssets.empty())
+            ContentProvider::setAssetFolder(previousAssets);
+    } catch (const std::exception&) {
+        // The default folder need not exist.
     }
 }

@@ -4,6 +4,7 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+#include "network/Players.h"
 #include "network/registerNetwork.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
@@ -162,6 +163,8 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
             for (const auto& part : partsOf(game->getWorkspace()))
                 loadedNames.insert(part->getName());
         }
+        // Every game has its players service, a solo game included.
+        game->ServiceProvider::create<Network::Players>();
         if (options.serverPort >= 0) {
             const int port = NetworkGame::serve(*game, options.serverPort);
             out << "listening " << port << std::endl;

@@ -17,6 +17,7 @@
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--save FILE]
 
+#include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
@@ -128,6 +129,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Network::initializeModule(version);
+#ifdef VANTOR_CONTENT_FOLDER
+    // The character files and other shipped assets come from the source
+    // tree's content folder.
+    try {
+        ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+    }
+#endif
     Messages messages;
     StandardOut::singleton()->addListener(&messages);
     Host host(options);

@@ -1,0 +1,23 @@
+#include "characters/accoutrement/IEquipable.h"
+
+#include "core/Creatable.h"
+#include "world/joints/Weld.h"
+#include "world/parts/PartInstance.h"
+
+namespace VNT {
+
+IEquipable::~IEquipable() = default;
+
+void IEquipable::buildWeld(PartInstance* part0, PartInstance* part1, const V3D::CoordinateFrame& c0,
+                           const V3D::CoordinateFrame& c1, const std::string& name) {
+    part1->setCoordinateFrame(part0->getCoordinateFrame() * c0 * c1.inverse());
+    weld = Creatable<Instance>::createInstance<Weld>();
+    weld->setName(name);
+    weld->setPart0(part0);
+    weld->setPart1(part1);
+    weld->setC0(c0);
+    weld->setC1(c1);
+    weld->setParent(part0);
+}
+
+}  // namespace VNT

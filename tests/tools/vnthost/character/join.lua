@@ -1,0 +1,38 @@
+-- The joining end: makes local player 7, waits for the world (a marker's
+-- answer), asks the server for its character and, 3 s later, tells what
+-- arrived.
+local client = game:FindFirstChild("NetworkClient")
+local players = game:FindFirstChild("Players")
+while #client:GetChildren() == 0 do
+    wait(0.1)
+end
+local replicator = client:GetChildren()[1]
+players:CreateLocalPlayer(7)
+-- New instances go out with the replicator's next batch, while a marker
+-- goes at once: give the player a moment to leave first, so that the
+-- marker's answer means the server has it.
+wait(2)
+local marker = replicator:SendMarker()
+local received = false
+marker.Received:connect(function()
+    received = true
+end)
+while not received do
+    wait(0.1)
+end
+replicator:RequestCharacter()
+-- 3 s, or a little longer on a loaded machine.
+wait(3)
+local tries = 0
+while players.LocalPlayer.Character == nil and tries < 30 do
+    wait(0.1)
+    tries = tries + 1
+end
+local character = players.LocalPlayer.Character
+if character == nil then
+    print("no character")
+else
+    local head = character:FindFirstChild("Head")
+    print(character.Name .. " " .. tostring(character:FindFirstChild("Humanoid") ~= nil))
+    print(string.format("head %.3f %.3f", head.Position.x, head.Position.z))
+end

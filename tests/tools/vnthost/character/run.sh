@@ -1,0 +1,42 @@
+#!/bin/sh
+# Serves the sample place and joins it with a client that asks for its
+# character: the server loads it for the client's player and places it at
+# (0, 20, 25); the character replicates back to the client.
+host="$1"
+place="$2"
+here=$(cd "$(dirname "$0")" && pwd)
+dir="${TMPDIR:-/tmp}/vnthost_character.$$"
+mkdir -p "$dir"
+fail=0
+
+"$host" "$place" --server 0 --seconds 30 > "$dir/server" 2>&1 &
+server=$!
+port=""
+tries=0
+while [ -z "$port" ] && [ $tries -lt 200 ]; do
+    port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/server")
+    [ -z "$port" ] && sleep 0.1
+    tries=$((tries + 1))
+done
+if [ -z "$port" ]; then
+    cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
+fi
+
+"$host" --client "127.0.0.1:$port" --seconds 15 --script "$here/join.lua" > "$dir/client" 2>&1
+client=$?
+kill $server 2>/dev/null
+wait $server
+for f in server client; do echo "--- $f"; cat "$dir/$f"; done
+echo "---"
+
+[ $client -eq 0 ] || { echo "client ended with $client"; fail=1; }
+grep -qF "Player true" "$dir/client" && echo "ok: Player true" || { echo "MISSING: Player true"; fail=1; }
+head=$(sed -n 's/^head \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$dir/client")
+echo "head at ($head)"
+if [ -z "$head" ] || ! echo "$head" | awk '{
+        dx = $1; dz = $2 - 25; if (dx < 0) dx = -dx; if (dz < 0) dz = -dz;
+        if (dx > 1 || dz > 1) exit 1 }'; then
+    echo "head not within 1 stud of x 0, z 25"; fail=1
+fi
+rm -rf "$dir"
+exit $fail
