@@ -5,9 +5,9 @@
 #include "network/Replicator.h"
 
 #include "core/StandardOut.h"
-#include "physics/Primitive.h"
 #include "physics/assembly/Clump.h"
 #include "physics/joints/MotorJoint.h"
+#include "physics/Primitive.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 

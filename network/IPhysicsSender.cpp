@@ -4,9 +4,9 @@
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
 
-#include "physics/Primitive.h"
 #include "physics/assembly/Clump.h"
 #include "physics/joints/MotorJoint.h"
+#include "physics/Primitive.h"
 #include "world/parts/PartInstance.h"
 
 #include "V3D/Quat.h"

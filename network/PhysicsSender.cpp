@@ -7,10 +7,10 @@
 #include "transport/net/TransportClock.h"
 #include "transport/peer/TransportPeerInterface.h"
 
-#include "core/ServiceProvider.h"
 #include "core/reflection/SignalDescriptor.h"
-#include "physics/Primitive.h"
+#include "core/ServiceProvider.h"
 #include "physics/assembly/Clump.h"
+#include "physics/Primitive.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 #include "world/services/PhysicsService.h"

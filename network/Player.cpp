@@ -18,6 +18,7 @@
 #include "core/StandardOut.h"
 #include "physics/StepRegions.h"
 #include "world/camera/Camera.h"
+#include "world/gameplay/SpawnerService.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
@@ -230,7 +231,10 @@ void Player::LoadCharacter(bool inGame) {
     setCharacter(model.get());
     model->setParent(workspace);
     LoadCharacterAppearance(!inGame);
-    workspace->moveModelTo(model.get(), V3D::Vector3(0, 20, 25));
+    if (SpawnerService* spawner = ServiceProvider::find<SpawnerService>(this))
+        spawner->SpawnPlayer(model, this);
+    else
+        workspace->moveModelTo(model.get(), V3D::Vector3(0, 20, 25));
 }
 
 void Player::LoadCharacterAppearance(bool blocking) {

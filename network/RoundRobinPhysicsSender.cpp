@@ -7,11 +7,11 @@
 #include "transport/net/TransportClock.h"
 #include "transport/peer/TransportPeerInterface.h"
 
-#include "physics/Primitive.h"
-#include "physics/World.h"
 #include "physics/assembly/Clump.h"
 #include "physics/assembly/SimJob.h"
+#include "physics/Primitive.h"
 #include "physics/stages/SimJobStage.h"
+#include "physics/World.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"

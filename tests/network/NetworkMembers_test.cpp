@@ -3,18 +3,18 @@
 // scripts, the property editor, files and peers see.
 #include "core/Creatable.h"
 #include "core/Instance.h"
-#include "core/Security.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
 #include "network/Client.h"
 #include "network/Marker.h"
 #include "network/Peer.h"
 #include "network/Player.h"
 #include "network/Players.h"
+#include "network/registerNetwork.h"
 #include "network/Replicator.h"
 #include "network/Server.h"
-#include "network/registerNetwork.h"
 #include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "core/Security.h"
 #include "physics/StepRegions.h"
 #include "support/TempFolder.h"
+#include "world/gameplay/SpawnerService.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
@@ -203,6 +204,18 @@ TEST_F(PlayerCharacter, SoloLoadPlacesTheNamedCharacterAtTheDefaultPointWithItsA
     player->LoadCharacter(false);
     EXPECT_EQ(old->getParent(), nullptr);
     EXPECT_NE(player->getCharacter(), old.get());
+}
+
+// With a SpawnerService the spawner places the character: with no spawn
+// location open to the player, 100 studs above the origin.
+TEST_F(PlayerCharacter, TheSpawnerPlacesTheCharacterWhenTheGameHasOne) {
+    ServiceProvider::create<SpawnerService>(game.get());
+    player->LoadCharacter(false);
+    ASSERT_NE(player->getCharacter(), nullptr);
+    const V3D::Vector3 head = Humanoid::findHead(player->getCharacter())->getPosition();
+    EXPECT_NEAR(head.x, 0, 1);
+    EXPECT_NEAR(head.z, 0, 1);
+    EXPECT_GE(head.y, 99);
 }
 
 TEST_F(PlayerCharacter, SkinDocumentWinsOverBodyColorsDocument) {

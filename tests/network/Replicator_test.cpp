@@ -1,12 +1,12 @@
 #include "network/Replicator.h"
 
 #include "network/DirectPhysicsReceiver.h"
-#include "network/IPhysicsSender.h"
 #include "network/InterpolatingPhysicsReceiver.h"
+#include "network/IPhysicsSender.h"
 #include "network/Marker.h"
+#include "network/NetworkSettings.h"
 #include "network/PhysicsSender.h"
 #include "network/Player.h"
-#include "network/NetworkSettings.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
 #include "transport/peer/TransportPeer.h"
@@ -19,11 +19,11 @@
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "network/ReplicatorStatsItem.h"
+#include "physics/Primitive.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
-#include "physics/Primitive.h"
 #include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/PhysicsScene.h"
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/JointStage.h"
-#include "physics/PhysicsScene.h"
 #include "physics/World.h"
 
 #include <gtest/gtest.h>

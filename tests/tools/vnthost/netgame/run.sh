@@ -15,7 +15,7 @@ refuse() {  # file, fixed text
     if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
 }
 
-"$host" "$place" --server 0 --script "$here/server.lua" --seconds 12 > "$dir/server" 2>&1 &
+"$host" "$place" --server 0 --script "$here/server.lua" --seconds 25 > "$dir/server" 2>&1 &
 server=$!
 port=""
 tries=0

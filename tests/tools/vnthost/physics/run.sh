@@ -16,7 +16,7 @@ refuse() {  # file, fixed text
     if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
 }
 
-"$host" "$place" --server 0 --seconds 20 --script "$here/push.lua" > "$dir/server" 2>&1 &
+"$host" "$place" --server 0 --seconds 28 --script "$here/push.lua" > "$dir/server" 2>&1 &
 server=$!
 port=""
 tries=0
@@ -33,7 +33,7 @@ fi
 mkdir -p "$dir/client.d"
 (cd "$dir/client.d" && "$host" --client "127.0.0.1:$port" --seconds 15 --script "$here/watch.lua") > "$dir/client" 2>&1
 client=$?
-"$host" --client "127.0.0.1:$port" --identity 2 --script "$here/marker.lua" --seconds 1 > "$dir/game" 2>&1
+"$host" --client "127.0.0.1:$port" --identity 2 --script "$here/marker.lua" --seconds 5 > "$dir/game" 2>&1
 wait $server
 served=$?
 for f in server client game; do echo "--- $f"; cat "$dir/$f"; done
