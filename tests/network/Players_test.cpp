@@ -4,10 +4,14 @@
 #include "network/Player.h"
 #include "network/Server.h"
 
+#include "characters/backpack/Backpack.h"
+
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "physics/StepRegions.h"
+#include "script/LocalScript.h"
+#include "script/Script.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
@@ -219,4 +223,51 @@ TEST_F(PlayersTest, SimulationRegionsOfEveryPlayer) {
     EXPECT_EQ(regions.rects[1].y0, 4.0f);
     EXPECT_EQ(regions.rects[1].x1, 7.0f);
     EXPECT_EQ(regions.rects[1].y1, 8.0f);
+}
+
+// A backpack speaks for the Workspace as the owner of the scripts it holds:
+// LocalScripts only in the local player's backpack, Scripts whenever the
+// game does back-end processing.
+TEST(BackpackScripts, TheWorkspaceOwnsWhatTheBackpackAccepts) {
+    struct Case {
+        const char* networkService;  // null: a solo game
+        bool localPlayers;           // the backpack is the local player's
+        bool localScript;
+        bool owned;
+    };
+    const Case cases[] = {
+        {nullptr, true, true, true},           {nullptr, false, true, false},
+        {"NetworkClient", true, true, true},   {"NetworkClient", false, true, false},
+        {nullptr, false, false, true},         {"NetworkServer", false, false, true},
+        {"NetworkClient", true, false, false},
+    };
+    for (const Case& c : cases) {
+        auto model = DataModel::create(false);
+        if (c.networkService)
+            model->getService(c.networkService);
+        Players* players = model->ServiceProvider::create<Players>();
+        std::shared_ptr<Instance> owner;
+        if (c.localPlayers) {
+            Security::Impersonator identity(4);
+            owner = players->createLocalPlayer(7);
+        } else {
+            Security::Impersonator identity(6);
+            owner = Instance::createInstance<Network::Player>();
+            owner->setParent(players);
+        }
+        auto backpack = Instance::createInstance<Backpack>();
+        backpack->setParent(owner.get());
+        std::shared_ptr<Instance> script;
+        if (c.localScript)
+            script = Instance::createInstance<LocalScript>();
+        else
+            script = Instance::createInstance<Script>();
+        const std::string name = std::string(c.networkService ? c.networkService : "solo") +
+                                 (c.localPlayers ? " local " : " other ") + (c.localScript ? "LocalScript" : "Script");
+        EXPECT_EQ(backpack->owns(script.get()), c.owned ? static_cast<IScriptOwner*>(model->getWorkspace()) : nullptr)
+            << name;
+        auto outside = Instance::createInstance<Backpack>();
+        EXPECT_EQ(outside->owns(script.get()), nullptr) << name << ": a backpack outside a game owns nothing";
+        DataModel::close(model, false);
+    }
 }
