@@ -421,6 +421,12 @@ bool Replicator::sendData() {
         stream.Write(std::uint32_t(EndItem));
         transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
     }
+    if (std::shared_ptr<Instance> player = characterRequestWaiting.lock()) {
+        if (!isPendingNew(player.get())) {
+            characterRequestWaiting.reset();
+            writeCharacterRequest(player.get());
+        }
+    }
     return wrote;
 }
 
@@ -586,6 +592,15 @@ void Replicator::requestCharacter() {
     Instance* player = remotePlayer();
     if (!player)
         throw std::runtime_error("Attempting to send a Character request without a local Player");
+    // A request sent now would overtake the player's own new-instance item.
+    if (isPendingNew(player)) {
+        characterRequestWaiting = shared_from(player);
+        return;
+    }
+    writeCharacterRequest(player);
+}
+
+void Replicator::writeCharacterRequest(Instance* player) {
     BitStream stream;
     stream.Write(std::uint8_t(ID_REQUEST_CHARACTER));
     serializeId(stream, player);

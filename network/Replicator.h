@@ -130,6 +130,7 @@ public:
     // player. Throws "Attempting to send a Character request without a
     // connection" or "... without a local Player".
     void requestCharacter();
+    void writeCharacterRequest(Instance* player);
     // Ends the connection and leaves the tree.
     void closeConnection();
     // Detaches from the transport peer, which is going away.
@@ -238,6 +239,10 @@ private:
     std::deque<Item> queue;
     std::deque<std::shared_ptr<Network::Marker>> pendingMarkers;  // in the order of the requests
     std::set<Instance*> pendingNew;     // looked up only
+    // A character request for a player still waiting in the queue: sent
+    // right after the data message that carries the player, so that the
+    // other end knows the player when the request arrives.
+    std::weak_ptr<Instance> characterRequestWaiting;
     std::set<Instance*> pendingDelete;  // looked up only
     const Reflection::PropertyDescriptor* applyingProperty = nullptr;
     Instance* applyingInstance = nullptr;

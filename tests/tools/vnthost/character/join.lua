@@ -8,10 +8,6 @@ while #client:GetChildren() == 0 do
 end
 local replicator = client:GetChildren()[1]
 players:CreateLocalPlayer(7)
--- New instances go out with the replicator's next batch, while a marker
--- goes at once: give the player a moment to leave first, so that the
--- marker's answer means the server has it.
-wait(2)
 local marker = replicator:SendMarker()
 local received = false
 marker.Received:connect(function()
