@@ -141,6 +141,14 @@ V3D::Vector3 Accoutrement::getAttachmentRight() const { return attachmentPoint.r
 
 // A zero vector has no direction: the axis setters leave the frame as it is
 // rather than build a rotation of NaNs that the weld would carry.
+void Accoutrement::setAttachmentAxes(const V3D::Vector3& x, const V3D::Vector3& y, const V3D::Vector3& z) {
+    V3D::Matrix3 r;
+    r.setColumn(0, x);
+    r.setColumn(1, y);
+    r.setColumn(2, z);
+    setAttachmentPoint(V3D::CoordinateFrame(r, attachmentPoint.translation));
+}
+
 void Accoutrement::setAttachmentForward(const V3D::Vector3& forward) {
     if (forward.length() == 0.0f)
         return;
@@ -148,11 +156,7 @@ void Accoutrement::setAttachmentForward(const V3D::Vector3& forward) {
     const V3D::Vector3 z = -unit(forward);
     const V3D::Vector3 x = unit(old.getColumn(1).cross(z));
     const V3D::Vector3 y = unit(z.cross(x));
-    V3D::Matrix3 r;
-    r.setColumn(0, x);
-    r.setColumn(1, y);
-    r.setColumn(2, z);
-    setAttachmentPoint(V3D::CoordinateFrame(r, attachmentPoint.translation));
+    setAttachmentAxes(x, y, z);
 }
 
 void Accoutrement::setAttachmentUp(const V3D::Vector3& up) {
@@ -162,11 +166,7 @@ void Accoutrement::setAttachmentUp(const V3D::Vector3& up) {
     const V3D::Vector3 y = unit(up);
     const V3D::Vector3 z = unit(old.getColumn(0).cross(y));
     const V3D::Vector3 x = unit(y.cross(z));
-    V3D::Matrix3 r;
-    r.setColumn(0, x);
-    r.setColumn(1, y);
-    r.setColumn(2, z);
-    setAttachmentPoint(V3D::CoordinateFrame(r, attachmentPoint.translation));
+    setAttachmentAxes(x, y, z);
 }
 
 void Accoutrement::setAttachmentRight(const V3D::Vector3& right) {
@@ -176,11 +176,7 @@ void Accoutrement::setAttachmentRight(const V3D::Vector3& right) {
     const V3D::Vector3 x = unit(right);
     const V3D::Vector3 z = unit(x.cross(old.getColumn(1)));
     const V3D::Vector3 y = unit(z.cross(x));
-    V3D::Matrix3 r;
-    r.setColumn(0, x);
-    r.setColumn(1, y);
-    r.setColumn(2, z);
-    setAttachmentPoint(V3D::CoordinateFrame(r, attachmentPoint.translation));
+    setAttachmentAxes(x, y, z);
 }
 
 void Accoutrement::updateState() {

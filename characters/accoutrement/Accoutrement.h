@@ -73,6 +73,8 @@ protected:
     explicit Accoutrement(const char* name);
 
 private:
+    // The attachment point turned to the given unit axes, its position kept.
+    void setAttachmentAxes(const V3D::Vector3& x, const V3D::Vector3& y, const V3D::Vector3& z);
     void connectTouched();
     void equip();
     void unequip();

@@ -217,20 +217,7 @@ float Camera::wrapAngle(float v) {
     return v - 6.283185f * std::floor((v + pi) * 0.15915495f);
 }
 
-bool Camera::isSaneFrame(const V3D::CoordinateFrame& frame) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const float e = frame.rotation[r][c];
-            if (!(e > -1.2f && e < 1.2f))
-                return false;
-        }
-    for (int i = 0; i < 3; ++i) {
-        const float t = frame.translation[i];
-        if (!(t > -1000000.0f && t < 1000000.0f))
-            return false;
-    }
-    return true;
-}
+bool Camera::isSaneFrame(const V3D::CoordinateFrame& frame) { return Math::isReasonableFrame(frame); }
 
 // Motions.
 

@@ -2,6 +2,7 @@
 # Serves the sample place and joins it with a client that asks for its
 # character: the server loads it for the client's player and places it at
 # (0, 20, 25); the character replicates back to the client.
+. "$(dirname "$0")/../serving.sh"
 host="$1"
 place="$2"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,16 +12,7 @@ fail=0
 
 "$host" "$place" --server 0 --seconds 30 > "$dir/server" 2>&1 &
 server=$!
-port=""
-tries=0
-while [ -z "$port" ] && [ $tries -lt 200 ]; do
-    port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/server")
-    [ -z "$port" ] && sleep 0.1
-    tries=$((tries + 1))
-done
-if [ -z "$port" ]; then
-    cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
-fi
+wait_for_port
 
 "$host" --client "127.0.0.1:$port" --seconds 15 --script "$here/join.lua" > "$dir/client" 2>&1
 client=$?

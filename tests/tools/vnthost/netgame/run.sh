@@ -2,6 +2,7 @@
 # Serves a place with one vnthost and joins it with two others over
 # 127.0.0.1: one with the server's version, one with another. Passes when
 # every expected line is there and no forbidden one.
+. "$(dirname "$0")/../serving.sh"
 host="$1"
 place="$2"
 here=$(dirname "$0")
@@ -17,16 +18,7 @@ refuse() {  # file, fixed text
 
 "$host" "$place" --server 0 --script "$here/server.lua" --seconds 25 > "$dir/server" 2>&1 &
 server=$!
-port=""
-tries=0
-while [ -z "$port" ] && [ $tries -lt 200 ]; do
-    port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/server")
-    [ -z "$port" ] && sleep 0.1
-    tries=$((tries + 1))
-done
-if [ -z "$port" ]; then
-    cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
-fi
+wait_for_port
 
 "$host" --client "127.0.0.1:$port" --identity 1 --script "$here/client.lua" --seconds 3 > "$dir/client" 2>&1
 client=$?

@@ -3,6 +3,7 @@
 # joins it with another that watches: the world arrives before the marker's
 # answer, physics streams after the marker request, and the brick ends at
 # the same place on both ends. A game script may not ask for a marker.
+. "$(dirname "$0")/../serving.sh"
 host="$1"
 place="$2"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,16 +19,7 @@ refuse() {  # file, fixed text
 
 "$host" "$place" --server 0 --seconds 28 --script "$here/push.lua" > "$dir/server" 2>&1 &
 server=$!
-port=""
-tries=0
-while [ -z "$port" ] && [ $tries -lt 200 ]; do
-    port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/server")
-    [ -z "$port" ] && sleep 0.1
-    tries=$((tries + 1))
-done
-if [ -z "$port" ]; then
-    cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
-fi
+wait_for_port
 
 # The packet log goes next to the main log: the client's working folder.
 mkdir -p "$dir/client.d"
