@@ -10,7 +10,7 @@
 #include "core/xml/XmlElement.h"
 #include "world/model/RunService.h"
 #include "world/parts/Decal.h"
-#include "world/parts/SpecialShape.h"
+#include "world/parts/PartMesh.h"
 #include "world/parts/Texture.h"
 #include "world/services/Team.h"
 

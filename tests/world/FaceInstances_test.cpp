@@ -3,7 +3,7 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/parts/Decal.h"
-#include "world/parts/SpecialShape.h"
+#include "world/parts/PartMesh.h"
 #include "world/parts/Texture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
-// The part mesh, VNT::SpecialShape (reflected class "SpecialMesh"): a child
-// that a part carries to be drawn with another shape than its own:
-// one of the built-in meshes or a mesh file, with a scale, a texture and a
-// vertex colour. It holds data only; the part keeps its own shape in
-// physics.
+// The part mesh (reflected class "SpecialMesh"): a child that a part
+// carries to be drawn with another shape than its own: one of the built-in
+// meshes or a mesh file, with a scale, a texture and a vertex colour. It
+// holds data only; the part keeps its own shape in physics.
 #pragma once
 
 #include "core/content/ContentId.h"

@@ -1,4 +1,4 @@
-#include "world/parts/SpecialShape.h"
+#include "world/parts/PartMesh.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 
