@@ -3,6 +3,7 @@
 #include "network/Player.h"
 #include "network/Players.h"
 #include "network/Server.h"
+#include "network/SharedIds.h"
 
 #include "core/content/ContentProvider.h"
 #include "core/Security.h"
@@ -66,22 +67,8 @@ struct Messages : Listener<StandardOut, StandardOutMessage> {
 
 PeerAddress address(std::uint16_t port) { return PeerAddress(0x0100007F, port); }
 
-// Both games live in this process and share its id registry; a side takes
-// its instances' ids back before it reads what the other wrote.
-void claimIds(Instance* root) {
-    root->unregisterGuid();
-    root->registerGuid();
-    if (auto children = root->getChildren())
-        for (const auto& child : *children)
-            claimIds(child.get());
-}
-
-void releaseIds(Instance* root) {
-    root->unregisterGuid();
-    if (auto children = root->getChildren())
-        for (const auto& child : *children)
-            releaseIds(child.get());
-}
+using ::testing_support::claimIds;
+using ::testing_support::releaseIds;
 
 std::shared_ptr<Script> newScript(const char* name, const std::string& source, const std::string& linked = "",
                                   bool local = false) {

@@ -19,6 +19,7 @@
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "network/ReplicatorStatsItem.h"
+#include "network/SharedIds.h"
 #include "physics/Primitive.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
@@ -76,22 +77,8 @@ PeerAddress address(std::uint16_t port) {
     return a;
 }
 
-// Both data models live in this process and share its id registry; a side
-// takes its instances' ids back before it reads what the other wrote.
-void claimIds(Instance* root) {
-    root->unregisterGuid();
-    root->registerGuid();
-    if (auto children = root->getChildren())
-        for (const auto& child : *children)
-            claimIds(child.get());
-}
-
-void releaseIds(Instance* root) {
-    root->unregisterGuid();
-    if (auto children = root->getChildren())
-        for (const auto& child : *children)
-            releaseIds(child.get());
-}
+using ::testing_support::claimIds;
+using ::testing_support::releaseIds;
 
 }  // namespace
 
