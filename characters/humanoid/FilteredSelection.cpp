@@ -1,8 +1,9 @@
 #include "characters/humanoid/FilteredSelection.h"
 
 #include "core/ServiceProvider.h"
-#include "world/interfaces/ISelection.h"
 #include "world/parts/PartInstance.h"
+
+#include <algorithm>
 
 namespace VNT {
 
@@ -12,13 +13,47 @@ void FilteredSelection::registerClass() { classDescriptor(); }
 
 FilteredSelection::FilteredSelection() { setName("FilteredSelection"); }
 
+FilteredSelection::~FilteredSelection() {
+    if (std::shared_ptr<Instance> alive = selectionService.lock())
+        selection->removeListener(this);
+}
+
+void FilteredSelection::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    if (!selectionService.expired())
+        return;
+    std::shared_ptr<Instance> service = ISelection::findService(this);
+    if (!service)
+        return;
+    selectionService = service;
+    selection = dynamic_cast<ISelection*>(service.get());
+    parts.clear();
+    for (Instance* selected : selection->getSelected())
+        if (auto* part = dynamic_cast<PartInstance*>(selected))
+            parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(selected)));
+    selection->addListener(this);
+}
+
+void FilteredSelection::onEvent(ISelection*, const SelectionChanged& event) {
+    // Parts destroyed while selected are dropped here rather than kept.
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& p) { return p.expired(); }), parts.end());
+    if (event.added) {
+        if (dynamic_cast<PartInstance*>(event.instance))
+            parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(event.instance)));
+        return;
+    }
+    auto it = std::find_if(parts.begin(), parts.end(),
+                           [&](const auto& p) { return p.lock().get() == event.instance; });
+    if (it != parts.end())
+        parts.erase(it);
+}
+
 std::vector<PartInstance*> FilteredSelection::getParts() const {
-    std::vector<PartInstance*> parts;
-    if (ISelection* selection = ISelection::find(this))
-        for (Instance* selected : selection->getSelected())
-            if (auto* part = dynamic_cast<PartInstance*>(selected))
-                parts.push_back(part);
-    return parts;
+    std::vector<PartInstance*> live;
+    for (const auto& p : parts)
+        if (std::shared_ptr<PartInstance> part = p.lock())
+            live.push_back(part.get());
+    return live;
 }
 
 FilteredSelection* FilteredSelection::find(Instance* context) {

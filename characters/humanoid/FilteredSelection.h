@@ -1,12 +1,15 @@
-// The service of a game that answers the parts among the selected
-// instances, in selection order; the camera's line of sight and the mouse
-// pick leave them out together with the character.
+// The service of a game that keeps the parts among the selected instances,
+// in selection order, following the selection's changes; the camera's line
+// of sight and the mouse pick leave them out together with the character.
 #pragma once
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/Notifier.h"
 #include "core/Service.h"
+#include "world/interfaces/ISelection.h"
 
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -16,20 +19,34 @@ class PartInstance;
 extern const char sFilteredSelection[];
 
 class FilteredSelection : public DescribedNonCreatable<FilteredSelection, Instance, sFilteredSelection>,
-                          public Service {
+                          public Service,
+                          public Listener<ISelection, SelectionChanged> {
 public:
     // Declares the class; called by the library's registration.
     static void registerClass();
 
     FilteredSelection();
+    ~FilteredSelection() override;
 
-    // The selected parts of the game's selection, read when asked so that
-    // removed or destroyed instances are never answered.
+    // The selected parts that still exist.
     std::vector<PartInstance*> getParts() const;
+
+    void onEvent(ISelection* source, const SelectionChanged& event) override;
 
     // The service of the game that holds the instance, made on first
     // request; null outside a game.
     static FilteredSelection* find(Instance* context);
+
+protected:
+    // The first ancestry that reaches a game's selection starts the
+    // listening.
+    void onAncestorChanged(const AncestorChanged& event) override;
+
+private:
+    // Held weakly: either may go first.
+    std::weak_ptr<Instance> selectionService;
+    ISelection* selection = nullptr;
+    std::vector<std::weak_ptr<PartInstance>> parts;
 };
 
 }  // namespace VNT

@@ -16,6 +16,7 @@
 #include "V3D/Math.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/joints/Motor.h"
 #include "world/joints/Snap.h"
@@ -592,6 +593,12 @@ void Humanoid::render3dAdorn(Adorn* adorn) {
     if (walkMode != WalkToTarget || modelIsCharacter(IPlayers::findLocalCharacter(this)) != this ||
         !Workspace::findWorkspace(this) || !Workspace::findWorkspace(this)->isAncestorOf(this))
         return;
+    // A green post at the target, hidden with the head in first person.
+    V3D::Vector3 target;
+    PartInstance* h = getHead();
+    if (getWalkTarget(target) && h && h->getFadeFactor() != 0.0f)
+        DrawAdorn::faceCylinder(adorn, V3D::CoordinateFrame(target), FaceTop, 1.0f, 0.2f,
+                                V3D::Color3(0.0f, 1.0f, 0.0f));
     std::vector<PartInstance*> parts;
     collectCharacterParts(getParent(), parts);
     for (PartInstance* part : parts)

@@ -1,11 +1,17 @@
 #include "characters/states/MovingNoPhysicsBase.h"
 
 #include "characters/humanoid/Humanoid.h"
+#include "core/ServiceProvider.h"
+#include "physics/assembly/Clump.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/SimBody.h"
 #include "physics/Primitive.h"
+#include "physics/stages/SimJobStage.h"
+#include "physics/World.h"
 #include "world/camera/Camera.h"
+#include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
+#include "world/services/PhysicsService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,22 +26,62 @@ MovingNoPhysicsBase::MovingNoPhysicsBase(Humanoid* humanoid) : HumanoidState(hum
         // The kernel treats the torso's assembly as anchored while it lasts.
         torso->getPrimitive()->setCharacterAnchor(true);
         torso->Notifier<Instance, AncestorChanged>::addListener(this);
+        if (World* world = torso->getPrimitive()->getWorld())
+            joinSimulation(world);
     }
     humanoid->fireRunning(0.0f);
 }
 
 MovingNoPhysicsBase::~MovingNoPhysicsBase() { releaseTorso(); }
 
+Clump* MovingNoPhysicsBase::getClump() const { return torso ? torso->getPrimitive()->getClump() : nullptr; }
+
+void MovingNoPhysicsBase::joinSimulation(World* world) {
+    // Brought up to date, the stages have taken the anchoring: the assembly
+    // has left simulation, its own job is gone and the service has heard it
+    // leave, so that neither is left to overwrite what this state puts in
+    // their place.
+    world->assemble();
+    Clump* assembly = getClump();
+    // An assembly has one job: when it has one already (another humanoid's
+    // state holding the same torso), that job stays and speaks for it.
+    if (assembly && assembly->simJob)
+        return;
+    // Told by the torso, which this state keeps alive until it tells the
+    // end.
+    if (PhysicsService* service = ServiceProvider::find<PhysicsService>(humanoid)) {
+        physicsService = std::static_pointer_cast<PhysicsService>(shared_from(service));
+        service->addAssembly(torso->getPrimitive());
+    }
+    world->getSimJobStage()->insertSimJob(this);
+    jobWorld = world;
+}
+
+void MovingNoPhysicsBase::leaveSimulation() {
+    if (jobWorld && inList)
+        jobWorld->getSimJobStage()->removeSimJob(this);
+    jobWorld = nullptr;
+    if (std::shared_ptr<PhysicsService> service = physicsService.lock())
+        service->removeAssembly(torso->getPrimitive());
+    physicsService.reset();
+}
+
 void MovingNoPhysicsBase::releaseTorso() {
     if (!torso)
         return;
+    // Out of the stage and the service before the anchor clears, so that
+    // the assembly's return to simulation finds its place free.
+    leaveSimulation();
     torso->getPrimitive()->setCharacterAnchor(false);
     torso->Notifier<Instance, AncestorChanged>::removeListener(this);
     torso.reset();
 }
 
 void MovingNoPhysicsBase::onEvent(Instance* source, const AncestorChanged& event) {
-    if (humanoid->findTorsoNow() != torso.get())
+    // Heard before the torso's primitive follows it out of a world, so the
+    // world it was taken in is still there to leave.
+    const bool leavesWorld = Workspace::findWorld(torso.get()) != torso->getPrimitive()->getWorld();
+    if (leavesWorld || humanoid->findTorsoNow() != torso.get())
         releaseTorso();
 }
 

@@ -36,6 +36,9 @@ struct RecordingAdorn : Adorn {
         explosionSecondColors.push_back(second);
     }
     void sparkles() override { sparkleFrames.push_back(frames.empty() ? V3D::CoordinateFrame() : frames.back()); }
+    void cylinderAlongX(float radius, float length, const V3D::Color4& color) override {
+        cylinders.push_back({frames.empty() ? V3D::CoordinateFrame() : frames.back(), radius, length, color});
+    }
     void axes(const V3D::Color3&, const V3D::Color3&, const V3D::Color3&, float length) override {
         axesLengths.push_back(length);
     }
@@ -65,6 +68,14 @@ struct RecordingAdorn : Adorn {
     std::vector<V3D::Color4> explosionSecondColors;
     // The current frame at each sparkles call.
     std::vector<V3D::CoordinateFrame> sparkleFrames;
+    // Each cylinder with the current frame at its call.
+    struct Cylinder {
+        V3D::CoordinateFrame frame;
+        float radius;
+        float length;
+        V3D::Color4 color;
+    };
+    std::vector<Cylinder> cylinders;
     std::vector<V3D::CoordinateFrame> boxFrames;
     std::vector<V3D::Vector3> boxSizes;
     std::vector<V3D::Color4> boxColors;

@@ -45,6 +45,9 @@ public:
     // glitter of sparkles.
     virtual void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) = 0;
     virtual void sparkles() = 0;
+    // A cylinder centred on the origin of the current frame, its axis the
+    // frame's x axis (DrawAdorn::faceCylinder turns it onto a face).
+    virtual void cylinderAlongX(float radius, float length, const V3D::Color4& color) = 0;
 
     // Figures of parts.
     virtual void selectionBox(const V3D::CoordinateFrame& frame, const V3D::Vector3& size,

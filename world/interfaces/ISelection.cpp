@@ -4,10 +4,13 @@
 
 namespace VNT {
 
-ISelection* ISelection::find(const Instance* context) {
+std::shared_ptr<Instance> ISelection::findService(const Instance* context) {
     static const Name& name = Name::declare("Selection");
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);
-    return provider ? dynamic_cast<ISelection*>(provider->findServiceByName(name).get()) : nullptr;
+    std::shared_ptr<Instance> service = provider ? provider->findServiceByName(name) : nullptr;
+    return dynamic_cast<ISelection*>(service.get()) ? service : nullptr;
 }
+
+ISelection* ISelection::find(const Instance* context) { return dynamic_cast<ISelection*>(findService(context).get()); }
 
 }  // namespace VNT

@@ -2,6 +2,7 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "V3D/Math.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/WorldEnums.h"
 #include "world/parts/PartInstance.h"
 
@@ -126,6 +127,16 @@ bool Feature::getWorldFrame(V3D::CoordinateFrame& out) const {
         return false;
     out = part->getCoordinateFrame() * getLocalFrame();
     return true;
+}
+
+void Feature::drawCylinder(Adorn* adorn, float length, float radius, const V3D::Color3& color) const {
+    V3D::CoordinateFrame frame;
+    if (getWorldFrame(frame))
+        DrawAdorn::faceCylinder(adorn, frame, FaceBack, length, radius, color);
+}
+
+void Feature::render3dSelect(Adorn* adorn, int style) {
+    drawCylinder(adorn, 0.3f, 0.6f, V3D::Color3(0.1f, 0.6f, 1.0f));
 }
 
 }  // namespace VNT

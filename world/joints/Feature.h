@@ -1,12 +1,16 @@
 // A point and direction on one face of the part it sits under: the axle side
-// (MotorFeature) or the bearing side (Hole) of a velocity motor.
+// (MotorFeature) or the bearing side (Hole) of a velocity motor. Each kind
+// draws its own cylinder along its frame's axis; a selected feature is
+// marked by a wide blue one. Nothing is drawn while the parent is no part.
 #pragma once
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/reflection/EnumDescriptor.h"
+#include "V3D/Color3.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/NormalId.h"
+#include "world/interfaces/IRenderable.h"
 
 #include <cstdint>
 
@@ -14,7 +18,7 @@ namespace VNT {
 
 extern const char sFeature[];
 
-class Feature : public DescribedNonCreatable<Feature, Instance, sFeature> {
+class Feature : public DescribedNonCreatable<Feature, Instance, sFeature>, public IRenderable {
 public:
     enum class TopBottom : std::int32_t { Top = 0, Center = 1, Bottom = 2 };
     enum class LeftRight : std::int32_t { Left = 0, Center = 1, Right = 2 };
@@ -41,8 +45,14 @@ public:
 
     bool askSetParent(const Instance* parent) const override { return true; }
 
+    bool shouldRender2d() override { return false; }
+    void render3dSelect(Adorn* adorn, int style) override;
+
 protected:
     Feature();
+    // A cylinder along the feature's axis, centred on its world frame's
+    // origin; nothing while the parent is no part.
+    void drawCylinder(Adorn* adorn, float length, float radius, const V3D::Color3& color) const;
 
 private:
     NormalId faceId = FaceRight;

@@ -14,6 +14,8 @@ public:
 
     Hole();
     bool facesOutward() const override { return false; }
+    // Drawn as a short black ring.
+    void render3dAdorn(Adorn* adorn) override;
 };
 
 }  // namespace VNT

@@ -14,6 +14,8 @@ public:
 
     MotorFeature();
     bool facesOutward() const override { return true; }
+    // Drawn as a yellow axle.
+    void render3dAdorn(Adorn* adorn) override;
 };
 
 }  // namespace VNT

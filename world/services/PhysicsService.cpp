@@ -103,6 +103,10 @@ void PhysicsService::onEvent(World*, const AssemblyPhysicsOff& event) {
     eventAssemblyRemoved->raise(this, partOf(event.root));
 }
 
+void PhysicsService::addAssembly(Primitive* root) { onEvent(world, AssemblyPhysicsOn{root}); }
+
+void PhysicsService::removeAssembly(Primitive* root) { onEvent(world, AssemblyPhysicsOff{root}); }
+
 std::set<Primitive*> PhysicsService::getSimulatedPrimitives() const {
     std::set<Primitive*> primitives;
     for (const auto& entry : simulated)

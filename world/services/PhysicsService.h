@@ -45,6 +45,13 @@ public:
     // away is never handed out.
     std::vector<std::shared_ptr<PartInstance>> getSimulatedParts() const;
 
+    // An assembly simulated by something other than the world (a character
+    // moving its anchored torso without physics) is told of by that owner:
+    // announced and recorded as if it had entered simulation, and forgotten
+    // as if it had left.
+    void addAssembly(Primitive* root);
+    void removeAssembly(Primitive* root);
+
     void onEvent(World* source, const AssemblyPhysicsOn& event) override;
     void onEvent(World* source, const AssemblyPhysicsOff& event) override;
     // The workspace of the provider, present on joining or added later,

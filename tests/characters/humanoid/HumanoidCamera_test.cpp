@@ -176,4 +176,44 @@ TEST(HumanoidCamera, NameAndHealthBarShrinkWithDistance) {
     EXPECT_TRUE(hidden.texts.empty());
 }
 
+TEST(HumanoidCamera, TheLocalCharacterWalkingToATargetMarksItWithAGreenPost) {
+    CharacterScene s;
+    auto players = make<TestPlayers>();
+    players->setParent(s.dataModel.get());
+    auto marker = brick("Marker", V3D::Vector3(2, 1, 2), V3D::Vector3(20, 0.5f, 8), s.workspace());
+    s.humanoid->moveTo(V3D::Vector3(21, 1, 8), marker.get());
+    ASSERT_EQ(Humanoid::WalkToTarget, s.humanoid->getWalkMode());
+
+    RecordingAdorn other;
+    s.humanoid->render3dAdorn(&other);
+    EXPECT_TRUE(other.cylinders.empty()) << "only the local character's target is shown";
+    EXPECT_EQ(0.0f, s.torso->getRenderImportance());
+
+    players->localCharacter = s.character.get();
+    RecordingAdorn adorn;
+    s.humanoid->render3dAdorn(&adorn);
+    ASSERT_EQ(1u, adorn.cylinders.size());
+    const RecordingAdorn::Cylinder& post = adorn.cylinders[0];
+    EXPECT_EQ(0.2f, post.radius);
+    EXPECT_EQ(1.0f, post.length);
+    EXPECT_EQ(V3D::Color4(0, 1, 0, 1), post.color);
+    EXPECT_LT((post.frame.translation - V3D::Vector3(21, 1, 8)).length(), 1e-5f);
+    EXPECT_LT((post.frame.rotation.getColumn(0) - V3D::Vector3(0, 1, 0)).length(), 1e-6f) << "upright";
+    EXPECT_EQ(1.0f, s.torso->getRenderImportance());
+    EXPECT_EQ(1.0f, s.head->getRenderImportance());
+
+    // In first person the head is hidden and so is the post.
+    s.head->setFadeFactor(0.0f);
+    RecordingAdorn firstPerson;
+    s.humanoid->render3dAdorn(&firstPerson);
+    EXPECT_TRUE(firstPerson.cylinders.empty());
+
+    // Walking by direction shows nothing.
+    s.head->setFadeFactor(1.0f);
+    s.humanoid->setWalkDirection(V3D::Vector3(1, 0, 0));
+    RecordingAdorn walking;
+    s.humanoid->render3dAdorn(&walking);
+    EXPECT_TRUE(walking.cylinders.empty());
+}
+
 }  // namespace

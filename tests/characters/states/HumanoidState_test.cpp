@@ -5,9 +5,13 @@
 #include "characters/CharacterScene.h"
 #include "characters/states/MovingNoPhysicsBase.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "physics/assembly/Clump.h"
+#include "physics/assembly/SimJob.h"
 #include "physics/kernel/Body.h"
 #include "physics/Primitive.h"
+#include "physics/stages/SimJobStage.h"
 #include "world/model/GameSettings.h"
+#include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +270,107 @@ TEST(HumanoidState, TheKinematicWalkHoldsTheTorsoOnlyWhileItLasts) {
     s.torso->setParent(s.workspace());
     EXPECT_EQ(nullptr, moving->getHeldTorso());
     EXPECT_FALSE(s.torso->getPrimitive()->getCharacterAnchor());
+}
+
+// "Added Torso" / "Removed Torso" for each signal of the game's physics
+// service.
+struct AssemblyLog {
+    explicit AssemblyLog(PhysicsService* service) {
+        for (const char* name : {"AssemblyAdded", "AssemblyRemoved"}) {
+            auto* desc = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
+                *PhysicsService::classDescriptor().signals.findDescriptor(name));
+            const std::string word = name == std::string("AssemblyAdded") ? "Added " : "Removed ";
+            connections.push_back(desc->connect(service, [this, word](std::shared_ptr<Instance> part) {
+                lines.push_back(word + (part ? part->getName() : "nil"));
+            }));
+        }
+    }
+    ~AssemblyLog() {
+        for (auto& c : connections)
+            c.disconnect();
+    }
+    std::vector<std::string> lines;
+    std::vector<Reflection::Connection> connections;
+};
+
+// The jobs of the world's sim-job stage that simulate the clump.
+std::vector<SimJob*> jobsOf(World* world, Clump* clump) {
+    std::vector<SimJob*> found;
+    for (SimJob* job : world->getSimJobStage()->getJobs())
+        if (job->getAssembly() == clump)
+            found.push_back(job);
+    return found;
+}
+
+TEST(HumanoidState, TheKinematicWalkIsItsAssemblysOnlyJobAndServiceEntry) {
+    CharacterScene s;
+    World* world = s.workspace()->getWorld();
+    auto* service = ServiceProvider::create<PhysicsService>(s.dataModel.get());
+    ASSERT_NE(nullptr, service);
+    Primitive* torso = s.torso->getPrimitive();
+    s.step();
+    ASSERT_EQ("Running", s.stateName());
+    ASSERT_EQ(1u, jobsOf(world, torso->getClump()).size()) << "the awake assembly's own job";
+
+    AssemblyLog log(service);
+    ASSERT_TRUE(s.stepUntil("RunningNoPhysics", 30));
+    auto* job = dynamic_cast<SimJob*>(s.humanoid->getState());
+    ASSERT_NE(nullptr, job);
+    Clump* assembly = torso->getClump();
+    // The assembly, anchored, left simulation; the state took its place in
+    // the stage and the service.
+    EXPECT_EQ(std::vector<SimJob*>{job}, jobsOf(world, assembly));
+    EXPECT_EQ(job, SimJobStage::getSimJobOf(torso));
+    EXPECT_EQ(1u, service->getSimulatedPrimitives().count(torso));
+    ASSERT_EQ(2u, log.lines.size());
+    EXPECT_EQ(0u, log.lines[0].find("Removed ")) << log.lines[0];
+    EXPECT_EQ(0u, log.lines[1].find("Added ")) << log.lines[1];
+    s.step(5);
+    EXPECT_EQ(std::vector<SimJob*>{job}, jobsOf(world, torso->getClump())) << "and kept it while walking";
+    EXPECT_EQ(2u, log.lines.size());
+
+    // Leaving the state: the assembly simulates again with a job of its own.
+    s.humanoid->setSit(true);
+    s.step();
+    ASSERT_EQ("Seated", s.stateName());
+    s.step();
+    const std::vector<SimJob*> after = jobsOf(world, torso->getClump());
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ(nullptr, dynamic_cast<MovingNoPhysicsBase*>(after[0]));
+    EXPECT_EQ(after[0], SimJobStage::getSimJobOf(torso));
+    EXPECT_EQ(1u, service->getSimulatedPrimitives().count(torso->getClump()->getRootPrimitive()))
+        << "the world's own entry";
+    ASSERT_EQ(4u, log.lines.size());
+    EXPECT_EQ(0u, log.lines[2].find("Removed ")) << "the state's entry goes first: " << log.lines[2];
+    EXPECT_EQ(0u, log.lines[3].find("Added ")) << "then the world's comes back: " << log.lines[3];
+}
+
+TEST(HumanoidState, ATorsoLeavingTheWorldTakesTheKinematicWalkOutOfIt) {
+    CharacterScene s;
+    World* world = s.workspace()->getWorld();
+    auto* service = ServiceProvider::create<PhysicsService>(s.dataModel.get());
+    ASSERT_TRUE(s.stepUntil("RunningNoPhysics", 30));
+    auto* moving = dynamic_cast<MovingNoPhysicsBase*>(s.humanoid->getState());
+    ASSERT_NE(nullptr, moving);
+    ASSERT_TRUE(moving->inList);
+
+    // Moved out of the workspace within its game, the humanoid keeps its
+    // state, but the state lets go of the torso, its job and its service
+    // entry.
+    auto shelf = make<ModelInstance>();
+    shelf->setParent(s.dataModel.get());
+    s.character->setParent(shelf.get());
+    ASSERT_EQ(moving, s.humanoid->getState());
+    EXPECT_EQ(nullptr, moving->getHeldTorso());
+    EXPECT_FALSE(moving->inList);
+    EXPECT_TRUE(world->getSimJobStage()->getJobs().empty()) << "the baseplate is anchored; nothing else moves";
+    EXPECT_TRUE(service->getSimulatedPrimitives().empty());
+    EXPECT_FALSE(s.torso->getPrimitive()->getCharacterAnchor());
+
+    // Back in the world it runs again.
+    s.character->setParent(s.workspace());
+    EXPECT_EQ("Running", s.stateName());
+    EXPECT_TRUE(s.stepUntil("RunningNoPhysics", 30));
 }
 
 TEST(HumanoidState, FunnyPhysicsBringsEvenTheDeadBackToTheKinematicWalk) {
