@@ -47,10 +47,14 @@ public:
     ~ChangeRecorder() { instance->removeListener(this); }
     void onEvent(Instance*, const PropertyChanged& event) override {
         names.push_back(event.descriptor->getName().toString());
+        if (then)
+            then(names.back());
     }
 
     Instance* instance;
     std::vector<std::string> names;
+    // Runs after each recorded change.
+    std::function<void(const std::string&)> then;
 };
 
 const float dt = 1.0f / 30.0f;
@@ -276,6 +280,27 @@ TEST(PlayerController, DoesNothingOnceItsCharacterIsGone) {
     s.heartbeat();
     EXPECT_EQ(V3D::Vector3::zero(), s.walk());
     EXPECT_FALSE(s.humanoid->getJump());
+}
+
+TEST(PlayerController, FinishesItsStepWhenTheStepTakesItAway) {
+    PlayerScene s;
+    Notifier<RunService, Heartbeat>& heartbeat = *s.dataModel->getRunService();
+    const std::size_t listeners = heartbeat.numListeners();
+    // Whoever answers the walk change takes the character's controller
+    // away; the controller goes once its step is over.
+    ChangeRecorder changes(s.humanoid.get());
+    changes.then = [&s](const std::string& name) {
+        if (name != "WalkDirection")
+            return;
+        s.character->setControllerType(Controller::None);
+        s.character->getController();
+    };
+    s.input.hold({'w', IUserInput::KEY_SPACE});
+    s.heartbeat();
+    EXPECT_EQ((std::vector<std::string>{"WalkDirection", "Jump"}), changes.names) << "the step went on";
+    EXPECT_EQ(listeners - 1, heartbeat.numListeners());
+    s.heartbeat();
+    EXPECT_EQ(2u, changes.names.size()) << "nothing drives the character any more";
 }
 
 }  // namespace
