@@ -1,7 +1,7 @@
 // The local player's controller on a real character: the arrows walk along
 // the drawn view and pan the camera, W, A, S and D walk relative to it and
-// strafe in first person, space stands up and jumps; without any of the
-// pieces it needs it does nothing.
+// strafe in first person, space stands up and jumps; without anything it
+// needs it does nothing.
 #include "characters/controllers/PlayerController.h"
 
 #include "characters/controllers/ControllerTestSupport.h"
