@@ -11,6 +11,7 @@
 #include "characters/appearance/Skin.h"
 #include "characters/backpack/Backpack.h"
 #include "characters/backpack/StarterPackService.h"
+#include "characters/controllers/ControllerService.h"
 #include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
 #include "world/registerWorld.h"
@@ -36,6 +37,7 @@ void registerCharacters() {
         Hat::registerClass();
         Backpack::registerClass();
         StarterPackService::registerClass();
+        ControllerService::registerClass();
     });
 }
 

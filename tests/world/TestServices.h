@@ -46,9 +46,12 @@ void registerTestServices();
 
 class TestUserInput : public IUserInput {
 public:
-    void getNavigationKeys(bool out[9]) override {
+    // The nine navigation keys, in the order of getNavigationKeys.
+    bool isKeyDown(int code) override {
         for (int i = 0; i < 9; ++i)
-            out[i] = keys[i];
+            if (navigationKeyCodes[i] == code)
+                return keys[i];
+        return false;
     }
     void captureMouse(bool capture) override { captured = capture; }
     void resetMousePosition() override {}

@@ -4,6 +4,14 @@
 
 namespace VNT {
 
+const std::int32_t IUserInput::navigationKeyCodes[9] = {KEY_UP_ARROW, KEY_DOWN_ARROW, KEY_LEFT_ARROW,
+                                                         KEY_RIGHT_ARROW, 'w', 's', 'a', 'd', KEY_SPACE};
+
+void IUserInput::getNavigationKeys(bool keys[9]) {
+    for (int i = 0; i < 9; ++i)
+        keys[i] = isKeyDown(navigationKeyCodes[i]);
+}
+
 IUserInput* IUserInput::find(const Instance* context) {
     static const Name& name = Name::declare("ControllerService");
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);

@@ -1,7 +1,8 @@
 // The user input of a view as the controller service (characters) keeps it:
-// the navigation keys, the mouse capture and the cursor.
+// the keys held, the mouse capture and the cursor.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace VNT {
@@ -10,8 +11,31 @@ class Adorn;
 
 class IUserInput {
 public:
-    // Up, down, left and right arrows, W, S, A, D, space.
-    virtual void getNavigationKeys(bool keys[9]) = 0;
+    // Engine key codes of the keys that have no printable character;
+    // letters and digits go by their lower-case character code ('w', '3'),
+    // space by ' '.
+    enum KeyCode : std::int32_t {
+        KEY_SPACE = 32,
+        KEY_UP_ARROW = 273,
+        KEY_DOWN_ARROW = 274,
+        KEY_RIGHT_ARROW = 275,
+        KEY_LEFT_ARROW = 276,
+        KEY_RIGHT_SHIFT = 303,
+        KEY_LEFT_SHIFT = 304,
+        KEY_RIGHT_CTRL = 305,
+        KEY_LEFT_CTRL = 306,
+        KEY_RIGHT_ALT = 307,
+        KEY_LEFT_ALT = 308
+    };
+
+    // The keys of getNavigationKeys, in its order: up, down, left and right
+    // arrows, W, S, A, D, space.
+    static const std::int32_t navigationKeyCodes[9];
+
+    // True while the key with the engine key code is held.
+    virtual bool isKeyDown(int code) = 0;
+    // The nine navigation keys held; by default read from isKeyDown.
+    virtual void getNavigationKeys(bool keys[9]);
     virtual void captureMouse(bool capture) = 0;
     virtual void resetMousePosition() = 0;
     virtual void setCursor(const std::string& name) = 0;
