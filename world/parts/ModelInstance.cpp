@@ -245,11 +245,16 @@ void ModelInstance::onDescendantRemoving(const std::shared_ptr<Instance>& descen
 }
 
 void ModelInstance::onChildAdded(Instance* child) {
+    // A part or model arriving here works its controller out again: one
+    // given a controller type before it joined a game (as a loaded part is)
+    // would otherwise keep the null controller it found outside.
+    PVInstance::onChildAdded(child);
     if (dynamic_cast<IModelModifier*>(child))
         modifiers.push_back(child);
 }
 
 void ModelInstance::onChildRemoving(Instance* child) {
+    PVInstance::onChildRemoving(child);
     for (auto it = modifiers.begin(); it != modifiers.end(); ++it)
         if (*it == child) {
             modifiers.erase(it);

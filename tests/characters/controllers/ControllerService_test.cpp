@@ -7,7 +7,12 @@
 #include "characters/controllers/ControllerTestSupport.h"
 #include "characters/controllers/SteppingController.h"
 
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/XmlElement.h"
+
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -66,6 +71,39 @@ TEST(ControllerService, APartDrivenByAMindFollowsItsModelsMind) {
     ASSERT_NE(nullptr, mind);
     EXPECT_EQ(model.get(), mind->getControlled().get());
     EXPECT_EQ(mind, part->getController()) << "the model's own chaser, not a second one";
+}
+
+// Parts and models given their controller type before they join a game
+// (as a place's parts are, whose properties are read before they are
+// placed) are driven once they are in it.
+TEST(ControllerService, APartTypedBeforeItJoinsTheGameIsDrivenInIt) {
+    ControlledGame game;
+    auto part = brick("Early", V3D::Vector3(2, 1, 2), V3D::Vector3(0, 1, 0), nullptr);
+    part->setControllerType(Controller::Chase);
+    EXPECT_EQ(Controller::None, part->getController()->getControllerType()) << "outside any game";
+    part->setParent(game.workspace());
+    EXPECT_EQ(Controller::Chase, part->getController()->getControllerType());
+    EXPECT_EQ(part->getController(), part->getPrimitive()->getController()) << "the kernel drives it too";
+
+    const std::string text =
+        "<vantor version=\"4\"><Item class=\"Model\" referent=\"VNT0\"><Properties>"
+        "<token name=\"Controller\">2</token></Properties>"
+        "<Item class=\"Part\" referent=\"VNT1\"><Properties><token name=\"Controller\">1</token>"
+        "</Properties></Item></Item></vantor>";
+    std::istringstream in(text);
+    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
+    Instances loaded;
+    SerializerV2::loadInstances(*root, loaded);
+    ASSERT_EQ(1u, loaded.size());
+    auto model = std::dynamic_pointer_cast<ModelInstance>(loaded[0]);
+    ASSERT_TRUE(model);
+    model->setParent(game.workspace());
+    ASSERT_TRUE(model->getChildren() && model->getChildren()->size() == 1u);
+    auto* loadedPart = dynamic_cast<PartInstance*>(model->getChildren()->front().get());
+    ASSERT_NE(nullptr, loadedPart);
+    EXPECT_EQ(Controller::KeyboardLeft, model->getController()->getControllerType());
+    EXPECT_EQ(Controller::KeyboardRight, loadedPart->getController()->getControllerType());
+    EXPECT_EQ(loadedPart->getController(), loadedPart->getPrimitive()->getController());
 }
 
 TEST(ControllerService, HoldsTheUserInputOfTheWindow) {
