@@ -26,11 +26,26 @@ protected:
         EXPECT_EQ(FMOD_OK, channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, &Ended::record));
         return channel;
     }
+    // A channel in loop-normal mode with the count, still paused.
+    Channel* startCounted(double seconds, int count) {
+        Channel* channel = start(load(soundtest::toneWave(seconds)));
+        EXPECT_EQ(FMOD_OK, channel->setMode(FMOD_LOOP_NORMAL));
+        EXPECT_EQ(FMOD_OK, channel->setLoopCount(count));
+        return channel;
+    }
     bool ended(Channel* channel) const {
         for (Channel* c : Ended::channels())
             if (c == channel)
                 return true;
         return false;
+    }
+    // Lets the system update every 5 ms until the channel ended, for at
+    // most 5 s.
+    void updateUntilEnded(Channel* channel) {
+        for (int i = 0; i < 1000 && !ended(channel); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            system->update();
+        }
     }
 };
 
@@ -147,11 +162,8 @@ TEST_F(LoopCount, OpenAlPlaysTheCountedNumberOfTimes) {
     // 0.04 s played 31 times outlasts the data queued at the start (about
     // a second): the queue is topped up while it plays.
     Case cases[] = {{0.1, 0, nullptr, 0}, {0.1, 2, nullptr, 0}, {0.04, 30, nullptr, 0}};
-    for (Case& c : cases) {
-        c.channel = start(load(soundtest::toneWave(c.seconds)));
-        ASSERT_EQ(FMOD_OK, c.channel->setMode(FMOD_LOOP_NORMAL));
-        ASSERT_EQ(FMOD_OK, c.channel->setLoopCount(c.count));
-    }
+    for (Case& c : cases)
+        c.channel = startCounted(c.seconds, c.count);
     const auto begin = std::chrono::steady_clock::now();
     for (Case& c : cases)
         c.channel->setPaused(false);
@@ -174,9 +186,7 @@ TEST_F(LoopCount, OpenAlGoesOnAfterRunningDryBetweenUpdates) {
     open(false);
     // 120 repeats of 0.01 s: about a second is queued at the start, so with
     // no update for 1.5 s the source runs dry with plays still owed.
-    Channel* channel = start(load(soundtest::toneWave(0.01)));
-    channel->setMode(FMOD_LOOP_NORMAL);
-    channel->setLoopCount(120);
+    Channel* channel = startCounted(0.01, 120);
     const auto begin = std::chrono::steady_clock::now();
     channel->setPaused(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -185,10 +195,7 @@ TEST_F(LoopCount, OpenAlGoesOnAfterRunningDryBetweenUpdates) {
     bool playing = false;
     EXPECT_EQ(FMOD_OK, channel->isPlaying(&playing));
     EXPECT_TRUE(playing);
-    for (int i = 0; i < 1000 && !ended(channel); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        system->update();
-    }
+    updateUntilEnded(channel);
     EXPECT_TRUE(ended(channel));
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.5 + 0.1);
 }
@@ -203,9 +210,7 @@ TEST_F(LoopCount, OpenAlEndsAfterThePlayInProgressWhenTheCountDrops) {
         Ended::clear();
         // Most of five plays of 0.5 s are queued at once; after the drop
         // only the one in progress is left.
-        Channel* channel = start(load(soundtest::toneWave(0.5)));
-        channel->setMode(FMOD_LOOP_NORMAL);
-        channel->setLoopCount(4);
+        Channel* channel = startCounted(0.5, 4);
         const auto begin = std::chrono::steady_clock::now();
         channel->setPaused(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -220,10 +225,7 @@ TEST_F(LoopCount, OpenAlEndsAfterThePlayInProgressWhenTheCountDrops) {
             EXPECT_FALSE(ended(channel)) << c.name << ": a paused channel does not end";
             channel->setPaused(false);
         }
-        for (int i = 0; i < 1000 && !ended(channel); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            system->update();
-        }
+        updateUntilEnded(channel);
         ASSERT_TRUE(ended(channel)) << c.name;
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         // The five plays would take 2.5 s; a loaded machine may let the

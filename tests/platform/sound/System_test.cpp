@@ -195,17 +195,6 @@ public:
         unsetenv("VANTOR_SOUND_WAVE_FOLDER");
     }
 
-    // Called in the child: a started sound system on the wave driver.
-    System* open() {
-        setenv("ALSOFT_CONF", config.c_str(), 1);
-        unsetenv("ALSOFT_DRIVERS");
-        unsetenv("VANTOR_SOUND_TRACE");
-        System* system = nullptr;
-        FMOD_System_Create(&system);
-        if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
-            std::exit(2);
-        return system;
-    }
     static Channel* play(System* system, double seconds, bool paused = false) {
         const std::string bytes = soundtest::toneWave(seconds);
         FMOD_CREATESOUNDEXINFO info{FMOD_CREATESOUNDEXINFO_SIZE, static_cast<std::uint32_t>(bytes.size())};
@@ -218,6 +207,33 @@ public:
     }
     static void wait(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+    // Runs the playing in a child process and answers the recording's loud
+    // stretches.
+    template <class Playing>
+    std::vector<double> record(const Playing& playing) {
+        auto child = [&] {
+            System* system = open();
+            playing(system);
+            system->release();
+            std::exit(0);
+        };
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+        return loudStretches();
+    }
+
+private:
+    // In the child: a started sound system on the wave driver.
+    System* open() {
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        unsetenv("VANTOR_SOUND_TRACE");
+        System* system = nullptr;
+        FMOD_System_Create(&system);
+        if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+            std::exit(2);
+        return system;
     }
 
     // The stretches of the recording that are not silent, in seconds (none
@@ -278,15 +294,10 @@ public:
 
 TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
     WaveRecording recording;
-    auto child = [&] {
-        System* system = recording.open();
+    const std::vector<double> stretches = recording.record([](System* system) {
         WaveRecording::play(system, 0.3);
         WaveRecording::wait(0.5);
-        system->release();
-        std::exit(0);
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-    const std::vector<double> stretches = recording.loudStretches();
+    });
     ASSERT_EQ(1u, stretches.size()) << "the output file is silent, or the tone broken";
     EXPECT_NEAR(0.3, stretches[0], 0.02);
 }
@@ -294,18 +305,13 @@ TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
 // A tone of 0.1 s played with loop count 2 sounds three times, gapless.
 TEST(OpenAlWaveDriver, ACountedLoopSoundsItsPlaysWithoutAGap) {
     WaveRecording recording;
-    auto child = [&] {
-        System* system = recording.open();
+    const std::vector<double> stretches = recording.record([](System* system) {
         Channel* channel = WaveRecording::play(system, 0.1, true);
         channel->setMode(FMOD_LOOP_NORMAL);
         channel->setLoopCount(2);
         channel->setPaused(false);
         WaveRecording::wait(0.8);
-        system->release();
-        std::exit(0);
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-    const std::vector<double> stretches = recording.loudStretches();
+    });
     ASSERT_EQ(1u, stretches.size());
     EXPECT_NEAR(0.3, stretches[0], 0.02);
 }
@@ -314,8 +320,7 @@ TEST(OpenAlWaveDriver, ACountedLoopSoundsItsPlaysWithoutAGap) {
 // position: the tone sounds for 1 s in all, in two stretches.
 TEST(OpenAlWaveDriver, DroppingTheCountKeepsThePositionOfThePlayInProgress) {
     WaveRecording recording;
-    auto child = [&] {
-        System* system = recording.open();
+    const std::vector<double> stretches = recording.record([](System* system) {
         Channel* channel = WaveRecording::play(system, 1.0, true);
         channel->setMode(FMOD_LOOP_NORMAL);
         channel->setLoopCount(1);
@@ -326,11 +331,7 @@ TEST(OpenAlWaveDriver, DroppingTheCountKeepsThePositionOfThePlayInProgress) {
         WaveRecording::wait(0.3);
         channel->setPaused(false);
         WaveRecording::wait(1.3);
-        system->release();
-        std::exit(0);
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-    const std::vector<double> stretches = recording.loudStretches();
+    });
     ASSERT_EQ(2u, stretches.size());
     EXPECT_NEAR(1.0, stretches[0] + stretches[1], 0.03) << stretches[0] << " " << stretches[1];
 }
