@@ -15,6 +15,7 @@
 
 #include "V3D/Array.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,8 @@ const char sAccoutrement[] = "Accoutrement";
 namespace {
 
 using namespace Reflection;
+
+std::atomic<bool> layoutOverride{false};
 
 const PropertyDescriptor* propAttachmentPoint = nullptr;
 const PropertyDescriptor* propBackendState = nullptr;
@@ -114,6 +117,24 @@ V3D::CoordinateFrame Accoutrement::getLocation() {
     return handle ? handle->getCoordinateFrame() : V3D::CoordinateFrame();
 }
 
+void Accoutrement::onCameraNear(float distance) {
+    if (std::shared_ptr<const Instances> children = getChildren())
+        for (const auto& child : *children)
+            if (auto* subject = dynamic_cast<ICameraSubject*>(child.get()))
+                subject->onCameraNear(distance);
+}
+
+void Accoutrement::render3dSelect(Adorn* adorn, int style) {
+    if (std::shared_ptr<const Instances> children = getChildren())
+        for (const auto& child : *children)
+            if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
+                renderable->render3dSelect(adorn, style);
+}
+
+void Accoutrement::setLayoutOverride(bool on) { layoutOverride = on; }
+
+bool Accoutrement::getLayoutOverride() { return layoutOverride; }
+
 void Accoutrement::setBackendState(int value) {
     if (value == backendState)
         return;
@@ -125,6 +146,9 @@ void Accoutrement::setAttachmentPoint(const V3D::CoordinateFrame& frame) {
     if (frame == attachmentPoint)
         return;
     attachmentPoint = frame;
+    // The views draw the new attachment.
+    if (Workspace* workspace = Workspace::findWorkspace(this))
+        workspace->raiseDrawChanged();
     raisePropertyChanged(propAttachmentPoint);
     // A worn accoutrement moves at once.
     if (weld)
@@ -289,6 +313,8 @@ void Accoutrement::unequip() {
             location.translation + V3D::Vector3(0, 4, 0) + location.lookVector() * 8.0f));
         handle->setRotVelocity(V3D::Vector3(1, 1, 1));
     }
+    // Far from the camera: whatever faded near it shows again.
+    onCameraNear(999.0f);
     // So that the dropped accoutrement can be picked up again.
     connectTouched();
 }
@@ -338,6 +364,8 @@ void Accoutrement::readProperty(XmlElement& element, IReferenceBinder& binder) {
 }
 
 std::unique_ptr<XmlElement> Accoutrement::writeXml() {
+    if (layoutOverride)
+        return Instance::writeXml();
     // Written as a reference only, as an instance that is not archived.
     return std::make_unique<XmlElement>(XmlNames::get().external, shared_from(this));
 }

@@ -3,16 +3,24 @@
 // moves a step at a time toward the state that fits where the accoutrement
 // stands; each step adds or removes a connection or the weld. Only the
 // server or a solo game steps it; a client only resets it.
+//
+// It draws nothing itself: drawn as selected, it has its children drawn so;
+// told how near the camera is, it tells its children.
 #pragma once
 
 #include "characters/accoutrement/IEquipable.h"
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/reflection/Connection.h"
+#include "world/interfaces/ICameraSubject.h"
 #include "world/interfaces/ILocation.h"
+#include "world/interfaces/IRenderable.h"
+#include "world/interfaces/ISelectable3d.h"
 
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Vector3.h"
+
+#include <vector>
 
 namespace VNT {
 
@@ -22,7 +30,10 @@ extern const char sAccoutrement[];
 
 class Accoutrement : public DescribedCreatable<Accoutrement, Instance, sAccoutrement>,
                      public IEquipable,
-                     public ILocation {
+                     public IRenderable,
+                     public ICameraSubject,
+                     public ILocation,
+                     public ISelectable3d {
 public:
     // 0: no handle or out of a game; 1: has a handle, not in a Workspace;
     // 2: in a Workspace, not on a character; 3: watching the character's
@@ -59,6 +70,21 @@ public:
 
     // The handle's frame, or the identity without a handle.
     V3D::CoordinateFrame getLocation() override;
+
+    // Camera subject: the distance goes on to every child that is a camera
+    // subject; nothing is added to the camera's ignore list.
+    void onCameraNear(float distance) override;
+    void getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) override {}
+    V3D::CoordinateFrame getSubjectFrame() override { return getLocation(); }
+
+    // Drawn as selected: every child that draws is drawn as selected.
+    void render3dSelect(Adorn* adorn, int style) override;
+
+    // Whether accoutrements are written in full instead of as "External"
+    // references: the application's layout override (the registry value
+    // "OverrideLockViewGamelayout" equal to 1), set once at start-up.
+    static void setLayoutOverride(bool on);
+    static bool getLayoutOverride();
 
     bool askAddChild(const Instance* child) const override { return true; }
     bool askSetParent(const Instance* parent) const override { return true; }

@@ -58,9 +58,7 @@ void Channel::free() {
     p.free.push_back(this);
 }
 
-void Channel::applyLooping() {
-    system->getOutput().setLooping(voice, (mode & FMOD_LOOP_NORMAL) != 0 && loopCount != 0);
-}
+void Channel::applyLooping() { system->getOutput().setLoops(voice, (mode & FMOD_LOOP_NORMAL) ? loopCount : 0); }
 
 FMOD_RESULT Channel::getMode(FMOD_MODE* out) {
     if (!valid())
@@ -82,8 +80,11 @@ FMOD_RESULT Channel::setMode(FMOD_MODE value) {
     if (system->canned("Channel::setMode", r))
         return r;
     const FMOD_MODE loopBits = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL;
+    const FMOD_MODE old = mode;
     mode = (mode & ~loopBits) | (value & loopBits);
-    applyLooping();
+    // The same loop mode again leaves a running countdown alone.
+    if ((old & FMOD_LOOP_NORMAL) != (mode & FMOD_LOOP_NORMAL))
+        applyLooping();
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", value);
     system->trace("Channel::setMode", text, FMOD_OK);
@@ -96,8 +97,7 @@ FMOD_RESULT Channel::setLoopCount(int count) {
     FMOD_RESULT r;
     if (system->canned("Channel::setLoopCount", r))
         return r;
-    // Counted repeats are not offered: only for ever and once.
-    r = count == -1 || count == 0 ? FMOD_OK : FMOD_ERR_UNSUPPORTED;
+    r = count >= -1 ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
     if (r == FMOD_OK) {
         loopCount = count;
         applyLooping();

@@ -19,9 +19,16 @@ class System;
 class Channel {
 public:
     FMOD_RESULT getMode(FMOD_MODE* mode);
-    // Only the loop bits (FMOD_LOOP_OFF, FMOD_LOOP_NORMAL) change.
+    // Only the loop bits (FMOD_LOOP_OFF, FMOD_LOOP_NORMAL) change. Turning
+    // FMOD_LOOP_NORMAL on gives the channel its loop count from the play in
+    // progress; turning it off ends the channel after that play.
     FMOD_RESULT setMode(FMOD_MODE mode);
-    // -1 loops for ever, 0 plays once (when the loop mode is normal).
+    // How often a channel in FMOD_LOOP_NORMAL mode repeats: -1 for ever
+    // (the count a new channel has), n >= 0 n more times after the play in
+    // progress (before the channel is first unpaused: after its first
+    // play), then it ends as a channel that does not loop ends. The count
+    // is a countdown from the call; in FMOD_LOOP_OFF mode it waits until
+    // looping is turned on. Below -1: FMOD_ERR_INVALID_PARAM.
     FMOD_RESULT setLoopCount(int count);
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity);
     FMOD_RESULT setVolume(float volume);

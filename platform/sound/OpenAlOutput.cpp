@@ -21,6 +21,9 @@ std::recursive_mutex& alMutex() {
     return m;
 }
 
+// The most entries of one sound queued on a source at once.
+const int maxWindow = 256;
+
 float gain(int millibels) { return static_cast<float>(std::pow(10.0, millibels / 2000.0)); }
 
 }  // namespace
@@ -160,7 +163,7 @@ void OpenAlOutput::set3DSettings(float dopplerScale, float distanceFactor, float
     }
     rolloff = std::max(0.0f, rolloffScale);
     for (auto& v : voices)
-        if (v.second) {
+        if (v.second.positional) {
             alSourcef(v.first, AL_ROLLOFF_FACTOR, rolloff);
             alSourcef(v.first, AL_REFERENCE_DISTANCE, referenceDistance);
         }
@@ -269,7 +272,22 @@ FMOD_RESULT OpenAlOutput::createVoice(std::uint32_t buffer, bool positional, std
             return FMOD_ERR_CHANNEL_ALLOC;
         ++sourceCount;
     }
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    Voice v;
+    v.positional = positional;
+    v.buffer = buffer;
+    ALint size = 0, channels = 1, bits = 16, rate = 1;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    alGetBufferi(buffer, AL_CHANNELS, &channels);
+    alGetBufferi(buffer, AL_BITS, &bits);
+    alGetBufferi(buffer, AL_FREQUENCY, &rate);
+    v.frames = std::max(1, size / std::max(1, channels * bits / 8));
+    // Entries enough for a second beyond the one playing, within bounds so
+    // that a tiny sound does not fill a long queue.
+    v.window = std::min(maxWindow, 2 + rate / v.frames);
+    alSourcei(source, AL_BUFFER, 0);
+    queueEntries(source, v, 1);
+    // A reused source was stopped; rewinding makes it one not yet started.
+    alSourceRewind(source);
     alSourcei(source, AL_LOOPING, AL_FALSE);
     alSourcef(source, AL_GAIN, 1.0f);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -280,30 +298,109 @@ FMOD_RESULT OpenAlOutput::createVoice(std::uint32_t buffer, bool positional, std
     alSourcef(source, AL_REFERENCE_DISTANCE, referenceDistance);
     if (device->efx)
         alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(device->slot), 0, AL_FILTER_NULL);
-    voices[source] = positional;
+    voices[source] = v;
     voice = source;
     return FMOD_OK;
 }
 
 void OpenAlOutput::setPlaying(std::uint32_t voice, bool playing) {
-    if (!voices.count(voice))
+    auto it = voices.find(voice);
+    if (it == voices.end())
         return;
     Current current(device->context);
-    if (playing)
-        alSourcePlay(voice);
-    else {
-        ALint state = 0;
-        alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    Voice& v = it->second;
+    v.playing = playing;
+    ALint state = 0;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    if (!playing) {
         if (state == AL_PLAYING)
             alSourcePause(voice);
+        return;
     }
+    refill(voice, v);
+    ALint queued = 0;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    alGetSourcei(voice, AL_BUFFERS_QUEUED, &queued);
+    // A source that played all it had stays ended.
+    if (state != AL_PLAYING && queued > 0)
+        alSourcePlay(voice);
 }
 
-void OpenAlOutput::setLooping(std::uint32_t voice, bool looping) {
-    if (!voices.count(voice))
+void OpenAlOutput::queueEntries(std::uint32_t source, const Voice& voice, int count) {
+    const std::vector<ALuint> entries(static_cast<std::size_t>(count), voice.buffer);
+    alSourceQueueBuffers(source, count, entries.data());
+}
+
+void OpenAlOutput::refill(std::uint32_t source, Voice& voice) {
+    if (voice.forever)
+        return;
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    if (processed > 0) {
+        std::vector<ALuint> done(static_cast<std::size_t>(processed));
+        alSourceUnqueueBuffers(source, processed, done.data());
+    }
+    ALint state = 0, queued = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    const int more = std::min(voice.pending, voice.window - queued);
+    if (more <= 0)
+        return;
+    queueEntries(source, voice, more);
+    voice.pending -= more;
+    if (state == AL_STOPPED && voice.playing)
+        alSourcePlay(source);
+}
+
+void OpenAlOutput::setLoops(std::uint32_t voice, int loops) {
+    auto it = voices.find(voice);
+    if (it == voices.end())
         return;
     Current current(device->context);
-    alSourcei(voice, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    Voice& v = it->second;
+    refill(voice, v);
+    ALint state = 0, queued = 0, offset = 0;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    alGetSourcei(voice, AL_BUFFERS_QUEUED, &queued);
+    // A source that played all it had has ended; it is not started again.
+    if (state == AL_STOPPED && queued == 0 && v.pending == 0)
+        return;
+    // The position in the queue: a stopped source that still holds entries
+    // waits at the first; a rewound one at the offset it was given.
+    if (state == AL_INITIAL)
+        offset = v.startOffset;
+    else if (state != AL_STOPPED)
+        alGetSourcei(voice, AL_SAMPLE_OFFSET, &offset);
+    v.forever = loops < 0;
+    alSourcei(voice, AL_LOOPING, v.forever ? AL_TRUE : AL_FALSE);
+    if (v.forever) {
+        v.pending = 0;
+        return;
+    }
+    // Entries queued after the one in progress.
+    const int ahead = std::max(0, queued - offset / v.frames - 1);
+    if (ahead <= loops) {
+        v.pending = loops - ahead;
+        refill(voice, v);
+        return;
+    }
+    // More is queued than may still play: the queue is made again, from the
+    // position in the play in progress.
+    if (state == AL_PLAYING) {
+        alSourcePause(voice);
+        alGetSourcei(voice, AL_SAMPLE_OFFSET, &offset);
+    }
+    const int entries = 1 + std::min(loops, v.window - 1);
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);
+    queueEntries(voice, v, entries);
+    alSourceRewind(voice);
+    v.startOffset = offset % v.frames;
+    if (v.startOffset > 0)
+        alSourcei(voice, AL_SAMPLE_OFFSET, v.startOffset);
+    v.pending = loops - (entries - 1);
+    if (state == AL_PLAYING)
+        alSourcePlay(voice);
 }
 
 void OpenAlOutput::setGain(std::uint32_t voice, float value) {
@@ -333,12 +430,16 @@ void OpenAlOutput::deleteVoice(std::uint32_t voice) {
 }
 
 bool OpenAlOutput::hasEnded(std::uint32_t voice) {
-    if (!voices.count(voice))
+    auto it = voices.find(voice);
+    if (it == voices.end())
         return true;
     Current current(device->context);
-    ALint state = 0;
+    refill(voice, it->second);
+    ALint state = 0, queued = 0;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    return state == AL_STOPPED;
+    alGetSourcei(voice, AL_BUFFERS_QUEUED, &queued);
+    // Entries queued while a source that ran dry was paused still play.
+    return state == AL_STOPPED && queued == 0;
 }
 
 }  // namespace FMOD

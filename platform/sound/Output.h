@@ -33,12 +33,17 @@ public:
     // FMOD_ERR_CHANNEL_ALLOC when every voice is taken.
     virtual FMOD_RESULT createVoice(std::uint32_t buffer, bool positional, std::uint32_t& voice) = 0;
     virtual void setPlaying(std::uint32_t voice, bool playing) = 0;
-    virtual void setLooping(std::uint32_t voice, bool looping) = 0;
+    // How the voice goes on after the play in progress (or, before it has
+    // started, after its first play): -1 repeats for ever, n >= 0 plays n
+    // more times and then ends. A later call replaces the earlier one and
+    // counts from the play in progress.
+    virtual void setLoops(std::uint32_t voice, int loops) = 0;
     virtual void setGain(std::uint32_t voice, float gain) = 0;
     virtual void setPosition(std::uint32_t voice, const FMOD_VECTOR& position, const FMOD_VECTOR& velocity) = 0;
     // Stops the voice and frees it.
     virtual void deleteVoice(std::uint32_t voice) = 0;
-    // The voice played to its end.
+    // The voice played to its end, with every repeat it was given. Also
+    // keeps a voice with counted repeats supplied with data.
     virtual bool hasEnded(std::uint32_t voice) = 0;
 };
 

@@ -2,8 +2,9 @@
 // environment variable "VANTOR_SOUND_TRACE" to a non-empty value other than
 // "0" before a system is created. It opens no device: every call of the
 // sound system is recorded as one line ("System::init(100, 0) = 0"), voices
-// play until they are stopped or finishPlayback ends them, and tests may set
-// what the system reports and the result of the next call of a name.
+// play until they are stopped or finishPlayback ends their plays, and tests
+// may set what the system reports and the result of the next call of a
+// name.
 #pragma once
 
 #include "platform/sound/FmodTypes.h"
@@ -40,8 +41,9 @@ public:
     static FMOD_CAPS caps();
     static FMOD_SPEAKERMODE speakerMode();
 
-    // Every voice that is playing now counts as having reached its end; the
-    // next update reports them.
+    // Every voice that is playing now reaches the end of its play: a voice
+    // with repeats left starts its next one, a voice repeating for ever goes
+    // on, the others have ended and the next update reports them.
     static void finishPlayback();
     // Voices the trace back ends hold in all (any state).
     static std::size_t voiceCount();

@@ -72,11 +72,11 @@ void TraceOutput::setPlaying(std::uint32_t voice, bool playing) {
         it->second.playing = playing;
 }
 
-void TraceOutput::setLooping(std::uint32_t voice, bool looping) {
+void TraceOutput::setLoops(std::uint32_t voice, int loops) {
     std::lock_guard<std::mutex> lock(outputsMutex());
     auto it = voices.find(voice);
     if (it != voices.end())
-        it->second.looping = looping;
+        it->second.loops = loops;
 }
 
 void TraceOutput::deleteVoice(std::uint32_t voice) {
@@ -93,9 +93,15 @@ bool TraceOutput::hasEnded(std::uint32_t voice) {
 void TraceOutput::finishAll() {
     std::lock_guard<std::mutex> lock(outputsMutex());
     for (TraceOutput* output : outputs())
-        for (auto& v : output->voices)
-            if (v.second.playing && !v.second.looping)
-                v.second.ended = true;
+        for (auto& v : output->voices) {
+            Voice& voice = v.second;
+            if (!voice.playing || voice.ended || voice.loops < 0)
+                continue;
+            if (voice.loops > 0)
+                --voice.loops;
+            else
+                voice.ended = true;
+        }
 }
 
 std::size_t TraceOutput::liveVoices() {

@@ -1,5 +1,5 @@
-// The output of the trace back end: voices without sound, which end only
-// when the test says so (Trace::finishPlayback).
+// The output of the trace back end: voices without sound, whose plays end
+// only when the test says so (Trace::finishPlayback).
 #pragma once
 
 #include "platform/sound/Output.h"
@@ -26,20 +26,22 @@ public:
     void deleteBuffer(std::uint32_t) override {}
     FMOD_RESULT createVoice(std::uint32_t buffer, bool positional, std::uint32_t& voice) override;
     void setPlaying(std::uint32_t voice, bool playing) override;
-    void setLooping(std::uint32_t voice, bool looping) override;
+    void setLoops(std::uint32_t voice, int loops) override;
     void setGain(std::uint32_t, float) override {}
     void setPosition(std::uint32_t, const FMOD_VECTOR&, const FMOD_VECTOR&) override {}
     void deleteVoice(std::uint32_t voice) override;
     bool hasEnded(std::uint32_t voice) override;
 
-    // Every playing voice of every trace output counts as ended.
+    // Every playing voice of every trace output reaches the end of its
+    // play: one with repeats left starts the next, one repeating for ever
+    // goes on, the others end.
     static void finishAll();
     static std::size_t liveVoices();
 
 private:
     struct Voice {
         bool playing = false;
-        bool looping = false;
+        int loops = 0;  // as setLoops: -1 for ever, else repeats left
         bool ended = false;
     };
     std::map<std::uint32_t, Voice> voices;

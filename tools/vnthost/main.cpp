@@ -17,10 +17,12 @@
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--save FILE]
 
+#include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
+#include "platform/win/Registry.h"
 #include "tools/vnthost/Host.h"
 
 #include <cstdio>
@@ -97,6 +99,22 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version) 
     return !options.place.empty() || !options.scripts.empty() || !options.clientHost.empty();
 }
 
+// The application's layout override: on exactly when the DWORD registry
+// value "OverrideLockViewGamelayout" under the product's key is 1. It makes
+// accoutrements be saved in full.
+bool readLayoutOverride() {
+    win::HKEY key = nullptr;
+    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\VANTOR Corporation\\Vantor", 0, win::KEY_READ, &key) !=
+        win::ERROR_SUCCESS)
+        return false;
+    win::DWORD value = 0;
+    win::DWORD size = sizeof value;
+    const win::LONG result = win::RegQueryValueEx(key, "OverrideLockViewGamelayout", nullptr, nullptr,
+                                                  reinterpret_cast<win::BYTE*>(&value), &size);
+    win::RegCloseKey(key);
+    return result == win::ERROR_SUCCESS && size == sizeof value && value == 1;
+}
+
 // Prints the scripts' output lines and the engine's messages as they come.
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     void onEvent(StandardOut*, const StandardOutMessage& m) override {
@@ -129,6 +147,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Network::initializeModule(version);
+    Accoutrement::setLayoutOverride(readLayoutOverride());
 #ifdef VANTOR_CONTENT_FOLDER
     // The character files and other shipped assets come from the source
     // tree's content folder.

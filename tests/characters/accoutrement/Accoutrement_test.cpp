@@ -1,12 +1,19 @@
 #include "characters/accoutrement/Accoutrement.h"
 #include "characters/accoutrement/Hat.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
 #include "world/joints/Weld.h"
 
 #include "characters/CharacterScene.h"
+#include "world/RecordingAdorn.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,4 +144,135 @@ TEST(Accoutrement, AxisSettersKeepTheFrameForDegenerateVectors) {
     EXPECT_TRUE(near(hat->getAttachmentForward(), V3D::Vector3(1, 0, 0)));
     EXPECT_TRUE(near(hat->getAttachmentUp(), V3D::Vector3(0, 1, 0)));
     EXPECT_TRUE(near(hat->getAttachmentRight(), V3D::Vector3(0, 0, 1)));
+}
+
+TEST(Accoutrement, DrawnAsSelectedItHasItsDrawingChildrenDrawnSo) {
+    auto hat = newHat(V3D::Vector3(30, 1, 30), nullptr);
+    auto brim = test::brick("Brim", V3D::Vector3(3, 0.4f, 3), V3D::Vector3(30, 0.5f, 30), hat.get());
+    test::RecordingAdorn adorn;
+    hat->render3dSelect(&adorn, 0);
+    ASSERT_EQ(adorn.selections.size(), 2u);
+    EXPECT_TRUE(adorn.selections[0].frame == hat->getHandle()->getCoordinateFrame());
+    EXPECT_TRUE(adorn.selections[1].frame == brim->getCoordinateFrame());
+    // The accoutrement itself draws nothing.
+    test::RecordingAdorn own;
+    hat->render2d(&own);
+    hat->render3dAdorn(&own);
+    EXPECT_TRUE(own.selections.empty() && own.frames.empty() && own.boxFrames.empty() && own.rects.empty());
+    EXPECT_NE(dynamic_cast<ISelectable3d*>(hat.get()), nullptr);
+}
+
+TEST(Accoutrement, TheCameraDistanceReachesItsPartsAndDroppingPutsTheCameraFarAway) {
+    CharacterScene scene;
+    auto hat = newHat(V3D::Vector3(30, 1, 30), scene.character.get());
+    PartInstance* handle = hat->getHandle();
+    // A camera inside the head fades the character, hat included.
+    scene.character->onCameraNear(2.0f);
+    EXPECT_EQ(scene.head->getFadeFactor(), 0.0f);
+    EXPECT_EQ(handle->getFadeFactor(), 0.0f);
+    std::vector<Primitive*> ignored;
+    hat->getCameraIgnorePrimitives(ignored);
+    EXPECT_TRUE(ignored.empty());
+    EXPECT_TRUE(hat->getSubjectFrame() == handle->getCoordinateFrame());
+    // The dropped hat shows again.
+    Accoutrement::dropAccoutrements(scene.character.get());
+    EXPECT_EQ(handle->getFadeFactor(), 1.0f);
+}
+
+namespace {
+
+// Counts the Workspace's redraw notices, and notes the count when the
+// accoutrement raises its "AttachmentPoint" change.
+struct DrawCount : Listener<Workspace, DrawChanged>, Listener<Instance, PropertyChanged> {
+    void onEvent(Workspace*, const DrawChanged&) override { ++count; }
+    void onEvent(Instance*, const PropertyChanged& event) override {
+        if (event.descriptor->name.toString() == "AttachmentPoint")
+            atChange = count;
+    }
+    int count = 0;
+    int atChange = -1;
+};
+
+}  // namespace
+
+// The views hear of the new frame before the change is raised; the weld
+// and the Workspace's own notices follow it.
+TEST(Accoutrement, AnAttachmentChangeRedrawsTheViewsOfItsDataModel) {
+    CharacterScene scene;
+    DrawCount draws;
+    scene.workspace()->addListener(static_cast<Listener<Workspace, DrawChanged>*>(&draws));
+    auto hat = newHat(V3D::Vector3(30, 1, 30), nullptr);
+    hat->addListener(static_cast<Listener<Instance, PropertyChanged>*>(&draws));
+    struct Case {
+        const char* name;
+        Instance* parent;
+        V3D::Vector3 position;
+        int drawsBeforeChange;  // -1: no change raised
+    };
+    const Case cases[] = {
+        {"worn", scene.character.get(), V3D::Vector3(0, 0.2f, 0), 1},
+        {"the same frame again", scene.character.get(), V3D::Vector3(0, 0.2f, 0), -1},
+        {"outside the Workspace", scene.dataModel.get(), V3D::Vector3(0, 0.3f, 0), 1},
+        {"in no data model", nullptr, V3D::Vector3(0, 0.4f, 0), 0},
+    };
+    for (const Case& c : cases) {
+        hat->setParent(c.parent);
+        draws.count = 0;
+        draws.atChange = -1;
+        hat->setAttachmentPos(c.position);
+        EXPECT_EQ(draws.atChange, c.drawsBeforeChange) << c.name;
+    }
+    hat->removeListener(static_cast<Listener<Instance, PropertyChanged>*>(&draws));
+    scene.workspace()->removeListener(static_cast<Listener<Workspace, DrawChanged>*>(&draws));
+}
+
+namespace {
+
+// Sets the application's layout override for the length of a test.
+struct LayoutOverride {
+    explicit LayoutOverride(bool on) : old(Accoutrement::getLayoutOverride()) { Accoutrement::setLayoutOverride(on); }
+    ~LayoutOverride() { Accoutrement::setLayoutOverride(old); }
+    bool old;
+};
+
+std::string written(const std::shared_ptr<Instance>& instance) {
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    root->addChild(instance->writeXml());
+    std::ostringstream out;
+    TextXmlWriter writer(out);
+    writer.serialize(*root);
+    return out.str();
+}
+
+std::shared_ptr<Instance> read(const std::string& text) {
+    std::istringstream in(text);
+    std::unique_ptr<XmlElement> parsed = TextXmlParser(in.rdbuf()).parse();
+    Instances instances;
+    SerializerV2::loadInstances(*parsed, instances);
+    return instances.size() == 1 ? instances[0] : nullptr;
+}
+
+}  // namespace
+
+TEST(Accoutrement, TheLayoutOverrideWritesAccoutrementsInFull) {
+    for (bool on : {false, true}) {
+        LayoutOverride layout(on);
+        auto model = make<ModelInstance>();
+        auto hat = newHat(V3D::Vector3(30, 1, 30), model.get());
+        hat->setAttachmentPos(V3D::Vector3(0, -0.25f, 0));
+        hat->setBackendState(Accoutrement::InWorkspace);
+        const std::string text = written(model);
+        EXPECT_EQ(text.find("class=\"Hat\"") != std::string::npos, on) << text;
+        std::shared_ptr<Instance> loaded = read(text);
+        ASSERT_NE(loaded, nullptr);
+        auto* copy = dynamic_cast<Hat*>(loaded->findFirstChildByName("Hat"));
+        if (!on) {
+            EXPECT_EQ(copy, nullptr) << "written as an outside reference, nothing is made";
+            continue;
+        }
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->getHandle(), nullptr);
+        EXPECT_TRUE(near(copy->getAttachmentPos(), V3D::Vector3(0, -0.25f, 0)));
+        EXPECT_EQ(copy->getBackendState(), Accoutrement::NoHandle) << "the saved state is not read";
+    }
 }

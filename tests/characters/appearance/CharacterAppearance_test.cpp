@@ -6,12 +6,14 @@
 #include "characters/appearance/Skin.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/xml/SerializerV2.h"
 #include "world/parts/Decal.h"
 
 #include "characters/CharacterScene.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,32 @@ TEST(CharacterAppearance, ShirtGraphicSetsTheTorsoDecal) {
     static_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(*it)->setValue(graphic.get(),
                                                                                      TextureId("vntasset://shirt.png"));
     EXPECT_EQ(decal->getTexture().toString(), "vntasset://shirt.png");
+}
+
+// The shipped character carries the decal on the front of its torso that a
+// shirt graphic prints on.
+TEST(CharacterAppearance, AShirtGraphicShowsOnTheShippedCharacter) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        std::ifstream file(VANTOR_FIXTURES "/../../content/fonts/character.vntm", std::ios::binary);
+        SerializerV2().loadXML(file, game.get());
+        Instance* character = game->findFirstChildByName("Character");
+        ASSERT_NE(character, nullptr);
+        character->setParent(game->getWorkspace());
+        auto graphic = make<ShirtGraphic>();
+        auto it = graphic->getDescriptor().properties.findDescriptor("Graphic");
+        static_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(*it)->setValue(
+            graphic.get(), TextureId("vntasset://shirt.png"));
+        graphic->setParent(character);
+        Instance* torso = character->findFirstChildByName("Torso");
+        ASSERT_NE(torso, nullptr);
+        auto* decal = torso->findFirstChildOfType<Decal>();
+        ASSERT_NE(decal, nullptr);
+        EXPECT_EQ(decal->getFace(), FaceFront);
+        EXPECT_EQ(decal->getTexture().toString(), "vntasset://shirt.png");
+    }
+    DataModel::close(game, true);
 }
 
 TEST(CharacterAppearance, OnlyAModelHoldsAppearanceObjects) {

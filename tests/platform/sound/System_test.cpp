@@ -6,11 +6,14 @@
 #include "platform/sound/Pcm.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/System.h"
+#include "platform/sound/SoundSystemTest.h"
 #include "platform/sound/WaveData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,43 +27,11 @@ namespace {
 
 using namespace FMOD;
 
-struct Ended {
-    static std::vector<Channel*> channels;
-    static std::vector<void*> data;
-    static FMOD_RESULT record(Channel* channel, FMOD_CHANNEL_CALLBACKTYPE, void*, void*) {
-        channels.push_back(channel);
-        void* d = nullptr;
-        FMOD_Channel_GetUserData(channel, &d);
-        data.push_back(d);
-        return FMOD_OK;
-    }
-};
-std::vector<Channel*> Ended::channels;
-std::vector<void*> Ended::data;
+using soundtest::Ended;
 
-class OpenAl : public ::testing::Test {
+class OpenAl : public soundtest::SoundSystemTest {
 protected:
-    void SetUp() override {
-        unsetenv("VANTOR_SOUND_TRACE");
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        Ended::channels.clear();
-        Ended::data.clear();
-        ASSERT_EQ(FMOD_OK, FMOD_System_Create(&system));
-        ASSERT_EQ(FMOD_OK, system->init(100, FMOD_INIT_NORMAL, nullptr));
-    }
-    void TearDown() override {
-        if (system)
-            system->release();
-    }
-
-    Sound* load(const std::string& bytes, FMOD_MODE mode = FMOD_OPENMEMORY) {
-        FMOD_CREATESOUNDEXINFO info{FMOD_CREATESOUNDEXINFO_SIZE, static_cast<std::uint32_t>(bytes.size())};
-        Sound* sound = nullptr;
-        EXPECT_EQ(FMOD_OK, system->createSound(bytes.data(), mode, &info, &sound));
-        return sound;
-    }
-
-    System* system = nullptr;
+    void SetUp() override { open(false); }
 };
 
 TEST_F(OpenAl, TheNullDriverOpensAndReportsAVersionAndADriver) {
@@ -93,9 +64,9 @@ TEST_F(OpenAl, AChannelPlaysPausesAndEndsThroughItsCallback) {
     EXPECT_EQ(FMOD_ERR_NEEDS3D, channel->set3DAttributes(&zero, &zero));
 
     EXPECT_EQ(FMOD_OK, channel->stop());
-    ASSERT_EQ(1u, Ended::channels.size());
-    EXPECT_EQ(channel, Ended::channels[0]);
-    EXPECT_EQ(&owner, Ended::data[0]) << "the callback still reads the user data";
+    ASSERT_EQ(1u, Ended::channels().size());
+    EXPECT_EQ(channel, Ended::channels()[0]);
+    EXPECT_EQ(&owner, Ended::data()[0]) << "the callback still reads the user data";
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->isPlaying(&flag));
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->setPaused(false));
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->stop());
@@ -106,11 +77,11 @@ TEST_F(OpenAl, AShortSoundEndsInsideUpdate) {
     Channel* channel = nullptr;
     ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
     ASSERT_EQ(FMOD_OK, channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, &Ended::record));
-    for (int i = 0; i < 200 && Ended::channels.empty(); ++i) {
+    for (int i = 0; i < 200 && Ended::channels().empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         system->update();
     }
-    EXPECT_EQ(1u, Ended::channels.size());
+    EXPECT_EQ(1u, Ended::channels().size());
 }
 
 TEST_F(OpenAl, ReleasingTheSystemEndsItsChannels) {
@@ -122,7 +93,7 @@ TEST_F(OpenAl, ReleasingTheSystemEndsItsChannels) {
     EXPECT_EQ(FMOD_OK, channel->set3DAttributes(&position, &velocity));
     system->release();
     system = nullptr;
-    EXPECT_EQ(1u, Ended::channels.size());
+    EXPECT_EQ(1u, Ended::channels().size());
     bool playing = true;
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->isPlaying(&playing));
 }
@@ -136,7 +107,7 @@ TEST_F(OpenAl, ReleasingASoundStopsItsChannels) {
     a->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, &Ended::record);
     b->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, &Ended::record);
     EXPECT_EQ(FMOD_OK, sound->release());
-    EXPECT_EQ(2u, Ended::channels.size());
+    EXPECT_EQ(2u, Ended::channels().size());
 }
 
 TEST_F(OpenAl, TheChannelCountIsALimit) {
@@ -196,62 +167,173 @@ TEST(Pcm, PositionalSoundsAreMixedToOneChannel) {
         ASSERT_LE(std::abs(s), 1);
 }
 
-// Plays a tone through OpenAL Soft's wave driver, which writes what it
-// mixes to a file; the file must hold more than silence.
-TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child process runs this test from the start again: it finds the
-    // parent's folder in the environment.
-    std::string folder;
-    if (const char* given = std::getenv("VANTOR_SOUND_WAVE_FOLDER")) {
-        folder = given;
-    } else {
-        char made[] = "/tmp/vantor-sound-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(made));
-        folder = made;
-        setenv("VANTOR_SOUND_WAVE_FOLDER", made, 1);
-    }
-    const std::string output = std::string(folder) + "/out.wav";
-    const std::string config = std::string(folder) + "/alsoft.conf";
-    {
+// OpenAL Soft's wave driver writes what it mixes to a file, in real time.
+// It is opened in a child process (OpenAL reads its configuration once per
+// process); the child runs the test from the start again and finds the
+// parent's folder in the environment.
+class WaveRecording {
+public:
+    WaveRecording() {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (const char* given = std::getenv("VANTOR_SOUND_WAVE_FOLDER")) {
+            folder = given;
+        } else {
+            char made[] = "/tmp/vantor-sound-XXXXXX";
+            if (mkdtemp(made))
+                folder = made;
+            setenv("VANTOR_SOUND_WAVE_FOLDER", folder.c_str(), 1);
+        }
+        output = folder + "/out.wav";
+        config = folder + "/alsoft.conf";
         std::ofstream conf(config);
-        conf << "[general]\ndrivers = wave\n[wave]\nfile = " << output << "\n";
+        conf << "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = " << output << "\n";
     }
-    auto playInChild = [&] {
-            setenv("ALSOFT_CONF", config.c_str(), 1);
-            unsetenv("ALSOFT_DRIVERS");
-            unsetenv("VANTOR_SOUND_TRACE");
-            System* system = nullptr;
-            FMOD_System_Create(&system);
-            if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
-                std::exit(2);
-            const std::string bytes = soundtest::toneWave(0.3);
-            FMOD_CREATESOUNDEXINFO info{FMOD_CREATESOUNDEXINFO_SIZE, static_cast<std::uint32_t>(bytes.size())};
-            Sound* sound = nullptr;
-            Channel* channel = nullptr;
-            if (system->createSound(bytes.data(), FMOD_OPENMEMORY, &info, &sound) != FMOD_OK ||
-                system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel) != FMOD_OK)
-                std::exit(3);
-            // The wave driver mixes in real time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ~WaveRecording() {
+        std::remove(output.c_str());
+        std::remove(config.c_str());
+        rmdir(folder.c_str());
+        unsetenv("VANTOR_SOUND_WAVE_FOLDER");
+    }
+
+    static Channel* play(System* system, double seconds, bool paused = false) {
+        const std::string bytes = soundtest::toneWave(seconds);
+        FMOD_CREATESOUNDEXINFO info{FMOD_CREATESOUNDEXINFO_SIZE, static_cast<std::uint32_t>(bytes.size())};
+        Sound* sound = nullptr;
+        Channel* channel = nullptr;
+        if (system->createSound(bytes.data(), FMOD_OPENMEMORY, &info, &sound) != FMOD_OK ||
+            system->playSound(FMOD_CHANNEL_FREE, sound, paused, &channel) != FMOD_OK)
+            std::exit(3);
+        return channel;
+    }
+    static void wait(double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+    // Runs the playing in a child process and answers the recording's loud
+    // stretches.
+    template <class Playing>
+    std::vector<double> record(const Playing& playing) {
+        auto child = [&] {
+            System* system = open();
+            playing(system);
             system->release();
             std::exit(0);
-    };
-    EXPECT_EXIT(playInChild(), ::testing::ExitedWithCode(0), "");
-    std::ifstream in(output, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(written.size(), 44u) << output;
-    int loudest = 0;
-    for (std::size_t i = 44; i + 1 < written.size(); i += 2) {
-        const int s = static_cast<std::int16_t>(static_cast<std::uint8_t>(written[i]) |
-                                                (static_cast<std::uint8_t>(written[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(s));
+        };
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+        return loudStretches();
     }
-    EXPECT_GT(loudest, 1000) << "the output file is silent";
-    std::remove(output.c_str());
-    std::remove(config.c_str());
-    rmdir(folder.c_str());
-    unsetenv("VANTOR_SOUND_WAVE_FOLDER");
+
+private:
+    // In the child: a started sound system on the wave driver.
+    System* open() {
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        unsetenv("VANTOR_SOUND_TRACE");
+        System* system = nullptr;
+        FMOD_System_Create(&system);
+        if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+            std::exit(2);
+        return system;
+    }
+
+    // The stretches of the recording that are not silent, in seconds (none
+    // when it is not a file of 16-bit samples); gaps shorter than 2 ms (a
+    // tone's zero crossings) do not part them.
+    std::vector<double> loudStretches() {
+        std::ifstream in(output, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto u16 = [&file](std::size_t at) {
+            return unsigned(std::uint8_t(file[at])) | (unsigned(std::uint8_t(file[at + 1])) << 8);
+        };
+        const auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+        std::size_t at = 12, data = 0, dataSize = 0;
+        unsigned channels = 0, rate = 0;
+        while (at + 8 <= file.size()) {
+            const std::string id = file.substr(at, 4);
+            const std::size_t size = u32(at + 4);
+            if (id == "fmt " && at + 24 <= file.size()) {
+                // Only 16-bit samples are read, as the configuration asks.
+                channels = u16(at + 22) == 16 ? u16(at + 10) : 0;
+                rate = u32(at + 12);
+            } else if (id == "data") {
+                data = at + 8;
+                dataSize = std::min(size, file.size() - data);
+                break;
+            }
+            at += 8 + size;
+        }
+        std::vector<double> stretches;
+        if (!channels || !rate || !data)
+            return stretches;
+        const std::size_t frames = dataSize / (2 * channels);
+        const std::size_t bridge = rate / 500;
+        std::size_t first = 0, last = 0;
+        bool inside = false;
+        for (std::size_t f = 0; f < frames; ++f) {
+            bool loud = false;
+            for (unsigned c = 0; c < channels; ++c)
+                loud = loud || std::abs(int(std::int16_t(u16(data + (f * channels + c) * 2)))) > 1000;
+            if (!loud)
+                continue;
+            if (inside && f - last > bridge) {
+                stretches.push_back(double(last + 1 - first) / rate);
+                inside = false;
+            }
+            if (!inside)
+                first = f;
+            inside = true;
+            last = f;
+        }
+        if (inside)
+            stretches.push_back(double(last + 1 - first) / rate);
+        return stretches;
+    }
+
+    std::string folder, output, config;
+};
+
+TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
+    WaveRecording recording;
+    const std::vector<double> stretches = recording.record([](System* system) {
+        WaveRecording::play(system, 0.3);
+        WaveRecording::wait(0.5);
+    });
+    ASSERT_EQ(1u, stretches.size()) << "the output file is silent, or the tone broken";
+    EXPECT_NEAR(0.3, stretches[0], 0.02);
+}
+
+// A tone of 0.1 s played with loop count 2 sounds three times, gapless.
+TEST(OpenAlWaveDriver, ACountedLoopSoundsItsPlaysWithoutAGap) {
+    WaveRecording recording;
+    const std::vector<double> stretches = recording.record([](System* system) {
+        Channel* channel = WaveRecording::play(system, 0.1, true);
+        channel->setMode(FMOD_LOOP_NORMAL);
+        channel->setLoopCount(2);
+        channel->setPaused(false);
+        WaveRecording::wait(0.8);
+    });
+    ASSERT_EQ(1u, stretches.size());
+    EXPECT_NEAR(0.3, stretches[0], 0.02);
+}
+
+// Dropping the count while paused in the first of two 1 s plays keeps the
+// position: the tone sounds for 1 s in all, in two stretches.
+TEST(OpenAlWaveDriver, DroppingTheCountKeepsThePositionOfThePlayInProgress) {
+    WaveRecording recording;
+    const std::vector<double> stretches = recording.record([](System* system) {
+        Channel* channel = WaveRecording::play(system, 1.0, true);
+        channel->setMode(FMOD_LOOP_NORMAL);
+        channel->setLoopCount(1);
+        channel->setPaused(false);
+        WaveRecording::wait(0.2);
+        channel->setPaused(true);
+        channel->setLoopCount(0);
+        WaveRecording::wait(0.3);
+        channel->setPaused(false);
+        WaveRecording::wait(1.3);
+    });
+    ASSERT_EQ(2u, stretches.size());
+    EXPECT_NEAR(1.0, stretches[0] + stretches[1], 0.03) << stretches[0] << " " << stretches[1];
 }
 
 }  // namespace
