@@ -179,7 +179,9 @@ void PVInstance::onChildAdded(Instance* child) {
     }
 }
 
-void PVInstance::onChildRemoving(Instance* child) { onChildAdded(child); }
+// Not the virtual onChildAdded: a subclass's own handling of an arrival
+// (a model's modifier list) must not run for a departure.
+void PVInstance::onChildRemoving(Instance* child) { PVInstance::onChildAdded(child); }
 
 void PVInstance::readProperty(XmlElement& element, IReferenceBinder& binder) {
     static const Name& feature = Name::declare("Feature");
