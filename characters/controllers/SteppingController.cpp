@@ -11,13 +11,14 @@ SteppingController::SteppingController(Instance* controlled)
         return;
     if (RunService* service = ServiceProvider::create<RunService>(controlled)) {
         runService = std::static_pointer_cast<RunService>(shared_from(service));
-        runService->Notifier<RunService, Heartbeat>::addListener(this);
+        service->Notifier<RunService, Heartbeat>::addListener(this);
     }
 }
 
 SteppingController::~SteppingController() {
-    if (runService)
-        runService->Notifier<RunService, Heartbeat>::removeListener(this);
+    // A run service already gone took its listener list with it.
+    if (std::shared_ptr<RunService> service = runService.lock())
+        service->Notifier<RunService, Heartbeat>::removeListener(this);
 }
 
 void SteppingController::onEvent(RunService*, const Heartbeat& event) {

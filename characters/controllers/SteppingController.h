@@ -39,7 +39,11 @@ protected:
     virtual void onHeartbeat(float time, float step) = 0;
 
 private:
-    std::shared_ptr<RunService> runService;
+    // Held weakly: a callback waiting in the run service's queue may hold
+    // the controlled instance, which holds this controller, and a strong
+    // reference here would close that circle and keep the game's run
+    // service and the instance alive after the game closes.
+    std::weak_ptr<RunService> runService;
     std::weak_ptr<PVInstance> controlled;
 };
 

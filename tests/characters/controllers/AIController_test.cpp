@@ -113,6 +113,23 @@ TEST(AIController, HeartbeatDrivesItWhileItLives) {
     game.heartbeat();
 }
 
+// A callback still waiting in the run service's queue when the game closes
+// may hold a driven part; neither the part nor the run service may outlive
+// the game through the part's controller.
+TEST(AIController, NeverKeepsItsGameAliveThroughAWaitingCallback) {
+    std::weak_ptr<Instance> part, runService;
+    {
+        ControlledGame game;
+        auto self = drivenPart(game.workspace(), V3D::Vector3(0, 1, 0), Controller::Chase);
+        ASSERT_EQ(Controller::Chase, self->getController()->getControllerType());
+        game.dataModel->getRunService()->post([self] {});
+        part = self;
+        runService = shared_from(game.dataModel->getRunService());
+    }
+    EXPECT_TRUE(part.expired());
+    EXPECT_TRUE(runService.expired());
+}
+
 TEST(AIController, DoesNothingOnceTheControlledInstanceIsGone) {
     ControlledGame game;
     auto self = drivenPart(game.workspace(), V3D::Vector3(0, 1, 0), Controller::Chase);

@@ -37,6 +37,8 @@ TEST(CharacterModel, HasAHumanoidBodyPartsAndJoints) {
     ASSERT_NE(nullptr, model);
     Humanoid* humanoid = Humanoid::modelIsCharacter(model);
     ASSERT_NE(nullptr, humanoid);
+    // The player's keys drive the local player's character.
+    EXPECT_EQ(Controller::Player, model->getControllerType());
     for (const char* name : {"Head", "Torso", "Left Arm", "Right Arm", "Left Leg", "Right Leg"})
         EXPECT_TRUE(dynamic_cast<PartInstance*>(model->findFirstChildByName(name))) << name;
     const struct {
