@@ -13,6 +13,9 @@
 #include "characters/backpack/StarterPackService.h"
 #include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
+#include "characters/mouse/Mouse.h"
+#include "characters/tools/Flag.h"
+#include "characters/tools/Tool.h"
 #include "world/registerWorld.h"
 
 #include <mutex>
@@ -36,6 +39,9 @@ void registerCharacters() {
         Hat::registerClass();
         Backpack::registerClass();
         StarterPackService::registerClass();
+        Tool::registerClass();
+        Flag::registerClass();
+        Mouse::registerClass();
     });
 }
 
