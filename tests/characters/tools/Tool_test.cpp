@@ -3,6 +3,7 @@
 #include "characters/mouse/Mouse.h"
 #include "characters/mouse/ToolMouseCommand.h"
 #include "characters/tools/Flag.h"
+#include "world/interfaces/UserInputEvent.h"
 #include "world/joints/Weld.h"
 
 #include "characters/tools/ToolScene.h"
@@ -339,19 +340,29 @@ TEST(Tool, AClientEquipsTheLocalPlayersToolByItself) {
     EXPECT_EQ(signals.take(), (Names{"Equipped", "Activated", "Deactivated", "Unequipped"}));
 }
 
-TEST(Tool, DroppedToolsGoToTheWorkspaceInFrontOfTheCharacter) {
-    ToolScene scene;
-    auto first = test::toolAt(V3D::Vector3(20, 0.5f, 20), scene.character.get(), "First");
-    auto second = test::toolAt(V3D::Vector3(-20, 0.5f, 20), scene.character.get(), "Second");
-    ToolSignals signals(first.get());
-    Tool::dropTools(scene.character.get());
-    for (const auto& tool : {first, second}) {
-        EXPECT_EQ(tool->getParent(), scene.workspace()) << tool->getName();
-        EXPECT_EQ(tool->getBackendToolState(), Tool::InWorkspace) << tool->getName();
-        EXPECT_TRUE(tool->getHandle()->getCanCollide()) << tool->getName();
+// Backspace drops the local character's tools, as Tool::dropTools does.
+TEST(Tool, DroppedToolsGoToTheWorkspace) {
+    for (const bool backspace : {true, false}) {
+        ToolScene scene;
+        auto first = test::toolAt(V3D::Vector3(20, 0.5f, 20), scene.character.get(), "First");
+        auto second = test::toolAt(V3D::Vector3(-20, 0.5f, 20), scene.character.get(), "Second");
+        ToolSignals signals(first.get());
+        if (backspace) {
+            UserInputEvent key;
+            key.type = UserInputEvent::KEY_DOWN;
+            key.key = UserInputEvent::KEY_BACKSPACE;
+            scene.dataModel->processUserInput(key);
+        } else {
+            Tool::dropTools(scene.character.get());
+        }
+        for (const auto& tool : {first, second}) {
+            EXPECT_EQ(tool->getParent(), scene.workspace()) << tool->getName() << backspace;
+            EXPECT_EQ(tool->getBackendToolState(), Tool::InWorkspace) << tool->getName() << backspace;
+            EXPECT_TRUE(tool->getHandle()->getCanCollide()) << tool->getName() << backspace;
+        }
+        EXPECT_EQ(signals.take(), Names{"Unequipped"}) << backspace;
+        EXPECT_EQ(Tool::findFirstTool(scene.character.get()), nullptr) << backspace;
     }
-    EXPECT_EQ(signals.take(), Names{"Unequipped"});
-    EXPECT_EQ(Tool::findFirstTool(scene.character.get()), nullptr);
 }
 
 // A handler that puts the tool back as it is unequipped: the drop does not
