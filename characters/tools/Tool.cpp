@@ -267,64 +267,67 @@ void Tool::moveToState(int target) {
     const std::uint32_t run = ++steppingRun;
     while (backendToolState != target && run == steppingRun) {
         const int s = backendToolState;
-        if (s < target) {
-            switch (s) {
-                case NoHandle:
-                    connectTouched();
-                    break;
-                case InWorkspace:
-                    if (Instance* parent = getParent()) {
-                        parentChildAdded = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"),
-                                                         parent, this, &Tool::onChildAdded);
-                        parentChildRemoved = connectToTool(
-                            instanceSignal(Instance::classDescriptor(), "ChildRemoved"), parent, this,
-                            &Tool::onChildRemoved);
-                    }
-                    break;
-                case OnCharacter:
-                    if (Humanoid* humanoid = Humanoid::modelIsCharacter(getParent()))
-                        if (PartInstance* torso = humanoid->getTorso()) {
-                            torsoChildAdded = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"),
-                                                            torso, this, &Tool::onChildAdded);
-                            torsoChildRemoved = connectToTool(
-                                instanceSignal(Instance::classDescriptor(), "ChildRemoved"), torso, this,
-                                &Tool::onChildRemoved);
-                        }
-                    break;
-                case HasTorso:
-                    weldToArm();
-                    break;
-                default:
-                    break;
-            }
-            if (run != steppingRun)
-                break;
-            setToolState(s + 1);
-        } else {
-            switch (s) {
-                case HasHandle:
-                    touchConnection.disconnect();
-                    break;
-                case OnCharacter:
-                    parentChildAdded.disconnect();
-                    parentChildRemoved.disconnect();
-                    break;
-                case HasTorso:
-                    torsoChildAdded.disconnect();
-                    torsoChildRemoved.disconnect();
-                    break;
-                case Equipped:
-                    unweld();
-                    break;
-                default:
-                    break;
-            }
-            if (run != steppingRun)
-                break;
-            setToolState(s - 1);
-        }
+        const int next = s < target ? s + 1 : s - 1;
+        if (next > s)
+            enterFrom(s);
+        else
+            leave(s);
+        if (run != steppingRun)
+            break;
+        setToolState(next);
         raisePropertyChanged(propBackendToolState);
     }
+}
+
+// Each step up adds what the next state needs.
+void Tool::enterFrom(int state) {
+    switch (state) {
+        case NoHandle:
+            connectTouched();
+            break;
+        case InWorkspace:
+            watchChildren(getParent(), parentChildAdded, parentChildRemoved);
+            break;
+        case OnCharacter:
+            if (Humanoid* humanoid = Humanoid::modelIsCharacter(getParent()))
+                watchChildren(humanoid->getTorso(), torsoChildAdded, torsoChildRemoved);
+            break;
+        case HasTorso:
+            weldToArm();
+            break;
+        default:
+            break;
+    }
+}
+
+// Each step down removes what the state added.
+void Tool::leave(int state) {
+    switch (state) {
+        case HasHandle:
+            touchConnection.disconnect();
+            break;
+        case OnCharacter:
+            parentChildAdded.disconnect();
+            parentChildRemoved.disconnect();
+            break;
+        case HasTorso:
+            torsoChildAdded.disconnect();
+            torsoChildRemoved.disconnect();
+            break;
+        case Equipped:
+            unweld();
+            break;
+        default:
+            break;
+    }
+}
+
+void Tool::watchChildren(Instance* source, Reflection::Connection& added, Reflection::Connection& removed) {
+    if (!source)
+        return;
+    added = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"), source, this, &Tool::onChildAdded);
+    removed =
+        connectToTool(instanceSignal(Instance::classDescriptor(), "ChildRemoved"), source, this, &Tool::onChildRemoved);
 }
 
 // The state is stored before the signals fire: a handler that moves the
@@ -512,32 +515,36 @@ void Tool::readProperty(XmlElement& element, IReferenceBinder& binder) {
 
 // Backpack.
 
-void Tool::onBackpackClicked() {
+Instance* Tool::localPlayerFreeToSwap(std::shared_ptr<Instance>& character) const {
     Instance* player = IPlayers::findLocalPlayer(this);
     if (!player)
-        return;
-    const std::shared_ptr<Instance> character = CharacterLookup::characterOfPlayer(player);
+        return nullptr;
+    character = CharacterLookup::characterOfPlayer(player);
     if (character && Humanoid::modelIsCharacter(character.get()) && heldToolRefuses(character.get()))
+        return nullptr;
+    return player;
+}
+
+void Tool::onBackpackClicked() {
+    std::shared_ptr<Instance> character;
+    Instance* player = localPlayerFreeToSwap(character);
+    Backpack* backpack = player ? player->findFirstChildOfType<Backpack>() : nullptr;
+    if (!backpack)
         return;
-    Backpack* backpack = player->findFirstChildOfType<Backpack>();
-    if (backpack && getParent() == backpack) {
+    if (getParent() == backpack) {
         const std::shared_ptr<Instance> self = shared_from(this);
         unequipAll(player);
         if (character)
             setParent(character.get());
-    } else if (backpack) {
+    } else {
         setParent(backpack);
     }
 }
 
 void Tool::returnToBackpack() {
-    Instance* player = IPlayers::findLocalPlayer(this);
-    if (!player)
-        return;
-    const std::shared_ptr<Instance> character = CharacterLookup::characterOfPlayer(player);
-    if (character && Humanoid::modelIsCharacter(character.get()) && heldToolRefuses(character.get()))
-        return;
-    Backpack* backpack = player->findFirstChildOfType<Backpack>();
+    std::shared_ptr<Instance> character;
+    Instance* player = localPlayerFreeToSwap(character);
+    Backpack* backpack = player ? player->findFirstChildOfType<Backpack>() : nullptr;
     if (backpack && getParent() != backpack)
         setParent(backpack);
 }

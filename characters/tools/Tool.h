@@ -121,6 +121,10 @@ protected:
 private:
     // Stores the state and fires the signals of the change.
     void setToolState(int value);
+    void enterFrom(int state);
+    void leave(int state);
+    // Connects the source's ChildAdded and ChildRemoved to the tool.
+    void watchChildren(Instance* source, Reflection::Connection& added, Reflection::Connection& removed);
     void connectTouched();
     void weldToArm();
     void unweld();
@@ -128,6 +132,9 @@ private:
     void removeMouseCommand();
     // The held tool of the character refuses to be replaced.
     static bool heldToolRefuses(Instance* character);
+    // The local player, unless the tool its character holds refuses to be
+    // replaced; also gives the player's character.
+    Instance* localPlayerFreeToSwap(std::shared_ptr<Instance>& character) const;
     void onHandleTouched(const std::shared_ptr<Instance>& other);
     void onChildAdded(const std::shared_ptr<Instance>& child);
     void onChildRemoved(const std::shared_ptr<Instance>& child);

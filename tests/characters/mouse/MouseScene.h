@@ -5,7 +5,6 @@
 #pragma once
 
 #include "characters/mouse/Mouse.h"
-#include "core/reflection/SignalDescriptor.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/UserInputEvent.h"
 
@@ -45,39 +44,13 @@ public:
     Camera* camera = nullptr;
 };
 
-// Records the Mouse's signals by name, KeyDown with its key.
-class MouseSignals {
-public:
+// The signals of a Mouse, KeyDown with its key.
+struct MouseSignals : SignalLog {
     explicit MouseSignals(Mouse* mouse) {
-        const auto& signals = Mouse::classDescriptor().signals;
-        for (const char* name : {"Move", "Idle", "Button1Down", "Button1Up", "Button2Down", "Button2Up",
-                                 "WheelForward", "WheelBackward"})
-            connections.push_back(static_cast<const Reflection::TSignalDesc<>*>(*signals.findDescriptor(name))
-                                      ->connect(mouse, [this, name] { fired.push_back(name); }));
-        connections.push_back(
-            static_cast<const Reflection::TSignalDesc<std::string>*>(*signals.findDescriptor("KeyDown"))
-                ->connect(mouse, [this](std::string key) { fired.push_back("KeyDown " + key); }));
+        watch(mouse, {"Move", "Idle", "Button1Down", "Button1Up", "Button2Down", "Button2Up", "WheelForward",
+                      "WheelBackward"});
+        watchText(mouse, "KeyDown");
     }
-    ~MouseSignals() {
-        for (const auto& c : connections)
-            c.disconnect();
-    }
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(fired);
-        return out;
-    }
-    bool connected() const {
-        for (const auto& c : connections)
-            if (c.connected())
-                return true;
-        return false;
-    }
-
-    std::vector<std::string> fired;
-
-private:
-    std::vector<Reflection::Connection> connections;
 };
 
 }  // namespace test

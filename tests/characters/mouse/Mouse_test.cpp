@@ -115,7 +115,7 @@ TEST(Mouse, AMouseWithoutItsCommandIsInactive) {
     MouseSignals signals(mouse.get());
     scene.workspace()->resetMouseCommand();
     EXPECT_EQ(mouse->getCommand(), nullptr);
-    EXPECT_FALSE(signals.connected());
+    EXPECT_FALSE(signals.anyConnected());
     const auto& properties = Mouse::classDescriptor().properties;
     for (const char* name : {"Hit", "Origin", "Target", "X", "Y", "ViewSizeX", "ViewSizeY", "Icon"}) {
         auto it = properties.findDescriptor(name);

@@ -27,23 +27,11 @@ const Reflection::TSignalDesc<Args...>* signalOf(const Reflection::ClassDescript
 }
 
 // The tool's and its Mouse's button signals, in one log.
-struct ClickLog {
+struct ClickLog : test::SignalLog {
     ClickLog(Tool* tool, Mouse* mouse) {
-        for (const char* name : {"Activated", "Deactivated"})
-            connections.push_back(signalOf<>(Tool::classDescriptor(), name)->connect(tool, [this, name] {
-                fired.push_back(name);
-            }));
-        for (const char* name : {"Button1Down", "Button1Up"})
-            connections.push_back(signalOf<>(Mouse::classDescriptor(), name)->connect(mouse, [this, name] {
-                fired.push_back(name);
-            }));
+        watch(tool, {"Activated", "Deactivated"});
+        watch(mouse, {"Button1Down", "Button1Up"});
     }
-    ~ClickLog() {
-        for (const auto& c : connections)
-            c.disconnect();
-    }
-    Names fired;
-    std::vector<Reflection::Connection> connections;
 };
 
 struct HeldTool {

@@ -15,6 +15,7 @@
 
 #include "characters/CharacterScene.h"
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,38 +112,69 @@ public:
     std::shared_ptr<Backpack> backpack;
 };
 
-// Records the tool's signals by name, in the order they fire; Equipped
-// keeps its mouse.
-class ToolSignals {
+// Records reflected signals of instances by name, in the order they fire,
+// in one log. A signal with an instance argument keeps the last one; one
+// with a text argument is recorded as "Name text".
+class SignalLog {
 public:
-    explicit ToolSignals(Tool* tool) {
-        const auto& signals = Tool::classDescriptor().signals;
-        for (const char* name : {"Unequipped", "Activated", "Deactivated"})
-            connections.push_back(static_cast<const Reflection::TSignalDesc<>*>(*signals.findDescriptor(name))
-                                      ->connect(tool, [this, name] { fired.push_back(name); }));
-        connections.push_back(
-            static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(*signals.findDescriptor("Equipped"))
-                ->connect(tool, [this](std::shared_ptr<Instance> m) {
-                    fired.push_back("Equipped");
-                    mouse = m;
-                }));
-    }
-    ~ToolSignals() {
+    SignalLog() = default;
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
+    ~SignalLog() {
         for (const auto& c : connections)
             c.disconnect();
     }
+
+    void watch(Instance* source, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            connections.push_back(
+                descriptor<>(source, name)->connect(source, [this, name] { fired.push_back(name); }));
+    }
+    void watchInstance(Instance* source, const char* name) {
+        connections.push_back(descriptor<std::shared_ptr<Instance>>(source, name)
+                                  ->connect(source, [this, name](std::shared_ptr<Instance> value) {
+                                      fired.push_back(name);
+                                      argument = value;
+                                  }));
+    }
+    void watchText(Instance* source, const char* name) {
+        connections.push_back(descriptor<std::string>(source, name)->connect(
+            source, [this, name](std::string text) { fired.push_back(std::string(name) + " " + text); }));
+    }
+
     // The names fired since the last call.
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(fired);
         return out;
     }
+    bool anyConnected() const {
+        for (const auto& c : connections)
+            if (c.connected())
+                return true;
+        return false;
+    }
 
     std::vector<std::string> fired;
-    std::shared_ptr<Instance> mouse;
+    std::shared_ptr<Instance> argument;
 
 private:
+    template <class... Args>
+    static const Reflection::TSignalDesc<Args...>* descriptor(Instance* source, const char* name) {
+        return static_cast<const Reflection::TSignalDesc<Args...>*>(
+            *source->getDescriptor().signals.findDescriptor(name));
+    }
+
     std::vector<Reflection::Connection> connections;
+};
+
+// The signals of a tool; Equipped keeps its mouse.
+struct ToolSignals : SignalLog {
+    explicit ToolSignals(Tool* tool) {
+        watchInstance(tool, "Equipped");
+        watch(tool, {"Unequipped", "Activated", "Deactivated"});
+    }
+    const std::shared_ptr<Instance>& mouse() const { return argument; }
 };
 
 }  // namespace test

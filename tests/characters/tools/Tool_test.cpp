@@ -35,6 +35,16 @@ bool nearFrame(const V3D::CoordinateFrame& a, const V3D::CoordinateFrame& b, flo
     return near(a.translation, b.translation, tolerance);
 }
 
+// Sets the Grip view of that name: "forward", "up" or "right".
+void setView(Tool& tool, const std::string& view, const V3D::Vector3& value) {
+    if (view == "forward")
+        tool.setGripForward(value);
+    else if (view == "up")
+        tool.setGripUp(value);
+    else
+        tool.setGripRight(value);
+}
+
 Weld* rightGripOf(ToolScene& scene) { return dynamic_cast<Weld*>(scene.rightArm()->findFirstChildByName("RightGrip")); }
 
 }  // namespace
@@ -261,7 +271,7 @@ TEST(Tool, EquippedHandsAnInactiveMouseWhenTheToolIsNotTheLocalPlayers) {
     auto tool = test::toolAt(V3D::Vector3(20, 0.5f, 20), nullptr);
     ToolSignals signals(tool.get());
     tool->setParent(scene.character.get());
-    auto* mouse = dynamic_cast<Mouse*>(signals.mouse.get());
+    auto* mouse = dynamic_cast<Mouse*>(signals.mouse().get());
     ASSERT_NE(mouse, nullptr);
     EXPECT_EQ(mouse->getCommand(), nullptr);
     try {
@@ -286,7 +296,7 @@ TEST(Tool, TheLocalPlayersToolCommandsTheMouseWhileHeld) {
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(workspace->getMouseCommand(), command);
     EXPECT_EQ(command->getTool(), tool);
-    auto mouse = std::dynamic_pointer_cast<Mouse>(signals.mouse);
+    auto mouse = std::dynamic_pointer_cast<Mouse>(signals.mouse());
     ASSERT_EQ(mouse, command->getMouse());
     EXPECT_NO_THROW(mouse->getHit());
 
@@ -328,7 +338,7 @@ TEST(Tool, AClientEquipsTheLocalPlayersToolByItself) {
     EXPECT_EQ(tool->getBackendToolState(), Tool::Equipped);
     EXPECT_EQ(rightGripOf(scene), nullptr);
     ASSERT_NE(tool->getToolMouseCommand(), nullptr);
-    EXPECT_EQ(signals.mouse, tool->getToolMouseCommand()->getMouse());
+    EXPECT_EQ(signals.mouse(), tool->getToolMouseCommand()->getMouse());
     // Activation on a client only counts; the server steps the state.
     tool->activate();
     EXPECT_EQ(tool->getActivationState(), 1);
@@ -461,13 +471,7 @@ TEST(Tool, GripViewsTurnTheGrip) {
     for (const auto& c : cases) {
         auto tool = make<Tool>();
         tool->setGripPos(V3D::Vector3(1, 2, 3));
-        const std::string view = c.view;
-        if (view == "forward")
-            tool->setGripForward(c.value);
-        else if (view == "up")
-            tool->setGripUp(c.value);
-        else
-            tool->setGripRight(c.value);
+        setView(*tool, c.view, c.value);
         const V3D::Matrix3& r = tool->getGrip().rotation;
         EXPECT_TRUE(near(r.getColumn(0), c.right)) << c.view;
         EXPECT_TRUE(near(r.getColumn(1), c.up)) << c.view;
@@ -500,13 +504,7 @@ TEST(Tool, GripViewsIgnoreVectorsWithoutAnAnswer) {
         } count;
         count.n = &changes;
         tool->addListener(&count);
-        const std::string view = c.view;
-        if (view == "forward")
-            tool->setGripForward(c.value);
-        else if (view == "up")
-            tool->setGripUp(c.value);
-        else
-            tool->setGripRight(c.value);
+        setView(*tool, c.view, c.value);
         tool->removeListener(&count);
         EXPECT_EQ(tool->getGrip(), V3D::CoordinateFrame()) << c.view << " " << c.value.x << c.value.y << c.value.z;
         EXPECT_EQ(changes, 0) << c.view;
@@ -537,24 +535,25 @@ TEST(Tool, LocationIsTheHandlesFrame) {
     EXPECT_TRUE(near(withHandle->getLocation().translation, V3D::Vector3(5, 6, 7)));
 }
 
+// Flags as files and the property grid see them: 1 shown, 4 saved and
+// replicated.
 TEST(Tool, ReflectedMembers) {
     const auto& cls = Tool::classDescriptor();
     const struct {
         const char* name;
         const char* category;
-        bool shown, saved;
+        int flags;
     } rows[] = {
-        {"Grip", "Appearance", false, true},         {"GripPos", "Appearance", true, false},
-        {"GripForward", "Appearance", true, false},  {"GripUp", "Appearance", true, false},
-        {"GripRight", "Appearance", true, false},    {"BackendToolState", "Appearance", false, true},
-        {"ActivationState", "Appearance", false, true}, {"Enabled", "State", true, true},
+        {"Grip", "Appearance", 4},        {"GripPos", "Appearance", 1},          {"GripForward", "Appearance", 1},
+        {"GripUp", "Appearance", 1},      {"GripRight", "Appearance", 1},        {"BackendToolState", "Appearance", 4},
+        {"ActivationState", "Appearance", 4}, {"Enabled", "State", 5},
     };
     for (const auto& r : rows) {
         auto it = cls.properties.findDescriptor(r.name);
         ASSERT_NE(cls.properties.end(), it) << r.name;
-        EXPECT_EQ(r.category, (*it)->category.toString()) << r.name;
-        EXPECT_EQ(r.shown, (*it)->isPublic()) << r.name;
-        EXPECT_EQ(r.saved, (*it)->isStreaming()) << r.name;
+        const Reflection::PropertyDescriptor& p = **it;
+        EXPECT_EQ(p.category.toString(), r.category) << r.name;
+        EXPECT_EQ((p.isPublic() ? 1 : 0) | (p.isStreaming() ? 4 : 0), r.flags) << r.name;
     }
     for (const char* name : {"Equipped", "Unequipped", "Activated", "Deactivated"})
         EXPECT_NE(cls.signals.end(), cls.signals.findDescriptor(name)) << name;
