@@ -144,8 +144,8 @@ void Tool::setGrip(const V3D::CoordinateFrame& value) {
     if (value == grip)
         return;
     grip = value;
-    if (Workspace* workspace = Workspace::findWorkspace(this))
-        workspace->raiseDrawChanged();
+    if (Workspace* root = Workspace::findWorkspace(this))
+        root->raiseDrawChanged();
     raisePropertyChanged(propGrip);
     // A held tool moves at once.
     if (weld)
@@ -155,10 +155,11 @@ void Tool::setGrip(const V3D::CoordinateFrame& value) {
 void Tool::setGripPos(const V3D::Vector3& position) { setGrip(V3D::CoordinateFrame(grip.rotation, position)); }
 
 // Turns Grip so that its column `axis` points along the direction. The
-// column after it in the cycle x, y, z is built square to the direction and
-// to the current column `reference`; that column is then squared to both.
-// Without a direction, or with one along the reference, the turn has no
-// answer and Grip stays.
+// reference column (up for the forward and right views, right for the up
+// view) stays as near as it can: the third column is built square to the
+// direction and to the current reference, and the reference is then squared
+// to both. Without a direction, or with one along the reference, the turn
+// has no answer and Grip stays.
 void Tool::setGripAxis(int axis, const V3D::Vector3& direction) {
     const int reference = axis == 0 ? 1 : axis - 1;
     const int third = 3 - axis - reference;
@@ -249,10 +250,10 @@ int Tool::stateForCharacter(Instance* model) {
 void Tool::updateState() {
     int target;
     PartInstance* handle = getHandle();
-    Workspace* workspace = Workspace::findWorkspace(this);
+    Workspace* world = Workspace::findWorkspace(this);
     if (!handle)
         target = NoHandle;
-    else if (!workspace || !workspace->isSelfOrAncestorOf(handle))
+    else if (!world || !world->isSelfOrAncestorOf(handle))
         target = HasHandle;
     else
         target = stateForCharacter(getParent());

@@ -116,6 +116,22 @@ TEST(Tool, HeldInTheRightHandByTheRightGrip) {
     EXPECT_TRUE(nearFrame(weld->getC1(), tool->getGrip()));
 }
 
+// The game's views redraw for a new Grip, also of a tool outside the
+// Workspace; the same Grip again changes nothing.
+TEST(Tool, ANewGripRedrawsTheViews) {
+    ToolScene scene;
+    auto tool = test::toolAt(V3D::Vector3(20, 0.5f, 20), scene.backpack.get());
+    struct Redraws : Listener<Workspace, DrawChanged> {
+        int count = 0;
+        void onEvent(Workspace*, const DrawChanged&) override { ++count; }
+    } redraws;
+    scene.workspace()->Notifier<Workspace, DrawChanged>::addListener(&redraws);
+    tool->setGripPos(V3D::Vector3(0, 0, -1));
+    tool->setGripPos(V3D::Vector3(0, 0, -1));
+    scene.workspace()->Notifier<Workspace, DrawChanged>::removeListener(&redraws);
+    EXPECT_EQ(redraws.count, 1);
+}
+
 TEST(Tool, TouchPickupEquipsOnceAndSendsTheHeldToolToTheBackpack) {
     ToolScene scene;
     auto held = test::toolAt(V3D::Vector3(20, 0.5f, 20), scene.character.get(), "Held");
