@@ -14,6 +14,9 @@
 #include "characters/controllers/ControllerService.h"
 #include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
+#include "characters/mouse/Mouse.h"
+#include "characters/tools/Flag.h"
+#include "characters/tools/Tool.h"
 #include "world/registerWorld.h"
 
 #include <mutex>
@@ -38,6 +41,9 @@ void registerCharacters() {
         Backpack::registerClass();
         StarterPackService::registerClass();
         ControllerService::registerClass();
+        Tool::registerClass();
+        Flag::registerClass();
+        Mouse::registerClass();
     });
 }
 

@@ -9,7 +9,6 @@
 #include "world/effects/Sparkles.h"
 #include "world/gameplay/ClickDetector.h"
 #include "world/gameplay/DebrisService.h"
-#include "world/gameplay/Flag.h"
 #include "world/gameplay/FlagStand.h"
 #include "world/gameplay/FlagStandService.h"
 #include "world/gameplay/Seat.h"
@@ -130,7 +129,6 @@ void registerWorld() {
         SpawnerService::registerClass();
         ClickDetector::registerClass();
         Seat::registerClass();
-        Flag::registerClass();
         FlagStand::registerClass();
         FlagStandService::registerClass();
         IntValue::registerClass();

@@ -32,6 +32,10 @@ public:
     SignalSource(const SignalSource&) = delete;
     SignalSource& operator=(const SignalSource&) = delete;
 
+protected:
+    // Ends every handler connected to any signal of this object.
+    void removeAllSignals() { signalMap.reset(); }
+
 private:
     friend class SignalDescriptor;
     std::unique_ptr<std::map<const SignalDescriptor*, std::shared_ptr<SignalInstance>>> signalMap;

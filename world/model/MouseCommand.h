@@ -9,9 +9,16 @@
 #include <memory>
 #include <string>
 
+namespace V3D {
+class Ray;
+class Vector3;
+}  // namespace V3D
+
 namespace VNT {
 
+class HitTestFilter;
 class Instance;
+class PartInstance;
 class Workspace;
 struct UserInputEvent;
 
@@ -48,6 +55,22 @@ public:
 
     bool isCaptured() const { return captured; }
     Workspace* getWorkspace() const { return workspace; }
+
+    // How far the pointer reaches into the world, in studs.
+    static constexpr float kPickReach = 2048.0f;
+    // Where the ray of a pick that hits nothing ends, in studs.
+    static constexpr float kMissDistance = 10000.0f;
+
+    // The ray from the workspace's camera through the pixel (x, y) of a view
+    // of the given size, with a unit direction. A view without a size gives
+    // the camera's own line of sight.
+    V3D::Ray getPointerRay(int x, int y, int width, int height) const;
+    // Casts the ray (its direction of unit length) up to kPickReach studs
+    // through the workspace's world, passing through what the workspace and
+    // the camera's subject ask a pick to ignore and what the filter (may be
+    // null) ignores. Answers the part hit and the point, or null and the
+    // point kMissDistance along the ray.
+    PartInstance* pick(const V3D::Ray& ray, const HitTestFilter* filter, V3D::Vector3& hitPoint) const;
 
     // Makes the tools that the workspace installs by itself.
     class Factory {

@@ -92,6 +92,9 @@ public:
     // The tool that leaves the view's input to the game; no ToolChanged.
     void setNullTool();
     void setDecalTool(const std::shared_ptr<Instance>& decal);
+    // The viewport in which the world was last drawn, in pixels: the size of
+    // the view whose pointer the tools follow.
+    const V3D::Rect2D& getViewport() const { return lastViewport; }
 
     // Cameras.
     Instance* getCurrentCamera() const { return currentCamera.get(); }

@@ -3,20 +3,45 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "platform/win/CRuntime.h"
-#include "world/gameplay/Flag.h"
 #include "world/gameplay/FlagStandService.h"
 #include "world/TestServices.h"
 #include "world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace VNT {
 namespace {
 
 using test::make;
 
+const char sStandInFlag[] = "Flag";
+
+// A flag as the stands see it (the flags themselves are tools of the
+// characters' library): an instance of class "Flag" with a reflected
+// "TeamColor" that holds its handle.
+class StandInFlag : public DescribedNonCreatable<StandInFlag, Instance, sStandInFlag> {
+public:
+    static void registerOnce() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            Reflection::property<StandInFlag>("TeamColor", "Data", &StandInFlag::teamColor,
+                                              Reflection::PropertyFlags::Standard);
+        });
+    }
+    StandInFlag() : DescribedNonCreatable("Flag") {}
+
+    bool askAddChild(const Instance* child) const override { return true; }
+    bool askSetParent(const Instance* parent) const override { return true; }
+
+    BrickColor teamColor;
+};
+
 class FlagStandTest : public ::testing::Test {
 protected:
+    FlagStandTest() { StandInFlag::registerOnce(); }
+
     std::shared_ptr<FlagStand> standAt(const V3D::Vector3& at, int color) {
         auto stand = make<FlagStand>();
         stand->setSize(V3D::Vector3(4.0f, 0.4f, 4.0f));  // a plate: the handle rests 0.5 above its centre
@@ -26,9 +51,9 @@ protected:
         stand->setParent(game.workspace());
         return stand;
     }
-    std::shared_ptr<Flag> flag(int color, Instance* parent) {
-        auto f = make<Flag>();
-        f->setTeamColor(BrickColor(color));
+    std::shared_ptr<StandInFlag> flag(int color, Instance* parent) {
+        auto f = make<StandInFlag>();
+        f->teamColor = BrickColor(color);
         auto handle = test::partAt(V3D::Vector3(0.0f, 30.0f, 60.0f), f.get(), V3D::Vector3(1.0f, 0.6f, 1.0f));
         handle->setName("Handle");
         f->setParent(parent);

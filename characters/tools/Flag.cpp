@@ -1,4 +1,4 @@
-#include "world/gameplay/Flag.h"
+#include "characters/tools/Flag.h"
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -38,7 +38,7 @@ void Flag::registerClass() {
         &property<Flag>("TeamColor", "Data", &Flag::getTeamColor, &Flag::setTeamColor, PropertyFlags::Standard);
 }
 
-Flag::Flag() : teamColor(194) { setName("Flag"); }
+Flag::Flag() : DescribedCreatable("Flag"), teamColor(194) {}
 
 void Flag::setTeamColor(BrickColor value) {
     teamColor = value;

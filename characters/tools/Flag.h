@@ -1,14 +1,13 @@
-// A capture-the-flag flag: a team-coloured container with a part named
-// "Handle". A player of another team picks it up by touching it and cannot
-// let go of it; a player of its own team who touches it while it lies
-// dropped returns it to a free stand of its colour. A flag that leaves the
-// world while the game runs comes back on a free stand as the copy taken
-// shortly after it entered.
+// A capture-the-flag flag: a team-coloured tool. A player of another team
+// picks it up by touching its handle and cannot let go of it; a player of
+// its own team who touches it away from a stand returns it to a free stand
+// of its colour. A flag that leaves the world while the game runs comes
+// back on a free stand as the copy taken shortly after it entered.
 #pragma once
 
+#include "characters/tools/Tool.h"
 #include "core/BrickColor.h"
 #include "core/DescribedCreatable.h"
-#include "core/Instance.h"
 #include "core/reflection/Connection.h"
 
 #include <cstdint>
@@ -20,7 +19,7 @@ class TimerService;
 
 extern const char sFlag[];
 
-class Flag : public DescribedCreatable<Flag, Instance, sFlag> {
+class Flag : public DescribedCreatable<Flag, Tool, sFlag> {
 public:
     // Declares the class, "TeamColor" and its creator; called by the
     // library's registration.
@@ -32,16 +31,14 @@ public:
     // Stores the colour and announces the change, even for the same colour.
     void setTeamColor(BrickColor value);
 
-    // A carried flag is never let go of.
-    bool canUnequip() const { return false; }
+    // A carried flag is never let go of, nor swapped for another tool.
+    bool canUnequip() const override { return false; }
     // Only a player on a team other than the flag's may pick it up.
-    bool canBePickedUpBy(Instance* player) const;
+    bool canBePickedUpBy(Instance* player) const override;
 
     // The copy that comes back when the flag leaves the running game.
     const std::shared_ptr<Instance>& getSnapshot() const { return snapshot; }
 
-    bool askAddChild(const Instance* child) const override { return true; }
-    bool askSetParent(const Instance* parent) const override { return true; }
     // A new part child: the handle's touches are watched.
     void onChildAdded(Instance* child) override;
     // Entering a data model starts the snapshot polling; leaving a running
