@@ -5,7 +5,10 @@
 #pragma once
 
 #include "core/Notifier.h"
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
+#include "network/Player.h"
 #include "network/Players.h"
 #include "network/WireFormat.h"
 #include "transport/BitStream.h"
@@ -14,9 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -97,6 +102,14 @@ inline bool deliverTo(VNT::Network::Players* players, VNT::TransportPeerInterfac
     packet.lengthBytes = std::uint32_t(bytes.size());
     packet.lengthBits = packet.lengthBytes * 8;
     return players->OnReceive(from, &packet);
+}
+
+// Connects the handler to the player's "Chatted".
+inline VNT::Reflection::Connection onChatted(
+    VNT::Network::Player* player, std::function<void(std::string, std::shared_ptr<VNT::Instance>)> handler) {
+    auto* chatted = dynamic_cast<const VNT::Reflection::TSignalDesc<std::string, std::shared_ptr<VNT::Instance>>*>(
+        *VNT::Network::Player::classDescriptor().signals.findDescriptor("Chatted"));
+    return chatted->connect(player, std::move(handler));
 }
 
 }  // namespace testing_support
