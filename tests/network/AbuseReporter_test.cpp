@@ -3,7 +3,6 @@
 #include "network/ChatTestSupport.h"
 #include "network/Player.h"
 
-#include "core/Security.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +30,6 @@ AbuseReport report(int submitter, const std::string& comment) {
     r.abuserId = 1;
     r.comment = comment;
     return r;
-}
-
-std::shared_ptr<Network::Player> speaker(int userId) {
-    Security::Impersonator identity(6);
-    auto player = Instance::createInstance<Network::Player>();
-    player->setUserId(userId);
-    return player;
 }
 
 }  // namespace
@@ -77,7 +69,7 @@ TEST(AbuseReporter, PostsEachReportOnceInFilingOrderWithTheHistoryOfItsFiling) {
     });
     const std::string url = server.url("/r");
     PrintedMessages messages;
-    auto one = speaker(1);
+    auto one = testing_support::newPlayer(1);
     std::deque<ChatMessage> history;
     history.emplace_back("first line", one);
     history.emplace_back("no speaker", nullptr);

@@ -1,12 +1,13 @@
 // What the chat and abuse-report tests share: the engine's messages as they
 // are printed (from any thread), a bounded wait for the reporter's thread,
-// the two messages as a peer writes them, and their delivery to a players
-// service.
+// the two messages as a peer writes them, their delivery to a players
+// service, and players with their "Chatted".
 #pragma once
 
 #include "core/Notifier.h"
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/Security.h"
 #include "core/StandardOut.h"
 #include "network/Player.h"
 #include "network/Players.h"
@@ -102,6 +103,14 @@ inline bool deliverTo(VNT::Network::Players* players, VNT::TransportPeerInterfac
     packet.lengthBytes = std::uint32_t(bytes.size());
     packet.lengthBits = packet.lengthBytes * 8;
     return players->OnReceive(from, &packet);
+}
+
+// A player as replication makes one, with the user id.
+inline std::shared_ptr<VNT::Network::Player> newPlayer(int userId) {
+    VNT::Security::Impersonator identity(6);
+    auto player = VNT::Instance::createInstance<VNT::Network::Player>();
+    player->setUserId(userId);
+    return player;
 }
 
 // Connects the handler to the player's "Chatted".

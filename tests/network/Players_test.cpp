@@ -39,6 +39,7 @@ using VNT::Network::Player;
 using VNT::Network::Players;
 using testing_support::chatPacket;
 using testing_support::deliverTo;
+using testing_support::newPlayer;
 using testing_support::PrintedMessages;
 using testing_support::reportPacket;
 using testing_support::SentMessages;
@@ -60,13 +61,6 @@ struct PlayerEvents {
     }
     std::vector<std::string> events;
 };
-
-std::shared_ptr<Player> newPlayer(int userId) {
-    Security::Impersonator identity(6);
-    auto player = Instance::createInstance<Player>();
-    player->setUserId(userId);
-    return player;
-}
 
 class PlayersTest : public ::testing::Test {
 protected:

@@ -12,12 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir="${TMPDIR:-/tmp}/vnthost_chat.$$"
 mkdir -p "$dir/config/Vantor"
 fail=0
-expect() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "ok: $2"; else echo "MISSING in $(basename "$1"): $2"; fail=1; fi
-}
-refuse() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
-}
 
 # The reports go to the loopback address, which only a user who switched
 # the trust check off may post to.
@@ -28,13 +22,7 @@ export XDG_CONFIG_HOME
 
 "$listener" 120 > "$dir/listener" 2>&1 &
 recorder=$!
-tries=0
-http=""
-while [ -z "$http" ] && [ $tries -lt 200 ]; do
-    http=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$dir/listener")
-    [ -z "$http" ] && sleep 0.1
-    tries=$((tries + 1))
-done
+http=$(listening_port "$dir/listener")
 if [ -z "$http" ]; then
     cat "$dir/listener"; kill $recorder 2>/dev/null; rm -rf "$dir"; exit 1
 fi
@@ -57,12 +45,11 @@ wait $server
 served=$?
 kill $recorder 2>/dev/null
 wait $recorder
-for f in server client1 client2 listener; do echo "--- $f"; cat "$dir/$f"; done
-echo "---"
+show server client1 client2 listener
 
-[ $client1 -eq 0 ] || { echo "client 1 ended with $client1"; fail=1; }
-[ $client2 -eq 0 ] || { echo "client 2 ended with $client2"; fail=1; }
-[ $served -eq 0 ] || { echo "server ended with $served"; fail=1; }
+ended "client 1" $client1 0
+ended "client 2" $client2 0
+ended server $served 0
 
 expect "$dir/client1" "said hi"
 refuse "$dir/client1" "own Chatted fired"
