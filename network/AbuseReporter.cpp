@@ -19,7 +19,19 @@ AbuseReporter::AbuseReporter(const std::string& url) : shared(std::make_shared<d
     worker.reset(new worker_thread([queue, url] { return postNext(queue, url); }, "vnt_abusereporter"));
 }
 
-AbuseReporter::~AbuseReporter() = default;
+AbuseReporter::~AbuseReporter() {
+    // A report leaves the queue only once its post is over: with none
+    // waiting the worker is idle and ends at once, so it is waited for. A
+    // post under way is not: the worker ends on its own after it, and the
+    // queue it shares lives on until then.
+    bool idle;
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        idle = shared->queue.empty();
+    }
+    if (idle)
+        worker->join();
+}
 
 void AbuseReporter::add(AbuseReport report, const std::deque<ChatMessage>& history) {
     for (const ChatMessage& line : history) {

@@ -34,7 +34,8 @@ public:
 
     // Starts the worker for the address.
     explicit AbuseReporter(const std::string& url);
-    // Stops the worker; reports still waiting are not posted.
+    // Stops the worker; reports still waiting are not posted. Returns at
+    // once: a post under way finishes on the worker's own time.
     ~AbuseReporter();
 
     // Appends the history's lines to the report, queues it and wakes the

@@ -98,7 +98,9 @@ public:
     void setPeer(TransportPeerInterface* peer);
     TransportPeerInterface* getPeer() const { return peer; }
     // Takes the chat and abuse-report messages (81, 82) off the wire; every
-    // other message passes on.
+    // other message passes on. A server hears a line only for a player that
+    // the sending connection made, and files a client's report in the name
+    // of that connection's player.
     bool OnReceive(TransportPeerInterface* peer, Packet* packet);
     // Appends the client-simulated rectangle of every player.
     void appendSimulationRegions(StepRegions& regions) const;

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace VNT;
 using VNT::Network::AbuseReport;
@@ -131,4 +133,26 @@ TEST(AbuseReporter, ReportsWaitingBeyondTheBoundAreDropped) {
     const std::string dropped = "Abuse report dropped: " + std::to_string(AbuseReporter::maxPending) +
                                 " reports are waiting to be posted";
     EXPECT_EQ(messages.of(MessageType::Warning), std::vector<std::string>(3, dropped));
+}
+
+TEST(AbuseReporter, GoingAwayNeitherWaitsForAPostNorPostsWhatWaits) {
+    testing_support::trustLoopback();
+    LoopbackHttpServer server([](const HttpRequest&, int) {
+        HttpResponse answer;
+        answer.delayMilliseconds = 2000;
+        return answer;
+    });
+    PrintedMessages messages;
+    auto reporter = std::make_unique<AbuseReporter>(server.url("/r"));
+    reporter->add(report(0, "slow"), {});
+    reporter->add(report(0, "waiting"), {});
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    reporter.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    // The post under way ends on the worker's time; the waiting one is
+    // never sent.
+    ASSERT_TRUE(waitUntil([&] { return messages.of(MessageType::Info).size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requestCount(), 1u);
 }
