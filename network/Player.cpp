@@ -51,6 +51,7 @@ const TypedPropertyDescriptor<bool>* propSuperSafeChat = nullptr;
 const TypedPropertyDescriptor<V3D::Vector2int16>* propClientSimulateLow = nullptr;
 const TypedPropertyDescriptor<V3D::Vector2int16>* propClientSimulateHigh = nullptr;
 const SignalDesc<Player, void(float)>* eventIdled = nullptr;
+const SignalDesc<Player, void(std::string, std::shared_ptr<Instance>)>* eventChatted = nullptr;
 
 Player::IdleScheduler idleScheduler;
 
@@ -121,7 +122,7 @@ void Player::registerClass() {
                                  {{"value"}}, 1);
     function<Player, void(bool)>([](Player* p, bool value) { propSuperSafeChat->setValue(p, value); },
                                  "SetSuperSafeChat", {{"value"}}, 1);
-    signal<Player, void(std::string, std::shared_ptr<Instance>)>("Chatted", {"message", "recipient"});
+    eventChatted = &signal<Player, void(std::string, std::shared_ptr<Instance>)>("Chatted", {"message", "recipient"});
     eventIdled = &signal<Player, void(float)>("Idled", {"time"});
 }
 
@@ -315,6 +316,8 @@ void Player::resetLocalPlayerIdleTime(ServiceProvider* dataModel) {
     if (local && ServiceProvider::findServiceProvider(local))
         local->lastInputTime = V3D::System::getLocalTime();
 }
+
+void Player::raiseChatted(const std::string& message) { eventChatted->raise(this, message, nullptr); }
 
 void Player::checkIdle() { checkIdle(V3D::System::getLocalTime()); }
 

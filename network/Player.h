@@ -84,6 +84,9 @@ public:
     // Back end only: one new Backpack with copies of the StarterPack items.
     void rebuildBackpack();
 
+    // Fires "Chatted" with the message and no recipient.
+    void raiseChatted(const std::string& message);
+
     // The local player's camera follows its character, or stands fixed
     // without one.
     void updateLocalCamera();

@@ -1,16 +1,25 @@
 #include "network/Players.h"
 
+#include "network/AbuseReporter.h"
+#include "network/ClientProxy.h"
+#include "network/Server.h"
+#include "network/WireFormat.h"
+
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
+#include "core/StandardOut.h"
 #include "physics/StepRegions.h"
+#include "transport/BitStream.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
+#include "world/model/GameSettings.h"
 #include "world/parts/ModelInstance.h"
 #include "world/services/Teams.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace VNT {
@@ -30,6 +39,11 @@ const SignalDesc<Players, void(std::shared_ptr<Instance>)>* eventPlayerRemoving 
 // The message ids this service takes off the wire.
 const std::uint8_t ID_CHAT_ALL = 81;
 const std::uint8_t ID_REPORT_ABUSE = 82;
+// Chat and reports travel on their own ordering channel.
+const std::uint8_t chatChannel = 2;
+
+// Replicated copies of an instance carry the low 24 bits of its serial.
+const std::int32_t replicatedSerialMask = 0x00FFFFFF;
 
 bool hasService(const Instance* context, const char* className) {
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);
@@ -55,6 +69,13 @@ void Players::registerClass() {
         [](Players* p, std::shared_ptr<Instance> character) { return p->getPlayerFromCharacter(character.get()); },
         "playerFromCharacter", {{"character"}});
     function<Players, std::shared_ptr<Instance>(int)>(&Players::createLocalPlayer, "CreateLocalPlayer", {{"userId"}}, 1);
+    function<Players, void(std::string)>([](Players* p, std::string message) { p->chat(message); }, "Chat",
+                                         {{"message"}}, 1);
+    function<Players, void(std::shared_ptr<Instance>, std::string)>(
+        [](Players* p, std::shared_ptr<Instance> player, std::string message) { p->reportAbuse(player, message); },
+        "ReportAbuse", {{"player"}, {"message"}}, 4);
+    function<Players, void(std::string)>([](Players* p, std::string url) { p->setAbuseReportUrl(url); },
+                                         "SetAbuseReportUrl", {{"url"}}, 4);
     eventPlayerAdded = &signal<Players, void(std::shared_ptr<Instance>)>("PlayerAdded", {"player"});
     eventPlayerRemoving = &signal<Players, void(std::shared_ptr<Instance>)>("PlayerRemoving", {"player"});
 }
@@ -123,13 +144,147 @@ void Players::setPeer(TransportPeerInterface* newPeer) {
         peer->AttachPlugin(plugin.get());
 }
 
-bool Players::OnReceive(TransportPeerInterface*, Packet* packet) {
+void Players::chat(const std::string& message) {
+    if (!localPlayer)
+        throw std::runtime_error("No local Player to chat from");
+    // The speaker by its full id: the scope text and the whole serial.
+    localPlayer->registerGuid();
+    const Guid& id = localPlayer->getGuid();
+    BitStream stream;
+    stream.Write(ID_CHAT_ALL);
+    WireFormat::writeString(stream, id.getScope()->toString());
+    stream.Write(std::int32_t(id.getSerial()));
+    WireFormat::writeString(stream, message);
+    // A solo game has nobody to send to.
+    if (peer)
+        peer->Send(stream, HighPriority, Reliable, chatChannel, UnassignedAddress, true);
+    Notifier<Players, ChatMessage>::notify(ChatMessage(message, localPlayer));
+}
+
+void Players::reportAbuse(const std::shared_ptr<Instance>& player, const std::string& message) {
+    auto* abuser = dynamic_cast<Player*>(player.get());
+    AbuseReport report;
+    report.submitterId = localPlayer ? localPlayer->getUserId() : 0;
+    report.abuserId = abuser ? abuser->getUserId() : 0;
+    report.comment = message;
+    if (abuseReporter) {
+        StandardOut::singleton()->print(MessageType::Info, "Submitting abuse report from %s",
+                                        abuser ? abuser->getName().c_str() : "[[[anonymous]]]");
+        abuseReporter->add(report, chatHistory);
+        return;
+    }
+    StandardOut::singleton()->print(MessageType::Info, "Sending abuse report to game server via the transport");
+    if (!peer)
+        throw std::runtime_error("Can't report abuse: Not in a networked game");
+    BitStream stream;
+    stream.Write(ID_REPORT_ABUSE);
+    stream.Write(report.submitterId);
+    stream.Write(report.abuserId);
+    WireFormat::writeString(stream, report.comment);
+    peer->Send(stream, HighPriority, Reliable, chatChannel, UnassignedAddress, true);
+}
+
+void Players::setAbuseReportUrl(const std::string& url) {
+    std::unique_ptr<AbuseReporter> reporter;
+    if (!url.empty())
+        reporter.reset(new AbuseReporter(url));
+    abuseReporter.swap(reporter);
+}
+
+bool Players::canReportAbuse() const { return abuseReporter || clientIsPresent(this); }
+
+void Players::appendChat(const ChatMessage& line) {
+    chatHistory.push_back(line);
+    // Compared unsigned: a negative setting keeps every line.
+    const auto limit = static_cast<std::uint32_t>(GameSettings::singleton()->chatHistory);
+    while (chatHistory.size() > limit)
+        chatHistory.pop_front();
+    Notifier<Players, ChatMessage>::notify(line);
+    if (auto* speaker = dynamic_cast<Player*>(line.source.get()))
+        speaker->raiseChatted(line.message);
+}
+
+bool Players::OnReceive(TransportPeerInterface* from, Packet* packet) {
     if (!packet || packet->lengthBytes == 0 || !packet->data)
         return true;
     // Chat and abuse reports are this service's own; nothing else reads
     // them.
     const std::uint8_t id = packet->data[0];
-    return id != ID_CHAT_ALL && id != ID_REPORT_ABUSE;
+    if (id != ID_CHAT_ALL && id != ID_REPORT_ABUSE)
+        return true;
+    try {
+        if (id == ID_CHAT_ALL)
+            receiveChat(from, packet);
+        else
+            receiveAbuseReport(packet);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->print(MessageType::Error, "Players::OnReceive packet %d: %s", int(id), e.what());
+    }
+    return false;
+}
+
+void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
+    BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
+    stream.SkipBits(8);
+    const std::string scope = WireFormat::readString(stream);
+    const std::int32_t serial = WireFormat::readInt(stream);
+    const std::string message = WireFormat::readString(stream);
+    // A scope nobody declared names nobody; looking it up declares nothing.
+    const Name& scopeName = Name::lookup(scope);
+    std::shared_ptr<Instance> speaker;
+    if (!scopeName.isNull())
+        speaker = GuidItem<Instance>::lookup(Guid(&scopeName, serial & replicatedSerialMask));
+    // A server takes a line only from the connection that made the speaker:
+    // nobody speaks for another player.
+    if (speaker && serverIsPresent(this)) {
+        const Replicator* connection = serverConnectionOf(packet->sender);
+        if (!connection || !connection->createdByConnection(speaker.get()))
+            speaker.reset();
+    }
+    if (!speaker) {
+        StandardOut::singleton()->print(MessageType::Warning, "Chat message from unknown Player %s %s",
+                                        packet->sender.ToString(true).c_str(), message.c_str());
+        return;
+    }
+    if (speaker->getParent() != this)
+        return;
+    appendChat(ChatMessage(message, speaker));
+    // Everybody but the sender hears it too; a client's only connection is
+    // the sender.
+    if (from)
+        from->Send(packet->data, int(packet->lengthBytes), HighPriority, Reliable, chatChannel, packet->sender, true);
+}
+
+void Players::receiveAbuseReport(Packet* packet) {
+    if (!abuseReporter)
+        return;
+    BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
+    stream.SkipBits(8);
+    AbuseReport report;
+    report.submitterId = WireFormat::readInt(stream);
+    report.abuserId = WireFormat::readInt(stream);
+    report.comment = WireFormat::readString(stream);
+    // A server files a client's report in the name of the player that the
+    // client's connection made, whatever the message claims.
+    if (serverIsPresent(this)) {
+        const Replicator* connection = serverConnectionOf(packet->sender);
+        Player* submitter = connection ? playerCreatedBy(*connection) : nullptr;
+        report.submitterId = submitter ? submitter->getUserId() : 0;
+    }
+    abuseReporter->add(report, chatHistory);
+}
+
+const Replicator* Players::serverConnectionOf(const PeerAddress& sender) const {
+    Server* server = ServiceProvider::find<Server>(this);
+    return server ? server->findClientProxy(sender) : nullptr;
+}
+
+Player* Players::playerCreatedBy(const Replicator& connection) const {
+    if (auto list = players.read())
+        for (const auto& entry : *list)
+            if (connection.createdByConnection(entry.get()))
+                return static_cast<Player*>(entry.get());
+    return nullptr;
 }
 
 void Players::appendSimulationRegions(StepRegions& regions) const {

@@ -91,6 +91,15 @@ int Server::getClientCount() const {
     return count;
 }
 
+Server::ClientProxy* Server::findClientProxy(const PeerAddress& remote) const {
+    if (auto children = getChildren())
+        for (const auto& child : *children)
+            if (auto* proxy = dynamic_cast<ClientProxy*>(child.get()))
+                if (proxy->getRemoteAddress() == remote)
+                    return proxy;
+    return nullptr;
+}
+
 std::string Server::scriptKey(const Instance* instance) {
     const auto* script = dynamic_cast<const Script*>(instance);
     if (!script)

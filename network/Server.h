@@ -8,6 +8,7 @@
 
 #include "core/Service.h"
 #include "network/Peer.h"
+#include "transport/net/PeerAddress.h"
 
 #include <memory>
 #include <set>
@@ -41,6 +42,8 @@ public:
     // until the pump removes them.
     int getClientCount() const;
     int getPort() const { return port; }
+    // The proxy of the connection to the address, or null.
+    ClientProxy* findClientProxy(const PeerAddress& remote) const;
 
     // Records the key of a script (its "LinkedSource" text, else its
     // "Source"); keys stay for the life of the server.

@@ -1,7 +1,9 @@
 #include "network/ClientProxy.h"
 
+#include "network/ChatTestSupport.h"
 #include "network/Player.h"
 #include "network/Players.h"
+#include "network/SentMessages.h"
 #include "network/Server.h"
 #include "network/SharedIds.h"
 
@@ -10,6 +12,7 @@
 #include "core/StandardOut.h"
 #include "script/LocalScript.h"
 #include "script/Script.h"
+#include "support/LoopbackHttpServer.h"
 #include "transport/BitStream.h"
 #include "transport/peer/TransportPeer.h"
 #include "transport/plugins/Packet.h"
@@ -300,4 +303,88 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
     } catch (const std::exception&) {
         // The default folder need not exist.
     }
+}
+
+namespace {
+
+// The client's own player as the server holds it, after the client's end
+// has written it.
+std::shared_ptr<Instance> ownPlayerOnServer(Players* serverPlayers) {
+    return serverPlayers->getNumPlayers() == 1 ? (*serverPlayers->getPlayers())[0] : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ClientProxyTest, ChatLinesSpeakOnlyForPlayersOfTheSendingConnection) {
+    auto own = clientGame->ServiceProvider::find<Players>()->createLocalPlayer(7);
+    pump();
+    Players* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    std::shared_ptr<Instance> ownOnServer = ownPlayerOnServer(serverPlayers);
+    ASSERT_TRUE(ownOnServer);
+    std::shared_ptr<Player> serverOwn;
+    {
+        Security::Impersonator identity(6);
+        serverOwn = Instance::createInstance<Player>();
+    }
+    serverOwn->setParent(serverPlayers);
+    releaseIds(clientGame.get());
+    claimIds(serverGame.get());
+    serverOwn->registerGuid();
+    const std::string scope = own->getGuid().getScope()->toString();
+
+    struct Case {
+        const char* what;
+        std::int32_t serial;
+        PeerAddress from;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"its own player", own->getGuid().getSerial(), address(1), true},
+        {"its own player, claimed by another connection", own->getGuid().getSerial(), address(9), false},
+        {"a player the server made", serverOwn->getGuid().getSerial(), address(1), false},
+    };
+    for (const Case& c : cases) {
+        testing_support::PrintedMessages messages;
+        testing_support::SentMessages transport;
+        std::vector<std::string> chatted;
+        Reflection::Connection connection =
+            testing_support::onChatted(static_cast<Player*>(ownOnServer.get()),
+                                       [&](std::string message, std::shared_ptr<Instance>) { chatted.push_back(message); });
+        const std::size_t kept = serverPlayers->getChatHistory().size();
+        const auto bytes = testing_support::chatPacket(scope, c.serial, "hi");
+        EXPECT_FALSE(testing_support::deliverTo(serverPlayers, &transport, bytes, c.from)) << c.what;
+        connection.disconnect();
+        EXPECT_EQ(serverPlayers->getChatHistory().size(), kept + (c.heard ? 1 : 0)) << c.what;
+        EXPECT_EQ(chatted.size(), c.heard ? 1u : 0u) << c.what;
+        EXPECT_EQ(transport.sent.size(), c.heard ? 1u : 0u) << c.what;
+        EXPECT_EQ(messages.has(MessageType::Warning,
+                               "Chat message from unknown Player " + c.from.ToString(true) + " hi"),
+                  !c.heard)
+            << c.what;
+    }
+    releaseIds(serverGame.get());
+    claimIds(clientGame.get());
+}
+
+TEST_F(ClientProxyTest, AReportIsFiledInTheNameOfThePlayerOfTheSendingConnection) {
+    testing_support::trustLoopback();
+    testing_support::LoopbackHttpServer listener(
+        [](const testing_support::HttpRequest&, int) { return testing_support::HttpResponse(); });
+    clientGame->ServiceProvider::find<Players>()->createLocalPlayer(7);
+    pump();
+    Players* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    ASSERT_TRUE(ownPlayerOnServer(serverPlayers));
+    serverPlayers->setAbuseReportUrl(listener.url("/r"));
+    testing_support::PrintedMessages messages;
+    // Whatever the message claims: the connection's player, or nobody.
+    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "first"),
+                                            address(1)));
+    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "second"),
+                                            address(9)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return messages.of(MessageType::Info).size() == 2; }));
+    const auto requests = listener.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body.rfind("<report userID=\"7\">\n\t<comment>first</comment>", 0), 0u) << requests[0].body;
+    EXPECT_EQ(requests[1].body.rfind("<report userID=\"0\">\n\t<comment>second</comment>", 0), 0u)
+        << requests[1].body;
 }

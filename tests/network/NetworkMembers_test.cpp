@@ -124,13 +124,15 @@ TEST(NetworkMembers, PlayersAndPlayer) {
     // value the other cannot set.
     EXPECT_EQ(sorted({"LocalPlayer: Object, Data, 1", "MaxPlayers: int, Data, 5", "NumPlayers: int, Data, 1"}),
               propertiesOf(Network::Players::classDescriptor()));
-    // Chat, ReportAbuse and SetAbuseReportUrl come with the chat and abuse
-    // reports.
-    EXPECT_EQ(sorted({"CreateLocalPlayer(userId: int) -> Instance level 1",
+    // Any trusted caller may chat; reports and their address need the
+    // automation identity.
+    EXPECT_EQ(sorted({"Chat(message: string) -> void level 1", "CreateLocalPlayer(userId: int) -> Instance level 1",
                       "GetPlayerByID(userID: int) -> Instance level 1",
                       "GetPlayerFromCharacter(character: Instance) -> Instance level 0",
                       "GetPlayers() -> Objects level 0", "playerFromCharacter(character: Instance) -> Instance level 0",
-                      "players() -> Objects level 0"}),
+                      "players() -> Objects level 0",
+                      "ReportAbuse(player: Instance, message: string) -> void level 4",
+                      "SetAbuseReportUrl(url: string) -> void level 4"}),
               functionsOf(Network::Players::classDescriptor()));
     EXPECT_EQ(sorted({"PlayerAdded(player: Instance) -> void", "PlayerRemoving(player: Instance) -> void"}),
               signalsOf(Network::Players::classDescriptor()));

@@ -18,10 +18,9 @@ wait_for_port
 client=$?
 kill $server 2>/dev/null
 wait $server
-for f in server client; do echo "--- $f"; cat "$dir/$f"; done
-echo "---"
+show server client
 
-[ $client -eq 0 ] || { echo "client ended with $client"; fail=1; }
+ended client $client 0
 grep -qF "Player true" "$dir/client" && echo "ok: Player true" || { echo "MISSING: Player true"; fail=1; }
 head=$(sed -n 's/^head \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$dir/client")
 echo "head at ($head)"

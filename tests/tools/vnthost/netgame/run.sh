@@ -9,12 +9,6 @@ here=$(dirname "$0")
 dir="${TMPDIR:-/tmp}/vnthost_netgame.$$"
 mkdir -p "$dir"
 fail=0
-expect() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "ok: $2"; else echo "MISSING in $(basename "$1"): $2"; fail=1; fi
-}
-refuse() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
-}
 
 "$host" "$place" --server 0 --script "$here/server.lua" --seconds 25 > "$dir/server" 2>&1 &
 server=$!
@@ -26,12 +20,11 @@ client=$?
 other=$?
 wait $server
 served=$?
-for f in server client other; do echo "--- $f"; cat "$dir/$f"; done
-echo "---"
+show server client other
 
-[ $client -eq 0 ] || { echo "client ended with $client"; fail=1; }
-[ $other -eq 1 ] || { echo "client of another version ended with $other"; fail=1; }
-[ $served -eq 0 ] || { echo "server ended with $served"; fail=1; }
+ended client $client 0
+ended "client of another version" $other 1
+ended server $served 0
 
 expect "$dir/server" "Started network server "
 expect "$dir/server" ":$port"

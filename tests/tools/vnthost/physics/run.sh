@@ -10,12 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir="${TMPDIR:-/tmp}/vnthost_physics.$$"
 mkdir -p "$dir"
 fail=0
-expect() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "ok: $2"; else echo "MISSING in $(basename "$1"): $2"; fail=1; fi
-}
-refuse() {  # file, fixed text
-    if grep -qF -- "$2" "$1"; then echo "FORBIDDEN in $(basename "$1"): $2"; fail=1; else echo "ok, absent: $2"; fi
-}
 
 "$host" "$place" --server 0 --seconds 28 --script "$here/push.lua" > "$dir/server" 2>&1 &
 server=$!
@@ -28,11 +22,10 @@ client=$?
 "$host" --client "127.0.0.1:$port" --identity 2 --script "$here/marker.lua" --seconds 5 > "$dir/game" 2>&1
 wait $server
 served=$?
-for f in server client game; do echo "--- $f"; cat "$dir/$f"; done
-echo "---"
+show server client game
 
-[ $client -eq 0 ] || { echo "client ended with $client"; fail=1; }
-[ $served -eq 0 ] || { echo "server ended with $served"; fail=1; }
+ended client $client 0
+ended server $served 0
 expect "$dir/server" "client joined"
 expect "$dir/server" "pushes done"
 [ "$(grep -c '^world ' "$dir/client")" = 1 ] || { echo "world printed other than once"; fail=1; }
