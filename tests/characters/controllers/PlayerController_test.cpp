@@ -5,6 +5,7 @@
 #include "characters/controllers/PlayerController.h"
 
 #include "characters/controllers/ControllerTestSupport.h"
+#include "characters/StandInPlayers.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Service.h"
@@ -22,23 +23,6 @@ using namespace VNT;
 using namespace VNT::test;
 
 namespace {
-
-const char sFakePlayers[] = "Players";
-
-// Only the local character matters to the controller.
-class FakePlayers : public DescribedNonCreatable<FakePlayers, Instance, sFakePlayers>,
-                    public Service,
-                    public IPlayers {
-public:
-    Instance* getLocalPlayer() override { return this; }
-    ModelInstance* getLocalCharacter() override { return localCharacter; }
-    Instance* getLocalBackpack() override { return nullptr; }
-    void fillStepRegions(StepRegions&) override {}
-    void fillLocalStepRegions(StepRegions&) override {}
-    void noteUserInput() override {}
-
-    ModelInstance* localCharacter = nullptr;
-};
 
 // The names of the properties that an instance announces as changed.
 class ChangeRecorder : public Listener<Instance, PropertyChanged> {
@@ -65,7 +49,7 @@ const float diagonal = 0.70710677f;
 class PlayerScene : public CharacterScene {
 public:
     PlayerScene() {
-        players = make<FakePlayers>();
+        players = make<StandInPlayers>();
         players->setParent(dataModel.get());
         players->localCharacter = character.get();
         service = ServiceProvider::create<ControllerService>(dataModel.get());
@@ -93,7 +77,7 @@ public:
     const V3D::Vector3& walk() const { return humanoid->getStoredWalkDirection(); }
 
     FakeUserInput input;
-    std::shared_ptr<FakePlayers> players;
+    std::shared_ptr<StandInPlayers> players;
     ControllerService* service = nullptr;
     std::shared_ptr<Camera> camera;
     Controller* controller = nullptr;

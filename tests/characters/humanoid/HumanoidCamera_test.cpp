@@ -5,6 +5,7 @@
 #include "characters/humanoid/Humanoid.h"
 
 #include "characters/CharacterScene.h"
+#include "characters/StandInPlayers.h"
 #include "core/DescribedCreatable.h"
 #include "core/Service.h"
 #include "world/camera/Camera.h"
@@ -22,20 +23,6 @@ namespace {
 
 const char sTestTool[] = "Tool";
 class TestTool : public DescribedNonCreatable<TestTool, Instance, sTestTool> {};
-
-const char sTestPlayers[] = "Players";
-class TestPlayers : public DescribedNonCreatable<TestPlayers, Instance, sTestPlayers>,
-                    public Service,
-                    public IPlayers {
-public:
-    Instance* getLocalPlayer() override { return nullptr; }
-    ModelInstance* getLocalCharacter() override { return localCharacter; }
-    Instance* getLocalBackpack() override { return nullptr; }
-    void fillStepRegions(StepRegions&) override {}
-    void fillLocalStepRegions(StepRegions&) override {}
-    void noteUserInput() override {}
-    ModelInstance* localCharacter = nullptr;
-};
 
 std::shared_ptr<Camera> customCamera(CharacterScene& s) {
     auto camera = make<Camera>();
@@ -114,7 +101,7 @@ TEST(HumanoidCamera, TheCameraFollowsAWalkingCharacterFromBehind) {
 TEST(HumanoidCamera, TheLocalCharacterTakesOverACustomCamera) {
     std::shared_ptr<DataModel> game = DataModel::create(false);
     {
-        auto players = make<TestPlayers>();
+        auto players = make<StandInPlayers>();
         players->setParent(game.get());
         ASSERT_EQ(players.get(), IPlayers::find(game->getWorkspace()));
         auto camera = make<Camera>();
@@ -178,7 +165,7 @@ TEST(HumanoidCamera, NameAndHealthBarShrinkWithDistance) {
 
 TEST(HumanoidCamera, TheLocalCharacterWalkingToATargetMarksItWithAGreenPost) {
     CharacterScene s;
-    auto players = make<TestPlayers>();
+    auto players = make<StandInPlayers>();
     players->setParent(s.dataModel.get());
     auto marker = brick("Marker", V3D::Vector3(2, 1, 2), V3D::Vector3(20, 0.5f, 8), s.workspace());
     s.humanoid->moveTo(V3D::Vector3(21, 1, 8), marker.get());

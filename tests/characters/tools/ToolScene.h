@@ -1,19 +1,11 @@
-// A character that belongs to a player, for the tool and mouse tests. The
-// players service, its players and the network client belong to the
-// networking layer above the characters; stand-ins take their class names
-// and the reflected members the characters read ("Character", "TeamColor",
-// "Neutral"), as the real ones do.
+// A character that belongs to a player, for the tool and mouse tests.
 #pragma once
 
 #include "characters/backpack/Backpack.h"
-#include "characters/tools/Tool.h"
-#include "core/BrickColor.h"
-#include "core/reflection/PropertyDescriptor.h"
-#include "core/reflection/SignalDescriptor.h"
-#include "core/Service.h"
-#include "world/interfaces/IPlayers.h"
-
 #include "characters/CharacterScene.h"
+#include "characters/StandInPlayers.h"
+#include "characters/tools/Tool.h"
+#include "core/reflection/SignalDescriptor.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -22,55 +14,6 @@
 
 namespace VNT {
 namespace test {
-
-inline constexpr char sStandInPlayers[] = "Players";
-inline constexpr char sStandInPlayer[] = "Player";
-inline constexpr char sStandInNetworkClient[] = "NetworkClient";
-
-class StandInPlayers : public DescribedCreatable<StandInPlayers, Instance, sStandInPlayers>,
-                       public Service,
-                       public IPlayers {
-public:
-    bool askAddChild(const Instance* child) const override { return true; }
-    Instance* getLocalPlayer() override { return localPlayer; }
-    ModelInstance* getLocalCharacter() override { return localCharacter; }
-    Instance* getLocalBackpack() override { return nullptr; }
-    void fillStepRegions(StepRegions&) override {}
-    void fillLocalStepRegions(StepRegions&) override {}
-    void noteUserInput() override {}
-
-    Instance* localPlayer = nullptr;
-    ModelInstance* localCharacter = nullptr;
-};
-
-class StandInPlayer : public DescribedCreatable<StandInPlayer, Instance, sStandInPlayer> {
-public:
-    bool askAddChild(const Instance* child) const override { return true; }
-    bool askSetParent(const Instance* parent) const override { return true; }
-
-    std::shared_ptr<Instance> character;
-    BrickColor teamColor;
-    bool neutral = true;
-};
-
-// With it in a game, the game is a client.
-class StandInNetworkClient : public DescribedCreatable<StandInNetworkClient, Instance, sStandInNetworkClient>,
-                             public Service {};
-
-inline void registerStandIns() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using namespace Reflection;
-        StandInPlayers::creator();
-        StandInPlayer::creator();
-        StandInNetworkClient::creator();
-        property<StandInPlayer>("TeamColor", "Team", &StandInPlayer::teamColor, PropertyFlags::Standard);
-        property<StandInPlayer>("Neutral", "Team", &StandInPlayer::neutral, PropertyFlags::Standard);
-        property<StandInPlayer>(
-            "Character", "Data", [](const StandInPlayer* p) { return p->character.get(); },
-            [](StandInPlayer* p, Instance* c) { p->character = shared_from(c); }, PropertyFlags::Standard);
-    });
-}
 
 // A new tool with a 1 x 1 x 4 handle at the point, placed under the parent
 // when one is given.
