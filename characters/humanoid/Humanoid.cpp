@@ -257,8 +257,11 @@ PartInstance* Humanoid::findLocalHead(Instance* context) {
 V3D::CoordinateFrame Humanoid::getHeadAttachmentFrame() { return V3D::CoordinateFrame(V3D::Vector3(0.0f, 0.5f, 0.0f)); }
 
 V3D::CoordinateFrame Humanoid::getRightGripAttachmentFrame() {
-    V3D::CoordinateFrame frame(V3D::Vector3(0.0f, -1.0f, 0.0f));
-    frame.lookAt(frame.translation + V3D::Vector3(0.0f, 0.0f, -1.0f), V3D::Vector3(0.0f, -1.0f, 0.0f));
+    // One stud below the arm's centre, a held tool's forward axis pointing
+    // down the arm.
+    V3D::CoordinateFrame frame;
+    frame.lookAt(V3D::Vector3(0.0f, -1.0f, 0.0f), V3D::Vector3(0.0f, 0.0f, -1.0f));
+    frame.translation = V3D::Vector3(0.0f, -1.0f, 0.0f);
     return frame;
 }
 

@@ -138,6 +138,7 @@ public:
     static PartInstance* findHead(Instance* model);
     static PartInstance* findLocalHead(Instance* context);
     static V3D::CoordinateFrame getHeadAttachmentFrame();
+    // Where a held tool's grip meets the "Right Arm", in the arm's space.
     static V3D::CoordinateFrame getRightGripAttachmentFrame();
 
     // Connector: the current state's forces in every substep.

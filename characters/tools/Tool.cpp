@@ -60,15 +60,6 @@ Connection connectToTool(const InstanceSignal& signal, Instance* source, Tool* t
     });
 }
 
-// Where the hand holds a tool, in the right arm's space: one stud below the
-// arm's centre, the tool's forward axis pointing down the arm.
-V3D::CoordinateFrame rightGripFrame() {
-    V3D::CoordinateFrame frame;
-    frame.lookAt(V3D::Vector3(0.0f, -1.0f, 0.0f), V3D::Vector3(0.0f, 0.0f, -1.0f));
-    frame.translation = V3D::Vector3(0.0f, -1.0f, 0.0f);
-    return frame;
-}
-
 // Moves the part to the point, lifted clear of what it would overlap when it
 // lies in the Workspace.
 void movePartTo(PartInstance* part, const V3D::Vector3& point) {
@@ -419,7 +410,7 @@ void Tool::weldToArm() {
     handle->setCanCollide(false);
     Humanoid* humanoid = Humanoid::modelIsCharacter(getParent());
     if (PartInstance* arm = humanoid ? humanoid->getRightArm() : nullptr)
-        buildWeld(arm, handle, rightGripFrame(), grip, "RightGrip");
+        buildWeld(arm, handle, Humanoid::getRightGripAttachmentFrame(), grip, "RightGrip");
 }
 
 void Tool::unweld() {
