@@ -50,46 +50,58 @@ KernelWorkers* Kernel::workersFor(int work) {
     return workers.get();
 }
 
-namespace {
-
-// Four contact connectors from `first` on that can be computed side by side.
-bool fourCornerFaces(Connector* const* first, int available) {
-    if (available < 4)
-        return false;
-    for (int k = 0; k < 4; ++k)
-        if (first[k]->getKind() != Connector::Contact || !static_cast<ContactConnector*>(first[k])->isFreshCornerFace())
-            return false;
-    return true;
-}
-
-// The prepare half for connectors [begin, end): contact connectors four at a
-// time where they can be, one at a time otherwise; other kinds wait.
-void prepareRange(Connector* const* items, int begin, int end, float dt, ContactConnector::Slot* out) {
-    int i = begin;
-    while (i < end) {
-        if (fourCornerFaces(items + i, end - i)) {
-            ContactConnector::prepareCornerFaces(reinterpret_cast<ContactConnector* const*>(items + i), dt, out + i);
-            i += 4;
+void Kernel::plan(const V3D::Array<Connector*>& list) {
+    unplan();
+    const int n = list.size();
+    groupAt.assign(static_cast<std::size_t>(n), kSingle);
+    Connector* const* items = list.getCArray();
+    for (int i = 0; i + 4 <= n;) {
+        if (!CornerFaceBatch::canGroup(items + i)) {
+            ++i;
             continue;
         }
-        if (items[i]->getKind() == Connector::Contact)
-            static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
-        ++i;
+        groupAt[static_cast<std::size_t>(i)] = batch.add(items + i);
+        for (int k = 1; k < 4; ++k)
+            groupAt[static_cast<std::size_t>(i + k)] = kInGroup;
+        i += 4;
     }
+    planned = &list;
 }
 
-}  // namespace
+void Kernel::unplan() {
+    batch.flush();
+    planned = nullptr;
+}
 
 void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+    if (planned != &list || static_cast<int>(groupAt.size()) != list.size())
+        plan(list);
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
-    if (slots.size() < static_cast<std::size_t>(n))
-        slots.resize(static_cast<std::size_t>(n));
     Connector* const* items = list.getCArray();
-    ContactConnector::Slot* out = slots.data();
-    // The forces in list order, with every other kind's computeForce in its place.
-    auto addForces = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
+    const std::int32_t* group = groupAt.data();
+    if (KernelWorkers* pool = workersFor(n)) {
+        if (slots.size() < static_cast<std::size_t>(n))
+            slots.resize(static_cast<std::size_t>(n));
+        ContactConnector::Slot* out = slots.data();
+        batch.startCompute();
+        CornerFaceBatch* groups = &batch;
+        pool->run(n, [items, out, group, groups, dt](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                if (group[i] >= 0)
+                    groups->compute(group[i], dt);
+                else if (group[i] == kSingle && items[i]->getKind() == Connector::Contact)
+                    static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+            }
+        });
+        // The forces in list order, with every other kind's computeForce in its place.
+        for (int i = 0; i < n; ++i) {
+            if (group[i] >= 0) {
+                touching += batch.apply(group[i]);
+                contacts += 4;
+                i += 3;
+                continue;
+            }
             Connector* c = items[i];
             if (c->getKind() != Connector::Contact) {
                 c->computeForce(dt, throttling);
@@ -109,18 +121,21 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
                 break;
             }
         }
-    };
-    if (KernelWorkers* pool = workersFor(n)) {
-        pool->run(n, [items, out, dt](int begin, int end) { prepareRange(items, begin, end, dt, out); });
-        addForces(0, n);
     } else {
-        // In blocks, so that what the prepare half read is still in the cache
-        // when the forces are added.
-        const int kBlock = 64;
-        for (int begin = 0; begin < n; begin += kBlock) {
-            const int end = std::min(n, begin + kBlock);
-            prepareRange(items, begin, end, dt, out);
-            addForces(begin, end);
+        for (int i = 0; i < n; ++i) {
+            if (group[i] >= 0) {
+                touching += batch.step(group[i], dt);
+                contacts += 4;
+                i += 3;
+                continue;
+            }
+            Connector* c = items[i];
+            if (c->getKind() != Connector::Contact) {
+                c->computeForce(dt, throttling);
+                continue;
+            }
+            ++contacts;
+            touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);
@@ -215,6 +230,7 @@ void Kernel::removeLeafBodies(Body* b) {
 }
 
 void Kernel::insertConnector(Connector* c) {
+    unplan();
     c->kernelIndex = connectors.size();
     connectors.append(c);
     for (int i = 0; i < 2; ++i) {
@@ -230,6 +246,7 @@ void Kernel::insertConnector(Connector* c) {
 }
 
 void Kernel::removeConnector(Connector* c) {
+    unplan();
     for (int i = 0; i < 2; ++i) {
         Body* b = c->getBody(i);
         if (!b)
@@ -313,6 +330,8 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }
+    // The springs' states go back to their connectors.
+    unplan();
 }
 
 void Kernel::funnyPhysicsStep(std::int32_t stepId) {

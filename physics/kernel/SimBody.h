@@ -39,8 +39,12 @@ public:
     V3D::Vector3 invMomentDiagonal;
     float invMass = 0.0f;
     float gravityForce = 0.0f;
+    // The force and torque sums are followed by a spare float each: the
+    // kernel adds to them four floats at a time (adding -0 to the spare).
     V3D::Vector3 force;
+    float forceSpare = 0.0f;
     V3D::Vector3 torque;
+    float torqueSpare = 0.0f;
     V3D::Vector3 impulse;
     V3D::Vector3 angularImpulse;
 };
