@@ -29,6 +29,10 @@ public:
     // finds no separating axis.
     bool overlaps(float margin) override;
     std::int32_t numConnectors() const override { return static_cast<std::int32_t>(connectors.size()); }
+    bool restsApart() const override {
+        return separation > 0.0f && feature[0] == -1 && feature[1] == -1 && connectors.empty() &&
+               getLastTouchStep() == -1;
+    }
     ContactConnector* getConnector(std::int32_t i) const override { return connectors[i].get(); }
 
     // The features the last test chose: per box a face (0 to 5), an edge

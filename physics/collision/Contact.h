@@ -30,6 +30,11 @@ public:
     virtual bool computeContact() = 0;
     virtual bool overlaps(float margin) = 0;
     virtual std::int32_t numConnectors() const = 0;
+    // Whether a step that finds the two fuzzy boxes apart would change
+    // nothing here: the contact last found its shapes apart and keeps no
+    // connector, feature or touch. Only kinds whose touch test starts with
+    // the boxes answer true; the sleep stage then skips such steps.
+    virtual bool restsApart() const { return false; }
     virtual ContactConnector* getConnector(std::int32_t i) const = 0;
 
     // Stiffness, elastic stiffness and friction from the two primitives.

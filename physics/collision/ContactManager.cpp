@@ -9,6 +9,7 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/Primitive.h"
 #include "physics/stages/ClumpStage.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 #include "V3D/AABox.h"
 #include "V3D/CollisionDetection.h"
@@ -247,9 +248,16 @@ bool ContactManager::touchesOthers(const V3D::Array<Primitive*>& primitives, flo
         group.insert(primitives[i]);
     for (int i = 0; i < primitives.size(); ++i) {
         Primitive* p = primitives[i];
-        for (Edge* e = p->firstContact(); e; e = p->nextContact(e))
-            if (!group.count(e->otherPrimitive(p)) && static_cast<Contact*>(e)->overlaps(margin))
+        for (Edge* e = p->firstContact(); e; e = p->nextContact(e)) {
+            if (group.count(e->otherPrimitive(p)))
+                continue;
+            Contact* c = static_cast<Contact*>(e);
+            const bool overlapping = c->overlaps(margin);
+            // The test may have moved the contact's features on.
+            world->getSleepStage()->onContactTested(c);
+            if (overlapping)
                 return true;
+        }
     }
     return false;
 }
