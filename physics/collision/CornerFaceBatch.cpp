@@ -180,6 +180,12 @@ int moveSprings(CornerFaceBatch::Group& g, float dt, V4& forceOut, V4& pointOut)
     return _mm_movemask_ps(touching);
 }
 
+// The number of lanes in a four-lane mask.
+int lanesIn(int mask) {
+    static const std::int8_t counts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return counts[mask & 15];
+}
+
 // Adds four floats to the three of a sum and the spare float after them.
 inline void addTo(V3D::Vector3& sum, __m128 v) {
     float* p = &sum.x;
@@ -205,15 +211,12 @@ V4 translations(SimBody* const sims[4], bool shared) {
 int applyForces(const CornerFaceBatch::Group& g, int touching, const V4& force, const V4& point) {
     if (touching == 0)
         return 0;
-    SimBody* sa[4];
-    SimBody* sb[4];
+    SimBody* const* sa = g.simA;
+    SimBody* const* sb = g.simB;
     bool dirty = false;
-    for (int l = 0; l < 4; ++l) {
-        sa[l] = g.bodyA[l]->getSimBody();
-        sb[l] = g.bodyB[l]->getSimBody();
+    for (int l = 0; l < 4; ++l)
         if (touching & (1 << l))
             dirty = dirty || sa[l]->dirty || sb[l]->dirty;
-    }
     if (dirty) {
         // A body's first force refreshes its integration state, which moves
         // the arms of the later ones: one lane at a time.
@@ -227,7 +230,7 @@ int applyForces(const CornerFaceBatch::Group& g, int touching, const V4& force, 
             sa[l]->accumulateForceAtPoint(-fl, pl);
             sb[l]->accumulateForceAtPoint(fl, pl);
         }
-        return __builtin_popcount(static_cast<unsigned>(touching));
+        return lanesIn(touching);
     }
     const __m128 minusZero = _mm_set1_ps(-0.0f);
     const V4 forceA = {_mm_xor_ps(force.x, minusZero), _mm_xor_ps(force.y, minusZero),
@@ -273,7 +276,7 @@ int applyForces(const CornerFaceBatch::Group& g, int touching, const V4& force, 
             addTo(sb[l]->torque, tB[l]);
         }
     }
-    return __builtin_popcount(static_cast<unsigned>(touching));
+    return lanesIn(touching);
 }
 
 }  // namespace
@@ -303,6 +306,8 @@ int CornerFaceBatch::add(Connector* const* four) {
         g.connectors[l] = c;
         g.bodyA[l] = p.bodyA;
         g.bodyB[l] = p.bodyB;
+        g.simA[l] = p.bodyA->getSimBody();
+        g.simB[l] = p.bodyB->getSimBody();
         for (int i = 0; i < 3; ++i) {
             g.corner[i][l] = (*p.pointA)[i];
             g.onFace[i][l] = (*p.pointB)[i];

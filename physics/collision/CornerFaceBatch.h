@@ -16,6 +16,7 @@ namespace VNT {
 class Body;
 class Connector;
 class ContactConnector;
+class SimBody;
 
 class CornerFaceBatch {
 public:
@@ -62,6 +63,8 @@ public:
         std::int32_t sign[4];
         Body* bodyA[4];
         Body* bodyB[4];
+        SimBody* simA[4];
+        SimBody* simB[4];
         ContactConnector* connectors[4];
         // Every lane has the same body A (B).
         bool sharedA;

@@ -29,6 +29,10 @@ void swapRemove(V3D::Array<T*>& list, T* item, IndexOf indexOf) {
 
 std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
+// The bodies' plan: the first of four that integrate together, the others.
+constexpr std::uint8_t kFour = 1;
+constexpr std::uint8_t kFourMember = 2;
+
 }  // namespace
 
 Kernel::Kernel(IStage* upstream)
@@ -66,6 +70,7 @@ void Kernel::plan(const V3D::Array<Connector*>& list) {
         i += 4;
     }
     planned = &list;
+    plannedTrees = Body::getTreeGeneration();
 }
 
 void Kernel::unplan() {
@@ -74,7 +79,8 @@ void Kernel::unplan() {
 }
 
 void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
-    if (planned != &list || static_cast<int>(groupAt.size()) != list.size())
+    if (planned != &list || static_cast<int>(groupAt.size()) != list.size() ||
+        plannedTrees != Body::getTreeGeneration())
         plan(list);
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
@@ -141,6 +147,29 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     ContactConnector::countEvaluations(touching, contacts - touching);
 }
 
+void Kernel::planBodies() {
+    const int n = bodies.size();
+    bodyGroupAt.assign(static_cast<std::size_t>(n), static_cast<std::uint8_t>(0));
+    bodySims.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        bodySims[static_cast<std::size_t>(i)] = bodies[i]->getSimBody();
+    for (int i = 0; i + 4 <= n;) {
+        bool four = true;
+        for (int k = 0; k < 4 && four; ++k)
+            four = bodies[i + k]->isChildlessRoot();
+        if (!four) {
+            ++i;
+            continue;
+        }
+        bodyGroupAt[static_cast<std::size_t>(i)] = kFour;
+        for (int k = 1; k < 4; ++k)
+            bodyGroupAt[static_cast<std::size_t>(i + k)] = kFourMember;
+        i += 4;
+    }
+    bodiesPlanned = true;
+    bodiesPlannedTrees = Body::getTreeGeneration();
+}
+
 namespace {
 
 bool fourToIntegrate(Body* const* first, int available, bool throttling) {
@@ -153,12 +182,35 @@ bool fourToIntegrate(Body* const* first, int available, bool throttling) {
 }
 
 // integrate for bodies [begin, end), four at a time where they can be;
-// out[i] tells whether body i moved.
-void integrateRange(Body* const* items, int begin, int end, bool throttling, std::uint8_t* out) {
+// out[i] tells whether body i moved. With a plan (unthrottled steps only),
+// the planned fours go together while their integration states are current.
+void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const* sims, int begin, int end,
+                    bool throttling, std::uint8_t* out) {
     int i = begin;
     while (i < end) {
-        if (fourToIntegrate(items + i, end - i, throttling)) {
-            Body::integrateFour(items + i);
+        if (plan) {
+            if (plan[i] == kFourMember) {
+                // Of a four that starts before begin.
+                ++i;
+                continue;
+            }
+            if (plan[i] == kFour) {
+                SimBody* const* four = sims + i;
+                if (!four[0]->dirty && !four[1]->dirty && !four[2]->dirty && !four[3]->dirty) {
+                    Body::integrateFour(items + i, four);
+                    out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        out[i + k] = items[i + k]->integrate(false) ? 1 : 0;
+                }
+                i += 4;
+                continue;
+            }
+        } else if (fourToIntegrate(items + i, end - i, throttling)) {
+            SimBody* four[4];
+            for (int k = 0; k < 4; ++k)
+                four[k] = items[i + k]->getSimBody();
+            Body::integrateFour(items + i, four);
             out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
             i += 4;
             continue;
@@ -174,14 +226,19 @@ void Kernel::integrateBodies(bool throttling) {
     const int n = bodies.size();
     if (moved.size() < static_cast<std::size_t>(n))
         moved.resize(static_cast<std::size_t>(n));
+    if (!throttling && (!bodiesPlanned || static_cast<int>(bodyGroupAt.size()) != n ||
+                        bodiesPlannedTrees != Body::getTreeGeneration()))
+        planBodies();
     Body* const* items = bodies.getCArray();
+    const std::uint8_t* plan = throttling ? nullptr : bodyGroupAt.data();
+    SimBody* const* sims = bodySims.data();
     std::uint8_t* out = moved.data();
     if (KernelWorkers* pool = workersFor(n))
-        pool->run(n, [items, out, throttling](int begin, int end) {
-            integrateRange(items, begin, end, throttling, out);
+        pool->run(n, [items, plan, sims, out, throttling](int begin, int end) {
+            integrateRange(items, plan, sims, begin, end, throttling, out);
         });
     else
-        integrateRange(items, 0, n, throttling, out);
+        integrateRange(items, plan, sims, 0, n, throttling, out);
     // Stamps come from one process-wide count: in body order.
     for (int i = 0; i < n; ++i)
         if (out[i])
@@ -191,6 +248,7 @@ void Kernel::integrateBodies(bool throttling) {
 Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
+    bodiesPlanned = false;
     b->kernelIndex = bodies.size();
     bodies.append(b);
     addLeafBodies(b);
@@ -198,6 +256,7 @@ void Kernel::insertBody(Body* b) {
 }
 
 void Kernel::removeBody(Body* b) {
+    bodiesPlanned = false;
     swapRemove(bodies, b, [](Body* x) -> std::int32_t& { return x->kernelIndex; });
     b->refreshFromParent();
     removeLeafBodies(b);

@@ -19,6 +19,7 @@ class Body;
 class Connector;
 class KernelWorkers;
 class Point;
+class SimBody;
 
 class Kernel : public IStage {
 public:
@@ -74,6 +75,9 @@ private:
     void plan(const V3D::Array<Connector*>& list);
     void unplan();
     void integrateBodies(bool throttling);
+    // Marks the runs of four bodies that integrateFour may take through the
+    // kernel step (while their integration states are current).
+    void planBodies();
     KernelWorkers* workersFor(int work);
     void addLeafBodies(Body* b);
     void removeLeafBodies(Body* b);
@@ -100,6 +104,14 @@ private:
     CornerFaceBatch batch;
     std::vector<std::int32_t> groupAt;
     const V3D::Array<Connector*>* planned = nullptr;
+    // Bodies' roots and children as the plans found them.
+    std::uint32_t plannedTrees = 0;
+    // Per body: whether it starts four that integrate together, or belongs
+    // to such four (see Kernel.cpp); with their SimBodies.
+    std::vector<std::uint8_t> bodyGroupAt;
+    std::vector<SimBody*> bodySims;
+    bool bodiesPlanned = false;
+    std::uint32_t bodiesPlannedTrees = 0;
     std::vector<std::uint8_t> moved;
 };
 
