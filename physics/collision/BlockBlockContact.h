@@ -28,12 +28,13 @@ public:
     // The fuzzy extents overlap and the separating-axis test with the margin
     // finds no separating axis.
     bool overlaps(float margin) override;
-    std::int32_t numConnectors() const override { return static_cast<std::int32_t>(connectors.size()); }
-    bool restsApart() const override {
-        return separation > 0.0f && feature[0] == -1 && feature[1] == -1 && connectors.empty() &&
-               getLastTouchStep() == -1;
+    std::int32_t numConnectors() const override {
+        return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
     }
-    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i].get(); }
+    bool restsApart() const override {
+        return separation > 0.0f && feature[0] == -1 && feature[1] == -1 && !connectors && getLastTouchStep() == -1;
+    }
+    ContactConnector* getConnector(std::int32_t i) const override { return (*connectors)[i].get(); }
 
     // The features the last test chose: per box a face (0 to 5), an edge
     // index + 6 (6 to 17), or -1.
@@ -68,18 +69,15 @@ private:
     void removeConnectorAt(int i);
 
     // Every broadphase pair of blocks holds one of these, touching or not, so
-    // the members are packed: the feature indices (-1 to 17), boxes (0, 1),
-    // faces (0 to 5) and axes (0 to 2) fit in a byte each.
+    // the members are packed: the feature indices (-1 to 17), boxes (0, 1)
+    // and axes (0 to 2) fit in a byte each, and the connectors' list exists
+    // only while there are connectors.
     float separation = 1e9f;
     std::int8_t feature[2] = {-1, -1};
     std::int8_t cachedBox = 0;
     std::int8_t cachedAxis = 0;
-    std::int8_t referenceBox = 0;
-    std::int8_t incidentBox = 1;
-    std::int8_t referenceFace = 0;
-    std::int8_t incidentFace = 0;
     bool faceFeature = false;
-    std::vector<std::unique_ptr<ContactConnector>> connectors;
+    std::unique_ptr<std::vector<std::unique_ptr<ContactConnector>>> connectors;
 };
 
 }  // namespace VNT

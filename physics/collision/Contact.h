@@ -57,8 +57,6 @@ public:
 
     // Position in the sleep stage's stepping or touching list; -1 in neither.
     std::int32_t listIndex = -1;
-    // Position in the contact manager's list of every contact.
-    std::int32_t managerIndex = -1;
 
     // The bounce factor of the elastic stiffness for a combined elasticity.
     static float bounce(float elasticity);

@@ -79,7 +79,14 @@ void SpatialHash::insertPrimitive(Primitive* p) {
     const Extents& extents = p->getFastFuzzyExtents();
     const int level = chooseLevel(extents, p->isAnchored());
     p->cellBox = cellRange(extents, level);
+    startPairing(p);
     insertRange(p, p->cellBox, level);
+}
+
+void SpatialHash::startPairing(Primitive* p) {
+    paired.clear();
+    for (Edge* c = p->firstContact(); c; c = p->nextContact(c))
+        paired.push_back(c->otherPrimitive(p));
 }
 
 void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
@@ -116,9 +123,11 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     if (!old.intersects(next)) {
         removeAllEntries(p);
         removeStaleContacts(p);
+        startPairing(p);
         insertRange(p, next, level);
         return;
     }
+    startPairing(p);
     CellBox all;
     for (int a = 0; a < 3; ++a) {
         all.low[a] = std::min(old.low[a], next.low[a]);
@@ -154,8 +163,11 @@ void SpatialHash::pairWithCell(Primitive* p, int level, std::int32_t x, std::int
     for (CellEntry* e = buckets[level][bucket].entries; e; e = e->nextInBucket) {
         ++visited;
         Primitive* q = e->primitive;
-        if (q != p && e->x == x && e->y == y && e->z == z && !Primitive::getContact(p, q))
+        if (q != p && e->x == x && e->y == y && e->z == z &&
+            std::find(paired.begin(), paired.end(), q) == paired.end()) {
             listener->onNewPair(p, q);
+            paired.push_back(q);
+        }
     }
 }
 

@@ -108,6 +108,8 @@ private:
     void pairDownwards(Primitive* p, const CellNode* node, int& visited);
     void removeStaleContacts(Primitive* p);
     void insertRange(Primitive* p, const CellBox& box, int level);
+    // Lists the far ends of p's contacts, for the insertion of p's entries.
+    void startPairing(Primitive* p);
 
     std::int32_t nodesAllocated = 0;
     World* world;
@@ -123,6 +125,10 @@ private:
     std::int32_t entryCount = 0;
     std::int32_t maxBucketSize = 0;
     V3D::Array<Primitive*> scratch;
+    // The far ends of the contacts of the primitive whose entries are being
+    // inserted, the new ones included: looking a pair up here costs less
+    // than reading each of the primitive's contacts again for every cell.
+    std::vector<const Primitive*> paired;
 };
 
 }  // namespace VNT

@@ -15,7 +15,6 @@ public:
 
     int size() const { return static_cast<int>(edges.size()); }
     Edge* getEdge(int i) const { return edges[i]; }
-    Primitive* getOther(int i) const { return others[i]; }
 
     void insert(Edge* e);
     void remove(Edge* e);
@@ -26,11 +25,9 @@ private:
     std::int32_t& indexIn(Edge* e) const;
 
     Primitive* owner;
-    // Side by side: the edge and its far end (find scans the far ends only).
-    // They grow by half, not threefold: a primitive in a pile has dozens of
+    // Grows by half, not twofold: a primitive in a pile has dozens of
     // broadphase contacts and every one of them is in two lists.
     std::vector<Edge*> edges;
-    std::vector<Primitive*> others;
 };
 
 }  // namespace VNT
