@@ -7,7 +7,7 @@
 
 #include "core/xml/MergeBinder.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ private:
         const IIDREF* setter;
     };
 
-    std::map<std::string, std::shared_ptr<Instance>> referents;
+    std::unordered_map<std::string, std::shared_ptr<Instance>> referents;
     std::vector<PendingText> pendingTexts;
 };
 

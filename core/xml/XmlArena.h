@@ -17,9 +17,21 @@ public:
     XmlArena& operator=(const XmlArena&) = delete;
 
     // Room for bytes, aligned for any object; lives as long as the arena.
-    void* allocate(std::size_t bytes);
+    void* allocate(std::size_t bytes) {
+        bytes = bytes == 0 ? alignment : (bytes + alignment - 1) & ~(alignment - 1);
+        if (static_cast<std::size_t>(end - next) >= bytes) {
+            void* at = next;
+            next += bytes;
+            return at;
+        }
+        return allocateInNewBlock(bytes);
+    }
 
 private:
+    static constexpr std::size_t alignment = alignof(std::max_align_t);
+    // allocate when the current block is full; bytes is already rounded.
+    void* allocateInNewBlock(std::size_t bytes);
+
     // Below the size from which the C library maps every block freshly
     // from the kernel, so that a process that parses again and again
     // re-uses memory it already has.

@@ -30,6 +30,13 @@ XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const 
     return linkAttribute(a);
 }
 
+XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const Name& value) {
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute))) XmlAttribute(name);
+    a->inArena = true;
+    a->value.setValue(value);
+    return linkAttribute(a);
+}
+
 void XmlElement::ownArena(std::unique_ptr<XmlArena> documentArena) { arena = std::move(documentArena); }
 
 void XmlElement::destroy(XmlElement* element) {

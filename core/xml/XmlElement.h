@@ -112,6 +112,7 @@ private:
     // Nodes of a parsed document, made in its arena.
     static XmlElement* create(XmlArena& arena, const Name& tag);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
+    XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const Name& value);
     // The root of a parsed document takes over the document's arena.
     void ownArena(std::unique_ptr<XmlArena> documentArena);
     // Frees a node of either kind.

@@ -7,6 +7,9 @@
 #include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 namespace VNT {
@@ -14,6 +17,29 @@ namespace VNT {
 XmlNameValuePair::XmlNameValuePair(const Name& name) : name(&name) { payload.doubleReal = 0; }
 
 XmlNameValuePair::~XmlNameValuePair() { clearValue(); }
+
+namespace {
+
+// A text that begins with a digit (after an optional "-"), read whole by
+// from_chars to a finite number: the converter's strict rule takes such a
+// text through the same from_chars call and gives the same value, so the
+// common texts skip its special spellings ("INF", "-INF", "NAN"). Any other
+// text answers false and is left to the converter.
+bool readPlainNumber(const std::string& text, float& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const char* digit = first != last && *first == '-' ? first + 1 : first;
+    if (digit == last || *digit < '0' || *digit > '9')
+        return false;
+    float parsed;
+    const std::from_chars_result r = std::from_chars(first, last, parsed);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
 
 void XmlNameValuePair::clearValue() {
     switch (kind) {
@@ -169,8 +195,14 @@ bool XmlNameValuePair::getValue(unsigned int& value) {
 
 bool XmlNameValuePair::getValue(bool& value) {
     if (kind == TEXT) {
+        // The texts the converter takes: "true", "True", "TRUE" and the same of "false".
+        const std::string& text = *payload.text;
         bool parsed;
-        if (!StringConverter<bool>::convertToValue(*payload.text, parsed))
+        if (text.size() == 4 && std::memcmp(text.data(), "true", 4) == 0)
+            parsed = true;
+        else if (text.size() == 5 && std::memcmp(text.data(), "false", 5) == 0)
+            parsed = false;
+        else if (!StringConverter<bool>::convertToValue(text, parsed))
             return false;
         setValue(parsed);
     }
@@ -183,7 +215,7 @@ bool XmlNameValuePair::getValue(bool& value) {
 bool XmlNameValuePair::getValue(float& value) {
     if (kind == TEXT) {
         float parsed;
-        if (!StringConverter<float>::convertToValue(*payload.text, parsed))
+        if (!readPlainNumber(*payload.text, parsed) && !StringConverter<float>::convertToValue(*payload.text, parsed))
             return false;
         setValue(parsed);
     }

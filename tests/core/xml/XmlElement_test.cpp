@@ -1,6 +1,7 @@
 #include "core/content/ContentId.h"
 #include "core/Instance.h"
 #include "core/Name.h"
+#include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
@@ -10,6 +11,10 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +123,46 @@ TEST(XmlNameValuePair, TypedReadsOfText) {
         EXPECT_EQ(row.reads, read) << row.text;
         EXPECT_EQ(row.kindAfter, pair.getKind()) << row.text;
         EXPECT_EQ(row.textAfter, text(pair)) << row.text;
+    }
+}
+
+// Reals and bools read from text take the common texts a shorter way: the
+// value and the verdict must be the converter's for every text, the edge
+// cases of the number rule and random texts of every precision alike.
+TEST(XmlNameValuePair, FloatAndBoolReadsAgreeWithTheConverter) {
+    std::vector<std::string> texts = {
+        "0", "-0", "+0", "00012", "1", "-1", "1.", ".5", "-.5", "-", "1e5", "1E5", "1e+5", "1e-5", "1e", "0x10",
+        "inf", "-inf", "nan", "INF", "-INF", "NAN", "-nan", "1e39", "-1e39", "3.4028235e38", "3.40282357e38",
+        "1.17549435e-38", "1.4e-45", "7e-46", "1e-46", "1e-400", "-8.74227766e-08", "1.29999995", " 1", "1 ", "",
+        "1..2", "1.5f", "--1", "-+1", "9e", "0.600000024", "4.37113883e-08", "-0.0"};
+    std::mt19937 random(20261213);
+    char buffer[64];
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        std::snprintf(buffer, sizeof buffer, "%.*g", 1 + i % 12, static_cast<double>(f));
+        texts.push_back(buffer);
+    }
+    for (const std::string& t : texts) {
+        float expected = 7.0f, got = 7.0f;
+        const bool converts = StringConverter<float>::convertToValue(t, expected);
+        XmlNameValuePair pair(tag());
+        pair.setValue(t);
+        EXPECT_EQ(converts, pair.getValue(got)) << t;
+        std::uint32_t a, b;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        if (converts)
+            EXPECT_EQ(a, b) << t;
+    }
+    for (const char* t : {"true", "false", "True", "FALSE", "tRue", "true ", "1", "", "truex", "fals"}) {
+        bool expected = false, got = false;
+        const bool converts = StringConverter<bool>::convertToValue(t, expected);
+        XmlNameValuePair pair(tag());
+        pair.setValue(t);
+        EXPECT_EQ(converts, pair.getValue(got)) << t;
+        EXPECT_EQ(expected, got) << t;
     }
 }
 
