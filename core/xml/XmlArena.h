@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,25 +18,31 @@ public:
     XmlArena(const XmlArena&) = delete;
     XmlArena& operator=(const XmlArena&) = delete;
 
-    // Room for bytes, aligned for any object; lives as long as the arena.
-    void* allocate(std::size_t bytes) {
-        bytes = bytes == 0 ? alignment : (bytes + alignment - 1) & ~(alignment - 1);
-        if (static_cast<std::size_t>(end - next) >= bytes) {
-            void* at = next;
-            next += bytes;
+    // Room for bytes at the alignment (a power of two, at most that of any
+    // object); lives as long as the arena.
+    void* allocate(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
+        char* at = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(next) + alignment - 1) &
+                                           ~static_cast<std::uintptr_t>(alignment - 1));
+        if (next && static_cast<std::size_t>(end - at) >= bytes) {
+            next = at + bytes;
             return at;
         }
-        return allocateInNewBlock(bytes);
+        return allocateInNewBlock(bytes == 0 ? 1 : bytes);
+    }
+    // A copy of the text with a zero byte after it.
+    const char* copyText(const char* text, std::size_t length) {
+        char* copy = static_cast<char*>(allocate(length + 1, 1));
+        if (length > 0)
+            std::memcpy(copy, text, length);
+        copy[length] = '\0';
+        return copy;
     }
 
 private:
-    static constexpr std::size_t alignment = alignof(std::max_align_t);
-    // allocate when the current block is full; bytes is already rounded.
+    // allocate when the current block has no room (a fresh block's start
+    // is aligned for any object).
     void* allocateInNewBlock(std::size_t bytes);
 
-    // Below the size from which the C library maps every block freshly
-    // from the kernel, so that a process that parses again and again
-    // re-uses memory it already has.
     static constexpr std::size_t blockSize = 64 * 1024;
 
     std::vector<std::unique_ptr<char[]>> blocks;

@@ -18,20 +18,20 @@ XmlElement::XmlElement(const Name& tag, const std::shared_ptr<Instance>& referen
 }
 
 XmlElement* XmlElement::create(XmlArena& arena, const Name& tag) {
-    XmlElement* e = new (arena.allocate(sizeof(XmlElement))) XmlElement(tag);
+    XmlElement* e = new (arena.allocate(sizeof(XmlElement), alignof(XmlElement))) XmlElement(tag);
     e->inArena = true;
     return e;
 }
 
 XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
-    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute))) XmlAttribute(name);
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
     a->inArena = true;
     a->value.setText(arena, text, length);
     return linkAttribute(a);
 }
 
 XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const Name& value) {
-    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute))) XmlAttribute(name);
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
     a->inArena = true;
     a->value.setValue(value);
     return linkAttribute(a);
@@ -97,11 +97,12 @@ XmlElement* XmlElement::appendChild(XmlElement* e) {
 XmlAttribute* XmlElement::appendAttribute(const Name& name) { return linkAttribute(new XmlAttribute(name)); }
 
 XmlAttribute* XmlElement::linkAttribute(XmlAttribute* a) {
-    if (lastAttribute)
-        lastAttribute->next = a;
-    else
-        firstAttribute = a;
-    lastAttribute = a;
+    // An element has a handful of attributes at most: the end is found by
+    // walking, which spares every element a pointer.
+    XmlAttribute** link = &firstAttribute;
+    while (*link)
+        link = &(*link)->next;
+    *link = a;
     return a;
 }
 

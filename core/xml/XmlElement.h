@@ -139,7 +139,6 @@ public:
 
 private:
     XmlAttribute* firstAttribute = nullptr;
-    XmlAttribute* lastAttribute = nullptr;
     bool inArena = false;
     bool withoutSettingsItems = false;
 };

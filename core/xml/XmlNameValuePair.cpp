@@ -25,7 +25,7 @@ namespace {
 // text through the same from_chars call and gives the same value, so the
 // common texts skip its special spellings ("INF", "-INF", "NAN"). Any other
 // text answers false and is left to the converter.
-bool readPlainNumber(const std::string& text, float& value) {
+bool readPlainNumber(std::string_view text, float& value) {
     const char* first = text.data();
     const char* last = first + text.size();
     const char* digit = first != last && *first == '-' ? first + 1 : first;
@@ -44,11 +44,11 @@ bool readPlainNumber(const std::string& text, float& value) {
 void XmlNameValuePair::clearValue() {
     switch (kind) {
     case TEXT:
-        if (arenaText)
-            payload.text->~basic_string();
-        else
+        // An arena text goes with its arena.
+        if (!arenaText)
             delete payload.text;
         arenaText = false;
+        textLength = 0;
         break;
     case CONTENT:
         delete payload.content;
@@ -81,9 +81,10 @@ void XmlNameValuePair::setValue(const std::string& text) {
 }
 
 void XmlNameValuePair::setText(XmlArena& arena, const char* text, std::size_t length) {
-    std::string* copy = new (arena.allocate(sizeof(std::string))) std::string(text, length);
+    const char* copy = arena.copyText(text, length);
     setKind(TEXT);
-    payload.text = copy;
+    payload.chars = copy;
+    textLength = static_cast<std::uint32_t>(length);
     arenaText = true;
 }
 
@@ -129,29 +130,33 @@ void XmlNameValuePair::setValue(double value) {
 bool XmlNameValuePair::getString(std::string& text) const {
     if (kind != TEXT)
         return false;
-    text = *payload.text;
+    text.assign(this->text());
     return true;
 }
 
-const std::string* XmlNameValuePair::textOf() const {
-    if (kind == TEXT)
-        return payload.text;
-    if (kind == NAME)
-        return &payload.name->toString();
-    return nullptr;
+bool XmlNameValuePair::textOf(std::string_view& out) const {
+    if (kind == TEXT) {
+        out = text();
+        return true;
+    }
+    if (kind == NAME) {
+        out = payload.name->toString();
+        return true;
+    }
+    return false;
 }
 
 bool XmlNameValuePair::equals(const Name& value) const {
     if (kind == NAME)
         return payload.name == &value;
     if (kind == TEXT)
-        return *payload.text == value.toString();
+        return text() == value.toString();
     return false;
 }
 
 bool XmlNameValuePair::getValue(const Name*& value) {
     if (kind == TEXT)
-        setValue(Name::declare(payload.text->c_str()));
+        setValue(Name::declare(arenaText ? payload.chars : payload.text->c_str()));
     if (kind != NAME)
         return false;
     value = payload.name;
@@ -160,7 +165,7 @@ bool XmlNameValuePair::getValue(const Name*& value) {
 
 bool XmlNameValuePair::getValue(ContentId& value) {
     if (kind == TEXT)
-        setValue(ContentId(*payload.text));
+        setValue(ContentId(textString()));
     if (kind != CONTENT)
         return false;
     value = *payload.content;
@@ -170,7 +175,7 @@ bool XmlNameValuePair::getValue(ContentId& value) {
 bool XmlNameValuePair::getValue(int& value) {
     if (kind == TEXT) {
         int parsed;
-        if (!StringConverter<int>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<int>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -183,7 +188,7 @@ bool XmlNameValuePair::getValue(int& value) {
 bool XmlNameValuePair::getValue(unsigned int& value) {
     if (kind == TEXT) {
         unsigned int parsed;
-        if (!StringConverter<unsigned int>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<unsigned int>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -196,13 +201,13 @@ bool XmlNameValuePair::getValue(unsigned int& value) {
 bool XmlNameValuePair::getValue(bool& value) {
     if (kind == TEXT) {
         // The texts the converter takes: "true", "True", "TRUE" and the same of "false".
-        const std::string& text = *payload.text;
+        const std::string_view t = text();
         bool parsed;
-        if (text.size() == 4 && std::memcmp(text.data(), "true", 4) == 0)
+        if (t == "true")
             parsed = true;
-        else if (text.size() == 5 && std::memcmp(text.data(), "false", 5) == 0)
+        else if (t == "false")
             parsed = false;
-        else if (!StringConverter<bool>::convertToValue(text, parsed))
+        else if (!StringConverter<bool>::convertToValue(std::string(t), parsed))
             return false;
         setValue(parsed);
     }
@@ -215,7 +220,7 @@ bool XmlNameValuePair::getValue(bool& value) {
 bool XmlNameValuePair::getValue(float& value) {
     if (kind == TEXT) {
         float parsed;
-        if (!readPlainNumber(*payload.text, parsed) && !StringConverter<float>::convertToValue(*payload.text, parsed))
+        if (!readPlainNumber(text(), parsed) && !StringConverter<float>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -228,7 +233,7 @@ bool XmlNameValuePair::getValue(float& value) {
 bool XmlNameValuePair::getValue(double& value) {
     if (kind == TEXT) {
         double parsed;
-        if (!StringConverter<double>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<double>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     } else if (kind == FLOAT) {
@@ -242,7 +247,7 @@ bool XmlNameValuePair::getValue(double& value) {
 
 bool XmlNameValuePair::getValue(std::shared_ptr<Instance>& reference) {
     if ((kind == NAME && payload.name == &XmlNames::get().null) ||
-        (kind == TEXT && (payload.text->empty() || *payload.text == "null")))
+        (kind == TEXT && (text().empty() || text() == "null")))
         setValue(std::shared_ptr<Instance>());
     if (kind != REFERENCE)
         return false;
@@ -255,7 +260,7 @@ std::string XmlNameValuePair::toString(TextXmlWriter& writer) const {
     case NAME:
         return payload.name->toString();
     case TEXT:
-        return *payload.text;
+        return textString();
     case CONTENT:
         return payload.content->toString();
     case BOOL:

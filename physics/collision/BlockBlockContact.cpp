@@ -128,8 +128,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             const V3D::Vector3 u = box[b].rotation.getColumn(axis);
             const float c = penetration(u);
             if (c <= margin) {
-                cachedBox = static_cast<std::int8_t>(b);
-                cachedAxis = static_cast<std::int8_t>(axis);
+                cachedBox = static_cast<std::uint8_t>(b);
+                cachedAxis = static_cast<std::uint8_t>(axis);
                 ++faceAxisEndings;
                 return false;
             }
@@ -140,8 +140,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
                 const V3D::Vector3 toOther = b == 0 ? d : -d;
                 feature[b] = static_cast<std::int8_t>(toOther.dot(u) > 0.0f ? axis : axis + 3);
                 feature[1 - b] = -1;
-                cachedBox = static_cast<std::int8_t>(b);
-                cachedAxis = static_cast<std::int8_t>(axis);
+                cachedBox = static_cast<std::uint8_t>(b);
+                cachedAxis = static_cast<std::uint8_t>(axis);
                 faceFeature = true;
             }
         }
@@ -181,9 +181,9 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
 }
 
 bool BlockBlockContact::computeContact() {
-    separation = overlaps(0.0f) ? -1.0f : 1e9f;
+    apart = !overlaps(0.0f);
     updateConnectors();
-    return separation <= 0.0f;
+    return !apart;
 }
 
 void BlockBlockContact::removeConnectorAt(int i) {
@@ -197,7 +197,7 @@ void BlockBlockContact::removeConnectorAt(int i) {
 }
 
 void BlockBlockContact::updateConnectors() {
-    if (separation > 0.0f) {
+    if (apart) {
         deleteConnectors();
         feature[0] = feature[1] = -1;
         return;

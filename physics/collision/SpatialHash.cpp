@@ -191,11 +191,15 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     ++entryCount;
     CellEntry*& freeList = level == 0 ? freeEntries0 : freeEntries;
     CellEntry* e = freeList;
-    if (e)
+    if (e) {
         freeList = e->nextInBucket;
-    else {
-        entryStore.emplace_back(new CellEntry());
-        e = entryStore.back().get();
+    } else {
+        // Entries come in slabs: a pile holds a few per primitive.
+        if (entriesLeftInSlab == 0) {
+            entryStore.emplace_back(new CellEntry[kEntriesPerSlab]());
+            entriesLeftInSlab = kEntriesPerSlab;
+        }
+        e = &entryStore.back()[kEntriesPerSlab - entriesLeftInSlab--];
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
@@ -209,10 +213,7 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         e->node = findOrCreateNode(level, x, y, z);
         ++e->node->count;
     }
-    e->prevOfPrimitive = nullptr;
     e->nextOfPrimitive = p->cellEntries;
-    if (p->cellEntries)
-        p->cellEntries->prevOfPrimitive = e;
     p->cellEntries = e;
     e->nextInBucket = buckets[level][bucket].entries;
     buckets[level][bucket].entries = e;
@@ -255,12 +256,11 @@ void SpatialHash::removeEntry(CellEntry* e) {
     if (!e)
         return;
     Primitive* p = e->primitive;
-    if (e->prevOfPrimitive)
-        e->prevOfPrimitive->nextOfPrimitive = e->nextOfPrimitive;
-    else
-        p->cellEntries = e->nextOfPrimitive;
-    if (e->nextOfPrimitive)
-        e->nextOfPrimitive->prevOfPrimitive = e->prevOfPrimitive;
+    // A primitive has a few entries: its list is walked to unlink one.
+    CellEntry** ofPrimitive = &p->cellEntries;
+    while (*ofPrimitive != e)
+        ofPrimitive = &(*ofPrimitive)->nextOfPrimitive;
+    *ofPrimitive = e->nextOfPrimitive;
 
     const int level = e->level;
     CellEntry** link = &buckets[level][e->bucket].entries;

@@ -24,7 +24,6 @@ struct CellEntry {
     Primitive* primitive;
     CellEntry* nextInBucket;
     CellEntry* nextOfPrimitive;
-    CellEntry* prevOfPrimitive;
     std::uint32_t bucket;
     std::int32_t x, y, z;
     std::int16_t level;
@@ -117,7 +116,9 @@ private:
     std::unique_ptr<Bucket[]> buckets[kNumLevels];
     // Every entry and node ever made; the bucket chains and the free lists
     // link them without owning them.
-    std::vector<std::unique_ptr<CellEntry>> entryStore;
+    static constexpr std::size_t kEntriesPerSlab = 1024;
+    std::vector<std::unique_ptr<CellEntry[]>> entryStore;
+    std::size_t entriesLeftInSlab = 0;
     std::vector<std::unique_ptr<CellNode>> nodeStore;
     CellEntry* freeEntries0 = nullptr;
     CellEntry* freeEntries = nullptr;

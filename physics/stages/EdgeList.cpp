@@ -4,25 +4,30 @@
 
 namespace VNT {
 
-std::int32_t& EdgeList::indexIn(Edge* e) const { return e->primitive0 == owner ? e->index0 : e->index1; }
+namespace {
 
-void EdgeList::insert(Edge* e) {
+// The edge's position in the list of its end owner.
+std::int32_t& indexIn(Edge* e, const Primitive* owner) { return e->primitive0 == owner ? e->index0 : e->index1; }
+
+}  // namespace
+
+void EdgeList::insert(Edge* e, const Primitive* owner) {
     if (edges.size() == edges.capacity())
         edges.reserve(edges.size() + edges.size() / 2 + 4);
-    indexIn(e) = static_cast<std::int32_t>(edges.size());
+    indexIn(e, owner) = static_cast<std::int32_t>(edges.size());
     edges.push_back(e);
 }
 
-void EdgeList::remove(Edge* e) {
-    std::int32_t& index = indexIn(e);
+void EdgeList::remove(Edge* e, const Primitive* owner) {
+    std::int32_t& index = indexIn(e, owner);
     Edge* moved = edges.back();
     edges[index] = moved;
-    indexIn(moved) = index;
+    indexIn(moved, owner) = index;
     edges.pop_back();
     index = -1;
 }
 
-Edge* EdgeList::find(const Primitive* other) const {
+Edge* EdgeList::find(const Primitive* other, const Primitive* owner) const {
     for (Edge* e : edges)
         if (e->otherPrimitive(owner) == other)
             return e;
