@@ -337,12 +337,22 @@ void TextXmlParser::openElement(std::string_view tag) {
     while (i < inner.size() && !isWhitespace(inner[i]))
         ++i;
     const Name& name = lookup(inner.substr(nameStart, i - nameStart));
+    // The text after the tag is read first, so that it goes into the
+    // element's own allocation; content is read once the attributes are in.
+    const bool content = &name == contentTag;
+    std::string_view text;
+    if (!content)
+        text = decoded(readText());
     XmlElement* e;
     if (stack.empty()) {
         topElements.push_back(std::make_unique<XmlElement>(name));
         e = topElements.back().get();
-    } else {
+        if (!content)
+            e->value.setValue(std::string(text));
+    } else if (content) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name));
+    } else {
+        e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
     // Attribute tokens are split at whitespace outside double quotes.
@@ -367,12 +377,8 @@ void TextXmlParser::openElement(std::string_view tag) {
 
     stack.push_back(e);
 
-    if (&e->getTag() == contentTag) {
+    if (content)
         readContent(*e);
-    } else {
-        const std::string_view text = decoded(readText());
-        e->value.setText(*arena, text.data(), text.size());
-    }
 
     if (empty)
         stack.pop_back();

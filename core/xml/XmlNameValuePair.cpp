@@ -4,7 +4,6 @@
 #include "core/Name.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
 
 #include <charconv>
@@ -80,10 +79,9 @@ void XmlNameValuePair::setValue(const std::string& text) {
     payload.text = copy;
 }
 
-void XmlNameValuePair::setText(XmlArena& arena, const char* text, std::size_t length) {
-    const char* copy = arena.copyText(text, length);
+void XmlNameValuePair::setArenaText(const char* chars, std::size_t length) {
     setKind(TEXT);
-    payload.chars = copy;
+    payload.chars = chars;
     textLength = static_cast<std::uint32_t>(length);
     arenaText = true;
 }

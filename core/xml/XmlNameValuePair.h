@@ -56,9 +56,10 @@ public:
     void setValue(unsigned int value);
     void setValue(float value);
     void setValue(double value);
-    // A text kept in a document's arena (the parser's values): freed with
-    // the arena, not by the pair.
-    void setText(XmlArena& arena, const char* text, std::size_t length);
+    // A text of a parsed document: length bytes and a zero byte after them
+    // that the node holding the pair keeps (in its document's arena); the
+    // pair never frees them.
+    void setArenaText(const char* chars, std::size_t length);
 
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }

@@ -153,8 +153,9 @@ TEST(XmlNameValuePair, FloatAndBoolReadsAgreeWithTheConverter) {
         std::uint32_t a, b;
         std::memcpy(&a, &expected, sizeof a);
         std::memcpy(&b, &got, sizeof b);
-        if (converts)
+        if (converts) {
             EXPECT_EQ(a, b) << t;
+        }
     }
     for (const char* t : {"true", "false", "True", "FALSE", "tRue", "true ", "1", "", "truex", "fals"}) {
         bool expected = false, got = false;
@@ -351,6 +352,63 @@ void runOnSmallStack(std::size_t bytes, void (*work)(void*), void* argument) {
                      &call));
     pthread_attr_destroy(&attributes);
     pthread_join(thread, nullptr);
+}
+
+// A loader gives back the items it has read: they leave the tree (with
+// their subtrees), the other children keep their order, and the document's
+// memory shrinks block by block. A tree that was not parsed keeps all.
+TEST(XmlElement, ReadItemsGoBackToTheDocumentsMemory) {
+    Name::declare("Item");
+    Name::declare("Properties");
+    Name::declare("class");
+    std::string text = "<r><Properties>p</Properties>";
+    const int items = 3000;
+    for (int i = 0; i < items; ++i) {
+        text += "<Item class=\"c\"><Properties><value>" + std::to_string(i) + "</value></Properties>"
+                "<Item class=\"c\"><value>inner</value></Item></Item>";
+        if (i == 0)
+            text += "<value>between</value>";
+    }
+    text += "</r>";
+    std::istringstream in(text);
+    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
+    const std::size_t blocks = root->arenaBlocksHeld();
+    ASSERT_GT(blocks, 10u);
+    const Name& item = Name::lookup("Item");
+    XmlElement* last = root->findFirstChildByTag(item);
+    for (XmlElement* next = last; next; next = root->nextSiblingWithSameTag(next))
+        last = next;
+    root->releaseItemsBefore(*root, last);
+    // Blocks with a kept node stay: the first, the last item's, the one in use.
+    EXPECT_LE(root->arenaBlocksHeld(), 3u);
+    int kept = 0, itemsLeft = 0;
+    std::string order;
+    for (XmlElement* c = root->getFirstChild(); c; c = c->getNextSibling()) {
+        if (&c->getTag() == &item) {
+            ++itemsLeft;
+            EXPECT_EQ(last, c);
+            std::string inner;
+            c->findFirstChildByTag(Name::lookup("Properties"))->getFirstChild()->value.getString(inner);
+            EXPECT_EQ(std::to_string(items - 1), inner);
+        } else {
+            ++kept;
+        }
+    }
+    EXPECT_EQ(1, itemsLeft);
+    EXPECT_EQ(2, kept);
+    std::string between;
+    root->getFirstChild()->getNextSibling()->value.getString(between);
+    EXPECT_EQ("between", between);
+    // Releasing up to the end empties the rest of the items too.
+    root->releaseItemsBefore(*root, nullptr);
+    EXPECT_EQ(nullptr, root->findFirstChildByTag(item));
+
+    auto built = std::make_unique<XmlElement>(tag());
+    built->addChild(item);
+    XmlElement* second = built->addChild(item);
+    built->releaseItemsBefore(*built, second);
+    EXPECT_EQ(&item, &built->getFirstChild()->getTag());
+    EXPECT_EQ(second, built->getFirstChild()->getNextSibling());
 }
 
 TEST(XmlElement, DeepTreeIsFreedWithoutRecursion) {
