@@ -300,8 +300,11 @@ CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t 
     if (n) {
         freeNodes = n->nextInBucket;
     } else {
-        nodeStore.emplace_back(new CellNode());
-        n = nodeStore.back().get();
+        if (nodesLeftInSlab == 0) {
+            nodeStore.emplace_back(new CellNode[kNodesPerSlab]());
+            nodesLeftInSlab = kNodesPerSlab;
+        }
+        n = &nodeStore.back()[kNodesPerSlab - nodesLeftInSlab--];
         ++nodesAllocated;
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);

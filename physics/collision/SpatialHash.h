@@ -119,7 +119,9 @@ private:
     static constexpr std::size_t kEntriesPerSlab = 1024;
     std::vector<std::unique_ptr<CellEntry[]>> entryStore;
     std::size_t entriesLeftInSlab = 0;
-    std::vector<std::unique_ptr<CellNode>> nodeStore;
+    static constexpr std::size_t kNodesPerSlab = 512;
+    std::vector<std::unique_ptr<CellNode[]>> nodeStore;
+    std::size_t nodesLeftInSlab = 0;
     CellEntry* freeEntries0 = nullptr;
     CellEntry* freeEntries = nullptr;
     CellNode* freeNodes = nullptr;

@@ -21,7 +21,7 @@ public:
     Edge* find(const Primitive* other, const Primitive* owner) const;
 
 private:
-    // Grows by half, not twofold: a primitive in a pile has dozens of
+    // Grows by a quarter, not twofold: a primitive in a pile has dozens of
     // broadphase contacts and every one of them is in two lists.
     std::vector<Edge*> edges;
 };
