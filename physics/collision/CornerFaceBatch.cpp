@@ -3,6 +3,7 @@
 #include "physics/collision/ContactConnector.h"
 #include "physics/collision/GeoPair.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/FourLanes.h"
 #include "physics/kernel/SimBody.h"
 
 #include <cstddef>
@@ -75,20 +76,12 @@ void broadcastPV(const float* p, __m128 out[18]) {
 
 // out[k] holds float k of p[l] in lane l.
 void gatherPV(const float* const p[4], __m128 out[18]) {
-    for (int c = 0; c < 16; c += 4) {
-        __m128 r0 = _mm_loadu_ps(p[0] + c), r1 = _mm_loadu_ps(p[1] + c), r2 = _mm_loadu_ps(p[2] + c),
-               r3 = _mm_loadu_ps(p[3] + c);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        out[c] = r0;
-        out[c + 1] = r1;
-        out[c + 2] = r2;
-        out[c + 3] = r3;
-    }
-    __m128 r0 = _mm_loadu_ps(p[0] + 14), r1 = _mm_loadu_ps(p[1] + 14), r2 = _mm_loadu_ps(p[2] + 14),
-           r3 = _mm_loadu_ps(p[3] + 14);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    out[16] = r2;
-    out[17] = r3;
+    for (int c = 0; c < 16; c += 4)
+        FourLanes::load(p, c, out + c);
+    __m128 last[4];
+    FourLanes::load(p, 14, last);
+    out[16] = last[2];
+    out[17] = last[3];
 }
 
 void loadPVs(Body* const bodies[4], bool shared, __m128 out[18]) {
@@ -243,7 +236,7 @@ int applyForces(const CornerFaceBatch::Group& g, int touching, const V4& force, 
         out[1] = v.y;
         out[2] = v.z;
         out[3] = minusZero;
-        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+        FourLanes::transpose(out);
     };
     __m128 fA[4], tA[4], fB[4], tB[4];
     lanes(forceA, fA);

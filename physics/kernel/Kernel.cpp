@@ -86,7 +86,9 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     const int n = list.size();
     Connector* const* items = list.getCArray();
     const std::int32_t* group = groupAt.data();
-    if (KernelWorkers* pool = workersFor(n)) {
+    KernelWorkers* pool = workersFor(n);
+    const bool threaded = pool != nullptr;
+    if (threaded) {
         if (slots.size() < static_cast<std::size_t>(n))
             slots.resize(static_cast<std::size_t>(n));
         ContactConnector::Slot* out = slots.data();
@@ -100,48 +102,34 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
                     static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
             }
         });
-        // The forces in list order, with every other kind's computeForce in its place.
-        for (int i = 0; i < n; ++i) {
-            if (group[i] >= 0) {
-                touching += batch.apply(group[i]);
-                contacts += 4;
-                i += 3;
-                continue;
-            }
-            Connector* c = items[i];
-            if (c->getKind() != Connector::Contact) {
-                c->computeForce(dt, throttling);
-                continue;
-            }
-            ++contacts;
-            ContactConnector* contact = static_cast<ContactConnector*>(c);
-            switch (out[i].state) {
-            case ContactConnector::Slot::Separated:
-                break;
-            case ContactConnector::Slot::Touching:
-                ++touching;
-                contact->apply(out[i]);
-                break;
-            case ContactConnector::Slot::Deferred:
-                touching += contact->evaluate(dt) ? 1 : 0;
-                break;
-            }
+    }
+    // The forces in list order, with every other kind's computeForce in its
+    // place; on one thread each contact connector is computed here too.
+    const ContactConnector::Slot* prepared = threaded ? slots.data() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (group[i] >= 0) {
+            touching += threaded ? batch.apply(group[i]) : batch.step(group[i], dt);
+            contacts += 4;
+            i += 3;
+            continue;
         }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            if (group[i] >= 0) {
-                touching += batch.step(group[i], dt);
-                contacts += 4;
-                i += 3;
-                continue;
-            }
-            Connector* c = items[i];
-            if (c->getKind() != Connector::Contact) {
-                c->computeForce(dt, throttling);
-                continue;
-            }
-            ++contacts;
-            touching += static_cast<ContactConnector*>(c)->evaluate(dt) ? 1 : 0;
+        Connector* c = items[i];
+        if (c->getKind() != Connector::Contact) {
+            c->computeForce(dt, throttling);
+            continue;
+        }
+        ++contacts;
+        ContactConnector* contact = static_cast<ContactConnector*>(c);
+        switch (prepared ? prepared[i].state : ContactConnector::Slot::Deferred) {
+        case ContactConnector::Slot::Separated:
+            break;
+        case ContactConnector::Slot::Touching:
+            ++touching;
+            contact->apply(prepared[i]);
+            break;
+        case ContactConnector::Slot::Deferred:
+            touching += contact->evaluate(dt) ? 1 : 0;
+            break;
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);

@@ -1,6 +1,7 @@
 #include "physics/kernel/SimBody.h"
 
 #include "physics/kernel/Body.h"
+#include "physics/kernel/FourLanes.h"
 #include "physics/kernel/MassProperties.h"
 #include "V3D/Math.h"
 
@@ -139,21 +140,13 @@ void SimBody::stepFour(SimBody* const* four, PV* const* bodyPV) {
     // x[k]: float k of every body's block, lane l from body l. The last load
     // starts at 42 so as to stay within the block.
     __m128 x[kFloats];
-    for (int c = 0; c <= 40; c += 4) {
-        __m128 r0 = _mm_loadu_ps(f[0] + c), r1 = _mm_loadu_ps(f[1] + c), r2 = _mm_loadu_ps(f[2] + c),
-               r3 = _mm_loadu_ps(f[3] + c);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        x[c] = r0;
-        x[c + 1] = r1;
-        x[c + 2] = r2;
-        x[c + 3] = r3;
-    }
+    for (int c = 0; c <= 40; c += 4)
+        FourLanes::load(f, c, x + c);
     {
-        __m128 r0 = _mm_loadu_ps(f[0] + 42), r1 = _mm_loadu_ps(f[1] + 42), r2 = _mm_loadu_ps(f[2] + 42),
-               r3 = _mm_loadu_ps(f[3] + 42);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        x[44] = r2;
-        x[45] = r3;
+        __m128 last[4];
+        FourLanes::load(f, 42, last);
+        x[44] = last[2];
+        x[45] = last[3];
     }
     auto r = [&x](int i, int j) { return x[3 * i + j]; };
     const __m128 dt = x[kDt];
@@ -220,9 +213,8 @@ void SimBody::stepFour(SimBody* const* four, PV* const* bodyPV) {
     out[kOrientation + 2] = qzn;
     out[kOrientation + 3] = qwn;
     for (int c = 0; c < 28; c += 4) {
-        __m128 r0 = out[c], r1 = out[c + 1], r2 = out[c + 2], r3 = out[c + 3];
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        const __m128 body[4] = {r0, r1, r2, r3};
+        __m128 body[4] = {out[c], out[c + 1], out[c + 2], out[c + 3]};
+        FourLanes::transpose(body);
         for (int l = 0; l < 4; ++l) {
             _mm_storeu_ps(f[l] + c, body[l]);
             if (!bodyPV)
@@ -237,9 +229,8 @@ void SimBody::stepFour(SimBody* const* four, PV* const* bodyPV) {
     }
     // force = (0, gravityForce, 0); torque, impulse and angular impulse 0.
     const __m128 zero = _mm_setzero_ps();
-    __m128 g0 = zero, g1 = x[kGravityForce], g2 = zero, g3 = zero;
-    _MM_TRANSPOSE4_PS(g0, g1, g2, g3);
-    const __m128 gravity[4] = {g0, g1, g2, g3};
+    __m128 gravity[4] = {zero, x[kGravityForce], zero, zero};
+    FourLanes::transpose(gravity);
     for (int l = 0; l < 4; ++l) {
         _mm_storeu_ps(f[l] + kForce, gravity[l]);
         _mm_storeu_ps(f[l] + kTorque, zero);

@@ -6,6 +6,8 @@
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 
+#include "core/RealTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -136,14 +138,8 @@ TEST(XmlNameValuePair, FloatAndBoolReadsAgreeWithTheConverter) {
         "1.17549435e-38", "1.4e-45", "7e-46", "1e-46", "1e-400", "-8.74227766e-08", "1.29999995", " 1", "1 ", "",
         "1..2", "1.5f", "--1", "-+1", "9e", "0.600000024", "4.37113883e-08", "-0.0"};
     std::mt19937 random(20261213);
-    char buffer[64];
-    for (int i = 0; i < 5000; ++i) {
-        const std::uint32_t bits = random();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        std::snprintf(buffer, sizeof buffer, "%.*g", 1 + i % 12, static_cast<double>(f));
-        texts.push_back(buffer);
-    }
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(test::floatText(random(), 1 + i % 12));
     for (const std::string& t : texts) {
         float expected = 7.0f, got = 7.0f;
         const bool converts = StringConverter<float>::convertToValue(t, expected);

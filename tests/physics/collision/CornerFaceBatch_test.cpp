@@ -6,6 +6,8 @@
 #include "physics/kernel/SimBody.h"
 #include "V3D/Matrix3.h"
 
+#include "physics/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,15 +19,11 @@ using namespace VNT;
 
 namespace {
 
-std::uint32_t bits(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
+using test::bitsOf;
 
 void expectSame(const V3D::Vector3& a, const V3D::Vector3& b, const std::string& what) {
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(bits(a[k]), bits(b[k])) << what << "[" << k << "]";
+        EXPECT_EQ(bitsOf(a[k]), bitsOf(b[k])) << what << "[" << k << "]";
 }
 
 struct BodyStart {
@@ -140,9 +138,9 @@ TEST(CornerFaceBatch, GroupsMatchOneConnectorAtATime) {
                 const ContactConnector& a = *alone.connectors[l];
                 const ContactConnector& b = *together.connectors[l];
                 const std::string lane = at + ", lane " + std::to_string(l);
-                EXPECT_EQ(bits(a.penetrationRef), bits(b.penetrationRef)) << lane;
-                EXPECT_EQ(bits(a.penetrationLag), bits(b.penetrationLag)) << lane;
-                EXPECT_EQ(bits(a.normalForce), bits(b.normalForce)) << lane;
+                EXPECT_EQ(bitsOf(a.penetrationRef), bitsOf(b.penetrationRef)) << lane;
+                EXPECT_EQ(bitsOf(a.penetrationLag), bitsOf(b.penetrationLag)) << lane;
+                EXPECT_EQ(bitsOf(a.normalForce), bitsOf(b.normalForce)) << lane;
                 expectSame(a.tangentDisplacement, b.tangentDisplacement, lane + ", friction");
             }
             for (std::size_t i = 0; i < alone.bodies.size(); ++i) {
