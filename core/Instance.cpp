@@ -447,6 +447,7 @@ void Instance::readChildren(XmlElement& element, IReferenceBinder& binder) {
         } else if (XmlAttribute* referent = item->findAttribute(names.referent)) {
             binder.announceReferent(referent->value, nullptr);
         }
+        binder.itemRead(element, *item);
     }
 }
 

@@ -20,9 +20,7 @@
 namespace VNT {
 
 Primitive::Primitive(std::int32_t geometryType)
-    : contacts(this),
-      joints(this),
-      geometry(Geometry::create(geometryType)),
+    : geometry(Geometry::create(geometryType)),
       body(std::make_unique<Body>()),
       controller(NullController::shared()) {}
 
@@ -128,25 +126,29 @@ std::int32_t Primitive::getSurfaceType(int face) const { return isFace(face) ? s
 void Primitive::setSurfaceInput(int face, const SurfaceData& data) {
     if (!isFace(face))
         return;
-    std::unique_ptr<SurfaceData>& record = surfaceInput[face];
-    if (!record) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << face);
+    if (!(surfaceInputFaces & bit)) {
         if (data.isDefault())
             return;
-        record = std::make_unique<SurfaceData>();
-    } else if (*record == data) {
+        if (!surfaceInputs)
+            surfaceInputs.reset(new SurfaceData[6]);
+        surfaceInputFaces = static_cast<std::uint8_t>(surfaceInputFaces | bit);
+    } else if (surfaceInputs[face] == data) {
         return;
     } else if (data.isDefault()) {
-        record.reset();
+        surfaceInputFaces = static_cast<std::uint8_t>(surfaceInputFaces & ~bit);
+        if (!surfaceInputFaces)
+            surfaceInputs.reset();
         return;
     }
-    *record = data;
+    surfaceInputs[face] = data;
 }
 
 const SurfaceData& Primitive::getSurfaceInput(int face) const {
-    return isFace(face) && surfaceInput[face] ? *surfaceInput[face] : SurfaceData::defaultData();
+    return hasSurfaceInputRecord(face) ? surfaceInputs[face] : SurfaceData::defaultData();
 }
 
-bool Primitive::hasSurfaceInputRecord(int face) const { return isFace(face) && surfaceInput[face]; }
+bool Primitive::hasSurfaceInputRecord(int face) const { return isFace(face) && (surfaceInputFaces >> face & 1u); }
 
 Controller* Primitive::setController(Controller* c) {
     if (!c)
@@ -428,18 +430,18 @@ Edge* Primitive::firstRigidJoint() const { return nextRigid(0); }
 Edge* Primitive::nextRigidJoint(Edge* e) const { return nextRigid((e->primitive0 == this ? e->index0 : e->index1) + 1); }
 
 Edge* Primitive::getJoint(const Primitive* a, const Primitive* b) {
-    return a->joints.size() <= b->joints.size() ? a->joints.find(b) : b->joints.find(a);
+    return a->joints.size() <= b->joints.size() ? a->joints.find(b, a) : b->joints.find(a, b);
 }
 
 Edge* Primitive::getContact(const Primitive* a, const Primitive* b) {
-    return a->contacts.size() <= b->contacts.size() ? a->contacts.find(b) : b->contacts.find(a);
+    return a->contacts.size() <= b->contacts.size() ? a->contacts.find(b, a) : b->contacts.find(a, b);
 }
 
 void Primitive::insertEdge(Edge* e) {
     for (int i = 0; i < 2; ++i) {
         Primitive* p = e->getPrimitive(i);
         if (p)
-            (e->isContact() ? p->contacts : p->joints).insert(e);
+            (e->isContact() ? p->contacts : p->joints).insert(e, p);
     }
 }
 
@@ -447,7 +449,7 @@ void Primitive::removeEdge(Edge* e) {
     for (int i = 0; i < 2; ++i) {
         Primitive* p = e->getPrimitive(i);
         if (p)
-            (e->isContact() ? p->contacts : p->joints).remove(e);
+            (e->isContact() ? p->contacts : p->joints).remove(e, p);
     }
 }
 

@@ -176,8 +176,10 @@ private:
     float friction = 0.0f;
     float elasticity = 0.75f;
     std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
-    // Only faces whose input differs from the default have a record.
-    std::unique_ptr<SurfaceData> surfaceInput[6];
+    // Only faces whose input differs from the default have a record (a bit
+    // of surfaceInputFaces); the six records exist while any face has one.
+    std::unique_ptr<SurfaceData[]> surfaceInputs;
+    std::uint8_t surfaceInputFaces = 0;
     Controller* controller;
     float contactStiffness = 0.0f;
     bool contactStiffnessDirty = true;

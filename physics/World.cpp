@@ -234,6 +234,8 @@ void World::removePrimitive(Primitive* p) {
     last->worldIndex = p->worldIndex;
     primitives.resize(primitives.size() - 1, false);
     p->worldIndex = -1;
+    if (last != p)
+        sleepStage->onPrimitiveIndexChanged(last);
     p->world = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "core/reflection/SignalDescriptor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,7 @@ void MemberDescriptorContainer<D>::insert(D* descriptor) {
            classDepth((*position)->owner) > depth)
         ++position;
     descriptors.insert(position, descriptor);
+    index.store(nullptr, std::memory_order_release);
 }
 
 template <class D>
@@ -120,27 +122,54 @@ const std::vector<D*>& MemberDescriptorContainer<D>::allDescriptors() {
     return *list;
 }
 
+namespace {
+
+std::size_t slotOf(const Name* name, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+
+}  // namespace
+
+template <class D>
+const typename MemberDescriptorContainer<D>::NameIndex& MemberDescriptorContainer<D>::nameIndex() const {
+    if (const NameIndex* ready = index.load(std::memory_order_acquire))
+        return *ready;
+    std::lock_guard<std::recursive_mutex> kind(memberMutex<D>());
+    if (const NameIndex* ready = index.load(std::memory_order_acquire))
+        return *ready;
+    auto made = std::make_unique<NameIndex>();
+    std::size_t size = 4;
+    while (size < 2 * descriptors.size())
+        size *= 2;
+    made->slots.assign(size, std::pair<const Name*, std::uint32_t>(nullptr, 0));
+    // In list order, so that each name keeps its first position.
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        const Name* name = &descriptors[i]->name;
+        std::size_t s = slotOf(name, size - 1);
+        while (made->slots[s].first && made->slots[s].first != name)
+            s = (s + 1) & (size - 1);
+        if (!made->slots[s].first)
+            made->slots[s] = {name, static_cast<std::uint32_t>(i)};
+    }
+    const NameIndex* published = made.get();
+    indexes.push_back(std::move(made));
+    index.store(published, std::memory_order_release);
+    return *published;
+}
+
 template <class D>
 typename MemberDescriptorContainer<D>::const_iterator MemberDescriptorContainer<D>::findDescriptor(
     const Name& name) const {
-    std::size_t low = 0, high = descriptors.size();
-    while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        const Name& probe = descriptors[middle]->name;
-        const int order = &probe == &name ? 0 : probe.toString().compare(name.toString());
-        if (order == 0) {
-            // The first of the members of that name.
-            std::size_t first = middle;
-            while (first > 0 && descriptors[first - 1]->name.toString() == name.toString())
-                --first;
-            return descriptors.begin() + first;
-        }
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle;
+    // The first of the members of that name.
+    const NameIndex& found = nameIndex();
+    const std::size_t mask = found.slots.size() - 1;
+    for (std::size_t s = slotOf(&name, mask);; s = (s + 1) & mask) {
+        const std::pair<const Name*, std::uint32_t>& slot = found.slots[s];
+        if (slot.first == &name)
+            return descriptors.begin() + slot.second;
+        if (!slot.first)
+            return descriptors.end();
     }
-    return descriptors.end();
 }
 
 template <class D>

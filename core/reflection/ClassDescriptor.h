@@ -10,6 +10,10 @@
 
 #include "core/reflection/MemberDescriptor.h"
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -51,11 +55,21 @@ public:
     static const std::vector<D*>& allDescriptors();
 
 private:
+    // Interned names are unique: the first position of each name, by the
+    // name's address, for lookups that do not compare texts.
+    struct NameIndex {
+        std::vector<std::pair<const Name*, std::uint32_t>> slots;  // open addressing, size a power of two
+    };
+    const NameIndex& nameIndex() const;
     void insert(D* descriptor);
 
     std::vector<D*> descriptors;
     std::vector<MemberDescriptorContainer*> derivedContainers;
     MemberDescriptorContainer* baseContainer;
+    // Made on the first lookup after a change; an index once published
+    // stays alive with the container (lookups may be running).
+    mutable std::atomic<const NameIndex*> index{nullptr};
+    mutable std::vector<std::unique_ptr<NameIndex>> indexes;
 };
 
 extern template class MemberDescriptorContainer<PropertyDescriptor>;

@@ -91,21 +91,6 @@ constexpr int Standard = PropertyDescriptor::PUBLIC | PropertyDescriptor::STREAM
 // PropertyChanged listeners, its reflected "Changed", then the ancestors.
 void raisePropertyChanged(DescribedBase* object, const PropertyDescriptor& descriptor);
 
-template <class C>
-C* castObject(DescribedBase* object) {
-    C* typed = dynamic_cast<C*>(object);
-    if (!typed)
-        throw BadCast();
-    return typed;
-}
-template <class C>
-const C* castObject(const DescribedBase* object) {
-    const C* typed = dynamic_cast<const C*>(object);
-    if (!typed)
-        throw BadCast();
-    return typed;
-}
-
 // True when C declares its own descriptor (derives from Described<C, ...>):
 // then every object whose class descriptor is C's or one derived from it
 // is a C, and the cast needs no run-time check.
@@ -114,7 +99,41 @@ template <class C, const char* N, class B>
 std::true_type ownsDescriptor(const Described<C, N, B>*);
 template <class C>
 std::false_type ownsDescriptor(const void*);
+
+// Whether the object's class descriptor is C's own or one derived from it.
+template <class C>
+bool describedAs(const DescribedBase* object) {
+    const ClassDescriptor* wanted = &C::classDescriptor();
+    for (const ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase())
+        if (d == wanted)
+            return true;
+    return false;
+}
 }  // namespace Accessors
+
+// The object as a C, or BadCast. Where C declares its own descriptor, an
+// object described as a C (or a class derived from it) needs no run-time
+// type search: the walk up its descriptors is much cheaper.
+template <class C>
+C* castObject(DescribedBase* object) {
+    if constexpr (decltype(Accessors::ownsDescriptor<C>(static_cast<C*>(nullptr)))::value)
+        if (object && Accessors::describedAs<C>(object))
+            return static_cast<C*>(object);
+    C* typed = dynamic_cast<C*>(object);
+    if (!typed)
+        throw BadCast();
+    return typed;
+}
+template <class C>
+const C* castObject(const DescribedBase* object) {
+    if constexpr (decltype(Accessors::ownsDescriptor<C>(static_cast<const C*>(nullptr)))::value)
+        if (object && Accessors::describedAs<C>(object))
+            return static_cast<const C*>(object);
+    const C* typed = dynamic_cast<const C*>(object);
+    if (!typed)
+        throw BadCast();
+    return typed;
+}
 
 // castObject for an object whose class descriptor is known to be C's or
 // derived from it (the caller found the member in the object's own class

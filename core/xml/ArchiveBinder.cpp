@@ -2,6 +2,7 @@
 
 #include "core/Instance.h"
 #include "core/Name.h"
+#include "core/xml/XmlElement.h"
 #include "core/xml/XmlNameValuePair.h"
 
 namespace VNT {
@@ -36,8 +37,15 @@ bool ArchiveBinder::bindReferent(XmlNameValuePair& referent, Instance* instance)
 bool ArchiveBinder::bindReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) {
     if (MergeBinder::bindReference(value, owner, setter))
         return true;
-    pendingTexts.push_back(PendingText{&value, shared_from(owner), &setter});
+    std::string text;
+    referentText(value, text);
+    pendingTexts.push_back(PendingText{std::move(text), shared_from(owner), &setter});
     return true;
+}
+
+void ArchiveBinder::itemRead(XmlElement& parent, XmlElement& item) {
+    if (documentRoot)
+        documentRoot->releaseItemsBefore(parent, &item);
 }
 
 bool ArchiveBinder::resolveReferences() {
@@ -45,9 +53,7 @@ bool ArchiveBinder::resolveReferences() {
     std::vector<PendingText> texts;
     texts.swap(pendingTexts);
     for (const PendingText& pending : texts) {
-        std::string text;
-        referentText(*pending.value, text);
-        auto it = referents.find(text);
+        auto it = referents.find(pending.text);
         std::shared_ptr<Instance> target;
         if (it != referents.end())
             target = it->second;

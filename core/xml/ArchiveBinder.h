@@ -7,7 +7,7 @@
 
 #include "core/xml/MergeBinder.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,12 @@ namespace VNT {
 
 class ArchiveBinder : public MergeBinder {
 public:
+    ArchiveBinder() = default;
+    // A binder for a load after which the parsed document is not needed: the
+    // items read go back to the document's memory (see
+    // XmlElement::releaseItemsBefore), as the reader moves on.
+    explicit ArchiveBinder(XmlElement& documentRoot) : documentRoot(&documentRoot) {}
+
     // A textual referent enters the table (a text announced twice keeps the
     // later instance; an item with no instance enters an empty one).
     bool bindReferent(XmlNameValuePair& referent, Instance* instance) override;
@@ -25,16 +31,18 @@ public:
     // that no item announced; then the merge binder's queue. True when the
     // base answered true and every text was found.
     bool resolveReferences() override;
+    void itemRead(XmlElement& parent, XmlElement& item) override;
 
 private:
     struct PendingText {
-        // Points into the element tree, which lives until the resolve.
-        XmlNameValuePair* value;
+        // The referent text (the tree may be gone by the resolve).
+        std::string text;
         std::weak_ptr<Instance> owner;
         const IIDREF* setter;
     };
+    XmlElement* documentRoot = nullptr;
 
-    std::map<std::string, std::shared_ptr<Instance>> referents;
+    std::unordered_map<std::string, std::shared_ptr<Instance>> referents;
     std::vector<PendingText> pendingTexts;
 };
 

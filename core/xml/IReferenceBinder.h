@@ -11,6 +11,7 @@
 namespace VNT {
 
 class Instance;
+class XmlElement;
 class XmlNameValuePair;
 
 // Applies a resolved reference: implemented by every reference property
@@ -39,6 +40,9 @@ public:
     virtual bool announceReference(XmlNameValuePair& value, Instance* owner, const IIDREF& setter) {
         return bindReference(value, owner, setter);
     }
+    // The reader has read item, a child "Item" of parent, and made what it
+    // describes (the item stays in the tree until the next call at least).
+    virtual void itemRead(XmlElement& parent, XmlElement& item) {}
     // Called once after the whole document was read: true when every
     // reference was resolved.
     virtual bool resolveReferences() = 0;

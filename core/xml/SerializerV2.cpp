@@ -234,7 +234,10 @@ std::unique_ptr<XmlElement> SerializerV2::readDocument(std::istream& stream) {
 
 void SerializerV2::loadDocument(XmlElement& root, Instance* dataModel) {
     skipSettingsItems(root);
-    loadChildren(root, dataModel);
+    // The document goes once it is read: its items may go as they are read.
+    ArchiveBinder binder(root);
+    dataModel->readChildren(root, binder);
+    binder.resolveReferences();
     if (IDataState* state = dynamic_cast<IDataState*>(dataModel))
         state->setDirty(false);
 }

@@ -28,7 +28,31 @@ namespace {
 
 bool isWhitespace(char c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
+// Character classes of the attribute split: 1 whitespace, 2 double quote.
+struct TagClasses {
+    unsigned char of[256] = {};
+    TagClasses() {
+        for (int c : {9, 10, 12, 13, 32})
+            of[c] = 1;
+        of[static_cast<unsigned char>('"')] = 2;
+    }
+};
+const TagClasses tagClasses;
+
 bool beginsWith(std::string_view text, const char* prefix) { return text.substr(0, std::strlen(prefix)) == prefix; }
+
+// Whether the tag text (from its "<") starts with "<" then c.
+bool tagStartsWith(std::string_view tag, char c) { return tag.size() >= 2 && tag[1] == c; }
+
+// Byte-wise equality of two texts of the same short length.
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size > 16)
+        return std::memcmp(a, b, size) == 0;
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The tag text without its "<" and ">".
 std::string_view innerOf(std::string_view tag) { return tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view(); }
@@ -96,7 +120,7 @@ const Name& TextXmlParser::lookup(std::string_view text) {
         hash = hash * 7 ^ byte(0) * 31 ^ byte(size / 2) * 131 ^ byte(size - 1) * 17;
     }
     RecentName& slot = recent[hash % (sizeof recent / sizeof recent[0])];
-    if (slot.name && slot.size == size && std::memcmp(slot.name->c_str(), text.data(), size) == 0)
+    if (slot.name && slot.size == size && sameBytes(slot.name->c_str(), text.data(), size))
         return *slot.name;
     const Name* name;
     auto it = names.find(text);
@@ -123,25 +147,34 @@ std::string_view TextXmlParser::decoded(std::string_view text) {
 }
 
 void TextXmlParser::readInput() {
-    input.clear();
+    inputSize = 0;
     // A stream that knows how much it holds (a string, a file) is read
     // into one allocation of that size.
     const std::streamsize known = buffer->in_avail();
-    if (known > 0)
-        input.reserve(static_cast<std::size_t>(known) + 1);
     constexpr std::size_t chunk = 1 << 16;
+    const std::size_t first = known > 0 ? static_cast<std::size_t>(known) + chunk : 4 * chunk;
+    if (inputCapacity < first) {
+        input.reset(new char[first]);
+        inputCapacity = first;
+    }
     for (;;) {
-        const std::size_t had = input.size();
-        input.resize(had + chunk);
-        const std::streamsize got = buffer->sgetn(&input[had], static_cast<std::streamsize>(chunk));
-        input.resize(had + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+        if (inputCapacity - inputSize < chunk) {
+            const std::size_t grown = inputCapacity + inputCapacity / 2 + chunk;
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            std::memcpy(bigger.get(), input.get(), inputSize);
+            input = std::move(bigger);
+            inputCapacity = grown;
+        }
+        const std::streamsize room = static_cast<std::streamsize>(inputCapacity - inputSize);
+        const std::streamsize got = buffer->sgetn(input.get() + inputSize, room);
         // A stream may hand out less than asked before its end: only
         // nothing at all ends the input.
         if (got <= 0)
             break;
+        inputSize += static_cast<std::size_t>(got);
     }
-    at = input.data();
-    end = at + input.size();
+    at = input.get();
+    end = at + inputSize;
 }
 
 void TextXmlParser::skipWhitespace() {
@@ -213,7 +246,7 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     // Tags are looked up, never declared: the content tag must exist first.
     contentTag = &Reflection::Type::content().tag;
     std::string_view tag = readFirstTag();
-    if (!beginsWith(tag, "<?"))
+    if (!tagStartsWith(tag, '?'))
         if (auto root = handleTag(tag))
             return root;
     for (;;) {
@@ -224,7 +257,7 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
 }
 
 std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
-    if (!beginsWith(tag, "</")) {
+    if (!tagStartsWith(tag, '/')) {
         openElement(tag);
         return nullptr;
     }
@@ -262,22 +295,33 @@ void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
         value = token.substr(equals + 1);
     const Name& attributeName = lookup(name);
     value = decoded(value);
-    XmlAttribute* attribute = element.addAttribute(*arena, attributeName, value.data(), value.size());
+    if (const Name* asName = nameValue(element, attributeName, value))
+        element.addAttribute(*arena, attributeName, *asName);
+    else
+        element.addAttribute(*arena, attributeName, value.data(), value.size());
+}
+
+const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attribute, std::string_view value) {
+    const XmlNames& n = XmlNames::get();
+    // Property names: the loader asks for them as Names. A text no Name has
+    // stays a text (declared when asked for, as before).
+    if (&attribute == &n.name) {
+        const Name& propertyName = lookup(value);
+        return propertyName.isNull() ? nullptr : &propertyName;
+    }
+    if (&attribute != &n.className || &element.getTag() != &n.item)
+        return nullptr;
     // Items of settings classes are noted here, so that the loader need not
     // look for them in documents that have none. A class whose name was
     // never declared has no creator, so it is no settings class either.
-    const XmlNames& n = XmlNames::get();
-    if (&attributeName == &n.className && &element.getTag() == &n.item) {
-        const Name& className = lookup(value);
-        // The loader asks for the class as a Name: it is one already.
-        if (!className.isNull())
-            attribute->value.setValue(className);
-        if (&className != lastClass) {
-            lastClass = &className;
-            lastClassIsSettings = GlobalSettings::isItemClass(className);
-        }
-        settingsItemSeen = settingsItemSeen || lastClassIsSettings;
+    const Name& className = lookup(value);
+    if (&className != lastClass) {
+        lastClass = &className;
+        lastClassIsSettings = GlobalSettings::isItemClass(className);
     }
+    settingsItemSeen = settingsItemSeen || lastClassIsSettings;
+    // The loader asks for the class as a Name: it is one already.
+    return className.isNull() ? nullptr : &className;
 }
 
 void TextXmlParser::openElement(std::string_view tag) {
@@ -293,22 +337,36 @@ void TextXmlParser::openElement(std::string_view tag) {
     while (i < inner.size() && !isWhitespace(inner[i]))
         ++i;
     const Name& name = lookup(inner.substr(nameStart, i - nameStart));
+    // The text after the tag is read first, so that it goes into the
+    // element's own allocation; content is read once the attributes are in.
+    const bool content = &name == contentTag;
+    std::string_view text;
+    if (!content)
+        text = decoded(readText());
     XmlElement* e;
     if (stack.empty()) {
         topElements.push_back(std::make_unique<XmlElement>(name));
         e = topElements.back().get();
-    } else {
+        if (!content)
+            e->value.setValue(std::string(text));
+    } else if (content) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name));
+    } else {
+        e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
     // Attribute tokens are split at whitespace outside double quotes.
     std::size_t tokenStart = i;
     bool quoted = false;
     for (; i < inner.size(); ++i) {
-        const char c = inner[i];
-        if (c == '"')
+        const unsigned char kind = tagClasses.of[static_cast<unsigned char>(inner[i])];
+        if (kind == 0)
+            continue;
+        if (kind == 2) {
             quoted = !quoted;
-        if (!quoted && isWhitespace(c)) {
+            continue;
+        }
+        if (!quoted) {
             if (i > tokenStart)
                 addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
             tokenStart = i + 1;
@@ -319,12 +377,8 @@ void TextXmlParser::openElement(std::string_view tag) {
 
     stack.push_back(e);
 
-    if (&e->getTag() == contentTag) {
+    if (content)
         readContent(*e);
-    } else {
-        const std::string_view text = decoded(readText());
-        e->value.setText(*arena, text.data(), text.size());
-    }
 
     if (empty)
         stack.pop_back();

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<XmlElement> handleTag(std::string_view tag);
     void openElement(std::string_view tag);
     void addAttribute(XmlElement& element, std::string_view token);
+    // The attribute's value as a declared Name where the loader asks for
+    // one (property and class names), else null.
+    const Name* nameValue(const XmlElement& element, const Name& attribute, std::string_view value);
     void readContent(XmlElement& element);
     std::unique_ptr<XmlElement> parseDocument();
 
@@ -61,7 +64,10 @@ private:
     // none, else of a scratch buffer valid until the next call.
     std::string_view decoded(std::string_view text);
 
-    std::string input;
+    // The whole input; grown without filling what the stream overwrites.
+    std::unique_ptr<char[]> input;
+    std::size_t inputSize = 0;
+    std::size_t inputCapacity = 0;
     const char* at = nullptr;
     const char* end = nullptr;
     const Name* contentTag = nullptr;

@@ -50,7 +50,7 @@ void TextXmlWriter::indent(int depth) {
         write(tabs, static_cast<std::size_t>(depth));
 }
 
-void TextXmlWriter::escape(const std::string& text) {
+void TextXmlWriter::escape(std::string_view text) {
     Output output(*this);
     const char* run = text.data();
     const char* const stop = run + text.size();
@@ -121,14 +121,15 @@ void TextXmlWriter::writeStartTag(XmlElement& element, int depth) {
     put('<');
     write(element.getTag().toString());
     for (XmlAttribute* a = element.getFirstAttribute(); a; a = a->getNext()) {
-        if (const std::string* text = a->value.textOf())
-            writeAttribute(a->value.getName().toString(), *text);
+        std::string_view text;
+        if (a->value.textOf(text))
+            writeAttribute(a->value.getName().toString(), text);
         else
             writeAttribute(a->value.getName().toString(), a->value.toString(*this));
     }
 }
 
-void TextXmlWriter::writeAttribute(const std::string& name, const std::string& value) {
+void TextXmlWriter::writeAttribute(const std::string& name, std::string_view value) {
     put(' ');
     write(name);
     write("=\"", 2);
@@ -150,8 +151,9 @@ void TextXmlWriter::writeValue(XmlElement& element, int depth) {
         }
         return;
     }
-    if (const std::string* text = element.value.textOf()) {
-        escape(*text);
+    std::string_view text;
+    if (element.value.textOf(text)) {
+        escape(text);
         return;
     }
     switch (element.value.getKind()) {

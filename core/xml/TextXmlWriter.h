@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace VNT {
 
@@ -36,12 +37,12 @@ public:
     // Writes the text with "<", ">", "&", the double and the single quote as
     // entities and every byte below 32 (but tab, line feed and carriage
     // return) or above 126 as "&#%d;", up to the first zero byte.
-    void escape(const std::string& text);
+    void escape(std::string_view text);
 
 protected:
     // The start tag up to, not including, its final ">".
     void writeStartTag(XmlElement& element, int depth);
-    void writeAttribute(const std::string& name, const std::string& value);
+    void writeAttribute(const std::string& name, std::string_view value);
     void writeElement(XmlElement& element, int depth);
 
     // Bytes gather in the writer's own buffer and go to the stream's

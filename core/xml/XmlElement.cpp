@@ -4,6 +4,7 @@
 #include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -17,16 +18,48 @@ XmlElement::XmlElement(const Name& tag, const std::shared_ptr<Instance>& referen
     value.setValue(reference);
 }
 
+namespace {
+
+// Room for a node of type T with a text of length bytes (and a zero byte)
+// right after it; the text's place through chars.
+template <class T>
+void* nodeWithText(XmlArena& arena, const char* text, std::size_t length, char*& chars) {
+    char* memory = static_cast<char*>(arena.allocate(sizeof(T) + length + 1, alignof(T)));
+    chars = memory + sizeof(T);
+    if (length > 0)
+        std::memcpy(chars, text, length);
+    chars[length] = '\0';
+    return memory;
+}
+
+}  // namespace
+
 XmlElement* XmlElement::create(XmlArena& arena, const Name& tag) {
-    XmlElement* e = new (arena.allocate(sizeof(XmlElement))) XmlElement(tag);
+    XmlElement* e = new (arena.allocate(sizeof(XmlElement), alignof(XmlElement))) XmlElement(tag);
     e->inArena = true;
     return e;
 }
 
+XmlElement* XmlElement::create(XmlArena& arena, const Name& tag, const char* text, std::size_t length) {
+    char* chars;
+    XmlElement* e = new (nodeWithText<XmlElement>(arena, text, length, chars)) XmlElement(tag);
+    e->inArena = true;
+    e->value.setArenaText(chars, length);
+    return e;
+}
+
 XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
-    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute))) XmlAttribute(name);
+    char* chars;
+    XmlAttribute* a = new (nodeWithText<XmlAttribute>(arena, text, length, chars)) XmlAttribute(name);
     a->inArena = true;
-    a->value.setText(arena, text, length);
+    a->value.setArenaText(chars, length);
+    return linkAttribute(a);
+}
+
+XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const Name& value) {
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
+    a->inArena = true;
+    a->value.setValue(value);
     return linkAttribute(a);
 }
 
@@ -66,6 +99,55 @@ XmlElement::~XmlElement() {
     }
 }
 
+void XmlElement::releaseSubtree(XmlElement* element, XmlArena& arena) {
+    std::vector<XmlElement*> pending{element};
+    while (!pending.empty()) {
+        XmlElement* e = pending.back();
+        pending.pop_back();
+        for (XmlAttribute* a = e->firstAttribute; a;) {
+            XmlAttribute* next = a->next;
+            if (a->inArena) {
+                a->~XmlAttribute();
+                arena.release(a);
+            } else {
+                delete a;
+            }
+            a = next;
+        }
+        e->firstAttribute = nullptr;
+        for (XmlElement* c = e->releaseChildren(); c; c = c->nextSibling)
+            pending.push_back(c);
+        if (e->inArena) {
+            e->~XmlElement();
+            arena.release(e);
+        } else {
+            delete e;
+        }
+    }
+}
+
+std::size_t XmlElement::arenaBlocksHeld() const { return arena ? arena->heldBlocks() : 0; }
+
+void XmlElement::releaseItemsBefore(XmlElement& parent, const XmlElement* item) {
+    if (!arena)
+        return;
+    const Name& itemTag = XmlNames::get().item;
+    XmlElement* kept = nullptr;
+    for (XmlElement* c = parent.firstChild; c && c != item;) {
+        XmlElement* next = c->nextSibling;
+        if (&c->getTag() != &itemTag) {
+            kept = c;
+        } else {
+            (kept ? kept->nextSibling : parent.firstChild) = next;
+            if (parent.lastChild == c)
+                parent.lastChild = kept;
+            c->nextSibling = nullptr;
+            releaseSubtree(c, *arena);
+        }
+        c = next;
+    }
+}
+
 XmlElement* XmlElement::releaseChildren() {
     XmlElement* first = firstChild;
     firstChild = lastChild = nullptr;
@@ -90,11 +172,12 @@ XmlElement* XmlElement::appendChild(XmlElement* e) {
 XmlAttribute* XmlElement::appendAttribute(const Name& name) { return linkAttribute(new XmlAttribute(name)); }
 
 XmlAttribute* XmlElement::linkAttribute(XmlAttribute* a) {
-    if (lastAttribute)
-        lastAttribute->next = a;
-    else
-        firstAttribute = a;
-    lastAttribute = a;
+    // An element has a handful of attributes at most: the end is found by
+    // walking, which spares every element a pointer.
+    XmlAttribute** link = &firstAttribute;
+    while (*link)
+        link = &(*link)->next;
+    *link = a;
     return a;
 }
 

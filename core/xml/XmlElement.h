@@ -101,6 +101,16 @@ public:
     // are added to the root.
     bool isWithoutSettingsItems() const { return withoutSettingsItems; }
 
+    // For a loader of a parsed document, called on the document's root: the
+    // "Item" children of parent that stand before item (read already) are
+    // destroyed and their memory goes back to the system as the document's
+    // arena blocks empty; the other children keep their order. Nothing on
+    // a tree that was not parsed.
+    void releaseItemsBefore(XmlElement& parent, const XmlElement* item);
+    // The memory blocks a parsed document's root still holds (0 for any
+    // other element).
+    std::size_t arenaBlocksHeld() const;
+
     XmlElement* getFirstChild() const { return firstChild; }
     XmlElement* getNextSibling() const { return nextSibling; }
     XmlAttribute* getFirstAttribute() const { return firstAttribute; }
@@ -109,9 +119,14 @@ public:
 private:
     friend class TextXmlParser;
 
-    // Nodes of a parsed document, made in its arena.
+    // Nodes of a parsed document, made in its arena; a text value is kept
+    // in the node's own allocation.
     static XmlElement* create(XmlArena& arena, const Name& tag);
+    static XmlElement* create(XmlArena& arena, const Name& tag, const char* text, std::size_t length);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
+    XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const Name& value);
+    // Destroys a parsed node's subtree and gives its nodes back to the arena.
+    static void releaseSubtree(XmlElement* element, XmlArena& arena);
     // The root of a parsed document takes over the document's arena.
     void ownArena(std::unique_ptr<XmlArena> documentArena);
     // Frees a node of either kind.
@@ -138,7 +153,6 @@ public:
 
 private:
     XmlAttribute* firstAttribute = nullptr;
-    XmlAttribute* lastAttribute = nullptr;
     bool inArena = false;
     bool withoutSettingsItems = false;
 };

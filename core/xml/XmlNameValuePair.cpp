@@ -4,9 +4,11 @@
 #include "core/Name.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlArena.h"
 #include "core/xml/XmlNames.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 namespace VNT {
@@ -15,14 +17,37 @@ XmlNameValuePair::XmlNameValuePair(const Name& name) : name(&name) { payload.dou
 
 XmlNameValuePair::~XmlNameValuePair() { clearValue(); }
 
+namespace {
+
+// A text that begins with a digit (after an optional "-"), read whole by
+// from_chars to a finite number: the converter's strict rule takes such a
+// text through the same from_chars call and gives the same value, so the
+// common texts skip its special spellings ("INF", "-INF", "NAN"). Any other
+// text answers false and is left to the converter.
+bool readPlainNumber(std::string_view text, float& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const char* digit = first != last && *first == '-' ? first + 1 : first;
+    if (digit == last || *digit < '0' || *digit > '9')
+        return false;
+    float parsed;
+    const std::from_chars_result r = std::from_chars(first, last, parsed);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
 void XmlNameValuePair::clearValue() {
     switch (kind) {
     case TEXT:
-        if (arenaText)
-            payload.text->~basic_string();
-        else
+        // An arena text goes with its arena.
+        if (!arenaText)
             delete payload.text;
         arenaText = false;
+        textLength = 0;
         break;
     case CONTENT:
         delete payload.content;
@@ -54,10 +79,10 @@ void XmlNameValuePair::setValue(const std::string& text) {
     payload.text = copy;
 }
 
-void XmlNameValuePair::setText(XmlArena& arena, const char* text, std::size_t length) {
-    std::string* copy = new (arena.allocate(sizeof(std::string))) std::string(text, length);
+void XmlNameValuePair::setArenaText(const char* chars, std::size_t length) {
     setKind(TEXT);
-    payload.text = copy;
+    payload.chars = chars;
+    textLength = static_cast<std::uint32_t>(length);
     arenaText = true;
 }
 
@@ -103,29 +128,33 @@ void XmlNameValuePair::setValue(double value) {
 bool XmlNameValuePair::getString(std::string& text) const {
     if (kind != TEXT)
         return false;
-    text = *payload.text;
+    text.assign(this->text());
     return true;
 }
 
-const std::string* XmlNameValuePair::textOf() const {
-    if (kind == TEXT)
-        return payload.text;
-    if (kind == NAME)
-        return &payload.name->toString();
-    return nullptr;
+bool XmlNameValuePair::textOf(std::string_view& out) const {
+    if (kind == TEXT) {
+        out = text();
+        return true;
+    }
+    if (kind == NAME) {
+        out = payload.name->toString();
+        return true;
+    }
+    return false;
 }
 
 bool XmlNameValuePair::equals(const Name& value) const {
     if (kind == NAME)
         return payload.name == &value;
     if (kind == TEXT)
-        return *payload.text == value.toString();
+        return text() == value.toString();
     return false;
 }
 
 bool XmlNameValuePair::getValue(const Name*& value) {
     if (kind == TEXT)
-        setValue(Name::declare(payload.text->c_str()));
+        setValue(Name::declare(arenaText ? payload.chars : payload.text->c_str()));
     if (kind != NAME)
         return false;
     value = payload.name;
@@ -134,7 +163,7 @@ bool XmlNameValuePair::getValue(const Name*& value) {
 
 bool XmlNameValuePair::getValue(ContentId& value) {
     if (kind == TEXT)
-        setValue(ContentId(*payload.text));
+        setValue(ContentId(textString()));
     if (kind != CONTENT)
         return false;
     value = *payload.content;
@@ -144,7 +173,7 @@ bool XmlNameValuePair::getValue(ContentId& value) {
 bool XmlNameValuePair::getValue(int& value) {
     if (kind == TEXT) {
         int parsed;
-        if (!StringConverter<int>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<int>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -157,7 +186,7 @@ bool XmlNameValuePair::getValue(int& value) {
 bool XmlNameValuePair::getValue(unsigned int& value) {
     if (kind == TEXT) {
         unsigned int parsed;
-        if (!StringConverter<unsigned int>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<unsigned int>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -169,8 +198,14 @@ bool XmlNameValuePair::getValue(unsigned int& value) {
 
 bool XmlNameValuePair::getValue(bool& value) {
     if (kind == TEXT) {
+        // The texts the converter takes: "true", "True", "TRUE" and the same of "false".
+        const std::string_view t = text();
         bool parsed;
-        if (!StringConverter<bool>::convertToValue(*payload.text, parsed))
+        if (t == "true")
+            parsed = true;
+        else if (t == "false")
+            parsed = false;
+        else if (!StringConverter<bool>::convertToValue(std::string(t), parsed))
             return false;
         setValue(parsed);
     }
@@ -183,7 +218,7 @@ bool XmlNameValuePair::getValue(bool& value) {
 bool XmlNameValuePair::getValue(float& value) {
     if (kind == TEXT) {
         float parsed;
-        if (!StringConverter<float>::convertToValue(*payload.text, parsed))
+        if (!readPlainNumber(text(), parsed) && !StringConverter<float>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     }
@@ -196,7 +231,7 @@ bool XmlNameValuePair::getValue(float& value) {
 bool XmlNameValuePair::getValue(double& value) {
     if (kind == TEXT) {
         double parsed;
-        if (!StringConverter<double>::convertToValue(*payload.text, parsed))
+        if (!StringConverter<double>::convertToValue(textString(), parsed))
             return false;
         setValue(parsed);
     } else if (kind == FLOAT) {
@@ -210,7 +245,7 @@ bool XmlNameValuePair::getValue(double& value) {
 
 bool XmlNameValuePair::getValue(std::shared_ptr<Instance>& reference) {
     if ((kind == NAME && payload.name == &XmlNames::get().null) ||
-        (kind == TEXT && (payload.text->empty() || *payload.text == "null")))
+        (kind == TEXT && (text().empty() || text() == "null")))
         setValue(std::shared_ptr<Instance>());
     if (kind != REFERENCE)
         return false;
@@ -223,7 +258,7 @@ std::string XmlNameValuePair::toString(TextXmlWriter& writer) const {
     case NAME:
         return payload.name->toString();
     case TEXT:
-        return *payload.text;
+        return textString();
     case CONTENT:
         return payload.content->toString();
     case BOOL:

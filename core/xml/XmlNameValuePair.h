@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace VNT {
 
@@ -39,7 +40,7 @@ public:
     XmlNameValuePair& operator=(const XmlNameValuePair&) = delete;
 
     const Name& getName() const { return *name; }
-    Kind getKind() const { return kind; }
+    Kind getKind() const { return static_cast<Kind>(kind); }
 
     // Releases an owned payload (text, content, reference); kind none.
     void clearValue();
@@ -55,9 +56,10 @@ public:
     void setValue(unsigned int value);
     void setValue(float value);
     void setValue(double value);
-    // A text kept in a document's arena (the parser's values): freed with
-    // the arena, not by the pair.
-    void setText(XmlArena& arena, const char* text, std::size_t length);
+    // A text of a parsed document: length bytes and a zero byte after them
+    // that the node holding the pair keeps (in its document's arena); the
+    // pair never frees them.
+    void setArenaText(const char* chars, std::size_t length);
 
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }
@@ -80,9 +82,9 @@ public:
     // reference; any other text fails.
     bool getValue(std::shared_ptr<Instance>& reference);
 
-    // The text of a text or a Name value, without a copy; null for the
+    // The text of a text or a Name value, without a copy; false for the
     // other kinds.
-    const std::string* textOf() const;
+    bool textOf(std::string_view& text) const;
 
     // The held reference, or null when the kind is not a reference.
     const std::shared_ptr<Instance>* getReference() const { return kind == REFERENCE ? payload.reference : nullptr; }
@@ -95,13 +97,19 @@ public:
 
 private:
     void setKind(Kind newKind);
+    // The text of a text value.
+    std::string_view text() const {
+        return arenaText ? std::string_view(payload.chars, textLength) : std::string_view(*payload.text);
+    }
+    // The same as a string, for the converters.
+    std::string textString() const { return std::string(text()); }
 
     const Name* name;
-    Kind kind = NONE;
-    bool arenaText = false;  // payload.text lives in an arena
     union Payload {
         const Name* name;
         std::string* text;
+        // A text in a document's arena: textLength bytes and a zero byte.
+        const char* chars;
         ContentId* content;
         bool boolean;
         std::int32_t integer;
@@ -111,6 +119,9 @@ private:
         double doubleReal;
     } payload;
     static_assert(sizeof(Payload) == 8, "the value is eight bytes");
+    std::uint32_t textLength = 0;
+    std::uint8_t kind = NONE;
+    bool arenaText = false;  // the text is payload.chars
 };
 
 }  // namespace VNT

@@ -15,6 +15,7 @@ public:
     // The fuzzy extents overlap and the point of the block nearest to the
     // ball's centre lies closer than the radius less the margin.
     bool overlaps(float margin) override;
+    bool restsApart() const override { return !connector && getLastTouchStep() == -1; }
 };
 
 }  // namespace VNT

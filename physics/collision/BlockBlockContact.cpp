@@ -93,9 +93,11 @@ std::int32_t BlockBlockContact::edgeDirection(std::int32_t edge) {
 int BlockBlockContact::edgeCorner(std::int32_t edge) { return kFaceCorners[edge / 4][edge % 4]; }
 
 void BlockBlockContact::deleteConnectors() {
-    for (std::unique_ptr<ContactConnector>& c : connectors)
+    if (!connectors)
+        return;
+    for (std::unique_ptr<ContactConnector>& c : *connectors)
         destroyConnector(std::move(c));
-    connectors.clear();
+    connectors.reset();
 }
 
 bool BlockBlockContact::overlaps(float margin) {
@@ -126,8 +128,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             const V3D::Vector3 u = box[b].rotation.getColumn(axis);
             const float c = penetration(u);
             if (c <= margin) {
-                cachedBox = static_cast<std::int8_t>(b);
-                cachedAxis = static_cast<std::int8_t>(axis);
+                cachedBox = static_cast<std::uint8_t>(b);
+                cachedAxis = static_cast<std::uint8_t>(axis);
                 ++faceAxisEndings;
                 return false;
             }
@@ -138,8 +140,8 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
                 const V3D::Vector3 toOther = b == 0 ? d : -d;
                 feature[b] = static_cast<std::int8_t>(toOther.dot(u) > 0.0f ? axis : axis + 3);
                 feature[1 - b] = -1;
-                cachedBox = static_cast<std::int8_t>(b);
-                cachedAxis = static_cast<std::int8_t>(axis);
+                cachedBox = static_cast<std::uint8_t>(b);
+                cachedAxis = static_cast<std::uint8_t>(axis);
                 faceFeature = true;
             }
         }
@@ -179,28 +181,32 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
 }
 
 bool BlockBlockContact::computeContact() {
-    separation = overlaps(0.0f) ? -1.0f : 1e9f;
+    apart = !overlaps(0.0f);
     updateConnectors();
-    return separation <= 0.0f;
+    return !apart;
 }
 
 void BlockBlockContact::removeConnectorAt(int i) {
-    destroyConnector(std::move(connectors[i]));
-    const int last = static_cast<int>(connectors.size()) - 1;
-    connectors[i] = std::move(connectors[last]);
-    connectors.pop_back();
+    std::vector<std::unique_ptr<ContactConnector>>& list = *connectors;
+    destroyConnector(std::move(list[i]));
+    const int last = static_cast<int>(list.size()) - 1;
+    list[i] = std::move(list[last]);
+    list.pop_back();
+    if (list.empty())
+        connectors.reset();
 }
 
 void BlockBlockContact::updateConnectors() {
-    if (separation > 0.0f) {
+    if (apart) {
         deleteConnectors();
         feature[0] = feature[1] = -1;
         return;
     }
     if (!inKernel())
         return;
-    for (std::unique_ptr<ContactConnector>& c : connectors)
-        c->claimed = false;
+    if (connectors)
+        for (std::unique_ptr<ContactConnector>& c : *connectors)
+            c->claimed = false;
     if (faceFeature) {
         buildFaceConnectors();
     } else {
@@ -209,10 +215,11 @@ void BlockBlockContact::updateConnectors() {
         claim(box0.body, box1.body, GeoPair::EDGE_EDGE, &box0.vertices[edgeCorner(e0)], &box1.vertices[edgeCorner(e1)],
               edgeDirection(e0), edgeDirection(e1), 0);
     }
-    for (int i = static_cast<int>(connectors.size()) - 1; i >= 0; --i) {
-        bool keep = connectors[i]->claimed;
-        if (keep && connectors[i]->geoPair.kind == GeoPair::CORNER_FACE)
-            keep = connectors[i]->geoPair.compute().overlap < 0.02f;
+    for (int i = numConnectors() - 1; i >= 0; --i) {
+        ContactConnector* c = (*connectors)[i].get();
+        bool keep = c->claimed;
+        if (keep && c->geoPair.kind == GeoPair::CORNER_FACE)
+            keep = c->geoPair.compute().overlap < 0.02f;
         if (!keep)
             removeConnectorAt(i);
     }
@@ -223,10 +230,12 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
                               std::int32_t paramC) {
     ContactConnector* found = nullptr;
     bool reversed = false;
-    for (int i = 0; i < static_cast<int>(connectors.size()) && !found; ++i) {
-        if (connectors[i]->claimed)
+    const int count = numConnectors();
+    for (int i = 0; i < count && !found; ++i) {
+        ContactConnector* c = (*connectors)[i].get();
+        if (c->claimed)
             continue;
-        const GeoPair& g = connectors[i]->geoPair;
+        const GeoPair& g = c->geoPair;
         if (g.kind != kind)
             continue;
         bool match;
@@ -242,7 +251,7 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
             }
         }
         if (match) {
-            found = connectors[i].get();
+            found = c;
             found->claimed = true;
         }
     }
@@ -256,8 +265,10 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
         found->geoPair.bodyB = reversed ? a : b;
         return;
     }
-    connectors.push_back(createConnector(a, b));
-    found = connectors.back().get();
+    if (!connectors)
+        connectors = std::make_unique<std::vector<std::unique_ptr<ContactConnector>>>();
+    connectors->push_back(createConnector(a, b));
+    found = connectors->back().get();
     found->claimed = true;
     ++connectorsCreated;
     if (kind == GeoPair::CORNER_FACE)
@@ -267,9 +278,9 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
 }
 
 void BlockBlockContact::buildFaceConnectors() {
-    referenceBox = static_cast<std::int8_t>(feature[0] >= 0 && feature[0] < 6 ? 0 : 1);
-    incidentBox = static_cast<std::int8_t>(1 - referenceBox);
-    referenceFace = feature[referenceBox];
+    const int referenceBox = feature[0] >= 0 && feature[0] < 6 ? 0 : 1;
+    const int incidentBox = 1 - referenceBox;
+    const int referenceFace = feature[referenceBox];
     const Box ref(referenceBox == 0 ? primitive0 : primitive1);
     const Box inc(incidentBox == 0 ? primitive0 : primitive1);
 
@@ -288,7 +299,7 @@ void BlockBlockContact::buildFaceConnectors() {
     for (int t = 1; t < 3; ++t)
         if (std::fabs(v[t]) >= std::fabs(v[k]))
             k = t;
-    incidentFace = static_cast<std::int8_t>(v[k] > 0.0f ? k : k + 3);
+    const int incidentFace = v[k] > 0.0f ? k : k + 3;
 
     // Plane coordinates of the reference face: (u, w, outward normal) is
     // right-handed, so the face loops turn counter-clockwise in the plane and

@@ -20,7 +20,8 @@ class Body;
 
 class BlockBlockContact : public Contact {
 public:
-    using Contact::Contact;
+    BlockBlockContact(Primitive* primitive0, Primitive* primitive1)
+        : Contact(primitive0, primitive1), cachedBox(0), cachedAxis(0), faceFeature(false), apart(true) {}
     ~BlockBlockContact() override;
 
     void deleteConnectors() override;
@@ -28,8 +29,13 @@ public:
     // The fuzzy extents overlap and the separating-axis test with the margin
     // finds no separating axis.
     bool overlaps(float margin) override;
-    std::int32_t numConnectors() const override { return static_cast<std::int32_t>(connectors.size()); }
-    ContactConnector* getConnector(std::int32_t i) const override { return connectors[i].get(); }
+    std::int32_t numConnectors() const override {
+        return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
+    }
+    bool restsApart() const override {
+        return apart && feature[0] == -1 && feature[1] == -1 && !connectors && getLastTouchStep() == -1;
+    }
+    ContactConnector* getConnector(std::int32_t i) const override { return (*connectors)[i].get(); }
 
     // The features the last test chose: per box a face (0 to 5), an edge
     // index + 6 (6 to 17), or -1.
@@ -37,7 +43,8 @@ public:
     bool isFaceFeature() const { return faceFeature; }
     std::int32_t getCachedBox() const { return cachedBox; }
     std::int32_t getCachedAxis() const { return cachedAxis; }
-    float getSeparation() const { return separation; }
+    // 1e9 when the last test found the shapes apart (and before any), else -1.
+    float getSeparation() const { return apart ? 1e9f : -1.0f; }
 
     // "contactPairHitRatio": connectors reused / (reused + created);
     // "contactFeatureHitRatio": tests ended on a face axis / (those + tests
@@ -64,18 +71,15 @@ private:
     void removeConnectorAt(int i);
 
     // Every broadphase pair of blocks holds one of these, touching or not, so
-    // the members are packed: the feature indices (-1 to 17), boxes (0, 1),
-    // faces (0 to 5) and axes (0 to 2) fit in a byte each.
-    float separation = 1e9f;
+    // the members are packed: the feature indices (-1 to 17) fit in a byte
+    // each, the box (0, 1), the axis (0 to 2) and two flags in one more, and
+    // the connectors' list exists only while there are connectors.
     std::int8_t feature[2] = {-1, -1};
-    std::int8_t cachedBox = 0;
-    std::int8_t cachedAxis = 0;
-    std::int8_t referenceBox = 0;
-    std::int8_t incidentBox = 1;
-    std::int8_t referenceFace = 0;
-    std::int8_t incidentFace = 0;
-    bool faceFeature = false;
-    std::vector<std::unique_ptr<ContactConnector>> connectors;
+    std::uint8_t cachedBox : 1;
+    std::uint8_t cachedAxis : 2;
+    bool faceFeature : 1;
+    bool apart : 1;
+    std::unique_ptr<std::vector<std::unique_ptr<ContactConnector>>> connectors;
 };
 
 }  // namespace VNT

@@ -30,6 +30,11 @@ public:
     virtual bool computeContact() = 0;
     virtual bool overlaps(float margin) = 0;
     virtual std::int32_t numConnectors() const = 0;
+    // Whether a step that finds the two fuzzy boxes apart would change
+    // nothing here: the contact last found its shapes apart and keeps no
+    // connector, feature or touch. Only kinds whose touch test starts with
+    // the boxes answer true; the sleep stage then skips such steps.
+    virtual bool restsApart() const { return false; }
     virtual ContactConnector* getConnector(std::int32_t i) const = 0;
 
     // Stiffness, elastic stiffness and friction from the two primitives.
@@ -52,8 +57,6 @@ public:
 
     // Position in the sleep stage's stepping or touching list; -1 in neither.
     std::int32_t listIndex = -1;
-    // Position in the contact manager's list of every contact.
-    std::int32_t managerIndex = -1;
 
     // The bounce factor of the elastic stiffness for a combined elasticity.
     static float bounce(float elasticity);

@@ -71,16 +71,6 @@ public:
         slot.point = g.point;
         slot.state = Slot::Touching;
     }
-    // Whether prepareCornerFaces may take this connector.
-    bool isFreshCornerFace() const {
-        return getKind() == Connector::Contact && geoPair.kind == GeoPair::CORNER_FACE && geoPair.bodyA->isFresh() &&
-               geoPair.bodyB->isFresh();
-    }
-    // prepare for four connectors that are all isFreshCornerFace, side by
-    // side in the lanes of SSE registers: every lane performs the same
-    // operations in the same order as prepare, so the results are the same
-    // bit for bit.
-    static void prepareCornerFaces(ContactConnector* const* four, float dt, Slot* slots);
     void apply(const Slot& slot) {
         applyForce(geoPair.bodyA, -slot.force, slot.point);
         applyForce(geoPair.bodyB, slot.force, slot.point);

@@ -9,19 +9,48 @@
 #include "physics/geometry/Geometry.h"
 #include "physics/Primitive.h"
 #include "physics/stages/ClumpStage.h"
+#include "physics/stages/SleepStage.h"
 #include "physics/World.h"
 #include "V3D/AABox.h"
 #include "V3D/CollisionDetection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <set>
+#include <type_traits>
 
 namespace VNT {
 
-ContactManager::ContactManager(World* world) : spatialHash(std::make_unique<SpatialHash>(world, this)), world(world) {}
+namespace {
 
-ContactManager::~ContactManager() = default;
+constexpr std::size_t kContactSlot = std::max(sizeof(BlockBlockContact),
+                                              std::max(sizeof(BallBlockContact), sizeof(BallBallContact)));
+
+// A contact of the kind the shapes need, made by make(type).
+template <class Make>
+auto contactFor(Primitive*& a, Primitive*& b, Make make) -> decltype(make(static_cast<BallBallContact*>(nullptr))) {
+    if (a->getGeometryType() > b->getGeometryType())
+        std::swap(a, b);
+    const std::int32_t ta = a->getGeometryType(), tb = b->getGeometryType();
+    if (ta == Geometry::BALL && tb == Geometry::BALL)
+        return make(static_cast<BallBallContact*>(nullptr));
+    if (ta == Geometry::BALL && tb == Geometry::BLOCK)
+        return make(static_cast<BallBlockContact*>(nullptr));
+    if (ta == Geometry::BLOCK && tb == Geometry::BLOCK)
+        return make(static_cast<BlockBlockContact*>(nullptr));
+    return nullptr;  // the empty shape touches nothing
+}
+
+}  // namespace
+
+ContactManager::ContactManager(World* world)
+    : contacts(kContactSlot, 1024), spatialHash(std::make_unique<SpatialHash>(world, this)), world(world) {}
+
+ContactManager::~ContactManager() {
+    spatialHash.reset();
+    contacts.forEachInUse([](void* slot) { static_cast<Contact*>(slot)->~Contact(); });
+}
 
 std::int32_t ContactManager::entryCount() const { return spatialHash->getEntryCount(); }
 
@@ -39,39 +68,31 @@ void ContactManager::onPrimitivesMoved(const V3D::Array<Primitive*>& moving) {
 }
 
 std::unique_ptr<Contact> ContactManager::createContact(Primitive* a, Primitive* b) {
-    if (a->getGeometryType() > b->getGeometryType())
-        std::swap(a, b);
-    const std::int32_t ta = a->getGeometryType(), tb = b->getGeometryType();
-    if (ta == Geometry::BALL && tb == Geometry::BALL)
-        return std::make_unique<BallBallContact>(a, b);
-    if (ta == Geometry::BALL && tb == Geometry::BLOCK)
-        return std::make_unique<BallBlockContact>(a, b);
-    if (ta == Geometry::BLOCK && tb == Geometry::BLOCK)
-        return std::make_unique<BlockBlockContact>(a, b);
-    return nullptr;  // the empty shape touches nothing
+    return contactFor(a, b, [&](auto* kind) -> std::unique_ptr<Contact> {
+        return std::make_unique<std::remove_pointer_t<decltype(kind)>>(a, b);
+    });
 }
 
-void ContactManager::adopt(std::unique_ptr<Contact> c) {
-    Contact* contact = c.get();
-    contact->managerIndex = static_cast<std::int32_t>(contacts.size());
-    contacts.push_back(std::move(c));
-    world->insertContact(contact);
+Contact* ContactManager::makeContact(Primitive* a, Primitive* b) {
+    return contactFor(a, b, [&](auto* kind) -> Contact* {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        static_assert(sizeof(Kind) <= kContactSlot, "every contact kind fits a slot");
+        return new (contacts.allocate()) Kind(a, b);
+    });
 }
 
-void ContactManager::end(Edge* c) {
-    world->removeContact(c);
-    const std::size_t i = static_cast<std::size_t>(static_cast<Contact*>(c)->managerIndex);
-    std::unique_ptr<Contact> ended = std::move(contacts[i]);
-    if (i + 1 != contacts.size()) {
-        contacts[i] = std::move(contacts.back());
-        contacts[i]->managerIndex = static_cast<std::int32_t>(i);
-    }
-    contacts.pop_back();
+void ContactManager::adopt(Contact* c) { world->insertContact(c); }
+
+void ContactManager::end(Edge* e) {
+    world->removeContact(e);
+    Contact* c = static_cast<Contact*>(e);
+    c->~Contact();
+    contacts.release(c);
 }
 
 void ContactManager::onNewPair(Primitive* a, Primitive* b) {
-    if (std::unique_ptr<Contact> c = createContact(a, b))
-        adopt(std::move(c));
+    if (Contact* c = makeContact(a, b))
+        adopt(c);
 }
 
 void ContactManager::onPairRemoved(Primitive* a, Primitive* b) {
@@ -80,14 +101,14 @@ void ContactManager::onPairRemoved(Primitive* a, Primitive* b) {
 }
 
 void ContactManager::onGeometryChanged(Primitive* p) {
-    std::vector<std::unique_ptr<Contact>> made;
+    std::vector<Contact*> made;
     while (Edge* old = p->firstContact()) {
-        if (std::unique_ptr<Contact> c = createContact(old->primitive0, old->primitive1))
-            made.push_back(std::move(c));
+        if (Contact* c = makeContact(old->primitive0, old->primitive1))
+            made.push_back(c);
         end(old);
     }
-    for (std::unique_ptr<Contact>& c : made)
-        adopt(std::move(c));
+    for (Contact* c : made)
+        adopt(c);
 }
 
 void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
@@ -247,9 +268,16 @@ bool ContactManager::touchesOthers(const V3D::Array<Primitive*>& primitives, flo
         group.insert(primitives[i]);
     for (int i = 0; i < primitives.size(); ++i) {
         Primitive* p = primitives[i];
-        for (Edge* e = p->firstContact(); e; e = p->nextContact(e))
-            if (!group.count(e->otherPrimitive(p)) && static_cast<Contact*>(e)->overlaps(margin))
+        for (Edge* e = p->firstContact(); e; e = p->nextContact(e)) {
+            if (group.count(e->otherPrimitive(p)))
+                continue;
+            Contact* c = static_cast<Contact*>(e);
+            const bool overlapping = c->overlaps(margin);
+            // The test may have moved the contact's features on.
+            world->getSleepStage()->onContactTested(c);
+            if (overlapping)
                 return true;
+        }
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "physics/collision/Contact.h"
+#include "physics/collision/SlotAllocator.h"
 #include "V3D/Array.h"
 #include "V3D/Ray.h"
 #include "V3D/Vector3.h"
@@ -46,6 +47,8 @@ public:
     // A new contact of the kind the two shapes need (ball first), or null
     // when either shape is the empty shape.
     static std::unique_ptr<Contact> createContact(Primitive* a, Primitive* b);
+    // The same, made in one of the manager's slots.
+    Contact* makeContact(Primitive* a, Primitive* b);
 
     // Appends every primitive other than `ignore` whose fuzzy extents meet the
     // box (bounds inclusive), each once, in the order found.
@@ -72,14 +75,15 @@ public:
     std::int32_t maxBucketSize() const;
 
 private:
-    // Keeps the contact and hands it to the world's stages.
-    void adopt(std::unique_ptr<Contact> c);
+    // Hands the contact to the world's stages.
+    void adopt(Contact* c);
     // Takes the contact out of the world's stages and deletes it.
     void end(Edge* c);
 
-    // Every contact of the world, each knowing its position (swap-removed);
-    // the primitives' lists and the stages refer to them. Never walked.
-    std::vector<std::unique_ptr<Contact>> contacts;
+    // Every contact of the world lives in one of these slots (a world holds
+    // some twenty per part); the primitives' lists and the stages refer to
+    // them.
+    SlotAllocator contacts;
     std::unique_ptr<SpatialHash> spatialHash;
     World* world;
     V3D::Array<Primitive*> scratch;

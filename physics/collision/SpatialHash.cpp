@@ -79,7 +79,14 @@ void SpatialHash::insertPrimitive(Primitive* p) {
     const Extents& extents = p->getFastFuzzyExtents();
     const int level = chooseLevel(extents, p->isAnchored());
     p->cellBox = cellRange(extents, level);
+    startPairing(p);
     insertRange(p, p->cellBox, level);
+}
+
+void SpatialHash::startPairing(Primitive* p) {
+    paired.clear();
+    for (Edge* c = p->firstContact(); c; c = p->nextContact(c))
+        paired.push_back(c->otherPrimitive(p));
 }
 
 void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
@@ -116,9 +123,11 @@ void SpatialHash::updatePrimitive(Primitive* p, const Extents& extents) {
     if (!old.intersects(next)) {
         removeAllEntries(p);
         removeStaleContacts(p);
+        startPairing(p);
         insertRange(p, next, level);
         return;
     }
+    startPairing(p);
     CellBox all;
     for (int a = 0; a < 3; ++a) {
         all.low[a] = std::min(old.low[a], next.low[a]);
@@ -154,8 +163,11 @@ void SpatialHash::pairWithCell(Primitive* p, int level, std::int32_t x, std::int
     for (CellEntry* e = buckets[level][bucket].entries; e; e = e->nextInBucket) {
         ++visited;
         Primitive* q = e->primitive;
-        if (q != p && e->x == x && e->y == y && e->z == z && !Primitive::getContact(p, q))
+        if (q != p && e->x == x && e->y == y && e->z == z &&
+            std::find(paired.begin(), paired.end(), q) == paired.end()) {
             listener->onNewPair(p, q);
+            paired.push_back(q);
+        }
     }
 }
 
@@ -179,11 +191,15 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     ++entryCount;
     CellEntry*& freeList = level == 0 ? freeEntries0 : freeEntries;
     CellEntry* e = freeList;
-    if (e)
+    if (e) {
         freeList = e->nextInBucket;
-    else {
-        entryStore.emplace_back(new CellEntry());
-        e = entryStore.back().get();
+    } else {
+        // Entries come in slabs: a pile holds a few per primitive.
+        if (entriesLeftInSlab == 0) {
+            entryStore.emplace_back(new CellEntry[kEntriesPerSlab]());
+            entriesLeftInSlab = kEntriesPerSlab;
+        }
+        e = &entryStore.back()[kEntriesPerSlab - entriesLeftInSlab--];
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
@@ -197,10 +213,7 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
         e->node = findOrCreateNode(level, x, y, z);
         ++e->node->count;
     }
-    e->prevOfPrimitive = nullptr;
     e->nextOfPrimitive = p->cellEntries;
-    if (p->cellEntries)
-        p->cellEntries->prevOfPrimitive = e;
     p->cellEntries = e;
     e->nextInBucket = buckets[level][bucket].entries;
     buckets[level][bucket].entries = e;
@@ -243,12 +256,11 @@ void SpatialHash::removeEntry(CellEntry* e) {
     if (!e)
         return;
     Primitive* p = e->primitive;
-    if (e->prevOfPrimitive)
-        e->prevOfPrimitive->nextOfPrimitive = e->nextOfPrimitive;
-    else
-        p->cellEntries = e->nextOfPrimitive;
-    if (e->nextOfPrimitive)
-        e->nextOfPrimitive->prevOfPrimitive = e->prevOfPrimitive;
+    // A primitive has a few entries: its list is walked to unlink one.
+    CellEntry** ofPrimitive = &p->cellEntries;
+    while (*ofPrimitive != e)
+        ofPrimitive = &(*ofPrimitive)->nextOfPrimitive;
+    *ofPrimitive = e->nextOfPrimitive;
 
     const int level = e->level;
     CellEntry** link = &buckets[level][e->bucket].entries;
@@ -288,8 +300,11 @@ CellNode* SpatialHash::findOrCreateNode(int level, std::int32_t x, std::int32_t 
     if (n) {
         freeNodes = n->nextInBucket;
     } else {
-        nodeStore.emplace_back(new CellNode());
-        n = nodeStore.back().get();
+        if (nodesLeftInSlab == 0) {
+            nodeStore.emplace_back(new CellNode[kNodesPerSlab]());
+            nodesLeftInSlab = kNodesPerSlab;
+        }
+        n = &nodeStore.back()[kNodesPerSlab - nodesLeftInSlab--];
         ++nodesAllocated;
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);

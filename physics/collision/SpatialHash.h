@@ -24,7 +24,6 @@ struct CellEntry {
     Primitive* primitive;
     CellEntry* nextInBucket;
     CellEntry* nextOfPrimitive;
-    CellEntry* prevOfPrimitive;
     std::uint32_t bucket;
     std::int32_t x, y, z;
     std::int16_t level;
@@ -108,6 +107,8 @@ private:
     void pairDownwards(Primitive* p, const CellNode* node, int& visited);
     void removeStaleContacts(Primitive* p);
     void insertRange(Primitive* p, const CellBox& box, int level);
+    // Lists the far ends of p's contacts, for the insertion of p's entries.
+    void startPairing(Primitive* p);
 
     std::int32_t nodesAllocated = 0;
     World* world;
@@ -115,14 +116,22 @@ private:
     std::unique_ptr<Bucket[]> buckets[kNumLevels];
     // Every entry and node ever made; the bucket chains and the free lists
     // link them without owning them.
-    std::vector<std::unique_ptr<CellEntry>> entryStore;
-    std::vector<std::unique_ptr<CellNode>> nodeStore;
+    static constexpr std::size_t kEntriesPerSlab = 1024;
+    std::vector<std::unique_ptr<CellEntry[]>> entryStore;
+    std::size_t entriesLeftInSlab = 0;
+    static constexpr std::size_t kNodesPerSlab = 512;
+    std::vector<std::unique_ptr<CellNode[]>> nodeStore;
+    std::size_t nodesLeftInSlab = 0;
     CellEntry* freeEntries0 = nullptr;
     CellEntry* freeEntries = nullptr;
     CellNode* freeNodes = nullptr;
     std::int32_t entryCount = 0;
     std::int32_t maxBucketSize = 0;
     V3D::Array<Primitive*> scratch;
+    // The far ends of the contacts of the primitive whose entries are being
+    // inserted, the new ones included: looking a pair up here costs less
+    // than reading each of the primitive's contacts again for every cell.
+    std::vector<const Primitive*> paired;
 };
 
 }  // namespace VNT

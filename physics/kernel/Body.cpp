@@ -12,7 +12,10 @@ namespace VNT {
 
 namespace {
 std::int32_t stampCounter = 0;
+std::uint32_t treeGeneration = 0;
 }
+
+std::uint32_t Body::getTreeGeneration() { return treeGeneration; }
 
 std::int32_t Body::newStamp() {
     if (stampCounter >= 2147483646)
@@ -63,6 +66,7 @@ void Body::setRootOfTree(Body* newRoot) {
 void Body::setParent(Body* p) {
     if (p == parent)
         return;
+    ++treeGeneration;
     if (link) {
         link->body = nullptr;
         link = nullptr;
@@ -218,12 +222,9 @@ bool Body::canIntegrateFour(bool throttling) const {
     return simBody && !simBody->dirty && !massProperties && !(throttling && canThrottle);
 }
 
-void Body::integrateFour(Body* const* four) {
-    SimBody* sims[4] = {four[0]->simBody.get(), four[1]->simBody.get(), four[2]->simBody.get(),
-                        four[3]->simBody.get()};
-    SimBody::stepFour(sims);
-    for (int l = 0; l < 4; ++l)
-        four[l]->pv = sims[l]->pv;
+void Body::integrateFour(Body* const* four, SimBody* const* sims) {
+    PV* pvs[4] = {&four[0]->pv, &four[1]->pv, &four[2]->pv, &four[3]->pv};
+    SimBody::stepFour(sims, pvs);
 }
 
 bool Body::integrate(bool throttling) {

@@ -29,6 +29,9 @@ public:
     static std::int32_t newStamp();
     // Test hook: the value the next newStamp() increments from.
     static void setStampCounter(std::int32_t value);
+    // Counts the changes of any body's parent, for whoever relies on a body
+    // staying a root (or not) for a while.
+    static std::uint32_t getTreeGeneration();
 
     // The body that never moves, to which unattached points are fixed.
     static Body* getWorldBody();
@@ -86,9 +89,12 @@ public:
     // Whether integrateFour may take the body: a root without children whose
     // integration state is up to date, not throttled.
     bool canIntegrateFour(bool throttling) const;
+    // A root without children: integrateFour may take it while its
+    // integration state is current and it is not throttled.
+    bool isChildlessRoot() const { return simBody && !massProperties; }
     // integrate for four such bodies at once (SimBody::stepFour): the same
-    // results; every one of them moves.
-    static void integrateFour(Body* const* four);
+    // results; every one of them moves. sims[l] is four[l]'s SimBody.
+    static void integrateFour(Body* const* four, SimBody* const* sims);
     // Whether refreshFromParent would change nothing (a root, or a child
     // whose frame follows its root's current state).
     bool isFresh() const { return !parent || stateStamp == root->stateStamp; }

@@ -29,6 +29,10 @@ void swapRemove(V3D::Array<T*>& list, T* item, IndexOf indexOf) {
 
 std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 
+// The bodies' plan: the first of four that integrate together, the others.
+constexpr std::uint8_t kFour = 1;
+constexpr std::uint8_t kFourMember = 2;
+
 }  // namespace
 
 Kernel::Kernel(IStage* upstream)
@@ -50,80 +54,108 @@ KernelWorkers* Kernel::workersFor(int work) {
     return workers.get();
 }
 
-namespace {
-
-// Four contact connectors from `first` on that can be computed side by side.
-bool fourCornerFaces(Connector* const* first, int available) {
-    if (available < 4)
-        return false;
-    for (int k = 0; k < 4; ++k)
-        if (first[k]->getKind() != Connector::Contact || !static_cast<ContactConnector*>(first[k])->isFreshCornerFace())
-            return false;
-    return true;
-}
-
-// The prepare half for connectors [begin, end): contact connectors four at a
-// time where they can be, one at a time otherwise; other kinds wait.
-void prepareRange(Connector* const* items, int begin, int end, float dt, ContactConnector::Slot* out) {
-    int i = begin;
-    while (i < end) {
-        if (fourCornerFaces(items + i, end - i)) {
-            ContactConnector::prepareCornerFaces(reinterpret_cast<ContactConnector* const*>(items + i), dt, out + i);
-            i += 4;
+void Kernel::plan(const V3D::Array<Connector*>& list) {
+    unplan();
+    const int n = list.size();
+    groupAt.assign(static_cast<std::size_t>(n), kSingle);
+    Connector* const* items = list.getCArray();
+    for (int i = 0; i + 4 <= n;) {
+        if (!CornerFaceBatch::canGroup(items + i)) {
+            ++i;
             continue;
         }
-        if (items[i]->getKind() == Connector::Contact)
-            static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
-        ++i;
+        groupAt[static_cast<std::size_t>(i)] = batch.add(items + i);
+        for (int k = 1; k < 4; ++k)
+            groupAt[static_cast<std::size_t>(i + k)] = kInGroup;
+        i += 4;
     }
+    planned = &list;
+    plannedTrees = Body::getTreeGeneration();
 }
 
-}  // namespace
+void Kernel::unplan() {
+    batch.flush();
+    planned = nullptr;
+}
 
 void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+    if (planned != &list || static_cast<int>(groupAt.size()) != list.size() ||
+        plannedTrees != Body::getTreeGeneration())
+        plan(list);
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
-    if (slots.size() < static_cast<std::size_t>(n))
-        slots.resize(static_cast<std::size_t>(n));
     Connector* const* items = list.getCArray();
-    ContactConnector::Slot* out = slots.data();
-    // The forces in list order, with every other kind's computeForce in its place.
-    auto addForces = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            Connector* c = items[i];
-            if (c->getKind() != Connector::Contact) {
-                c->computeForce(dt, throttling);
-                continue;
+    const std::int32_t* group = groupAt.data();
+    KernelWorkers* pool = workersFor(n);
+    const bool threaded = pool != nullptr;
+    if (threaded) {
+        if (slots.size() < static_cast<std::size_t>(n))
+            slots.resize(static_cast<std::size_t>(n));
+        ContactConnector::Slot* out = slots.data();
+        batch.startCompute();
+        CornerFaceBatch* groups = &batch;
+        pool->run(n, [items, out, group, groups, dt](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                if (group[i] >= 0)
+                    groups->compute(group[i], dt);
+                else if (group[i] == kSingle && items[i]->getKind() == Connector::Contact)
+                    static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
             }
-            ++contacts;
-            ContactConnector* contact = static_cast<ContactConnector*>(c);
-            switch (out[i].state) {
-            case ContactConnector::Slot::Separated:
-                break;
-            case ContactConnector::Slot::Touching:
-                ++touching;
-                contact->apply(out[i]);
-                break;
-            case ContactConnector::Slot::Deferred:
-                touching += contact->evaluate(dt) ? 1 : 0;
-                break;
-            }
+        });
+    }
+    // The forces in list order, with every other kind's computeForce in its
+    // place; on one thread each contact connector is computed here too.
+    const ContactConnector::Slot* prepared = threaded ? slots.data() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (group[i] >= 0) {
+            touching += threaded ? batch.apply(group[i]) : batch.step(group[i], dt);
+            contacts += 4;
+            i += 3;
+            continue;
         }
-    };
-    if (KernelWorkers* pool = workersFor(n)) {
-        pool->run(n, [items, out, dt](int begin, int end) { prepareRange(items, begin, end, dt, out); });
-        addForces(0, n);
-    } else {
-        // In blocks, so that what the prepare half read is still in the cache
-        // when the forces are added.
-        const int kBlock = 64;
-        for (int begin = 0; begin < n; begin += kBlock) {
-            const int end = std::min(n, begin + kBlock);
-            prepareRange(items, begin, end, dt, out);
-            addForces(begin, end);
+        Connector* c = items[i];
+        if (c->getKind() != Connector::Contact) {
+            c->computeForce(dt, throttling);
+            continue;
+        }
+        ++contacts;
+        ContactConnector* contact = static_cast<ContactConnector*>(c);
+        switch (prepared ? prepared[i].state : ContactConnector::Slot::Deferred) {
+        case ContactConnector::Slot::Separated:
+            break;
+        case ContactConnector::Slot::Touching:
+            ++touching;
+            contact->apply(prepared[i]);
+            break;
+        case ContactConnector::Slot::Deferred:
+            touching += contact->evaluate(dt) ? 1 : 0;
+            break;
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);
+}
+
+void Kernel::planBodies() {
+    const int n = bodies.size();
+    bodyGroupAt.assign(static_cast<std::size_t>(n), static_cast<std::uint8_t>(0));
+    bodySims.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        bodySims[static_cast<std::size_t>(i)] = bodies[i]->getSimBody();
+    for (int i = 0; i + 4 <= n;) {
+        bool four = true;
+        for (int k = 0; k < 4 && four; ++k)
+            four = bodies[i + k]->isChildlessRoot();
+        if (!four) {
+            ++i;
+            continue;
+        }
+        bodyGroupAt[static_cast<std::size_t>(i)] = kFour;
+        for (int k = 1; k < 4; ++k)
+            bodyGroupAt[static_cast<std::size_t>(i + k)] = kFourMember;
+        i += 4;
+    }
+    bodiesPlanned = true;
+    bodiesPlannedTrees = Body::getTreeGeneration();
 }
 
 namespace {
@@ -138,12 +170,35 @@ bool fourToIntegrate(Body* const* first, int available, bool throttling) {
 }
 
 // integrate for bodies [begin, end), four at a time where they can be;
-// out[i] tells whether body i moved.
-void integrateRange(Body* const* items, int begin, int end, bool throttling, std::uint8_t* out) {
+// out[i] tells whether body i moved. With a plan (unthrottled steps only),
+// the planned fours go together while their integration states are current.
+void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const* sims, int begin, int end,
+                    bool throttling, std::uint8_t* out) {
     int i = begin;
     while (i < end) {
-        if (fourToIntegrate(items + i, end - i, throttling)) {
-            Body::integrateFour(items + i);
+        if (plan) {
+            if (plan[i] == kFourMember) {
+                // Of a four that starts before begin.
+                ++i;
+                continue;
+            }
+            if (plan[i] == kFour) {
+                SimBody* const* four = sims + i;
+                if (!four[0]->dirty && !four[1]->dirty && !four[2]->dirty && !four[3]->dirty) {
+                    Body::integrateFour(items + i, four);
+                    out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        out[i + k] = items[i + k]->integrate(false) ? 1 : 0;
+                }
+                i += 4;
+                continue;
+            }
+        } else if (fourToIntegrate(items + i, end - i, throttling)) {
+            SimBody* four[4];
+            for (int k = 0; k < 4; ++k)
+                four[k] = items[i + k]->getSimBody();
+            Body::integrateFour(items + i, four);
             out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
             i += 4;
             continue;
@@ -159,14 +214,19 @@ void Kernel::integrateBodies(bool throttling) {
     const int n = bodies.size();
     if (moved.size() < static_cast<std::size_t>(n))
         moved.resize(static_cast<std::size_t>(n));
+    if (!throttling && (!bodiesPlanned || static_cast<int>(bodyGroupAt.size()) != n ||
+                        bodiesPlannedTrees != Body::getTreeGeneration()))
+        planBodies();
     Body* const* items = bodies.getCArray();
+    const std::uint8_t* plan = throttling ? nullptr : bodyGroupAt.data();
+    SimBody* const* sims = bodySims.data();
     std::uint8_t* out = moved.data();
     if (KernelWorkers* pool = workersFor(n))
-        pool->run(n, [items, out, throttling](int begin, int end) {
-            integrateRange(items, begin, end, throttling, out);
+        pool->run(n, [items, plan, sims, out, throttling](int begin, int end) {
+            integrateRange(items, plan, sims, begin, end, throttling, out);
         });
     else
-        integrateRange(items, 0, n, throttling, out);
+        integrateRange(items, plan, sims, 0, n, throttling, out);
     // Stamps come from one process-wide count: in body order.
     for (int i = 0; i < n; ++i)
         if (out[i])
@@ -176,6 +236,7 @@ void Kernel::integrateBodies(bool throttling) {
 Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
+    bodiesPlanned = false;
     b->kernelIndex = bodies.size();
     bodies.append(b);
     addLeafBodies(b);
@@ -183,6 +244,7 @@ void Kernel::insertBody(Body* b) {
 }
 
 void Kernel::removeBody(Body* b) {
+    bodiesPlanned = false;
     swapRemove(bodies, b, [](Body* x) -> std::int32_t& { return x->kernelIndex; });
     b->refreshFromParent();
     removeLeafBodies(b);
@@ -215,6 +277,7 @@ void Kernel::removeLeafBodies(Body* b) {
 }
 
 void Kernel::insertConnector(Connector* c) {
+    unplan();
     c->kernelIndex = connectors.size();
     connectors.append(c);
     for (int i = 0; i < 2; ++i) {
@@ -230,6 +293,7 @@ void Kernel::insertConnector(Connector* c) {
 }
 
 void Kernel::removeConnector(Connector* c) {
+    unplan();
     for (int i = 0; i < 2; ++i) {
         Body* b = c->getBody(i);
         if (!b)
@@ -313,6 +377,8 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }
+    // The springs' states go back to their connectors.
+    unplan();
 }
 
 void Kernel::funnyPhysicsStep(std::int32_t stepId) {

@@ -4,6 +4,7 @@
 
 #include "core/profiling/Profiler.h"
 #include "physics/collision/ContactConnector.h"
+#include "physics/collision/CornerFaceBatch.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
 #include "V3D/Vector3.h"
@@ -18,6 +19,7 @@ class Body;
 class Connector;
 class KernelWorkers;
 class Point;
+class SimBody;
 
 class Kernel : public IStage {
 public:
@@ -63,11 +65,19 @@ public:
 private:
     void funnyPhysicsStep(std::int32_t stepId);
     // Every connector of the list, in list order as far as the bodies see:
-    // contact connectors are computed (on several threads for a long list)
-    // and their forces then added in list order together with the other
-    // kinds' computeForce.
+    // the corner-on-face connectors four at a time (see CornerFaceBatch),
+    // the others one at a time. On several threads, the contact connectors
+    // are computed first and their forces then added in list order together
+    // with the other kinds' computeForce.
     void evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling);
+    // Groups the list's corner-on-face connectors for the batch; a change of
+    // the list, and the end of a kernel step, give their states back.
+    void plan(const V3D::Array<Connector*>& list);
+    void unplan();
     void integrateBodies(bool throttling);
+    // Marks the runs of four bodies that integrateFour may take through the
+    // kernel step (while their integration states are current).
+    void planBodies();
     KernelWorkers* workersFor(int work);
     void addLeafBodies(Body* b);
     void removeLeafBodies(Body* b);
@@ -87,6 +97,21 @@ private:
     // Made on first use, so small worlds start no thread.
     std::unique_ptr<KernelWorkers> workers;
     std::vector<ContactConnector::Slot> slots;
+    // For the planned list: per position, the batch's group that starts
+    // there, kInGroup at a group's other three, kSingle elsewhere.
+    static constexpr std::int32_t kSingle = -1;
+    static constexpr std::int32_t kInGroup = -2;
+    CornerFaceBatch batch;
+    std::vector<std::int32_t> groupAt;
+    const V3D::Array<Connector*>* planned = nullptr;
+    // Bodies' roots and children as the plans found them.
+    std::uint32_t plannedTrees = 0;
+    // Per body: whether it starts four that integrate together, or belongs
+    // to such four (see Kernel.cpp); with their SimBodies.
+    std::vector<std::uint8_t> bodyGroupAt;
+    std::vector<SimBody*> bodySims;
+    bool bodiesPlanned = false;
+    std::uint32_t bodiesPlannedTrees = 0;
     std::vector<std::uint8_t> moved;
 };
 

@@ -26,12 +26,15 @@ public:
     void step();
     // step for four bodies that are not dirty, side by side in the lanes of
     // SSE registers, with step's operations in the same order: the same
-    // results bit for bit.
-    static void stepFour(SimBody* const* four);
+    // results bit for bit. The new pv also goes to bodyPV[l] when given.
+    static void stepFour(SimBody* const* four, PV* const* bodyPV = nullptr);
     PV getBodyPV() const;
 
+    // The floats of the state in the order stepFour reads and writes them,
+    // four at a time: pv (0 to 17), orientation (18), angular momentum (22),
+    // inverse moments (25), inverse mass, gravity force and dt (28 to 30),
+    // force (32), torque (36), impulse (40), angular impulse (43).
     Body* body;
-    float dt = 0.0f;
     bool dirty = true;
     PV pv;
     V3D::Quat orientation;
@@ -39,8 +42,14 @@ public:
     V3D::Vector3 invMomentDiagonal;
     float invMass = 0.0f;
     float gravityForce = 0.0f;
+    float dt = 0.0f;
+    float dtSpare = 0.0f;
+    // The force and torque sums are followed by a spare float each: the
+    // kernel adds to them four floats at a time (adding -0 to the spare).
     V3D::Vector3 force;
+    float forceSpare = 0.0f;
     V3D::Vector3 torque;
+    float torqueSpare = 0.0f;
     V3D::Vector3 impulse;
     V3D::Vector3 angularImpulse;
 };

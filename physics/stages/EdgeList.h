@@ -11,26 +11,19 @@ class Primitive;
 
 class EdgeList {
 public:
-    explicit EdgeList(Primitive* owner) : owner(owner) {}
-
     int size() const { return static_cast<int>(edges.size()); }
     Edge* getEdge(int i) const { return edges[i]; }
-    Primitive* getOther(int i) const { return others[i]; }
 
-    void insert(Edge* e);
-    void remove(Edge* e);
+    // The list's primitive is given by the caller (it holds the list).
+    void insert(Edge* e, const Primitive* owner);
+    void remove(Edge* e, const Primitive* owner);
     // The first edge whose far end is other, or null.
-    Edge* find(const Primitive* other) const;
+    Edge* find(const Primitive* other, const Primitive* owner) const;
 
 private:
-    std::int32_t& indexIn(Edge* e) const;
-
-    Primitive* owner;
-    // Side by side: the edge and its far end (find scans the far ends only).
-    // They grow by half, not threefold: a primitive in a pile has dozens of
+    // Grows by a quarter, not twofold: a primitive in a pile has dozens of
     // broadphase contacts and every one of them is in two lists.
     std::vector<Edge*> edges;
-    std::vector<Primitive*> others;
 };
 
 }  // namespace VNT

@@ -162,8 +162,7 @@ void SleepStage::onEdgeAdded(Edge* e) {
         return;
     }
     Contact* c = static_cast<Contact*>(e);
-    c->listIndex = steppingContacts.size();
-    steppingContacts.append(c);
+    appendContact(steppingContacts, c);
     c->sleepState = CONTACT_STEPPING;
     ++numContacts;
 }
@@ -202,34 +201,58 @@ void SleepStage::setJointState(Edge* e, std::int32_t s) {
     e->sleepState = s;
 }
 
-namespace {
-
-void swapRemove(V3D::Array<Contact*>& list, Contact* c) {
-    const int i = c->listIndex;
-    Contact* last = list[list.size() - 1];
-    list[i] = last;
-    last->listIndex = i;
-    list.resize(list.size() - 1, false);
-    c->listIndex = -1;
-}
-
-void append(V3D::Array<Contact*>& list, Contact* c) {
+void SleepStage::appendContact(V3D::Array<Contact*>& list, Contact* c) {
     c->listIndex = list.size();
     list.append(c);
+    if (&list == &steppingContacts) {
+        steppingPairs.push_back({c->primitive0->getWorldIndex(), c->primitive1->getWorldIndex()});
+        restingApart.push_back(0);
+    }
 }
 
-}  // namespace
+void SleepStage::removeContact(V3D::Array<Contact*>& list, Contact* c) {
+    const int i = c->listIndex;
+    const int last = list.size() - 1;
+    list[i] = list[last];
+    list[i]->listIndex = i;
+    list.resize(last, false);
+    c->listIndex = -1;
+    if (&list == &steppingContacts) {
+        steppingPairs[static_cast<std::size_t>(i)] = steppingPairs.back();
+        restingApart[static_cast<std::size_t>(i)] = restingApart.back();
+        steppingPairs.pop_back();
+        restingApart.pop_back();
+    }
+}
+
+void SleepStage::onPrimitiveIndexChanged(Primitive* p) {
+    const std::int32_t index = p->getWorldIndex();
+    for (Edge* e = p->firstContact(); e; e = p->nextContact(e)) {
+        Contact* c = static_cast<Contact*>(e);
+        if (c->sleepState != CONTACT_STEPPING || c->listIndex < 0 || c->listIndex >= steppingContacts.size() ||
+            steppingContacts[c->listIndex] != c)
+            continue;
+        SteppingPair& pair = steppingPairs[static_cast<std::size_t>(c->listIndex)];
+        (c->primitive0 == p ? pair.first : pair.second) = index;
+    }
+}
+
+void SleepStage::onContactTested(Contact* c) {
+    if (c->sleepState == CONTACT_STEPPING && c->listIndex >= 0 && c->listIndex < steppingContacts.size() &&
+        steppingContacts[c->listIndex] == c)
+        restingApart[static_cast<std::size_t>(c->listIndex)] = 0;
+}
 
 void SleepStage::setContactState(Contact* c, std::int32_t s) {
     const std::int32_t o = c->sleepState;
     if (o == CONTACT_STEPPING && s != CONTACT_STEPPING)
-        swapRemove(steppingContacts, c);
+        removeContact(steppingContacts, c);
     if (o == CONTACT_TOUCHING && s != CONTACT_TOUCHING)
-        swapRemove(touchingContacts, c);
+        removeContact(touchingContacts, c);
     if (s == CONTACT_STEPPING && o != CONTACT_STEPPING)
-        append(steppingContacts, c);
+        appendContact(steppingContacts, c);
     if (s == CONTACT_TOUCHING && o != CONTACT_TOUCHING)
-        append(touchingContacts, c);
+        appendContact(touchingContacts, c);
     if ((o == CONTACT_TOUCHING) != (s == CONTACT_TOUCHING)) {
         if (o == CONTACT_TOUCHING) {
             simJobStage()->onEdgeRemoving(c);
@@ -271,7 +294,7 @@ void SleepStage::sleepStep(std::int32_t stepId) {
     }
     {
         Profiling::CodeProfilerScope scope(*profilerCollision);
-        collisionPass(steppingContacts);
+        collisionPass(steppingContacts, true);
         wakePass(WOKEN_SPREADING, 8);
         wakePass(WOKEN, 0);
     }
@@ -282,7 +305,7 @@ void SleepStage::sleepStep(std::int32_t stepId) {
             lightSleepPass();
         wakePass(WOKEN, 0);
     }
-    collisionPass(touchingContacts);
+    collisionPass(touchingContacts, false);
     wakePass(WOKEN_SPREADING, 8);
     wakePass(WOKEN, 0);
     jointPass();
@@ -350,17 +373,60 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
     }
 }
 
-void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts) {
+bool SleepStage::awakeInPass(std::int32_t primitive) {
+    PassRead& r = passReads[static_cast<std::size_t>(primitive)];
+    if (r.awakePass != collisionStamp) {
+        r.awakePass = collisionStamp;
+        r.awake = isAwake(assemblyOf(world->getPrimitive(primitive)));
+    }
+    return r.awake;
+}
+
+const Extents& SleepStage::extentsInPass(std::int32_t primitive) {
+    const std::size_t i = static_cast<std::size_t>(primitive);
+    PassRead& r = passReads[i];
+    if (r.extentsPass != collisionStamp) {
+        r.extentsPass = collisionStamp;
+        passExtents[i] = world->getPrimitive(primitive)->getFastFuzzyExtents();
+    }
+    return passExtents[i];
+}
+
+void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool stepping) {
     for (auto& changes : contactChanges)
         changes.clear();
+    // Nothing a step does changes what is awake or where the primitives are.
+    ++collisionStamp;
+    const std::size_t primitives = static_cast<std::size_t>(world->getNumPrimitives());
+    if (passReads.size() < primitives) {
+        passReads.resize(primitives);
+        passExtents.resize(primitives);
+    }
     for (int i = 0; i < contacts.size(); ++i) {
+        std::int32_t first = -1, second = -1;
+        if (stepping) {
+            first = steppingPairs[static_cast<std::size_t>(i)].first;
+            second = steppingPairs[static_cast<std::size_t>(i)].second;
+            if (restingApart[static_cast<std::size_t>(i)] && !throttling &&
+                !extentsInPass(first).intersectsWithMargin(extentsInPass(second), 0.0f)) {
+                if (!awakeInPass(first) && !awakeInPass(second))
+                    contactChanges[CONTACT_IDLE].push_back(contacts[i]);
+                continue;
+            }
+        }
         Contact* c = contacts[i];
         if (throttling && bothThrottle(c))
             continue;
         const Primitive* a = c->primitive0;
         const Primitive* b = c->primitive1;
-        const bool awake = isAwake(assemblyOf(a)) || isAwake(assemblyOf(b));
+        if (!stepping) {
+            first = a->getWorldIndex();
+            second = b->getWorldIndex();
+        }
+        const bool awake = awakeInPass(first) || awakeInPass(second);
         const bool touching = c->step(envStepId);
+        if (stepping)
+            restingApart[static_cast<std::size_t>(i)] = !touching && c->restsApart();
         const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());
         const std::int32_t o = c->sleepState;
         std::int32_t s;

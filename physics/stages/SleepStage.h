@@ -8,6 +8,7 @@
 
 #include "core/profiling/Profiler.h"
 #include "physics/CreationSerial.h"
+#include "physics/geometry/Extents.h"
 #include "physics/stages/IStage.h"
 #include "V3D/Array.h"
 
@@ -20,6 +21,7 @@ namespace VNT {
 
 class Clump;
 class Contact;
+class Primitive;
 class SimJobStage;
 
 class SleepStage : public IWorldStage {
@@ -69,6 +71,12 @@ public:
     const V3D::Array<Contact*>& getTouchingContacts() const { return touchingContacts; }
     const std::set<Edge*, SerialOrder>& getActiveJoints() const { return activeJoints; }
 
+    // The primitive's place in the world's list has changed.
+    void onPrimitiveIndexChanged(Primitive* p);
+    // Something other than a step has tested the contact's shapes (which may
+    // move its features on).
+    void onContactTested(Contact* c);
+
     Profiling::CodeProfiler& getProfilerCollision() const { return *profilerCollision; }
     Profiling::CodeProfiler& getProfilerWake() const { return *profilerWake; }
     Profiling::CodeProfiler& getProfilerSleep() const { return *profilerSleep; }
@@ -87,7 +95,15 @@ private:
     void sleepStep(std::int32_t stepId);
     void wakePass(std::int32_t state, std::int32_t limit);
     void visit(Clump* c, std::int32_t limit);
-    void collisionPass(const V3D::Array<Contact*>& contacts);
+    // The touch test of every contact of the list. For the stepping list,
+    // a contact that rests apart and whose primitives' boxes are still apart
+    // is not visited: its step would change nothing.
+    void collisionPass(const V3D::Array<Contact*>& contacts, bool stepping);
+    void appendContact(V3D::Array<Contact*>& list, Contact* c);
+    void removeContact(V3D::Array<Contact*>& list, Contact* c);
+    // Once per collision pass for each primitive, by its place in the world's list.
+    bool awakeInPass(std::int32_t primitive);
+    const Extents& extentsInPass(std::int32_t primitive);
     void stillPass();
     void lightSleepPass();
     void jointPass();
@@ -108,6 +124,22 @@ private:
     std::int32_t envStepId = -1;
     std::set<Clump*, SerialOrder> sets[7];  // index 1 to 6; state 0 is never stored
     V3D::Array<Contact*> steppingContacts;
+    // Beside each stepping contact: its primitives' places in the world's
+    // list, and whether it rests apart (see Contact::restsApart).
+    struct SteppingPair {
+        std::int32_t first, second;
+    };
+    std::vector<SteppingPair> steppingPairs;
+    std::vector<std::uint8_t> restingApart;
+    // Per primitive, what the current collision pass has read.
+    struct PassRead {
+        std::uint64_t awakePass = 0;
+        std::uint64_t extentsPass = 0;
+        bool awake = false;
+    };
+    std::vector<PassRead> passReads;
+    std::vector<Extents> passExtents;
+    std::uint64_t collisionStamp = 0;
     V3D::Array<Contact*> touchingContacts;
     std::set<Edge*, SerialOrder> activeJoints;
     std::int32_t passStamp = 0;

@@ -195,7 +195,16 @@ TEST(Primitive, SurfaceInputRecordsExistOnlyWhileNotDefault) {
     p.setSurfaceType(FaceNone, 3);
     EXPECT_EQ(p.getSurfaceInput(FaceNone), SurfaceData());
     EXPECT_EQ(p.getSurfaceType(FaceNone), 0);
+    // Each face keeps its own record while another comes and goes.
+    const SurfaceData constant(Controller::Constant, 0.0f, 1.0f);
+    p.setSurfaceInput(FaceLeft, steer);
+    p.setSurfaceInput(FaceRight, constant);
+    p.setSurfaceInput(FaceLeft, SurfaceData());
+    EXPECT_FALSE(p.hasSurfaceInputRecord(FaceLeft));
+    EXPECT_EQ(p.getSurfaceInput(FaceRight), constant);
     p.setSurfaceInput(FaceLeft, steer);  // freed with the primitive
+    EXPECT_EQ(p.getSurfaceInput(FaceLeft), steer);
+    EXPECT_EQ(p.getSurfaceInput(FaceRight), constant);
 }
 
 TEST(Primitive, ControllerDefaultsToTheSharedNullController) {

@@ -10,7 +10,11 @@
 // final frames and velocities of the bricks, so that a change that alters a
 // simulated result shows. bytes_per_brick_* count the blocks of operator new
 // only; heap_per_brick_setup counts every block of the C allocator (the
-// pooled arrays of the math library too), with the allocator's own headers.
+// pooled arrays of the math library too), with the allocator's own headers,
+// once the pile is built, and heap_per_brick_end the same when the run ends
+// (with what the kernel keeps for its steps). The math library's pool for
+// small blocks (about 8 MB) is made before anything is counted: every
+// process has it, with or without a pile.
 //
 //   physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]
 //                [--threads=T]
@@ -27,6 +31,7 @@
 #include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
+#include "V3D/System.h"
 
 #include <algorithm>
 #include <atomic>
@@ -271,6 +276,7 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
                 tAllAsleep = (s + 1) * dt;
         }
     }
+    const std::int64_t allocatorEnd = allocatorBytes() - allocatorBefore;
     double minY = 1e30, maxY = -1e30, maxDrift = 0.0;
     for (int i = 0; i < n; ++i) {
         const V3D::Vector3 at = pile.parts[i + 1]->getCoordinateFrame().translation;
@@ -281,12 +287,12 @@ void run(int n, double dt, double seconds, int perColumn, bool sleep, int thread
     std::printf("physicsbench n=%d dt=%s steps=%ld sim_s=%g wall_s=%.4f wall_per_sim_s=%.5f step_ms_avg=%.4f "
                 "step_ms_max=%.3f asleep=%d/%d t_all_asleep=%.2f min_y=%.3f max_y=%.3f max_drift=%.3f sleep=%d "
                 "kernel_steps=%d contacts=%d touching=%d connectors=%d threads=%d bytes_per_brick_setup=%.0f "
-                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f setup_s=%.3f hash=%016llx\n",
+                "bytes_per_brick_peak=%.0f heap_per_brick_setup=%.0f heap_per_brick_end=%.0f setup_s=%.3f hash=%016llx\n",
                 n, dtLabel(dt).c_str(), steps, simulated, wall, wall / simulated, 1e3 * wall / steps, 1e3 * stepMax,
                 pile.asleep(), n, tAllAsleep, minY, maxY, maxDrift, sleep ? 1 : 0, pile.world.getStepCounter(),
                 pile.world.getNumContacts(), pile.world.getMetric(2), pile.world.getKernel()->getNumConnectors(),
                 pile.world.getKernel()->getThreadCount(), double(heapSetup) / n, double(heapPeak) / n,
-                double(allocatorSetup) / n,
+                double(allocatorSetup) / n, double(allocatorEnd) / n,
                 setup, static_cast<unsigned long long>(hashBricks(pile)));
     std::fflush(stdout);
 }
@@ -342,6 +348,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     VNT::World::setThrottle(VNT::World::Disabled);
+    V3D::System::free(V3D::System::malloc(1));
     if (settledMode) {
         for (double n : ns)
             settled(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(perColumn[0]),

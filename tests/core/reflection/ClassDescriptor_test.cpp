@@ -232,9 +232,14 @@ TEST(ClassDescriptor, MembersReachClassesBuiltEarlierAndLater) {
     EXPECT_EQ(3u, derived.signals.size());
     EXPECT_EQ(3u, BaseClass::classDescriptor().signals.size());
 
-    // A member declared under an inherited name stands first; a class built
-    // later still sees each entry once.
+    EXPECT_EQ(&alpha, *derived.signals.findDescriptor("alpha"));
+
+    // A member declared under an inherited name stands first (and lookups
+    // find it from then on); a class built later still sees each entry once.
     static SignalDesc<DerivedClass, void(int)> shadow("alpha", {"n"});
+    EXPECT_EQ(&shadow, *derived.signals.findDescriptor("alpha"));
+    EXPECT_EQ(&alpha, *BaseClass::classDescriptor().signals.findDescriptor("alpha"));
+    EXPECT_EQ(&upper, *derived.signals.findDescriptor("Alpha"));
     EXPECT_EQ((std::vector<std::string>{"Alpha@ReflTestBase", "alpha@ReflTestDerived", "alpha@ReflTestBase",
                                         "zeta@ReflTestBase"}),
               namesOf(derived.signals));

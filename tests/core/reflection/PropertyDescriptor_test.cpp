@@ -302,6 +302,24 @@ TEST(ObjectValue, HoldsAndAnnouncesReferences) {
 // The owned accessors serve callers that found the member in the object's
 // own class list: they read, write, refuse and announce as the checked ones,
 // and keep the checked cast where the class list does not prove the type.
+// The checked accessors take an object described as the member's class or
+// one derived from it, and refuse any other object; a member of a class
+// without a descriptor of its own is checked by type, not by descriptor.
+TEST(PropertyDescriptor, CheckedAccessorsTakeOnlyObjectsOfTheClass) {
+    auto part = Creatable<Instance>::createInstance<TestPart>();
+    auto plain = Creatable<Instance>::createInstance<PlainPart>();
+    auto top = Creatable<Instance>::createInstance<TreeTop>();
+    propTransparency.setValue(part.get(), 0.5f);
+    EXPECT_EQ(0.5f, part->transparency);
+    propTransparency.setValue(plain.get(), 0.25f);
+    EXPECT_EQ(0.25f, propTransparency.getValue(plain.get()));
+    EXPECT_THROW(propTransparency.setValue(top.get(), 1.0f), std::bad_cast);
+    EXPECT_THROW(propTransparency.getValue(top.get()), std::bad_cast);
+    EXPECT_THROW(propExtra.setValue(part.get(), 1.0f), std::bad_cast);
+    propExtra.setValue(plain.get(), 3.0f);
+    EXPECT_EQ(3.0f, plain->extra);
+}
+
 TEST(PropertyDescriptor, OwnedAccessors) {
     static_assert(decltype(Accessors::ownsDescriptor<TestPart>(static_cast<TestPart*>(nullptr)))::value,
                   "TestPart declares its own descriptor");

@@ -7,6 +7,8 @@
 #include "V3D/Vector2int16.h"
 #include "V3D/Vector3.h"
 
+#include "core/RealTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/lexical_cast.hpp>
@@ -269,11 +271,7 @@ TEST(StringConverter, RandomRealTextsReadExactlyAsTheFullRule) {
     std::mt19937 random(20261212);
     char text[64];
     for (int i = 0; i < 20000; ++i) {
-        const std::uint32_t bits = random();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        std::snprintf(text, sizeof text, "%.*g", 1 + i % 12, static_cast<double>(f));
-        expectSameAsFullRule<float>(text);
+        expectSameAsFullRule<float>(VNT::test::floatText(random(), 1 + i % 12));
         const std::uint64_t wide = static_cast<std::uint64_t>(random()) << 32 | random();
         double d;
         std::memcpy(&d, &wide, sizeof d);

@@ -381,6 +381,35 @@ TEST(SerializerV2, ReferencesResolveAfterTheWholeDocument) {
     EXPECT_EQ(nullptr, late->getTarget());
 }
 
+// A whole document read into a parent gives the items it has read back to
+// the document's memory as it goes: references to items read earlier (gone
+// from the tree by then) and later still resolve by their referent texts.
+TEST(SerializerV2, ReferencesResolveWhileReadItemsAreGivenBack) {
+    auto top = make<TestPart>("top");
+    std::istringstream in(
+        "<vantor version=\"4\">"
+        "<Item class=\"Part\" referent=\"VNT0\"><Properties><Ref name=\"Target\">VNT3</Ref>"
+        "<string name=\"Name\">first</string></Properties></Item>"
+        "<Item class=\"Part\" referent=\"VNT1\"><Properties><string name=\"Name\">second</string></Properties>"
+        "<Item class=\"Part\" referent=\"VNT2\"><Properties><string name=\"Name\">child</string>"
+        "<Ref name=\"Target\">VNT0</Ref></Properties></Item></Item>"
+        "<Item class=\"Part\" referent=\"VNT3\"><Properties><string name=\"Name\">last</string>"
+        "<Ref name=\"Target\">VNT2</Ref></Properties></Item>"
+        "</vantor>");
+    SerializerV2().loadXML(in, top.get());
+    ASSERT_EQ(3u, top->numChildren());
+    const auto& children = *top->getChildren();
+    auto first = std::dynamic_pointer_cast<TestPart>(children[0]);
+    auto second = std::dynamic_pointer_cast<TestPart>(children[1]);
+    auto last = std::dynamic_pointer_cast<TestPart>(children[2]);
+    ASSERT_EQ(1u, second->numChildren());
+    auto child = std::dynamic_pointer_cast<TestPart>(second->getChildren()->front());
+    EXPECT_EQ(last.get(), first->getTarget());
+    EXPECT_EQ(first.get(), child->getTarget());
+    EXPECT_EQ(child.get(), last->getTarget());
+    EXPECT_EQ("last", last->getName());
+}
+
 TEST(SerializerV2, ObjectValuesKeepTheirReferences) {
     auto value = make<ObjectValue>("Pointer");
     auto part = make<TestPart>("Target");

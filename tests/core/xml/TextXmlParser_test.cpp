@@ -133,6 +133,35 @@ TEST(TextXmlParser, ElementsAttributesAndTexts) {
     EXPECT_EQ(nullptr, unknown->getNextSibling());
 }
 
+// The loader asks for property and class names as Names: a declared one
+// arrives as that Name (entities decoded first); a text no Name has stays a
+// text, so that asking for it declares it as before.
+TEST(TextXmlParser, PropertyAndClassNamesArriveAsNames) {
+    name("name");
+    name("ParserTestProperty");
+    name("Pa&rt");
+    auto root = parse(
+        "<r><a name=\"ParserTestProperty\">1</a><a name=\"ParserTestNeverDeclared\">2</a>"
+        "<a name=\"Pa&amp;rt\">3</a><Item class=\"ParserTestProperty\"/><b class=\"ParserTestProperty\"/></r>");
+    ASSERT_TRUE(root);
+    XmlElement* a = root->getFirstChild();
+    const XmlNameValuePair& first = a->findAttribute(name("name"))->value;
+    EXPECT_EQ(XmlNameValuePair::NAME, first.getKind());
+    XmlNameValuePair& second = a->getNextSibling()->findAttribute(name("name"))->value;
+    EXPECT_EQ(XmlNameValuePair::TEXT, second.getKind());
+    EXPECT_EQ("ParserTestNeverDeclared", textOf(second));
+    const Name* declared = nullptr;
+    ASSERT_TRUE(second.getValue(declared));
+    EXPECT_EQ(&Name::lookup("ParserTestNeverDeclared"), declared);
+    const Name* decoded = nullptr;
+    ASSERT_TRUE(a->getNextSibling()->getNextSibling()->findAttribute(name("name"))->value.getValue(decoded));
+    EXPECT_EQ(&name("Pa&rt"), decoded);
+    // The class of an item is a Name; "class" on another tag stays a text.
+    XmlElement* item = root->findFirstChildByTag(name("Item"));
+    EXPECT_EQ(XmlNameValuePair::NAME, item->findAttribute(name("class"))->value.getKind());
+    EXPECT_EQ(XmlNameValuePair::TEXT, item->getNextSibling()->findAttribute(name("class"))->value.getKind());
+}
+
 TEST(TextXmlParser, EntitiesInAttributesAndTexts) {
     const struct {
         const char* encoded;

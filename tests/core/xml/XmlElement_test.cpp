@@ -1,15 +1,22 @@
 #include "core/content/ContentId.h"
 #include "core/Instance.h"
 #include "core/Name.h"
+#include "core/reflection/StringConverter.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
+
+#include "core/RealTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +125,41 @@ TEST(XmlNameValuePair, TypedReadsOfText) {
         EXPECT_EQ(row.reads, read) << row.text;
         EXPECT_EQ(row.kindAfter, pair.getKind()) << row.text;
         EXPECT_EQ(row.textAfter, text(pair)) << row.text;
+    }
+}
+
+// Reals and bools read from text take the common texts a shorter way: the
+// value and the verdict must be the converter's for every text, the edge
+// cases of the number rule and random texts of every precision alike.
+TEST(XmlNameValuePair, FloatAndBoolReadsAgreeWithTheConverter) {
+    std::vector<std::string> texts = {
+        "0", "-0", "+0", "00012", "1", "-1", "1.", ".5", "-.5", "-", "1e5", "1E5", "1e+5", "1e-5", "1e", "0x10",
+        "inf", "-inf", "nan", "INF", "-INF", "NAN", "-nan", "1e39", "-1e39", "3.4028235e38", "3.40282357e38",
+        "1.17549435e-38", "1.4e-45", "7e-46", "1e-46", "1e-400", "-8.74227766e-08", "1.29999995", " 1", "1 ", "",
+        "1..2", "1.5f", "--1", "-+1", "9e", "0.600000024", "4.37113883e-08", "-0.0"};
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(test::floatText(random(), 1 + i % 12));
+    for (const std::string& t : texts) {
+        float expected = 7.0f, got = 7.0f;
+        const bool converts = StringConverter<float>::convertToValue(t, expected);
+        XmlNameValuePair pair(tag());
+        pair.setValue(t);
+        EXPECT_EQ(converts, pair.getValue(got)) << t;
+        std::uint32_t a, b;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        if (converts) {
+            EXPECT_EQ(a, b) << t;
+        }
+    }
+    for (const char* t : {"true", "false", "True", "FALSE", "tRue", "true ", "1", "", "truex", "fals"}) {
+        bool expected = false, got = false;
+        const bool converts = StringConverter<bool>::convertToValue(t, expected);
+        XmlNameValuePair pair(tag());
+        pair.setValue(t);
+        EXPECT_EQ(converts, pair.getValue(got)) << t;
+        EXPECT_EQ(expected, got) << t;
     }
 }
 
@@ -306,6 +348,63 @@ void runOnSmallStack(std::size_t bytes, void (*work)(void*), void* argument) {
                      &call));
     pthread_attr_destroy(&attributes);
     pthread_join(thread, nullptr);
+}
+
+// A loader gives back the items it has read: they leave the tree (with
+// their subtrees), the other children keep their order, and the document's
+// memory shrinks block by block. A tree that was not parsed keeps all.
+TEST(XmlElement, ReadItemsGoBackToTheDocumentsMemory) {
+    Name::declare("Item");
+    Name::declare("Properties");
+    Name::declare("class");
+    std::string text = "<r><Properties>p</Properties>";
+    const int items = 3000;
+    for (int i = 0; i < items; ++i) {
+        text += "<Item class=\"c\"><Properties><value>" + std::to_string(i) + "</value></Properties>"
+                "<Item class=\"c\"><value>inner</value></Item></Item>";
+        if (i == 0)
+            text += "<value>between</value>";
+    }
+    text += "</r>";
+    std::istringstream in(text);
+    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
+    const std::size_t blocks = root->arenaBlocksHeld();
+    ASSERT_GT(blocks, 10u);
+    const Name& item = Name::lookup("Item");
+    XmlElement* last = root->findFirstChildByTag(item);
+    for (XmlElement* next = last; next; next = root->nextSiblingWithSameTag(next))
+        last = next;
+    root->releaseItemsBefore(*root, last);
+    // Blocks with a kept node stay: the first, the last item's, the one in use.
+    EXPECT_LE(root->arenaBlocksHeld(), 3u);
+    int kept = 0, itemsLeft = 0;
+    std::string order;
+    for (XmlElement* c = root->getFirstChild(); c; c = c->getNextSibling()) {
+        if (&c->getTag() == &item) {
+            ++itemsLeft;
+            EXPECT_EQ(last, c);
+            std::string inner;
+            c->findFirstChildByTag(Name::lookup("Properties"))->getFirstChild()->value.getString(inner);
+            EXPECT_EQ(std::to_string(items - 1), inner);
+        } else {
+            ++kept;
+        }
+    }
+    EXPECT_EQ(1, itemsLeft);
+    EXPECT_EQ(2, kept);
+    std::string between;
+    root->getFirstChild()->getNextSibling()->value.getString(between);
+    EXPECT_EQ("between", between);
+    // Releasing up to the end empties the rest of the items too.
+    root->releaseItemsBefore(*root, nullptr);
+    EXPECT_EQ(nullptr, root->findFirstChildByTag(item));
+
+    auto built = std::make_unique<XmlElement>(tag());
+    built->addChild(item);
+    XmlElement* second = built->addChild(item);
+    built->releaseItemsBefore(*built, second);
+    EXPECT_EQ(&item, &built->getFirstChild()->getTag());
+    EXPECT_EQ(second, built->getFirstChild()->getNextSibling());
 }
 
 TEST(XmlElement, DeepTreeIsFreedWithoutRecursion) {

@@ -4,6 +4,8 @@
 #include "physics/kernel/Body.h"
 #include "V3D/Matrix3.h"
 
+#include "physics/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,11 +16,7 @@ using namespace VNT;
 
 namespace {
 
-std::uint32_t bits(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
+using test::bitsOf;
 
 // Every float of the integration state, bit for bit.
 void expectSameState(const SimBody& a, const SimBody& b, const char* name) {
@@ -31,11 +29,11 @@ void expectSameState(const SimBody& a, const SimBody& b, const char* name) {
     const int counts[] = {9, 3, 3, 3, 3, 3, 3, 3, 3};
     for (int f = 0; f < 9; ++f)
         for (int k = 0; k < counts[f]; ++k)
-            EXPECT_EQ(bits(fa[f][k]), bits(fb[f][k])) << name << ": field " << f << "[" << k << "]";
+            EXPECT_EQ(bitsOf(fa[f][k]), bitsOf(fb[f][k])) << name << ": field " << f << "[" << k << "]";
     const float qa[] = {a.orientation.x, a.orientation.y, a.orientation.z, a.orientation.w};
     const float qb[] = {b.orientation.x, b.orientation.y, b.orientation.z, b.orientation.w};
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(bits(qa[k]), bits(qb[k])) << name << ": orientation[" << k << "]";
+        EXPECT_EQ(bitsOf(qa[k]), bitsOf(qb[k])) << name << ": orientation[" << k << "]";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "physics/PhysicsScene.h"
 
+#include "physics/collision/BlockBlockContact.h"
 #include "physics/collision/Contact.h"
+#include "physics/collision/ContactManager.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 #include "physics/stages/IStage.h"
@@ -253,4 +255,52 @@ TEST(SleepStage, ThrottledStepsSkipWhatMayBeThrottled) {
         EXPECT_EQ(brick->getClump()->sleepRecord->stillCount, c.stillSteps) << c.canThrottle;
         EXPECT_FLOAT_EQ(s.world.getUnthrottledRatio(), 1.0f / 8.0f);
     }
+}
+
+// A contact whose boxes stay apart is not visited by the collision pass, so
+// whatever else changes its state must make the pass visit it again. A touch
+// test from outside (with a generous margin) moves the features of a contact
+// between bricks 0.005 apart on; once the bricks are a stud apart again (their
+// boxes too), the next step must find them apart and drop those features.
+TEST(SleepStage, AContactTestedOutsideAStepIsSteppedAgain) {
+    Scene s;
+    s.plate();
+    Primitive* left = s.add(kBrick, onPlate(0));
+    Primitive* right = s.add(kBrick, onPlate(5));
+    s.kernelStep();
+    s.kernelStep();
+    BlockBlockContact* c = static_cast<BlockBlockContact*>(Primitive::getContact(left, right));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->sleepState, SleepStage::CONTACT_STEPPING);
+    ASSERT_TRUE(c->restsApart());
+    const V3D::CoordinateFrame far = right->getCoordinateFrame();
+    right->setCoordinateFrame(V3D::CoordinateFrame(far.rotation, far.translation - V3D::Vector3(0.995f, 0, 0)));
+    EXPECT_TRUE(s.world.getContactManager()->touchesAnything(right, -1.0f));
+    ASSERT_NE(c->getFeature(0) + c->getFeature(1), -2);
+    right->setCoordinateFrame(far);
+    s.kernelStep();
+    EXPECT_EQ(c->getFeature(0), -1);
+    EXPECT_EQ(c->getFeature(1), -1);
+}
+
+// The collision pass finds a contact's primitives by their places in the
+// world's list. Removing a primitive moves the last one into its place (and
+// a new one takes the last place): the moved brick's contacts must follow,
+// or the brick would pass through its neighbour.
+TEST(SleepStage, ContactsFollowAPrimitiveMovedInTheWorldList) {
+    Scene s;
+    s.plate();
+    Primitive* removed = s.add(kBrick, onPlate(-20));
+    Primitive* below = s.add(kBrick, onPlate(0));
+    Primitive* moved = s.add(kBrick, onPlate(5));
+    s.kernelStep();
+    ASSERT_TRUE(Primitive::getContact(below, moved));
+    s.world.removePrimitive(removed);
+    ASSERT_EQ(moved->getWorldIndex(), 1);
+    s.add(kBrick, onPlate(20));
+    // Dropped onto the other brick from just above it.
+    moved->setCoordinateFrame(V3D::CoordinateFrame(onPlate(0) + V3D::Vector3(0, 1.25f, 0)));
+    s.step(2);
+    EXPECT_GT(moved->getCoordinateFrame().translation.y, 2.0f);
+    EXPECT_EQ(Primitive::getContact(below, moved)->sleepState, SleepStage::CONTACT_TOUCHING);
 }
