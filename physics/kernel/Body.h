@@ -95,6 +95,8 @@ public:
     // integrate for four such bodies at once (SimBody::stepFour): the same
     // results; every one of them moves. sims[l] is four[l]'s SimBody.
     static void integrateFour(Body* const* four, SimBody* const* sims);
+    // The same for eight, eight lanes wide where LaneWidth::get() is 8.
+    static void integrateEight(Body* const* eight, SimBody* const* sims);
     // Whether refreshFromParent would change nothing (a root, or a child
     // whose frame follows its root's current state).
     bool isFresh() const { return !parent || stateStamp == root->stateStamp; }
