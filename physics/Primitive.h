@@ -28,6 +28,7 @@ class Controller;
 class Edge;
 class Geometry;
 class IMoving;
+class Joint;
 class World;
 
 class Primitive : public IPipelined {
@@ -144,44 +145,49 @@ public:
     // Tells the owner that the primitive moves (its moving notice).
     void notifyOwnerMoved();
 
+    // The members are ordered so that the object has no padding (a world
+    // holds one per part).
     // Set by the world on insertion and removal.
-    std::int32_t worldIndex = -1;
     World* world = nullptr;
+    // Kept by the clump stage: the ground joint (anchor or free) that ties
+    // the primitive to the world while it is in one.
+    std::unique_ptr<Joint> groundJoint;
     // Kept by the broadphase: the head of the primitive's cell entries (null
     // when it is not in the broadphase) and the cell range it occupies.
     CellEntry* cellEntries = nullptr;
     CellBox cellBox;
+    std::int32_t worldIndex = -1;
 
 private:
     void onAnchorFlagChanged(bool wasAnchored);
     void refreshContactParams();
     Edge* nextRigid(int from) const;
 
-    Guid guid;
-    bool hasGuid = false;
     std::int32_t rootPriority = 1;
+    Guid guid;
     EdgeList contacts;
     EdgeList joints;
     Clump* clump = nullptr;
     Extents fuzzyExtents;
     std::int32_t extentsStamp = -2;
+    float contactStiffness = 0.0f;
     Geometry::Owned geometry;
     std::unique_ptr<Body> body;
     IMoving* owner = nullptr;
+    // Only faces whose input differs from the default have a record (a bit
+    // of surfaceInputFaces); the six records exist while any face has one.
+    std::unique_ptr<SurfaceData[]> surfaceInputs;
+    Controller* controller;
+    float friction = 0.0f;
+    float elasticity = 0.75f;
+    std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
+    std::uint8_t surfaceInputFaces = 0;
+    bool hasGuid = false;
     bool dragAnchored = false;
     bool anchored = false;
     bool characterAnchored = false;
     bool preventCollide = false;
     bool canSleep = true;
-    float friction = 0.0f;
-    float elasticity = 0.75f;
-    std::int32_t surfaceType[6] = {0, 0, 0, 0, 0, 0};
-    // Only faces whose input differs from the default have a record (a bit
-    // of surfaceInputFaces); the six records exist while any face has one.
-    std::unique_ptr<SurfaceData[]> surfaceInputs;
-    std::uint8_t surfaceInputFaces = 0;
-    Controller* controller;
-    float contactStiffness = 0.0f;
     bool contactStiffnessDirty = true;
 };
 

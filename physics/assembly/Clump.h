@@ -98,12 +98,13 @@ private:
     bool countMotor(std::int32_t& n, Joint*& found) const;
 
     V3D::Array<Edge*> externalEdges;
-    bool externalEdgesDirty = true;
     Primitive* root;
     Clump* parent = nullptr;
     Clump* top = this;
     std::vector<Clump*> children;
     float radius = 0.0f;
+    // With the float, the flags fill the last word (a world holds a clump per part).
+    bool externalEdgesDirty = true;
     bool radiusDirty = true;
     bool allCanSleep = true;
     bool allCanSleepDirty = true;

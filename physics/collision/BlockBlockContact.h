@@ -21,7 +21,7 @@ class Body;
 class BlockBlockContact : public Contact {
 public:
     BlockBlockContact(Primitive* primitive0, Primitive* primitive1)
-        : Contact(primitive0, primitive1), cachedBox(0), cachedAxis(0), faceFeature(false), apart(true) {}
+        : Contact(primitive0, primitive1) {}
     ~BlockBlockContact() override;
 
     void deleteConnectors() override;
@@ -71,14 +71,9 @@ private:
     void removeConnectorAt(int i);
 
     // Every broadphase pair of blocks holds one of these, touching or not, so
-    // the members are packed: the feature indices (-1 to 17) fit in a byte
-    // each, the box (0, 1), the axis (0 to 2) and two flags in one more, and
-    // the connectors' list exists only while there are connectors.
-    std::int8_t feature[2] = {-1, -1};
-    std::uint8_t cachedBox : 1;
-    std::uint8_t cachedAxis : 2;
-    bool faceFeature : 1;
-    bool apart : 1;
+    // the members are packed: the feature indices (-1 to 17), the box (0, 1),
+    // the axis (0 to 2) and two flags sit in Contact's small state, and the
+    // connectors' list exists only while there are connectors.
     std::unique_ptr<std::vector<std::unique_ptr<ContactConnector>>> connectors;
 };
 

@@ -28,26 +28,26 @@ void Contact::setPrimitive(std::int32_t i, Primitive* p) {
 
 bool Contact::inKernel() const { return getStageType() == IStage::KERNEL_STAGE; }
 
-float Contact::bounce(float e) {
+std::uint8_t Contact::bounceClassOf(float e) {
     if (e < 0.05f)
-        return 0.28f;
+        return 0;
     if (e < 0.26f)
-        return 0.42f;
+        return 1;
     if (e < 0.51f)
-        return 0.57f;
+        return 2;
     if (e < 0.76f)
-        return 0.8f;
-    return 1.0f;
+        return 3;
+    return 4;
 }
 
 void Contact::updateParams() {
     stiffness = std::min(primitive0->getContactStiffness(), primitive1->getContactStiffness());
-    elasticStiffness = stiffness * bounce(std::min(primitive0->getElasticity(), primitive1->getElasticity()));
+    bounceClass = bounceClassOf(std::min(primitive0->getElasticity(), primitive1->getElasticity()));
     friction = std::min(primitive0->getFriction(), primitive1->getFriction());
 }
 
 std::unique_ptr<ContactConnector> Contact::createConnector(Body* bodyA, Body* bodyB) {
-    auto c = std::make_unique<ContactConnector>(stiffness, elasticStiffness, friction);
+    auto c = std::make_unique<ContactConnector>(stiffness, getElasticStiffness(), friction);
     c->geoPair.bodyA = bodyA;
     c->geoPair.bodyB = bodyB;
     getKernel()->insertConnector(c.get());

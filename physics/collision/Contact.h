@@ -16,7 +16,8 @@ class ContactConnector;
 class Contact : public Edge {
 public:
     // The first primitive has the smaller geometry type (ball before block).
-    Contact(Primitive* primitive0, Primitive* primitive1) : Edge(primitive0, primitive1) {}
+    Contact(Primitive* primitive0, Primitive* primitive1)
+        : Edge(primitive0, primitive1), cachedBox(0), cachedAxis(0), faceFeature(false), apart(true), bounceClass(0) {}
 
     // Entering a stage refreshes the contact parameters.
     void putInStage(IStage* s) override;
@@ -49,26 +50,46 @@ public:
     bool overlapsEitherWay(float margin) { return overlaps(margin) || overlaps(-margin); }
 
     float getStiffness() const { return stiffness; }
-    float getElasticStiffness() const { return elasticStiffness; }
+    float getElasticStiffness() const { return stiffness * kBounces[bounceClass]; }
     float getFriction() const { return friction; }
     std::int32_t getLastTouchStep() const { return lastTouchStep; }
     // Whether the contact sits in the kernel stage.
     bool inKernel() const;
 
-    // Position in the sleep stage's stepping or touching list; -1 in neither.
-    std::int32_t listIndex = -1;
-
     // The bounce factor of the elastic stiffness for a combined elasticity.
-    static float bounce(float elasticity);
+    static float bounce(float elasticity) { return kBounces[bounceClassOf(elasticity)]; }
 
 protected:
     // Removes a connector from the kernel and deletes it.
     void destroyConnector(std::unique_ptr<ContactConnector> c);
 
+    // The members below are declared in the order they lie in (a contact is
+    // ten words, see ContactManager).
+    // Small state of a contact kind, in the bytes between the edge's last
+    // member and the word-sized ones below (members of the kind's own would
+    // take a word more): a block pair keeps here the features its last test
+    // chose (-1: none), the box and axis that last separated the shapes and
+    // whether they were apart.
+    std::int8_t feature[2] = {-1, -1};
+    std::uint8_t cachedBox : 1;
+    std::uint8_t cachedAxis : 2;
+    bool faceFeature : 1;
+    bool apart : 1;
+
+private:
+    // The bounce factors, by class of the combined elasticity.
+    static constexpr float kBounces[5] = {0.28f, 0.42f, 0.57f, 0.8f, 1.0f};
+    static std::uint8_t bounceClassOf(float elasticity);
+
+    std::uint8_t bounceClass : 3;
+
+public:
+    // Position in the sleep stage's stepping or touching list; -1 in neither.
+    std::int32_t listIndex = -1;
+
 private:
     std::int32_t lastTouchStep = -1;
     float stiffness = 0.0f;
-    float elasticStiffness = 0.0f;
     float friction = 0.0f;
 };
 

@@ -1,12 +1,15 @@
 // The corner-on-face contact connectors of one kernel step, four to a group
 // in list order, with what they read through the step copied side by side:
 // the corner and face points, the spring constants and the spring states.
-// A group's four springs move on together in the lanes of SSE registers, and
-// its forces go to the bodies lane by lane, each lane's first body and then
+// A group's four springs move on together in the lanes of SSE registers (two
+// groups in the lanes of AVX registers where the processor has them), and
+// the forces go to the bodies lane by lane, each lane's first body and then
 // its second, so every body's force and torque sums see the same additions
 // in the same order as one connector at a time: the results are the same bit
 // for bit. The states go back to the connectors when the batch is flushed.
 #pragma once
+
+#include "physics/kernel/LaneWidth.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,11 +37,15 @@ public:
     // Writes every group's spring states back to its connectors and forgets
     // the groups.
     void flush();
-    int size() const { return static_cast<int>(groups.size()); }
+    int size() const { return groups; }
 
     // The springs of group g move on one substep and their forces go to the
     // bodies; answers the number of touching lanes.
     int step(int g, float dt);
+    // The same for groups g and g + 1 (g even, g + 1 < size()), one after
+    // the other as the bodies see it: eight lanes wide where LaneWidth says
+    // so.
+    int stepTwo(int g, float dt);
     // The same in two halves, for several threads: compute touches only the
     // group (it reads the bodies), apply adds the forces it kept. Call
     // startCompute once before computing the groups.
@@ -46,39 +53,45 @@ public:
     void compute(int g, float dt);
     int apply(int g);
 
-    // The packed form (lane l of every row belongs to the group's connector l).
-    struct alignas(16) Group {
-        float corner[3][4];  // in body A
-        float onFace[3][4];  // a point of the face, in body B
-        float stiffness[4];
-        float elastic[4];
-        float friction[4];
-        float ref[4];
-        float lag[4];
-        float normal[4];
-        float tangent[3][4];
+    // The packed form of two groups: group 2k in lanes 0 to 3 of block k,
+    // group 2k + 1 in lanes 4 to 7 (lane 4h + l of every row belongs to
+    // connector l of half h).
+    struct alignas(32) Block {
+        float corner[3][8];  // in body A
+        float onFace[3][8];  // a point of the face, in body B
+        float stiffness[8];
+        float elastic[8];
+        float friction[8];
+        float ref[8];
+        float lag[8];
+        float normal[8];
+        float tangent[3][8];
         // Body B's rotation column c gives the face normal where column[c] is
         // all ones; sign holds the sign bit that negates it.
-        std::int32_t column[3][4];
-        std::int32_t sign[4];
-        Body* bodyA[4];
-        Body* bodyB[4];
-        SimBody* simA[4];
-        SimBody* simB[4];
-        ContactConnector* connectors[4];
-        // Every lane has the same body A (B).
-        bool sharedA;
-        bool sharedB;
+        std::int32_t column[3][8];
+        std::int32_t sign[8];
+        Body* bodyA[8];
+        Body* bodyB[8];
+        SimBody* simA[8];
+        SimBody* simB[8];
+        ContactConnector* connectors[8];
+        // Per half: every lane has the same body A (B).
+        bool sharedA[2];
+        bool sharedB[2];
     };
-    struct alignas(16) Forces {
-        float force[3][4];  // on body B; body A takes its negation
-        float point[3][4];
-        std::int32_t touching;  // lane mask
+    // What compute keeps for apply, laid out as the block.
+    struct alignas(32) Forces {
+        float force[3][8];  // on body B; body A takes its negation
+        float point[3][8];
+        std::int32_t touching[2];  // lane mask per half
     };
 
 private:
-    std::vector<Group> groups;
-    // Filled by compute only.
+    VNT_AVX_FUNCTION static int stepEight(Block& block, float dt);
+
+    std::vector<Block> blocks;
+    int groups = 0;
+    // Filled by compute only, one per block.
     std::vector<Forces> forces;
 };
 

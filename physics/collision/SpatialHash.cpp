@@ -11,6 +11,9 @@
 
 namespace VNT {
 
+// A pile holds a few entries per primitive.
+static_assert(sizeof(CellEntry) == 6 * sizeof(void*), "a cell entry is six words");
+
 namespace {
 
 // Cell coordinates stay far enough inside the int32 range that shifting and
@@ -203,7 +206,6 @@ void SpatialHash::insertCell(Primitive* p, std::int32_t x, std::int32_t y, std::
     }
     const std::uint32_t bucket = bucketOf(x, y, z, level);
     e->primitive = p;
-    e->bucket = bucket;
     e->x = x;
     e->y = y;
     e->z = z;
@@ -263,14 +265,15 @@ void SpatialHash::removeEntry(CellEntry* e) {
     *ofPrimitive = e->nextOfPrimitive;
 
     const int level = e->level;
-    CellEntry** link = &buckets[level][e->bucket].entries;
+    const std::uint32_t bucket = bucketOf(e->x, e->y, e->z, level);
+    CellEntry** link = &buckets[level][bucket].entries;
     while (*link != e)
         link = &(*link)->nextInBucket;
     *link = e->nextInBucket;
 
     if (level == 0) {
         bool cellStillUsed = false;
-        for (CellEntry* o = buckets[0][e->bucket].entries; o && !cellStillUsed; o = o->nextInBucket)
+        for (CellEntry* o = buckets[0][bucket].entries; o && !cellStillUsed; o = o->nextInBucket)
             cellStillUsed = o->x == e->x && o->y == e->y && o->z == e->z;
         if (!cellStillUsed)
             clearChild(1, e->x >> 1, e->y >> 1, e->z >> 1, childIndex(e->x, e->y, e->z));

@@ -19,12 +19,11 @@ class Extents;
 class Primitive;
 class World;
 
-// One primitive in one cell.
+// One primitive in one cell (its bucket follows from the cell).
 struct CellEntry {
     Primitive* primitive;
     CellEntry* nextInBucket;
     CellEntry* nextOfPrimitive;
-    std::uint32_t bucket;
     std::int32_t x, y, z;
     std::int16_t level;
     struct CellNode* node;  // the node of the entry's cell, levels 1 to 3

@@ -1,5 +1,6 @@
 #include "physics/kernel/Body.h"
 
+#include "physics/kernel/LaneWidth.h"
 #include "physics/kernel/Link.h"
 #include "physics/kernel/MassProperties.h"
 #include "physics/kernel/SimBody.h"
@@ -225,6 +226,18 @@ bool Body::canIntegrateFour(bool throttling) const {
 void Body::integrateFour(Body* const* four, SimBody* const* sims) {
     PV* pvs[4] = {&four[0]->pv, &four[1]->pv, &four[2]->pv, &four[3]->pv};
     SimBody::stepFour(sims, pvs);
+}
+
+void Body::integrateEight(Body* const* eight, SimBody* const* sims) {
+    if (LaneWidth::get() != 8) {
+        integrateFour(eight, sims);
+        integrateFour(eight + 4, sims + 4);
+        return;
+    }
+    PV* pvs[8];
+    for (int l = 0; l < 8; ++l)
+        pvs[l] = &eight[l]->pv;
+    SimBody::stepEight(sims, pvs);
 }
 
 bool Body::integrate(bool throttling) {

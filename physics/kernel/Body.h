@@ -95,6 +95,8 @@ public:
     // integrate for four such bodies at once (SimBody::stepFour): the same
     // results; every one of them moves. sims[l] is four[l]'s SimBody.
     static void integrateFour(Body* const* four, SimBody* const* sims);
+    // The same for eight, eight lanes wide where LaneWidth::get() is 8.
+    static void integrateEight(Body* const* eight, SimBody* const* sims);
     // Whether refreshFromParent would change nothing (a root, or a child
     // whose frame follows its root's current state).
     bool isFresh() const { return !parent || stateStamp == root->stateStamp; }
@@ -120,21 +122,22 @@ private:
     void invalidateMassData();
     void setRootOfTree(Body* newRoot);
 
+    // The members are ordered so that a body has no padding.
+    std::int32_t indexInParent = -1;
     Body* root;
     Body* parent = nullptr;
-    std::int32_t indexInParent = -1;
     V3D::Array<Body*> children;
     // The summed mass data of a body with children.
     std::unique_ptr<MassProperties> massProperties;
     // The integration state of a root.
     std::unique_ptr<SimBody> simBody;
-    bool canThrottle = true;
     Link* link = nullptr;
     V3D::CoordinateFrame meInParent;
     V3D::Matrix3 moment;
     float mass = 0.0f;
     std::int32_t stateStamp;
     PV pv;
+    bool canThrottle = true;
 };
 
 }  // namespace VNT

@@ -5,6 +5,7 @@
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Connector.h"
 #include "physics/kernel/KernelWorkers.h"
+#include "physics/kernel/LaneWidth.h"
 #include "physics/kernel/Point.h"
 #include "physics/kernel/SimBody.h"
 #include "V3D/Math.h"
@@ -108,6 +109,13 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     const ContactConnector::Slot* prepared = threaded ? slots.data() : nullptr;
     for (int i = 0; i < n; ++i) {
         if (group[i] >= 0) {
+            if (!threaded && group[i] % 2 == 0 && i + 4 < n && group[i + 4] == group[i] + 1) {
+                // The next group follows at once: both in one go.
+                touching += batch.stepTwo(group[i], dt);
+                contacts += 8;
+                i += 7;
+                continue;
+            }
             touching += threaded ? batch.apply(group[i]) : batch.step(group[i], dt);
             contacts += 4;
             i += 3;
@@ -169,11 +177,20 @@ bool fourToIntegrate(Body* const* first, int available, bool throttling) {
     return true;
 }
 
-// integrate for bodies [begin, end), four at a time where they can be;
+// integrate for bodies [begin, end), eight or four at a time where they can be;
 // out[i] tells whether body i moved. With a plan (unthrottled steps only),
 // the planned fours go together while their integration states are current.
+bool clean(SimBody* const* sims, int count) {
+    for (int k = 0; k < count; ++k)
+        if (sims[k]->dirty)
+            return false;
+    return true;
+}
+
 void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const* sims, int begin, int end,
                     bool throttling, std::uint8_t* out) {
+    // Two planned fours in a row go eight wide.
+    const bool eight = LaneWidth::get() == 8;
     int i = begin;
     while (i < end) {
         if (plan) {
@@ -184,7 +201,13 @@ void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const
             }
             if (plan[i] == kFour) {
                 SimBody* const* four = sims + i;
-                if (!four[0]->dirty && !four[1]->dirty && !four[2]->dirty && !four[3]->dirty) {
+                if (eight && i + 4 < end && plan[i + 4] == kFour && clean(sims + i, 8)) {
+                    Body::integrateEight(items + i, sims + i);
+                    std::fill(out + i, out + i + 8, static_cast<std::uint8_t>(1));
+                    i += 8;
+                    continue;
+                }
+                if (clean(four, 4)) {
                     Body::integrateFour(items + i, four);
                     out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 1;
                 } else {

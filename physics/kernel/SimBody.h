@@ -1,6 +1,7 @@
 // Integration state of a root body, kept at the centre of mass of its tree.
 #pragma once
 
+#include "physics/kernel/LaneWidth.h"
 #include "physics/kernel/PV.h"
 #include "V3D/Quat.h"
 #include "V3D/Vector3.h"
@@ -28,7 +29,14 @@ public:
     // SSE registers, with step's operations in the same order: the same
     // results bit for bit. The new pv also goes to bodyPV[l] when given.
     static void stepFour(SimBody* const* four, PV* const* bodyPV = nullptr);
+    // The same for eight bodies in the lanes of AVX registers: only where
+    // LaneWidth::get() is 8.
+    VNT_AVX_FUNCTION static void stepEight(SimBody* const* eight, PV* const* bodyPV = nullptr);
     PV getBodyPV() const;
+
+    // Added to the angular momentum and the velocity after every substep
+    // (and to the angular velocity on the way), so they never stay exactly 0.
+    static constexpr float kTiny = 1e-20f;
 
     // The floats of the state in the order stepFour reads and writes them,
     // four at a time: pv (0 to 17), orientation (18), angular momentum (22),

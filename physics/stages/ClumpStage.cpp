@@ -36,9 +36,8 @@ static Joint* findGroundJoint(Primitive* p, Joint::JointType type) {
 void ClumpStage::onPrimitiveAdded(Primitive* p) {
     p->putInStage(this);
     treeStage(downstream.get())->onPrimitiveAdded(p);
-    std::unique_ptr<Joint>& slot = groundJoints[p->getSerial()];
-    slot = makeGroundJoint(p, p->isAnchored());
-    Joint* ground = slot.get();
+    p->groundJoint = makeGroundJoint(p, p->isAnchored());
+    Joint* ground = p->groundJoint.get();
     ground->putInStage(this);
     treeStage(downstream.get())->onEdgeAdded(ground);
 }
@@ -54,7 +53,7 @@ void ClumpStage::onPrimitiveRemoving(Primitive* p) {
     treeStage(downstream.get())->onPrimitiveRemoving(p);
     if (ground)
         ground->clearStage();
-    groundJoints.erase(p->getSerial());
+    p->groundJoint.reset();
     p->removeFromStage();
 }
 
@@ -67,7 +66,7 @@ void ClumpStage::swapGroundJoint(Primitive* p, bool anchor) {
     if (old)
         onEdgeRemoving(old);
     // The old joint goes only now, after the stages let go of it.
-    groundJoints[p->getSerial()] = std::move(made);
+    p->groundJoint = std::move(made);
 }
 
 void ClumpStage::anchorPrimitive(Primitive* p) { swapGroundJoint(p, true); }

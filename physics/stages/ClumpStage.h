@@ -4,7 +4,6 @@
 #include "physics/stages/IStage.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -36,8 +35,6 @@ private:
     static std::unique_ptr<Joint> makeGroundJoint(Primitive* p, bool anchor);
 
     std::set<Edge*, SerialOrder> uiSteppedJoints;
-    // The ground joint (anchor or free) of every primitive, by its serial.
-    std::map<std::uint64_t, std::unique_ptr<Joint>> groundJoints;
 };
 
 }  // namespace VNT

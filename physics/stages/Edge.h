@@ -22,16 +22,18 @@ public:
     // Two different, non-null ends.
     bool linksTwoPrimitives() const { return primitive0 && primitive1 && primitive0 != primitive1; }
 
-    // The small members sit around the two pointers so that an edge has no
-    // padding (a world holds one per broadphase pair).
-    std::int32_t sleepState = 0;
-    std::int32_t index0 = -1;
+    // The small members follow the two pointers, the byte last: a contact
+    // fills the rest of the word with small members of its own (a world
+    // holds one contact per broadphase pair).
     Primitive* primitive0;
     Primitive* primitive1;
+    std::int32_t index0 = -1;
     std::int32_t index1 = -1;
     // Position in the tree stage's list of edges waiting for its update; -1
     // when not waiting.
     std::int32_t treePendingIndex = -1;
+    // The sleep stage's state of the edge (its own small enumeration).
+    std::int8_t sleepState = 0;
 };
 
 }  // namespace VNT

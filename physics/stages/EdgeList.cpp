@@ -13,7 +13,7 @@ std::int32_t& indexIn(Edge* e, const Primitive* owner) { return e->primitive0 ==
 
 void EdgeList::insert(Edge* e, const Primitive* owner) {
     if (edges.size() == edges.capacity())
-        edges.reserve(edges.size() + edges.size() / 4 + 4);
+        edges.reserve(edges.empty() ? 1 : edges.size() + edges.size() / 4 + 4);
     indexIn(e, owner) = static_cast<std::int32_t>(edges.size());
     edges.push_back(e);
 }

@@ -22,7 +22,8 @@ public:
 
 private:
     // Grows by a quarter, not twofold: a primitive in a pile has dozens of
-    // broadphase contacts and every one of them is in two lists.
+    // broadphase contacts and every one of them is in two lists. The first
+    // room is for one edge: most primitives have one joint (to the ground).
     std::vector<Edge*> edges;
 };
 

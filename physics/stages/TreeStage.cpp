@@ -9,17 +9,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace VNT {
 
-TreeStage::TreeStage(IStage* upstream, World* world) : IWorldStage(upstream, world) {
+TreeStage::TreeStage(IStage* upstream, World* world) : IWorldStage(upstream, world), clumps(sizeof(Clump), 256) {
     downstream = std::make_unique<AssemblyStage>(this, world);
 }
 
 // Clumps left when the world goes (its primitives were never taken out)
-// release their primitives first; the stages below still exist.
-TreeStage::~TreeStage() = default;
+// release their primitives first, in serial order; the stages below still
+// exist.
+TreeStage::~TreeStage() {
+    std::vector<Clump*> left;
+    clumps.forEachInUse([&left](void* slot) { left.push_back(static_cast<Clump*>(slot)); });
+    std::sort(left.begin(), left.end(), SerialOrder());
+    for (Clump* c : left)
+        c->~Clump();
+}
 
 AssemblyStage* TreeStage::assemblyStage() const { return static_cast<AssemblyStage*>(downstream.get()); }
 
@@ -286,15 +294,13 @@ void TreeStage::takeOutBelow(Clump* c) {
 }
 
 Clump* TreeStage::makeClump(Primitive* root) {
-    auto made = std::make_unique<Clump>(root);
-    Clump* c = made.get();
-    clumps.emplace(c->getSerial(), std::move(made));
-    return c;
+    return new (clumps.allocate()) Clump(root);
 }
 
 void TreeStage::destroyClump(Clump* c) {
     takeOutBelow(c);
-    clumps.erase(c->getSerial());
+    c->~Clump();
+    clumps.release(c);
 }
 
 void TreeStage::arrangeClumps(Joint* t, Primitive* parent) {

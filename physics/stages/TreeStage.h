@@ -7,11 +7,11 @@
 // update.
 #pragma once
 
+#include "physics/collision/SlotAllocator.h"
 #include "physics/CreationSerial.h"
 #include "physics/stages/IStage.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -77,8 +77,9 @@ private:
     // while pendingSorted holds, so the next one is at the back.
     std::vector<Edge*> pendingEdges;
     bool pendingSorted = true;
-    // Every clump of the world, by serial: the tree stage makes and ends them.
-    std::map<std::uint64_t, std::unique_ptr<Clump>> clumps;
+    // Every clump of the world lives in one of these slots: the tree stage
+    // makes and ends them.
+    SlotAllocator clumps;
 };
 
 }  // namespace VNT

@@ -3,6 +3,7 @@
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/LaneWidths.h"
 #include "physics/PhysicsScene.h"
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
@@ -623,30 +624,36 @@ TEST(World, SimulatedResultsArePinned) {
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
     };
     // The kernel's helper threads take every list from the first item on:
-    // the results must not depend on their number.
+    // the results must not depend on their number, nor on the lane width of
+    // the side-by-side code.
+    const std::vector<int> widths = test::laneWidths("the pinned scenes");
     for (const Case& c : cases) {
         for (int threads : {1, 3}) {
-            test::Scene s;
-            ThrottleMode mode(c.mode);
-            s.world.getKernel()->setThreads(threads, 1);
-            c.build(s);
-            ResultHash hash;
-            for (int step = 0; step < 150; ++step) {
-                if (step == 80) {
-                    // Wake a settled part with a kick, and take another out.
-                    Primitive* kicked = s.parts[1].get();
-                    kicked->setVelocity(V3D::Vector3(3, 20, 0), V3D::Vector3(0, 0, 2));
-                    s.world.wakeAssembly(kicked, true);
-                    Primitive* removed = s.parts[s.parts.size() - 1].get();
-                    for (auto& j : s.joints)
-                        if (j->getStage() && (j->primitive0 == removed || j->primitive1 == removed))
-                            s.world.removeJoint(j.get());
-                    s.world.removePrimitive(removed);
+            for (int lanes : widths) {
+                test::LaneWidthScope width(lanes);
+                test::Scene s;
+                ThrottleMode mode(c.mode);
+                s.world.getKernel()->setThreads(threads, 1);
+                c.build(s);
+                ResultHash hash;
+                for (int step = 0; step < 150; ++step) {
+                    if (step == 80) {
+                        // Wake a settled part with a kick, and take another out.
+                        Primitive* kicked = s.parts[1].get();
+                        kicked->setVelocity(V3D::Vector3(3, 20, 0), V3D::Vector3(0, 0, 2));
+                        s.world.wakeAssembly(kicked, true);
+                        Primitive* removed = s.parts[s.parts.size() - 1].get();
+                        for (auto& j : s.joints)
+                            if (j->getStage() && (j->primitive0 == removed || j->primitive1 == removed))
+                                s.world.removeJoint(j.get());
+                        s.world.removePrimitive(removed);
+                    }
+                    s.step();
+                    hash.mixWorld(s);
                 }
-                s.step();
-                hash.mixWorld(s);
+                EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads, " << lanes << " lanes"
+                                              << std::hex << " 0x" << hash.h;
             }
-            EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads" << std::hex << " 0x" << hash.h;
         }
     }
 }

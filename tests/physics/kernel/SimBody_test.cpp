@@ -10,7 +10,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace VNT;
 
@@ -36,33 +40,38 @@ void expectSameState(const SimBody& a, const SimBody& b, const char* name) {
         EXPECT_EQ(bitsOf(qa[k]), bitsOf(qb[k])) << name << ": orientation[" << k << "]";
 }
 
-}  // namespace
+struct Case {
+    const char* name;
+    float mass;
+    V3D::Vector3 moment;
+    V3D::Vector3 linear, angular;
+    V3D::Vector3 force, torque, impulse, angularImpulse;
+};
 
-// Four bodies side by side give what each gives alone, over many substeps:
-// resting, spinning fast about a tilted axis, pushed and struck, massless.
-TEST(SimBody, StepFourMatchesStepBitForBit) {
-    struct Case {
-        const char* name;
-        float mass;
-        V3D::Vector3 moment;
-        V3D::Vector3 linear, angular;
-        V3D::Vector3 force, torque, impulse, angularImpulse;
-    } cases[] = {
-        {"resting", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), {}, {}, {}, {}, {}, {}},
-        {"spinning", 2.0f, V3D::Vector3(1, 2, 3), V3D::Vector3(1, -2, 3), V3D::Vector3(40, -25, 60), {}, {}, {}, {}},
-        {"pushed", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), V3D::Vector3(0, -3, 0), V3D::Vector3(0.1f, 0, 0),
-         V3D::Vector3(120, 2000, -50), V3D::Vector3(30, -70, 5), V3D::Vector3(0.5f, 0, 0),
-         V3D::Vector3(0, 0.25f, 0)},
-        {"massless", 0.0f, V3D::Vector3(0, 0, 0), V3D::Vector3(1, 1, 1), V3D::Vector3(0, 3, 0),
-         V3D::Vector3(5, 5, 5), V3D::Vector3(1, 1, 1), {}, {}},
-    };
-    std::unique_ptr<Body> bodies[4];
-    SimBody alone[4] = {SimBody(nullptr), SimBody(nullptr), SimBody(nullptr), SimBody(nullptr)};
-    SimBody* four[4];
-    for (int l = 0; l < 4; ++l) {
-        const Case& c = cases[l];
-        bodies[l] = std::make_unique<Body>();
-        Body& b = *bodies[l];
+// Bodies at rest, spinning fast about a tilted axis, pushed and struck,
+// massless.
+const Case kCases[] = {
+    {"resting", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), {}, {}, {}, {}, {}, {}},
+    {"spinning", 2.0f, V3D::Vector3(1, 2, 3), V3D::Vector3(1, -2, 3), V3D::Vector3(40, -25, 60), {}, {}, {}, {}},
+    {"pushed", 9.6f, V3D::Vector3(4.3f, 16.0f, 14.0f), V3D::Vector3(0, -3, 0), V3D::Vector3(0.1f, 0, 0),
+     V3D::Vector3(120, 2000, -50), V3D::Vector3(30, -70, 5), V3D::Vector3(0.5f, 0, 0), V3D::Vector3(0, 0.25f, 0)},
+    {"massless", 0.0f, V3D::Vector3(0, 0, 0), V3D::Vector3(1, 1, 1), V3D::Vector3(0, 3, 0), V3D::Vector3(5, 5, 5),
+     V3D::Vector3(1, 1, 1), {}, {}},
+};
+
+// `lanes` bodies (the cases in turn, each turned its own way) stepped
+// side by side by `stepSide` give what each gives alone with step, over many
+// substeps; so do the PVs that stepSide writes for them.
+void expectSideBySideMatchesStep(int lanes, const std::function<void(SimBody* const*, PV* const*)>& stepSide) {
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<SimBody> alone;
+    std::vector<SimBody*> side;
+    std::vector<PV> pvs(static_cast<std::size_t>(lanes));
+    std::vector<PV*> pvOut;
+    for (int l = 0; l < lanes; ++l) {
+        const Case& c = kCases[l % 4];
+        bodies.push_back(std::make_unique<Body>());
+        Body& b = *bodies.back();
         b.setMass(c.mass);
         b.setMoment(V3D::Matrix3::fromDiagonal(c.moment));
         const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0.3f, 1, 0.2f).direction(), 0.7f * l);
@@ -70,22 +79,43 @@ TEST(SimBody, StepFourMatchesStepBitForBit) {
         SimBody* s = b.getSimBody();
         s->dt = kKernelSubstepDt;
         s->resetForces();
-        four[l] = s;
+        side.push_back(s);
+        alone.push_back(SimBody(nullptr));
+        pvOut.push_back(&pvs[static_cast<std::size_t>(l)]);
     }
     for (int substep = 0; substep < 200; ++substep) {
-        for (int l = 0; l < 4; ++l) {
-            const Case& c = cases[l];
-            four[l]->force += c.force;
-            four[l]->torque += c.torque;
-            four[l]->impulse = substep % 50 == 0 ? c.impulse : V3D::Vector3();
-            four[l]->angularImpulse = substep % 50 == 0 ? c.angularImpulse : V3D::Vector3();
-            alone[l] = *four[l];
+        for (int l = 0; l < lanes; ++l) {
+            const Case& c = kCases[l % 4];
+            side[l]->force += c.force;
+            side[l]->torque += c.torque;
+            side[l]->impulse = substep % 50 == 0 ? c.impulse : V3D::Vector3();
+            side[l]->angularImpulse = substep % 50 == 0 ? c.angularImpulse : V3D::Vector3();
+            alone[l] = *side[l];
             alone[l].step();
         }
-        SimBody::stepFour(four);
-        for (int l = 0; l < 4; ++l)
-            expectSameState(alone[l], *four[l], cases[l].name);
-        if (HasFailure())
+        stepSide(side.data(), pvOut.data());
+        for (int l = 0; l < lanes; ++l) {
+            const std::string name = std::to_string(lanes) + " lanes, lane " + std::to_string(l) + " " +
+                                     kCases[l % 4].name + ", substep " + std::to_string(substep);
+            expectSameState(alone[l], *side[l], name.c_str());
+            const float* a = &alone[l].pv.coordinateFrame.rotation[0][0];
+            const float* b = &pvs[static_cast<std::size_t>(l)].coordinateFrame.rotation[0][0];
+            for (int k = 0; k < 18; ++k)
+                EXPECT_EQ(bitsOf(a[k]), bitsOf(b[k])) << name << ": pv float " << k;
+        }
+        if (::testing::Test::HasFailure())
             return;
     }
+}
+
+}  // namespace
+
+// Four bodies side by side, and eight where the processor has AVX.
+TEST(SimBody, SideBySideStepsMatchStepBitForBit) {
+    expectSideBySideMatchesStep(4, [](SimBody* const* b, PV* const* pv) { SimBody::stepFour(b, pv); });
+    if (!LaneWidth::eightAvailable()) {
+        std::cout << "[ SKIPPED  ] eight bodies side by side: this processor has no AVX\n";
+        return;
+    }
+    expectSideBySideMatchesStep(8, [](SimBody* const* b, PV* const* pv) { SimBody::stepEight(b, pv); });
 }
