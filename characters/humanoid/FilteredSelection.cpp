@@ -29,7 +29,7 @@ void FilteredSelection::onAncestorChanged(const AncestorChanged& event) {
     selection = dynamic_cast<ISelection*>(service.get());
     parts.clear();
     for (Instance* selected : selection->getSelected())
-        if (auto* part = dynamic_cast<PartInstance*>(selected))
+        if (dynamic_cast<PartInstance*>(selected))
             parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(selected)));
     selection->addListener(this);
 }
