@@ -40,6 +40,15 @@ bool CornerFaceBatch::canGroup(Connector* const* four) {
     return true;
 }
 
+// An eighth to spare, so that a list growing by a few connectors does not
+// move the blocks at every plan; doubling instead would hold up to twice
+// the room a large pile needs, and old and new blocks at once while moving.
+void CornerFaceBatch::reserveFor(int connectors) {
+    const std::size_t need = static_cast<std::size_t>(connectors) / 8 + 1;
+    if (blocks.capacity() < need)
+        blocks.reserve(need + need / 8);
+}
+
 int CornerFaceBatch::add(Connector* const* four) {
     const int index = groups++;
     if (index % 2 == 0) {

@@ -32,6 +32,9 @@ public:
     // measure a corner against a face, between root bodies (whose frames are
     // always current).
     static bool canGroup(Connector* const* four);
+    // Makes room for the groups of a list of that many connectors before
+    // they are added.
+    void reserveFor(int connectors);
     // Packs four such connectors as a new group; answers its index.
     int add(Connector* const* four);
     // Writes every group's spring states back to its connectors and forgets

@@ -59,6 +59,7 @@ void Kernel::plan(const V3D::Array<Connector*>& list) {
     unplan();
     const int n = list.size();
     groupAt.assign(static_cast<std::size_t>(n), kSingle);
+    batch.reserveFor(n);
     Connector* const* items = list.getCArray();
     for (int i = 0; i + 4 <= n;) {
         if (!CornerFaceBatch::canGroup(items + i)) {
