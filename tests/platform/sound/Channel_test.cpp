@@ -159,9 +159,9 @@ TEST_F(LoopCount, OpenAlPlaysTheCountedNumberOfTimes) {
         Channel* channel;
         double endedAfter;
     };
-    // 0.04 s played 31 times outlasts the data queued at the start (about
+    // 0.08 s played 16 times outlasts the data queued at the start (about
     // a second): the queue is topped up while it plays.
-    Case cases[] = {{0.1, 0, nullptr, 0}, {0.1, 2, nullptr, 0}, {0.04, 30, nullptr, 0}};
+    Case cases[] = {{0.1, 0, nullptr, 0}, {0.1, 2, nullptr, 0}, {0.08, 15, nullptr, 0}};
     for (Case& c : cases)
         c.channel = startCounted(c.seconds, c.count);
     const auto begin = std::chrono::steady_clock::now();
@@ -177,8 +177,10 @@ TEST_F(LoopCount, OpenAlPlaysTheCountedNumberOfTimes) {
     }
     for (const Case& c : cases) {
         ASSERT_GT(c.endedAfter, 0) << "count " << c.count << " never ended";
-        // One frame of slack per play for the start of the clock.
-        EXPECT_GE(c.endedAfter, (c.count + 1) * c.seconds - 0.02) << "count " << c.count;
+        // Half a play of slack: the driver mixes up to one period (about
+        // 20 ms) ahead of this clock, while a play too few ends a whole play
+        // early.
+        EXPECT_GE(c.endedAfter, (c.count + 1) * c.seconds - c.seconds / 2) << "count " << c.count;
     }
 }
 
