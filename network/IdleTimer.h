@@ -13,7 +13,7 @@
 namespace VNT {
 namespace Network {
 
-class IdleTimer : public Listener<RunService, Heartbeat> {
+class IdleTimer final : public Listener<RunService, Heartbeat> {
 public:
     IdleTimer() = default;
     IdleTimer(const IdleTimer&) = delete;

@@ -15,8 +15,8 @@ namespace win {
 
 namespace {
 
-// A response body or header block beyond these sizes ends the transfer.
-constexpr std::size_t maximumResponseBytes = InternetRequest::maximumResponseBytes;
+// A header block beyond this size ends the transfer (a body beyond
+// InternetRequest::maximumResponseBytes does too).
 constexpr std::size_t maximumHeaderBytes = 1u << 20;
 
 std::atomic<long> connectTimeout{30};

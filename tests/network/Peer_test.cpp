@@ -155,8 +155,9 @@ TEST_F(PeerTest, HeartbeatSweepsRemovedReplicatorsAndStatisticsShowTheTransport)
     EXPECT_EQ(replicator->getParent(), nullptr);
 
     peer->setParent(nullptr);
-    if (auto* stats = game->find<Stats::StatsService>())
+    if (auto* stats = game->find<Stats::StatsService>()) {
         EXPECT_FALSE(stats->findFirstChild("Network"));
+    }
     replicator.reset();
     DataModel::close(game, false);
 }

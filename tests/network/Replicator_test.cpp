@@ -924,11 +924,12 @@ TEST_F(PhysicsSending, NewRecordsAreComputedWhateverTheBudget) {
             }));
         };
         EXPECT_EQ(computedIn(1), c.computedNew) << c.rate;
-        if (c.computedNew)
+        if (c.computedNew) {
             EXPECT_EQ(sender().find(parts[0].get())->error,
                       double(sender().find(parts[0].get())->size) * double(sender().find(parts[0].get())->size) /
                           double(sender().find(parts[0].get())->distance))
                 << "a new record's error is size^2 / distance";
+        }
         sender().step();
         EXPECT_EQ(computedIn(2), c.recomputed) << c.rate;
         TearDown();

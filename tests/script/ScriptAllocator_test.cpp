@@ -66,10 +66,11 @@ TEST(ScriptAllocator, MovesBlocksOnlyAcrossSizeClasses) {
             block[i] = static_cast<unsigned char>(i + 1);
         auto* moved = static_cast<unsigned char*>(call(c, block, k.from, k.to));
         ASSERT_NE(moved, nullptr);
-        if (k.same)
+        if (k.same) {
             EXPECT_EQ(moved, block) << k.from << " -> " << k.to;
-        else if (k.to <= 32 || k.from <= 32)
+        } else if (k.to <= 32 || k.from <= 32) {
             EXPECT_NE(moved, block) << k.from << " -> " << k.to;
+        }
         for (std::size_t i = 0; i < std::min(k.from, k.to); ++i)
             ASSERT_EQ(moved[i], static_cast<unsigned char>(i + 1)) << k.from << " -> " << k.to << " byte " << i;
         EXPECT_EQ(c.bytes, static_cast<int>(k.to));

@@ -89,8 +89,9 @@ TEST_F(ValueConversionTest, PushesEveryValueType) {
         EXPECT_EQ(lua_gettop(L) - top, n);
         if (n == 1) {
             EXPECT_STREQ(luaL_typename(L, -1), k.type) << k.value.getType().name.toString();
-            if (*k.text)
+            if (*k.text) {
                 EXPECT_EQ(luaText(-1), k.text) << k.value.getType().name.toString();
+            }
         }
         lua_settop(L, top);
     }
@@ -163,8 +164,9 @@ TEST_F(ValueConversionTest, ReadsLuaValues) {
     ASSERT_NE(table, nullptr);
     // Up to the length Lua's # gives, with an empty value in the hole.
     ASSERT_EQ(table->size(), lua_objlen(L, 6));
-    if (table->size() == 3)
+    if (table->size() == 3) {
         EXPECT_TRUE((*table)[1].isVoid());
+    }
 
     ASSERT_TRUE(Lua::getValue(L, 7, v, false));
     ASSERT_NE(v.tryGet<Reflection::ValueArray>(), nullptr);

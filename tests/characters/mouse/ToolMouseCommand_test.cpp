@@ -113,8 +113,9 @@ TEST(ToolMouseCommand, AToolPutAwayDuringTheClickEndsTheCommandSafely) {
         EXPECT_EQ(scene.workspace()->getMouseCommand(), nullptr) << handler;  // no standard tools in this game
         // Put away while activated: Deactivated, and no Button1Down after
         // the tool's own handler ended the command.
-        if (std::string(handler) == "Activated")
+        if (std::string(handler) == "Activated") {
             EXPECT_EQ(log.fired, (Names{"Activated", "Deactivated"}));
+        }
         scene.workspace()->processInput(MouseScene::event(UserInputEvent::LEFT_BUTTON_UP));
         EXPECT_EQ(held.tool->getParent(), scene.backpack.get()) << handler;
     }

@@ -48,8 +48,9 @@ TEST(PointToPointBreakConnector, BreaksOnTheSumOfAbsoluteComponents) {
         // Once broken, it stays inert.
         pair.place(V3D::Vector3(), row.offset);
         c.computeForce(0.0f, false);
-        if (row.breaks)
+        if (row.breaks) {
             EXPECT_EQ(V3D::Vector3(), pair.b.force) << row.name;
+        }
     }
 }
 

@@ -177,10 +177,12 @@ TEST(BodyMover, NonFiniteSettingsAddNothing) {
         const std::string what = std::string(row.className) + "." + row.property;
         EXPECT_TRUE(finite(scene.sim()->force)) << what;
         EXPECT_TRUE(finite(scene.sim()->torque)) << what;
-        if (auto* v = dynamic_cast<BodyVelocity*>(mover.get()))
+        if (auto* v = dynamic_cast<BodyVelocity*>(mover.get())) {
             EXPECT_TRUE(finite(v->getLastForce())) << what;
-        if (auto* p = dynamic_cast<BodyPosition*>(mover.get()))
+        }
+        if (auto* p = dynamic_cast<BodyPosition*>(mover.get())) {
             EXPECT_TRUE(finite(p->getLastForce())) << what;
+        }
     }
 }
 

@@ -135,14 +135,17 @@ TEST_F(TracedSound, StartFailuresAndWarnings) {
         EXPECT_EQ(c.system, sound->getSystem() != nullptr);
         EXPECT_EQ(c.warnings, messages.of(MessageType::Warning));
         EXPECT_EQ(c.inits, Trace::callsOf("System::init"));
-        if (c.name == std::string("emulated"))
+        if (c.name == std::string("emulated")) {
             EXPECT_EQ((std::vector<std::string>{"System::setDSPBufferSize(1024, 10) = 0"}),
                       Trace::callsOf("System::setDSPBufferSize"));
-        if (c.name == std::string("speaker mode"))
+        }
+        if (c.name == std::string("speaker mode")) {
             EXPECT_EQ((std::vector<std::string>{"System::setSpeakerMode(5) = 0", "System::setSpeakerMode(2) = 0"}),
                       Trace::callsOf("System::setSpeakerMode"));
-        if (!c.system)
+        }
+        if (!c.system) {
             EXPECT_EQ(1u, Trace::count("System::release")) << "a half-started system is released";
+        }
         EXPECT_EQ(14u, sound->numChildren()) << "stock sounds exist all the same";
     }
 }
