@@ -124,12 +124,7 @@ void Accoutrement::onCameraNear(float distance) {
                 subject->onCameraNear(distance);
 }
 
-void Accoutrement::render3dSelect(Adorn* adorn, int style) {
-    if (std::shared_ptr<const Instances> children = getChildren())
-        for (const auto& child : *children)
-            if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
-                renderable->render3dSelect(adorn, style);
-}
+void Accoutrement::render3dSelect(Adorn* adorn, int style) { renderChildrenSelected(this, adorn, style); }
 
 void Accoutrement::setLayoutOverride(bool on) { layoutOverride = on; }
 

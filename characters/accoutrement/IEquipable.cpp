@@ -1,6 +1,7 @@
 #include "characters/accoutrement/IEquipable.h"
 
 #include "core/Creatable.h"
+#include "world/interfaces/IRenderable.h"
 #include "world/joints/Weld.h"
 #include "world/parts/PartInstance.h"
 
@@ -18,6 +19,13 @@ void IEquipable::buildWeld(PartInstance* part0, PartInstance* part1, const V3D::
     weld->setC0(c0);
     weld->setC1(c1);
     weld->setParent(part0);
+}
+
+void IEquipable::renderChildrenSelected(const Instance* equipable, Adorn* adorn, int style) {
+    if (std::shared_ptr<const Instances> children = equipable->getChildren())
+        for (const auto& child : *children)
+            if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
+                renderable->render3dSelect(adorn, style);
 }
 
 }  // namespace VNT

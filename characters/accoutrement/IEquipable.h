@@ -9,6 +9,8 @@
 
 namespace VNT {
 
+class Adorn;
+class Instance;
 class PartInstance;
 class Weld;
 
@@ -23,6 +25,10 @@ public:
                    const V3D::CoordinateFrame& c1, const std::string& name);
 
 protected:
+    // An equipable draws nothing of its own: its selection is drawn by each
+    // of its children that draws.
+    static void renderChildrenSelected(const Instance* equipable, Adorn* adorn, int style);
+
     std::shared_ptr<Weld> weld;
 };
 

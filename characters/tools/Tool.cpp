@@ -122,12 +122,7 @@ V3D::CoordinateFrame Tool::getLocation() {
     return handle ? handle->getCoordinateFrame() : V3D::CoordinateFrame();
 }
 
-void Tool::render3dSelect(Adorn* adorn, int style) {
-    if (auto list = getChildren())
-        for (const auto& child : *list)
-            if (auto* renderable = dynamic_cast<IRenderable*>(child.get()))
-                renderable->render3dSelect(adorn, style);
-}
+void Tool::render3dSelect(Adorn* adorn, int style) { renderChildrenSelected(this, adorn, style); }
 
 // Grip and its views.
 
