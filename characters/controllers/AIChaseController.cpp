@@ -5,7 +5,7 @@
 namespace VNT {
 
 void AIChaseController::aiStep(float time) {
-    think(Chase, time);
+    think(time);
     const std::shared_ptr<PVInstance> self = getControlled();
     if (!self)
         return;

@@ -13,7 +13,7 @@ float AIController::getValue(InputType input) const {
     return input >= 0 && input < valueCount ? values[input] : 0.0f;
 }
 
-void AIController::think(ControllerType ownType, float time) {
+void AIController::think(float time) {
     if (nextThinkTime > time)
         return;
     // 2 / 32767: a 15-bit random draw spreads the next choice over two
@@ -22,9 +22,9 @@ void AIController::think(ControllerType ownType, float time) {
     const std::shared_ptr<PVInstance> self = getControlled();
     if (!self)
         return;
-    Instance* world = PVInstance::getTopPVInstance(self.get());
+    Instance* top = PVInstance::getTopPVInstance(self.get());
     const V3D::Vector3 p = self->getLocation().translation;
-    auto list = world->getChildren();
+    auto list = top->getChildren();
     if (!list)
         return;
     PVInstance* nearest = nullptr;
@@ -34,7 +34,7 @@ void AIController::think(ControllerType ownType, float time) {
         if (!candidate || candidate == self.get())
             continue;
         Controller* controller = candidate->getController();
-        if (!controller->isActive() || !candidate->isControllable() || controller->getControllerType() == ownType)
+        if (!controller->isActive() || !candidate->isControllable() || controller->getControllerType() == getControllerType())
             continue;
         // A position that is not finite gives no number to compare and is
         // never chosen.

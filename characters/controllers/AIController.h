@@ -28,9 +28,10 @@ public:
 
 protected:
     // When the next choice is due: chooses the nearest controllable child
-    // of the world (other than the controlled instance) whose controller
-    // type is not ownType. Without a candidate the target stays.
-    void think(ControllerType ownType, float time);
+    // of the top instance (other than the controlled instance) whose
+    // controller type is not this one's. Without a candidate the target
+    // stays.
+    void think(float time);
     // Sets the treads, steer and throttle to head toward the direction v,
     // given in the controlled instance's own frame; a direction that is not
     // finite changes nothing.

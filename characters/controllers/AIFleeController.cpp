@@ -5,7 +5,7 @@
 namespace VNT {
 
 void AIFleeController::aiStep(float time) {
-    think(Flee, time);
+    think(time);
     const std::shared_ptr<PVInstance> self = getControlled();
     if (!self)
         return;

@@ -26,8 +26,7 @@ void PlayerController::onHeartbeat(float, float step) {
     if (!humanoid || !camera)
         return;
 
-    enum { Up, Down, Left, Right, W, S, A, D, Space };
-    bool keys[9];
+    bool keys[IUserInput::NAV_KEY_COUNT];
     input->getNavigationKeys(keys);
 
     // The drawn view's direction along the ground, read after any pan.
@@ -38,15 +37,15 @@ void PlayerController::onHeartbeat(float, float step) {
         return d;
     };
 
-    if (keys[Up] || keys[Down] || keys[Left] || keys[Right]) {
-        if (keys[Left] || keys[Right])
-            camera->pan((keys[Left] ? 1.0f : -1.0f) * step * panRate);
-        const float forward = keys[Up] ? 1.0f : keys[Down] ? -1.0f : 0.0f;
+    if (keys[IUserInput::NAV_UP] || keys[IUserInput::NAV_DOWN] || keys[IUserInput::NAV_LEFT] || keys[IUserInput::NAV_RIGHT]) {
+        if (keys[IUserInput::NAV_LEFT] || keys[IUserInput::NAV_RIGHT])
+            camera->pan((keys[IUserInput::NAV_LEFT] ? 1.0f : -1.0f) * step * panRate);
+        const float forward = keys[IUserInput::NAV_UP] ? 1.0f : keys[IUserInput::NAV_DOWN] ? -1.0f : 0.0f;
         humanoid->setWalkDirection(groundLook() * forward);
-    } else if (keys[W] || keys[S] || keys[A] || keys[D]) {
+    } else if (keys[IUserInput::NAV_W] || keys[IUserInput::NAV_S] || keys[IUserInput::NAV_A] || keys[IUserInput::NAV_D]) {
         const V3D::Vector3 d = groundLook();
-        const float f = keys[W] ? 1.0f : keys[S] ? -1.0f : 0.0f;
-        const float s = keys[A] ? 1.0f : keys[D] ? -1.0f : 0.0f;
+        const float f = keys[IUserInput::NAV_W] ? 1.0f : keys[IUserInput::NAV_S] ? -1.0f : 0.0f;
+        const float s = keys[IUserInput::NAV_A] ? 1.0f : keys[IUserInput::NAV_D] ? -1.0f : 0.0f;
         V3D::Vector3 w(d.x * f + d.z * s, 0.0f, d.z * f - d.x * s);
         if (w.squaredLength() > 1.0f)
             w = w.direction();
@@ -55,7 +54,7 @@ void PlayerController::onHeartbeat(float, float step) {
     } else {
         humanoid->setWalkDirection(V3D::Vector3::zero());
     }
-    if (keys[Space]) {
+    if (keys[IUserInput::NAV_SPACE]) {
         humanoid->setSit(false);
         humanoid->setJump(true);
     }

@@ -5,11 +5,11 @@
 
 namespace VNT {
 
-SteppingController::SteppingController(Instance* controlled)
-    : controlled(std::dynamic_pointer_cast<PVInstance>(shared_from(controlled))) {
-    if (!controlled)
+SteppingController::SteppingController(Instance* instance)
+    : controlled(std::dynamic_pointer_cast<PVInstance>(shared_from(instance))) {
+    if (!instance)
         return;
-    if (RunService* service = ServiceProvider::create<RunService>(controlled)) {
+    if (RunService* service = ServiceProvider::create<RunService>(instance)) {
         runService = std::static_pointer_cast<RunService>(shared_from(service));
         service->Notifier<RunService, Heartbeat>::addListener(this);
     }

@@ -21,7 +21,7 @@ class SteppingController : public Controller,
 public:
     // Listens to the Heartbeat of the controlled instance's game (its run
     // service made when missing); an instance in no game is never stepped.
-    explicit SteppingController(Instance* controlled);
+    explicit SteppingController(Instance* instance);
     ~SteppingController() override;
 
     SteppingController(const SteppingController&) = delete;

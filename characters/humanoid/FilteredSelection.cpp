@@ -22,24 +22,27 @@ void FilteredSelection::onAncestorChanged(const AncestorChanged& event) {
     Instance::onAncestorChanged(event);
     if (!selectionService.expired())
         return;
-    std::shared_ptr<Instance> service = ISelection::findService(this);
-    if (!service)
+    ISelection* found = ISelection::find(this);
+    if (!found)
         return;
-    selectionService = service;
-    selection = dynamic_cast<ISelection*>(service.get());
+    selection = found;
+    selectionService = shared_from(dynamic_cast<Instance*>(found));
     parts.clear();
     for (Instance* selected : selection->getSelected())
-        if (dynamic_cast<PartInstance*>(selected))
-            parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(selected)));
+        keepIfPart(selected);
     selection->addListener(this);
+}
+
+void FilteredSelection::keepIfPart(Instance* instance) {
+    if (dynamic_cast<PartInstance*>(instance))
+        parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(instance)));
 }
 
 void FilteredSelection::onEvent(ISelection*, const SelectionChanged& event) {
     // Parts destroyed while selected are dropped here rather than kept.
     parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& p) { return p.expired(); }), parts.end());
     if (event.added) {
-        if (dynamic_cast<PartInstance*>(event.instance))
-            parts.push_back(std::static_pointer_cast<PartInstance>(shared_from(event.instance)));
+        keepIfPart(event.instance);
         return;
     }
     auto it = std::find_if(parts.begin(), parts.end(),

@@ -43,6 +43,9 @@ protected:
     void onAncestorChanged(const AncestorChanged& event) override;
 
 private:
+    // Appends the instance to the parts when it is one.
+    void keepIfPart(Instance* instance);
+
     // Held weakly: either may go first.
     std::weak_ptr<Instance> selectionService;
     ISelection* selection = nullptr;

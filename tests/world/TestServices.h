@@ -48,7 +48,7 @@ class TestUserInput : public IUserInput {
 public:
     // The nine navigation keys, in the order of getNavigationKeys.
     bool isKeyDown(int code) override {
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < NAV_KEY_COUNT; ++i)
             if (navigationKeyCodes[i] == code)
                 return keys[i];
         return false;

@@ -6,6 +6,7 @@
 #include "world/camera/ICharacterSubject.h"
 #include "world/interfaces/ICameraSubject.h"
 #include "world/interfaces/ILocation.h"
+#include "world/interfaces/IUserInput.h"
 #include "world/model/Workspace.h"
 
 #include <algorithm>
@@ -329,7 +330,7 @@ void Camera::setFocusPoint(const V3D::Vector3& point) {
 
 void Camera::keyboardMove(const bool keys[9], int heldSteps) {
     bool any = false;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < IUserInput::NAV_KEY_COUNT; ++i)
         any = any || keys[i];
     if (!any)
         return;
@@ -337,15 +338,14 @@ void Camera::keyboardMove(const bool keys[9], int heldSteps) {
     const V3D::CoordinateFrame frame = renderCamera.getCoordinateFrame();
     const V3D::Vector3 l = frame.lookVector();
     const V3D::Vector3 r = frame.rotation.getColumn(0);
-    enum { Up, Down, Left, Right, W, S, A, D };
     V3D::Vector3 move = V3D::Vector3::zero();
-    if (keys[Up] || keys[W])
+    if (keys[IUserInput::NAV_UP] || keys[IUserInput::NAV_W])
         move = move + l * speed;
-    if (keys[Down] || keys[S])
+    if (keys[IUserInput::NAV_DOWN] || keys[IUserInput::NAV_S])
         move = move - l * speed;
-    if (keys[Right] || keys[D])
+    if (keys[IUserInput::NAV_RIGHT] || keys[IUserInput::NAV_D])
         move = move + r * speed;
-    if (keys[Left] || keys[A])
+    if (keys[IUserInput::NAV_LEFT] || keys[IUserInput::NAV_A])
         move = move - r * speed;
     if (cameraType != Fixed)
         setCameraType(Fixed);

@@ -4,13 +4,10 @@
 
 namespace VNT {
 
-std::shared_ptr<Instance> ISelection::findService(const Instance* context) {
+ISelection* ISelection::find(const Instance* context) {
     static const Name& name = Name::declare("Selection");
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);
-    std::shared_ptr<Instance> service = provider ? provider->findServiceByName(name) : nullptr;
-    return dynamic_cast<ISelection*>(service.get()) ? service : nullptr;
+    return provider ? dynamic_cast<ISelection*>(provider->findServiceByName(name).get()) : nullptr;
 }
-
-ISelection* ISelection::find(const Instance* context) { return dynamic_cast<ISelection*>(findService(context).get()); }
 
 }  // namespace VNT

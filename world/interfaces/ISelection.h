@@ -28,9 +28,6 @@ public:
     virtual void addToSelection(Instance* instance) = 0;
 
     static ISelection* find(const Instance* context);
-    // The selection service of the context's game as the instance that
-    // keeps it alive, or null.
-    static std::shared_ptr<Instance> findService(const Instance* context);
 
 protected:
     ~ISelection() override = default;

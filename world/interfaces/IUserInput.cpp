@@ -4,11 +4,11 @@
 
 namespace VNT {
 
-const std::int32_t IUserInput::navigationKeyCodes[9] = {KEY_UP_ARROW, KEY_DOWN_ARROW, KEY_LEFT_ARROW,
-                                                         KEY_RIGHT_ARROW, 'w', 's', 'a', 'd', KEY_SPACE};
+const std::int32_t IUserInput::navigationKeyCodes[NAV_KEY_COUNT] = {
+    KEY_UP_ARROW, KEY_DOWN_ARROW, KEY_LEFT_ARROW, KEY_RIGHT_ARROW, 'w', 's', 'a', 'd', KEY_SPACE};
 
-void IUserInput::getNavigationKeys(bool keys[9]) {
-    for (int i = 0; i < 9; ++i)
+void IUserInput::getNavigationKeys(bool keys[NAV_KEY_COUNT]) {
+    for (int i = 0; i < NAV_KEY_COUNT; ++i)
         keys[i] = isKeyDown(navigationKeyCodes[i]);
 }
 

@@ -28,14 +28,16 @@ public:
         KEY_LEFT_ALT = 308
     };
 
-    // The keys of getNavigationKeys, in its order: up, down, left and right
-    // arrows, W, S, A, D, space.
-    static const std::int32_t navigationKeyCodes[9];
+    // The positions of the navigation keys in getNavigationKeys' answer:
+    // up, down, left and right arrows, W, S, A, D, space.
+    enum NavigationKey { NAV_UP, NAV_DOWN, NAV_LEFT, NAV_RIGHT, NAV_W, NAV_S, NAV_A, NAV_D, NAV_SPACE, NAV_KEY_COUNT };
+    // Their engine key codes, in that order.
+    static const std::int32_t navigationKeyCodes[NAV_KEY_COUNT];
 
     // True while the key with the engine key code is held.
     virtual bool isKeyDown(int code) = 0;
-    // The nine navigation keys held; by default read from isKeyDown.
-    virtual void getNavigationKeys(bool keys[9]);
+    // Which navigation keys are held, read from isKeyDown.
+    void getNavigationKeys(bool keys[NAV_KEY_COUNT]);
     virtual void captureMouse(bool capture) = 0;
     virtual void resetMousePosition() = 0;
     virtual void setCursor(const std::string& name) = 0;

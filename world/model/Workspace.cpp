@@ -497,7 +497,7 @@ void Workspace::onEvent(RunService* source, const Heartbeat& event) {
     IUserInput* input = IUserInput::find(this);
     if (!input)
         return;
-    bool keys[9] = {};
+    bool keys[IUserInput::NAV_KEY_COUNT] = {};
     input->getNavigationKeys(keys);
     bool any = false;
     for (bool k : keys)

@@ -172,16 +172,21 @@ void PVInstance::onDescendantRemoving(const std::shared_ptr<Instance>& descendan
     Instance::onDescendantRemoving(descendant);
 }
 
-void PVInstance::onChildAdded(Instance* child) {
+namespace {
+
+// A positioned child that arrives or leaves answers for its controller anew.
+void invalidateMovedChild(Instance* child) {
     if (auto* pv = dynamic_cast<PVInstance*>(child)) {
         pv->invalidateControllerUp();
         pv->invalidateControllerDown();
     }
 }
 
-// Not the virtual onChildAdded: a subclass's own handling of an arrival
-// (a model's modifier list) must not run for a departure.
-void PVInstance::onChildRemoving(Instance* child) { PVInstance::onChildAdded(child); }
+}  // namespace
+
+void PVInstance::onChildAdded(Instance* child) { invalidateMovedChild(child); }
+
+void PVInstance::onChildRemoving(Instance* child) { invalidateMovedChild(child); }
 
 void PVInstance::readProperty(XmlElement& element, IReferenceBinder& binder) {
     static const Name& feature = Name::declare("Feature");
