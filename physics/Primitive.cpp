@@ -388,14 +388,14 @@ float Primitive::getContactStiffness() {
 Edge* Primitive::firstJoint() const { return joints.size() > 0 ? joints.getEdge(0) : nullptr; }
 
 Edge* Primitive::nextJoint(Edge* e) const {
-    const int i = (e->primitive0 == this ? e->index0 : e->index1) + 1;
+    const int i = e->indexIn(this) + 1;
     return i < joints.size() ? joints.getEdge(i) : nullptr;
 }
 
 Edge* Primitive::firstContact() const { return contacts.size() > 0 ? contacts.getEdge(0) : nullptr; }
 
 Edge* Primitive::nextContact(Edge* e) const {
-    const int i = (e->primitive0 == this ? e->index0 : e->index1) + 1;
+    const int i = e->indexIn(this) + 1;
     return i < contacts.size() ? contacts.getEdge(i) : nullptr;
 }
 
@@ -427,7 +427,7 @@ Edge* Primitive::nextRigid(int from) const {
 
 Edge* Primitive::firstRigidJoint() const { return nextRigid(0); }
 
-Edge* Primitive::nextRigidJoint(Edge* e) const { return nextRigid((e->primitive0 == this ? e->index0 : e->index1) + 1); }
+Edge* Primitive::nextRigidJoint(Edge* e) const { return nextRigid(e->indexIn(this) + 1); }
 
 Edge* Primitive::getJoint(const Primitive* a, const Primitive* b) {
     return a->joints.size() <= b->joints.size() ? a->joints.find(b, a) : b->joints.find(a, b);

@@ -12,9 +12,6 @@ namespace VNT {
 
 namespace {
 
-// Position of e in p's joint list.
-int indexIn(const Primitive* p, const Edge* e) { return e->primitive0 == p ? e->index0 : e->index1; }
-
 // Whether joint j of a leads down the traversal to its other end b.
 bool leadsDown(const Primitive* a, const Joint* j, Clump::Traversal mode, Primitive*& b) {
     if (!j->inSpanningTree)
@@ -273,7 +270,7 @@ Primitive* Clump::nextInTraversal(const Primitive* root, const Primitive* curren
         Joint* up = parentLink(x, mode, parent);
         if (!up)
             return nullptr;
-        if (Primitive* sibling = treeChild(parent, mode, indexIn(parent, up) + 1))
+        if (Primitive* sibling = treeChild(parent, mode, up->indexIn(parent) + 1))
             return sibling;
         x = parent;
     }

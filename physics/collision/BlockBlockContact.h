@@ -20,8 +20,7 @@ class Body;
 
 class BlockBlockContact : public Contact {
 public:
-    BlockBlockContact(Primitive* primitive0, Primitive* primitive1)
-        : Contact(primitive0, primitive1) {}
+    using Contact::Contact;
     ~BlockBlockContact() override;
 
     void deleteConnectors() override;

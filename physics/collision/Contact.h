@@ -56,9 +56,6 @@ public:
     // Whether the contact sits in the kernel stage.
     bool inKernel() const;
 
-    // The bounce factor of the elastic stiffness for a combined elasticity.
-    static float bounce(float elasticity) { return kBounces[bounceClassOf(elasticity)]; }
-
 protected:
     // Removes a connector from the kernel and deletes it.
     void destroyConnector(std::unique_ptr<ContactConnector> c);

@@ -220,7 +220,7 @@ void Body::step(bool throttling) {
 }
 
 bool Body::canIntegrateFour(bool throttling) const {
-    return simBody && !simBody->dirty && !massProperties && !(throttling && canThrottle);
+    return isChildlessRoot() && !simBody->dirty && !(throttling && canThrottle);
 }
 
 void Body::integrateFour(Body* const* four, SimBody* const* sims) {

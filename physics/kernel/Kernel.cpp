@@ -178,9 +178,7 @@ bool fourToIntegrate(Body* const* first, int available, bool throttling) {
     return true;
 }
 
-// integrate for bodies [begin, end), eight or four at a time where they can be;
-// out[i] tells whether body i moved. With a plan (unthrottled steps only),
-// the planned fours go together while their integration states are current.
+// Whether none of the count integration states is dirty.
 bool clean(SimBody* const* sims, int count) {
     for (int k = 0; k < count; ++k)
         if (sims[k]->dirty)
@@ -188,6 +186,9 @@ bool clean(SimBody* const* sims, int count) {
     return true;
 }
 
+// integrate for bodies [begin, end), eight or four at a time where they can be;
+// out[i] tells whether body i moved. With a plan (unthrottled steps only),
+// the planned fours go together while their integration states are current.
 void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const* sims, int begin, int end,
                     bool throttling, std::uint8_t* out) {
     // Two planned fours in a row go eight wide.

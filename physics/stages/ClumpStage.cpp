@@ -26,13 +26,6 @@ std::unique_ptr<Joint> ClumpStage::makeGroundJoint(Primitive* p, bool anchor) {
 
 static TreeStage* treeStage(IStage* s) { return static_cast<TreeStage*>(s); }
 
-static Joint* findGroundJoint(Primitive* p, Joint::JointType type) {
-    for (Edge* e = p->firstJoint(); e; e = p->nextJoint(e))
-        if (static_cast<Joint*>(e)->getJointType() == type)
-            return static_cast<Joint*>(e);
-    return nullptr;
-}
-
 void ClumpStage::onPrimitiveAdded(Primitive* p) {
     p->putInStage(this);
     treeStage(downstream.get())->onPrimitiveAdded(p);
@@ -45,9 +38,7 @@ void ClumpStage::onPrimitiveAdded(Primitive* p) {
 void ClumpStage::onPrimitiveRemoving(Primitive* p) {
     // The world has destroyed the other joints and the joint stage has taken
     // back the rest, so only the ground joint is left.
-    Joint* ground = findGroundJoint(p, Joint::FREE_JOINT);
-    if (!ground)
-        ground = findGroundJoint(p, Joint::ANCHOR_JOINT);
+    Joint* ground = p->groundJoint.get();
     if (ground)
         treeStage(downstream.get())->onEdgeRemoving(ground);
     treeStage(downstream.get())->onPrimitiveRemoving(p);
@@ -58,7 +49,7 @@ void ClumpStage::onPrimitiveRemoving(Primitive* p) {
 }
 
 void ClumpStage::swapGroundJoint(Primitive* p, bool anchor) {
-    Joint* old = findGroundJoint(p, anchor ? Joint::FREE_JOINT : Joint::ANCHOR_JOINT);
+    Joint* old = p->groundJoint.get();
     std::unique_ptr<Joint> made = makeGroundJoint(p, anchor);
     Joint* ground = made.get();
     ground->putInStage(this);

@@ -21,6 +21,9 @@ public:
     Primitive* otherPrimitive(const Primitive* p) const { return p == primitive0 ? primitive1 : primitive0; }
     // Two different, non-null ends.
     bool linksTwoPrimitives() const { return primitive0 && primitive1 && primitive0 != primitive1; }
+    // The edge's position in the edge list of its end p.
+    std::int32_t& indexIn(const Primitive* p) { return p == primitive0 ? index0 : index1; }
+    std::int32_t indexIn(const Primitive* p) const { return p == primitive0 ? index0 : index1; }
 
     // The small members follow the two pointers, the byte last: a contact
     // fills the rest of the word with small members of its own (a world

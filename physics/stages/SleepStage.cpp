@@ -229,18 +229,25 @@ void SleepStage::onPrimitiveIndexChanged(Primitive* p) {
     const std::int32_t index = p->getWorldIndex();
     for (Edge* e = p->firstContact(); e; e = p->nextContact(e)) {
         Contact* c = static_cast<Contact*>(e);
-        if (c->sleepState != CONTACT_STEPPING || c->listIndex < 0 || c->listIndex >= steppingContacts.size() ||
-            steppingContacts[c->listIndex] != c)
+        const int i = steppingIndexOf(c);
+        if (i < 0)
             continue;
-        SteppingPair& pair = steppingPairs[static_cast<std::size_t>(c->listIndex)];
+        SteppingPair& pair = steppingPairs[static_cast<std::size_t>(i)];
         (c->primitive0 == p ? pair.first : pair.second) = index;
     }
 }
 
 void SleepStage::onContactTested(Contact* c) {
+    const int i = steppingIndexOf(c);
+    if (i >= 0)
+        restingApart[static_cast<std::size_t>(i)] = 0;
+}
+
+int SleepStage::steppingIndexOf(const Contact* c) const {
     if (c->sleepState == CONTACT_STEPPING && c->listIndex >= 0 && c->listIndex < steppingContacts.size() &&
         steppingContacts[c->listIndex] == c)
-        restingApart[static_cast<std::size_t>(c->listIndex)] = 0;
+        return c->listIndex;
+    return -1;
 }
 
 void SleepStage::setContactState(Contact* c, std::int32_t s) {

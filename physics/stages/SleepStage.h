@@ -82,6 +82,8 @@ public:
     Profiling::CodeProfiler& getProfilerSleep() const { return *profilerSleep; }
 
 private:
+    // The contact's position in the stepping list, or -1 when it is not there.
+    int steppingIndexOf(const Contact* c) const;
     SimJobStage* simJobStage() const;
     bool inOrBelow(const Clump* c) const;
     std::set<Clump*, SerialOrder>& setFor(std::int32_t state);
