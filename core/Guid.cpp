@@ -22,11 +22,15 @@ const Name& Guid::processScope() {
     return scope;
 }
 
-std::string Guid::makeScopeText() {
+std::string Guid::makeGuidText() {
     win::GUID guid;
     if (!win::CoCreateGuid(guid))
         throw std::runtime_error("Unable to create a GUID");
-    std::string text = "VNT" + win::StringFromGUID(guid);
+    return win::StringFromGUID(guid);
+}
+
+std::string Guid::makeScopeText() {
+    std::string text = "VNT" + makeGuidText();
     for (int position : {40, 27, 22, 17, 12, 3})
         text.erase(static_cast<std::size_t>(position), 1);
     return text;

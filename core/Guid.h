@@ -23,6 +23,9 @@ public:
     static const Name& processScope();
     // "VNT" and the digits of a new GUID, without braces and dashes.
     static std::string makeScopeText();
+    // A new GUID in the 38-character registry form ("{...}"); throws when
+    // none can be made.
+    static std::string makeGuidText();
 
     const Name* getScope() const { return scope; }
     std::int32_t getSerial() const { return serial; }

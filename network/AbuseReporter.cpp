@@ -15,8 +15,8 @@ namespace VNT {
 namespace Network {
 
 AbuseReporter::AbuseReporter(const std::string& url) : shared(std::make_shared<data>()) {
-    std::shared_ptr<data> queue = shared;
-    worker.reset(new worker_thread([queue, url] { return postNext(queue, url); }, "vnt_abusereporter"));
+    std::shared_ptr<data> state = shared;
+    worker.reset(new worker_thread([state, url] { return postNext(state, url); }, "vnt_abusereporter"));
 }
 
 AbuseReporter::~AbuseReporter() {

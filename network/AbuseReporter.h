@@ -21,13 +21,6 @@ namespace Network {
 
 class AbuseReporter {
 public:
-    // The queue shared by the owner and the worker; it lives until both are
-    // gone.
-    struct data {
-        std::mutex mutex;
-        std::deque<AbuseReport> queue;  // first in, first out
-    };
-
     // Reports that may wait at once. Peers file reports, so the queue is
     // bounded: one filed while this many wait is dropped with a warning.
     static constexpr std::size_t maxPending = 64;
@@ -42,10 +35,6 @@ public:
     // worker.
     void add(AbuseReport report, const std::deque<ChatMessage>& history);
 
-    // One round of the worker: posts the oldest waiting report, if any, and
-    // removes it. Answers more after a report, done when none waited.
-    static worker_thread::work_result postNext(const std::shared_ptr<data>& shared, const std::string& url);
-
     // The report document: <report userID="..."> with a "comment" and a
     // "messages" element holding one "message" (userID, guid) per line.
     static void writeDocument(const AbuseReport& report, std::ostream& out);
@@ -54,6 +43,17 @@ public:
     AbuseReporter& operator=(const AbuseReporter&) = delete;
 
 private:
+    // The queue shared by the owner and the worker; it lives until both are
+    // gone.
+    struct data {
+        std::mutex mutex;
+        std::deque<AbuseReport> queue;  // first in, first out
+    };
+
+    // One round of the worker: posts the oldest waiting report, if any, and
+    // removes it. Answers more after a report, done when none waited.
+    static worker_thread::work_result postNext(const std::shared_ptr<data>& shared, const std::string& url);
+
     std::shared_ptr<data> shared;
     std::unique_ptr<worker_thread> worker;
 };

@@ -18,7 +18,7 @@ void IdSerializer::serializeId(BitStream& stream, Instance* instance) {
     instance->registerGuid();
     const Guid& id = instance->getGuid();
     scopeCache.write(stream, id.getScope() ? id.getScope()->toString() : std::string());
-    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & 0xFFFFFF, 24);
+    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & serialMask, 24);
 }
 
 bool IdSerializer::serializeIdIfCached(BitStream& stream, Instance* instance) {
@@ -32,7 +32,7 @@ bool IdSerializer::serializeIdIfCached(BitStream& stream, Instance* instance) {
     if (!slot)
         return false;
     stream.Write(std::uint8_t(slot));
-    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & 0xFFFFFF, 24);
+    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & serialMask, 24);
     return true;
 }
 

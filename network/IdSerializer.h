@@ -47,6 +47,8 @@ public:
     // id scopes".
     Guid deserializeId(BitStream& stream);
     static constexpr std::size_t maxNewScopes = 1024;
+    // An id travels with the low 24 bits of its serial.
+    static constexpr std::uint32_t serialMask = 0xFFFFFF;
 
     // The instance registered under an id; found is false for an id that no
     // instance carries (the null id is found, with no instance).

@@ -2,6 +2,7 @@
 
 #include "network/AbuseReporter.h"
 #include "network/ClientProxy.h"
+#include "network/IdSerializer.h"
 #include "network/Server.h"
 #include "network/WireFormat.h"
 
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace VNT {
 namespace Network {
@@ -41,9 +43,6 @@ const std::uint8_t ID_CHAT_ALL = 81;
 const std::uint8_t ID_REPORT_ABUSE = 82;
 // Chat and reports travel on their own ordering channel.
 const std::uint8_t chatChannel = 2;
-
-// Replicated copies of an instance carry the low 24 bits of its serial.
-const std::int32_t replicatedSerialMask = 0x00FFFFFF;
 
 bool hasService(const Instance* context, const char* className) {
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);
@@ -170,7 +169,7 @@ void Players::reportAbuse(const std::shared_ptr<Instance>& player, const std::st
     if (abuseReporter) {
         StandardOut::singleton()->print(MessageType::Info, "Submitting abuse report from %s",
                                         abuser ? abuser->getName().c_str() : "[[[anonymous]]]");
-        abuseReporter->add(report, chatHistory);
+        abuseReporter->add(std::move(report), chatHistory);
         return;
     }
     StandardOut::singleton()->print(MessageType::Info, "Sending abuse report to game server via the transport");
@@ -233,11 +232,12 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     const Name& scopeName = Name::lookup(scope);
     std::shared_ptr<Instance> speaker;
     if (!scopeName.isNull())
-        speaker = GuidItem<Instance>::lookup(Guid(&scopeName, serial & replicatedSerialMask));
+        speaker = GuidItem<Instance>::lookup(Guid(&scopeName, std::int32_t(std::uint32_t(serial) & IdSerializer::serialMask)));
     // A server takes a line only from the connection that made the speaker:
     // nobody speaks for another player.
-    if (speaker && serverIsPresent(this)) {
-        const Replicator* connection = serverConnectionOf(packet->sender);
+    Server* server = ServiceProvider::find<Server>(this);
+    if (speaker && server) {
+        const Replicator* connection = server->findClientProxy(packet->sender);
         if (!connection || !connection->createdByConnection(speaker.get()))
             speaker.reset();
     }
@@ -266,17 +266,12 @@ void Players::receiveAbuseReport(Packet* packet) {
     report.comment = WireFormat::readString(stream);
     // A server files a client's report in the name of the player that the
     // client's connection made, whatever the message claims.
-    if (serverIsPresent(this)) {
-        const Replicator* connection = serverConnectionOf(packet->sender);
+    if (Server* server = ServiceProvider::find<Server>(this)) {
+        const Replicator* connection = server->findClientProxy(packet->sender);
         Player* submitter = connection ? playerCreatedBy(*connection) : nullptr;
         report.submitterId = submitter ? submitter->getUserId() : 0;
     }
-    abuseReporter->add(report, chatHistory);
-}
-
-const Replicator* Players::serverConnectionOf(const PeerAddress& sender) const {
-    Server* server = ServiceProvider::find<Server>(this);
-    return server ? server->findClientProxy(sender) : nullptr;
+    abuseReporter->add(std::move(report), chatHistory);
 }
 
 Player* Players::playerCreatedBy(const Replicator& connection) const {

@@ -25,7 +25,6 @@
 namespace VNT {
 
 class TransportPeerInterface;
-struct PeerAddress;
 
 // The local player's "SuperSafeChat", announced after the local player is
 // made and whenever it changes.
@@ -152,9 +151,6 @@ private:
 
     void receiveChat(TransportPeerInterface* peer, Packet* packet);
     void receiveAbuseReport(Packet* packet);
-    // On a server, the proxy of the sender's connection, which knows the
-    // players that the connection created; null elsewhere.
-    const Replicator* serverConnectionOf(const PeerAddress& sender) const;
     // The first player, in list order, that the connection created.
     Player* playerCreatedBy(const Replicator& connection) const;
 

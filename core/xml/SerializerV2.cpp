@@ -269,12 +269,6 @@ void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
     binder.resolveReferences();
 }
 
-void SerializerV2::loadChildren(XmlElement& root, Instance* parent) {
-    ArchiveBinder binder;
-    parent->readChildren(root, binder);
-    binder.resolveReferences();
-}
-
 void SerializerV2::detachInternalReferences(XmlElement& root) {
     const Name& referent = XmlNames::get().referent;
     std::set<const Instance*> inside;

@@ -42,9 +42,6 @@ public:
     // library log; a class that no creator answers is a warning, and items
     // of settings classes are skipped with a warning.
     static void loadInstances(XmlElement& root, Instances& instances);
-    // Reads the root's items as children of the parent and resolves
-    // references.
-    static void loadChildren(XmlElement& root, Instance* parent);
     // Prepares an in-memory tree for copying: references to instances that
     // the tree itself contains (as referents of its items) become empty,
     // references to anything outside stay.
