@@ -33,6 +33,13 @@ const PlainSignal* eventWheelForward = nullptr;
 const PlainSignal* eventWheelBackward = nullptr;
 const SignalDesc<Mouse, void(std::string)>* eventKeyDown = nullptr;
 
+// At the ray's origin, looking along it.
+V3D::CoordinateFrame lookingAlong(const V3D::Ray& ray) {
+    V3D::CoordinateFrame frame(ray.origin);
+    frame.lookAtUpY(ray.origin + ray.direction);
+    return frame;
+}
+
 }  // namespace
 
 void Mouse::registerClass() {
@@ -74,18 +81,15 @@ V3D::Ray Mouse::pointerRay() const {
     return activeCommand().getPointerRay(position.x, position.y, viewSize.x, viewSize.y);
 }
 
-V3D::CoordinateFrame Mouse::getOrigin() const {
-    const V3D::Ray ray = pointerRay();
-    V3D::CoordinateFrame frame(ray.origin);
-    frame.lookAtUpY(ray.origin + ray.direction);
-    return frame;
-}
+V3D::CoordinateFrame Mouse::getOrigin() const { return lookingAlong(pointerRay()); }
 
+// The origin's rotation, moved to the point picked along the ray.
 V3D::CoordinateFrame Mouse::getHit() const {
-    V3D::CoordinateFrame frame = getOrigin();
+    const V3D::Ray ray = pointerRay();
+    V3D::CoordinateFrame frame = lookingAlong(ray);
     const ScriptMouseCommand& owner = activeCommand();
     const PartByLocalCharacter filter(owner.getWorkspace());
-    owner.pick(pointerRay(), &filter, frame.translation);
+    owner.pick(ray, &filter, frame.translation);
     return frame;
 }
 

@@ -28,6 +28,16 @@ const TSignalDesc<std::shared_ptr<Instance>>& touchedSignal() {
     return *touched;
 }
 
+// Puts the flag on a free stand of the context's game, unless a stand
+// holds it already.
+void placeOnFreeStand(const Instance* context, Instance* flag) {
+    FlagStandService* service = FlagStandService::findOrCreateFor(context);
+    if (!service || service->findStandHolding(flag))
+        return;
+    if (FlagStand* stand = service->findFreeStand(flag))
+        stand->placeFlag(flag);
+}
+
 }  // namespace
 
 void Flag::registerClass() {
@@ -53,14 +63,14 @@ void Flag::onChildAdded(Instance* child) {
     Instance::onChildAdded(child);
     if (!dynamic_cast<PartInstance*>(child))
         return;
-    auto* handle = dynamic_cast<PartInstance*>(findFirstChildByName("Handle"));
+    PartInstance* handle = getHandle();
     if (!handle)
         return;
     handleTouchedConnection.disconnect();
     std::weak_ptr<Instance> self = shared_from(this);
     handleTouchedConnection = touchedSignal().connect(handle, [self](std::shared_ptr<Instance> other) {
         if (auto flag = std::static_pointer_cast<Flag>(self.lock()))
-            flag->onHandleTouched(other);
+            flag->onTouchedByOwnTeam(other);
     });
 }
 
@@ -80,11 +90,8 @@ void Flag::snapshotStep(const std::weak_ptr<Instance>& weak, std::uint32_t visit
     if (!flag || flag->visit != visit || !ServiceProvider::findServiceProvider(flag.get()))
         return;
     flag->snapshot = flag->clone();
-    if (flag->timerService.expired())
-        return;
-    if (flag->numChildren() > 0)
-        return;
-    flag->scheduleSnapshot();
+    if (flag->numChildren() == 0)
+        flag->scheduleSnapshot();
 }
 
 void Flag::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
@@ -101,15 +108,11 @@ void Flag::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvide
         if (!run || run->getRunState() != RS_RUNNING || !snapshot)
             return;
         std::shared_ptr<Instance> copy = snapshot;
-        FlagStandService* service = FlagStandService::findOrCreateFor(this);
-        if (!service || service->findStandHolding(copy.get()))
-            return;
-        if (FlagStand* stand = service->findFreeStand(copy.get()))
-            stand->placeFlag(copy.get());
+        placeOnFreeStand(this, copy.get());
     }
 }
 
-void Flag::onHandleTouched(const std::shared_ptr<Instance>& other) {
+void Flag::onTouchedByOwnTeam(const std::shared_ptr<Instance>& other) {
     if (!other)
         return;
     Instance* model = other->getParent();
@@ -119,11 +122,7 @@ void Flag::onHandleTouched(const std::shared_ptr<Instance>& other) {
     if (!player || CharacterLookup::isNeutral(player) || !(CharacterLookup::teamColorOf(player) == teamColor))
         return;
     std::shared_ptr<Instance> self = shared_from(this);
-    FlagStandService* service = FlagStandService::findOrCreateFor(this);
-    if (!service || service->findStandHolding(this))
-        return;
-    if (FlagStand* stand = service->findFreeStand(this))
-        stand->placeFlag(this);
+    placeOnFreeStand(this, this);
 }
 
 }  // namespace VNT

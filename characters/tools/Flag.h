@@ -51,7 +51,9 @@ private:
     // only weakly.
     static void snapshotStep(const std::weak_ptr<Instance>& flag, std::uint32_t visit);
     void scheduleSnapshot();
-    void onHandleTouched(const std::shared_ptr<Instance>& other);
+    // A character of the flag's own team touched the handle: the flag goes
+    // back to a free stand.
+    void onTouchedByOwnTeam(const std::shared_ptr<Instance>& other);
 
     std::shared_ptr<Instance> snapshot;
     Reflection::Connection handleTouchedConnection;

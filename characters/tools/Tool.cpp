@@ -312,9 +312,9 @@ void Tool::leave(int state) {
 void Tool::watchChildren(Instance* source, Reflection::Connection& added, Reflection::Connection& removed) {
     if (!source)
         return;
-    added = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"), source, this, &Tool::onChildAdded);
+    added = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"), source, this, &Tool::onWatchedChildAdded);
     removed =
-        connectToTool(instanceSignal(Instance::classDescriptor(), "ChildRemoved"), source, this, &Tool::onChildRemoved);
+        connectToTool(instanceSignal(Instance::classDescriptor(), "ChildRemoved"), source, this, &Tool::onWatchedChildRemoved);
 }
 
 // The state is stored before the signals fire: a handler that moves the
@@ -356,7 +356,6 @@ void Tool::installMouseCommand() {
         return;
     auto* command = new ToolMouseCommand(target, std::static_pointer_cast<Tool>(shared_from(this)));
     target->setMouseCommand(command);
-    workspace = target;
     toolMouseCommand = command;
 }
 
@@ -366,9 +365,8 @@ void Tool::removeMouseCommand() {
     // While the tool knows its command, the command is the workspace's
     // current one: a workspace that replaces or drops it ends it, and the
     // command's end clears it here.
-    Workspace* target = workspace;
+    Workspace* target = toolMouseCommand->getWorkspace();
     toolMouseCommand = nullptr;
-    workspace = nullptr;
     target->resetMouseCommand();
 }
 
@@ -376,7 +374,6 @@ void Tool::onMouseCommandEnded(ToolMouseCommand* command) {
     if (command != toolMouseCommand)
         return;
     toolMouseCommand = nullptr;
-    workspace = nullptr;
 }
 
 // Holding.
@@ -450,12 +447,12 @@ void Tool::onHandleTouched(const std::shared_ptr<Instance>& other) {
     setParent(character);
 }
 
-void Tool::onChildAdded(const std::shared_ptr<Instance>& child) {
+void Tool::onWatchedChildAdded(const std::shared_ptr<Instance>& child) {
     if (child.get() != this)
         updateState();
 }
 
-void Tool::onChildRemoved(const std::shared_ptr<Instance>& child) {
+void Tool::onWatchedChildRemoved(const std::shared_ptr<Instance>& child) {
     if (!ServiceProvider::findServiceProvider(this) || child.get() == this)
         return;
     if (weld && child.get() == weld.get())
@@ -471,14 +468,7 @@ void Tool::onAncestorChanged(const AncestorChanged& event) {
         } else {
             // A client only forgets what it added itself: the server steps
             // the state and replication brings it.
-            const int state = backendToolState;
-            backendToolState = NoHandle;
-            if (state == Activated)
-                eventDeactivated->raise(this);
-            if (state > HasTorso) {
-                eventUnequipped->raise(this);
-                removeMouseCommand();
-            }
+            setToolState(NoHandle);
         }
     }
     BackpackItem::onAncestorChanged(event);

@@ -136,15 +136,14 @@ private:
     // replaced; also gives the player's character.
     Instance* localPlayerFreeToSwap(std::shared_ptr<Instance>& character) const;
     void onHandleTouched(const std::shared_ptr<Instance>& other);
-    void onChildAdded(const std::shared_ptr<Instance>& child);
-    void onChildRemoved(const std::shared_ptr<Instance>& child);
+    void onWatchedChildAdded(const std::shared_ptr<Instance>& child);
+    void onWatchedChildRemoved(const std::shared_ptr<Instance>& child);
     void setGripAxis(int axis, const V3D::Vector3& direction);
 
     V3D::CoordinateFrame grip;
     int backendToolState = NoHandle;
     int activationState = 0;
     bool enabled = true;
-    Workspace* workspace = nullptr;
     ToolMouseCommand* toolMouseCommand = nullptr;
     std::uint32_t steppingRun = 0;  // counts the calls of moveToState
     Reflection::Connection touchConnection;
