@@ -291,14 +291,7 @@ void Accoutrement::equip() {
 }
 
 void Accoutrement::unequip() {
-    std::shared_ptr<Weld> held = std::move(weld);
-    weld.reset();
-    ModelInstance* model = nullptr;
-    if (held) {
-        PartInstance* part0 = held->getPart0();
-        model = part0 ? dynamic_cast<ModelInstance*>(part0->getParent()) : nullptr;
-        held->setParent(nullptr);
-    }
+    ModelInstance* model = releaseWeld();
     PartInstance* handle = getHandle();
     if (model && handle && Humanoid::modelIsCharacter(model)) {
         const V3D::CoordinateFrame location = model->getLocation();

@@ -3,6 +3,7 @@
 #include "core/Creatable.h"
 #include "world/interfaces/IRenderable.h"
 #include "world/joints/Weld.h"
+#include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 
 namespace VNT {
@@ -19,6 +20,16 @@ void IEquipable::buildWeld(PartInstance* part0, PartInstance* part1, const V3D::
     weld->setC0(c0);
     weld->setC1(c1);
     weld->setParent(part0);
+}
+
+ModelInstance* IEquipable::releaseWeld() {
+    const std::shared_ptr<Weld> held = std::move(weld);
+    if (!held)
+        return nullptr;
+    PartInstance* part0 = held->getPart0();
+    ModelInstance* model = part0 ? dynamic_cast<ModelInstance*>(part0->getParent()) : nullptr;
+    held->setParent(nullptr);
+    return model;
 }
 
 void IEquipable::renderChildrenSelected(const Instance* equipable, Adorn* adorn, int style) {

@@ -11,6 +11,7 @@ namespace VNT {
 
 class Adorn;
 class Instance;
+class ModelInstance;
 class PartInstance;
 class Weld;
 
@@ -25,6 +26,9 @@ public:
                    const V3D::CoordinateFrame& c1, const std::string& name);
 
 protected:
+    // Lets go of the held weld, which leaves the tree; answers the model
+    // that its first part was in (the character it held to), or null.
+    ModelInstance* releaseWeld();
     // An equipable draws nothing of its own: its selection is drawn by each
     // of its children that draws.
     static void renderChildrenSelected(const Instance* equipable, Adorn* adorn, int style);

@@ -406,14 +406,7 @@ void Tool::weldToArm() {
 }
 
 void Tool::unweld() {
-    ModelInstance* model = nullptr;
-    if (weld) {
-        const std::shared_ptr<Weld> held = std::move(weld);
-        weld.reset();
-        if (PartInstance* arm = held->getPart0())
-            model = dynamic_cast<ModelInstance*>(arm->getParent());
-        held->setParent(nullptr);
-    }
+    ModelInstance* model = releaseWeld();
     if (PartInstance* handle = getHandle()) {
         handle->setCanCollide(true);
         // Dropped from a character: in front of it, spinning.
