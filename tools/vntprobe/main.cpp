@@ -1,0 +1,48 @@
+// vntprobe: shows what one layer of the program does, as lines of facts on
+// standard output (and pictures where a family writes them), so that a
+// developer or a test can look at it from a shell.
+//
+//     vntprobe FAMILY ARGS...
+
+#include "Commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <iterator>
+
+using namespace VNT::Probe;
+
+namespace {
+
+// The families, in the order the usage lists them. Each later family adds
+// one entry here and one source file beside this one.
+const Command kCommands[] = {
+    {"help", "help", nullptr},
+};
+
+void usage(std::ostream& out) {
+    out << "usage:\n";
+    for (const Command& c : kCommands)
+        out << "  vntprobe " << c.usage << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        usage(std::cerr);
+        return 2;
+    }
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
+        if (!c.run) {
+            usage(std::cout);
+            return 0;
+        }
+        return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::cerr << "vntprobe: unknown family '" << argv[1] << "'\n";
+    usage(std::cerr);
+    return 2;
+}
