@@ -126,6 +126,7 @@ protected:                                                      \
     const ::win::AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
         typedef theClass ThisClass;                                                        \
         typedef baseClass TheBaseClass;                                                    \
+        static_cast<void>(sizeof(ThisClass));                                              \
         static const ::win::AFX_MSGMAP_ENTRY entries[] = {
 
 #define END_MESSAGE_MAP()                                                                 \
@@ -181,7 +182,6 @@ protected:                                                           \
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                                          \
     const ::win::AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); }  \
     const ::win::AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() {                                    \
-        typedef theClass ThisClass;                                                                     \
         typedef theBase TheBaseClass;                                                                   \
         static const ::win::AFX_INTERFACEMAP_ENTRY entries[] = {
 
