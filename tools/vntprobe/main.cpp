@@ -5,6 +5,7 @@
 //     vntprobe FAMILY ARGS...
 
 #include "Commands.h"
+#include "MfcCommands.h"
 
 #include <cstring>
 #include <iostream>
@@ -18,6 +19,7 @@ namespace {
 // one entry here and one source file beside this one.
 const Command kCommands[] = {
     {"help", "help", nullptr},
+    {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
 };
 
 void usage(std::ostream& out) {
