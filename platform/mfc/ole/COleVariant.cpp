@@ -34,27 +34,28 @@ COleVariant::COleVariant(BYTE v) {
     bVal = v;
 }
 
-COleVariant::COleVariant(short v, VARTYPE type) {
-    VariantInit(this);
+namespace {
+
+// An integer as VT_BOOL, VT_ERROR or the given integer type.
+void setInteger(VARIANT& v, LONG value, VARTYPE type, VARTYPE integerType) {
+    VariantInit(&v);
     if (type == VT_BOOL) {
-        vt = VT_BOOL;
-        boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+        v.vt = VT_BOOL;
+        v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (integerType == VT_I2) {
+        v.vt = VT_I2;
+        v.iVal = static_cast<SHORT>(value);
     } else {
-        vt = VT_I2;
-        iVal = v;
+        v.vt = type == VT_ERROR ? VT_ERROR : VT_I4;
+        v.lVal = value;
     }
 }
 
-COleVariant::COleVariant(LONG v, VARTYPE type) {
-    VariantInit(this);
-    if (type == VT_BOOL) {
-        vt = VT_BOOL;
-        boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-    } else {
-        vt = type == VT_ERROR ? VT_ERROR : VT_I4;
-        lVal = v;
-    }
-}
+}  // namespace
+
+COleVariant::COleVariant(short v, VARTYPE type) { setInteger(*this, v, type, VT_I2); }
+
+COleVariant::COleVariant(LONG v, VARTYPE type) { setInteger(*this, v, type, VT_I4); }
 
 COleVariant::COleVariant(float v) {
     VariantInit(this);
