@@ -86,6 +86,9 @@ struct VARIANT {
     };
 };
 using VARIANTARG = VARIANT;
+// The layout automation passes around: 8 bytes of type and 8 of value.
+static_assert(sizeof(VARIANT) == 16, "VARIANT is 16 bytes");
+static_assert(sizeof(CY) == 8, "CY is 8 bytes");
 
 void VariantInit(VARIANT* v);
 // Releases what the variant owns and makes it VT_EMPTY.

@@ -176,10 +176,15 @@ std::string currencyText(long long cy) {
     return negative ? "-" + text : text;
 }
 
-HRESULT textOf(const VARIANT& v, std::string& out) {
+HRESULT textOf(const VARIANT& v, USHORT flags, std::string& out) {
     switch (v.vt) {
     case VT_EMPTY: out.clear(); return S_OK;
-    case VT_BOOL: out = v.boolVal ? "True" : "False"; return S_OK;
+    case VT_BOOL:
+        if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
+            out = v.boolVal ? "True" : "False";
+        else
+            out = v.boolVal ? "-1" : "0";
+        return S_OK;
     case VT_R4: out = realText(v.fltVal, 7); return S_OK;
     case VT_R8: out = realText(v.dblVal, 15); return S_OK;
     case VT_CY: out = currencyText(v.cyVal.int64); return S_OK;
@@ -270,7 +275,7 @@ HRESULT numberInto(const Number& n, VARTYPE vt, VARIANT& out) {
 
 }  // namespace
 
-HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT, VARTYPE vt) {
+HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT flags, VARTYPE vt) {
     if (!dest || !src)
         return E_INVALIDARG;
     if (src->vt == vt)
@@ -291,7 +296,7 @@ HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT, VAR
         if (!isNumericType(src->vt))
             return DISP_E_BADVARTYPE;
         std::string text;
-        const HRESULT hr = textOf(*src, text);
+        const HRESULT hr = textOf(*src, flags, text);
         if (FAILED(hr))
             return hr;
         result.vt = VT_BSTR;

@@ -9,9 +9,10 @@
 
 namespace win {
 
-// Flag of the conversions: booleans become "True"/"False" text (always so here).
-constexpr USHORT VARIANT_LOCALBOOL = 0x10;
+// Flags of the conversions: with either, a boolean becomes the text "True"
+// or "False"; without, "-1" or "0".
 constexpr USHORT VARIANT_ALPHABOOL = 0x02;
+constexpr USHORT VARIANT_LOCALBOOL = 0x10;
 
 // dest may be src. On failure dest is left as it was.
 HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID locale, USHORT flags, VARTYPE vt);

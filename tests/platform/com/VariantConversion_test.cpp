@@ -102,6 +102,14 @@ TEST(VariantChangeTypeEx, ValuesToText) {
     EXPECT_EQ(Utf8FromBstr(v.bstrVal), "0.1");
     VariantClear(&v);
 
+    for (USHORT flags : {USHORT(0), VARIANT_ALPHABOOL}) {
+        v.vt = VT_BOOL;
+        v.boolVal = VARIANT_TRUE;
+        ASSERT_EQ(VariantChangeTypeEx(&v, &v, 0, flags, VT_BSTR), S_OK);
+        EXPECT_EQ(Utf8FromBstr(v.bstrVal), flags ? "True" : "-1");
+        VariantClear(&v);
+    }
+
     VARIANT null;
     VariantInit(&null);
     null.vt = VT_NULL;
