@@ -226,3 +226,52 @@ TEST(CArchive, HostileLengthsFailBeforeAllocating) {
 TEST(CArchive, WritingToALoadingArchiveIsReadOnly) {
     EXPECT_EQ(loaded({1, 2}, [](CArchive& ar) { ar << static_cast<BYTE>(1); }), CArchiveException::readOnly);
 }
+
+TEST(CArchive, LargeMapIndexesTakeTheLongForm) {
+    Registered registered;
+    std::vector<TestNode> nodes(0x8000);
+    const auto bytes = stored([&](CArchive& ar) {
+        for (TestNode& n : nodes)
+            ar << &n;
+        ar << &nodes.back();
+    });
+    // The last node is map index 0x8001 (the class is 1): its reference is
+    // 0x7FFF followed by the 32-bit index.
+    const std::vector<BYTE> tail(bytes.end() - 6, bytes.end());
+    EXPECT_EQ(tail, (std::vector<BYTE>{0xFF, 0x7F, 0x01, 0x80, 0x00, 0x00}));
+    std::vector<CObject*> read;
+    EXPECT_EQ(loaded(bytes,
+                     [&](CArchive& ar) {
+                         for (std::size_t i = 0; i <= nodes.size(); ++i)
+                             read.push_back(ar.ReadObject(RUNTIME_CLASS(TestNode)));
+                     }),
+              -1);
+    ASSERT_EQ(read.size(), nodes.size() + 1);
+    EXPECT_EQ(read.back(), read[read.size() - 2]);
+    read.pop_back();
+    for (CObject* o : read)
+        delete o;
+}
+
+TEST(CArchive, MappedObjectsAreReferencedLikeWrittenOnes) {
+    Registered registered;
+    TestNode node;
+    const auto bytes = stored([&](CArchive& ar) {
+        ar.WriteClass(RUNTIME_CLASS(TestNode));
+        ar.MapObject(&node);
+        ar << &node;
+    });
+    EXPECT_EQ((std::vector<BYTE>(bytes.end() - 2, bytes.end())), (std::vector<BYTE>{0x02, 0x00}));
+    TestNode mine;
+    CObject* back = nullptr;
+    UINT schema = 0;
+    EXPECT_EQ(loaded(bytes,
+                     [&](CArchive& ar) {
+                         ar.ReadClass(RUNTIME_CLASS(TestNode), &schema);
+                         ar.MapObject(&mine);
+                         back = ar.ReadObject(RUNTIME_CLASS(TestNode));
+                     }),
+              -1);
+    EXPECT_EQ(schema, 3u);
+    EXPECT_EQ(back, &mine);
+}
