@@ -167,6 +167,10 @@ void ChangeHistoryService::onItemChanged(const std::shared_ptr<Instance>& instan
                                          const PropertyDescriptor* descriptor) {
     if (!instance || !descriptor || !recording(instance.get()))
         return;
+    // A service's parent changes only when it is made on first request:
+    // recorded, it would be an undo step without effect.
+    if (descriptor == Instance::parentDescriptor && isService(instance.get()))
+        return;
     InstanceChange& change = pending->changeOf(instance);
     if (isRecorded(descriptor)) {
         Value value;
@@ -307,7 +311,7 @@ Tuple ChangeHistoryService::getCanRedo() const {
 
 // Replay.
 
-void ChangeHistoryService::setValue(Instance* instance, const PropertyDescriptor* descriptor, const Value& value,
+void ChangeHistoryService::replayValue(Instance* instance, const PropertyDescriptor* descriptor, const Value& value,
                                     UndoLog& log) {
     Value before;
     descriptor->getValue(instance, before);
@@ -315,7 +319,7 @@ void ChangeHistoryService::setValue(Instance* instance, const PropertyDescriptor
     log.push_back([instance, descriptor, before] { descriptor->setValue(instance, before); });
 }
 
-void ChangeHistoryService::setParent(Instance* instance, Instance* parent, UndoLog& log) {
+void ChangeHistoryService::replayParent(Instance* instance, Instance* parent, UndoLog& log) {
     std::shared_ptr<Instance> before = shared_from(instance->getParent());
     instance->setParent(parent);
     log.push_back([instance, before] { instance->setParent(before.get()); });
@@ -323,7 +327,7 @@ void ChangeHistoryService::setParent(Instance* instance, Instance* parent, UndoL
 
 void ChangeHistoryService::applyValues(const InstanceChange& change, UndoLog& log) {
     for (const auto& value : change.values)
-        setValue(change.instance.get(), value.first, value.second, log);
+        replayValue(change.instance.get(), value.first, value.second, log);
 }
 
 void ChangeHistoryService::replay(const std::function<void(UndoLog&)>& step) {
@@ -355,11 +359,11 @@ void ChangeHistoryService::unplayValue(const InstanceChange& change, const Prope
             continue;
         auto value = earlier->values.find(descriptor);
         if (value != earlier->values.end()) {
-            setValue(instance, descriptor, value->second, log);
+            replayValue(instance, descriptor, value->second, log);
             return;
         }
         if (descriptor == Instance::parentDescriptor && earlier->kind == Added) {
-            setParent(instance, earlier->parent.get(), log);
+            replayParent(instance, earlier->parent.get(), log);
             return;
         }
     }
@@ -367,7 +371,7 @@ void ChangeHistoryService::unplayValue(const InstanceChange& change, const Prope
     if (service != serviceBase.end()) {
         auto value = service->second.values.find(descriptor);
         if (value != service->second.values.end())
-            setValue(instance, descriptor, value->second, log);
+            replayValue(instance, descriptor, value->second, log);
     }
 }
 
@@ -380,7 +384,7 @@ void ChangeHistoryService::unplayRemoved(const InstanceChange& change, std::size
             continue;
         if (earlier->kind == Added) {
             applyValues(*earlier, log);
-            setParent(instance, earlier->parent.get(), log);
+            replayParent(instance, earlier->parent.get(), log);
             break;
         }
         collected.push_back(earlier);
@@ -395,7 +399,7 @@ void ChangeHistoryService::unplay(const Waypoint& waypoint, std::size_t index, U
         const InstanceChange& change = entry.second;
         switch (change.kind) {
         case Added:
-            setParent(change.instance.get(), nullptr, log);
+            replayParent(change.instance.get(), nullptr, log);
             break;
         case Changed:
             for (const auto& value : change.values)
@@ -416,13 +420,13 @@ void ChangeHistoryService::play(const Waypoint& waypoint, UndoLog& log) {
         switch (change.kind) {
         case Added:
             applyValues(change, log);
-            setParent(change.instance.get(), change.parent.get(), log);
+            replayParent(change.instance.get(), change.parent.get(), log);
             break;
         case Changed:
             applyValues(change, log);
             break;
         case Removed:
-            setParent(change.instance.get(), nullptr, log);
+            replayParent(change.instance.get(), nullptr, log);
             break;
         case None:
             break;

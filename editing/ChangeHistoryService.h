@@ -141,9 +141,9 @@ private:
     void unplayValue(const InstanceChange& change, const Reflection::PropertyDescriptor* descriptor,
                      std::size_t index, UndoLog& log);
     void unplayRemoved(const InstanceChange& change, std::size_t index, UndoLog& log);
-    static void setValue(Instance* instance, const Reflection::PropertyDescriptor* descriptor,
+    static void replayValue(Instance* instance, const Reflection::PropertyDescriptor* descriptor,
                          const Reflection::Value& value, UndoLog& log);
-    static void setParent(Instance* instance, Instance* parent, UndoLog& log);
+    static void replayParent(Instance* instance, Instance* parent, UndoLog& log);
     static void applyValues(const InstanceChange& change, UndoLog& log);
 
     ServiceProvider* provider = nullptr;

@@ -27,6 +27,11 @@ public:
     // the library's registration.
     static void registerClass();
 
+    using Instance::addListener;
+    using Instance::removeListener;
+    using Notifier<ISelection, SelectionChanged>::addListener;
+    using Notifier<ISelection, SelectionChanged>::removeListener;
+
     Selection();
     ~Selection() override;
 
