@@ -12,7 +12,6 @@
 #include "characters/backpack/Backpack.h"
 #include "characters/backpack/StarterPackService.h"
 #include "characters/controllers/ControllerService.h"
-#include "characters/humanoid/FilteredSelection.h"
 #include "characters/humanoid/Humanoid.h"
 #include "characters/mouse/Mouse.h"
 #include "characters/tools/Flag.h"
@@ -28,7 +27,6 @@ void registerCharacters() {
     static std::once_flag once;
     std::call_once(once, [] {
         Humanoid::registerClass();
-        FilteredSelection::registerClass();
         CharacterAppearance::registerClass();
         ShirtGraphic::registerClass();
         Clothing::registerClass();

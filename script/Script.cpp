@@ -54,7 +54,8 @@ void Script::setSource(const std::string& text) {
 }
 
 void Script::setLinkedSource(const ContentId& id) {
-    if (id == linkedSource)
+    // Only the address counts: another mime type alone is no change.
+    if (id.toString() == linkedSource.toString())
         return;
     linkedSource = id;
     getSource();

@@ -31,6 +31,7 @@
 #include "world/lighting/Lighting.h"
 #include "world/lighting/Sky.h"
 #include "world/model/DataModel.h"
+#include "world/model/FilteredSelection.h"
 #include "world/model/GameSettings.h"
 #include "world/model/RootInstance.h"
 #include "world/model/RunService.h"
@@ -73,6 +74,7 @@ void registerWorld() {
     std::call_once(once, [] {
         declareWorldNames();
         DataModel::registerClass();
+        FilteredSelectionBase::registerClass();
         GameSettings::registerClass();
         RootInstance::registerClass();
         RunService::registerClass();

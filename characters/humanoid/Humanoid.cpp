@@ -1,6 +1,5 @@
 #include "characters/humanoid/Humanoid.h"
 
-#include "characters/humanoid/FilteredSelection.h"
 #include "characters/states/HumanoidState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -22,6 +21,7 @@
 #include "world/joints/Snap.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
+#include "world/model/FilteredSelection.h"
 #include "world/parts/PartInstance.h"
 #include "world/services/Teams.h"
 
@@ -624,8 +624,8 @@ void Humanoid::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) {
     collectCharacterParts(getParent(), parts);
     for (PartInstance* part : parts)
         primitives.push_back(part->getPrimitive());
-    if (FilteredSelection* selection = FilteredSelection::find(this))
-        for (PartInstance* part : selection->getParts())
+    if (auto* selection = FilteredSelection<PartInstance>::find(this))
+        for (PartInstance* part : selection->getItems())
             primitives.push_back(part->getPrimitive());
 }
 

@@ -12,6 +12,7 @@
 #include "world/interfaces/IControllerService.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/interfaces/IScriptContext.h"
+#include "support/TestSelection.h"
 #include "world/interfaces/ISelection.h"
 #include "world/interfaces/IUserInput.h"
 #include "world/model/MouseCommand.h"
@@ -129,15 +130,7 @@ class TestHumanoid : public DescribedCreatable<TestHumanoid, Instance, sTestHuma
 
 class TestSelection : public DescribedCreatable<TestSelection, Instance, sTestSelection>,
                       public Service,
-                      public ISelection {
-public:
-    std::vector<Instance*> getSelected() override { return selected; }
-    void setSelection(Instance* instance) override { selected = {instance}; }
-    void clearSelection() override { selected.clear(); }
-    void addToSelection(Instance* instance) override { selected.push_back(instance); }
-
-    std::vector<Instance*> selected;
-};
+                      public SelectionList {};
 
 class TestNetworkClient : public DescribedCreatable<TestNetworkClient, Instance, sTestNetworkClient>,
                           public Service {};
@@ -148,7 +141,7 @@ class TestChangeHistory : public DescribedCreatable<TestChangeHistory, Instance,
                           public Service,
                           public IChangeHistory {
 public:
-    void setEnabled(bool value) override { enabled = value; }
+    void stopRecording() override { enabled = false; }
     void clearHistory() override { ++clears; }
     void requestWaypoint(const std::string& name) override { waypoints.push_back(name); }
 

@@ -5,6 +5,7 @@
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "network/Players.h"
+#include "editing/registerEditing.h"
 #include "network/registerNetwork.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
@@ -110,7 +111,7 @@ Host::~Host() = default;
 
 Host::Result Host::run(std::ostream& out, std::ostream& err) {
     registerScript();
-    registerNetwork();
+    registerEditing();
     Security::Impersonator identity(1);
     running.reset();
     std::shared_ptr<DataModel> game;

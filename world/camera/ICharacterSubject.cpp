@@ -38,6 +38,13 @@ V3D::CoordinateFrame ICharacterSubject::pointAtDistance(const V3D::CoordinateFra
     return V3D::CoordinateFrame(focus.translation + toward * (distance / length));
 }
 
+void ICharacterSubject::frameLookingAt(V3D::CoordinateFrame& result, const V3D::CoordinateFrame& frame,
+                                       const V3D::CoordinateFrame& target) {
+    result.rotation = frame.rotation;
+    result.translation = frame.translation;
+    result.lookAtUpY(target.translation);
+}
+
 bool ICharacterSubject::occlusionTest(const V3D::CoordinateFrame& focus, const V3D::CoordinateFrame& goalFrame,
                                       float& distance) {
     ContactManager* contacts = getContactManager();
@@ -47,8 +54,8 @@ bool ICharacterSubject::occlusionTest(const V3D::CoordinateFrame& focus, const V
     getCameraIgnorePrimitives(ignored);
     const std::vector<const Primitive*> ignore(ignored.begin(), ignored.end());
 
-    V3D::CoordinateFrame aim(focus.translation);
-    aim.lookAt(goalFrame.translation, V3D::Vector3::unitY());
+    V3D::CoordinateFrame aim;
+    frameLookingAt(aim, V3D::CoordinateFrame(focus.translation), goalFrame);
     const V3D::Vector3 side = -aim.rotation.getColumn(0);
     const float full = (goalFrame.translation - focus.translation).length();
     distance = full;

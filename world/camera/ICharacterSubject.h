@@ -31,6 +31,10 @@ public:
     // Identity rotation, at the distance from the focus toward the goal.
     static V3D::CoordinateFrame pointAtDistance(const V3D::CoordinateFrame& focus,
                                                 const V3D::CoordinateFrame& goalFrame, float distance);
+    // The frame, turned to look at the target's position with +Y up; the
+    // position stays the frame's.
+    static void frameLookingAt(V3D::CoordinateFrame& result, const V3D::CoordinateFrame& frame,
+                               const V3D::CoordinateFrame& target);
 
     bool isFirstPerson() const { return firstPerson; }
     bool isOccluded() const { return occluded; }

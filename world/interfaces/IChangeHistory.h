@@ -10,7 +10,9 @@ class Instance;
 
 class IChangeHistory {
 public:
-    virtual void setEnabled(bool enabled) = 0;
+    // The game closes: recording ends and the history goes. (Not the
+    // reflected switch, which checks the caller's rights.)
+    virtual void stopRecording() = 0;
     virtual void clearHistory() = 0;
     // Records an undo waypoint of that name.
     virtual void requestWaypoint(const std::string& name) = 0;

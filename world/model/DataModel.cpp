@@ -220,7 +220,7 @@ void DataModel::close(const std::shared_ptr<DataModel>& dataModel, bool joinRunT
     {
         Lock lock(dataModel);
         if (IChangeHistory* history = IChangeHistory::find(dataModel.get()))
-            history->setEnabled(false);
+            history->stopRecording();
         dataModel->open = false;
         runService = dataModel->runService;
         if (runService)

@@ -1,39 +1,42 @@
 #include "world/model/VerbContainer.h"
 
+#include "core/Name.h"
 #include "world/model/Verb.h"
+
+#include <algorithm>
 
 namespace VNT {
 
-Verb::Verb(VerbContainer* container, const std::string& name) : container(container), name(name) {
-    if (container)
-        container->addVerb(this);
-}
-
-Verb::~Verb() {
-    if (container)
-        container->removeVerb(this);
-}
-
 VerbContainer::~VerbContainer() {
-    // Verbs that outlive their container no longer leave it.
-    for (auto& entry : verbs)
-        entry.second->container = nullptr;
+    // Each deletion takes the verb's own entry out of the map.
+    while (!verbs.empty()) {
+        Verb* verb = verbs.begin()->second.back();
+        delete verb;
+    }
 }
 
-Verb* VerbContainer::getVerb(const std::string& name) const {
+Verb* VerbContainer::getVerb(const Name& name) const {
+    if (name.isNull())
+        return nullptr;
     for (const VerbContainer* c = this; c; c = c->parentContainer) {
-        auto it = c->verbs.find(name);
+        auto it = c->verbs.find(&name);
         if (it != c->verbs.end())
-            return it->second;
+            return it->second.back();
     }
     return nullptr;
 }
 
-void VerbContainer::addVerb(Verb* verb) { verbs[verb->getName()] = verb; }
+Verb* VerbContainer::getVerb(const std::string& name) const { return getVerb(Name::lookup(name)); }
+
+void VerbContainer::addVerb(Verb* verb) { verbs[verb->name].push_back(verb); }
 
 void VerbContainer::removeVerb(Verb* verb) {
-    auto it = verbs.find(verb->getName());
-    if (it != verbs.end() && it->second == verb)
+    auto it = verbs.find(verb->name);
+    if (it == verbs.end())
+        return;
+    std::vector<Verb*>& entered = it->second;
+    entered.erase(std::remove(entered.begin(), entered.end(), verb), entered.end());
+    if (entered.empty())
         verbs.erase(it);
 }
 

@@ -8,12 +8,15 @@
 #include "characters/StandInPlayers.h"
 #include "core/DescribedCreatable.h"
 #include "core/Service.h"
+#include "physics/Primitive.h"
+#include "support/TestSelection.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/RecordingAdorn.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VNT;
@@ -23,6 +26,11 @@ namespace {
 
 const char sTestTool[] = "Tool";
 class TestTool : public DescribedNonCreatable<TestTool, Instance, sTestTool> {};
+
+const char sTestSelection[] = "Selection";
+class TestSelection : public DescribedNonCreatable<TestSelection, Instance, sTestSelection>,
+                      public Service,
+                      public SelectionList {};
 
 std::shared_ptr<Camera> customCamera(CharacterScene& s) {
     auto camera = make<Camera>();
@@ -201,6 +209,27 @@ TEST(HumanoidCamera, TheLocalCharacterWalkingToATargetMarksItWithAGreenPost) {
     RecordingAdorn walking;
     s.humanoid->render3dAdorn(&walking);
     EXPECT_TRUE(walking.cylinders.empty());
+}
+
+TEST(HumanoidCamera, LineOfSightIgnoresTheSelectedPartsWithTheCharacter) {
+    CharacterScene s;
+    auto selection = make<TestSelection>();
+    selection->setParent(s.dataModel.get());
+    auto a = brick("A", V3D::Vector3(1, 1, 1), V3D::Vector3(10, 1, 0), s.workspace());
+    auto model = make<ModelInstance>();
+    selection->addToSelection(model.get());
+    selection->addToSelection(a.get());
+
+    std::vector<Primitive*> ignored;
+    s.humanoid->getCameraIgnorePrimitives(ignored);
+    EXPECT_EQ(7u, ignored.size()) << "six body parts and the selected part";
+    EXPECT_NE(ignored.end(), std::find(ignored.begin(), ignored.end(), s.head->getPrimitive()));
+    EXPECT_EQ(a->getPrimitive(), ignored.back());
+
+    selection->clearSelection();
+    ignored.clear();
+    s.humanoid->getCameraIgnorePrimitives(ignored);
+    EXPECT_EQ(6u, ignored.size());
 }
 
 }  // namespace

@@ -319,7 +319,7 @@ TEST(RootInstance, DecalsAreDroppedUnlessPlacedByHand) {
     auto later = partAt(V3D::Vector3(0, 9, 0));
     ws->insertInstances(list({decal, later}), nullptr, RootInstance::INSERT_INTERACTIVE, true);
     EXPECT_EQ("DecalTool", ws->getMouseCommand()->getName());
-    EXPECT_EQ((std::vector<Instance*>{decal.get()}), selection->selected);
+    EXPECT_EQ((std::vector<Instance*>{decal.get()}), selection->getSelected());
     EXPECT_EQ(nullptr, later->getParent()) << "the insert ends with the decal";
     EXPECT_EQ(1u, history->waypoints.size());
     MouseCommand::setFactory(nullptr);

@@ -310,7 +310,7 @@ TEST(Workspace, ModelViewAndSelectAll) {
     auto bin = make<TestHopperBin>();
     bin->setParent(ws);
     ws->selectAllChildren();
-    EXPECT_EQ((std::vector<Instance*>{free.get()}), selection->selected);
+    EXPECT_EQ((std::vector<Instance*>{free.get()}), selection->getSelected());
 
     ws->modelView(V3D::Rect2D(0, 0, 100, 100));
     auto* camera = dynamic_cast<TestCamera*>(ws->getCurrentCamera());

@@ -1,0 +1,20 @@
+#include "editing/registerEditing.h"
+
+#include "editing/ChangeHistoryService.h"
+#include "editing/Selection.h"
+#include "network/registerNetwork.h"
+
+#include <mutex>
+
+namespace VNT {
+
+void registerEditing() {
+    registerNetwork();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Selection::registerClass();
+        ChangeHistoryService::registerClass();
+    });
+}
+
+}  // namespace VNT

@@ -1,0 +1,66 @@
+#include "editing/verbs/BoolPropertyVerb.h"
+
+#include "core/IDataState.h"
+#include "core/Name.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "editing/ChangeHistoryService.h"
+#include "world/model/DataModel.h"
+
+namespace VNT {
+
+namespace {
+
+using namespace Reflection;
+
+// The instance's bool property of that name, or null.
+const PropertyDescriptor* boolProperty(const Instance* instance, const Name& name) {
+    const auto& properties = instance->getDescriptor().properties;
+    auto it = properties.findDescriptor(name);
+    if (it == properties.end() || &(*it)->getType() != &Type::singleton<bool>())
+        return nullptr;
+    return *it;
+}
+
+bool valueOf(const Instance* instance, const PropertyDescriptor* descriptor) {
+    Value value;
+    descriptor->getValue(instance, value);
+    const bool* b = value.tryGet<bool>();
+    return b && *b;
+}
+
+}  // namespace
+
+BoolPropertyVerb::BoolPropertyVerb(const std::string& name, DataModel* dataModel, const char* property)
+    : EditSelectionVerb(name, dataModel), property(&Name::declare(property)) {}
+
+bool BoolPropertyVerb::isChecked() const {
+    Selection* s = selection.get();
+    if (!s)
+        return false;
+    for (const auto& instance : *s->getItems())
+        if (const PropertyDescriptor* descriptor = boolProperty(instance.get(), *property))
+            if (valueOf(instance.get(), descriptor))
+                return true;
+    return false;
+}
+
+void BoolPropertyVerb::doIt(IDataState* dataState) {
+    checkPermissions(dataModel);
+    const bool value = !isChecked();
+    if (Selection* s = selection.get())
+        for (const auto& instance : *s->getItems())
+            if (const PropertyDescriptor* descriptor = boolProperty(instance.get(), *property))
+                if (valueOf(instance.get(), descriptor) != value)
+                    descriptor->setValue(instance.get(), Value(value));
+    ChangeHistoryService::requestWaypoint(property->c_str(), dataModel);
+    dataState->setDirty(true);
+}
+
+AnchorVerb::AnchorVerb(DataModel* dataModel) : BoolPropertyVerb("AnchorVerb", dataModel, "Anchored") {}
+
+CanCollideVerb::CanCollideVerb(DataModel* dataModel) : BoolPropertyVerb("CanCollideVerb", dataModel, "CanCollide") {}
+
+TranslucentVerb::TranslucentVerb(DataModel* dataModel)
+    : BoolPropertyVerb("TranslucentVerb", dataModel, "Transparent") {}
+
+}  // namespace VNT
