@@ -168,9 +168,11 @@ TEST(FilteredSelections, FollowTheSelectionByTypeInTheSameChange) {
     public:
         explicit Check(FilteredSelection<PVInstance>* f) : filter(f) {}
         void onEvent(ISelection*, const SelectionChanged& e) override {
-            if (e.removedItem)
-                for (PVInstance* p : filter->getItems())
+            if (e.removedItem) {
+                for (PVInstance* p : filter->getItems()) {
                     EXPECT_NE(static_cast<Instance*>(p), e.removedItem.get());
+                }
+            }
             ++events;
         }
         FilteredSelection<PVInstance>* filter;
