@@ -214,13 +214,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND: {
-        // The class brush, painted by the drawing layer.
+        // The class brush, filled through the drawing layer.
         if (!w->cls || !w->cls->background)
             return 0;
         RECT r;
         GetClientRect(hwnd, &r);
-        BrushPainter paint = brushPainter();
-        return paint && paint(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
+        return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
@@ -229,7 +228,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0)
             return 0;
-        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        // A short buffer ends before a whole character, never inside one.
+        if (n < w->text.size())
+            while (n > 0 && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80)
+                --n;
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = 0;
         return static_cast<LRESULT>(n);

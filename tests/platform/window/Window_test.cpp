@@ -52,13 +52,14 @@ TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildren
     scr.run();
     scr.log().clear();
     ASSERT_TRUE(DestroyWindow(parent));
-    // Children go top of the z-order first: b was created last, so it is on top.
-    const Names expected{"parent:WM_DESTROY", "b:WM_DESTROY",   "a:WM_DESTROY",
-                         "b:WM_NCDESTROY",    "a:WM_NCDESTROY", "parent:WM_NCDESTROY"};
+    // Children go top of the z-order first: a new child goes to the bottom,
+    // so a, created first, is on top.
+    const Names expected{"parent:WM_DESTROY", "a:WM_DESTROY",   "b:WM_DESTROY",
+                         "a:WM_NCDESTROY",    "b:WM_NCDESTROY", "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().only({WM_DESTROY, WM_NCDESTROY}).labelled(), expected) << scr.log().text();
     const Names whole{"parent:WM_WINDOWPOSCHANGING", "parent:WM_WINDOWPOSCHANGED", "frame:WM_PARENTNOTIFY",
-                      "parent:WM_DESTROY",           "b:WM_DESTROY",               "a:WM_DESTROY",
-                      "b:WM_NCDESTROY",              "a:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
+                      "parent:WM_DESTROY",           "a:WM_DESTROY",               "b:WM_DESTROY",
+                      "a:WM_NCDESTROY",              "b:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().labelled(), whole) << scr.log().text();
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(a));
@@ -175,10 +176,12 @@ TEST_F(WindowOrder, GeometryAndTreeQueries)
     EXPECT_EQ(p, (POINT{11, 11}));
     EXPECT_EQ(GetDlgItem(frame, 7), a);
     EXPECT_EQ(GetParent(a), frame);
-    EXPECT_EQ(GetWindow(frame, GW_CHILD), b);  // the newest child is on top
-    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
-    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // A new child goes to the bottom: creation order is the GW_CHILD,
+    // GW_HWNDNEXT order (and a dialog's tab order).
     EXPECT_EQ(GetWindow(frame, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), b);
     EXPECT_TRUE(IsChild(frame, a));
     EXPECT_EQ(GetAncestor(a, GA_ROOT), frame);
     SetProp(a, "Key", reinterpret_cast<HANDLE>(42));
