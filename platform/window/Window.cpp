@@ -6,6 +6,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
 
@@ -276,6 +277,8 @@ void finishWindow(HWND h)
     }
     if (w->surfaceMade && s.backend)
         s.backend.load()->destroySurface(h);
+    destroyWindowMenus(w);
+    clipboardWindowGone(h);
     unlink(w);
     if (w->cls)
         --w->cls->windows;
@@ -514,6 +517,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
+    w->menu = (style & WS_CHILD) ? nullptr : menu;
     w->parent = parent;
     w->owner = owner;
     w->rect = RECT{x, y, x + width, y + height};
@@ -949,7 +953,7 @@ void changeState(HWND h, DWORD state, bool activate)
         if (isTopLevel(w)) {
             // The work area, unless WM_GETMINMAXINFO says otherwise.
             Backend* b = sys().backend;
-            const RECT work = b ? b->workArea() : w->parent->client;
+            const RECT work = b ? currentWorkArea() : w->parent->client;
             MINMAXINFO mmi;
             mmi.ptMaxPosition = POINT{work.left, work.top};
             mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
@@ -1045,7 +1049,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
     p->ptMaxPosition = POINT{-1, -1};
     RECT normal = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect;
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend.load()->workArea();
+        const RECT work = currentWorkArea();
         normal = offsetRect(normal, -work.left, -work.top);
     }
     p->rcNormalPosition = normal;
@@ -1062,7 +1066,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
     for (LONG* v : {&normal.left, &normal.top, &normal.right, &normal.bottom})
         *v = std::clamp<LONG>(*v, -kLargestCoordinate, kLargestCoordinate);
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend.load()->workArea();
+        const RECT work = currentWorkArea();
         normal = offsetRect(normal, work.left, work.top);
     }
     if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
@@ -1248,12 +1252,12 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     return static_cast<int>(MAKELPARAM(dx, dy));
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
 {
     if (!rect)
         return FALSE;
     RECT probe{0, 0, 1000, 1000};
-    RECT inner = defaultNonClient(style, exStyle, probe);
+    RECT inner = defaultNonClient(style, exStyle, probe, menu != FALSE);
     rect->left -= inner.left;
     rect->top -= inner.top;
     rect->right += probe.right - inner.right;

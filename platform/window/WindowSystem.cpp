@@ -159,6 +159,7 @@ Window* desktopWindow()
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     if (!s.desktop) {
+        installSysColorListener();
         for (int i = 0; i < 2; ++i) {
             auto w = std::make_unique<Window>();
             w->isDesktop = true;

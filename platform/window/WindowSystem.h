@@ -82,6 +82,11 @@ struct Window {
     bool islandVisible = false;
 
     LayerState layer;
+    HMENU menu = nullptr;        // top-levels: the menu bar's menu (SetMenu)
+    HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
+    bool ncActive = false;       // the caption is drawn active
+    int pressedButton = 0;       // the caption button drawn pushed (its hit code)
+    BYTE uiState = 0;            // UISF_HIDEFOCUS, UISF_HIDEACCEL
     RECT normalRect;      // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told
@@ -266,8 +271,24 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // fromOtherThread: a message another thread sent (WH_CALLWNDPROC sees 0).
 LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread = false);
 
-// The client rectangle the default procedure gives a window rectangle.
-RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect);
+// The client rectangle the default procedure gives a window rectangle
+// (with a menu bar when `menu`).
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect, bool menu = false);
+// Default WM_NCHITTEST, WM_NCPAINT and WM_NCACTIVATE drawing, and the
+// press of a caption button (true when released on it).
+LRESULT defaultNcHitTest(Window* w, POINT screen);
+void paintNonClient(HWND hwnd);
+bool trackCaptionButton(HWND hwnd, LRESULT hit);
+// The system menu opened under the window's icon (by the mouse) or by the
+// keyboard; the chosen command is posted as WM_SYSCOMMAND.
+void openSystemMenu(HWND hwnd, bool byKeyboard);
+// Menus a window owns go with it.
+void destroyWindowMenus(Window* w);
+// A window that owned or had the clipboard open lets go of it; its data
+// stays readable.
+void clipboardWindowGone(HWND hwnd);
+// The drawing layer tells the window layer of system colour changes.
+void installSysColorListener();
 
 // The hit-test descent from the desktop, with the hit code.
 HWND hitTestScreen(POINT screen, LRESULT* hit);
