@@ -4,14 +4,17 @@
 #include "platform/window/Windows.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace win {
 
@@ -57,6 +60,22 @@ BOOL setCursorFor(HWND under, int hit)
 }
 
 HWND rootOf(Window* w) { return topLevelOf(w)->handle; }
+
+// The cue flags after a WM_CHANGEUISTATE / WM_UPDATEUISTATE action.
+BYTE uiStateAfter(BYTE state, WPARAM wParam)
+{
+    const BYTE flags = static_cast<BYTE>(HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL));
+    switch (LOWORD(wParam)) {
+    case UIS_SET: return static_cast<BYTE>(state | flags);
+    case UIS_CLEAR: return static_cast<BYTE>(state & ~flags);
+    case UIS_INITIALIZE: {
+        BOOL cues = FALSE;
+        SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+        return cues ? 0 : static_cast<BYTE>(UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    }
+    default: return state;
+    }
+}
 
 // The modal loop of a move (from the caption) or a size (from a sizing
 // border): the window follows the pointer under capture until the button
@@ -275,6 +294,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         q.altAlone = false;
         if (altAlone || (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0))
             sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
+    case WM_QUERYUISTATE:
+        return w->uiState;
+    case WM_CHANGEUISTATE:
+        // Children pass the request up; the top-level applies it to its tree.
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop)
+            return sendTo(w->parent->handle, WM_CHANGEUISTATE, wParam, lParam);
+        if (LOWORD(wParam) == UIS_INITIALIZE || uiStateAfter(w->uiState, wParam) != w->uiState)
+            sendTo(hwnd, WM_UPDATEUISTATE, wParam, lParam);
+        return 0;
+    case WM_UPDATEUISTATE: {
+        w->uiState = uiStateAfter(w->uiState, wParam);
+        std::vector<HWND> kids;
+        for (Window* c : w->children)
+            kids.push_back(c->handle);
+        for (HWND c : kids)
+            sendTo(c, WM_UPDATEUISTATE, wParam, lParam);
         return 0;
     }
     case WM_SYSCHAR:

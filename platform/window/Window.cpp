@@ -3,6 +3,7 @@
 #include "platform/window/Windows.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
@@ -518,6 +519,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->exStyle = exStyle;
     w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
     w->menu = (style & WS_CHILD) ? nullptr : menu;
+    // Keyboard cues start hidden unless the system shows them always; a
+    // child starts as its parent is.
+    if (!top) {
+        w->uiState = parent->uiState;
+    } else {
+        BOOL cues = FALSE;
+        SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+        w->uiState = cues ? 0 : static_cast<BYTE>(UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    }
     w->parent = parent;
     w->owner = owner;
     w->rect = RECT{x, y, x + width, y + height};

@@ -113,22 +113,6 @@ DWORD tickNow()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-void setBackend(Backend* b)
-{
-    WindowSystem& s = sys();
-    s.backend = b;
-    s.inputQueue = b ? currentQueueShared() : nullptr;
-    if (b) {
-        std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-        const SIZE screen = b->screenSize();
-        for (Window* root : {s.desktop, s.messageRoot})
-            if (root)
-                root->rect = root->client = RECT{0, 0, screen.cx, screen.cy};
-    }
-}
-
-Backend* backend() { return sys().backend; }
-
 Window* lookup(HWND hwnd)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(hwnd);
