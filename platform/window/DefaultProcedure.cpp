@@ -373,6 +373,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
         return 0;
     case WM_NCLBUTTONDBLCLK:
+        // A second press on a caption button is a press like the first.
+        if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
+            wParam == static_cast<WPARAM>(HTMAXBUTTON))
+            return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
         if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
             sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         else if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))

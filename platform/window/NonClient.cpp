@@ -268,7 +268,7 @@ void paintNonClient(HWND hwnd)
     HDC dc = GetDCEx(hwnd, &client, DCX_WINDOW | DCX_EXCLUDERGN | DCX_CACHE);
     if (!dc)
         return;
-    const bool active = w->ncActive || (isTopLevel(w) && w->queue->active == hwnd);
+    const bool active = w->ncActive;
     drawFrame(dc, w, layoutOf(w), active);
     ReleaseDC(hwnd, dc);
 }
