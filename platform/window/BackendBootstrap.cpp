@@ -24,6 +24,7 @@ std::unique_ptr<Backend>& owned()
 void activate(Backend* b)
 {
     WindowSystem& s = sys();
+    forgetWorkArea();
     s.backend = b;
     s.inputQueue = b ? currentQueueShared() : nullptr;
     if (b) {

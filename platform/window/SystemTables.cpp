@@ -96,6 +96,13 @@ BOOL readFlag(BOOL value, void* param)
 
 void installSysColorListener() { setSysColorListener(&sysColorsChanged); }
 
+void forgetWorkArea()
+{
+    Tables& t = tables();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.hasWorkArea = false;
+}
+
 RECT currentWorkArea()
 {
     Tables& t = tables();

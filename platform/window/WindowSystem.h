@@ -289,6 +289,9 @@ void destroyWindowMenus(Window* w);
 void clipboardWindowGone(HWND hwnd);
 // The drawing layer tells the window layer of system colour changes.
 void installSysColorListener();
+// A work area set through SPI_SETWORKAREA belongs to the screen it was set
+// on: a new back end starts from its own.
+void forgetWorkArea();
 
 // The hit-test descent from the desktop, with the hit code.
 HWND hitTestScreen(POINT screen, LRESULT* hit);
