@@ -124,24 +124,18 @@ int countInk(const win::PixelBuffer& pixels, std::uint32_t brush, const win::REC
 
 }  // namespace
 
-int HelloScene::inkOutsideLabel() const
-{
-    win::RECT r;
-    win::GetWindowRect(label_, &r);
-    win::POINT o{0, 0};
-    win::ClientToScreen(frame_, &o);
-    return countInk(screen_.snapshot(frame_), win::pixelFromColor(brushColor()),
-                    win::offsetRect(r, -o.x, -o.y), false);
-}
+int HelloScene::inkOutsideLabel() const { return inkOfLabelArea(false); }
 
-int HelloScene::inkInsideLabel() const
+int HelloScene::inkInsideLabel() const { return inkOfLabelArea(true); }
+
+int HelloScene::inkOfLabelArea(bool inside) const
 {
     win::RECT r;
     win::GetWindowRect(label_, &r);
     win::POINT o{0, 0};
     win::ClientToScreen(frame_, &o);
-    return countInk(screen_.snapshot(frame_), win::pixelFromColor(brushColor()),
-                    win::offsetRect(r, -o.x, -o.y), true);
+    return countInk(screen_.snapshot(frame_), win::pixelFromColor(brushColor()), win::offsetRect(r, -o.x, -o.y),
+                    inside);
 }
 
 std::vector<std::string> HelloScene::facts() const

@@ -46,6 +46,8 @@ public:
     std::vector<std::string> facts() const;
 
 private:
+    int inkOfLabelArea(bool inside) const;
+
     Screen& screen_;
     win::HWND frame_ = nullptr;
     win::HWND label_ = nullptr;

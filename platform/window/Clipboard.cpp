@@ -1,6 +1,7 @@
 #include "platform/window/Clipboard.h"
 
 #include "platform/window/Messaging.h"
+#include "platform/window/SlotTable.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
@@ -17,18 +18,16 @@ namespace {
 
 constexpr std::size_t kLongestName = 255;
 
-// Global memory blocks: handles are slot numbers with a generation, so a
-// freed or made-up handle is refused.
+// Global memory blocks behind generation-checked handles, so a freed or
+// made-up handle is refused.
+struct Block {
+    std::vector<unsigned char> bytes;
+    int locks = 0;
+};
+
 struct Blocks {
     std::mutex lock;
-    struct Slot {
-        std::uint16_t generation = 0;
-        bool live = false;
-        std::vector<unsigned char> bytes;
-        int locks = 0;
-    };
-    std::vector<Slot> slots = std::vector<Slot>(1);
-    std::vector<std::size_t> freeSlots;
+    SlotTable<Block> table;
 };
 
 Blocks& blocks()
@@ -37,16 +36,7 @@ Blocks& blocks()
     return *b;
 }
 
-Blocks::Slot* slotOf(Blocks& b, HGLOBAL h)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(h);
-    const std::size_t index = value & 0xFFFFF;
-    const auto generation = static_cast<std::uint16_t>(value >> 20);
-    if (value == 0 || value > 0xFFFFFFFFFu || index == 0 || index >= b.slots.size())
-        return nullptr;
-    Blocks::Slot& s = b.slots[index];
-    return s.live && s.generation == generation ? &s : nullptr;
-}
+Block* blockOf(Blocks& b, HGLOBAL h) { return b.table.find(reinterpret_cast<std::uintptr_t>(h)); }
 
 // Registered names: one number per name, shared by clipboard formats and
 // window messages.
@@ -99,35 +89,22 @@ HGLOBAL GlobalAlloc(UINT, std::size_t bytes)
 {
     if (bytes > kLargestGlobalBlock)
         return nullptr;
+    auto block = std::make_unique<Block>();
+    block->bytes.assign(bytes, 0);  // always zeroed: no stale bytes leak between users
     Blocks& b = blocks();
     std::lock_guard<std::mutex> guard(b.lock);
-    std::size_t index;
-    if (!b.freeSlots.empty()) {
-        index = b.freeSlots.back();
-        b.freeSlots.pop_back();
-    } else {
-        if (b.slots.size() >= 0xFFFFF)
-            return nullptr;
-        index = b.slots.size();
-        b.slots.emplace_back();
-    }
-    Blocks::Slot& s = b.slots[index];
-    s.generation = static_cast<std::uint16_t>(s.generation == 0xFFFF ? 1 : s.generation + 1);
-    s.live = true;
-    s.locks = 0;
-    s.bytes.assign(bytes, 0);  // always zeroed: no stale bytes leak between users
-    return reinterpret_cast<HGLOBAL>((static_cast<std::uintptr_t>(s.generation) << 20) | index);
+    return reinterpret_cast<HGLOBAL>(b.table.add(std::move(block)));
 }
 
 void* GlobalLock(HGLOBAL block)
 {
     Blocks& b = blocks();
     std::lock_guard<std::mutex> guard(b.lock);
-    Blocks::Slot* s = slotOf(b, block);
+    Block* s = blockOf(b, block);
     if (!s)
         return nullptr;
     ++s->locks;
-    // A zero-byte block still answers a distinct address.
+    // A zero-byte block still answers an address.
     if (s->bytes.empty())
         s->bytes.reserve(1);
     return s->bytes.data();
@@ -137,7 +114,7 @@ BOOL GlobalUnlock(HGLOBAL block)
 {
     Blocks& b = blocks();
     std::lock_guard<std::mutex> guard(b.lock);
-    Blocks::Slot* s = slotOf(b, block);
+    Block* s = blockOf(b, block);
     if (!s || s->locks == 0)
         return FALSE;
     --s->locks;
@@ -148,7 +125,7 @@ std::size_t GlobalSize(HGLOBAL block)
 {
     Blocks& b = blocks();
     std::lock_guard<std::mutex> guard(b.lock);
-    Blocks::Slot* s = slotOf(b, block);
+    Block* s = blockOf(b, block);
     return s ? s->bytes.size() : 0;
 }
 
@@ -156,13 +133,7 @@ HGLOBAL GlobalFree(HGLOBAL block)
 {
     Blocks& b = blocks();
     std::lock_guard<std::mutex> guard(b.lock);
-    Blocks::Slot* s = slotOf(b, block);
-    if (!s)
-        return block;
-    s->live = false;
-    std::vector<unsigned char>().swap(s->bytes);
-    b.freeSlots.push_back(reinterpret_cast<std::uintptr_t>(block) & 0xFFFFF);
-    return nullptr;
+    return b.table.remove(reinterpret_cast<std::uintptr_t>(block)) ? nullptr : block;
 }
 
 BOOL OpenClipboard(HWND owner)
@@ -225,7 +196,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (h) {
         Blocks& blocksTable = blocks();
         std::lock_guard<std::mutex> blockGuard(blocksTable.lock);
-        if (!slotOf(blocksTable, h))
+        if (!blockOf(blocksTable, h))
             return nullptr;  // not a block of ours
     }
     auto it = b.data.find(format);

@@ -3,6 +3,7 @@
 
 #include "platform/window/MenuModel.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SlotTable.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
@@ -16,12 +17,7 @@ namespace {
 
 struct MenuTable {
     std::recursive_mutex lock;
-    struct Slot {
-        std::uint16_t generation = 0;
-        std::unique_ptr<Menu> menu;
-    };
-    std::vector<Slot> slots = std::vector<Slot>(1);
-    std::vector<std::uint16_t> freeSlots;
+    SlotTable<Menu> menus;
 };
 
 MenuTable& table()
@@ -34,23 +30,14 @@ HMENU makeMenu(bool popup)
 {
     MenuTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
-    std::size_t index;
-    if (!t.freeSlots.empty()) {
-        index = t.freeSlots.back();
-        t.freeSlots.pop_back();
-    } else {
-        if (t.slots.size() > 0xFFFF)
-            return nullptr;
-        index = t.slots.size();
-        t.slots.emplace_back();
-    }
-    MenuTable::Slot& slot = t.slots[index];
-    slot.generation = static_cast<std::uint16_t>(slot.generation == 0xFFFF ? 1 : slot.generation + 1);
-    slot.menu = std::make_unique<Menu>();
-    slot.menu->popup = popup;
-    const auto value = (static_cast<std::uintptr_t>(slot.generation) << 16) | index;
-    slot.menu->handle = reinterpret_cast<HMENU>(value);
-    return slot.menu->handle;
+    auto menu = std::make_unique<Menu>();
+    Menu* raw = menu.get();
+    raw->popup = popup;
+    const std::uintptr_t value = t.menus.add(std::move(menu));
+    if (!value)
+        return nullptr;
+    raw->handle = reinterpret_cast<HMENU>(value);
+    return raw->handle;
 }
 
 // The state bits kept from MF_ flags, and the type bits.
@@ -103,9 +90,7 @@ void destroyTree(HMENU h, int depth)
     MenuTable& t = table();
     {
         std::lock_guard<std::recursive_mutex> guard(t.lock);
-        const std::size_t index = reinterpret_cast<std::uintptr_t>(h) & 0xFFFF;
-        t.slots[index].menu.reset();
-        t.freeSlots.push_back(static_cast<std::uint16_t>(index));
+        t.menus.remove(reinterpret_cast<std::uintptr_t>(h));
     }
     for (HMENU s : subs)
         destroyTree(s, depth + 1);
@@ -115,16 +100,9 @@ void destroyTree(HMENU h, int depth)
 
 Menu* findMenu(HMENU h)
 {
-    const auto value = reinterpret_cast<std::uintptr_t>(h);
-    if (value == 0 || value > 0xFFFFFFFFu)
-        return nullptr;
-    const std::size_t index = value & 0xFFFF;
-    const auto generation = static_cast<std::uint16_t>(value >> 16);
     MenuTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
-    if (index == 0 || index >= t.slots.size() || t.slots[index].generation != generation)
-        return nullptr;
-    return t.slots[index].menu.get();
+    return t.menus.find(reinterpret_cast<std::uintptr_t>(h));
 }
 
 MenuItem* findItem(HMENU h, UINT item, bool byPosition, Menu** owner, int depth)

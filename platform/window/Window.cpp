@@ -49,34 +49,19 @@ HWND allocateHandle(std::unique_ptr<Window> w)
 {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-    std::size_t index;
-    if (!s.freeSlots.empty()) {
-        index = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        if (s.slots.size() > 0xFFFF)
-            return nullptr;
-        index = s.slots.size();
-        s.slots.emplace_back();
-    }
-    WindowSystem::Slot& slot = s.slots[index];
-    slot.generation = static_cast<std::uint16_t>(slot.generation + 1);
-    if (slot.generation == 0)
-        slot.generation = 1;
-    const std::uint32_t value = (static_cast<std::uint32_t>(slot.generation) << 16) | static_cast<std::uint32_t>(index);
-    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
-    w->handle = h;
-    slot.window = std::move(w);
-    return h;
+    Window* raw = w.get();
+    const std::uintptr_t value = s.windows.add(std::move(w));
+    if (!value)
+        return nullptr;  // the table is full: the window is gone already
+    raw->handle = reinterpret_cast<HWND>(value);
+    return raw->handle;
 }
 
 void releaseHandle(Window* w)
 {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-    const std::size_t index = reinterpret_cast<std::uintptr_t>(w->handle) & 0xFFFF;
-    s.slots[index].window.reset();
-    s.freeSlots.push_back(static_cast<std::uint16_t>(index));
+    s.windows.remove(reinterpret_cast<std::uintptr_t>(w->handle));
 }
 
 void unlink(Window* w)

@@ -7,6 +7,7 @@
 #include "platform/window/BandRegion.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/RawInput.h"
+#include "platform/window/SlotTable.h"
 #include "platform/window/WinTypes.h"
 
 #include <atomic>
@@ -193,12 +194,7 @@ class MessageObserver;
 // Process-wide state.
 struct WindowSystem {
     std::recursive_mutex tableLock;  // handle table and classes
-    struct Slot {
-        std::uint16_t generation = 0;
-        std::unique_ptr<Window> window;
-    };
-    std::vector<Slot> slots;  // index 0 unused
-    std::vector<std::uint16_t> freeSlots;
+    SlotTable<Window> windows;  // the handle table
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     Window* desktop = nullptr;
