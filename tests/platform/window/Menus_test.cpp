@@ -158,3 +158,22 @@ TEST_F(Menus, AWindowsMenuBarReservesItsHeight)
     DestroyWindow(frame);
     EXPECT_FALSE(IsMenu(bar)) << "a window's menu goes with it";
 }
+
+TEST_F(Menus, AClickOnTheCaptionIconOpensTheSystemMenu)
+{
+    uitest::HelloScene hello(scr);
+    RECT w;
+    GetWindowRect(hello.frame(), &w);
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const POINT icon{w.left + frame + 8, w.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
+    scr.log().clear();
+    // The menu opens under the icon: five items, a separator, then "Close",
+    // whose click closes the window.
+    const int itemHeight = GetSystemMetrics(SM_CYMENUSIZE);
+    const POINT closeItem{w.left + frame + 30,
+                          w.top + frame + GetSystemMetrics(SM_CYCAPTION) + 3 + 5 * itemHeight + 9 + 5};
+    scr.script().moveTo(icon).down().up().moveTo(closeItem).down().up();
+    scr.run();
+    EXPECT_EQ(scr.log().of(hello.frame()).only({WM_INITMENUPOPUP}).entries().size(), 1u);
+    EXPECT_FALSE(IsWindow(hello.frame())) << scr.log().text();
+}
