@@ -86,6 +86,13 @@ void PaintContext::retarget()
     applyClip(dc_, clip_, origin_);
 }
 
+void PaintContext::detach()
+{
+    surface_ = nullptr;
+    clip_.clear();
+    SetSurfaceDCSurface(dc_, Surface());
+}
+
 void PaintContext::fillSolid(const RECT& rect, COLORREF color)
 {
     const COLORREF old = SetDCBrushColor(dc_, color);
@@ -118,6 +125,15 @@ void retargetContexts(const PixelBuffer* buffer)
     for (PaintContext* c : r.list)
         if (c->surface() == buffer)
             c->retarget();
+}
+
+void detachContexts(const PixelBuffer* buffer)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (PaintContext* c : r.list)
+        if (c->surface() == buffer)
+            c->detach();
 }
 
 void setBrushPainter(BrushPainter painter) { installedPainter = painter; }

@@ -30,6 +30,8 @@ public:
     HWND window() const { return window_; }
     // The buffer's memory moved (it was resized): the DC follows it.
     void retarget();
+    // The buffer is going: the DC keeps its state but draws nothing.
+    void detach();
 
     // Fills the rectangle (logical coordinates) where the clip allows.
     void fillSolid(const RECT& rect, COLORREF color);
@@ -52,6 +54,9 @@ inline HDC handleOf(PaintContext* context) { return context ? context->dc() : nu
 
 // Every window-layer DC over the buffer follows it after a resize.
 void retargetContexts(const PixelBuffer* buffer);
+// The buffer is about to go (its window is destroyed): DCs still held over
+// it draw nothing from now on, instead of into freed memory.
+void detachContexts(const PixelBuffer* buffer);
 
 // How a class background brush is painted. By default the drawing layer
 // fills with it (a COLOR_ index + 1 stands for that system colour); a

@@ -265,6 +265,8 @@ void finishWindow(HWND h)
         s.backend.load()->destroySurface(h);
     destroyWindowMenus(w);
     clipboardWindowGone(h);
+    if (w->surface)
+        detachContexts(w->surface.get());
     unlink(w);
     if (w->cls)
         --w->cls->windows;

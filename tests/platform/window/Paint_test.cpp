@@ -344,3 +344,15 @@ TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter)
     EXPECT_FALSE(erasePending);
     EXPECT_EQ(at(w, 5, 5), RGB(1, 2, 3));
 }
+
+TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
+    scr.run();
+    HDC dc = GetDC(frame);
+    ASSERT_NE(dc, nullptr);
+    DestroyWindow(frame);
+    paintContext(dc)->fillSolid(RECT{0, 0, 100, 100}, RGB(255, 0, 0));  // no write into the freed buffer
+    EXPECT_EQ(paintContext(dc)->pixel(5, 5), PaintContext::kNoColor);
+    EXPECT_EQ(ReleaseDC(frame, dc), 1);
+}
