@@ -66,7 +66,7 @@ void fillSystemInfo() {
 
     win::OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof(version);
-    const bool queried = win::GetVersionEx(&version);
+    const bool queried = win::machineKernelVersion(&version);
     s.operatingSystem = _internal::operatingSystemText(queried, version);
 
     win::QueryPerformanceFrequency(&s.counterFrequency);

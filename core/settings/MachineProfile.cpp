@@ -120,22 +120,22 @@ MachineProfile MachineProfile::probe() {
     win::MEMORYSTATUS memory;
     win::GlobalMemoryStatus(&memory);
     profile.ram = static_cast<int>(memory.dwTotalPhys / 1048576);
-    profile.resolution = std::to_string(win::GetSystemMetrics(win::SM_CXSCREEN)) + "x" +
-                         std::to_string(win::GetSystemMetrics(win::SM_CYSCREEN));
+    profile.resolution = std::to_string(win::machineScreenMetric(win::MACHINE_SCREEN_WIDTH)) + "x" +
+                         std::to_string(win::machineScreenMetric(win::MACHINE_SCREEN_HEIGHT));
     return profile;
 }
 
 int MachineProfile::osPlatformId() {
     win::OSVERSIONINFOA info;
     info.dwOSVersionInfoSize = sizeof info;
-    win::GetVersionEx(&info);
+    win::machineKernelVersion(&info);
     return static_cast<int>(info.dwPlatformId);
 }
 
 std::string MachineProfile::osVersion() {
     win::OSVERSIONINFOA info;
     info.dwOSVersionInfoSize = sizeof info;
-    win::GetVersionEx(&info);
+    win::machineKernelVersion(&info);
     std::ostringstream text;
     text << info.dwOSVersionInfoSize << '.' << info.dwMajorVersion << '.' << info.dwMinorVersion << '.'
          << info.dwBuildNumber;

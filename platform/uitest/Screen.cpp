@@ -1,6 +1,7 @@
 #include "platform/uitest/Screen.h"
 
 #include "platform/win/Threads.h"
+#include "platform/window/BackendBootstrap.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -13,11 +14,21 @@
 
 namespace uitest {
 
-Screen::Screen(win::SIZE size) : backend_(size), script_(backend_)
+namespace {
+
+win::HeadlessBackend& installHeadless(win::SIZE size)
+{
+    win::BackendOptions options;
+    options.screen = size;
+    return static_cast<win::HeadlessBackend&>(*win::installBackend("headless", options));
+}
+
+}  // namespace
+
+Screen::Screen(win::SIZE size) : backend_(installHeadless(size)), script_(backend_)
 {
     // Other threads' posts arrive well within this; a longer wait is a hang.
     backend_.setRealWaitLimit(2000);
-    win::setBackend(&backend_);
     win::setMessageObserver(&log_);
 }
 
@@ -61,7 +72,7 @@ Screen::~Screen()
     win::MSG m;
     while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
     }
-    win::setBackend(nullptr);
+    win::uninstallBackend();
 }
 
 void Screen::pump()

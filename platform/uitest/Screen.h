@@ -42,7 +42,7 @@ public:
     void answerNextMessageBox(int answer) { backend_.answerNextMessageBox(answer); }
 
 private:
-    win::HeadlessBackend backend_;
+    win::HeadlessBackend& backend_;  // installed through the bootstrap list, owned by the window layer
     Script script_;
     MessageLog log_;
 };

@@ -71,8 +71,8 @@ void setDisplaySources(const DisplaySources& value) {
     currentSources = value;
 }
 
-int GetSystemMetrics(int index) {
-    if (index != SM_CXSCREEN && index != SM_CYSCREEN)
+int machineScreenMetric(int index) {
+    if (index != MACHINE_SCREEN_WIDTH && index != MACHINE_SCREEN_HEIGHT)
         return 0;
     const std::string drm = sources().drmFolder;
     for (const std::string& adapter : adapters(drm)) {
@@ -92,7 +92,7 @@ int GetSystemMetrics(int index) {
             char x = 0;
             std::istringstream in(mode);
             if (in >> width >> x >> height && x == 'x')
-                return index == SM_CXSCREEN ? width : height;
+                return index == MACHINE_SCREEN_WIDTH ? width : height;
         }
     }
     return 0;

@@ -1,7 +1,9 @@
 // Display adapters, the primary screen and physical memory, in the shape of
 // the Win32 queries that describe a machine (EnumDisplayDevices,
-// GetSystemMetrics, GlobalMemoryStatus) and of the driver and video-memory
-// facts that SetupAPI, the registry's driver keys and DirectDraw give.
+// GlobalMemoryStatus) and of the driver and video-memory facts that
+// SetupAPI, the registry's driver keys and DirectDraw give. The screen's
+// size is a fact of the machine here (machineScreenMetric); the window
+// layer's GetSystemMetrics answers the user interface's own screen.
 //
 // Where the facts come from here:
 //   display adapters   /sys/class/drm/card<n>: the kernel driver's name and
@@ -19,12 +21,13 @@
 
 namespace win {
 
-constexpr int SM_CXSCREEN = 0;
-constexpr int SM_CYSCREEN = 1;
+constexpr int MACHINE_SCREEN_WIDTH = 0;
+constexpr int MACHINE_SCREEN_HEIGHT = 1;
 
-// Width (SM_CXSCREEN) or height (SM_CYSCREEN) of the primary screen in
-// pixels; 0 when no screen is known or for another index.
-int GetSystemMetrics(int index);
+// Width (MACHINE_SCREEN_WIDTH) or height (MACHINE_SCREEN_HEIGHT) of the
+// machine's primary screen in pixels; 0 when no screen is known or for
+// another index.
+int machineScreenMetric(int index);
 
 struct DISPLAY_DEVICEA {
     std::string DeviceName;    // "card0"

@@ -33,14 +33,15 @@ std::uintptr_t idOf(HGLOBAL block) { return reinterpret_cast<std::uintptr_t>(blo
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
+HGLOBAL GlobalAlloc(UINT, std::size_t bytes) {
+    if (bytes > kLargestGlobalBlock)
+        return nullptr;
     Block b;
     // Keep one byte even for an empty block so that its memory has an address.
     b.bytes.reset(new (std::nothrow) unsigned char[bytes ? bytes : 1]);
     if (!b.bytes)
         return nullptr;
-    if (flags & GMEM_ZEROINIT)
-        std::memset(b.bytes.get(), 0, bytes ? bytes : 1);
+    std::memset(b.bytes.get(), 0, bytes ? bytes : 1);
     b.size = bytes;
     Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -73,6 +74,13 @@ std::size_t GlobalSize(HGLOBAL block) {
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.blocks.find(idOf(block));
     return it == t.blocks.end() ? 0 : it->second.size;
+}
+
+UINT GlobalFlags(HGLOBAL block) {
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.blocks.find(idOf(block));
+    return it == t.blocks.end() ? GMEM_INVALID_HANDLE : it->second.locks;
 }
 
 HGLOBAL GlobalFree(HGLOBAL block) {

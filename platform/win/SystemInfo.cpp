@@ -50,7 +50,7 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     info->lpMaximumApplicationAddress = highestApplicationAddress();
 }
 
-bool GetVersionEx(OSVERSIONINFOA* info) {
+bool machineKernelVersion(OSVERSIONINFOA* info) {
     if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA))
         return false;
     utsname names;

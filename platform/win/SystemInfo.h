@@ -41,11 +41,12 @@ struct OSVERSIONINFOA {
 };
 static_assert(sizeof(OSVERSIONINFOA) == 148, "version record layout");
 
-// Fills the version with the kernel's numbers: its release "major.minor.patch"
+// Fills the version with the kernel's numbers (a fact of the machine; the
+// window layer's GetVersionEx gives the user interface's fixed answer): its release "major.minor.patch"
 // gives major, minor and build, the platform is the NT family, and the
 // update text is the kernel's build description. Returns false (record
 // unchanged) when the size field is wrong or the kernel cannot be asked.
-bool GetVersionEx(OSVERSIONINFOA* info);
+bool machineKernelVersion(OSVERSIONINFOA* info);
 
 // Full path of the running executable (empty when it cannot be read).
 std::string executablePath();

@@ -1,7 +1,7 @@
 // What the window core asks of a screen: the clock, waiting for work,
 // top-level surfaces, islands, the pointer and the screen's facts. One
-// back end is installed per process; the headless one serves tests, an X11
-// one the desktop.
+// back end is installed per process, made from the bootstrap list; the
+// headless one serves tests, an X11 one the desktop.
 #pragma once
 
 #include "platform/window/BandRegion.h"
@@ -79,9 +79,9 @@ public:
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
 };
 
-// Installs the process's back end (null removes it). Without one the core
-// uses the real clock and waits on the thread's main context alone.
-void setBackend(Backend* backend);
+// The installed back end, or null. Back ends are installed through the
+// bootstrap list (BackendBootstrap.h); without one the core uses the real
+// clock and waits on the thread's main context alone.
 Backend* backend();
 
 }  // namespace win

@@ -4,21 +4,21 @@
 #include "platform/window/Windows.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace win {
 
 namespace {
-
-constexpr int kCaptionHeight = 18;
-constexpr int kSmallCaptionHeight = 15;
 
 // The default cursor: the class cursor of the window under the pointer
 // (which the WM_SETCURSOR's wParam names) in its client area, sizing
@@ -60,6 +60,22 @@ BOOL setCursorFor(HWND under, int hit)
 }
 
 HWND rootOf(Window* w) { return topLevelOf(w)->handle; }
+
+// The cue flags after a WM_CHANGEUISTATE / WM_UPDATEUISTATE action.
+BYTE uiStateAfter(BYTE state, WPARAM wParam)
+{
+    const BYTE flags = static_cast<BYTE>(HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL));
+    switch (LOWORD(wParam)) {
+    case UIS_SET: return static_cast<BYTE>(state | flags);
+    case UIS_CLEAR: return static_cast<BYTE>(state & ~flags);
+    case UIS_INITIALIZE: {
+        BOOL cues = FALSE;
+        SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+        return cues ? 0 : static_cast<BYTE>(UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    }
+    default: return state;
+    }
+}
 
 // The modal loop of a move (from the caption) or a size (from a sizing
 // border): the window follows the pointer under capture until the button
@@ -137,56 +153,6 @@ void sizeMoveLoop(HWND hwnd, WPARAM command)
 
 }  // namespace
 
-RECT defaultNonClient(DWORD style, DWORD exStyle, RECT r)
-{
-    int inset = 0;
-    if (style & WS_THICKFRAME)
-        inset = 4;
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        inset = 3;
-    else if (style & WS_BORDER)
-        inset = 1;
-    if (exStyle & WS_EX_CLIENTEDGE)
-        inset += 2;
-    r.left += inset;
-    r.top += inset;
-    r.right -= inset;
-    r.bottom -= inset;
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        r.top += (exStyle & WS_EX_TOOLWINDOW) ? kSmallCaptionHeight : kCaptionHeight;
-    if (r.right < r.left)
-        r.right = r.left;
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    return r;
-}
-
-static LRESULT defaultHitTest(Window* w, POINT screen)
-{
-    RECT wr = windowRectOnScreen(w);
-    if (!ptInRect(wr, screen))
-        return HTNOWHERE;
-    if (ptInRect(clientRectOnScreen(w), screen))
-        return HTCLIENT;
-    if (w->style & WS_THICKFRAME) {
-        const int f = 4;
-        const bool left = screen.x < wr.left + f, right = screen.x >= wr.right - f;
-        const bool top = screen.y < wr.top + f, bottom = screen.y >= wr.bottom - f;
-        if (top && left) return HTTOPLEFT;
-        if (top && right) return HTTOPRIGHT;
-        if (bottom && left) return HTBOTTOMLEFT;
-        if (bottom && right) return HTBOTTOMRIGHT;
-        if (left) return HTLEFT;
-        if (right) return HTRIGHT;
-        if (top) return HTTOP;
-        if (bottom) return HTBOTTOM;
-    }
-    if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < clientRectOnScreen(w).top)
-        return HTCAPTION;
-    return HTBORDER;
-}
-
-
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = lookup(hwnd);
@@ -202,11 +168,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
         if (r)
-            *r = defaultNonClient(w->style, w->exStyle, *r);
+            *r = defaultNonClient(w->style, w->exStyle, *r, w->menu && !(w->style & WS_CHILD));
         return 0;
     }
     case WM_NCHITTEST:
-        return defaultHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return defaultNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT:
+        paintNonClient(hwnd);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -214,13 +183,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND: {
-        // The class brush, painted by the drawing layer.
+        // The class brush, filled through the drawing layer.
         if (!w->cls || !w->cls->background)
             return 0;
         RECT r;
         GetClientRect(hwnd, &r);
-        BrushPainter paint = brushPainter();
-        return paint && paint(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
+        return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
@@ -229,7 +197,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0)
             return 0;
-        const std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+        // A short buffer ends before a whole character, never inside one.
+        if (n < w->text.size())
+            while (n > 0 && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80)
+                --n;
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = 0;
         return static_cast<LRESULT>(n);
@@ -286,6 +258,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ReleaseCapture();
         return 0;
     case WM_NCACTIVATE:
+        w->ncActive = wParam != 0;
+        paintNonClient(hwnd);
         return TRUE;
     case WM_RBUTTONUP: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -322,6 +296,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     }
+    case WM_QUERYUISTATE:
+        return w->uiState;
+    case WM_CHANGEUISTATE:
+        // Children pass the request up; the top-level applies it to its tree.
+        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop)
+            return sendTo(w->parent->handle, WM_CHANGEUISTATE, wParam, lParam);
+        if (LOWORD(wParam) == UIS_INITIALIZE || uiStateAfter(w->uiState, wParam) != w->uiState)
+            sendTo(hwnd, WM_UPDATEUISTATE, wParam, lParam);
+        return 0;
+    case WM_UPDATEUISTATE: {
+        w->uiState = uiStateAfter(w->uiState, wParam);
+        std::vector<HWND> kids;
+        for (Window* c : w->children)
+            kids.push_back(c->handle);
+        for (HWND c : kids)
+            sendTo(c, WM_UPDATEUISTATE, wParam, lParam);
+        return 0;
+    }
     case WM_SYSCHAR:
         if (wParam != '\r')
             sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
@@ -344,21 +336,50 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_SIZE:
             sizeMoveLoop(hwnd, wParam);
             break;
+        case SC_KEYMENU:
+            // Alt+Space opens the system menu; menu bars are the toolkit's
+            // and answer their own letters.
+            if (lParam == ' ' && (w->style & WS_SYSMENU))
+                openSystemMenu(hwnd, true);
+            break;
+        case SC_MOUSEMENU:
+            if (w->style & WS_SYSMENU)
+                openSystemMenu(hwnd, false);
+            break;
         default:
-            // SC_KEYMENU: the window layer has no system menu; menu bars
-            // are the toolkit's and answer the command themselves.
             break;
         }
         return 0;
     case WM_NCLBUTTONDOWN:
-        if (wParam == static_cast<WPARAM>(HTCAPTION))
+        if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
+            wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
+            const LRESULT hit = static_cast<LRESULT>(wParam);
+            const bool enabled = hit == HTCLOSE ? !(w->cls && (w->cls->style & CS_NOCLOSE))
+                                 : hit == HTMINBUTTON ? (w->style & WS_MINIMIZEBOX) != 0
+                                                      : (w->style & WS_MAXIMIZEBOX) != 0;
+            if (enabled && trackCaptionButton(hwnd, hit) && (w = lookup(hwnd))) {
+                const WPARAM command = hit == HTCLOSE       ? SC_CLOSE
+                                       : hit == HTMINBUTTON ? SC_MINIMIZE
+                                       : (w->style & WS_MAXIMIZE) ? SC_RESTORE
+                                                                  : SC_MAXIMIZE;
+                sendTo(hwnd, WM_SYSCOMMAND, command, lParam);
+            }
+        } else if (wParam == static_cast<WPARAM>(HTSYSMENU))
+            sendTo(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+        else if (wParam == static_cast<WPARAM>(HTCAPTION))
             sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
         else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
                  (w->style & WS_THICKFRAME))
             sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
         return 0;
     case WM_NCLBUTTONDBLCLK:
-        if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))
+        // A second press on a caption button is a press like the first.
+        if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
+            wParam == static_cast<WPARAM>(HTMAXBUTTON))
+            return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+        if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
+            sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))
             sendTo(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     default:

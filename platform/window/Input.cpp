@@ -2,6 +2,7 @@
 // the cursor, mouse tracking, the caret and accelerators.
 #include "platform/window/Input.h"
 
+#include "platform/window/KeyLayout.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -16,53 +17,6 @@ namespace win {
 namespace {
 
 bool inRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
-
-int scanCodeFor(int vk, bool* extended)
-{
-    // Set-1 scan codes of A to Z.
-    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                              0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    *extended = false;
-    if (vk >= 'A' && vk <= 'Z')
-        return letters[vk - 'A'];
-    if (vk >= '1' && vk <= '9')
-        return 0x02 + (vk - '1');
-    if (vk == '0')
-        return 0x0B;
-    if (vk >= VK_F1 && vk <= VK_F10)
-        return 0x3B + (vk - VK_F1);
-    switch (vk) {
-    case VK_ESCAPE: return 0x01;
-    case VK_BACK: return 0x0E;
-    case VK_TAB: return 0x0F;
-    case VK_RETURN: return 0x1C;
-    case VK_CONTROL: return 0x1D;
-    case VK_SHIFT: return 0x2A;
-    case VK_MENU: return 0x38;
-    case VK_SPACE: return 0x39;
-    case VK_CAPITAL: return 0x3A;
-    case 0x7A: return 0x57;  // F11
-    case VK_F12: return 0x58;
-    default: break;
-    }
-    *extended = true;
-    switch (vk) {
-    case VK_HOME: return 0x47;
-    case VK_UP: return 0x48;
-    case VK_PRIOR: return 0x49;
-    case VK_LEFT: return 0x4B;
-    case VK_RIGHT: return 0x4D;
-    case VK_END: return 0x4F;
-    case VK_DOWN: return 0x50;
-    case VK_NEXT: return 0x51;
-    case VK_INSERT: return 0x52;
-    case VK_DELETE: return 0x53;
-    default: break;
-    }
-    *extended = false;
-    return 0;
-}
 
 WPARAM mouseKeyFlags()
 {
@@ -211,7 +165,7 @@ bool keyMessage(ThreadQueue& q, const RawInput& in, DWORD time, MSG* out)
     const bool ctrl = (k[VK_CONTROL] & 0x80) != 0;
     const bool system = (alt && !ctrl) || in.vk == VK_F10;
     bool extended = false;
-    int scan = scanCodeFor(in.vk, &extended);
+    int scan = scanCodeOfKey(in.vk, &extended);
     if (in.scanCode) {
         scan = in.scanCode;
         extended = in.extended;
@@ -922,6 +876,21 @@ BOOL DestroyAcceleratorTable(HACCEL table)
     AcceleratorTables& a = accelerators();
     std::lock_guard<std::mutex> guard(a.lock);
     return a.tables.erase(reinterpret_cast<std::uintptr_t>(table)) ? TRUE : FALSE;
+}
+
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count)
+{
+    AcceleratorTables& a = accelerators();
+    std::lock_guard<std::mutex> guard(a.lock);
+    auto it = a.tables.find(reinterpret_cast<std::uintptr_t>(table));
+    if (it == a.tables.end())
+        return 0;
+    const int size = static_cast<int>(it->second.size());
+    if (!entries)
+        return size;
+    const int n = std::clamp(count, 0, size);
+    std::copy(it->second.begin(), it->second.begin() + n, entries);
+    return n;
 }
 
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg)

@@ -92,6 +92,9 @@ struct ACCEL {
 };
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
+// Copies at most count entries; with a null destination answers how many
+// the table has. 0 for a bad table.
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 // A key (FVIRTKEY entries, matching Shift, Ctrl and Alt exactly) or
 // character matching an entry sends WM_COMMAND (high word 1) to the window;
 // answers whether it did.

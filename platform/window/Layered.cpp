@@ -1,6 +1,6 @@
 #include "platform/window/Layered.h"
 
-#include "platform/window/PaintContext.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -84,16 +84,21 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dst, const SIZE* size, HDC
     w->layer.perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
     w->layer.keyed = (flags & ULW_COLORKEY) != 0;
     w->layer.key = key & 0x00FFFFFF;
-    if (source && paintContext(source)->surface()) {
+    Surface picture;
+    POINT o{0, 0};
+    if (source && GetDCSurface(source, &picture, &o) && picture.valid()) {
         ensureSurface(w);
         PixelBuffer& buffer = *w->surface;
         const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
-        const PixelBuffer& src = *paintContext(source)->surface();
-        const POINT o = paintContext(source)->origin();
-        // The picture replaces the window's pixels whole, alpha bytes included.
+        // The picture replaces the window's pixels whole, alpha bytes
+        // included; what lies outside the source is transparent black.
         for (int y = 0; y < buffer.height(); ++y)
-            for (int x = 0; x < buffer.width(); ++x)
-                buffer.setPixel(x, y, src.pixel(x + from.x + o.x, y + from.y + o.y));
+            for (int x = 0; x < buffer.width(); ++x) {
+                const long long sx = static_cast<long long>(x) + from.x + o.x;
+                const long long sy = static_cast<long long>(y) + from.y + o.y;
+                const bool inside = sx >= 0 && sy >= 0 && sx < picture.width && sy < picture.height;
+                buffer.setPixel(x, y, inside ? picture.at(static_cast<int>(sx), static_cast<int>(sy)) : 0u);
+            }
         if (sys().backend && w->surfaceMade)
             sys().backend.load()->present(hwnd, buffer, BandRegion(buffer.bounds()));
     }

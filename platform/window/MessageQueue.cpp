@@ -3,6 +3,7 @@
 #include "platform/window/Messaging.h"
 
 #include "platform/win/Threads.h"
+#include "platform/window/KeyLayout.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
@@ -435,47 +436,6 @@ BOOL WaitMessage()
     return TRUE;
 }
 
-namespace {
-
-UINT charForKey(int vk, bool shift, bool ctrl, bool caps)
-{
-    if (vk >= 'A' && vk <= 'Z') {
-        if (ctrl)
-            return static_cast<UINT>(vk - 'A' + 1);
-        return static_cast<UINT>((shift != caps) ? vk : vk + 32);
-    }
-    if (ctrl) {
-        if (vk == VK_RETURN)
-            return '\n';
-        return vk == VK_BACK ? 0x7F : 0;
-    }
-    if (vk >= '0' && vk <= '9')
-        return shift ? static_cast<UINT>(")!@#$%^&*("[vk - '0']) : static_cast<UINT>(vk);
-    if (vk >= 0x60 && vk <= 0x69)
-        return static_cast<UINT>('0' + vk - 0x60);
-    switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_ESCAPE: return 0x1B;
-    case 0xBA: return shift ? ':' : ';';
-    case 0xBB: return shift ? '+' : '=';
-    case 0xBC: return shift ? '<' : ',';
-    case 0xBD: return shift ? '_' : '-';
-    case 0xBE: return shift ? '>' : '.';
-    case 0xBF: return shift ? '?' : '/';
-    case 0xC0: return shift ? '~' : '`';
-    case 0xDB: return shift ? '{' : '[';
-    case 0xDC: return shift ? '|' : '\\';
-    case 0xDD: return shift ? '}' : ']';
-    case 0xDE: return shift ? '"' : '\'';
-    default: return 0;
-    }
-}
-
-}  // namespace
-
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
@@ -487,7 +447,7 @@ BOOL TranslateMessage(const MSG* msg)
         ctrl = (sys().keyState[VK_CONTROL] & 0x80) != 0;
         caps = (sys().keyState[VK_CAPITAL] & 0x01) != 0;
     }
-    const UINT ch = charForKey(static_cast<int>(msg->wParam), shift, ctrl && msg->message == WM_KEYDOWN, caps);
+    const UINT ch = characterOfKey(static_cast<int>(msg->wParam), shift, ctrl && msg->message == WM_KEYDOWN, caps);
     if (ch == 0)
         return TRUE;
     MSG c = *msg;
@@ -687,7 +647,10 @@ const char* messageName(UINT message)
         NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETREDRAW) NAME(WM_SETTEXT) NAME(WM_GETTEXT)
         NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW)
         NAME(WM_ACTIVATEAPP) NAME(WM_CANCELMODE) NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE) NAME(WM_CONTEXTMENU)
-        NAME(WM_SIZING) NAME(WM_MOVING)
+        NAME(WM_SIZING) NAME(WM_MOVING) NAME(WM_SYSCOLORCHANGE) NAME(WM_SETTINGCHANGE) NAME(WM_INITMENU)
+        NAME(WM_INITMENUPOPUP) NAME(WM_MENUSELECT) NAME(WM_UNINITMENUPOPUP) NAME(WM_ENTERMENULOOP)
+        NAME(WM_EXITMENULOOP) NAME(WM_DESTROYCLIPBOARD) NAME(WM_CHANGEUISTATE) NAME(WM_UPDATEUISTATE)
+        NAME(WM_QUERYUISTATE)
         NAME(WM_ENTERSIZEMOVE) NAME(WM_EXITSIZEMOVE) NAME(WM_GETMINMAXINFO)
         NAME(WM_WINDOWPOSCHANGING) NAME(WM_WINDOWPOSCHANGED) NAME(WM_STYLECHANGING) NAME(WM_STYLECHANGED)
         NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCCALCSIZE) NAME(WM_NCHITTEST) NAME(WM_NCPAINT)

@@ -112,4 +112,19 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
     return TRUE;
 }
 
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data)
+{
+    if (dc || !proc)
+        return FALSE;
+    const std::vector<Monitor> all = monitors();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        RECT r = clip ? intersectRects(all[i].area, *clip) : all[i].area;
+        if (isRectEmpty(r))
+            continue;
+        if (!proc(handleOf(i), nullptr, &r, data))
+            break;
+    }
+    return TRUE;
+}
+
 }  // namespace win

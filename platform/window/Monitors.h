@@ -27,5 +27,10 @@ HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+// Calls proc for each monitor meeting the clip rectangle (screen
+// coordinates; null: all), primary first, with the monitor's rectangle
+// clipped to it; stops when proc answers FALSE. The DC must be null.
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, RECT* rect, LPARAM data);
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
 
 }  // namespace win

@@ -29,7 +29,7 @@ HDC keep(std::unique_ptr<PaintContext> dc)
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     o.list.push_back(std::move(dc));
-    return handleOf(o.list.back().get());
+    return o.list.back()->dc();
 }
 
 std::unique_ptr<PaintContext> takeBack(HDC dc)
@@ -37,12 +37,41 @@ std::unique_ptr<PaintContext> takeBack(HDC dc)
     OpenContexts& o = openContexts();
     std::lock_guard<std::mutex> guard(o.lock);
     for (auto it = o.list.begin(); it != o.list.end(); ++it)
-        if (handleOf(it->get()) == dc) {
+        if ((*it)->dc() == dc) {
             std::unique_ptr<PaintContext> owned = std::move(*it);
             o.list.erase(it);
             return owned;
         }
     return nullptr;
+}
+
+// Copies into each pixel of `target` (buffer coordinates) the pixel (dx, dy)
+// before it. Every source pixel is read before any is written, so the
+// pieces of an overlapping move see the old pixels.
+void movePixels(PixelBuffer& buffer, const BandRegion& target, int dx, int dy)
+{
+    const RECT bounds = buffer.bounds();
+    struct Piece {
+        RECT to;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Piece> pieces;
+    for (const RECT& r : target.rects()) {
+        const RECT from = intersectRects(offsetRect(r, -dx, -dy), bounds);
+        if (isRectEmpty(from))
+            continue;
+        Piece p{offsetRect(from, dx, dy), {}};
+        for (int y = from.top; y < from.bottom; ++y)
+            p.pixels.insert(p.pixels.end(), buffer.row(y) + from.left, buffer.row(y) + from.right);
+        pieces.push_back(std::move(p));
+    }
+    for (const Piece& p : pieces) {
+        const std::ptrdiff_t width = p.to.right - p.to.left;
+        for (int y = p.to.top; y < p.to.bottom; ++y) {
+            auto first = p.pixels.begin() + (y - p.to.top) * width;
+            std::copy(first, first + width, buffer.row(y) + p.to.left);
+        }
+    }
 }
 
 const Window* topOf(const Window* w)
@@ -521,10 +550,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     if (!moved.empty() && !lockedOut(w)) {
         BandRegion clipTop = moved;
         clipTop.offset(c.left, c.top);
-        PaintContext target(top->surface.get(), POINT{c.left, c.top}, clipTop, hwnd);
-        PaintContext from(top->surface.get(), POINT{c.left, c.top}, BandRegion(top->surface->bounds()), hwnd);
-        target.copyFrom(area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, from, area.left,
-                        area.top);
+        clipTop.intersect(top->surface->bounds());
+        movePixels(*top->surface, clipTop, dx, dy);
         present(top, clipTop);
     }
 

@@ -1,18 +1,56 @@
 #include "platform/window/PaintContext.h"
 
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/drawing/Regions.h"
+#include "platform/gdi/objects/Objects.h"
+
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace win {
 
 namespace {
 
-// Logical coordinates far outside any buffer are pulled in before they are
-// offset, so that no arithmetic on them overflows.
-constexpr int kFar = 1 << 28;
-int bound(int v) { return std::clamp(v, -kFar, kFar); }
-RECT bound(const RECT& r) { return RECT{bound(r.left), bound(r.top), bound(r.right), bound(r.bottom)}; }
+struct Registry {
+    std::mutex lock;
+    std::vector<PaintContext*> list;
+};
+
+Registry& registry()
+{
+    static Registry* r = new Registry;  // DCs may be released during static destruction
+    return *r;
+}
+
+Surface surfaceOf(PixelBuffer* buffer)
+{
+    Surface s;
+    if (!buffer || buffer->width() <= 0 || buffer->height() <= 0)
+        return s;
+    s.top = reinterpret_cast<std::uint8_t*>(buffer->row(0));
+    s.width = buffer->width();
+    s.height = buffer->height();
+    s.stride = static_cast<std::ptrdiff_t>(buffer->width()) * 4;
+    return s;
+}
+
+// The clip as a drawing-layer region in device points (relative to origin).
+void applyClip(HDC dc, const BandRegion& clip, POINT origin)
+{
+    HRGN visible = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : clip.rects()) {
+        HRGN part = CreateRectRgn(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y);
+        CombineRgn(visible, visible, part, RGN_OR);
+        DeleteObject(part);
+    }
+    SetSurfaceDCVisibleRegion(dc, visible);
+    DeleteObject(visible);
+}
+
+std::atomic<BrushPainter> installedPainter{nullptr};
 
 }  // namespace
 
@@ -21,68 +59,91 @@ PaintContext::PaintContext(PixelBuffer* surface, POINT origin, BandRegion clip, 
 {
     if (surface_)
         clip_.intersect(surface_->bounds());
+    else
+        clip_.clear();
+    dc_ = CreateSurfaceDC(surfaceOf(surface_));
+    SetSurfaceDCOrigin(dc_, origin_);
+    applyClip(dc_, clip_, origin_);
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.list.push_back(this);
+}
+
+PaintContext::~PaintContext()
+{
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.list.erase(std::remove(r.list.begin(), r.list.end(), this), r.list.end());
+    }
+    DeleteDC(dc_);
+}
+
+void PaintContext::retarget()
+{
+    clip_.intersect(surface_ ? surface_->bounds() : RECT{});
+    SetSurfaceDCSurface(dc_, surfaceOf(surface_));
+    applyClip(dc_, clip_, origin_);
+}
+
+void PaintContext::detach()
+{
+    surface_ = nullptr;
+    clip_.clear();
+    SetSurfaceDCSurface(dc_, Surface());
 }
 
 void PaintContext::fillSolid(const RECT& rect, COLORREF color)
 {
-    if (!surface_)
-        return;
-    BandRegion area(offsetRect(bound(rect), origin_.x, origin_.y));
-    area.intersect(clip_);
-    const std::uint32_t value = pixelFromColor(color);
-    for (const RECT& r : area.rects())
-        surface_->fill(r, value);
-}
-
-void PaintContext::copyFrom(int x, int y, int width, int height, const PaintContext& source, int sx, int sy)
-{
-    if (!surface_ || !source.surface_ || width <= 0 || height <= 0)
-        return;
-    x = bound(x);
-    y = bound(y);
-    sx = bound(sx);
-    sy = bound(sy);
-    width = std::min(width, kFar);
-    height = std::min(height, kFar);
-    // Destination pixels whose source pixel lies in the source buffer.
-    const int dx = x + origin_.x;
-    const int dy = y + origin_.y;
-    const int srcX = sx + source.origin_.x;
-    const int srcY = sy + source.origin_.y;
-    BandRegion area(RECT{dx, dy, dx + width, dy + height});
-    area.intersect(clip_);
-    area.intersect(offsetRect(source.surface_->bounds(), dx - srcX, dy - srcY));
-    // Copy through a temporary so that overlapping copies in one buffer
-    // read the old pixels.
-    std::vector<std::uint32_t> temp;
-    for (const RECT& r : area.rects()) {
-        const int w = r.right - r.left;
-        for (int row = r.top; row < r.bottom; ++row) {
-            const std::uint32_t* from = source.surface_->row(row - dy + srcY) + (r.left - dx + srcX);
-            temp.assign(from, from + w);
-            std::copy(temp.begin(), temp.end(), surface_->row(row) + r.left);
-        }
-    }
+    const COLORREF old = SetDCBrushColor(dc_, color);
+    FillRect(dc_, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(dc_, old);
 }
 
 COLORREF PaintContext::pixel(int x, int y) const
 {
-    if (!surface_)
-        return kNoColor;
-    POINT p{bound(x) + origin_.x, bound(y) + origin_.y};
-    if (!clip_.contains(p))
-        return kNoColor;
-    return colorFromPixel(surface_->pixel(p.x, p.y));
+    const COLORREF c = GetPixel(dc_, x, y);
+    return c == CLR_INVALID ? kNoColor : c;
 }
 
-namespace {
+PaintContext* paintContext(HDC dc)
+{
+    if (!dc)
+        return nullptr;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (PaintContext* c : r.list)
+        if (c->dc() == dc)
+            return c;
+    return nullptr;
+}
 
-std::atomic<BrushPainter> installedPainter{nullptr};
+void retargetContexts(const PixelBuffer* buffer)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (PaintContext* c : r.list)
+        if (c->surface() == buffer)
+            c->retarget();
+}
 
-}  // namespace
+void detachContexts(const PixelBuffer* buffer)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (PaintContext* c : r.list)
+        if (c->surface() == buffer)
+            c->detach();
+}
 
 void setBrushPainter(BrushPainter painter) { installedPainter = painter; }
 
-BrushPainter brushPainter() { return installedPainter; }
+bool paintClassBrush(HDC dc, const RECT& rect, HBRUSH brush)
+{
+    if (BrushPainter painter = installedPainter.load())
+        if (painter(dc, rect, brush))
+            return true;
+    return brush && FillRect(dc, &rect, brush) != 0;
+}
 
 }  // namespace win

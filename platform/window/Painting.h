@@ -10,6 +10,7 @@
 // retrieval.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/window/WinTypes.h"
 
 namespace win {
@@ -59,10 +60,6 @@ BOOL LockWindowUpdate(HWND hwnd);
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
 constexpr UINT SW_ERASE = 0x0004;
-constexpr int ERROR = 0;
-constexpr int NULLREGION = 1;
-constexpr int SIMPLEREGION = 2;
-constexpr int COMPLEXREGION = 3;
 // Moves the pixels of the scroll rectangle (client coordinates; null: the
 // whole client area) by (dx, dy) within the clip rectangle, where the window
 // shows; the pending update region there moves along. What the move

@@ -3,15 +3,18 @@
 #include "platform/window/Windows.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <type_traits>
 
 namespace win {
 
@@ -46,34 +49,19 @@ HWND allocateHandle(std::unique_ptr<Window> w)
 {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-    std::size_t index;
-    if (!s.freeSlots.empty()) {
-        index = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        if (s.slots.size() > 0xFFFF)
-            return nullptr;
-        index = s.slots.size();
-        s.slots.emplace_back();
-    }
-    WindowSystem::Slot& slot = s.slots[index];
-    slot.generation = static_cast<std::uint16_t>(slot.generation + 1);
-    if (slot.generation == 0)
-        slot.generation = 1;
-    const std::uint32_t value = (static_cast<std::uint32_t>(slot.generation) << 16) | static_cast<std::uint32_t>(index);
-    HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
-    w->handle = h;
-    slot.window = std::move(w);
-    return h;
+    Window* raw = w.get();
+    const std::uintptr_t value = s.windows.add(std::move(w));
+    if (!value)
+        return nullptr;  // the table is full: the window is gone already
+    raw->handle = reinterpret_cast<HWND>(value);
+    return raw->handle;
 }
 
 void releaseHandle(Window* w)
 {
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-    const std::size_t index = reinterpret_cast<std::uintptr_t>(w->handle) & 0xFFFF;
-    s.slots[index].window.reset();
-    s.freeSlots.push_back(static_cast<std::uint16_t>(index));
+    s.windows.remove(reinterpret_cast<std::uintptr_t>(w->handle));
 }
 
 void unlink(Window* w)
@@ -275,6 +263,10 @@ void finishWindow(HWND h)
     }
     if (w->surfaceMade && s.backend)
         s.backend.load()->destroySurface(h);
+    destroyWindowMenus(w);
+    clipboardWindowGone(h);
+    if (w->surface)
+        detachContexts(w->surface.get());
     unlink(w);
     if (w->cls)
         --w->cls->windows;
@@ -385,61 +377,82 @@ int GetClassName(HWND hwnd, char* buffer, int size)
     return n;
 }
 
+namespace {
+
+template <class T>
+ULONG_PTR toWord(T v)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<ULONG_PTR>(v);
+    else
+        return static_cast<ULONG_PTR>(v);
+}
+
+template <class T>
+T fromWord(LONG_PTR v)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(v);
+    else
+        return static_cast<T>(v);
+}
+
+template <auto Member>
+ULONG_PTR readClassField(const WindowClass& c)
+{
+    return toWord(c.*Member);
+}
+
+template <auto Member>
+void writeClassField(WindowClass& c, LONG_PTR v)
+{
+    using T = std::remove_reference_t<decltype(c.*Member)>;
+    c.*Member = fromWord<T>(v);
+}
+
+// The class values by index, as pointer-sized words; those without a
+// writer are read-only.
+struct ClassField {
+    int index;
+    ULONG_PTR (*read)(const WindowClass&);
+    void (*write)(WindowClass&, LONG_PTR);
+};
+
+constexpr ClassField kClassFields[] = {
+    {GCL_STYLE, readClassField<&WindowClass::style>, writeClassField<&WindowClass::style>},
+    {GCLP_WNDPROC, readClassField<&WindowClass::proc>, writeClassField<&WindowClass::proc>},
+    {GCLP_HCURSOR, readClassField<&WindowClass::cursor>, writeClassField<&WindowClass::cursor>},
+    {GCLP_HBRBACKGROUND, readClassField<&WindowClass::background>, writeClassField<&WindowClass::background>},
+    {GCLP_HICON, readClassField<&WindowClass::icon>, writeClassField<&WindowClass::icon>},
+    {GCLP_HICONSM, readClassField<&WindowClass::smallIcon>, writeClassField<&WindowClass::smallIcon>},
+    {GCW_ATOM, readClassField<&WindowClass::atom>, nullptr},
+};
+
+const ClassField* classField(int index)
+{
+    for (const ClassField& f : kClassFields)
+        if (f.index == index)
+            return &f;
+    return nullptr;
+}
+
+}  // namespace
+
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
 {
     Window* w = lookup(hwnd);
-    if (!w || !w->cls)
-        return 0;
-    const WindowClass& c = *w->cls;
-    switch (index) {
-    case GCL_STYLE:
-        return c.style;
-    case GCLP_WNDPROC:
-        return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCLP_HCURSOR:
-        return reinterpret_cast<ULONG_PTR>(c.cursor);
-    case GCLP_HBRBACKGROUND:
-        return reinterpret_cast<ULONG_PTR>(c.background);
-    case GCLP_HICON:
-        return reinterpret_cast<ULONG_PTR>(c.icon);
-    case GCLP_HICONSM:
-        return reinterpret_cast<ULONG_PTR>(c.smallIcon);
-    case GCW_ATOM:
-        return c.atom;
-    default:
-        return 0;
-    }
+    const ClassField* f = classField(index);
+    return w && w->cls && f ? f->read(*w->cls) : 0;
 }
 
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
 {
     Window* w = lookup(hwnd);
-    if (!w || !w->cls)
+    const ClassField* f = classField(index);
+    if (!w || !w->cls || !f || !f->write)
         return 0;
-    WindowClass& c = *w->cls;
-    const ULONG_PTR old = GetClassLongPtr(hwnd, index);
-    switch (index) {
-    case GCL_STYLE:
-        c.style = static_cast<UINT>(value);
-        break;
-    case GCLP_WNDPROC:
-        c.proc = reinterpret_cast<WNDPROC>(value);
-        break;
-    case GCLP_HCURSOR:
-        c.cursor = reinterpret_cast<HCURSOR>(value);
-        break;
-    case GCLP_HBRBACKGROUND:
-        c.background = reinterpret_cast<HBRUSH>(value);
-        break;
-    case GCLP_HICON:
-        c.icon = reinterpret_cast<HICON>(value);
-        break;
-    case GCLP_HICONSM:
-        c.smallIcon = reinterpret_cast<HICON>(value);
-        break;
-    default:
-        return 0;
-    }
+    const ULONG_PTR old = f->read(*w->cls);
+    f->write(*w->cls, value);
     return old;
 }
 
@@ -492,6 +505,16 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
+    w->menu = (style & WS_CHILD) ? nullptr : menu;
+    // Keyboard cues start hidden unless the system shows them always; a
+    // child starts as its parent is.
+    if (!top) {
+        w->uiState = parent->uiState;
+    } else {
+        BOOL cues = FALSE;
+        SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+        w->uiState = cues ? 0 : static_cast<BYTE>(UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    }
     w->parent = parent;
     w->owner = owner;
     w->rect = RECT{x, y, x + width, y + height};
@@ -503,7 +526,11 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (!h)
         return nullptr;
     ++cls->windows;
-    insertInZOrder(w, (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP);
+    // A top-level goes on top of its kind; a child below its siblings, so
+    // that creation order is the GW_CHILD / GW_HWNDNEXT order (and the tab
+    // order of dialogs).
+    const HWND insertAfter = !top ? HWND_BOTTOM : (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP;
+    insertInZOrder(w, insertAfter);
 
     CREATESTRUCT cs;
     cs.lpCreateParams = param;
@@ -522,7 +549,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     {
         CBT_CREATEWND cbt;
         cbt.lpcs = &cs;
-        cbt.hwndInsertAfter = HWND_TOP;
+        cbt.hwndInsertAfter = insertAfter;
         if (callHooks(currentQueue(), WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(h),
                       reinterpret_cast<LPARAM>(&cbt))) {
             // Refused before any message: the window goes without a word.
@@ -576,6 +603,10 @@ BOOL DestroyWindow(HWND h)
 {
     Window* w = lookup(h);
     if (!w || w->isDesktop || w->destroying)
+        return FALSE;
+    // Only the thread that owns a window destroys it: another thread's call
+    // changes nothing (its owner may be blocked waiting for that thread).
+    if (w->queue.get() != &currentQueue())
         return FALSE;
     if (callHooks(*w->queue, WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0) || !(w = lookup(h)))
         return FALSE;
@@ -835,7 +866,10 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     if (top) {
         const bool made = nowVisible && ensureSurface(w);
         if (w->surface && (sized || (wp.flags & SWP_FRAMECHANGED)))
+        {
             w->surface->resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
+            retargetContexts(w->surface.get());
+        }
         if (w->surfaceMade && s.backend) {
             if (moved || sized)
                 s.backend.load()->moveSurface(h, newRect);
@@ -916,7 +950,7 @@ void changeState(HWND h, DWORD state, bool activate)
         if (isTopLevel(w)) {
             // The work area, unless WM_GETMINMAXINFO says otherwise.
             Backend* b = sys().backend;
-            const RECT work = b ? b->workArea() : w->parent->client;
+            const RECT work = b ? currentWorkArea() : w->parent->client;
             MINMAXINFO mmi;
             mmi.ptMaxPosition = POINT{work.left, work.top};
             mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
@@ -1012,7 +1046,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p)
     p->ptMaxPosition = POINT{-1, -1};
     RECT normal = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rect;
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend.load()->workArea();
+        const RECT work = currentWorkArea();
         normal = offsetRect(normal, -work.left, -work.top);
     }
     p->rcNormalPosition = normal;
@@ -1029,7 +1063,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p)
     for (LONG* v : {&normal.left, &normal.top, &normal.right, &normal.bottom})
         *v = std::clamp<LONG>(*v, -kLargestCoordinate, kLargestCoordinate);
     if (isTopLevel(w) && sys().backend) {
-        const RECT work = sys().backend.load()->workArea();
+        const RECT work = currentWorkArea();
         normal = offsetRect(normal, work.left, work.top);
     }
     if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
@@ -1215,12 +1249,12 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     return static_cast<int>(MAKELPARAM(dx, dy));
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
 {
     if (!rect)
         return FALSE;
     RECT probe{0, 0, 1000, 1000};
-    RECT inner = defaultNonClient(style, exStyle, probe);
+    RECT inner = defaultNonClient(style, exStyle, probe, menu != FALSE);
     rect->left -= inner.left;
     rect->top -= inner.top;
     rect->right += probe.right - inner.right;
@@ -1349,27 +1383,48 @@ std::string windowText(HWND hwnd)
     return s;
 }
 
+namespace {
+
+// A property's name: a string, or an atom passed as a small number
+// (MAKEINTATOM), kept as "#<atom>" so that the two never meet in a string
+// compare of a bad address.
+bool propKey(const char* name, std::string* key)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(name);
+    if (value == 0)
+        return false;
+    if (value < 0x10000)
+        *key = "#" + std::to_string(value);
+    else
+        *key = name;
+    return true;
+}
+
+}  // namespace
+
 BOOL SetProp(HWND hwnd, const char* name, HANDLE value)
 {
     Window* w = lookup(hwnd);
-    if (!w || !name)
+    std::string key;
+    if (!w || !propKey(name, &key))
         return FALSE;
     for (auto& p : w->props)
-        if (sameName(p.first, name)) {
+        if (sameName(p.first, key.c_str())) {
             p.second = value;
             return TRUE;
         }
-    w->props.emplace_back(name, value);
+    w->props.emplace_back(key, value);
     return TRUE;
 }
 
 HANDLE GetProp(HWND hwnd, const char* name)
 {
     Window* w = lookup(hwnd);
-    if (!w || !name)
+    std::string key;
+    if (!w || !propKey(name, &key))
         return nullptr;
     for (auto& p : w->props)
-        if (sameName(p.first, name))
+        if (sameName(p.first, key.c_str()))
             return p.second;
     return nullptr;
 }
@@ -1377,10 +1432,11 @@ HANDLE GetProp(HWND hwnd, const char* name)
 HANDLE RemoveProp(HWND hwnd, const char* name)
 {
     Window* w = lookup(hwnd);
-    if (!w || !name)
+    std::string key;
+    if (!w || !propKey(name, &key))
         return nullptr;
     for (auto it = w->props.begin(); it != w->props.end(); ++it)
-        if (sameName(it->first, name)) {
+        if (sameName(it->first, key.c_str())) {
             HANDLE v = it->second;
             w->props.erase(it);
             return v;

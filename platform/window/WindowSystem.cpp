@@ -14,11 +14,7 @@ namespace win {
 
 WindowSystem& sys()
 {
-    static WindowSystem* s = [] {
-        auto* state = new WindowSystem;  // lives for the process: threads may outlive static destruction
-        state->slots.resize(1);
-        return state;
-    }();
+    static WindowSystem* s = new WindowSystem;  // lives for the process: threads may outlive static destruction
     return *s;
 }
 
@@ -41,14 +37,11 @@ struct ThreadExit {
             HWND victim = nullptr;
             {
                 std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-                for (auto& slot : s.slots) {
-                    Window* w = slot.window.get();
-                    if (w && !w->isDesktop && w->queue == threadQueue && !w->destroying &&
-                        (!w->parent || w->parent->isDesktop || w->parent->queue != threadQueue)) {
-                        victim = w->handle;
-                        break;
-                    }
-                }
+                if (Window* w = s.windows.findIf([](Window* w) {
+                        return !w->isDesktop && w->queue == threadQueue && !w->destroying &&
+                               (!w->parent || w->parent->isDesktop || w->parent->queue != threadQueue);
+                    }))
+                    victim = w->handle;
             }
             if (!victim || !DestroyWindow(victim))
                 break;
@@ -113,37 +106,11 @@ DWORD tickNow()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-void setBackend(Backend* b)
-{
-    WindowSystem& s = sys();
-    s.backend = b;
-    s.inputQueue = b ? currentQueueShared() : nullptr;
-    if (b) {
-        std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-        const SIZE screen = b->screenSize();
-        for (Window* root : {s.desktop, s.messageRoot})
-            if (root)
-                root->rect = root->client = RECT{0, 0, screen.cx, screen.cy};
-    }
-}
-
-Backend* backend() { return sys().backend; }
-
 Window* lookup(HWND hwnd)
 {
-    const auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (value == 0 || value > 0xFFFFFFFFu)
-        return nullptr;
-    const std::size_t index = value & 0xFFFF;
-    const auto generation = static_cast<std::uint16_t>(value >> 16);
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
-    if (index == 0 || index >= s.slots.size())
-        return nullptr;
-    WindowSystem::Slot& slot = s.slots[index];
-    if (slot.generation != generation || !slot.window)
-        return nullptr;
-    return slot.window.get();
+    return s.windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
 std::shared_ptr<ThreadQueue> queueOf(HWND hwnd)
@@ -159,6 +126,7 @@ Window* desktopWindow()
     WindowSystem& s = sys();
     std::lock_guard<std::recursive_mutex> guard(s.tableLock);
     if (!s.desktop) {
+        installSysColorListener();
         for (int i = 0; i < 2; ++i) {
             auto w = std::make_unique<Window>();
             w->isDesktop = true;
@@ -166,12 +134,8 @@ Window* desktopWindow()
             SIZE screen = s.backend ? s.backend.load()->screenSize() : SIZE{1280, 1024};
             w->rect = RECT{0, 0, screen.cx, screen.cy};
             w->client = w->rect;
-            const std::size_t index = s.slots.size();
-            s.slots.emplace_back();
-            s.slots[index].generation = 1;
-            w->handle = reinterpret_cast<HWND>(static_cast<std::uintptr_t>((1u << 16) | index));
             Window* raw = w.get();
-            s.slots[index].window = std::move(w);
+            raw->handle = reinterpret_cast<HWND>(s.windows.add(std::move(w)));
             if (i == 0)
                 s.desktop = raw;
             else

@@ -7,6 +7,7 @@
 #include "platform/window/BandRegion.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/RawInput.h"
+#include "platform/window/SlotTable.h"
 #include "platform/window/WinTypes.h"
 
 #include <atomic>
@@ -82,6 +83,11 @@ struct Window {
     bool islandVisible = false;
 
     LayerState layer;
+    HMENU menu = nullptr;        // top-levels: the menu bar's menu (SetMenu)
+    HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
+    bool ncActive = false;       // the caption is drawn active
+    int pressedButton = 0;       // the caption button drawn pushed (its hit code)
+    BYTE uiState = 0;            // UISF_HIDEFOCUS, UISF_HIDEACCEL
     RECT normalRect;      // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told
@@ -188,12 +194,7 @@ class MessageObserver;
 // Process-wide state.
 struct WindowSystem {
     std::recursive_mutex tableLock;  // handle table and classes
-    struct Slot {
-        std::uint16_t generation = 0;
-        std::unique_ptr<Window> window;
-    };
-    std::vector<Slot> slots;  // index 0 unused
-    std::vector<std::uint16_t> freeSlots;
+    SlotTable<Window> windows;  // the handle table
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     Window* desktop = nullptr;
@@ -266,8 +267,27 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // fromOtherThread: a message another thread sent (WH_CALLWNDPROC sees 0).
 LRESULT deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool posted, bool fromOtherThread = false);
 
-// The client rectangle the default procedure gives a window rectangle.
-RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect);
+// The client rectangle the default procedure gives a window rectangle
+// (with a menu bar when `menu`).
+RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect, bool menu = false);
+// Default WM_NCHITTEST, WM_NCPAINT and WM_NCACTIVATE drawing, and the
+// press of a caption button (true when released on it).
+LRESULT defaultNcHitTest(Window* w, POINT screen);
+void paintNonClient(HWND hwnd);
+bool trackCaptionButton(HWND hwnd, LRESULT hit);
+// The system menu opened under the window's icon (by the mouse) or by the
+// keyboard; the chosen command is posted as WM_SYSCOMMAND.
+void openSystemMenu(HWND hwnd, bool byKeyboard);
+// Menus a window owns go with it.
+void destroyWindowMenus(Window* w);
+// A window that owned or had the clipboard open lets go of it; its data
+// stays readable.
+void clipboardWindowGone(HWND hwnd);
+// The drawing layer tells the window layer of system colour changes.
+void installSysColorListener();
+// A work area set through SPI_SETWORKAREA belongs to the screen it was set
+// on: a new back end starts from its own.
+void forgetWorkArea();
 
 // The hit-test descent from the desktop, with the hit code.
 HWND hitTestScreen(POINT screen, LRESULT* hit);

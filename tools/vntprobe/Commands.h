@@ -10,6 +10,9 @@ namespace VNT::Probe {
 // Runs one family with the words after its name; answers the exit status.
 using CommandRun = int (*)(const std::vector<std::string>& args);
 
+// The "ui" family (UiCommand.cpp): a scene on the headless screen.
+int runUi(const std::vector<std::string>& args);
+
 struct Command {
     const char* name;
     const char* usage;  // one line, after "vntprobe "

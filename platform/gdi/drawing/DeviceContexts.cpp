@@ -65,6 +65,14 @@ BOOL SetSurfaceDCSurface(HDC hdc, const Surface& surface) {
     return TRUE;
 }
 
+BOOL GetDCSurface(HDC hdc, Surface* surface, POINT* origin) {
+    DeviceContext* dc = dcOf(hdc);
+    if (!dc || !surface || !origin) return FALSE;
+    *surface = dc->surface;
+    *origin = dc->surfaceOrigin;
+    return TRUE;
+}
+
 int SaveDC(HDC hdc) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return 0;

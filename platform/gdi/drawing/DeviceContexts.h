@@ -18,6 +18,9 @@ HDC CreateSurfaceDC(const Surface& surface);
 BOOL SetSurfaceDCOrigin(HDC hdc, POINT origin);
 BOOL SetSurfaceDCVisibleRegion(HDC hdc, HRGN visible);
 BOOL SetSurfaceDCSurface(HDC hdc, const Surface& surface);
+// The pixels a DC draws into (a memory DC's selected bitmap, a surface DC's
+// buffer) and the surface pixel of device point (0, 0).
+BOOL GetDCSurface(HDC hdc, Surface* surface, POINT* origin);
 
 int SaveDC(HDC hdc);
 // A negative level counts back from the last save (-1 the last one).

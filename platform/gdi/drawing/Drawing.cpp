@@ -57,8 +57,14 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
         if (y < 0 || y >= n) return false;
         return x >= rows[std::size_t(y)].x0 && x < rows[std::size_t(y)].x1;
     };
-    for (int y = 0; y < n; ++y) {
-        const Span s = rows[std::size_t(y)];
+    // Only the rows and columns the clip lets through are visited, so a
+    // shape far larger than the surface costs what shows of it.
+    const RECT& clip = dc.clipBounds();
+    const int firstRow = std::max(0, clip.top - top), endRow = std::min(n, clip.bottom - top);
+    for (int y = firstRow; y < endRow; ++y) {
+        Span s = rows[std::size_t(y)];
+        s.x0 = std::max(s.x0, clip.left - left);
+        s.x1 = std::min(s.x1, clip.right - left);
         if (s.x0 >= s.x1) continue;
         if (!outline) {
             dc.fillSpan(top + y, left + s.x0, left + s.x1, fill, rop);
@@ -130,6 +136,19 @@ std::uint32_t gradientPixel(int r, int g, int b, int a) {
            std::uint32_t(b >> 8);
 }
 
+// The box a shape's outline is drawn inside: a pen wider than one pixel is
+// centred on the outline, so the box grows by half the width (the extra
+// pixel of an even width going left and up); PS_INSIDEFRAME keeps it
+// inside the box given.
+RECT penBox(const DeviceContext& dc, const RECT& r) {
+    const Pen* pen = dc.pen();
+    if (!pen || pen->width <= 1 || (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME ||
+        (pen->style & PS_STYLE_MASK) == PS_NULL)
+        return r;
+    const int w = std::min(pen->width, DeviceContext::coordinateLimit);
+    return DeviceContext::clamped(RECT{r.left - w / 2, r.top - w / 2, r.right + (w - 1) / 2, r.bottom + (w - 1) / 2});
+}
+
 }  // namespace
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
@@ -173,8 +192,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
-    const RECT r = ordered(dc->toDevice(left, top).x, dc->toDevice(left, top).y, dc->toDevice(right, bottom).x,
-                           dc->toDevice(right, bottom).y);
+    const RECT r = penBox(*dc, ordered(dc->toDevice(left, top).x, dc->toDevice(left, top).y,
+                                       dc->toDevice(right, bottom).x, dc->toDevice(right, bottom).y));
     Pen* pen = dc->pen();
     const std::uint8_t rop = raster::rop3OfMix(dc->state.rop2);
     const Pattern fill = dc->brushPattern(dc->brush());
@@ -202,7 +221,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
     const POINT a = dc->toDevice(left, top), b = dc->toDevice(right, bottom);
-    const RECT r = ordered(a.x, a.y, b.x, b.y);
+    const RECT r = penBox(*dc, ordered(a.x, a.y, b.x, b.y));
     if (r.right - r.left > 32767 || r.bottom - r.top > 32767) return FALSE;
     drawShape(*dc, r.left, r.top, ellipseRows(r.right - r.left, r.bottom - r.top));
     return TRUE;
@@ -212,7 +231,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     DeviceContext* dc = dcOf(hdc);
     if (!dc) return FALSE;
     const POINT a = dc->toDevice(left, top), b = dc->toDevice(right, bottom);
-    const RECT r = ordered(a.x, a.y, b.x, b.y);
+    const RECT r = penBox(*dc, ordered(a.x, a.y, b.x, b.y));
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w > 32767 || h > 32767) return FALSE;
     const int ew = std::min(std::abs(DeviceContext::clampCoordinate(width)), w);

@@ -7,12 +7,16 @@ namespace win {
 namespace {
 // An empty or inverted rectangle is the empty region, as in CreateRectRgn
 // with left > right: the corners are ordered first.
+// Coordinates are clamped to +-2^27 first, so a width or height always
+// fits a signed int (and pixman's limits).
+constexpr int regionLimit = 1 << 27;
+int clampRegion(int v) { return std::clamp(v, -regionLimit, regionLimit); }
 pixman_box32_t ordered(const RECT& r) {
     pixman_box32_t b;
-    b.x1 = std::min(r.left, r.right);
-    b.x2 = std::max(r.left, r.right);
-    b.y1 = std::min(r.top, r.bottom);
-    b.y2 = std::max(r.top, r.bottom);
+    b.x1 = clampRegion(std::min(r.left, r.right));
+    b.x2 = clampRegion(std::max(r.left, r.right));
+    b.y1 = clampRegion(std::min(r.top, r.bottom));
+    b.y2 = clampRegion(std::max(r.top, r.bottom));
     return b;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <atomic>
 #include <mutex>
 
 namespace win {
@@ -52,17 +53,28 @@ HBRUSH GetSysColorBrush(int index) {
     return h;
 }
 
+namespace {
+std::atomic<void (*)()> colorListener{nullptr};
+}  // namespace
+
+void setSysColorListener(void (*listener)()) { colorListener = listener; }
+
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
     if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
-    Table& t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    for (int i = 0; i < count; ++i) {
-        const int index = indexes[i];
-        if (index < 0 || index >= sysColorCount) continue;
-        t.colors[std::size_t(index)] = colors[i] & 0x00FFFFFF;
-        if (Brush* b = HandleTable::instance().as<Brush>(t.brushes[std::size_t(index)], OBJ_BRUSH))
-            b->color = t.colors[std::size_t(index)];
+    bool changed = false;
+    {
+        Table& t = table();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        for (int i = 0; i < count; ++i) {
+            const int index = indexes[i];
+            if (index < 0 || index >= sysColorCount) continue;
+            t.colors[std::size_t(index)] = colors[i] & 0x00FFFFFF;
+            if (Brush* b = HandleTable::instance().as<Brush>(t.brushes[std::size_t(index)], OBJ_BRUSH))
+                b->color = t.colors[std::size_t(index)];
+            changed = true;
+        }
     }
+    if (void (*listener)() = colorListener.load(); changed && listener) listener();
     return TRUE;
 }
 

@@ -49,6 +49,9 @@ constexpr int sysColorCount = 31;
 COLORREF GetSysColor(int index);
 // A stock solid brush of the colour (follows SetSysColors); null out of range.
 HBRUSH GetSysColorBrush(int index);
+// Changes the colours; the listener (the window layer's, which tells every
+// top-level) is called after a call that changed any.
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors);
+void setSysColorListener(void (*listener)());
 
 }  // namespace win

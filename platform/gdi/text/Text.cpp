@@ -176,6 +176,20 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
         return height;
     }
 
+    // DT_MODIFYSTRING with an ellipsis: the caller's string receives the
+    // shown line, never more bytes than it held (so a buffer without the
+    // room Win32 asks for is not overrun), zero-terminated where it fits.
+    if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) &&
+        lines.size() == 1 && text) {
+        const std::size_t room = textOf(text, count).size();
+        const std::string shown = encodeUtf8(lines[0].text);
+        std::size_t n = std::min(shown.size(), room);
+        while (n > 0 && n < shown.size() && (static_cast<unsigned char>(shown[n]) & 0xC0) == 0x80) --n;
+        char* writable = const_cast<char*>(text);
+        std::memcpy(writable, shown.data(), n);
+        if (n < room) writable[n] = 0;
+    }
+
     int y = bounds.top;
     int result = height;
     if (format & DT_SINGLELINE) {

@@ -54,16 +54,16 @@ TEST(Display, PrimaryScreenIsTheFirstConnectedConnector) {
     writeFile(fake.drm + "/card0-DP-1/modes", "3840x2160\n");
     writeFile(fake.drm + "/card0-HDMI-A-1/status", "connected\n");
     writeFile(fake.drm + "/card0-HDMI-A-1/modes", "2560x1440\n1920x1080\n");
-    EXPECT_EQ(2560, win::GetSystemMetrics(win::SM_CXSCREEN));
-    EXPECT_EQ(1440, win::GetSystemMetrics(win::SM_CYSCREEN));
-    EXPECT_EQ(0, win::GetSystemMetrics(7));
+    EXPECT_EQ(2560, win::machineScreenMetric(win::MACHINE_SCREEN_WIDTH));
+    EXPECT_EQ(1440, win::machineScreenMetric(win::MACHINE_SCREEN_HEIGHT));
+    EXPECT_EQ(0, win::machineScreenMetric(7));
 }
 
 TEST(Display, NothingKnown) {
     FakeDisplays fake;
     win::DISPLAY_DEVICEA device;
     EXPECT_FALSE(win::EnumDisplayDevices(nullptr, 0, &device, 0));
-    EXPECT_EQ(0, win::GetSystemMetrics(win::SM_CXSCREEN));
+    EXPECT_EQ(0, win::machineScreenMetric(win::MACHINE_SCREEN_WIDTH));
     EXPECT_EQ(0u, win::GetTotalLocalVideoMemory());
     win::MEMORYSTATUS memory;
     win::GlobalMemoryStatus(&memory);

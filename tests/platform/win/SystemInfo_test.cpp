@@ -30,7 +30,7 @@ TEST(SystemInfo, VersionCarriesTheKernelNumbers) {
 
     win::OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof version;
-    ASSERT_TRUE(win::GetVersionEx(&version));
+    ASSERT_TRUE(win::machineKernelVersion(&version));
     EXPECT_EQ(version.dwMajorVersion, major);
     EXPECT_EQ(version.dwMinorVersion, minor);
     EXPECT_EQ(version.dwBuildNumber, patch);
@@ -43,7 +43,7 @@ TEST(SystemInfo, VersionQueryFailsOnAWrongSizeField) {
         win::OSVERSIONINFOA version;
         version.dwOSVersionInfoSize = size;
         version.dwMajorVersion = 77;
-        EXPECT_FALSE(win::GetVersionEx(&version)) << size;
+        EXPECT_FALSE(win::machineKernelVersion(&version)) << size;
         EXPECT_EQ(version.dwMajorVersion, 77u) << "record unchanged for size " << size;
     }
 }

@@ -28,8 +28,9 @@ protected:
 
 TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecedesMouseMove)
 {
-    HWND below = child("below", RECT{10, 10, 110, 110});
+    // Children created earlier lie above those created later.
     HWND glass = child("glass", RECT{10, 10, 110, 110});
+    HWND below = child("below", RECT{10, 10, 110, 110});
     wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (h == glass && m == WM_NCHITTEST)
             return HTTRANSPARENT;

@@ -34,8 +34,9 @@ protected:
 TEST_F(Paint, InvalidatingTheLowerOfTwoClippedSiblingsRepaintsOnlyItsVisiblePart)
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 300, 200}, nullptr, RGB(0, 0, 0));
-    HWND lower = window("lower", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 110, 110}, frame, RGB(255, 0, 0));
+    // Children created earlier lie above those created later.
     window("upper", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{60, 60, 160, 160}, frame, RGB(0, 0, 255));
+    HWND lower = window("lower", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{10, 10, 110, 110}, frame, RGB(255, 0, 0));
     scr.run();
     EXPECT_EQ(at(frame, 80, 80), RGB(0, 0, 255));
     EXPECT_EQ(at(frame, 20, 20), RGB(255, 0, 0));
@@ -162,11 +163,11 @@ TEST_F(Paint, AChildSlidOverAnIslandIsCutOutOfTheIslandAtEveryStep)
 TEST_F(Paint, IslandShapesFollowSiblingsAboveWhateverTheirStyles)
 {
     frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, RGB(0, 0, 0));
+    // A child of the island's parent, above it (created first), without
+    // WS_CLIPSIBLINGS; and a window below it that must not cut it.
+    HWND tip = window("tip", WS_CHILD | WS_VISIBLE, RECT{150, 150, 250, 250}, frame, RGB(2, 2, 2));
     HWND view = window("view", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, frame, RGB(1, 1, 1));
     ASSERT_TRUE(makeIsland(view));
-    // A child of the island's parent, above it, without WS_CLIPSIBLINGS; and a
-    // window below it that must not cut it.
-    HWND tip = window("tip", WS_CHILD | WS_VISIBLE, RECT{150, 150, 250, 250}, frame, RGB(2, 2, 2));
     HWND below = window("below", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, frame, RGB(3, 3, 3));
     SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     scr.run();
@@ -342,4 +343,16 @@ TEST_F(Paint, TheClassBackgroundIsErasedThroughTheInstalledBrushPainter)
     setBrushPainter(nullptr);
     EXPECT_FALSE(erasePending);
     EXPECT_EQ(at(w, 5, 5), RGB(1, 2, 3));
+}
+
+TEST_F(Paint, ADcHeldPastItsWindowDrawsNothing)
+{
+    frame = window("frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, RGB(0, 0, 0));
+    scr.run();
+    HDC dc = GetDC(frame);
+    ASSERT_NE(dc, nullptr);
+    DestroyWindow(frame);
+    paintContext(dc)->fillSolid(RECT{0, 0, 100, 100}, RGB(255, 0, 0));  // no write into the freed buffer
+    EXPECT_EQ(paintContext(dc)->pixel(5, 5), PaintContext::kNoColor);
+    EXPECT_EQ(ReleaseDC(frame, dc), 1);
 }

@@ -1,6 +1,12 @@
 // The window tree and the messages its changes send, in the pinned orders.
 #include "TestWindows.h"
 
+// The drawing layer and the window layer in one source: their region
+// constants are defined once.
+#include "platform/gdi/drawing/Regions.h"
+
+#include <thread>
+
 using namespace win;
 using wt::make;
 using Names = std::vector<std::string>;
@@ -52,13 +58,14 @@ TEST_F(WindowOrder, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildren
     scr.run();
     scr.log().clear();
     ASSERT_TRUE(DestroyWindow(parent));
-    // Children go top of the z-order first: b was created last, so it is on top.
-    const Names expected{"parent:WM_DESTROY", "b:WM_DESTROY",   "a:WM_DESTROY",
-                         "b:WM_NCDESTROY",    "a:WM_NCDESTROY", "parent:WM_NCDESTROY"};
+    // Children go top of the z-order first: a new child goes to the bottom,
+    // so a, created first, is on top.
+    const Names expected{"parent:WM_DESTROY", "a:WM_DESTROY",   "b:WM_DESTROY",
+                         "a:WM_NCDESTROY",    "b:WM_NCDESTROY", "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().only({WM_DESTROY, WM_NCDESTROY}).labelled(), expected) << scr.log().text();
     const Names whole{"parent:WM_WINDOWPOSCHANGING", "parent:WM_WINDOWPOSCHANGED", "frame:WM_PARENTNOTIFY",
-                      "parent:WM_DESTROY",           "b:WM_DESTROY",               "a:WM_DESTROY",
-                      "b:WM_NCDESTROY",              "a:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
+                      "parent:WM_DESTROY",           "a:WM_DESTROY",               "b:WM_DESTROY",
+                      "a:WM_NCDESTROY",              "b:WM_NCDESTROY",             "parent:WM_NCDESTROY"};
     EXPECT_EQ(scr.log().labelled(), whole) << scr.log().text();
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(a));
@@ -175,10 +182,12 @@ TEST_F(WindowOrder, GeometryAndTreeQueries)
     EXPECT_EQ(p, (POINT{11, 11}));
     EXPECT_EQ(GetDlgItem(frame, 7), a);
     EXPECT_EQ(GetParent(a), frame);
-    EXPECT_EQ(GetWindow(frame, GW_CHILD), b);  // the newest child is on top
-    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
-    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // A new child goes to the bottom: creation order is the GW_CHILD,
+    // GW_HWNDNEXT order (and a dialog's tab order).
     EXPECT_EQ(GetWindow(frame, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(frame, GW_CHILD), b);
     EXPECT_TRUE(IsChild(frame, a));
     EXPECT_EQ(GetAncestor(a, GA_ROOT), frame);
     SetProp(a, "Key", reinterpret_cast<HANDLE>(42));
@@ -432,4 +441,45 @@ TEST_F(WindowOrder, SizesAreBoundedWhateverTheCallerAsks)
     const PixelBuffer* buffer = topLevelSurface(top);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->width(), 8192);
+}
+
+TEST_F(WindowOrder, OnlyTheOwnerThreadDestroysAWindow)
+{
+    HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10});
+    BOOL answer = TRUE;
+    // The owner waits for the other thread: the call must neither destroy
+    // the window from the wrong thread nor wait for the owner.
+    std::thread other([&] { answer = DestroyWindow(w); });
+    other.join();
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_TRUE(DestroyWindow(w));
+    static_assert(ERROR == 0 && NULLREGION == 1 && SIMPLEREGION == 2 && COMPLEXREGION == 3, "one set of region kinds");
+}
+
+TEST_F(WindowOrder, PropertiesTakeAtomsAsWellAsNames)
+{
+    HWND w = make("Plain", "w", WS_POPUP, RECT{0, 0, 10, 10});
+    const char* atom = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(0xC001));
+    ASSERT_TRUE(SetProp(w, atom, reinterpret_cast<HANDLE>(7)));
+    ASSERT_TRUE(SetProp(w, "Name", reinterpret_cast<HANDLE>(8)));
+    EXPECT_EQ(GetProp(w, atom), reinterpret_cast<HANDLE>(7));
+    EXPECT_EQ(GetProp(w, "Name"), reinterpret_cast<HANDLE>(8));
+    EXPECT_EQ(RemoveProp(w, atom), reinterpret_cast<HANDLE>(7));
+    EXPECT_EQ(GetProp(w, atom), nullptr);
+    EXPECT_EQ(GetProp(w, nullptr), nullptr);
+}
+
+TEST_F(WindowOrder, AShortTextBufferNeverSplitsACharacter)
+{
+    HWND w = make("Plain", "gr\xC3\xBC\xC3\x9F", WS_POPUP, RECT{0, 0, 10, 10});  // "grüß"
+    char buffer[5];
+    EXPECT_EQ(GetWindowText(w, buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "gr\xC3\xBC");
+    char four[4];
+    EXPECT_EQ(GetWindowText(w, four, sizeof four), 2) << "the third byte would start the u";
+    EXPECT_STREQ(four, "gr");
+    char two[2];
+    EXPECT_EQ(GetWindowText(w, two, sizeof two), 1);
+    EXPECT_STREQ(two, "g");
 }

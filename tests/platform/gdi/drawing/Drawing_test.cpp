@@ -279,3 +279,39 @@ TEST(Drawing, ExtremeCoordinatesAreClippedNotOverflowed) {
             SetViewportOrgEx(w.dc, 0, 0, nullptr);
         }
 }
+
+TEST(Drawing, AWidePenIsCentredOnTheOutlineAndInsideFrameKeepsItIn) {
+    struct Case {
+        int style;
+        const char* picture;
+    };
+    // Rectangle(2, 2, 7, 7) with a 3-pixel pen: centred, the outline of the
+    // 1-pixel pen (2..6) is the middle of the band.
+    const Case cases[] = {
+        {PS_SOLID,
+         "..........\n.#######..\n.#######..\n.#######..\n.###.###..\n.#######..\n.#######..\n.#######..\n"},
+        {PS_INSIDEFRAME,
+         "..........\n..........\n..#####...\n..#####...\n..#####...\n..#####...\n..#####...\n..........\n"},
+    };
+    for (const Case& c : cases) {
+        Canvas w(10, 8, false, px(255, 255, 255));
+        HPEN pen = CreatePen(c.style, 3, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(w.dc, pen);
+        SelectObject(w.dc, GetStockObject(NULL_BRUSH));
+        Rectangle(w.dc, 2, 2, 7, 7);
+        EXPECT_EQ(picture(w, 0), c.picture) << c.style;
+        SelectObject(w.dc, old);
+        DeleteObject(pen);
+    }
+}
+
+TEST(Drawing, AHugeEllipseCostsWhatTheClipShows) {
+    Canvas w(50, 50, false, px(255, 255, 255));
+    SelectObject(w.dc, GetStockObject(BLACK_BRUSH));
+    // The box is 20000 pixels square; only its top-left corner region meets
+    // the canvas, which stays outside the curve there.
+    Ellipse(w.dc, -10000, -10000, 10000, 10000);
+    EXPECT_EQ(w.rgb(25, 25), 0u) << "the middle of the canvas lies inside the ellipse";
+    RoundRect(w.dc, -10000, -10000, 10000, 10000, 40, 40);
+    EXPECT_EQ(w.rgb(0, 0), 0u);
+}

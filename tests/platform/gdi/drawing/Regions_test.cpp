@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace win;
@@ -148,4 +150,18 @@ TEST(Regions, RegionDataRoundTripsAndRefusesShortBuffers) {
     EXPECT_TRUE(EqualRgn(r, copy));
     DeleteObject(r);
     DeleteObject(copy);
+}
+
+TEST(Regions, ExtremeRectanglesClampInsteadOfOverflowing) {
+    HRGN r = CreateRectRgn(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                           std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(PtInRegion(r, 0, 0));
+    EXPECT_TRUE(PtInRegion(r, 100000000, -100000000));
+    RECT box;
+    EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+    EXPECT_LT(box.left, 0);
+    EXPECT_GT(box.right, 0);
+    EXPECT_GT(std::int64_t(box.right) - box.left, 0);
+    DeleteObject(r);
 }

@@ -261,3 +261,21 @@ TEST(Text, CalcRectWidensToTheWidestWord) {
     EXPECT_EQ(r.right, word.cx);
     EXPECT_EQ(r.bottom, 28);
 }
+
+TEST(Text, ModifyStringWritesTheShownTextBackWithinTheString) {
+    FontCanvas c(200, 20, makeFont(-11));
+    char text[] = "A rather long caption for a narrow box";
+    const std::size_t size = sizeof text;
+    RECT r{0, 0, 60, 20};
+    DrawText(c.dc, text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    const std::string shown = text;
+    EXPECT_LT(shown.size(), size - 1);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(shown.substr(0, 2), "A ");
+    // A string that fits is left as it was.
+    char fits[] = "Ok";
+    RECT wide{0, 0, 200, 20};
+    DrawText(c.dc, fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(fits, "Ok");
+}

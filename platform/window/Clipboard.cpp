@@ -1,0 +1,218 @@
+#include "platform/window/Clipboard.h"
+
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+namespace win {
+
+namespace {
+
+constexpr std::size_t kLongestName = 255;
+
+// Registered names: one number per name, shared by clipboard formats and
+// window messages.
+struct Names {
+    std::mutex lock;
+    std::vector<std::string> byNumber;  // number - 0xC000
+};
+
+Names& names()
+{
+    static Names* n = new Names;
+    return *n;
+}
+
+UINT registerName(const char* name)
+{
+    if (!name || !*name || std::strlen(name) > kLongestName)
+        return 0;
+    Names& n = names();
+    std::lock_guard<std::mutex> guard(n.lock);
+    for (std::size_t i = 0; i < n.byNumber.size(); ++i)
+        if (strcasecmp(n.byNumber[i].c_str(), name) == 0)
+            return static_cast<UINT>(0xC000 + i);
+    if (n.byNumber.size() >= 0x4000)
+        return 0;
+    n.byNumber.emplace_back(name);
+    return static_cast<UINT>(0xC000 + n.byNumber.size() - 1);
+}
+
+struct Board {
+    std::recursive_mutex lock;
+    bool open = false;
+    HWND openWindow = nullptr;
+    DWORD openThread = 0;
+    HWND owner = nullptr;
+    std::map<UINT, HGLOBAL> data;  // formats in the order of their numbers
+};
+
+Board& board()
+{
+    static Board* b = new Board;
+    return *b;
+}
+
+bool openedByCaller(Board& b) { return b.open && b.openThread == currentQueue().threadId; }
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner)
+{
+    if (owner && !IsWindow(owner))
+        return FALSE;
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    const DWORD thread = currentQueue().threadId;
+    if (b.open)
+        return b.openWindow == owner && b.openThread == thread ? TRUE : FALSE;
+    b.open = true;
+    b.openWindow = owner;
+    b.openThread = thread;
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    if (!openedByCaller(b))
+        return FALSE;
+    b.open = false;
+    b.openWindow = nullptr;
+    b.openThread = 0;
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    Board& b = board();
+    HWND previous = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(b.lock);
+        if (!openedByCaller(b))
+            return FALSE;
+        previous = b.owner;
+    }
+    // The previous owner learns it lost the data before they go.
+    if (previous && IsWindow(previous))
+        SendMessage(previous, WM_DESTROYCLIPBOARD, 0, 0);
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    for (auto& entry : b.data)
+        GlobalFree(entry.second);
+    b.data.clear();
+    b.owner = b.openWindow;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    if (format == 0)
+        return nullptr;
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    if (!openedByCaller(b))
+        return nullptr;
+    auto h = static_cast<HGLOBAL>(data);
+    if (h && GlobalFlags(h) == GMEM_INVALID_HANDLE)
+        return nullptr;  // not a block of ours
+    auto it = b.data.find(format);
+    if (it != b.data.end() && it->second != h)
+        GlobalFree(it->second);
+    b.data[format] = h;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    if (!openedByCaller(b))
+        return nullptr;
+    auto it = b.data.find(format);
+    return it == b.data.end() ? nullptr : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    return b.data.count(format) ? TRUE : FALSE;
+}
+
+UINT EnumClipboardFormats(UINT format)
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    auto it = b.data.upper_bound(format);
+    return it == b.data.end() ? 0 : it->first;
+}
+
+int CountClipboardFormats()
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    return static_cast<int>(b.data.size());
+}
+
+HWND GetClipboardOwner()
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    return b.owner;
+}
+
+HWND GetOpenClipboardWindow()
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    return b.open ? b.openWindow : nullptr;
+}
+
+void clipboardWindowGone(HWND hwnd)
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    if (b.owner == hwnd)
+        b.owner = nullptr;
+    if (b.open && b.openWindow == hwnd) {
+        b.open = false;
+        b.openWindow = nullptr;
+        b.openThread = 0;
+    }
+}
+
+UINT RegisterClipboardFormat(const char* name) { return registerName(name); }
+
+int GetClipboardFormatName(UINT format, char* buffer, int size)
+{
+    if (!buffer || size <= 0 || format < 0xC000 || format > 0xFFFF)
+        return 0;
+    std::string name;
+    {
+        Names& n = names();
+        std::lock_guard<std::mutex> guard(n.lock);
+        const std::size_t i = format - 0xC000;
+        if (i >= n.byNumber.size())
+            return 0;
+        name = n.byNumber[i];
+    }
+    std::size_t count = std::min<std::size_t>(name.size(), static_cast<std::size_t>(size) - 1);
+    if (count < name.size())
+        while (count > 0 && (static_cast<unsigned char>(name[count]) & 0xC0) == 0x80)
+            --count;
+    std::memcpy(buffer, name.data(), count);
+    buffer[count] = 0;
+    return static_cast<int>(count);
+}
+
+UINT RegisterWindowMessage(const char* name) { return registerName(name); }
+
+}  // namespace win

@@ -1,0 +1,148 @@
+// vntprobe ui SCENE [--png FILE] [--probe X,Y]...
+//
+// Runs a scene on the headless screen and prints its facts, one per line,
+// then "probe X Y R G B" for each probe (window coordinates of the scene's
+// top-level, frame included). With --png the top-level, frame included, is
+// written as an 8-bit RGB PNG (through a temporary file, then renamed).
+
+#include "Commands.h"
+
+#include "platform/uitest/HelloScene.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/PixelBuffer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
+
+namespace VNT::Probe {
+
+namespace {
+
+struct Probe {
+    int x;
+    int y;
+};
+
+bool parseProbe(const std::string& text, Probe* out)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long x = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + comma || errno)
+        return false;
+    const long y = std::strtol(text.c_str() + comma + 1, &end, 10);
+    if (*end || errno || comma + 1 == text.size() || x < -100000 || x > 100000 || y < -100000 || y > 100000)
+        return false;
+    out->x = static_cast<int>(x);
+    out->y = static_cast<int>(y);
+    return true;
+}
+
+bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::string* error)
+{
+    if (pixels.width() <= 0 || pixels.height() <= 0) {
+        *error = "the scene has no pixels";
+        return false;
+    }
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width()) * 3);
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width()), static_cast<png_uint_32>(pixels.height()), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const std::uint32_t p = pixels.pixel(x, y);
+                row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
+                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
+                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runUi(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::cerr << "vntprobe ui: name a scene (hello)\n";
+        return 2;
+    }
+    std::string png;
+    std::vector<Probe> probes;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--png" && i + 1 < args.size()) {
+            png = args[++i];
+        } else if (args[i] == "--probe" && i + 1 < args.size()) {
+            Probe p;
+            if (!parseProbe(args[++i], &p)) {
+                std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
+                return 2;
+            }
+            probes.push_back(p);
+        } else {
+            std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (args[0] != "hello") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello)\n";
+        return 2;
+    }
+    uitest::Screen screen;
+    uitest::HelloScene scene(screen);
+    for (const std::string& line : scene.facts())
+        std::cout << line << "\n";
+    const win::PixelBuffer pixels = scene.windowPixels();
+    for (const Probe& p : probes) {
+        if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height()) {
+            std::cerr << "vntprobe ui: probe " << p.x << "," << p.y << " lies outside the " << pixels.width() << "x"
+                      << pixels.height() << " window\n";
+            return 2;
+        }
+        const std::uint32_t c = pixels.pixel(p.x, p.y);
+        std::cout << "probe " << p.x << " " << p.y << " " << ((c >> 16) & 0xFF) << " " << ((c >> 8) & 0xFF) << " "
+                  << (c & 0xFF) << "\n";
+    }
+    if (!png.empty()) {
+        std::string error;
+        if (!writePng(pixels, png, &error)) {
+            std::cerr << "vntprobe ui: " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace VNT::Probe
