@@ -235,6 +235,13 @@ private:
     void freeHeldAndIncoming();
 
     static void freePacket(Packet* packet);
+    static void sleepFor(int ms);
+    static bool isDisconnecting(ConnectMode mode) {
+        return mode == CloseAsap || mode == CloseAsapSilently || mode == CloseWhenAcked;
+    }
+
+    // The longest procedure name a call may carry.
+    static constexpr std::size_t maximumProcedureName = 256;
 
     std::atomic<bool> stopFlag{true};
     std::atomic<bool> updateThreadRunning{false};
