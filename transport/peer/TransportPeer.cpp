@@ -98,8 +98,7 @@ bool TransportPeer::Startup(std::uint16_t maximumConnections, int sleepMs, const
         }
     }
 
-    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
-        p->OnStartup(this);
+    forEachPlugin([this](PluginInterface* p) { p->OnStartup(this); });
     return true;
 }
 
@@ -122,8 +121,7 @@ void TransportPeer::Shutdown(std::uint32_t blockDurationMs, std::uint8_t orderin
         }
     }
 
-    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
-        p->OnShutdown(this);
+    forEachPlugin([this](PluginInterface* p) { p->OnShutdown(this); });
 
     // The update thread cannot be waited for on itself.
     const bool onUpdateThread = updateThread.joinable() && updateThread.get_id() == std::this_thread::get_id();

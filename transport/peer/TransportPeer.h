@@ -194,16 +194,51 @@ private:
         std::uint16_t index;
     };
 
+    // A datagram as the socket layer hands it to the datagram handler.
+    struct RawDatagram {
+        std::uint8_t* data;
+        std::uint32_t length;
+        PeerAddress sender;
+        std::uint32_t socketIndex;
+    };
+    // Which senders a rule of the unconnected-message table applies to.
+    enum RuleScope : std::uint8_t { AnySender, SenderWithoutSlot, LateFromConnected };
+    struct UnconnectedRule {
+        std::uint8_t id;
+        std::uint16_t minimumLength, maximumLength;
+        RuleScope scope;
+        // True when the datagram is dealt with; null: ignored.
+        bool (TransportPeer::*handler)(const RawDatagram&);
+    };
+    static const UnconnectedRule unconnectedRules[];
+    static constexpr std::uint16_t offlinePingBytes = 5;
+    static constexpr std::uint16_t maximumPingResponse = 399;
+    // A longer datagram from a sender without a slot gets its sender banned.
+    static constexpr std::uint32_t maximumUnconnectedDatagram = 512;
+    static constexpr std::uint32_t oversizedBanMs = 10000;
+
     // ---- update thread
     void updateThreadMain();
     void HandleDatagram(std::uint8_t* data, std::uint32_t length, std::uint32_t binaryAddress, std::uint16_t port,
                         std::uint32_t socketIndex) override;
+    static const UnconnectedRule* findRule(const RawDatagram& datagram, RuleScope scope);
+    bool onOpenConnectionReply(const RawDatagram& datagram);
+    bool onConnectRefused(const RawDatagram& datagram);
+    bool onOpenConnectionRequest(const RawDatagram& datagram);
+    bool onOfflinePing(const RawDatagram& datagram);
+    bool passToOwner(const RawDatagram& datagram);
+    void notifyRawReceive(const RawDatagram& datagram);
+    void sendControl(std::uint32_t socketIndex, std::uint8_t id, PeerAddress to);
     void handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits);
     void handleConnectionRequest(RemoteSlot& slot, const std::uint8_t* data, std::uint32_t length);
     void handleSecuredResponse(RemoteSlot& slot, const std::uint8_t* data);
     void handleSecuredConfirmation(RemoteSlot& slot, const std::uint8_t* data);
+    void sendRequestAccepted(RemoteSlot& slot);
     void handlePong(RemoteSlot& slot, const std::uint8_t* data);
     void processPendingConnects(std::uint32_t nowMs);
+    static bool dropIsDue(RemoteSlot& slot, std::uint64_t timeUs, std::uint32_t nowMs);
+    void dropSlot(RemoteSlot& slot);
+    void deliverMessages(RemoteSlot& slot);
     void processCommands(std::uint64_t& timeUs);
     bool immediateSend(const std::uint8_t* data, std::uint32_t lengthBits, SendPriority priority,
                        SendReliability reliability, std::uint8_t channel, PeerAddress address, bool broadcast,
@@ -216,7 +251,11 @@ private:
     RemoteSlot* findSlotNetwork(PeerAddress address);
     void dropConnection(PeerAddress address, bool sendNotification, bool atOnce, std::uint8_t channel);
     void removeFromLookup(PeerAddress address);
+    // Packets for the owner: a copy of the bytes, or the datagram link's
+    // block taken over as the packet's data.
     void queueOwnerPacket(const std::uint8_t* data, std::uint32_t length, PeerAddress sender, std::uint16_t index);
+    void queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits, PeerAddress sender,
+                          std::uint16_t index);
     std::uint16_t countIncomingConnections() const;
     void refreshRandomNumber(std::uint32_t nowMs);
     void computeCookie(PeerAddress requester, const std::uint8_t* randomNumber, std::uint8_t* cookie) const;
@@ -234,7 +273,19 @@ private:
     std::uint32_t bestClockDifferential(PeerAddress address) const;
     void freeHeldAndIncoming();
 
+    // The one way a packet is made: one block holding the header and
+    // lengthBytes of data, or, given a block, the header alone with the block
+    // taken over as its data.
+    static Packet* makePacket(std::uint32_t lengthBytes, std::unique_ptr<std::uint8_t[]> separateData = nullptr);
     static void freePacket(Packet* packet);
+    // Calls every attached plug-in in order. By position: a hook may attach
+    // or detach plug-ins, which would invalidate an iterator.
+    template <typename Call>
+    void forEachPlugin(Call call) {
+        for (std::size_t at = 0; at < plugins.size(); ++at)
+            if (PluginInterface* p = plugins[at])
+                call(p);
+    }
     static void sleepFor(int ms);
     static bool isDisconnecting(ConnectMode mode) {
         return mode == CloseAsap || mode == CloseAsapSilently || mode == CloseWhenAcked;

@@ -111,14 +111,16 @@ bool TransportPeer::Send(const BitStream& stream, SendPriority priority, SendRel
 
 // ================================================================ receiving
 
-Packet* TransportPeer::NewPacket(std::uint32_t dataBytes) {
-    void* block = ::operator new(sizeof(Packet) + dataBytes);
+Packet* TransportPeer::makePacket(std::uint32_t lengthBytes, std::unique_ptr<std::uint8_t[]> separateData) {
+    void* block = ::operator new(sizeof(Packet) + (separateData ? 0 : lengthBytes));
     Packet* p = new (block) Packet;
-    p->data = static_cast<std::uint8_t*>(block) + sizeof(Packet);
-    p->lengthBytes = dataBytes;
-    p->separateData = false;
+    p->lengthBytes = lengthBytes;
+    p->separateData = separateData != nullptr;
+    p->data = separateData ? separateData.release() : static_cast<std::uint8_t*>(block) + sizeof(Packet);
     return p;
 }
+
+Packet* TransportPeer::NewPacket(std::uint32_t dataBytes) { return makePacket(dataBytes); }
 
 void TransportPeer::freePacket(Packet* packet) {
     if (!packet)
@@ -149,8 +151,7 @@ std::uint32_t TransportPeer::bestClockDifferential(PeerAddress address) const {
 Packet* TransportPeer::nextPacket() {
     if (stopFlag)
         return nullptr;
-    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
-        p->Update(this);
+    forEachPlugin([this](PluginInterface* p) { p->Update(this); });
     for (;;) {
         Packet* moved = nullptr;
         while (incoming.Pop(moved))

@@ -10,11 +10,9 @@
 #include "transport/peer/RsaKey.h"
 #include "transport/peer/WireFields.h"
 #include "transport/plugins/MessageIds.h"
-#include "transport/plugins/Packet.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace VNT {
 
@@ -48,14 +46,7 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
             slot.mode = Connected;
             sendConnectedPing(slot, Unreliable);
             slot.ownExternalAddress = PeerAddress(wire::getAddress(d + 1), wire::getU16(d + 5));
-            Packet* p = new (::operator new(sizeof(Packet))) Packet;
-            p->data = data.release();
-            p->separateData = true;
-            p->lengthBytes = length;
-            p->lengthBits = lengthBits;
-            p->sender = slot.address;
-            p->systemIndex = index;
-            incoming.Push(p);
+            queueOwnerPacket(std::move(data), lengthBits, slot.address, index);
         }
         return;
     case ID_CONNECTED_PONG:
@@ -121,16 +112,8 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
     default:
         break;
     }
-    if (id < ID_RPC)
-        return;
-    Packet* p = new (::operator new(sizeof(Packet))) Packet;
-    p->data = data.release();
-    p->separateData = true;
-    p->lengthBytes = length;
-    p->lengthBits = lengthBits;
-    p->sender = slot.address;
-    p->systemIndex = index;
-    incoming.Push(p);
+    if (id >= ID_RPC)
+        queueOwnerPacket(std::move(data), lengthBits, slot.address, index);
 }
 
 void TransportPeer::handleConnectionRequest(RemoteSlot& slot, const std::uint8_t* data, std::uint32_t length) {
@@ -148,12 +131,7 @@ void TransportPeer::handleConnectionRequest(RemoteSlot& slot, const std::uint8_t
             key->GetModulus(answer + 25);
             sendImmediate(slot, answer, 57, InternalPriority, Unreliable, 0);
         } else {
-            std::uint8_t answer[9];
-            answer[0] = ID_CONNECTION_REQUEST_ACCEPTED;
-            wire::putAddress(answer + 1, slot.address.binaryAddress);
-            wire::putU16(answer + 5, slot.address.port);
-            wire::putU16(answer + 7, std::uint16_t(&slot - slots.get()));
-            sendImmediate(slot, answer, 9, InternalPriority, Reliable, 0);
+            sendRequestAccepted(slot);
         }
         return;
     }
@@ -227,13 +205,19 @@ void TransportPeer::handleSecuredConfirmation(RemoteSlot& slot, const std::uint8
     for (int i = 0; i < 16; ++i)
         slot.connectionKey[i] = std::uint8_t(decrypted[i] ^ cookie[i]);
     slot.connectionKeySet = true;
+    sendRequestAccepted(slot);
+    slot.mode = KeyOnNextBlock;
+}
+
+// The requester's address and port as this peer sees them, and its slot index
+// here.
+void TransportPeer::sendRequestAccepted(RemoteSlot& slot) {
     std::uint8_t answer[9];
     answer[0] = ID_CONNECTION_REQUEST_ACCEPTED;
     wire::putAddress(answer + 1, slot.address.binaryAddress);
     wire::putU16(answer + 5, slot.address.port);
     wire::putU16(answer + 7, std::uint16_t(&slot - slots.get()));
     sendImmediate(slot, answer, 9, InternalPriority, Reliable, 0);
-    slot.mode = KeyOnNextBlock;
 }
 
 void TransportPeer::handlePong(RemoteSlot& slot, const std::uint8_t* d) {

@@ -71,72 +71,81 @@ bool TransportPeer::RunUpdate() {
         }
         slot.link.Update(sockets[slot.socketIndex], slot.address, slot.mtu, timeUs, bandwidthLimit, plugins);
 
-        bool drop = slot.link.IsDead();
-        if (!drop) {
-            switch (slot.mode) {
-            case CloseAsap:
-            case CloseAsapSilently:
-                drop = !slot.link.HasPendingOutput();
-                break;
-            case CloseWhenAcked:
-                drop = slot.link.GetStatistics().messagesAwaitingAcknowledgement == 0 || slot.link.AckOverdue(timeUs);
-                break;
-            case ConnectRequested:
-            case AcceptingRequest:
-            case Unverified:
-            case KeyOnNextBlock:
-                drop = nowMs - slot.connectionTime > handshakeTimeoutMs;
-                break;
-            default:
-                break;
-            }
-        }
-        if (drop) {
-            std::uint8_t id = 0;
-            bool tell = true;
-            if (slot.mode == Connected)
-                id = ID_CONNECTION_LOST;
-            else if (slot.mode == ConnectRequested)
-                id = ID_CONNECTION_ATTEMPT_FAILED;
-            else if (slot.mode == CloseAsap || slot.mode == CloseWhenAcked)
-                id = ID_DISCONNECTION_NOTIFICATION;
-            else
-                tell = false;
-            if (tell)
-                queueOwnerPacket(&id, 1, slot.address, i);
-            dropConnection(slot.address, false, true, 0);
+        if (dropIsDue(slot, timeUs, nowMs)) {
+            dropSlot(slot);
             continue;
         }
 
-        if (slot.mode == Connected && !LaterMs(slot.nextPingTime, nowMs) && (keepalivePing || slot.pings.Lowest() == PingHistory::noSample)) {
+        if (slot.mode == Connected && !LaterMs(slot.nextPingTime, nowMs) &&
+            (keepalivePing || slot.pings.Lowest() == PingHistory::noSample)) {
             slot.nextPingTime = nowMs + pingIntervalMs;
             sendConnectedPing(slot, Unreliable);
         }
 
-        for (;;) {
-            std::unique_ptr<std::uint8_t[]> data;
-            std::uint32_t bits = slot.link.Receive(data);
-            if (bits == 0 || !data)
-                break;
-            if (inputTree) {
-                const std::uint32_t bytes = (bits + 7) / 8;
-                compressedBytesReceived += bytes;
-                BitStream decoded;
-                inputTree->DecodeToStream(data.get(), bits, decoded);
-                const std::uint32_t decodedBytes = std::uint32_t(decoded.GetByteLength());
-                decompressedBytesReceived += decodedBytes;
-                if (decodedBytes == 0)
-                    continue;
-                data.reset(new std::uint8_t[decodedBytes]);
-                std::memcpy(data.get(), decoded.GetData(), decodedBytes);
-                bits = decodedBytes * 8;
-            }
-            handleConnectedMessage(slot, std::move(data), bits);
-            if (!slot.active)
-                break;
-        }
+        deliverMessages(slot);
     }
     return true;
+}
+
+bool TransportPeer::dropIsDue(RemoteSlot& slot, std::uint64_t timeUs, std::uint32_t nowMs) {
+    if (slot.link.IsDead())
+        return true;
+    switch (slot.mode) {
+    case CloseAsap:
+    case CloseAsapSilently:
+        return !slot.link.HasPendingOutput();
+    case CloseWhenAcked:
+        return slot.link.GetStatistics().messagesAwaitingAcknowledgement == 0 || slot.link.AckOverdue(timeUs);
+    case ConnectRequested:
+    case AcceptingRequest:
+    case Unverified:
+    case KeyOnNextBlock:
+        return nowMs - slot.connectionTime > handshakeTimeoutMs;
+    default:
+        return false;
+    }
+}
+
+// Drops the slot at once, first telling the owner what became of it where
+// its mode calls for that.
+void TransportPeer::dropSlot(RemoteSlot& slot) {
+    std::uint8_t id = 0;
+    if (slot.mode == Connected)
+        id = ID_CONNECTION_LOST;
+    else if (slot.mode == ConnectRequested)
+        id = ID_CONNECTION_ATTEMPT_FAILED;
+    else if (slot.mode == CloseAsap || slot.mode == CloseWhenAcked)
+        id = ID_DISCONNECTION_NOTIFICATION;
+    if (id != 0)
+        queueOwnerPacket(&id, 1, slot.address, std::uint16_t(&slot - slots.get()));
+    dropConnection(slot.address, false, true, 0);
+}
+
+// Hands the slot's complete messages, decompressed, to the connected-message
+// handler.
+void TransportPeer::deliverMessages(RemoteSlot& slot) {
+    for (;;) {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::uint32_t bits = slot.link.Receive(data);
+        if (bits == 0 || !data)
+            return;
+        if (inputTree) {
+            const std::uint32_t bytes = (bits + 7) / 8;
+            compressedBytesReceived += bytes;
+            BitStream decoded;
+            inputTree->DecodeToStream(data.get(), bits, decoded);
+            const std::uint32_t decodedBytes = std::uint32_t(decoded.GetByteLength());
+            decompressedBytesReceived += decodedBytes;
+            if (decodedBytes == 0)
+                continue;
+            data.reset(new std::uint8_t[decodedBytes]);
+            std::memcpy(data.get(), decoded.GetData(), decodedBytes);
+            bits = decodedBytes * 8;
+        }
+        handleConnectedMessage(slot, std::move(data), bits);
+        if (!slot.active)
+            return;
+    }
 }
 
 void TransportPeer::processCommands(std::uint64_t& timeUs) {
@@ -188,16 +197,24 @@ void TransportPeer::sendRaw(std::uint32_t socketIndex, const std::uint8_t* data,
                             PeerAddress to) {
     if (socketIndex >= sockets.size())
         return;
-    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
-        p->OnRawSend(data, length * 8, to);
+    forEachPlugin([&](PluginInterface* p) { p->OnRawSend(data, length * 8, to); });
     UdpSockets::SendTo(sockets[socketIndex], data, int(length), to.binaryAddress, to.port);
 }
 
 void TransportPeer::queueOwnerPacket(const std::uint8_t* data, std::uint32_t length, PeerAddress sender,
                                      std::uint16_t index) {
-    Packet* p = NewPacket(length);
+    Packet* p = makePacket(length);
     std::memcpy(p->data, data, length);
     p->lengthBits = length * 8;
+    p->sender = sender;
+    p->systemIndex = index;
+    incoming.Push(p);
+}
+
+void TransportPeer::queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits,
+                                     PeerAddress sender, std::uint16_t index) {
+    Packet* p = makePacket((lengthBits + 7) / 8, std::move(data));
+    p->lengthBits = lengthBits;
     p->sender = sender;
     p->systemIndex = index;
     incoming.Push(p);
@@ -304,8 +321,7 @@ void TransportPeer::dropConnection(PeerAddress address, bool sendNotification, b
 
 void TransportPeer::CloseConnection(PeerAddress address, bool sendNotification, std::uint8_t orderingChannel) {
     dropConnection(address, sendNotification, false, orderingChannel);
-    for (std::size_t at = 0; at < plugins.size(); ++at) if (PluginInterface* p = plugins[at])
-        p->OnCloseConnection(this, address);
+    forEachPlugin([&](PluginInterface* p) { p->OnCloseConnection(this, address); });
 }
 
 std::uint16_t TransportPeer::countIncomingConnections() const {
