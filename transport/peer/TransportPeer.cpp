@@ -64,6 +64,7 @@ bool TransportPeer::Startup(std::uint16_t maximumConnections, int sleepMs, const
             slots[i].link.SimulateNetwork(simulatedMaximumBps, simulatedExtraPing, simulatedPingVariance);
         }
         lookup.clear();
+        totalHeldBytes = 0;
     }
 
     if (stopFlag) {
@@ -140,6 +141,8 @@ void TransportPeer::Shutdown(std::uint32_t blockDurationMs, std::uint8_t orderin
         }
         lookup.clear();
         maximumPeers = 0;
+        totalHeldBytes = 0;
+        endpointBans.clear();
     }
     freeHeldAndIncoming();
     waitingForReply = false;
@@ -224,6 +227,8 @@ PeerAddress TransportPeer::GetAddressAt(int index) const {
         return UnassignedAddress;
     return slots[index].address;
 }
+
+void TransportPeer::SetHeldBytesLimit(std::uint64_t bytes) { heldBytesLimit = bytes; }
 
 TransportPeer::ConnectMode TransportPeer::GetConnectMode(PeerAddress address) const {
     std::lock_guard<std::recursive_mutex> hold(tableLock);

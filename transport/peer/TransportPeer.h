@@ -144,6 +144,17 @@ public:
     // tools and tests that watch the handshake.
     ConnectMode GetConnectMode(PeerAddress address) const;
 
+    // The most data all connections together may make this peer hold back
+    // (ordered messages waiting for an earlier one, fragments of incomplete
+    // split messages). Beyond it the connection holding the most is dropped.
+    static constexpr std::uint64_t defaultHeldBytesLimit = 2 * DatagramLink::maximumHeldBytes;
+    void SetHeldBytesLimit(std::uint64_t bytes);
+
+    // Slots that other systems opened and that have not become connections,
+    // per sending address; a further open request from the address replaces
+    // the oldest of them.
+    static constexpr int maximumUnconfirmedPerAddress = 4;
+
 protected:
     // One pass of the update thread; a subclass may wrap it.
     virtual bool RunUpdate();
@@ -165,6 +176,7 @@ private:
         ProcedureTable procedureNames;
         int mtu = defaultMtu;
         ConnectMode mode = Idle;
+        std::uint64_t heldBytes = 0;  // the link's held bytes when last looked at
     };
     struct PendingConnect {
         PeerAddress address = UnassignedAddress;
@@ -193,6 +205,13 @@ private:
         PeerAddress address;
         std::uint16_t index;
     };
+    // A sender (address and port) refused for a while after abusing the
+    // protocol; other ports of its address are not affected.
+    struct EndpointBan {
+        PeerAddress sender;
+        std::uint32_t expiry;
+    };
+    static constexpr std::size_t maximumEndpointBans = 1024;
 
     // A datagram as the socket layer hands it to the datagram handler.
     struct RawDatagram {
@@ -248,6 +267,12 @@ private:
     void sendConnectedPing(RemoteSlot& slot, SendReliability reliability);
     void sendRaw(std::uint32_t socketIndex, const std::uint8_t* data, std::uint32_t length, PeerAddress to);
     RemoteSlot* claimSlot(PeerAddress address, ConnectMode mode, std::uint32_t socketIndex);
+    RemoteSlot* claimIncomingSlot(PeerAddress address, std::uint32_t socketIndex);
+    static bool isUnconfirmed(const RemoteSlot& slot);
+    RemoteSlot* oldestUnconfirmed(const PeerAddress* sameAddressAs);
+    void noteHeldBytes(RemoteSlot& slot);
+    void banEndpoint(PeerAddress sender, std::uint32_t milliseconds);
+    bool isEndpointBanned(PeerAddress sender);
     RemoteSlot* findSlotNetwork(PeerAddress address);
     void dropConnection(PeerAddress address, bool sendNotification, bool atOnce, std::uint8_t channel);
     void removeFromLookup(PeerAddress address);
@@ -306,6 +331,9 @@ private:
     std::uint8_t incomingPasswordLength = 0;
     std::unique_ptr<RemoteSlot[]> slots;
     std::vector<LookupEntry> lookup;  // update thread only; sorted by address
+    std::vector<EndpointBan> endpointBans;  // update thread only
+    std::uint64_t totalHeldBytes = 0;     // update thread: the sum of the slots' heldBytes
+    std::atomic<std::uint64_t> heldBytesLimit{defaultHeldBytesLimit};
     std::thread updateThread;
     BanList bans;
     std::vector<PluginInterface*> plugins;

@@ -32,7 +32,7 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
             const std::uint32_t timeout = slot.link.GetTimeout();
             const PeerAddress a = slot.address;
             dropConnection(a, false, true, 0);
-            bans.Ban(a.ToString(false).c_str(), timeout, ClockMs());
+            banEndpoint(a, timeout);
         }
         return;
     }

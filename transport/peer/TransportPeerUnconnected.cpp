@@ -61,7 +61,7 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
     const RawDatagram d{data, length, PeerAddress(binaryAddress, port), socketIndex};
     const std::string senderText = d.sender.ToString(false);
 
-    if (bans.IsBanned(senderText.c_str(), ClockMs())) {
+    if (bans.IsBanned(senderText.c_str(), ClockMs()) || isEndpointBanned(d.sender)) {
         notifyRawReceive(d);
         sendControl(socketIndex, ID_CONNECTION_BANNED, d.sender);
         return;
@@ -77,12 +77,15 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
             const std::uint8_t modified = ID_MODIFIED_PACKET;
             queueOwnerPacket(&modified, 1, d.sender, std::uint16_t(s - slots.get()));
         }
+        noteHeldBytes(*s);
         return;
     }
 
     notifyRawReceive(d);
     if (length > maximumUnconnectedDatagram) {
-        bans.Ban(senderText.c_str(), oversizedBanMs, ClockMs());
+        // Only this port: others behind the same address (a shared router,
+        // or a forged sender) keep their connections.
+        banEndpoint(d.sender, oversizedBanMs);
         return;
     }
     if (const UnconnectedRule* rule = findRule(d, SenderWithoutSlot))
@@ -143,10 +146,12 @@ bool TransportPeer::onOpenConnectionRequest(const RawDatagram& d) {
     if (s && !s->selfInitiated) {
         if (s->mode == CloseAsap || s->mode == CloseAsapSilently || s->mode == Connected)
             sendControl(d.socketIndex, ID_ALREADY_CONNECTED, d.sender);
+        else if (s->mode == Unverified)
+            sendControl(d.socketIndex, ID_OPEN_CONNECTION_REPLY, d.sender);  // the first reply was lost
         return false;  // goes on to the slot's link, which ignores a short request
     }
     // An existing slot this peer initiated: both sides connect at once.
-    const bool room = s || claimSlot(d.sender, Unverified, d.socketIndex);
+    const bool room = s || claimIncomingSlot(d.sender, d.socketIndex);
     sendControl(d.socketIndex, room ? ID_OPEN_CONNECTION_REPLY : ID_NO_FREE_INCOMING_CONNECTIONS, d.sender);
     return true;
 }
@@ -232,6 +237,38 @@ void TransportPeer::SetPingResponse(const std::uint8_t* data, std::uint32_t leng
 }
 
 // ================================================================ bans
+
+void TransportPeer::banEndpoint(PeerAddress sender, std::uint32_t milliseconds) {
+    const std::uint32_t now = ClockMs();
+    const std::uint32_t expiry = now + milliseconds;
+    for (EndpointBan& b : endpointBans)
+        if (b.sender == sender) {
+            b.expiry = expiry;
+            return;
+        }
+    endpointBans.erase(std::remove_if(endpointBans.begin(), endpointBans.end(),
+                                      [&](const EndpointBan& b) { return !LaterMs(b.expiry, now); }),
+                       endpointBans.end());
+    // Bounded: a full list gives up the ban that would end first.
+    if (endpointBans.size() >= maximumEndpointBans)
+        endpointBans.erase(std::min_element(endpointBans.begin(), endpointBans.end(),
+                                            [&](const EndpointBan& a, const EndpointBan& b) {
+                                                return a.expiry - now < b.expiry - now;
+                                            }));
+    endpointBans.push_back(EndpointBan{sender, expiry});
+}
+
+bool TransportPeer::isEndpointBanned(PeerAddress sender) {
+    for (std::size_t i = 0; i < endpointBans.size(); ++i) {
+        if (endpointBans[i].sender != sender)
+            continue;
+        if (LaterMs(endpointBans[i].expiry, ClockMs()))
+            return true;
+        endpointBans.erase(endpointBans.begin() + std::ptrdiff_t(i));
+        return false;
+    }
+    return false;
+}
 
 void TransportPeer::Ban(const char* addressText, std::uint32_t milliseconds) {
     bans.Ban(addressText, milliseconds, ClockMs());

@@ -70,6 +70,9 @@ bool TransportPeer::RunUpdate() {
             }
         }
         slot.link.Update(sockets[slot.socketIndex], slot.address, slot.mtu, timeUs, bandwidthLimit, plugins);
+        noteHeldBytes(slot);
+        if (!slot.active)
+            continue;
 
         if (dropIsDue(slot, timeUs, nowMs)) {
             dropSlot(slot);
@@ -244,6 +247,7 @@ TransportPeer::RemoteSlot* TransportPeer::claimSlot(PeerAddress address, Connect
         s.connectionTime = s.lastReliableSendTime = nowMs;
         s.mode = mode;
         s.link.Reset(true);
+        s.heldBytes = 0;
         auto at = std::lower_bound(lookup.begin(), lookup.end(), address,
                                    [](const LookupEntry& e, PeerAddress a) { return e.address < a; });
         if (at == lookup.end() || at->address != address)
@@ -251,6 +255,74 @@ TransportPeer::RemoteSlot* TransportPeer::claimSlot(PeerAddress address, Connect
         return &s;
     }
     return nullptr;
+}
+
+// A slot for a system that asks to open a connection. A system may hold only
+// a few slots that have not become connections; when it has that many, or
+// the table is full, the oldest such slot (of that address, else of any) is
+// given up for the new request. Connections are never given up for it.
+TransportPeer::RemoteSlot* TransportPeer::claimIncomingSlot(PeerAddress address, std::uint32_t socketIndex) {
+    int unconfirmed = 0;
+    for (std::uint16_t i = 0; i < maximumPeers; ++i)
+        if (isUnconfirmed(slots[i]) && slots[i].address.binaryAddress == address.binaryAddress)
+            ++unconfirmed;
+    if (unconfirmed >= maximumUnconfirmedPerAddress)
+        if (RemoteSlot* oldest = oldestUnconfirmed(&address))
+            dropConnection(oldest->address, false, true, 0);
+    if (RemoteSlot* s = claimSlot(address, Unverified, socketIndex))
+        return s;
+    RemoteSlot* oldest = oldestUnconfirmed(nullptr);
+    if (!oldest)
+        return nullptr;
+    dropConnection(oldest->address, false, true, 0);
+    return claimSlot(address, Unverified, socketIndex);
+}
+
+// A slot another system opened that has not become a connection: its
+// handshake is under way, or its request was refused and it is closing.
+bool TransportPeer::isUnconfirmed(const RemoteSlot& slot) {
+    if (!slot.active || slot.selfInitiated)
+        return false;
+    return slot.mode == Unverified || slot.mode == AcceptingRequest || slot.mode == KeyOnNextBlock ||
+           slot.mode == CloseAsapSilently;
+}
+
+// The unconfirmed slot claimed longest ago, of the given address only when
+// one is given.
+TransportPeer::RemoteSlot* TransportPeer::oldestUnconfirmed(const PeerAddress* sameAddressAs) {
+    const std::uint32_t now = ClockMs();
+    RemoteSlot* oldest = nullptr;
+    for (std::uint16_t i = 0; i < maximumPeers; ++i) {
+        RemoteSlot& s = slots[i];
+        if (!isUnconfirmed(s) || (sameAddressAs && s.address.binaryAddress != sameAddressAs->binaryAddress))
+            continue;
+        if (!oldest || now - s.connectionTime > now - oldest->connectionTime)
+            oldest = &s;
+    }
+    return oldest;
+}
+
+// Keeps the sum of what the links hold up to date after a slot's link
+// changed it; over the peer's limit, the connection holding the most is
+// dropped (its owner hears ID_CONNECTION_LOST as for any dead link), so that
+// many connections together cannot hold what one may not.
+void TransportPeer::noteHeldBytes(RemoteSlot& slot) {
+    if (!slot.active)
+        return;
+    const std::uint64_t held = slot.link.HeldBytes();
+    totalHeldBytes = totalHeldBytes - slot.heldBytes + held;
+    slot.heldBytes = held;
+    while (totalHeldBytes > heldBytesLimit) {
+        RemoteSlot* largest = nullptr;
+        for (std::uint16_t i = 0; i < maximumPeers; ++i)
+            if (slots[i].active && (!largest || slots[i].heldBytes > largest->heldBytes))
+                largest = &slots[i];
+        if (!largest || largest->heldBytes == 0)
+            return;
+        dropSlot(*largest);
+        if (largest->active)
+            return;  // stopping: the shutdown releases it
+    }
 }
 
 TransportPeer::RemoteSlot* TransportPeer::findSlotNetwork(PeerAddress address) {
@@ -306,6 +378,8 @@ void TransportPeer::dropConnection(PeerAddress address, bool sendNotification, b
             if (s.active && s.address == address) {
                 s.active = false;
                 s.link.Reset(false);
+                totalHeldBytes -= s.heldBytes;
+                s.heldBytes = 0;
                 removeFromLookup(address);
                 break;
             }
