@@ -232,7 +232,8 @@ private:
     static const UnconnectedRule unconnectedRules[];
     static constexpr std::uint16_t offlinePingBytes = 5;
     static constexpr std::uint16_t maximumPingResponse = 399;
-    // A longer datagram from a sender without a slot gets its sender banned.
+    // A longer datagram from a sender without a slot gets that address and
+    // port banned for a while.
     static constexpr std::uint32_t maximumUnconnectedDatagram = 512;
     static constexpr std::uint32_t oversizedBanMs = 10000;
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -799,6 +800,42 @@ TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
     EXPECT_EQ(std::memcmp(p->data + 1, data, 3), 0);
     EXPECT_EQ(p->systemIndex, 0xFFFF);
     server.ReleasePacket(p);
+}
+
+// Raw control datagrams that a connected system's link cannot read are
+// ignored when they may be late arrivals of the handshake or offline traffic
+// (an offline ping, a short advertisement); anything else is reported to the
+// owner as a modified packet.
+TEST_F(ConnectedPair, LateRawDatagramsOfAConnectedSystemAreIgnoredOthersReported) {
+    connect();
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        bool reported;
+    } cases[] = {
+        {"offline ping", [&] { client.Ping("127.0.0.1", serverAddress.port, false); }, false},
+        {"short advertisement",
+         [&] {
+             const std::uint8_t data[] = {1, 2, 3};
+             client.Advertise("127.0.0.1", serverAddress.port, data, 3);
+         },
+         false},
+        {"long advertisement",
+         [&] {
+             const std::vector<std::uint8_t> data(450, 7);
+             client.Advertise("127.0.0.1", serverAddress.port, data.data(), int(data.size()));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.send();
+        const std::uint8_t marker[] = {userMessage};
+        ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+        std::vector<int> before;
+        ASSERT_TRUE(waitForId(server, userMessage, waitMs, nullptr, &before)) << c.name;
+        const bool reported = std::find(before.begin(), before.end(), ID_MODIFIED_PACKET) != before.end();
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
 }
 
 // ---- remote procedure calls
