@@ -1,6 +1,6 @@
 // transportbench - reliable-ordered messages between two datagram links over
-// loopback UDP, to compare with the reference ENet harness on the same
-// machine (same options, same result keys).
+// loopback UDP, to compare with a reference harness of another reliable-UDP
+// library on the same machine (same options, same result keys).
 //
 // A server link and a client link, each on its own thread with its own UDP
 // socket bound to 127.0.0.1 (port 0: the system picks). For each

@@ -13,6 +13,8 @@ std::uint64_t ClockUs();
 // ClockUs() / 1000 as a 32-bit millisecond time (wraps after about 49.7
 // days; ms times are compared by unsigned difference).
 std::uint32_t ClockMs();
+// Whether the millisecond time a is later than b, across the wrap.
+inline bool LaterMs(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) > 0; }
 
 // The clock's state and its jump guard, apart from the sources it reads so
 // that the guard can be driven with chosen readings.

@@ -144,6 +144,17 @@ public:
     // tools and tests that watch the handshake.
     ConnectMode GetConnectMode(PeerAddress address) const;
 
+    // The most data all connections together may make this peer hold back
+    // (ordered messages waiting for an earlier one, fragments of incomplete
+    // split messages). Beyond it the connection holding the most is dropped.
+    static constexpr std::uint64_t defaultHeldBytesLimit = 2 * DatagramLink::maximumHeldBytes;
+    void SetHeldBytesLimit(std::uint64_t bytes);
+
+    // Slots that other systems opened and that have not become connections,
+    // per sending address; a further open request from the address replaces
+    // the oldest of them.
+    static constexpr int maximumUnconfirmedPerAddress = 4;
+
 protected:
     // One pass of the update thread; a subclass may wrap it.
     virtual bool RunUpdate();
@@ -165,6 +176,7 @@ private:
         ProcedureTable procedureNames;
         int mtu = defaultMtu;
         ConnectMode mode = Idle;
+        std::uint64_t heldBytes = 0;  // the link's held bytes when last looked at
     };
     struct PendingConnect {
         PeerAddress address = UnassignedAddress;
@@ -193,17 +205,60 @@ private:
         PeerAddress address;
         std::uint16_t index;
     };
+    // A sender (address and port) refused for a while after abusing the
+    // protocol; other ports of its address are not affected.
+    struct EndpointBan {
+        PeerAddress sender;
+        std::uint32_t expiry;
+    };
+    static constexpr std::size_t maximumEndpointBans = 1024;
+
+    // A datagram as the socket layer hands it to the datagram handler.
+    struct RawDatagram {
+        std::uint8_t* data;
+        std::uint32_t length;
+        PeerAddress sender;
+        std::uint32_t socketIndex;
+    };
+    // Which senders a rule of the unconnected-message table applies to.
+    enum RuleScope : std::uint8_t { AnySender, SenderWithoutSlot, LateFromConnected };
+    struct UnconnectedRule {
+        std::uint8_t id;
+        std::uint16_t minimumLength, maximumLength;
+        RuleScope scope;
+        // True when the datagram is dealt with; null: ignored.
+        bool (TransportPeer::*handler)(const RawDatagram&);
+    };
+    static const UnconnectedRule unconnectedRules[];
+    static constexpr std::uint16_t offlinePingBytes = 5;
+    static constexpr std::uint16_t maximumPingResponse = 399;
+    // A longer datagram from a sender without a slot gets that address and
+    // port banned for a while.
+    static constexpr std::uint32_t maximumUnconnectedDatagram = 512;
+    static constexpr std::uint32_t oversizedBanMs = 10000;
 
     // ---- update thread
     void updateThreadMain();
     void HandleDatagram(std::uint8_t* data, std::uint32_t length, std::uint32_t binaryAddress, std::uint16_t port,
                         std::uint32_t socketIndex) override;
+    static const UnconnectedRule* findRule(const RawDatagram& datagram, RuleScope scope);
+    bool onOpenConnectionReply(const RawDatagram& datagram);
+    bool onConnectRefused(const RawDatagram& datagram);
+    bool onOpenConnectionRequest(const RawDatagram& datagram);
+    bool onOfflinePing(const RawDatagram& datagram);
+    bool passToOwner(const RawDatagram& datagram);
+    void notifyRawReceive(const RawDatagram& datagram);
+    void sendControl(std::uint32_t socketIndex, std::uint8_t id, PeerAddress to);
     void handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits);
     void handleConnectionRequest(RemoteSlot& slot, const std::uint8_t* data, std::uint32_t length);
     void handleSecuredResponse(RemoteSlot& slot, const std::uint8_t* data);
     void handleSecuredConfirmation(RemoteSlot& slot, const std::uint8_t* data);
+    void sendRequestAccepted(RemoteSlot& slot);
     void handlePong(RemoteSlot& slot, const std::uint8_t* data);
     void processPendingConnects(std::uint32_t nowMs);
+    static bool dropIsDue(RemoteSlot& slot, std::uint64_t timeUs, std::uint32_t nowMs);
+    void dropSlot(RemoteSlot& slot);
+    void deliverMessages(RemoteSlot& slot);
     void processCommands(std::uint64_t& timeUs);
     bool immediateSend(const std::uint8_t* data, std::uint32_t lengthBits, SendPriority priority,
                        SendReliability reliability, std::uint8_t channel, PeerAddress address, bool broadcast,
@@ -213,10 +268,20 @@ private:
     void sendConnectedPing(RemoteSlot& slot, SendReliability reliability);
     void sendRaw(std::uint32_t socketIndex, const std::uint8_t* data, std::uint32_t length, PeerAddress to);
     RemoteSlot* claimSlot(PeerAddress address, ConnectMode mode, std::uint32_t socketIndex);
+    RemoteSlot* claimIncomingSlot(PeerAddress address, std::uint32_t socketIndex);
+    static bool isUnconfirmed(const RemoteSlot& slot);
+    RemoteSlot* oldestUnconfirmed(const PeerAddress* sameAddressAs);
+    void noteHeldBytes(RemoteSlot& slot);
+    void banEndpoint(PeerAddress sender, std::uint32_t milliseconds);
+    bool isEndpointBanned(PeerAddress sender);
     RemoteSlot* findSlotNetwork(PeerAddress address);
     void dropConnection(PeerAddress address, bool sendNotification, bool atOnce, std::uint8_t channel);
     void removeFromLookup(PeerAddress address);
+    // Packets for the owner: a copy of the bytes, or the datagram link's
+    // block taken over as the packet's data.
     void queueOwnerPacket(const std::uint8_t* data, std::uint32_t length, PeerAddress sender, std::uint16_t index);
+    void queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits, PeerAddress sender,
+                          std::uint16_t index);
     std::uint16_t countIncomingConnections() const;
     void refreshRandomNumber(std::uint32_t nowMs);
     void computeCookie(PeerAddress requester, const std::uint8_t* randomNumber, std::uint8_t* cookie) const;
@@ -234,7 +299,26 @@ private:
     std::uint32_t bestClockDifferential(PeerAddress address) const;
     void freeHeldAndIncoming();
 
+    // The one way a packet is made: one block holding the header and
+    // lengthBytes of data, or, given a block, the header alone with the block
+    // taken over as its data.
+    static Packet* makePacket(std::uint32_t lengthBytes, std::unique_ptr<std::uint8_t[]> separateData = nullptr);
     static void freePacket(Packet* packet);
+    // Calls every attached plug-in in order. By position: a hook may attach
+    // or detach plug-ins, which would invalidate an iterator.
+    template <typename Call>
+    void forEachPlugin(Call call) {
+        for (std::size_t at = 0; at < plugins.size(); ++at)
+            if (PluginInterface* p = plugins[at])
+                call(p);
+    }
+    static void sleepFor(int ms);
+    static bool isDisconnecting(ConnectMode mode) {
+        return mode == CloseAsap || mode == CloseAsapSilently || mode == CloseWhenAcked;
+    }
+
+    // The longest procedure name a call may carry.
+    static constexpr std::size_t maximumProcedureName = 256;
 
     std::atomic<bool> stopFlag{true};
     std::atomic<bool> updateThreadRunning{false};
@@ -248,6 +332,9 @@ private:
     std::uint8_t incomingPasswordLength = 0;
     std::unique_ptr<RemoteSlot[]> slots;
     std::vector<LookupEntry> lookup;  // update thread only; sorted by address
+    std::vector<EndpointBan> endpointBans;  // update thread only
+    std::uint64_t totalHeldBytes = 0;     // update thread: the sum of the slots' heldBytes
+    std::atomic<std::uint64_t> heldBytesLimit{defaultHeldBytesLimit};
     std::thread updateThread;
     BanList bans;
     std::vector<PluginInterface*> plugins;

@@ -186,6 +186,11 @@ bool DatagramLink::AckOverdue(std::uint64_t time) const {
     return oldestOutstanding != 0 && time > oldestOutstanding + std::uint64_t(timeoutMs) * 1000;
 }
 
+std::uint64_t DatagramLink::HeldBytes() const {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    return heldBytes;
+}
+
 bool DatagramLink::IsDead() const {
     std::lock_guard<std::recursive_mutex> hold(lock);
     return dead;

@@ -87,6 +87,9 @@ public:
     bool HasPendingAcks() const;
     bool AckOverdue(std::uint64_t time) const;
     bool IsDead() const;
+    // Data bytes held for the peer: ordered messages waiting for an earlier
+    // one and fragments of split messages not yet complete.
+    std::uint64_t HeldBytes() const;
 
     void SetTimeout(std::uint32_t ms);
     std::uint32_t GetTimeout() const;

@@ -96,3 +96,24 @@ TEST(BlockEncryptor, ChecksumOfKnownRuns) {
     // x0 = 0, r = (0 + 55665) * 52845 + 22719 mod 65536 = 0xDBDC; x1 = 0xDB.
     EXPECT_EQ(BlockEncryptor::Checksum(run, 2), 0xDBu);
 }
+
+// Long runs drive the 16-bit recurrence through every product of (x + r) and
+// c1, most of which exceed the range of int; the sums were computed apart.
+TEST(BlockEncryptor, ChecksumOfLongRuns) {
+    std::vector<std::uint8_t> counting(256), ones(1000, 0xFF);
+    for (int i = 0; i < 256; ++i)
+        counting[std::size_t(i)] = std::uint8_t(i);
+    const std::uint8_t abc[3] = {'a', 'b', 'c'};
+    struct Case {
+        const char* name;
+        const std::uint8_t* data;
+        std::uint32_t length;
+        std::uint32_t sum;
+    } cases[] = {
+        {"abc", abc, 3, 413},
+        {"0 to 255", counting.data(), 256, 34217},
+        {"1000 x 0xFF", ones.data(), 1000, 124205},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlockEncryptor::Checksum(c.data, c.length), c.sum) << c.name;
+}

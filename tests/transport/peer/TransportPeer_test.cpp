@@ -10,13 +10,16 @@
 #include "transport/plugins/PluginInterface.h"
 #include "transport/reliability/DatagramLink.h"
 #include "transport/reliability/DatagramSink.h"
+#include "transport/reliability/HandMadeDatagram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -259,18 +262,6 @@ TEST(TransportPeerTest, ZeroLengthDatagramLeavesAListeningPeerWorking) {
     ASSERT_TRUE(startPeer(client));
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     EXPECT_TRUE(waitForId(client, ID_CONNECTION_REQUEST_ACCEPTED));
-}
-
-TEST(TransportPeerTest, OversizedOfflineDatagramBansItsSender) {
-    TransportPeer server;
-    ASSERT_TRUE(startPeer(server));
-    const win::SOCKET raw = win::socketUdp();
-    ASSERT_EQ(win::bind(raw, win::inet_addr("127.0.0.1"), 0), 0);
-    std::vector<std::uint8_t> big(600, 0x55);
-    win::sendto(raw, big.data(), int(big.size()), win::inet_addr("127.0.0.1"), portOf(server));
-    EXPECT_TRUE(waitUntil([&] { return server.IsBanned("127.0.0.1"); }));
-    win::closesocket(raw);
-    EXPECT_TRUE(server.IsActive());
 }
 
 TEST(TransportPeerTest, StartupRefusesASecondStartAndBadArguments) {
@@ -554,7 +545,38 @@ struct RawSocket {
         const int n = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);
         return n > 0 ? buffer[0] : -1;
     }
+    // Reads datagrams until one begins with the id (true) or the time is up.
+    bool waitFor(int id, std::uint32_t timeoutMs = waitMs) {
+        const std::uint32_t start = ClockMs();
+        for (std::uint32_t left = timeoutMs; left > 0;) {
+            if (receiveId(left) == id)
+                return true;
+            const std::uint32_t spent = ClockMs() - start;
+            left = spent < timeoutMs ? timeoutMs - spent : 0;
+        }
+        return false;
+    }
 };
+
+// Opens a connection to the peer by hand: the open request, then the
+// connection request with the password and its completion as the first two
+// reliable messages. The next message number is 2.
+bool connectByHand(RawSocket& raw, TransportPeer& server, const std::string& password) {
+    const std::uint16_t port = portOf(server);
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+    if (!raw.waitFor(ID_OPEN_CONNECTION_REPLY))
+        return false;
+    handmade::Block request;
+    request.number = 0;
+    request.data = {ID_CONNECTION_REQUEST};
+    request.data.insert(request.data.end(), password.begin(), password.end());
+    handmade::Block done;
+    done.number = 1;
+    done.data = {ID_NEW_INCOMING_CONNECTION, 127, 0, 0, 1, std::uint8_t(port), std::uint8_t(port >> 8)};
+    raw.send(handmade::datagram({request}), port);
+    raw.send(handmade::datagram({done}), port);
+    return waitUntil([&] { return server.GetConnectMode(loopback(raw.port)) == TransportPeer::Connected; });
+}
 
 // The datagrams a datagram link lets out, captured instead of sent.
 struct CapturedDatagrams : DatagramSink {
@@ -585,9 +607,137 @@ TEST(TransportPeerTest, UnverifiedSenderOfAnythingButAConnectionRequestIsBanned)
     link.Update(win::INVALID_SOCKET, loopback(port), 1492, now + 1, 0, {});
     ASSERT_FALSE(captured.datagrams.empty());
     raw.send(captured.datagrams[0], port);
-    EXPECT_TRUE(waitUntil([&] { return server.IsBanned("127.0.0.1"); }));
-    EXPECT_EQ(server.CountActiveSlots(), 0);
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
     EXPECT_FALSE(waitForId(server, userMessage, 300));
+    // The ban holds that port only.
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+    EXPECT_TRUE(raw.waitFor(ID_CONNECTION_BANNED));
+    EXPECT_FALSE(server.IsBanned("127.0.0.1"));
+    RawSocket other;
+    other.send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+    EXPECT_TRUE(other.waitFor(ID_OPEN_CONNECTION_REPLY));
+}
+
+// One oversized datagram from an unconnected port bans that port alone: a
+// player connected from another port of the same address (behind the same
+// router) keeps playing, and other ports may still connect.
+TEST_F(ConnectedPair, OversizedOfflineDatagramBansOnlyItsSendersPort) {
+    connect();
+    RawSocket raw;
+    raw.send(std::vector<std::uint8_t>(600, 0x55), serverAddress.port);
+    raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, serverAddress.port);
+    ASSERT_TRUE(raw.waitFor(ID_CONNECTION_BANNED));
+    EXPECT_FALSE(server.IsBanned("127.0.0.1"));
+    EXPECT_TRUE(server.IsActive());
+
+    const std::uint8_t hello[] = {userMessage, 1};
+    ASSERT_TRUE(client.Send(hello, 2, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    EXPECT_TRUE(waitForId(server, userMessage)) << "the connected player is still heard";
+    ASSERT_TRUE(server.Send(hello, 2, HighPriority, ReliableOrdered, 0, clientAddress, false));
+    EXPECT_TRUE(waitForId(client, userMessage));
+    EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
+
+    RawSocket other;
+    other.send({ID_OPEN_CONNECTION_REQUEST, 0}, serverAddress.port);
+    EXPECT_TRUE(other.waitFor(ID_OPEN_CONNECTION_REPLY));
+}
+
+// A reply to an open request may be lost: a repeated request from the same
+// address and port is answered again, without a second slot.
+TEST(TransportPeerTest, RepeatedOpenRequestIsAnsweredAgain) {
+    TransportPeer server;
+    server.SetIncomingLimit(2);
+    ASSERT_TRUE(startPeer(server));
+    RawSocket raw;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, portOf(server));
+        EXPECT_EQ(raw.receiveId(2000), ID_OPEN_CONNECTION_REPLY) << "attempt " << attempt;
+    }
+    EXPECT_EQ(server.CountActiveSlots(), 1);
+    EXPECT_EQ(server.GetConnectMode(loopback(raw.port)), TransportPeer::Unverified);
+}
+
+// Open requests that never go on cannot lock players out: one address holds
+// at most a few unconfirmed slots, and a full table gives up its oldest
+// unconfirmed slot for a new request, never a connection.
+TEST(TransportPeerTest, UnansweredOpenRequestsDoNotLockPlayersOut) {
+    struct Case {
+        std::uint16_t slots;
+        int flooders;
+    } cases[] = {{3, 2}, {8, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slots << " slots, " << c.flooders << " flooding ports");
+        TransportPeer server, first, second;
+        server.SetIncomingLimit(c.slots);
+        ASSERT_TRUE(startPeer(server, c.slots));
+        ASSERT_TRUE(startPeer(first));
+        ASSERT_TRUE(startPeer(second));
+        const std::uint16_t port = portOf(server);
+        ASSERT_TRUE(first.Connect("127.0.0.1", port, nullptr, 0));
+        ASSERT_TRUE(waitForId(first, ID_CONNECTION_REQUEST_ACCEPTED));
+        ASSERT_TRUE(waitForId(server, ID_NEW_INCOMING_CONNECTION));
+
+        std::vector<std::unique_ptr<RawSocket>> flood;
+        for (int i = 0; i < c.flooders; ++i) {
+            flood.push_back(std::make_unique<RawSocket>());
+            flood.back()->send({ID_OPEN_CONNECTION_REQUEST, 0}, port);
+            EXPECT_EQ(flood.back()->receiveId(waitMs), ID_OPEN_CONNECTION_REPLY) << "port " << i;
+        }
+        EXPECT_LE(server.CountActiveSlots(), 1 + TransportPeer::maximumUnconfirmedPerAddress);
+
+        ASSERT_TRUE(second.Connect("127.0.0.1", port, nullptr, 0));
+        std::vector<int> others;
+        EXPECT_TRUE(waitForId(second, ID_CONNECTION_REQUEST_ACCEPTED, waitMs, nullptr, &others));
+        for (int id : others)
+            EXPECT_NE(id, ID_NO_FREE_INCOMING_CONNECTIONS);
+        EXPECT_TRUE(waitUntil([&] {
+            return server.GetConnectMode(loopback(portOf(second))) == TransportPeer::Connected;
+        }));
+        EXPECT_EQ(server.GetConnectMode(loopback(portOf(first))), TransportPeer::Connected);
+    }
+}
+
+// Held-back data has a bound across all connections, below what the
+// connections could hold one by one: a connection that sends fragments of a
+// split message whose first fragment never comes is dropped when the sum
+// reaches it, and an honest connection goes on.
+TEST_F(ConnectedPair, HeldBackDataOfAllConnectionsIsBounded) {
+    server.SetHeldBytesLimit(1u << 20);
+    connect();
+    RawSocket hostile;
+    ASSERT_TRUE(connectByHand(hostile, server, "secret"));
+    const PeerAddress hostileAddress = loopback(hostile.port);
+
+    bool dropped = false;
+    std::vector<int> others;
+    for (std::uint32_t i = 1; i <= 4000 && !dropped; ++i) {
+        handmade::Block fragment;
+        fragment.number = 1 + i;
+        fragment.split = true;
+        fragment.splitId = 7;
+        fragment.splitIndex = i;
+        fragment.splitCount = 60000;
+        fragment.data.assign(1400, 0x33);
+        hostile.send(handmade::datagram({fragment}), serverAddress.port);
+        if (i % 40 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (Packet* p = server.Receive()) {
+                dropped = dropped || (p->data[0] == ID_CONNECTION_LOST && p->sender == hostileAddress);
+                server.ReleasePacket(p);
+            }
+        }
+    }
+    if (!dropped)
+        dropped = waitForId(server, ID_CONNECTION_LOST, 2000);
+    EXPECT_TRUE(dropped) << "the connection holding the most is dropped with ID_CONNECTION_LOST";
+    EXPECT_EQ(server.GetConnectMode(hostileAddress), TransportPeer::Idle);
+
+    const std::uint8_t hello[] = {userMessage, 2};
+    ASSERT_TRUE(client.Send(hello, 2, HighPriority, ReliableOrdered, 0, serverAddress, false));
+    EXPECT_TRUE(waitForId(server, userMessage));
+    ASSERT_TRUE(server.Send(hello, 2, HighPriority, ReliableOrdered, 0, clientAddress, false));
+    EXPECT_TRUE(waitForId(client, userMessage));
+    EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
 }
 
 TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
@@ -650,6 +800,42 @@ TEST_F(ConnectedPair, ConnectedSystemGetsNoOfflinePongButAdvertisementsArrive) {
     EXPECT_EQ(std::memcmp(p->data + 1, data, 3), 0);
     EXPECT_EQ(p->systemIndex, 0xFFFF);
     server.ReleasePacket(p);
+}
+
+// Raw control datagrams that a connected system's link cannot read are
+// ignored when they may be late arrivals of the handshake or offline traffic
+// (an offline ping, a short advertisement); anything else is reported to the
+// owner as a modified packet.
+TEST_F(ConnectedPair, LateRawDatagramsOfAConnectedSystemAreIgnoredOthersReported) {
+    connect();
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        bool reported;
+    } cases[] = {
+        {"offline ping", [&] { client.Ping("127.0.0.1", serverAddress.port, false); }, false},
+        {"short advertisement",
+         [&] {
+             const std::uint8_t data[] = {1, 2, 3};
+             client.Advertise("127.0.0.1", serverAddress.port, data, 3);
+         },
+         false},
+        {"long advertisement",
+         [&] {
+             const std::vector<std::uint8_t> data(450, 7);
+             client.Advertise("127.0.0.1", serverAddress.port, data.data(), int(data.size()));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.send();
+        const std::uint8_t marker[] = {userMessage};
+        ASSERT_TRUE(client.Send(marker, 1, HighPriority, ReliableOrdered, 0, serverAddress, false));
+        std::vector<int> before;
+        ASSERT_TRUE(waitForId(server, userMessage, waitMs, nullptr, &before)) << c.name;
+        const bool reported = std::find(before.begin(), before.end(), ID_MODIFIED_PACKET) != before.end();
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
 }
 
 // ---- remote procedure calls

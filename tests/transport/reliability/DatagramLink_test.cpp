@@ -7,6 +7,7 @@
 #include "transport/plugins/MessageIds.h"
 #include "transport/plugins/PluginInterface.h"
 #include "transport/reliability/DatagramSink.h"
+#include "transport/reliability/HandMadeDatagram.h"
 
 #include <gtest/gtest.h>
 
@@ -75,58 +76,8 @@ bool deliver(DatagramLink& to, Bytes datagram, std::uint64_t time) {
     return to.HandleDatagram(datagram.data(), std::uint32_t(datagram.size()), addressA, noPlugins, time);
 }
 
-// Hand-made datagrams in the wire format, for the receiving side's tests.
-struct Block {
-    std::uint32_t number = 0;
-    std::uint8_t reliability = Reliable;
-    std::uint8_t channel = 0;
-    std::uint32_t index = 0;
-    bool split = false;
-    std::uint16_t splitId = 0;
-    std::uint32_t splitIndex = 0, splitCount = 0;
-    Bytes data{0x42};
-    int lengthBits = -1;  // -1: the data's bits
-};
-
-struct Range {
-    std::uint32_t first, last;
-};
-
-Bytes datagram(const std::vector<Block>& blocks, const std::vector<Range>& acks = {}, std::uint32_t stamp = 1000) {
-    BitStream s;
-    s.Write(!acks.empty());
-    if (!acks.empty()) {
-        s.Write(std::uint32_t(999));
-        s.WritePacked(std::uint16_t(acks.size()));
-        for (const Range& r : acks) {
-            s.Write(r.first == r.last);
-            s.Write(r.first);
-            if (r.first != r.last)
-                s.Write(r.last);
-        }
-    }
-    s.Write(!blocks.empty());
-    if (!blocks.empty())
-        s.Write(stamp);
-    for (const Block& b : blocks) {
-        s.Write(b.number);
-        s.AppendBits(&b.reliability, 3, true);
-        if (b.reliability == 1 || b.reliability == 3 || b.reliability == 4) {
-            s.AppendBits(&b.channel, 5, true);
-            s.Write(b.index);
-        }
-        s.Write(b.split);
-        if (b.split) {
-            s.Write(b.splitId);
-            s.WritePacked(b.splitIndex);
-            s.WritePacked(b.splitCount);
-        }
-        s.WritePacked(std::uint16_t(b.lengthBits >= 0 ? b.lengthBits : int(b.data.size() * 8)));
-        s.AlignWriteToByteBoundary();
-        s.WriteBytes(b.data.data(), std::int32_t(b.data.size()));
-    }
-    return Bytes(s.GetData(), s.GetData() + s.GetByteLength());
-}
+using handmade::Block;
+using handmade::datagram;
 
 // Two links joined by in-memory channels. With loss, each datagram is
 // dropped with that probability; the others arrive after a random delay, so
