@@ -3,6 +3,7 @@
 #include "core/ILogProvider.h"
 #include "core/Log.h"
 #include "core/StandardOut.h"
+#include "network/WireFormat.h"
 #include "transport/net/TransportClock.h"
 
 namespace VNT {
@@ -55,16 +56,8 @@ void FilePacketLogger::WriteLog(const char* text) {
 }
 
 const char* FilePacketLogger::UserIDTOString(std::uint8_t id) {
-    switch (id) {
-    case 75: return "ID_SET_GLOBALS";
-    case 76: return "ID_REQUEST_CHARACTER";
-    case 78: return "ID_DATA";
-    case 79: return "ID_REQUEST_MARKER";
-    case 80: return "ID_PHYSICS";
-    case 81: return "ID_CHAT_ALL";
-    case 82: return "ID_REPORT_ABUSE";
-    default: return "Unknown";
-    }
+    const char* name = id >= FirstEngineMessageId ? WireFormat::messageName(id) : nullptr;
+    return name ? name : "Unknown";
 }
 
 }  // namespace Network

@@ -1,7 +1,8 @@
 // The base of the physics senders, which choose the parts whose motion goes
-// to the remote process in ID_PHYSICS messages, and the encodings that the
-// senders and the receivers share: the compact or full position, the 52-bit
-// rotation, the motor angles and the message framing.
+// to the remote process in ID_PHYSICS messages, and the names under which
+// the senders and the receivers use the wire format's record fields (the
+// compact or full position, the 52-bit rotation, the motor angles), with
+// the message framing.
 #pragma once
 
 #include "V3D/Matrix3.h"
@@ -36,8 +37,8 @@ public:
     // magnitude is not a finite number.
     static void readPosition(BitStream& stream, V3D::Vector3& position);
 
-    // The rotation as a unit quaternion: four sign bits and |x|, |y|, |z|
-    // in 16 bits each; w is rebuilt on reading.
+    // The rotation as a unit quaternion (WireFormat::writeQuaternion): four
+    // sign bits and |x|, |y|, |z| in 16 bits each; w is rebuilt on reading.
     static void writeRotation(BitStream& stream, const V3D::Matrix3& rotation);
     // Throws std::runtime_error "Failed to read Quaternion".
     static V3D::Matrix3 readRotation(BitStream& stream);

@@ -38,9 +38,6 @@ const PropertyDescriptor* propLocalPlayer = nullptr;
 const SignalDesc<Players, void(std::shared_ptr<Instance>)>* eventPlayerAdded = nullptr;
 const SignalDesc<Players, void(std::shared_ptr<Instance>)>* eventPlayerRemoving = nullptr;
 
-// The message ids this service takes off the wire.
-const std::uint8_t ID_CHAT_ALL = 81;
-const std::uint8_t ID_REPORT_ABUSE = 82;
 // Chat and reports travel on their own ordering channel.
 const std::uint8_t chatChannel = 2;
 

@@ -42,7 +42,6 @@ using Reflection::ClassDescriptor;
 using Reflection::EnumPropertyDescriptor;
 using Reflection::PropertyDescriptor;
 using Reflection::RefPropertyDescriptor;
-using Reflection::Type;
 using Reflection::TypedPropertyDescriptor;
 
 namespace {
@@ -59,16 +58,20 @@ std::string idText(const Guid& id) { return id.toString(32); }
 
 std::string idText(Instance* instance) { return instance ? idText(instance->getGuid()) : std::string("NULL"); }
 
-template <class T>
-const TypedPropertyDescriptor<T>* typed(const PropertyDescriptor& property) {
-    return dynamic_cast<const TypedPropertyDescriptor<T>*>(&property);
-}
-
+// A part's "size" travels in the brick form; other vectors as floats.
 bool isSizeProperty(const PropertyDescriptor& property) {
-    return property.getName().toString() == "size" && typed<V3D::Vector3>(property);
+    static const Name& size = Name::declare("size");
+    return &property.getName() == &size;
 }
 
 const Name& nameOf(const char* text) { return Name::declare(text); }
+
+// A value read from the wire, set when there is an instance to take it.
+template <class T>
+void setRead(const TypedPropertyDescriptor<T>& property, Instance* instance, const T& value) {
+    if (instance)
+        property.setValue(instance, value);
+}
 
 }  // namespace
 
@@ -316,8 +319,8 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
         static const Name& characterName = nameOf("Character");
         auto it = player->getDescriptor().properties.findDescriptor(characterName);
         if (it != player->getDescriptor().properties.end())
-            if (auto* ref = dynamic_cast<const RefPropertyDescriptor*>(*it))
-                character = dynamic_cast<Instance*>(ref->getRefValue(player));
+            if ((*it)->getKind() == Reflection::ValueKind::Reference)
+                character = dynamic_cast<Instance*>(static_cast<const RefPropertyDescriptor*>(*it)->getRefValue(player));
     }
     if (character && character->isAncestorOf(instance))
         queue.push_front(item);
@@ -506,8 +509,8 @@ void Replicator::writeProperties(BitStream& stream, Instance* instance) {
         if (property == Instance::parentDescriptor || !property->isStreaming())
             continue;
         const int before = stream.GetWriteOffset();
-        if (property->getType().getName().toString() == "bool" && typed<bool>(*property)) {
-            stream.Write(typed<bool>(*property)->getValue(instance));
+        if (property->getKind() == Reflection::ValueKind::Bool) {
+            writeValue(stream, *property, instance);
             if (verbose)
                 StandardOut::singleton()->print(MessageType::Info, "   write %s %s, 1 bit",
                                                 property->getType().getName().c_str(), property->getName().c_str());
@@ -536,38 +539,64 @@ SharedStringDictionary& Replicator::stringCache(const PropertyDescriptor& proper
     return *cache;
 }
 
+VNT_KIND_SWITCH_BEGIN
+
 void Replicator::writeValue(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
-    if (auto* p = typed<bool>(property))
-        stream.Write(p->getValue(instance));
-    else if (auto* p = typed<int>(property))
-        stream.Write(std::int32_t(p->getValue(instance)));
-    else if (auto* p = typed<float>(property))
-        stream.Write(p->getValue(instance));
-    else if (auto* p = typed<double>(property))
-        stream.Write(p->getValue(instance));
-    else if (auto* p = typed<std::string>(property))
-        stringCache(property).write(stream, p->getValue(instance));
-    else if (&property.getType() == &Type::content())
+    using Reflection::ValueKind;
+    switch (property.getKind()) {
+    case ValueKind::Bool:
+        WireFormat::writeBool(stream, property.typed<bool>().getValue(instance));
+        return;
+    case ValueKind::Int:
+        WireFormat::writeInt(stream, property.typed<int>().getValue(instance));
+        return;
+    case ValueKind::Float:
+        WireFormat::writeFloat(stream, property.typed<float>().getValue(instance));
+        return;
+    case ValueKind::Double:
+        WireFormat::writeDouble(stream, property.typed<double>().getValue(instance));
+        return;
+    case ValueKind::String:
+        stringCache(property).write(stream, property.typed<std::string>().getValue(instance));
+        return;
+    case ValueKind::Content:
+    case ValueKind::MeshContent:
+    case ValueKind::TextureContent:
+    case ValueKind::SoundContent:
         WireFormat::writeString(stream, property.toString(instance));
-    else if (auto* p = typed<BrickColor>(property))
-        WireFormat::writeBrickColor(stream, p->getValue(instance));
-    else if (auto* p = typed<V3D::Color3>(property)) {
-        const V3D::Color3 c = p->getValue(instance);
-        stream.Write(c.r);
-        stream.Write(c.g);
-        stream.Write(c.b);
-    } else if (auto* p = typed<V3D::Vector3>(property)) {
+        return;
+    case ValueKind::BrickColor:
+        WireFormat::writeBrickColor(stream, property.typed<BrickColor>().getValue(instance));
+        return;
+    case ValueKind::Color3:
+        WireFormat::writeColor3(stream, property.typed<V3D::Color3>().getValue(instance));
+        return;
+    case ValueKind::Vector3:
         if (isSizeProperty(property))
-            WireFormat::writeBrickVector(stream, p->getValue(instance));
+            WireFormat::writeBrickVector(stream, property.typed<V3D::Vector3>().getValue(instance));
         else
-            WireFormat::writeVector3(stream, p->getValue(instance));
-    } else if (auto* p = typed<V3D::CoordinateFrame>(property))
-        WireFormat::writeCoordinateFrame(stream, p->getValue(instance));
-    else if (auto* e = dynamic_cast<const EnumPropertyDescriptor*>(&property))
-        WireFormat::writeEnumIndex(stream, e->getIndex(instance), e->enumDescriptor.getItemCount());
-    else if (auto* r = dynamic_cast<const RefPropertyDescriptor*>(&property))
-        serializeId(stream, dynamic_cast<Instance*>(r->getRefValue(instance)));
+            WireFormat::writeVector3(stream, property.typed<V3D::Vector3>().getValue(instance));
+        return;
+    case ValueKind::CoordinateFrame:
+        WireFormat::writeCoordinateFrame(stream, property.typed<V3D::CoordinateFrame>().getValue(instance));
+        return;
+    case ValueKind::Enum: {
+        const auto& e = static_cast<const EnumPropertyDescriptor&>(property);
+        WireFormat::writeEnumIndex(stream, e.getIndex(instance), e.enumDescriptor.getItemCount());
+        return;
+    }
+    case ValueKind::Reference:
+        serializeId(stream, dynamic_cast<Instance*>(
+                                static_cast<const RefPropertyDescriptor&>(property).getRefValue(instance)));
+        return;
+    // No wire form: nothing is written (and nothing read).
+    case ValueKind::Vector2int16:
+    case ValueKind::Other:
+        return;
+    }
 }
+
+VNT_KIND_SWITCH_END
 
 void Replicator::writeGlobals(BitStream& stream) {
     stream.Write(std::uint8_t(ID_SET_GLOBALS));
@@ -645,20 +674,20 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
     try {
         BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
         switch (id) {
-        case 13:  // connection accepted
-        case 16: {  // new incoming connection
+        case ID_CONNECTION_REQUEST_ACCEPTED:
+        case ID_NEW_INCOMING_CONNECTION: {
             BitStream out;
             writeDictionaries(out);
             if (transport)
                 transport->Send(out, MediumPriority, ReliableOrdered, 0, remote, false);
             return PassOn;
         }
-        case 18:  // disconnection notification
+        case ID_DISCONNECTION_NOTIFICATION:
             StandardOut::singleton()->print(MessageType::Info, "Disconnect from %s", remoteText().c_str());
             eventDisconnection->raise(this, remoteText(), false);
             removeFlag = true;
             return PassOn;
-        case 19:  // connection lost
+        case ID_CONNECTION_LOST:
             StandardOut::singleton()->print(MessageType::Warning, "Lost connection to %s\n", remoteText().c_str());
             eventDisconnection->raise(this, remoteText(), true);
             removeFlag = true;
@@ -678,7 +707,7 @@ int Replicator::OnReceive(TransportPeerInterface* peer, Packet* packet) {
             readItems(stream);
             return ReleaseAndStop;
         }
-        case 24: {  // ID_TIMESTAMP
+        case ID_TIMESTAMP: {
             stream.SkipBits(8);
             std::uint32_t timeStamp = 0;
             std::uint8_t inner = 0;
@@ -907,7 +936,7 @@ void Replicator::readProperties(BitStream& stream, Instance* instance, const Cla
         if (property == Instance::parentDescriptor || !property->isStreaming())
             continue;
         const int before = stream.GetReadOffset();
-        if (typed<bool>(*property) && property->getType().getName().toString() == "bool") {
+        if (property->getKind() == Reflection::ValueKind::Bool) {
             readValue(stream, *property, instance);
             if (verbose)
                 StandardOut::singleton()->print(MessageType::Info, "   read %s %s, 1 bit",
@@ -943,55 +972,69 @@ void Replicator::readValue(BitStream& stream, const PropertyDescriptor& property
         }
     } restore{this, wasProperty, wasInstance};
 
-    if (auto* p = typed<bool>(property)) {
-        const bool v = WireFormat::readBool(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<int>(property)) {
-        const int v = WireFormat::readInt(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<float>(property)) {
-        const float v = WireFormat::readFloat(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<double>(property)) {
-        const double v = WireFormat::readDouble(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<std::string>(property)) {
-        const std::string v = stringCache(property).read(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (&property.getType() == &Type::content()) {
+    readKind(stream, property, instance);
+}
+
+VNT_KIND_SWITCH_BEGIN
+
+// Reads a value of the property's kind and, with an instance, sets it.
+void Replicator::readKind(BitStream& stream, const PropertyDescriptor& property, Instance* instance) {
+    using Reflection::ValueKind;
+    switch (property.getKind()) {
+    case ValueKind::Bool:
+        setRead(property.typed<bool>(), instance, WireFormat::readBool(stream));
+        return;
+    case ValueKind::Int:
+        setRead(property.typed<int>(), instance, int(WireFormat::readInt(stream)));
+        return;
+    case ValueKind::Float:
+        setRead(property.typed<float>(), instance, WireFormat::readFloat(stream));
+        return;
+    case ValueKind::Double:
+        setRead(property.typed<double>(), instance, WireFormat::readDouble(stream));
+        return;
+    case ValueKind::String:
+        setRead(property.typed<std::string>(), instance, stringCache(property).read(stream));
+        return;
+    case ValueKind::Content:
+    case ValueKind::MeshContent:
+    case ValueKind::TextureContent:
+    case ValueKind::SoundContent: {
         const std::string v = WireFormat::readString(stream);
         if (instance)
             property.fromString(instance, v);
-    } else if (auto* p = typed<BrickColor>(property)) {
-        const BrickColor v = WireFormat::readBrickColor(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<V3D::Color3>(property)) {
-        const V3D::Vector3 v = WireFormat::readVector3(stream);
-        if (instance)
-            p->setValue(instance, V3D::Color3(v.x, v.y, v.z));
-    } else if (auto* p = typed<V3D::Vector3>(property)) {
-        const V3D::Vector3 v =
-            isSizeProperty(property) ? WireFormat::readBrickVector(stream) : WireFormat::readVector3(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* p = typed<V3D::CoordinateFrame>(property)) {
-        const V3D::CoordinateFrame v = WireFormat::readCoordinateFrame(stream);
-        if (instance)
-            p->setValue(instance, v);
-    } else if (auto* e = dynamic_cast<const EnumPropertyDescriptor*>(&property)) {
-        const std::uint32_t index = WireFormat::readEnumIndex(stream, e->enumDescriptor.getItemCount());
-        if (instance && index < e->enumDescriptor.getItemCount())
-            e->setIndex(instance, index);
-    } else if (auto* r = dynamic_cast<const RefPropertyDescriptor*>(&property)) {
-        deserializeReference(stream, *r, instance);
+        return;
+    }
+    case ValueKind::BrickColor:
+        setRead(property.typed<BrickColor>(), instance, WireFormat::readBrickColor(stream));
+        return;
+    case ValueKind::Color3:
+        setRead(property.typed<V3D::Color3>(), instance, WireFormat::readColor3(stream));
+        return;
+    case ValueKind::Vector3:
+        setRead(property.typed<V3D::Vector3>(), instance,
+                isSizeProperty(property) ? WireFormat::readBrickVector(stream) : WireFormat::readVector3(stream));
+        return;
+    case ValueKind::CoordinateFrame:
+        setRead(property.typed<V3D::CoordinateFrame>(), instance, WireFormat::readCoordinateFrame(stream));
+        return;
+    case ValueKind::Enum: {
+        const auto& e = static_cast<const EnumPropertyDescriptor&>(property);
+        const std::uint32_t index = WireFormat::readEnumIndex(stream, e.enumDescriptor.getItemCount());
+        if (instance && index < e.enumDescriptor.getItemCount())
+            e.setIndex(instance, index);
+        return;
+    }
+    case ValueKind::Reference:
+        deserializeReference(stream, static_cast<const RefPropertyDescriptor&>(property), instance);
+        return;
+    case ValueKind::Vector2int16:
+    case ValueKind::Other:
+        return;
     }
 }
+
+VNT_KIND_SWITCH_END
 
 }  // namespace Network
 }  // namespace VNT

@@ -11,6 +11,7 @@
 #include "core/Instance.h"
 #include "network/IdSerializer.h"
 #include "network/ReplicationDictionary.h"
+#include "network/WireFormat.h"
 #include "transport/net/PeerAddress.h"
 #include "transport/plugins/PluginInterface.h"
 
@@ -53,15 +54,6 @@ class Replicator : public DescribedNonCreatable<Replicator, IdSerializer, sNetwo
                    public Listener<Instance, ChildAdded>,
                    public Listener<Instance, PropertyChanged> {
 public:
-    // Message ids of the engine.
-    enum : std::uint8_t {
-        ID_SET_GLOBALS = 75,
-        ID_REQUEST_CHARACTER = 76,
-        ID_DICTIONARIES = 77,
-        ID_DATA = 78,
-        ID_REQUEST_MARKER = 79,
-        ID_PHYSICS = 80
-    };
     // Item types of ID_DATA.
     enum ItemType : std::uint32_t { EndItem = 0, DeleteInstance = 1, NewInstance = 2, ChangeProperty = 3, Marker = 4 };
 
@@ -208,7 +200,10 @@ protected:
     void readDeleteInstance(BitStream& stream);
     void readMarker(BitStream& stream);
     void readProperties(BitStream& stream, Instance* instance, const Reflection::ClassDescriptor& classDescriptor);
+    // Reads a value of the property and sets it on the instance, if any;
+    // the replicator's own change listener ignores that change.
     void readValue(BitStream& stream, const Reflection::PropertyDescriptor& property, Instance* instance);
+    void readKind(BitStream& stream, const Reflection::PropertyDescriptor& property, Instance* instance);
 
     SharedStringDictionary& stringCache(const Reflection::PropertyDescriptor& property);
     std::string remoteText() const { return remote.ToString(true); }

@@ -67,7 +67,31 @@ int readField11(BitStream& stream, bool isSigned, const char* failure) {
     return value;
 }
 
+const float floatPi = 3.14159265f;
+const float floatTwoPi = 6.28318531f;
+const float angleStep = 0.024543691f;  // 2 pi / 256
+
+std::uint32_t compactCode(float c, float offset, std::uint32_t largest) {
+    const float scaled = (c + offset) * 16.0f;
+    const std::uint32_t code = scaled <= 0.0f ? 0u : std::uint32_t(scaled);
+    return code > largest ? largest : code;
+}
+
+// The engine's message names, by id from ID_SET_GLOBALS.
+const char* const engineMessageNames[EndOfEngineMessageIds - FirstEngineMessageId] = {
+    "ID_SET_GLOBALS", "ID_REQUEST_CHARACTER", nullptr,       "ID_DATA",
+    "ID_REQUEST_MARKER", "ID_PHYSICS",        "ID_CHAT_ALL", "ID_REPORT_ABUSE",
+};
+
 }  // namespace
+
+const char* WireFormat::messageName(int id) {
+    if (id < FirstEngineMessageId)
+        return MessageIdName(id);
+    if (id >= EndOfEngineMessageIds)
+        return nullptr;
+    return engineMessageNames[id - FirstEngineMessageId];
+}
 
 int WireFormat::bitLength(std::uint32_t count) {
     int bits = 0;
@@ -98,6 +122,14 @@ bool WireFormat::readBits(BitStream& stream, std::uint32_t& value, int bits) {
         value &= (std::uint32_t(1) << bits) - 1;
     return true;
 }
+
+void WireFormat::writeBool(BitStream& stream, bool value) { stream.Write(value); }
+
+void WireFormat::writeInt(BitStream& stream, std::int32_t value) { stream.Write(value); }
+
+void WireFormat::writeFloat(BitStream& stream, float value) { stream.Write(value); }
+
+void WireFormat::writeDouble(BitStream& stream, double value) { stream.Write(value); }
 
 bool WireFormat::readBool(BitStream& stream) {
     bool value = false;
@@ -215,6 +247,19 @@ V3D::Vector3 WireFormat::readVector3(BitStream& stream) {
     return V3D::Vector3(x, y, z);
 }
 
+void WireFormat::writeColor3(BitStream& stream, const V3D::Color3& c) {
+    stream.Write(c.r);
+    stream.Write(c.g);
+    stream.Write(c.b);
+}
+
+V3D::Color3 WireFormat::readColor3(BitStream& stream) {
+    const float r = readFloat(stream);
+    const float g = readFloat(stream);
+    const float b = readFloat(stream);
+    return V3D::Color3(r, g, b);
+}
+
 int WireFormat::orientationId(const V3D::Matrix3& rotation) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -246,17 +291,7 @@ void WireFormat::writeCoordinateFrame(BitStream& stream, const V3D::CoordinateFr
         return;
     }
     stream.WriteZeroBit();
-    const V3D::Quat q(frame.rotation);
-    stream.Write(q.w < 0.0f);
-    stream.Write(q.x < 0.0f);
-    stream.Write(q.y < 0.0f);
-    stream.Write(q.z < 0.0f);
-    for (float c : {q.x, q.y, q.z}) {
-        float scaled = std::fabs(c) * 65535.0f;
-        if (!(scaled < 65535.0f))
-            scaled = std::isnan(scaled) ? 0.0f : 65535.0f;
-        writeBits(stream, std::uint32_t(scaled), 16);
-    }
+    writeQuaternion(stream, frame.rotation);
 }
 
 V3D::CoordinateFrame WireFormat::readCoordinateFrame(BitStream& stream) {
@@ -278,15 +313,41 @@ V3D::CoordinateFrame WireFormat::readCoordinateFrame(BitStream& stream) {
         frame.rotation.setColumn(2, a.cross(b));
         return frame;
     }
+    frame.rotation = readQuaternion(stream, "BitStream >> CoordinateFrame ReadNormQuat failed");
+    if (!frame.rotation.isOrthonormal())
+        frame.rotation.orthonormalize();
+    return frame;
+}
+
+void WireFormat::writeQuaternion(BitStream& stream, const V3D::Matrix3& rotation) {
+    V3D::Quat q(rotation);
+    const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    if (length > 0.0f && std::isfinite(length))
+        q = V3D::Quat(q.x / length, q.y / length, q.z / length, q.w / length);
+    else
+        q = V3D::Quat();
+    stream.Write(q.w < 0.0f);
+    stream.Write(q.x < 0.0f);
+    stream.Write(q.y < 0.0f);
+    stream.Write(q.z < 0.0f);
+    for (float c : {q.x, q.y, q.z}) {
+        float scaled = std::fabs(c) * 65535.0f;
+        if (!(scaled < 65535.0f))
+            scaled = 65535.0f;
+        writeBits(stream, std::uint32_t(scaled), 16);
+    }
+}
+
+V3D::Matrix3 WireFormat::readQuaternion(BitStream& stream, const char* failure) {
     bool negative[4];
     for (bool& n : negative)
         if (!stream.Read(n))
-            fail("BitStream >> CoordinateFrame ReadNormQuat failed");
+            fail(failure);
     float c[3];
     for (float& v : c) {
         std::uint32_t field = 0;
         if (!readBits(stream, field, 16))
-            fail("BitStream >> CoordinateFrame ReadNormQuat failed");
+            fail(failure);
         v = float(field) / 65535.0f;
     }
     const float x = negative[1] ? -c[0] : c[0];
@@ -296,10 +357,89 @@ V3D::CoordinateFrame WireFormat::readCoordinateFrame(BitStream& stream) {
     float w = rest > 0.0f ? std::sqrt(rest) : 0.0f;
     if (negative[0])
         w = -w;
-    frame.rotation = V3D::Quat(x, y, z, w).toRotationMatrix();
-    if (!frame.rotation.isOrthonormal())
-        frame.rotation.orthonormalize();
-    return frame;
+    return V3D::Quat(x, y, z, w).toRotationMatrix();
+}
+
+void WireFormat::writePosition(BitStream& stream, const V3D::Vector3& p, bool fullPrecision) {
+    const bool compact = !fullPrecision && p.x >= -1024.0f && p.x <= 1024.0f && p.y >= -512.0f && p.y <= 512.0f &&
+                         p.z >= -1024.0f && p.z <= 1024.0f;
+    if (compact) {
+        stream.WriteOneBit();
+        writeBits(stream, compactCode(p.x, 1024.0f, 32767), 15);
+        writeBits(stream, compactCode(p.y, 512.0f, 16383), 14);
+        writeBits(stream, compactCode(p.z, 1024.0f, 32767), 15);
+        return;
+    }
+    stream.WriteZeroBit();
+    const float m = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    stream.Write(m);
+    if (m == 0.0f)
+        return;
+    for (float c : {p.x / m, p.y / m, p.z / m}) {
+        c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+        const float scaled = (c + 1.0f) * 32767.5f;
+        writeBits(stream, scaled > 0.0f ? std::uint32_t(scaled) : 0u, 16);
+    }
+}
+
+void WireFormat::readPosition(BitStream& stream, V3D::Vector3& position) {
+    if (readBool(stream)) {
+        std::uint32_t x = 0, y = 0, z = 0;
+        if (!readBits(stream, x, 15))
+            fail("IPhysicsSender::readPosition failed reading x");
+        if (!readBits(stream, y, 14))
+            fail("IPhysicsSender::readPosition failed reading y");
+        if (!readBits(stream, z, 15))
+            fail("IPhysicsSender::readPosition failed reading z");
+        position = V3D::Vector3(float(x) * 0.0625f - 1024.0f, float(y) * 0.0625f - 512.0f,
+                                float(z) * 0.0625f - 1024.0f);
+        return;
+    }
+    float m = 0.0f;
+    // A magnitude that is no number would put the part nowhere.
+    if (!stream.Read(m) || !std::isfinite(m))
+        fail("IPhysicsSender::readPosition failed reading vector");
+    if (m == 0.0f) {
+        position = V3D::Vector3(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    std::uint32_t code[3] = {0, 0, 0};
+    bool ok = true;
+    for (std::uint32_t& c : code)
+        ok = readBits(stream, c, 16) && ok;
+    if (!ok)
+        fail("IPhysicsSender::readPosition failed reading vector");
+    position = V3D::Vector3((float(code[0]) / 32767.5f - 1.0f) * m, (float(code[1]) / 32767.5f - 1.0f) * m,
+                            (float(code[2]) / 32767.5f - 1.0f) * m);
+}
+
+std::uint8_t WireFormat::encodeMotorAngle(float angle) {
+    float a = std::isfinite(angle) ? angle : 0.0f;
+    if (a < -floatPi || a >= floatPi)
+        a -= std::floor((a + floatPi) / floatTwoPi) * floatTwoPi;
+    const float code = std::floor((a + floatPi) / angleStep + 0.5f);
+    return std::uint8_t(code < 0.0f ? 0.0f : (code > 255.0f ? 255.0f : code));
+}
+
+// byte x step - pi, written about the middle byte so that 128 gives 0.
+float WireFormat::decodeMotorAngle(std::uint8_t code) { return float(int(code) - 128) * angleStep; }
+
+void WireFormat::writeMotors(BitStream& stream, const std::vector<float>& angles) {
+    if (angles.size() > 255) {
+        stream.Write(std::uint8_t(0));
+        return;
+    }
+    stream.Write(std::uint8_t(angles.size()));
+    for (float a : angles)
+        stream.Write(encodeMotorAngle(a));
+}
+
+std::uint8_t WireFormat::readMotorCount(BitStream& stream) { return readByte(stream); }
+
+void WireFormat::readMotorAngles(BitStream& stream, int count, std::vector<float>& angles) {
+    angles.resize(std::size_t(count < 0 ? 0 : count));
+    for (float& a : angles)
+        a = decodeMotorAngle(readByte(stream));
 }
 
 void WireFormat::writeBrickColor(BitStream& stream, BrickColor color) {

@@ -254,7 +254,7 @@ TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
     auto request = [&](Instance* named) {
         claimIds(clientGame.get());
         BitStream s;
-        s.Write(std::uint8_t(Replicator::ID_REQUEST_CHARACTER));
+        s.Write(std::uint8_t(Network::ID_REQUEST_CHARACTER));
         clientEnd->serializeId(s, named);
         releaseIds(clientGame.get());
         claimIds(serverGame.get());

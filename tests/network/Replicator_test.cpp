@@ -613,7 +613,7 @@ TEST_F(ReplicatorPair, MarkersAreAnsweredInOrderBehindQueuedItems) {
     const auto requests = clientTransport.sent;
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].size(), 5u);
-    EXPECT_EQ(requests[0][0], Replicator::ID_REQUEST_MARKER);
+    EXPECT_EQ(requests[0][0], Network::ID_REQUEST_MARKER);
     std::shared_ptr<Network::Marker> second = receiving->sendMarker();
     ASSERT_EQ(clientTransport.sent.size(), 2u);
     EXPECT_NE(clientTransport.sent[0], clientTransport.sent[1]) << "each marker has its own number";
@@ -962,7 +962,7 @@ TEST_F(PhysicsSending, TheRemoteCharacterGoesFirstAndFull) {
     ASSERT_EQ(transport.sent.size(), 1u);
     const std::vector<std::uint8_t>& m = transport.sent[0];
     EXPECT_EQ(m[0], 24);
-    EXPECT_EQ(m[5], Replicator::ID_PHYSICS);
+    EXPECT_EQ(m[5], Network::ID_PHYSICS);
     // After the 32-bit id of the character's part: the flag of the full form.
     EXPECT_EQ(m[10] & 0x80, 0) << "the viewer's own part goes with full precision";
     EXPECT_EQ(sender().find(torso.get())->lastComputedStep, 0);

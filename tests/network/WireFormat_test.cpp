@@ -302,3 +302,79 @@ TEST(WireFormat, OrientationIdsThatNameNoRotationAreRefused) {
             << id;
     }
 }
+
+// Frames and physics records share one quaternion writer: the rotation's
+// quaternion is normalised, and one without a finite length travels as the
+// identity, in both.
+TEST(WireFormat, QuaternionsAreNormalisedAndNonFiniteRotationsAreTheIdentity) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Matrix3 turned = Matrix3::fromEulerAngles(0.3f, -1.1f, 2.0f);
+    Matrix3 all(nan, nan, nan, nan, nan, nan, nan, nan, nan);
+    Matrix3 oneInfinite = turned;
+    oneInfinite[1][2] = inf;
+    const struct {
+        const char* name;
+        Matrix3 written;
+        Matrix3 expected;
+    } cases[] = {
+        {"unit", turned, turned},
+        {"not a number", all, Matrix3::identity()},
+        {"an infinite entry", oneInfinite, Matrix3::identity()},
+    };
+    for (const auto& c : cases) {
+        BitStream frame;
+        WireFormat::writeCoordinateFrame(frame, CoordinateFrame(c.written, Vector3(0, 0, 0)));
+        const Matrix3 fromFrame = WireFormat::readCoordinateFrame(frame).rotation;
+        BitStream record;
+        WireFormat::writeQuaternion(record, c.written);
+        const Matrix3 fromRecord = WireFormat::readQuaternion(record, "record");
+        // The frame's last 52 bits are the record's.
+        BitStream tail;
+        frame.SetReadOffset(frame.GetWriteOffset() - 52);
+        tail.WriteFrom(frame, 52);
+        record.SetReadOffset(0);
+        EXPECT_EQ(bytesOf(tail), bytesOf(record)) << c.name;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(fromFrame[r][k], c.expected[r][k], 1e-3f) << c.name << " frame " << r << k;
+                EXPECT_NEAR(fromRecord[r][k], c.expected[r][k], 1e-3f) << c.name << " record " << r << k;
+            }
+    }
+}
+
+TEST(WireFormat, ColoursTravelAsThreeFloats) {
+    BitStream s;
+    WireFormat::writeColor3(s, V3D::Color3(0.25f, 1.0f, 0.0f));
+    EXPECT_EQ(s.GetWriteOffset(), 96);
+    EXPECT_EQ(WireFormat::readColor3(s), V3D::Color3(0.25f, 1.0f, 0.0f));
+    EXPECT_EQ(errorOf(s, [](BitStream& b) { WireFormat::readColor3(b); }), "BitStream >> float failed");
+}
+
+// One table names every message id: the transport's, then the engine's,
+// where the dictionaries message has no name.
+TEST(WireFormat, NamesMessageIds) {
+    using namespace VNT::Network;
+    const std::pair<int, const char*> cases[] = {
+        {VNT::ID_PING, "ID_PING"},
+        {VNT::ID_TIMESTAMP, "ID_TIMESTAMP"},
+        {ID_SET_GLOBALS, "ID_SET_GLOBALS"},
+        {ID_REQUEST_CHARACTER, "ID_REQUEST_CHARACTER"},
+        {ID_DICTIONARIES, nullptr},
+        {ID_DATA, "ID_DATA"},
+        {ID_REQUEST_MARKER, "ID_REQUEST_MARKER"},
+        {ID_PHYSICS, "ID_PHYSICS"},
+        {ID_CHAT_ALL, "ID_CHAT_ALL"},
+        {ID_REPORT_ABUSE, "ID_REPORT_ABUSE"},
+        {ID_REPORT_ABUSE + 1, nullptr},
+        {255, nullptr},
+        {-1, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* name = WireFormat::messageName(c.first);
+        if (c.second)
+            EXPECT_STREQ(name, c.second) << c.first;
+        else
+            EXPECT_EQ(name, nullptr) << c.first;
+    }
+}
