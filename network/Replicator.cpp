@@ -420,8 +420,7 @@ bool Replicator::sendData() {
         wrote = true;
     }
     if (stream.GetWriteOffset() > 0) {
-        WireFormat::writeBits(stream, 0, 2);
-        stream.Write(std::uint32_t(EndItem));
+        WireFormat::writeItemType(stream, EndItem);
         transport->Send(stream, MediumPriority, ReliableOrdered, 0, remote, false);
     }
     if (std::shared_ptr<Instance> player = characterRequestWaiting.lock()) {
@@ -439,7 +438,7 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
     case NewInstance: {
         if (!pendingNew.erase(instance))
             return;
-        WireFormat::writeBits(stream, NewInstance, 2);
+        WireFormat::writeItemType(stream, NewInstance);
         serializeId(stream, instance);
         classDictionary.writeIndex(stream, &instance->getDescriptor());
         stream.Write(isPlayerOwned(instance));
@@ -453,7 +452,7 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
     case ChangeProperty:
         if (!records.count(instance))
             return;
-        WireFormat::writeBits(stream, ChangeProperty, 2);
+        WireFormat::writeItemType(stream, ChangeProperty);
         serializeId(stream, instance);
         propertyDictionary.writeIndex(stream, item.property);
         writeValue(stream, *item.property, instance);
@@ -464,15 +463,14 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
     case DeleteInstance:
         if (!pendingDelete.erase(instance))
             return;
-        WireFormat::writeBits(stream, DeleteInstance, 2);
+        WireFormat::writeItemType(stream, DeleteInstance);
         serializeId(stream, instance);
         if (settings().printInstances)
             print(MessageType::Info, "Replication: ~%s:%s >> %s", instance->getClassName().toString(),
                   idText(instance), remoteText());
         return;
     case Marker:
-        WireFormat::writeBits(stream, 0, 2);
-        stream.Write(std::uint32_t(Marker));
+        WireFormat::writeItemType(stream, Marker);
         stream.Write(item.marker);
         if (settings().printInstances)
             StandardOut::singleton()->print(MessageType::Info, "Replication: Sending marker %d to %s", int(item.marker),
@@ -757,9 +755,7 @@ void Replicator::readItems(BitStream& stream) {
     Security::Impersonator identity(replicationIdentity);
     for (;;) {
         std::uint32_t type = 0;
-        if (!WireFormat::readBits(stream, type, 2))
-            return;
-        if (type == 0 && !stream.Read(type))
+        if (!WireFormat::readItemType(stream, type))
             return;
         lastItemType = int(type);
         switch (type) {

@@ -131,6 +131,21 @@ void WireFormat::writeFloat(BitStream& stream, float value) { stream.Write(value
 
 void WireFormat::writeDouble(BitStream& stream, double value) { stream.Write(value); }
 
+void WireFormat::writeItemType(BitStream& stream, std::uint32_t type) {
+    if (type >= 1 && type <= 3) {
+        writeBits(stream, type, 2);
+        return;
+    }
+    writeBits(stream, 0, 2);
+    stream.Write(type);
+}
+
+bool WireFormat::readItemType(BitStream& stream, std::uint32_t& type) {
+    if (!readBits(stream, type, 2))
+        return false;
+    return type != 0 || stream.Read(type);
+}
+
 bool WireFormat::readBool(BitStream& stream) {
     bool value = false;
     if (!stream.Read(value))

@@ -126,6 +126,12 @@ public:
     static void writeEnumIndex(BitStream& stream, int index, unsigned itemCount);
     static std::uint32_t readEnumIndex(BitStream& stream, unsigned itemCount);
 
+    // The type of an item of ID_DATA: 1 to 3 in 2 bits; any other (the
+    // end mark 0 among them) as 2 zero bits and 32 bits. The reader answers
+    // false when the stream ends first.
+    static void writeItemType(BitStream& stream, std::uint32_t type);
+    static bool readItemType(BitStream& stream, std::uint32_t& type);
+
     // An unsigned field of the given width (0 to 32 bits).
     static void writeBits(BitStream& stream, std::uint32_t value, int bits);
     static bool readBits(BitStream& stream, std::uint32_t& value, int bits);

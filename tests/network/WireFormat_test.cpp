@@ -378,3 +378,20 @@ TEST(WireFormat, NamesMessageIds) {
             EXPECT_EQ(name, nullptr) << c.first;
     }
 }
+
+// Item types 1 to 3 take 2 bits; the end mark and the marker item escape
+// to 32 bits behind 2 zero bits.
+TEST(WireFormat, ItemTypes) {
+    const std::pair<std::uint32_t, int> cases[] = {{0, 34}, {1, 2}, {2, 2}, {3, 2}, {4, 34}, {70000, 34}};
+    for (const auto& c : cases) {
+        BitStream s;
+        WireFormat::writeItemType(s, c.first);
+        EXPECT_EQ(s.GetWriteOffset(), c.second) << c.first;
+        std::uint32_t back = 99;
+        EXPECT_TRUE(WireFormat::readItemType(s, back)) << c.first;
+        EXPECT_EQ(back, c.first);
+        BitStream cut;
+        truncateInto(s, c.second - 1, cut);
+        EXPECT_FALSE(WireFormat::readItemType(cut, back)) << c.first;
+    }
+}
