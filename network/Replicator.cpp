@@ -318,9 +318,10 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
     if (player) {
         static const Name& characterName = nameOf("Character");
         auto it = player->getDescriptor().properties.findDescriptor(characterName);
-        if (it != player->getDescriptor().properties.end())
-            if ((*it)->getKind() == Reflection::ValueKind::Reference)
-                character = dynamic_cast<Instance*>(static_cast<const RefPropertyDescriptor*>(*it)->getRefValue(player));
+        if (it != player->getDescriptor().properties.end() && (*it)->getKind() == Reflection::ValueKind::Reference) {
+            const auto* reference = static_cast<const RefPropertyDescriptor*>(*it);
+            character = dynamic_cast<Instance*>(reference->getRefValue(player));
+        }
     }
     if (character && character->isAncestorOf(instance))
         queue.push_front(item);

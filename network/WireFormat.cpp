@@ -262,17 +262,14 @@ V3D::Vector3 WireFormat::readVector3(BitStream& stream) {
     return V3D::Vector3(x, y, z);
 }
 
+// The three floats of a vector.
 void WireFormat::writeColor3(BitStream& stream, const V3D::Color3& c) {
-    stream.Write(c.r);
-    stream.Write(c.g);
-    stream.Write(c.b);
+    writeVector3(stream, V3D::Vector3(c.r, c.g, c.b));
 }
 
 V3D::Color3 WireFormat::readColor3(BitStream& stream) {
-    const float r = readFloat(stream);
-    const float g = readFloat(stream);
-    const float b = readFloat(stream);
-    return V3D::Color3(r, g, b);
+    const V3D::Vector3 v = readVector3(stream);
+    return V3D::Color3(v.x, v.y, v.z);
 }
 
 int WireFormat::orientationId(const V3D::Matrix3& rotation) {
