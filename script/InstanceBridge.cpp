@@ -143,48 +143,58 @@ const char* keyText(lua_State* L) {
 }
 
 // How a property access reaches the object and the value types'
-// metatables. The member access functions find the property in the
-// object's own class list, so the object is of the owner class and the
-// owned accessors skip the checked cast; they also hold the metatables (and
-// the cache that knows their addresses) as upvalues. Other callers take the
-// checked accessors and the registry.
-struct Route {
-    bool owned;
-    const MemberCache* cache;
+// metatables, fixed at compile time so the access paths carry no test of
+// it. The member access functions find the property in the object's own
+// class list, so the object is of the owner class and the owned accessors
+// skip the checked cast; they also hold the metatables (and the cache that
+// knows their addresses) as upvalues. Other callers take the checked
+// accessors and the registry.
+struct MemberRoute {
+    static constexpr bool owned = true;
+    const MemberCache& cache;
+};
+struct CheckedRoute {
+    static constexpr bool owned = false;
 };
 
-template <class T>
-T getTyped(const PropertyDescriptor& d, const DescribedBase* object, const Route& route) {
+template <class T, class Route>
+T getTyped(const PropertyDescriptor& d, const DescribedBase* object, const Route&) {
     const Reflection::TypedPropertyDescriptor<T>& typed = d.typed<T>();
-    return route.owned ? typed.getOwnedValue(object) : typed.getValue(object);
+    if constexpr (Route::owned)
+        return typed.getOwnedValue(object);
+    else
+        return typed.getValue(object);
 }
 
-template <class T>
-void setTyped(const PropertyDescriptor& d, DescribedBase* object, const T& value, const Route& route) {
+template <class T, class Route>
+void setTyped(const PropertyDescriptor& d, DescribedBase* object, const T& value, const Route&) {
     const Reflection::TypedPropertyDescriptor<T>& typed = d.typed<T>();
-    if (route.owned)
+    if constexpr (Route::owned)
         typed.setOwnedValue(object, value);
     else
         typed.setValue(object, value);
 }
 
-template <class T>
+template <class T, class Route>
 void pushUserdata(lua_State* L, const PropertyDescriptor& d, const DescribedBase* object, const Route& route,
                   int upvalue) {
     const T value = getTyped<T>(d, object, route);
-    if (route.cache)
+    if constexpr (Route::owned)
         ValueTypes::push(L, value, lua_upvalueindex(upvalue));
     else
         ValueTypes::push(L, value);
 }
 
 // A value-type write: the value, or luaL_checkudata's error.
-template <class T>
+template <class T, class Route>
 void assignUserdata(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index, const Route& route,
                     const void* MemberCache::Metatables::*known, const char* meta) {
     T value;
-    const bool read = route.cache ? ValueTypes::get(L, index, value, route.cache->metatables().*known)
-                                  : ValueTypes::get(L, index, value);
+    bool read;
+    if constexpr (Route::owned)
+        read = ValueTypes::get(L, index, value, route.cache.metatables().*known);
+    else
+        read = ValueTypes::get(L, index, value);
     if (!read)
         luaL_checkudata(L, index, meta);
     setTyped(d, object, value, route);
@@ -209,6 +219,7 @@ void pushBoxed(const PropertyDescriptor& d, const DescribedBase* object, lua_Sta
 VNT_KIND_SWITCH_BEGIN
 
 // Reads a property by its kind.
+template <class Route>
 void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_State* L, const Route& route) {
     using Reflection::ValueKind;
     switch (d.getKind()) {
@@ -261,6 +272,7 @@ void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_
 }
 
 // Writes a property by its kind, by the writing rules.
+template <class Route>
 void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index,
                     const Route& route) {
     using Reflection::ValueKind;
@@ -399,12 +411,12 @@ std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
 
 void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
                                        lua_State* L) {
-    pushProperty(descriptor, object, L, Route{false, nullptr});
+    pushProperty(descriptor, object, L, CheckedRoute());
 }
 
 void InstanceBridge::assignPropertyValue(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
                                          int index) {
-    assignProperty(descriptor, object, L, index, Route{false, nullptr});
+    assignProperty(descriptor, object, L, index, CheckedRoute());
 }
 
 void InstanceBridge::checkModifyPermission(const Instance* x) {
@@ -429,7 +441,7 @@ namespace {
 
 bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
     if (m.property) {
-        pushProperty(*m.property, object, L, Route{true, &cacheOf(L)});
+        pushProperty(*m.property, object, L, MemberRoute{cacheOf(L)});
         return true;
     }
     if (m.function) {
@@ -478,7 +490,7 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
     if (&m.property->name != &parentName) {
-        assignProperty(*m.property, object, L, 3, Route{true, &cache});
+        assignProperty(*m.property, object, L, 3, MemberRoute{cache});
         return 0;
     }
     if (!instance)
