@@ -439,9 +439,9 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
 
 namespace {
 
-bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
+bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object) {
     if (m.property) {
-        pushProperty(*m.property, object, L, MemberRoute{cacheOf(L)});
+        pushProperty(*m.property, object, L, MemberRoute{cache});
         return true;
     }
     if (m.function) {
@@ -455,15 +455,15 @@ bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
     return false;
 }
 
-bool resolve(lua_State* L, const Member& m, DescribedBase* object, const char* key) {
-    if (!m.retried && pushMember(L, m, object))
+bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object, const char* key) {
+    if (!m.retried && pushMember(L, cache, m, object))
         return true;
     if (m.instance)
         if (Instance* child = static_cast<Instance*>(object)->findFirstChildByName(key)) {
             ScriptContext::pushInstance(L, shared_from(child));
             return true;
         }
-    return m.retried && pushMember(L, m, object);
+    return m.retried && pushMember(L, cache, m, object);
 }
 
 }  // namespace
@@ -473,7 +473,7 @@ int InstanceBridge::instanceIndex(lua_State* L) {
     DescribedBase* object = heldObject(L, cache);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
-    if (!resolve(L, m, object, key))
+    if (!resolve(L, cache, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     return 1;
 }
