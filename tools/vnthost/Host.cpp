@@ -4,7 +4,7 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
-#include "network/Players.h"
+#include "network/players/Players.h"
 #include "network/registerNetwork.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
