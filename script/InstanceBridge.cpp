@@ -11,7 +11,6 @@
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "script/EventBridge.h"
-#include "script/FunctionRef.h"
 #include "script/LuaApi.h"
 #include "script/LuaArguments.h"
 #include "script/MemberCache.h"
@@ -92,24 +91,6 @@ void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedB
     throw std::runtime_error("Invalid value for enum " + enumName);
 }
 
-template <class T>
-bool assignTyped(const PropertyDescriptor& descriptor, DescribedBase* object, const T& value) {
-    auto* typed = dynamic_cast<const Reflection::TypedPropertyDescriptor<T>*>(&descriptor);
-    if (!typed)
-        return false;
-    typed->setValue(object, value);
-    return true;
-}
-
-template <class T>
-void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L, int index,
-                    const char* meta) {
-    T value;
-    if (!ValueTypes::get(L, index, value))
-        luaL_checkudata(L, index, meta);
-    descriptor.setValue(object, Value(value));
-}
-
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
 
 // An enum property's item; a reference property's instance, or nil.
@@ -161,106 +142,192 @@ const char* keyText(lua_State* L) {
     return luaL_checklstring(L, 2, nullptr);
 }
 
-// The member accessors are found in the object's own class list, so the
-// object is of the member's owner class: the owned accessors skip the
-// checked cast.
-template <class T>
-const Reflection::TypedPropertyDescriptor<T>& typed(const PropertyDescriptor& d) {
-    return static_cast<const Reflection::TypedPropertyDescriptor<T>&>(d);
+// How a property access reaches the object and the value types'
+// metatables, fixed at compile time so the access paths carry no test of
+// it. The member access functions find the property in the object's own
+// class list, so the object is of the owner class and the owned accessors
+// skip the checked cast; they also hold the metatables (and the cache that
+// knows their addresses) as upvalues. Other callers take the checked
+// accessors and the registry.
+struct MemberRoute {
+    static constexpr bool owned = true;
+    const MemberCache& cache;
+};
+struct CheckedRoute {
+    static constexpr bool owned = false;
+};
+
+template <class T, class Route>
+T getTyped(const PropertyDescriptor& d, const DescribedBase* object, const Route&) {
+    const Reflection::TypedPropertyDescriptor<T>& typed = d.typed<T>();
+    if constexpr (Route::owned)
+        return typed.getOwnedValue(object);
+    else
+        return typed.getValue(object);
 }
 
-// Reads of the common value types straight through the typed accessor;
-// false for the others.
-bool pushFast(const Member& m, const DescribedBase* object, lua_State* L) {
-    switch (m.kind) {
-    case MemberKind::Enum:
-        pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(*m.property), object, L);
-        return true;
-    case MemberKind::Ref:
-        pushRefValue(static_cast<const Reflection::RefPropertyDescriptor&>(*m.property), object, L);
-        return true;
-    case MemberKind::Int:
-        lua_pushinteger(L, typed<int>(*m.property).getOwnedValue(object));
-        return true;
-    case MemberKind::Bool:
-        lua_pushboolean(L, typed<bool>(*m.property).getOwnedValue(object));
-        return true;
-    case MemberKind::Float:
-        lua_pushnumber(L, typed<float>(*m.property).getOwnedValue(object));
-        return true;
-    case MemberKind::Double:
-        lua_pushnumber(L, typed<double>(*m.property).getOwnedValue(object));
-        return true;
-    case MemberKind::String: {
-        const std::string text = typed<std::string>(*m.property).getOwnedValue(object);
-        lua_pushlstring(L, text.data(), text.size());
-        return true;
-    }
-    case MemberKind::Vector3:
-        ValueTypes::push(L, typed<V3D::Vector3>(*m.property).getOwnedValue(object), lua_upvalueindex(VECTOR3_UPVALUE));
-        return true;
-    case MemberKind::Frame:
-        ValueTypes::push(L, typed<V3D::CoordinateFrame>(*m.property).getOwnedValue(object),
-                         lua_upvalueindex(CFRAME_UPVALUE));
-        return true;
-    case MemberKind::Color:
-        ValueTypes::push(L, typed<V3D::Color3>(*m.property).getOwnedValue(object), lua_upvalueindex(COLOR3_UPVALUE));
-        return true;
-    case MemberKind::Brick:
-        ValueTypes::push(L, typed<BrickColor>(*m.property).getOwnedValue(object),
-                         lua_upvalueindex(BRICKCOLOR_UPVALUE));
-        return true;
-    default:
-        return false;
-    }
+template <class T, class Route>
+void setTyped(const PropertyDescriptor& d, DescribedBase* object, const T& value, const Route&) {
+    const Reflection::TypedPropertyDescriptor<T>& typed = d.typed<T>();
+    if constexpr (Route::owned)
+        typed.setOwnedValue(object, value);
+    else
+        typed.setValue(object, value);
+}
+
+template <class T, class Route>
+void pushUserdata(lua_State* L, const PropertyDescriptor& d, const DescribedBase* object, const Route& route,
+                  int upvalue) {
+    const T value = getTyped<T>(d, object, route);
+    if constexpr (Route::owned)
+        ValueTypes::push(L, value, lua_upvalueindex(upvalue));
+    else
+        ValueTypes::push(L, value);
 }
 
 // A value-type write: the value, or luaL_checkudata's error.
-template <class T>
-void assignUserdataFast(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index,
-                        const void* metatable, const char* meta) {
+template <class T, class Route>
+void assignUserdata(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index, const Route& route,
+                    const void* MemberCache::Metatables::*known, const char* meta) {
     T value;
-    if (!ValueTypes::get(L, index, value, metatable))
+    bool read;
+    if constexpr (Route::owned)
+        read = ValueTypes::get(L, index, value, route.cache.metatables().*known);
+    else
+        read = ValueTypes::get(L, index, value);
+    if (!read)
         luaL_checkudata(L, index, meta);
-    typed<T>(d).setOwnedValue(object, value);
+    setTyped(d, object, value, route);
 }
 
-// Writes of the common value types by the writing rules, straight through
-// the typed setter; false for the others.
-bool assignFast(const Member& m, const MemberCache& cache, DescribedBase* object, lua_State* L, int index) {
-    const MemberCache::Metatables& meta = cache.metatables();
-    switch (m.kind) {
-    case MemberKind::Int:
-        typed<int>(*m.property).setOwnedValue(object, static_cast<int>(lua_tointeger(L, index)));
-        return true;
-    case MemberKind::Bool:
-        typed<bool>(*m.property).setOwnedValue(object, lua_toboolean(L, index) != 0);
-        return true;
-    case MemberKind::Float:
-        typed<float>(*m.property).setOwnedValue(object, InstanceBridge::toFloat(L, index));
-        return true;
-    case MemberKind::Double:
-        typed<double>(*m.property).setOwnedValue(object, static_cast<double>(InstanceBridge::toFloat(L, index)));
-        return true;
-    case MemberKind::String:
-        typed<std::string>(*m.property).setOwnedValue(object, InstanceBridge::checkString(L, index));
-        return true;
-    case MemberKind::Vector3:
-        assignUserdataFast<V3D::Vector3>(*m.property, object, L, index, meta.vector3, VECTOR3_META);
-        return true;
-    case MemberKind::Frame:
-        assignUserdataFast<V3D::CoordinateFrame>(*m.property, object, L, index, meta.frame, CFRAME_META);
-        return true;
-    case MemberKind::Color:
-        assignUserdataFast<V3D::Color3>(*m.property, object, L, index, meta.color3, COLOR3_META);
-        return true;
-    case MemberKind::Brick:
-        assignUserdataFast<BrickColor>(*m.property, object, L, index, meta.brickColor, BRICKCOLOR_META);
-        return true;
-    default:
-        return false;
+// The reflected value in its Lua form; a value without one is an error.
+void pushBoxed(const PropertyDescriptor& d, const DescribedBase* object, lua_State* L) {
+    Value value;
+    d.getValue(object, value);
+    const int n = value.isVoid() ? 0 : pushValue(L, value);
+    if (n == 1)
+        return;
+    if (n > 1)
+        lua_pop(L, n);
+    throw std::runtime_error(format("Unable to get property %s, type %s", d.name.toString(), d.type.name.toString()));
+}
+
+[[noreturn]] void failAssign(const PropertyDescriptor& d) {
+    throw std::runtime_error(format("Unable to set property %s, type %s", d.name.toString(), d.type.name.toString()));
+}
+
+VNT_KIND_SWITCH_BEGIN
+
+// Reads a property by its kind.
+template <class Route>
+void pushProperty(const PropertyDescriptor& d, const DescribedBase* object, lua_State* L, const Route& route) {
+    using Reflection::ValueKind;
+    switch (d.getKind()) {
+    case ValueKind::Enum:
+        pushEnumValue(static_cast<const Reflection::EnumPropertyDescriptor&>(d), object, L);
+        return;
+    case ValueKind::Reference:
+        pushRefValue(static_cast<const Reflection::RefPropertyDescriptor&>(d), object, L);
+        return;
+    case ValueKind::Int:
+        lua_pushinteger(L, getTyped<int>(d, object, route));
+        return;
+    case ValueKind::Bool:
+        lua_pushboolean(L, getTyped<bool>(d, object, route));
+        return;
+    case ValueKind::Float:
+        lua_pushnumber(L, getTyped<float>(d, object, route));
+        return;
+    case ValueKind::Double:
+        lua_pushnumber(L, getTyped<double>(d, object, route));
+        return;
+    case ValueKind::String: {
+        const std::string text = getTyped<std::string>(d, object, route);
+        lua_pushlstring(L, text.data(), text.size());
+        return;
+    }
+    case ValueKind::Vector3:
+        pushUserdata<V3D::Vector3>(L, d, object, route, VECTOR3_UPVALUE);
+        return;
+    case ValueKind::CoordinateFrame:
+        pushUserdata<V3D::CoordinateFrame>(L, d, object, route, CFRAME_UPVALUE);
+        return;
+    case ValueKind::Color3:
+        pushUserdata<V3D::Color3>(L, d, object, route, COLOR3_UPVALUE);
+        return;
+    case ValueKind::BrickColor:
+        pushUserdata<BrickColor>(L, d, object, route, BRICKCOLOR_UPVALUE);
+        return;
+    // Content addresses become their text through the reflected value;
+    // the others have no Lua form (the boxed read reports it).
+    case ValueKind::Content:
+    case ValueKind::MeshContent:
+    case ValueKind::TextureContent:
+    case ValueKind::SoundContent:
+    case ValueKind::Vector2int16:
+    case ValueKind::Other:
+        pushBoxed(d, object, L);
+        return;
     }
 }
+
+// Writes a property by its kind, by the writing rules.
+template <class Route>
+void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_State* L, int index,
+                    const Route& route) {
+    using Reflection::ValueKind;
+    typedef MemberCache::Metatables Known;
+    switch (d.getKind()) {
+    case ValueKind::Enum:
+        assignEnum(static_cast<const Reflection::EnumPropertyDescriptor&>(d), object, L, index);
+        return;
+    case ValueKind::Reference: {
+        std::shared_ptr<Instance> target = InstanceBridge::toInstance(L, index);
+        static_cast<const Reflection::RefPropertyDescriptor&>(d).setRefValue(object, target.get());
+        return;
+    }
+    case ValueKind::Int:
+        setTyped(d, object, static_cast<int>(lua_tointeger(L, index)), route);
+        return;
+    case ValueKind::Bool:
+        setTyped(d, object, lua_toboolean(L, index) != 0, route);
+        return;
+    case ValueKind::Float:
+        setTyped(d, object, InstanceBridge::toFloat(L, index), route);
+        return;
+    case ValueKind::Double:
+        setTyped(d, object, static_cast<double>(InstanceBridge::toFloat(L, index)), route);
+        return;
+    case ValueKind::String:
+        setTyped(d, object, InstanceBridge::checkString(L, index), route);
+        return;
+    case ValueKind::Vector3:
+        assignUserdata<V3D::Vector3>(d, object, L, index, route, &Known::vector3, VECTOR3_META);
+        return;
+    case ValueKind::CoordinateFrame:
+        assignUserdata<V3D::CoordinateFrame>(d, object, L, index, route, &Known::frame, CFRAME_META);
+        return;
+    case ValueKind::Color3:
+        assignUserdata<V3D::Color3>(d, object, L, index, route, &Known::color3, COLOR3_META);
+        return;
+    case ValueKind::BrickColor:
+        assignUserdata<BrickColor>(d, object, L, index, route, &Known::brickColor, BRICKCOLOR_META);
+        return;
+    // Scripts set sound and texture addresses from text; mesh and plain
+    // content addresses, like the kinds without a Lua form, are refused.
+    case ValueKind::TextureContent:
+    case ValueKind::SoundContent:
+        d.fromString(object, InstanceBridge::checkString(L, index));
+        return;
+    case ValueKind::Content:
+    case ValueKind::MeshContent:
+    case ValueKind::Vector2int16:
+    case ValueKind::Other:
+        failAssign(d);
+    }
+}
+
+VNT_KIND_SWITCH_END
 
 // Pushes the closure of a member access function with its upvalues.
 void pushAccess(lua_State* L, int cache, lua_CFunction function) {
@@ -344,79 +411,12 @@ std::string InstanceBridge::toStringOrEmpty(lua_State* L, int index) {
 
 void InstanceBridge::pushPropertyValue(const PropertyDescriptor& descriptor, const DescribedBase* object,
                                        lua_State* L) {
-    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
-        pushEnumValue(*e, object, L);
-        return;
-    }
-    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
-        pushRefValue(*ref, object, L);
-        return;
-    }
-    const std::string type = descriptor.getType().name.toString();
-    Value value;
-    descriptor.getValue(object, value);
-    if (type == "Objects" && value.isVoid()) {
-        lua_newtable(L);
-        return;
-    }
-    if ((type == "Instance" || type == "Object") && value.isVoid()) {
-        lua_pushnil(L);
-        return;
-    }
-    const int n = value.isVoid() ? 0 : pushValue(L, value);
-    if (n == 1)
-        return;
-    if (n > 1)
-        lua_pop(L, n);
-    throw std::runtime_error(format("Unable to get property %s, type %s", descriptor.name.toString(), type));
+    pushProperty(descriptor, object, L, CheckedRoute());
 }
 
 void InstanceBridge::assignPropertyValue(const PropertyDescriptor& descriptor, DescribedBase* object, lua_State* L,
                                          int index) {
-    if (auto* e = dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&descriptor)) {
-        assignEnum(*e, object, L, index);
-        return;
-    }
-    if (auto* ref = dynamic_cast<const Reflection::RefPropertyDescriptor*>(&descriptor)) {
-        std::shared_ptr<Instance> target = toInstance(L, index);
-        ref->setRefValue(object, target.get());
-        return;
-    }
-    const std::string type = descriptor.getType().name.toString();
-    if (type == "int") {
-        descriptor.setValue(object, Value(static_cast<int>(lua_tointeger(L, index))));
-    } else if (type == "bool") {
-        descriptor.setValue(object, Value(lua_toboolean(L, index) != 0));
-    } else if (type == "float") {
-        descriptor.setValue(object, Value(toFloat(L, index)));
-    } else if (type == "double") {
-        descriptor.setValue(object, Value(static_cast<double>(toFloat(L, index))));
-    } else if (type == "string") {
-        descriptor.setValue(object, Value(checkString(L, index)));
-    } else if (type == "Function") {
-        descriptor.setValue(object, Value(FunctionRef(L, index)));
-    } else if (type == "Instance") {
-        descriptor.setValue(object, Value(toInstance(L, index)));
-    } else if (type == "Object") {
-        descriptor.setValue(object, Value(toObject(L, index)));
-    } else if (type == "Vector3") {
-        assignUserdata<V3D::Vector3>(descriptor, object, L, index, VECTOR3_META);
-    } else if (type == "CoordinateFrame") {
-        assignUserdata<V3D::CoordinateFrame>(descriptor, object, L, index, CFRAME_META);
-    } else if (type == "Color3") {
-        assignUserdata<V3D::Color3>(descriptor, object, L, index, COLOR3_META);
-    } else if (type == "BrickColor") {
-        BrickColor value;
-        if (!ValueTypes::get(L, index, value))
-            luaL_checkudata(L, index, BRICKCOLOR_META);
-        descriptor.setValue(object, Value(value));
-    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<Soundscape::SoundId>*>(&descriptor)) {
-        assignTyped(descriptor, object, Soundscape::SoundId(ContentId(checkString(L, index))));
-    } else if (dynamic_cast<const Reflection::TypedPropertyDescriptor<TextureId>*>(&descriptor)) {
-        assignTyped(descriptor, object, TextureId(ContentId(checkString(L, index))));
-    } else {
-        throw std::runtime_error(format("Unable to set property %s, type %s", descriptor.name.toString(), type));
-    }
+    assignProperty(descriptor, object, L, index, CheckedRoute());
 }
 
 void InstanceBridge::checkModifyPermission(const Instance* x) {
@@ -439,10 +439,9 @@ void InstanceBridge::checkModifyPermission(const Instance* x) {
 
 namespace {
 
-bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
+bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object) {
     if (m.property) {
-        if (!pushFast(m, object, L))
-            InstanceBridge::pushPropertyValue(*m.property, object, L);
+        pushProperty(*m.property, object, L, MemberRoute{cache});
         return true;
     }
     if (m.function) {
@@ -456,15 +455,15 @@ bool pushMember(lua_State* L, const Member& m, DescribedBase* object) {
     return false;
 }
 
-bool resolve(lua_State* L, const Member& m, DescribedBase* object, const char* key) {
-    if (!m.retried && pushMember(L, m, object))
+bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object, const char* key) {
+    if (!m.retried && pushMember(L, cache, m, object))
         return true;
     if (m.instance)
         if (Instance* child = static_cast<Instance*>(object)->findFirstChildByName(key)) {
             ScriptContext::pushInstance(L, shared_from(child));
             return true;
         }
-    return m.retried && pushMember(L, m, object);
+    return m.retried && pushMember(L, cache, m, object);
 }
 
 }  // namespace
@@ -474,7 +473,7 @@ int InstanceBridge::instanceIndex(lua_State* L) {
     DescribedBase* object = heldObject(L, cache);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
-    if (!resolve(L, m, object, key))
+    if (!resolve(L, cache, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     return 1;
 }
@@ -491,8 +490,7 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     static const Name& parentName = Name::declare("Parent");
     if (&m.property->name != &parentName) {
-        if (!assignFast(m, cache, object, L, 3))
-            assignPropertyValue(*m.property, object, L, 3);
+        assignProperty(*m.property, object, L, 3, MemberRoute{cache});
         return 0;
     }
     if (!instance)

@@ -39,6 +39,8 @@ public:
     // userdata, false for anything else.
     static bool getObjectArgument(lua_State* L, int index, std::shared_ptr<Reflection::DescribedBase>& object);
 
+    // Read and write a property by its value kind, as member access does,
+    // through the checked accessors.
     static void pushPropertyValue(const Reflection::PropertyDescriptor& descriptor,
                                   const Reflection::DescribedBase* object, lua_State* L);
     static void assignPropertyValue(const Reflection::PropertyDescriptor& descriptor,

@@ -18,36 +18,6 @@ namespace Lua {
 
 namespace {
 
-using Reflection::PropertyDescriptor;
-
-
-MemberKind kindOf(const PropertyDescriptor& d) {
-    if (dynamic_cast<const Reflection::EnumPropertyDescriptor*>(&d))
-        return MemberKind::Enum;
-    if (dynamic_cast<const Reflection::RefPropertyDescriptor*>(&d))
-        return MemberKind::Ref;
-    using Reflection::TypedPropertyDescriptor;
-    if (dynamic_cast<const TypedPropertyDescriptor<int>*>(&d))
-        return MemberKind::Int;
-    if (dynamic_cast<const TypedPropertyDescriptor<bool>*>(&d))
-        return MemberKind::Bool;
-    if (dynamic_cast<const TypedPropertyDescriptor<float>*>(&d))
-        return MemberKind::Float;
-    if (dynamic_cast<const TypedPropertyDescriptor<double>*>(&d))
-        return MemberKind::Double;
-    if (dynamic_cast<const TypedPropertyDescriptor<std::string>*>(&d))
-        return MemberKind::String;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Vector3>*>(&d))
-        return MemberKind::Vector3;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::CoordinateFrame>*>(&d))
-        return MemberKind::Frame;
-    if (dynamic_cast<const TypedPropertyDescriptor<V3D::Color3>*>(&d))
-        return MemberKind::Color;
-    if (dynamic_cast<const TypedPropertyDescriptor<BrickColor>*>(&d))
-        return MemberKind::Brick;
-    return MemberKind::Other;
-}
-
 bool isInstanceClass(const Reflection::ClassDescriptor& c) {
     const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
     for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
@@ -83,7 +53,6 @@ Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
     auto property = c.properties.findDescriptor(name);
     if (property != c.properties.end()) {
         m.property = *property;
-        m.kind = kindOf(**property);
         return m;
     }
     auto function = c.functions.findDescriptor(name);

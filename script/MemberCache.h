@@ -24,10 +24,6 @@ class SignalDescriptor;
 
 namespace Lua {
 
-// The property value types that reads and writes handle without boxing the
-// value.
-enum class MemberKind { Other, Enum, Ref, Int, Bool, Float, Double, String, Vector3, Frame, Color, Brick };
-
 // What a key names on a class: a property, function or signal, found
 // directly or through the upper-case retry (which comes after the
 // children), or nothing.
@@ -35,7 +31,6 @@ struct Member {
     const Reflection::PropertyDescriptor* property = nullptr;
     const Reflection::FunctionDescriptor* function = nullptr;
     const Reflection::SignalDescriptor* signal = nullptr;
-    MemberKind kind = MemberKind::Other;
     bool retried = false;
     // The class is Instance or derived from it.
     bool instance = false;

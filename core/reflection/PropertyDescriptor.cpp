@@ -298,8 +298,13 @@ std::unique_ptr<XmlElement> PropertyDescriptor::writeXml(const DescribedBase* ob
 
 PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type& type, const char* name,
                                        const char* category, int flags)
+    : PropertyDescriptor(owner, type, ValueKind::Other, name, category, flags) {}
+
+PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind,
+                                       const char* name, const char* category, int flags)
     : MemberDescriptor(owner, name, category),
       type(type),
+      kind(kind),
       isPublicFlag((flags & PUBLIC) != 0),
       isStreamingFlag((flags & STREAMING) != 0) {
     const_cast<ClassDescriptor&>(owner).properties.declare(this);
@@ -318,7 +323,8 @@ template <class T>
 TypedPropertyDescriptor<T>::TypedPropertyDescriptor(const ClassDescriptor& owner, const char* name,
                                                     const char* category, std::unique_ptr<GetSet> accessor,
                                                     int flags)
-    : PropertyDescriptor(owner, Type::singleton<T>(), name, category, flags), accessor(std::move(accessor)) {}
+    : PropertyDescriptor(owner, Type::singleton<T>(), KindOf<T>::value, name, category, flags),
+      accessor(std::move(accessor)) {}
 
 template <class T>
 bool TypedPropertyDescriptor<T>::equalValues(const DescribedBase* a, const DescribedBase* b) const {
@@ -387,7 +393,7 @@ template class TypedPropertyDescriptor<Soundscape::SoundId>;
 
 RefPropertyDescriptor::RefPropertyDescriptor(const ClassDescriptor& owner, const char* name, const char* category,
                                              int flags)
-    : PropertyDescriptor(owner, RefType::singleton(), name, category, flags) {}
+    : PropertyDescriptor(owner, RefType::singleton(), ValueKind::Reference, name, category, flags) {}
 
 bool RefPropertyDescriptor::equalValues(const DescribedBase* a, const DescribedBase* b) const {
     return getRefValue(a) == getRefValue(b);
@@ -415,7 +421,8 @@ void RefPropertyDescriptor::readValue(DescribedBase* object, XmlElement& element
 
 EnumPropertyDescriptor::EnumPropertyDescriptor(const ClassDescriptor& owner, const EnumDescriptor& enumDescriptor,
                                                const char* name, const char* category, int flags)
-    : PropertyDescriptor(owner, enumDescriptor, name, category, flags), enumDescriptor(enumDescriptor) {}
+    : PropertyDescriptor(owner, enumDescriptor, ValueKind::Enum, name, category, flags),
+      enumDescriptor(enumDescriptor) {}
 
 int EnumPropertyDescriptor::getIndex(const DescribedBase* object) const {
     return enumDescriptor.indexOfValue(getEnumValue(object));

@@ -1,6 +1,6 @@
-// Reflected properties: name, category, value type, the public (shown by
-// the property grid) and streaming (written to files and replicated) bits,
-// and how to read and write the property on an object.
+// Reflected properties: name, category, value type and kind, the public
+// (shown by the property grid) and streaming (written to files and
+// replicated) bits, and how to read and write the property on an object.
 #pragma once
 
 #include "core/BrickColor.h"
@@ -9,6 +9,7 @@
 #include "core/reflection/Described.h"
 #include "core/reflection/EnumDescriptor.h"
 #include "core/reflection/Value.h"
+#include "core/reflection/ValueKind.h"
 #include "core/xml/IReferenceBinder.h"
 
 #include "V3D/Color3.h"
@@ -16,6 +17,7 @@
 #include "V3D/Vector2int16.h"
 #include "V3D/Vector3.h"
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -31,18 +33,31 @@ class XmlElement;
 
 namespace Reflection {
 
+template <class T>
+class TypedPropertyDescriptor;
+
 class PropertyDescriptor : public MemberDescriptor {
 public:
     enum Flags { PUBLIC = 1, STREAMING = 4 };
 
     // Keeps bit 0 (public) and bit 2 (streaming) of the flag word and
-    // enters the property in the owner's property list.
+    // enters the property in the owner's property list. A property of a
+    // value type of its own has the kind Other.
     PropertyDescriptor(const ClassDescriptor& owner, const Type& type, const char* name, const char* category,
                        int flags);
 
     bool isPublic() const { return isPublicFlag; }
     bool isStreaming() const { return isStreamingFlag; }
     const Type& getType() const { return type; }
+    ValueKind getKind() const { return kind; }
+
+    // The typed descriptor of a property whose kind is T's (the caller
+    // switched on the kind).
+    template <class T>
+    const TypedPropertyDescriptor<T>& typed() const {
+        assert(kind == KindOf<T>::value);
+        return static_cast<const TypedPropertyDescriptor<T>&>(*this);
+    }
 
     virtual bool isReadOnly() const = 0;
     virtual bool isWriteOnly() const = 0;
@@ -74,7 +89,12 @@ public:
 
     const Type& type;
 
+protected:
+    PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind, const char* name,
+                       const char* category, int flags);
+
 private:
+    const ValueKind kind;
     const bool isPublicFlag;
     const bool isStreamingFlag;
 };

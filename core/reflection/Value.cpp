@@ -175,6 +175,26 @@ std::shared_ptr<Instance>& Value::convert<std::shared_ptr<Instance>>() {
     throw std::runtime_error("Unable to cast value to Object");
 }
 
+template <>
+std::shared_ptr<const Instances>& Value::convert<std::shared_ptr<const Instances>>() {
+    if (const ValueArray* items = tryGet<ValueArray>()) {
+        auto list = std::make_shared<Instances>();
+        list->reserve(items->size());
+        for (const Value& item : *items) {
+            std::shared_ptr<Instance> instance;
+            if (const auto* held = item.tryGet<std::shared_ptr<Instance>>())
+                instance = *held;
+            else if (const auto* object = item.tryGet<std::shared_ptr<DescribedBase>>())
+                instance = std::dynamic_pointer_cast<Instance>(*object);
+            if (!instance)
+                failCast(Type::singleton<std::shared_ptr<const Instances>>());
+            list->push_back(std::move(instance));
+        }
+        assign(std::shared_ptr<const Instances>(std::move(list)));
+    }
+    return get<std::shared_ptr<const Instances>>();
+}
+
 template <class T>
 T Value::read() const {
     if (type == &Type::singleton<T>()) {
@@ -208,7 +228,7 @@ VNT_VALUE_READ(double)
 VNT_VALUE_READ(std::string)
 VNT_VALUE_READ(std::shared_ptr<DescribedBase>)
 VNT_VALUE_READ(std::shared_ptr<Instance>)
-VNT_VALUE_ACCESS(std::shared_ptr<const Instances>)
+VNT_VALUE_READ(std::shared_ptr<const Instances>)
 VNT_VALUE_ACCESS(V3D::Vector3)
 VNT_VALUE_ACCESS(V3D::Vector2int16)
 VNT_VALUE_ACCESS(V3D::Color3)

@@ -2,7 +2,8 @@
 // crosses the boundary between the engine and its generic clients (the
 // property grid, files, replication, scripts). Reads convert numbers among
 // int, bool, float and double, text to any type with a text form, and
-// references between "Instance" and "Object"; a failed read throws
+// references between "Instance" and "Object", tables of instances to
+// "Objects"; a failed read throws
 // std::runtime_error "Unable to cast %s to %s" (or one of the fixed texts
 // of the string, Object and Objects conversions).
 #pragma once
@@ -84,6 +85,10 @@ template <>
 std::shared_ptr<DescribedBase>& Value::convert<std::shared_ptr<DescribedBase>>();
 template <>
 std::shared_ptr<Instance>& Value::convert<std::shared_ptr<Instance>>();
+// A "Table" whose every entry is an instance (an empty one included) reads
+// as the list of those instances in order: scripts pass lists as tables.
+template <>
+std::shared_ptr<const Instances>& Value::convert<std::shared_ptr<const Instances>>();
 
 }  // namespace Reflection
 }  // namespace VNT

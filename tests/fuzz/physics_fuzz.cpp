@@ -5,10 +5,10 @@
 // never crash; a bad record ends the message with a read error. Built and
 // run by tools/fuzz.
 #include "core/registerCore.h"
-#include "network/DirectPhysicsReceiver.h"
-#include "network/InterpolatingPhysicsReceiver.h"
+#include "network/physics/DirectPhysicsReceiver.h"
+#include "network/physics/InterpolatingPhysicsReceiver.h"
 #include "network/registerNetwork.h"
-#include "network/Replicator.h"
+#include "network/replication/Replicator.h"
 #include "transport/BitStream.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"

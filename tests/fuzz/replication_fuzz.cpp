@@ -7,7 +7,7 @@
 #include "core/registerCore.h"
 #include "core/StandardOut.h"
 #include "network/registerNetwork.h"
-#include "network/Replicator.h"
+#include "network/replication/Replicator.h"
 #include "transport/BitStream.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/DataModel.h"

@@ -9,9 +9,9 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
-#include "network/Player.h"
-#include "network/Players.h"
-#include "network/WireFormat.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
+#include "network/replication/WireFormat.h"
 #include "transport/BitStream.h"
 #include "transport/plugins/Packet.h"
 

@@ -1,7 +1,7 @@
 #include "network/NetworkModule.h"
 
 #include "network/NetworkSettings.h"
-#include "network/Server.h"
+#include "network/peers/Server.h"
 
 #include "core/settings/GlobalSettings.h"
 #include "transport/peer/TransportPeerInterface.h"

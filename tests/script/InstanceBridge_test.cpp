@@ -1,11 +1,17 @@
 #include "script/InstanceBridge.h"
 
 #include "core/Creatable.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "physics/Primitive.h"
+#include "physics/World.h"
 #include "script/LuaApi.h"
+#include "script/ValueTypes.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
+#include "world/parts/PartMesh.h"
+#include "world/sound/SoundChannel.h"
 
 #include "LuaTestSupport.h"
 
@@ -13,6 +19,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace VNT;
 
@@ -149,6 +158,57 @@ TEST_F(InstanceBridgeTest, Assignment) {
     EXPECT_EQ(part->getShape(), Part::BALL);
 }
 
+// Content addresses read as their text; scripts set sound and texture
+// addresses, never mesh addresses, and a property without a Lua form is
+// refused both ways.
+TEST_F(InstanceBridgeTest, ContentAndPropertiesWithoutALuaForm) {
+    auto mesh = Creatable<Instance>::createInstance<SpecialShape>();
+    mesh->setName("Mesh");
+    mesh->setParent(model.get());
+    auto sound = Creatable<Instance>::createInstance<Soundscape::SoundChannel>();
+    sound->setName("S");
+    sound->setParent(model.get());
+    run("model.Mesh.TextureId = 'vntasset://t.png' model.S.SoundId = 'vntasset://s.wav'");
+    EXPECT_EQ(mesh->getTextureId().toString(), "vntasset://t.png");
+    EXPECT_EQ(sound->getSoundId().toString(), "vntasset://s.wav");
+    mesh->setMeshId(MeshId(ContentId("vntasset://m.mesh")));
+    EXPECT_EQ(line("print(model.Mesh.MeshId, model.Mesh.TextureId, model.S.SoundId)"),
+              "vntasset://m.mesh vntasset://t.png vntasset://s.wav");
+    struct Case {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"model.Mesh.MeshId = 'vntasset://n.mesh'", "Unable to set property MeshId, type Content"},
+        {"model.Mesh.TextureId = {}", "String expected"},
+        {"model.P.Top = 1", "Unable to set property Top, type Surface"},
+        {"local x = model.P.Top", "SurfaceDescriptor::get not implemented"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error(c.source), c.expected) << c.source;
+    EXPECT_EQ(mesh->getMeshId().toString(), "vntasset://m.mesh");
+}
+
+// The bridge's own entry points (checked accessors, metatables from the
+// registry) read and write as member access does.
+TEST_F(InstanceBridgeTest, EntryPointsAgreeWithMemberAccess) {
+    run("local p = model.P p.Position = Vector3.new(1, 2, 3) p.Transparency = 0.5 p.Shape = 'Ball'");
+    lua_State* L = context->getState();
+    for (const char* name : {"Position", "Transparency", "Name", "Shape", "Parent", "CFrame", "BrickColor", "Anchored",
+                             "Color"}) {
+        const Reflection::PropertyDescriptor* property =
+            *part->getDescriptor().properties.findDescriptor(Name::lookup(name));
+        Lua::InstanceBridge::pushPropertyValue(*property, part.get(), L);
+        lua_setglobal(L, "read");
+        EXPECT_EQ(line(std::string("print(read == model.P.") + name + ")"), "true") << name;
+    }
+    const Reflection::PropertyDescriptor* position =
+        *part->getDescriptor().properties.findDescriptor(Name::lookup("Position"));
+    Lua::ValueTypes::push(L, V3D::Vector3(4, 5, 6));
+    Lua::InstanceBridge::assignPropertyValue(*position, part.get(), L, lua_gettop(L));
+    lua_pop(L, 1);
+    EXPECT_EQ(part->getPosition(), V3D::Vector3(4, 5, 6));
+}
+
 TEST_F(InstanceBridgeTest, Parent) {
     ScriptTest::Capture capture;
     EXPECT_EQ(line("local n = 0 model.ChildAdded:connect(function() n = n + 1 end) "
@@ -234,6 +294,58 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(errorOf("Instance.new('Part', hooks)"), "The current security context cannot GuiHooks");
         EXPECT_EQ(hooks->numChildren(), 1u);
         EXPECT_EQ(hooked->getName(), "Hooked");
+    }
+    DataModel::close(game, false);
+}
+
+// A reflected call that takes an instance list reads a table whose every
+// entry is an instance (or an empty table) as that list, in order; any
+// other table is refused with the cast error.
+TEST(InstanceLists, ATableOfInstancesIsAnInstanceList) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        auto* scripts = game->ServiceProvider::create<ScriptContext>();
+        ASSERT_NE(scripts, nullptr);
+        Workspace* workspace = game->getWorkspace();
+        std::vector<std::string> asked;
+        workspace->getWorld()->setJointMaker([&](Primitive* a, Primitive*) {
+            asked.push_back(dynamic_cast<PartInstance*>(a->getOwner())->getName());
+            return nullptr;
+        });
+        for (const auto& [name, y] : {std::pair<const char*, float>{"A", 0.6f}, {"B", 1.8f}}) {
+            auto part = Creatable<Instance>::createInstance<PartInstance>();
+            part->setName(name);
+            part->setSize(V3D::Vector3(4.0f, 1.2f, 2.0f));
+            part->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, y, 0)));
+            part->setParent(workspace);
+        }
+        const struct {
+            const char* source;
+            std::vector<std::string> asked;
+            const char* error;
+        } cases[] = {
+            {"workspace:MakeJoints({workspace.B, workspace.A})", {"B", "A"}, nullptr},
+            {"workspace:MakeJoints({workspace.A})", {"A"}, nullptr},
+            {"workspace:MakeJoints({})", {}, nullptr},
+            {"workspace:MakeJoints({workspace.A, 5})", {}, "Unable to cast Table to Objects"},
+            {"workspace:MakeJoints({workspace.A, {}})", {}, "Unable to cast Table to Objects"},
+            {"workspace:MakeJoints({workspace.A, Vector3.new()})", {}, "Unable to cast Table to Objects"},
+        };
+        for (const auto& c : cases) {
+            asked.clear();
+            std::string error;
+            try {
+                scripts->execute(4, c.source, "test");
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+            if (c.error)
+                EXPECT_NE(error.find(c.error), std::string::npos) << c.source << ": " << error;
+            else
+                EXPECT_EQ(error, "") << c.source;
+            EXPECT_EQ(asked, c.asked) << c.source;
+        }
     }
     DataModel::close(game, false);
 }

@@ -16,7 +16,7 @@
 using namespace VNT;
 using VNT::Lua::Member;
 using VNT::Lua::MemberCache;
-using VNT::Lua::MemberKind;
+using VNT::Reflection::ValueKind;
 
 namespace {
 
@@ -59,25 +59,25 @@ TEST_F(MemberCacheTest, ResolvesPerClass) {
         const Reflection::ClassDescriptor& c;
         const char* key;
         const char* property;
-        MemberKind kind;
+        ValueKind kind;
         bool retried, function, signal;
     } cases[] = {
-        {part, "Transparency", "Transparency", MemberKind::Float, false, false, false},
-        {model, "Transparency", "-", MemberKind::Other, false, false, false},
-        {part, "anchored", "Anchored", MemberKind::Bool, true, false, false},
-        {part, "Position", "Position", MemberKind::Vector3, false, false, false},
-        {part, "Shape", "Shape", MemberKind::Enum, false, false, false},
-        {part, "Parent", "Parent", MemberKind::Ref, false, false, false},
-        {part, "BreakJoints", "-", MemberKind::Other, false, true, false},
-        {part, "Touched", "-", MemberKind::Other, false, false, true},
-        {part, "NoSuchThing", "-", MemberKind::Other, false, false, false},
+        {part, "Transparency", "Transparency", ValueKind::Float, false, false, false},
+        {model, "Transparency", "-", ValueKind::Other, false, false, false},
+        {part, "anchored", "Anchored", ValueKind::Bool, true, false, false},
+        {part, "Position", "Position", ValueKind::Vector3, false, false, false},
+        {part, "Shape", "Shape", ValueKind::Enum, false, false, false},
+        {part, "Parent", "Parent", ValueKind::Reference, false, false, false},
+        {part, "BreakJoints", "-", ValueKind::Other, false, true, false},
+        {part, "Touched", "-", ValueKind::Other, false, false, true},
+        {part, "NoSuchThing", "-", ValueKind::Other, false, false, false},
     };
     // Twice: the second round comes from the cache and must agree.
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases) {
             const Member m = find(c.c, c.key);
             EXPECT_EQ(propertyName(m), c.property) << c.key << " round " << round;
-            EXPECT_EQ(m.kind, c.kind) << c.key;
+            EXPECT_EQ(m.property ? m.property->getKind() : ValueKind::Other, c.kind) << c.key;
             EXPECT_EQ(m.retried, c.retried) << c.key;
             EXPECT_EQ(m.function != nullptr, c.function) << c.key;
             EXPECT_EQ(m.signal != nullptr, c.signal) << c.key;

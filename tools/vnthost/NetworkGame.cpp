@@ -3,8 +3,8 @@
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
-#include "network/Client.h"
-#include "network/Server.h"
+#include "network/peers/Client.h"
+#include "network/peers/Server.h"
 #include "world/model/DataModel.h"
 
 #include <ostream>

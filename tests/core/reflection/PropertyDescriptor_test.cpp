@@ -362,3 +362,87 @@ TEST(PropertyDescriptor, OwnedAccessors) {
     propExtra.setOwnedValue(plain.get(), 8.0f);
     EXPECT_EQ(8.0f, propExtra.getOwnedValue(plain.get()));
 }
+
+namespace {
+
+extern const char sKindHolder[] = "ReflTestKindHolder";
+
+// One property of each value type that typed properties exist for.
+class KindHolder : public DescribedNonCreatable<KindHolder, Instance, sKindHolder> {
+public:
+    bool b = false;
+    int i = 0;
+    float f = 0;
+    double d = 0;
+    std::string s;
+    V3D::Vector3 v;
+    V3D::Vector2int16 v16;
+    V3D::Color3 c;
+    V3D::CoordinateFrame frame;
+    BrickColor brick;
+    ContentId content;
+    MeshId mesh;
+    TextureId texture;
+    Soundscape::SoundId sound;
+    TestSurface surface = Smooth;
+    Instance* target = nullptr;
+};
+
+}  // namespace
+
+// The kind is fixed at declaration from the value type (enum and reference
+// properties from their descriptor classes); a descriptor of a type of its
+// own has the kind Other.
+TEST(PropertyDescriptor, EveryPropertyHasTheKindOfItsValueType) {
+    static const Type customType("ReflTestCustom", nullptr);
+    struct Custom : PropertyDescriptor {
+        Custom() : PropertyDescriptor(KindHolder::classDescriptor(), customType, "Custom", "Data", 0) {}
+        bool isReadOnly() const override { return true; }
+        bool isWriteOnly() const override { return false; }
+        bool equalValues(const DescribedBase*, const DescribedBase*) const override { return true; }
+        void getValue(const DescribedBase*, Value&) const override {}
+        void setValue(DescribedBase*, const Value&) const override {}
+        bool hasStringValue() const override { return false; }
+        std::string toString(const DescribedBase*) const override { return std::string(); }
+        bool fromString(DescribedBase*, const std::string&) const override { return false; }
+        void writeValue(const DescribedBase*, XmlElement&) const override {}
+        void readValue(DescribedBase*, XmlElement&, IReferenceBinder&) const override {}
+    };
+    const struct {
+        const PropertyDescriptor& property;
+        ValueKind kind;
+    } cases[] = {
+        {property("Bool", "Data", &KindHolder::b, 5), ValueKind::Bool},
+        {property("Int", "Data", &KindHolder::i, 5), ValueKind::Int},
+        {property("Float", "Data", &KindHolder::f, 5), ValueKind::Float},
+        {property("Double", "Data", &KindHolder::d, 5), ValueKind::Double},
+        {property("String", "Data", &KindHolder::s, 5), ValueKind::String},
+        {property("Vector3", "Data", &KindHolder::v, 5), ValueKind::Vector3},
+        {property("Vector2int16", "Data", &KindHolder::v16, 5), ValueKind::Vector2int16},
+        {property("Color3", "Data", &KindHolder::c, 5), ValueKind::Color3},
+        {property("CFrame", "Data", &KindHolder::frame, 5), ValueKind::CoordinateFrame},
+        {property("BrickColor", "Data", &KindHolder::brick, 5), ValueKind::BrickColor},
+        {property("Content", "Data", &KindHolder::content, 5), ValueKind::Content},
+        {property("Mesh", "Data", &KindHolder::mesh, 5), ValueKind::MeshContent},
+        {property("Texture", "Data", &KindHolder::texture, 5), ValueKind::TextureContent},
+        {property("Sound", "Data", &KindHolder::sound, 5), ValueKind::SoundContent},
+        {property<KindHolder>(
+             "Surface", "Data", [](const KindHolder* h) { return h->surface; },
+             [](KindHolder* h, TestSurface v) { h->surface = v; }, 5),
+         ValueKind::Enum},
+        {property<KindHolder>(
+             "Target", "Data", [](const KindHolder* h) { return h->target; },
+             [](KindHolder* h, Instance* v) { h->target = v; }, 5),
+         ValueKind::Reference},
+        {keepForRun(new Custom), ValueKind::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.property.getKind(), c.kind) << c.property.name.toString();
+        EXPECT_TRUE(c.property.isMemberOf(KindHolder::classDescriptor())) << c.property.name.toString();
+    }
+    // The four content flavours share the reflected type, and no other
+    // kind is content.
+    for (const auto& c : cases)
+        EXPECT_EQ(isContent(c.property.getKind()), &c.property.getType() == &Type::content())
+            << c.property.name.toString();
+}

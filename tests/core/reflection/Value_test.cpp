@@ -140,6 +140,41 @@ TEST(Value, ReferenceConversions) {
     EXPECT_EQ(list, Value(list).getInstances());
 }
 
+// A table of instances (as scripts pass lists) reads as an instance list
+// in order; a table holding anything else does not.
+TEST(Value, TablesOfInstancesReadAsInstanceLists) {
+    typedef std::shared_ptr<const Instances> List;
+    auto a = Creatable<Instance>::createInstance<Instance>();
+    auto b = Creatable<Instance>::createInstance<Instance>();
+    const Value asObject{std::shared_ptr<DescribedBase>(b)};
+    const Value plain{std::shared_ptr<DescribedBase>(std::make_shared<Plain>())};
+    const struct {
+        const char* name;
+        ValueArray table;
+        Instances expected;
+        bool fails;
+    } cases[] = {
+        {"instances in order", {Value(b), Value(a)}, {b, a}, false},
+        {"objects that are instances", {Value(a), asObject}, {a, b}, false},
+        {"empty", {}, {}, false},
+        {"a number among them", {Value(a), Value(3)}, {}, true},
+        {"a nested table", {Value(a), Value(ValueArray())}, {}, true},
+        {"an empty entry", {Value(a), Value()}, {}, true},
+        {"an object that is no instance", {plain}, {}, true},
+        {"a null object", {Value(std::shared_ptr<DescribedBase>())}, {}, true},
+    };
+    for (const auto& c : cases) {
+        const Value table(c.table);
+        if (c.fails) {
+            EXPECT_EQ("Unable to cast Table to Objects", castError([&] { table.read<List>(); })) << c.name;
+            continue;
+        }
+        const List list = table.read<List>();
+        ASSERT_NE(list, nullptr) << c.name;
+        EXPECT_EQ(*list, c.expected) << c.name;
+    }
+}
+
 }  // namespace
 
 #include "core/content/ContentId.h"

@@ -1,0 +1,58 @@
+// The service "NetworkClient": turns a game into a client of one server. It
+// starts the transport peer with one connection, connects with the network
+// version string as password and, once the server accepts, makes the
+// replicator that keeps the game in step with the server. Outcomes are
+// reported by printed lines and the reflected signals.
+#pragma once
+
+#include "core/Service.h"
+#include "core/ServiceProvider.h"
+#include "network/peers/Peer.h"
+#include "transport/net/PeerAddress.h"
+
+#include <string>
+
+namespace VNT {
+namespace Network {
+
+extern const char sNetworkClient[];
+
+class Client : public DescribedCreatable<Client, Peer, sNetworkClient>,
+               public Service,
+               public Listener<ServiceProvider, Closing> {
+public:
+    static void registerClass();
+
+    Client();
+    ~Client() override;
+
+    // Starts the peer and asks the server for a connection. Anything but
+    // "localhost" or a dotted address in 192.168.0.0/16 needs the
+    // extranet permission (level 4). Throws "Failed to start network
+    // client" or "Failed to connect to server".
+    void connect(const std::string& server, int serverPort, int clientPort, int threadSleepTime);
+    // Drops the replicators, closes the connection with a notice and shuts
+    // the peer down, waiting up to the block duration for the notice.
+    void disconnect(int blockDuration);
+
+    const PeerAddress& getServerAddress() const { return serverAddress; }
+
+    // The instance's game has a "NetworkClient".
+    static bool clientIsPresent(const Instance* instance);
+
+    int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
+
+    bool askAddChild(const Instance* child) const override;
+    std::unique_ptr<XmlElement> writeXml() override;
+    void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+    void onEvent(ServiceProvider* source, const Closing& event) override;
+
+private:
+    void handle(Packet* packet);
+
+    PeerAddress serverAddress = UnassignedAddress;
+    ServiceProvider* provider = nullptr;  // whose Closing this client hears
+};
+
+}  // namespace Network
+}  // namespace VNT

@@ -1,0 +1,113 @@
+#include "network/peers/ClientProxy.h"
+
+#include "network/NetworkSettings.h"
+#include "network/players/Player.h"
+#include "network/replication/SharedStringDictionary.h"
+#include "network/replication/WireFormat.h"
+
+#include "core/reflection/ClassDescriptor.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/StandardOut.h"
+#include "script/Script.h"
+#include "transport/BitStream.h"
+#include "transport/peer/TransportPeerInterface.h"
+#include "transport/plugins/Packet.h"
+
+#include <stdexcept>
+
+namespace VNT {
+namespace Network {
+
+namespace {
+
+bool isMessage(const Instance* instance) {
+    static const Name& message = Name::declare("Message");
+    for (const Reflection::ClassDescriptor* c = &instance->getDescriptor(); c; c = c->getBase())
+        if (&c->getName() == &message)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Server::ClientProxy::ClientProxy(PeerAddress remote, Server* server)
+    : Replicator(remote, server->getTransport()), server(server) {}
+
+bool Server::ClientProxy::acceptsRemote(Instance* instance) const {
+    if (dynamic_cast<Script*>(instance))
+        return server->isKnownScriptSource(Server::scriptKey(instance));
+    return !isMessage(instance);
+}
+
+Instance* Server::ClientProxy::remotePlayer() const { return remotePlayerRef.get(); }
+
+bool Server::ClientProxy::acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
+                                              BitStream& stream) {
+    auto* script = dynamic_cast<Script*>(instance);
+    if (!script)
+        return true;
+    const std::string& name = property.getName().toString();
+    const bool source = name == "Source";
+    if (!source && name != "LinkedSource")
+        return true;
+    // Read the incoming text ahead and go back: the base reads it again.
+    const int start = stream.GetReadOffset();
+    const std::string text = source ? stringCache(property).read(stream) : WireFormat::readString(stream);
+    stream.SetReadOffset(start);
+    // The key after the change: the link when there is one, else the text.
+    const std::string linked = source ? script->getLinkedSource().toString() : text;
+    const std::string key = !linked.empty() ? linked : source ? text : script->getSourceText();
+    return server->isKnownScriptSource(key);
+}
+
+int Server::ClientProxy::OnReceive(TransportPeerInterface* peer, Packet* packet) {
+    if (!packet || !(packet->sender == getRemoteAddress()) || packet->lengthBytes == 0 || !packet->data)
+        return Replicator::OnReceive(peer, packet);
+    const int id = packet->data[0];
+    if (id == ID_SET_GLOBALS) {
+        // Applied, it would give the server's globals the ids of the
+        // client's, under every other client too.
+        markForRemoval();
+        StandardOut::singleton()->print(MessageType::Error, "Replicator::OnReceive packet %d: %s", id,
+                                        "Replication: globals from a client");
+        if (TransportPeerInterface* transport = getTransport())
+            transport->CloseConnection(getRemoteAddress(), true, 0);
+        return ReleaseAndStop;
+    }
+    if (id != ID_REQUEST_CHARACTER)
+        return Replicator::OnReceive(peer, packet);
+    try {
+        readCharacterRequest(packet);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->print(MessageType::Error, "Replicator::ClientProxy::OnReceive packet %d: %s", id,
+                                        e.what());
+    }
+    return ReleaseAndStop;
+}
+
+void Server::ClientProxy::readCharacterRequest(Packet* packet) {
+    BitStream stream(static_cast<const std::uint8_t*>(packet->data), packet->lengthBytes, false);
+    stream.SkipBits(8);
+    const Guid id = deserializeId(stream);
+    bool found = false;
+    std::shared_ptr<Instance> instance = findInstance(id, found);
+    const std::string sender = packet->sender.ToString(true);
+    if (!found)
+        throw std::runtime_error("Couldn't resolve remotePlayer " + id.toString(4) + " from " + sender);
+    if (NetworkSettings::singleton()->printInstances)
+        StandardOut::singleton()->print(MessageType::Info, "Received remotePlayer %s from %s", id.toString(4).c_str(),
+                                        sender.c_str());
+    // Only a player that this client made itself: no client may respawn
+    // another client's player.
+    std::shared_ptr<Player> player = std::dynamic_pointer_cast<Player>(instance);
+    if (player && !createdByConnection(player.get()))
+        player.reset();
+    remotePlayerRef = player;
+    if (!remotePlayerRef)
+        throw std::runtime_error("remotePlayer is NULL");
+    // The client asked for its character: a new one for the game.
+    player->LoadCharacter(true);
+}
+
+}  // namespace Network
+}  // namespace VNT

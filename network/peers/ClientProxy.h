@@ -1,0 +1,44 @@
+// The server's replicator of one client: it always may send, refuses what a
+// client may not create (scripts whose source the server does not know,
+// messages), refuses the globals message from its client, answers the
+// client's character request for a player that this connection created, and
+// streams physics from its first marker answer on.
+#pragma once
+
+#include "network/replication/Replicator.h"
+#include "network/peers/Server.h"
+
+#include <memory>
+
+namespace VNT {
+namespace Network {
+
+class Player;
+
+class Server::ClientProxy : public Replicator {
+public:
+    ClientProxy(PeerAddress remote, Server* server);
+
+    bool acceptsRemote(Instance* instance) const override;
+    Instance* remotePlayer() const override;
+    bool canSendData() const override { return true; }
+    // The client has everything queued before its marker: physics follows.
+    void onMarkerSent(std::uint32_t marker) override { setPhysicsSending(true); }
+
+    int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
+
+protected:
+    // A change of a script's "Source" or "LinkedSource" is applied only when
+    // the key it leads to is known to the server.
+    bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
+                             BitStream& stream) override;
+
+private:
+    void readCharacterRequest(Packet* packet);
+
+    std::shared_ptr<Player> remotePlayerRef;
+    Server* server;
+};
+
+}  // namespace Network
+}  // namespace VNT

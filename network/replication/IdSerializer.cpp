@@ -1,0 +1,93 @@
+#include "network/replication/IdSerializer.h"
+
+#include "network/replication/WireFormat.h"
+#include "transport/BitStream.h"
+
+#include "core/reflection/PropertyDescriptor.h"
+
+#include <stdexcept>
+
+namespace VNT {
+namespace Network {
+
+void IdSerializer::serializeId(BitStream& stream, Instance* instance) {
+    if (!instance) {
+        scopeCache.write(stream, std::string());
+        return;
+    }
+    instance->registerGuid();
+    const Guid& id = instance->getGuid();
+    scopeCache.write(stream, id.getScope() ? id.getScope()->toString() : std::string());
+    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & serialMask, 24);
+}
+
+bool IdSerializer::serializeIdIfCached(BitStream& stream, Instance* instance) {
+    if (!instance) {
+        stream.Write(std::uint8_t(0));
+        return true;
+    }
+    instance->registerGuid();
+    const Guid& id = instance->getGuid();
+    const int slot = id.getScope() ? scopeCache.slotOf(id.getScope()->toString()) : 0;
+    if (!slot)
+        return false;
+    stream.Write(std::uint8_t(slot));
+    WireFormat::writeBits(stream, std::uint32_t(id.getSerial()) & serialMask, 24);
+    return true;
+}
+
+Guid IdSerializer::deserializeId(BitStream& stream) {
+    const std::string scope = scopeCache.read(stream);
+    if (scope.empty())
+        return nullId();
+    std::uint32_t serial = 0;
+    if (!WireFormat::readBits(stream, serial, 24))
+        throw std::runtime_error("BitStream >> VNT::Guid::Data failed");
+    const Name* name = &Name::lookup(scope);
+    if (name->isNull()) {
+        if (newScopes.size() >= maxNewScopes)
+            throw std::runtime_error("Replication: too many id scopes");
+        name = &Name::declare(scope.c_str());
+        newScopes.insert(name);
+    }
+    return Guid(name, std::int32_t(serial));
+}
+
+std::shared_ptr<Instance> IdSerializer::findInstance(const Guid& id, bool& found) {
+    if (isNull(id)) {
+        found = true;
+        return nullptr;
+    }
+    std::shared_ptr<Instance> instance = GuidItem<Instance>::lookup(id);
+    found = instance != nullptr;
+    return instance;
+}
+
+void IdSerializer::deserializeReference(BitStream& stream, const Reflection::RefPropertyDescriptor& property,
+                                        Instance* owner) {
+    const Guid id = deserializeId(stream);
+    bool found = false;
+    std::shared_ptr<Instance> target = findInstance(id, found);
+    if (!owner)
+        return;
+    if (found)
+        property.setRefValue(owner, target.get());
+    else
+        waiting[id].emplace_back(&property, shared_from(owner));
+}
+
+void IdSerializer::resolvePendingReferences(const Guid& id, Instance* instance) {
+    auto it = waiting.find(id);
+    if (it == waiting.end())
+        return;
+    // Taken out first: a setter may read further references.
+    std::vector<WaitingReference> references;
+    references.swap(it->second);
+    waiting.erase(it);
+    for (const WaitingReference& reference : references)
+        if (reference.second)
+            reference.first->setRefValue(reference.second.get(), instance);
+}
+
+}  // namespace Network
+}  // namespace VNT

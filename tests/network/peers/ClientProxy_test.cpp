@@ -1,0 +1,390 @@
+#include "network/peers/ClientProxy.h"
+
+#include "network/ChatTestSupport.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
+#include "network/SentMessages.h"
+#include "network/peers/Server.h"
+#include "network/SharedIds.h"
+
+#include "core/content/ContentProvider.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
+#include "script/LocalScript.h"
+#include "script/Script.h"
+#include "support/LoopbackHttpServer.h"
+#include "transport/BitStream.h"
+#include "transport/peer/TransportPeer.h"
+#include "transport/plugins/Packet.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace VNT;
+using VNT::Network::Player;
+using VNT::Network::Players;
+using VNT::Network::Replicator;
+using VNT::Network::Server;
+
+namespace {
+
+// A transport peer that is never started: it keeps what is sent.
+class RecordingTransport : public TransportPeer {
+public:
+    bool Send(const BitStream& stream, SendPriority, SendReliability, std::uint8_t, PeerAddress, bool) override {
+        std::unique_ptr<std::uint8_t[]> copy;
+        const int bits = stream.CopyOut(copy);
+        sent.emplace_back(copy.get(), copy.get() + (bits + 7) / 8);
+        return true;
+    }
+    int GetMtu(PeerAddress) const override { return 1000; }
+    std::vector<std::vector<std::uint8_t>> sent;
+};
+
+// The client's end, allowed to send as if the globals had arrived.
+class ClientEnd : public Replicator {
+public:
+    using Replicator::Replicator;
+    bool canSendData() const override { return true; }
+};
+
+struct Messages : Listener<StandardOut, StandardOutMessage> {
+    Messages() { StandardOut::singleton()->addListener(this); }
+    ~Messages() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override { lines.push_back(m); }
+    bool contains(MessageType type, const std::string& text) const {
+        for (const auto& m : lines)
+            if (m.type == type && m.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<StandardOutMessage> lines;
+};
+
+PeerAddress address(std::uint16_t port) { return PeerAddress(0x0100007F, port); }
+
+using ::testing_support::claimIds;
+using ::testing_support::releaseIds;
+
+std::shared_ptr<Script> newScript(const char* name, const std::string& source, const std::string& linked = "",
+                                  bool local = false) {
+    std::shared_ptr<Script> script;
+    if (local)
+        script = Instance::createInstance<LocalScript>();
+    else
+        script = Instance::createInstance<Script>();
+    script->setName(name);
+    script->setDisabled(true);
+    script->setSource(source);
+    if (!linked.empty())
+        script->setLinkedSource(ContentId(linked));
+    return script;
+}
+
+class ClientProxyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        serverGame = DataModel::create(false);
+        clientGame = DataModel::create(false);
+        // One script known before the server joins its game, one after.
+        newScript("Before", "print('known')")->setParent(serverGame->getWorkspace());
+        server = serverGame->ServiceProvider::create<Server>();
+        auto after = newScript("After", "print('other')", "vnt://linked");
+        after->setParent(serverGame->getWorkspace());
+        // Keys stay known after their scripts are gone.
+        after->setParent(nullptr);
+        serverGame->getWorkspace()->findFirstChild("Before")->setParent(nullptr);
+
+        proxy = Instance::createInstance<Server::ClientProxy>(address(1), server);
+        proxy->setParent(server);
+        clientEnd = Instance::createInstance<ClientEnd>(address(2), &clientTransport);
+        clientEnd->setParent(clientGame.get());
+        ASSERT_EQ(proxy->getGlobals().size(), clientEnd->getGlobals().size());
+        for (std::size_t i = 0; i < proxy->getGlobals().size(); ++i) {
+            proxy->getGlobals()[i]->registerGuid();
+            clientEnd->getGlobals()[i]->assignGuid(proxy->getGlobals()[i]->getGuid());
+        }
+        BitStream dictionaries;
+        clientEnd->writeDictionaries(dictionaries);
+        deliver(std::vector<std::uint8_t>(dictionaries.GetData(), dictionaries.GetData() + dictionaries.GetByteLength()));
+    }
+
+    void TearDown() override {
+        clientEnd->setParent(nullptr);
+        DataModel::close(serverGame, false);
+        DataModel::close(clientGame, false);
+    }
+
+    int deliver(std::vector<std::uint8_t> bytes, PeerAddress from = address(1)) {
+        Packet packet;
+        packet.sender = from;
+        packet.data = bytes.data();
+        packet.lengthBytes = std::uint32_t(bytes.size());
+        packet.lengthBits = packet.lengthBytes * 8;
+        return proxy->OnReceive(nullptr, &packet);
+    }
+
+    // Everything the client's end writes now, read by the proxy.
+    std::vector<int> pump() {
+        claimIds(clientGame.get());
+        while (clientEnd->sendData()) {
+        }
+        releaseIds(clientGame.get());
+        claimIds(serverGame.get());
+        std::vector<int> answers;
+        for (auto& bytes : clientTransport.sent)
+            answers.push_back(deliver(bytes));
+        clientTransport.sent.clear();
+        releaseIds(serverGame.get());
+        claimIds(clientGame.get());
+        return answers;
+    }
+
+    Instance* serverWorkspace() { return serverGame->getWorkspace(); }
+
+    RecordingTransport clientTransport;
+    std::shared_ptr<DataModel> serverGame, clientGame;
+    Server* server = nullptr;
+    std::shared_ptr<Server::ClientProxy> proxy;
+    std::shared_ptr<ClientEnd> clientEnd;
+};
+
+}  // namespace
+
+TEST_F(ClientProxyTest, ScriptsOfTheClientNeedASourceTheServerKnows) {
+    struct Case {
+        const char* name;
+        std::string source, linked;
+        bool local, accepted;
+    };
+    const Case cases[] = {
+        {"KnownSource", "print('known')", "", false, true},
+        {"TypedOnTheClient", "print('client code')", "", false, false},
+        {"KnownLink", "anything at all", "vnt://linked", false, true},
+        {"UnknownLink", "print('known')", "vnt://elsewhere", false, false},
+        {"LocalTypedOnTheClient", "print('client code')", "", true, false},
+    };
+    Messages messages;
+    for (const Case& c : cases)
+        newScript(c.name, c.source, c.linked, c.local)->setParent(clientGame->getWorkspace());
+    auto part = Instance::createInstance<PartInstance>();
+    part->setName("Part");
+    part->setParent(clientGame->getWorkspace());
+    pump();
+    EXPECT_FALSE(proxy->getRemoveFlag());
+    for (const Case& c : cases)
+        EXPECT_EQ(serverWorkspace()->findFirstChild(c.name) != nullptr, c.accepted) << c.name;
+    EXPECT_TRUE(serverWorkspace()->findFirstChild("Part"));
+    EXPECT_TRUE(messages.contains(MessageType::Warning, "Replication illegal instance: Script:"));
+    EXPECT_TRUE(messages.contains(MessageType::Warning, "Replication illegal instance: LocalScript:"));
+}
+
+TEST_F(ClientProxyTest, ASourceChangeMustLeadToAKnownKey) {
+    auto script = newScript("Script", "print('known')");
+    script->setParent(clientGame->getWorkspace());
+    pump();
+    auto* onServer = dynamic_cast<Script*>(serverWorkspace()->findFirstChild("Script").get());
+    ASSERT_TRUE(onServer);
+
+    struct Step {
+        const char* what;
+        std::string source, linked;  // the client's new values ("-": unchanged)
+        std::string expectedSource, expectedLinked;
+        bool rejected;
+    };
+    const Step steps[] = {
+        {"typed source", "print('client code')", "-", "print('known')", "", true},
+        {"known link", "-", "vnt://linked", "print('known')", "vnt://linked", false},
+        // With a known link the text no longer decides.
+        {"any source under a known link", "print('third')", "-", "print('third')", "vnt://linked", false},
+        {"clearing the link to a typed source", "-", "", "print('third')", "vnt://linked", true},
+        {"unknown link", "-", "vnt://elsewhere", "print('third')", "vnt://linked", true},
+    };
+    for (const Step& s : steps) {
+        Messages messages;
+        if (s.source != "-")
+            script->setSource(s.source);
+        if (s.linked != "-")
+            script->setLinkedSource(ContentId(s.linked));
+        pump();
+        EXPECT_EQ(onServer->getSourceText(), s.expectedSource) << s.what;
+        EXPECT_EQ(onServer->getLinkedSource().toString(), s.expectedLinked) << s.what;
+        EXPECT_EQ(messages.contains(MessageType::Warning, "Replication rejected property: Script-"), s.rejected)
+            << s.what;
+        EXPECT_FALSE(proxy->getRemoveFlag()) << s.what;
+    }
+}
+
+TEST_F(ClientProxyTest, GlobalsFromTheClientEndTheConnection) {
+    Messages messages;
+    BitStream globals;
+    clientEnd->writeGlobals(globals);
+    EXPECT_EQ(deliver(std::vector<std::uint8_t>(globals.GetData(), globals.GetData() + globals.GetByteLength())),
+              PluginInterface::ReleaseAndStop);
+    EXPECT_TRUE(proxy->getRemoveFlag());
+    EXPECT_TRUE(messages.contains(MessageType::Error, "Replicator::OnReceive packet 75: "));
+}
+
+TEST_F(ClientProxyTest, CharacterRequestsNameAPlayerOfThisConnection) {
+    Players* clientPlayers = clientGame->ServiceProvider::find<Players>();
+    ASSERT_TRUE(clientPlayers);
+    auto own = clientPlayers->createLocalPlayer(7);
+    pump();
+    auto* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    ASSERT_EQ(serverPlayers->getNumPlayers(), 1);
+    std::shared_ptr<Instance> ownOnServer = (*serverPlayers->getPlayers())[0];
+
+    std::shared_ptr<Player> serverOwn;
+    {
+        Security::Impersonator identity(6);
+        serverOwn = Instance::createInstance<Player>();
+    }
+    serverOwn->setParent(serverPlayers);
+    auto part = Instance::createInstance<PartInstance>();
+    part->setParent(serverWorkspace());
+
+    // Writes a request naming an instance, through the client's id cache.
+    auto request = [&](Instance* named) {
+        claimIds(clientGame.get());
+        BitStream s;
+        s.Write(std::uint8_t(Network::ID_REQUEST_CHARACTER));
+        clientEnd->serializeId(s, named);
+        releaseIds(clientGame.get());
+        claimIds(serverGame.get());
+        return std::vector<std::uint8_t>(s.GetData(), s.GetData() + s.GetByteLength());
+    };
+    struct Case {
+        const char* what;
+        Instance* named;
+        PeerAddress from;
+        int answer;
+        const char* error;  // null: none
+        Instance* remotePlayer;
+    };
+    const Case cases[] = {
+        {"another connection's request", own.get(), address(9), PluginInterface::PassOn, nullptr, nullptr},
+        {"a part", part.get(), address(1), PluginInterface::ReleaseAndStop, "remotePlayer is NULL", nullptr},
+        {"a player the server made", serverOwn.get(), address(1), PluginInterface::ReleaseAndStop,
+         "remotePlayer is NULL", nullptr},
+        {"its own player", own.get(), address(1), PluginInterface::ReleaseAndStop, nullptr, ownOnServer.get()},
+    };
+    // The character files of the answer to its own player.
+    const std::string previousAssets = ContentProvider::assetFolder();
+    ContentProvider::setAssetFolder(std::string(VANTOR_FIXTURES) + "/../../content");
+    for (const Case& c : cases) {
+        Messages messages;
+        std::vector<std::uint8_t> bytes = request(c.named);
+        EXPECT_EQ(deliver(bytes, c.from), c.answer) << c.what;
+        releaseIds(serverGame.get());
+        claimIds(clientGame.get());
+        if (c.error)
+            EXPECT_TRUE(messages.contains(MessageType::Error,
+                                          std::string("Replicator::ClientProxy::OnReceive packet 76: ") + c.error))
+                << c.what;
+        else
+            EXPECT_FALSE(messages.contains(MessageType::Error, "ClientProxy::OnReceive")) << c.what;
+        EXPECT_EQ(proxy->remotePlayer(), c.remotePlayer) << c.what;
+    }
+    // Its own player got a character in the server's world.
+    ModelInstance* character = static_cast<Player*>(ownOnServer.get())->getCharacter();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->getParent(), serverWorkspace());
+    EXPECT_EQ(serverOwn->getCharacter(), nullptr);
+    try {
+        if (!previousAssets.empty())
+            ContentProvider::setAssetFolder(previousAssets);
+    } catch (const std::exception&) {
+        // The default folder need not exist.
+    }
+}
+
+namespace {
+
+// The client's own player as the server holds it, after the client's end
+// has written it.
+std::shared_ptr<Instance> ownPlayerOnServer(Players* serverPlayers) {
+    return serverPlayers->getNumPlayers() == 1 ? (*serverPlayers->getPlayers())[0] : nullptr;
+}
+
+}  // namespace
+
+TEST_F(ClientProxyTest, ChatLinesSpeakOnlyForPlayersOfTheSendingConnection) {
+    auto own = clientGame->ServiceProvider::find<Players>()->createLocalPlayer(7);
+    pump();
+    Players* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    std::shared_ptr<Instance> ownOnServer = ownPlayerOnServer(serverPlayers);
+    ASSERT_TRUE(ownOnServer);
+    std::shared_ptr<Player> serverOwn;
+    {
+        Security::Impersonator identity(6);
+        serverOwn = Instance::createInstance<Player>();
+    }
+    serverOwn->setParent(serverPlayers);
+    releaseIds(clientGame.get());
+    claimIds(serverGame.get());
+    serverOwn->registerGuid();
+    const std::string scope = own->getGuid().getScope()->toString();
+
+    struct Case {
+        const char* what;
+        std::int32_t serial;
+        PeerAddress from;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"its own player", own->getGuid().getSerial(), address(1), true},
+        {"its own player, claimed by another connection", own->getGuid().getSerial(), address(9), false},
+        {"a player the server made", serverOwn->getGuid().getSerial(), address(1), false},
+    };
+    for (const Case& c : cases) {
+        testing_support::PrintedMessages messages;
+        testing_support::SentMessages transport;
+        std::vector<std::string> chatted;
+        Reflection::Connection connection =
+            testing_support::onChatted(static_cast<Player*>(ownOnServer.get()),
+                                       [&](std::string message, std::shared_ptr<Instance>) { chatted.push_back(message); });
+        const std::size_t kept = serverPlayers->getChatHistory().size();
+        const auto bytes = testing_support::chatPacket(scope, c.serial, "hi");
+        EXPECT_FALSE(testing_support::deliverTo(serverPlayers, &transport, bytes, c.from)) << c.what;
+        connection.disconnect();
+        EXPECT_EQ(serverPlayers->getChatHistory().size(), kept + (c.heard ? 1 : 0)) << c.what;
+        EXPECT_EQ(chatted.size(), c.heard ? 1u : 0u) << c.what;
+        EXPECT_EQ(transport.sent.size(), c.heard ? 1u : 0u) << c.what;
+        EXPECT_EQ(messages.has(MessageType::Warning,
+                               "Chat message from unknown Player " + c.from.ToString(true) + " hi"),
+                  !c.heard)
+            << c.what;
+    }
+    releaseIds(serverGame.get());
+    claimIds(clientGame.get());
+}
+
+TEST_F(ClientProxyTest, AReportIsFiledInTheNameOfThePlayerOfTheSendingConnection) {
+    testing_support::trustLoopback();
+    testing_support::LoopbackHttpServer listener(
+        [](const testing_support::HttpRequest&, int) { return testing_support::HttpResponse(); });
+    clientGame->ServiceProvider::find<Players>()->createLocalPlayer(7);
+    pump();
+    Players* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    ASSERT_TRUE(ownPlayerOnServer(serverPlayers));
+    serverPlayers->setAbuseReportUrl(listener.url("/r"));
+    testing_support::PrintedMessages messages;
+    // Whatever the message claims: the connection's player, or nobody.
+    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "first"),
+                                            address(1)));
+    EXPECT_FALSE(testing_support::deliverTo(serverPlayers, nullptr, testing_support::reportPacket(99, 1, "second"),
+                                            address(9)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return messages.of(MessageType::Info).size() == 2; }));
+    const auto requests = listener.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body.rfind("<report userID=\"7\">\n\t<comment>first</comment>", 0), 0u) << requests[0].body;
+    EXPECT_EQ(requests[1].body.rfind("<report userID=\"0\">\n\t<comment>second</comment>", 0), 0u)
+        << requests[1].body;
+}
