@@ -35,6 +35,7 @@
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"
+#include "world/services/PhysicsService.h"
 #include "world/services/Teams.h"
 
 #include <chrono>
@@ -212,7 +213,8 @@ void DataModel::initialize(bool startRunThread) {
     if (runService)
         runService->Notifier<RunService, RunTransition>::addListener(this);
     findOrCreate(this, "JointsService");
-    findOrCreate(this, "PhysicsService");
+    // Not creatable by name: made through its own creator.
+    ServiceProvider::create<PhysicsService>();
 }
 
 void DataModel::close(const std::shared_ptr<DataModel>& dataModel, bool joinRunThread) {

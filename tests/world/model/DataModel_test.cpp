@@ -23,6 +23,8 @@
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
 
+#include "world/services/PhysicsService.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +78,10 @@ TEST(DataModel, CreateBuildsTheGame) {
     ASSERT_NE(nullptr, game->getRunService());
     EXPECT_EQ(game->getRunService(), game->find<RunService>());
     EXPECT_EQ(game.get(), game.workspace()->getParentContainer());
+    // The physics service is not creatable by name, yet the game makes it.
+    ASSERT_NE(nullptr, game->find<PhysicsService>());
+    EXPECT_EQ(game.get(), game->find<PhysicsService>()->getParent());
+    EXPECT_EQ(game->find<PhysicsService>(), game->findFirstChild("PhysicsService", false).get());
     EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("DataModel")));
     EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("Workspace")));
 }
