@@ -43,6 +43,7 @@
 #include <sstream>
 #include <thread>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 namespace VNT {
@@ -636,11 +637,26 @@ void DataModel::load(const ContentId& url) {
     std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
     const double t1 = systemTick();
     StandardOut::singleton()->print(MessageType::Info, "DataModel Loading %s", url.c_str());
-    SerializerV2().load(*stream, this, *contentProvider);
+    readPlace(*stream, t1 - t0);
+}
+
+void DataModel::load(std::istream& stream) { readPlace(stream, 0.0); }
+
+void DataModel::loadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("Unable to load " + path);
+    load(file);
+}
+
+void DataModel::readPlace(std::istream& stream, double fetchTime) {
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
+    const double t1 = systemTick();
+    SerializerV2().load(stream, this, *contentProvider);
     const double t2 = systemTick();
     workspace->joinAllPrimitives();
     const double t3 = systemTick();
-    workspace->setLoadTimes(t1 - t0, t2 - t1, t3 - t2);
+    workspace->setLoadTimes(fetchTime, t2 - t1, t3 - t2);
 }
 
 void DataModel::save(const ContentId& url) {
