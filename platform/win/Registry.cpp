@@ -929,6 +929,15 @@ LONG RegDeleteKey(HKEY key, const char* subKey) {
     return saveStore(view.store, view.layout) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
+HKEY RegRootKeyNamed(const std::string& prefix) {
+    if (prefix.empty())
+        return nullptr;
+    for (const RootInfo& root : kRoots)
+        if (std::string(root.name).compare(0, prefix.size(), prefix) == 0)
+            return root.key;
+    return nullptr;
+}
+
 LONG RegCloseKey(HKEY key) {
     if (rootIndex(key) >= 0)
         return ERROR_SUCCESS;

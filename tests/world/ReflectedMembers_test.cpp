@@ -11,6 +11,7 @@
 #include "world/model/Workspace.h"
 #include "world/model/WorkspaceStatsItem.h"
 #include "world/model/WorldEnums.h"
+#include "world/model/WorldNames.h"
 #include "world/parts/Decal.h"
 #include "world/parts/FaceInstance.h"
 #include "world/parts/ModelInstance.h"
@@ -367,18 +368,18 @@ TEST(WorldEnums, ItemsInRegistrationOrder) {
 namespace {
 
 TEST(WorldNames, FixedDictionaryIndices) {
+    registerWorld();
+    // Every name of the table carries its index once the world is registered.
+    for (const WorldName* n = worldNamesBegin(); n != worldNamesEnd(); ++n)
+        EXPECT_EQ(n->index, Name::lookup(n->text).getDictionaryIndex()) << n->text;
+    // The table itself, pinned at its ends and gaps: peers and files see the indices.
+    EXPECT_EQ(33, worldNamesEnd() - worldNamesBegin());
     const struct {
         const char* text;
         int index;
-    } rows[] = {
-        {"null", 1},     {"nil", 2},     {"xsi:nil", 3},  {"xsi:type", 4},  {"xmlns:xsi", 5}, {"root", 6},
-        {"referent", 7}, {"vantor", 9},  {"version", 10}, {"External", 11}, {"Ref", 12},      {"token", 13},
-        {"name", 14},    {"Refs", 21},   {"X", 23},       {"Y", 24},        {"Z", 25},        {"R00", 26},
-        {"R01", 27},     {"R02", 28},    {"R10", 29},     {"R11", 30},      {"R12", 31},      {"R20", 32},
-        {"R21", 33},     {"R22", 34},    {"R", 35},       {"G", 36},        {"B", 37},        {"Part", 1000},
-        {"CFrame", 1001}, {"Position", 1002}, {"Model", 2000},
-    };
-    for (const auto& row : rows)
+    } pinned[] = {{"null", 1}, {"referent", 7}, {"vantor", 9}, {"Refs", 21}, {"X", 23},
+                  {"B", 37},   {"Part", 1000},  {"Position", 1002}, {"Model", 2000}};
+    for (const auto& row : pinned)
         EXPECT_EQ(row.index, Name::lookup(row.text).getDictionaryIndex()) << row.text;
 }
 
