@@ -42,7 +42,11 @@ public:
             Registry& r = registry();
             std::lock_guard<std::mutex> lock(r.mutex);
             unregisterLocked(r);
+            if (assigned)
+                forgetHolder(guid.getScope());
             guid = newGuid;
+            assigned = true;
+            ++guidScopeHolders()[guid.getScope()];
             self = static_cast<T*>(this);
             r.items[guid] = self;
             registered = true;
@@ -59,6 +63,16 @@ public:
         return it == r.items.end() ? std::shared_ptr<T>() : it->second->weak_from_this().lock();
     }
 
+    // How many objects hold an identity of the scope that a peer chose
+    // (through assignGuid). A scope name that is not in the name
+    // dictionary may be freed only when none does.
+    static std::size_t holdersOf(const Name* scope) {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = guidScopeHolders().find(scope);
+        return it == guidScopeHolders().end() ? 0 : it->second;
+    }
+
     static std::size_t registeredCount() {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -69,7 +83,13 @@ protected:
     GuidItem() = default;
     // The owning class unregisters first thing in its own destructor, so that
     // a lookup never meets a half-destroyed object; this is the last guard.
-    ~GuidItem() { unregisterGuid(); }
+    ~GuidItem() {
+        unregisterGuid();
+        if (assigned) {
+            std::lock_guard<std::mutex> lock(registry().mutex);
+            forgetHolder(guid.getScope());
+        }
+    }
     GuidItem(const GuidItem&) = delete;
     GuidItem& operator=(const GuidItem&) = delete;
 
@@ -86,6 +106,19 @@ private:
         return *r;
     }
 
+    // Per scope, the objects whose identity a peer chose; under the
+    // registry's mutex.
+    static std::map<const Name*, std::size_t>& guidScopeHolders() {
+        static auto* holders = new std::map<const Name*, std::size_t>;
+        return *holders;
+    }
+
+    static void forgetHolder(const Name* scope) {
+        auto it = guidScopeHolders().find(scope);
+        if (it != guidScopeHolders().end() && --it->second == 0)
+            guidScopeHolders().erase(it);
+    }
+
     void unregisterLocked(Registry& r) {
         if (!registered)
             return;
@@ -96,6 +129,7 @@ private:
     }
 
     bool registered = false;
+    bool assigned = false;  // guid was chosen by a peer and is counted in guidScopeHolders
     Guid guid;
     T* self = nullptr;  // this object as registered; compared, never followed, on the way out
 };

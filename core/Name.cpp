@@ -146,6 +146,10 @@ const Name& Name::lookup(const char* text) {
     return lookup(std::string(text));
 }
 
+std::shared_ptr<const Name> Name::makeUnlisted(const std::string& text) {
+    return std::shared_ptr<const Name>(new Name(text, -1), [](const Name* name) { delete name; });
+}
+
 const Name& Name::getNullName() {
     static const Name& null = declare("", 0);
     return null;

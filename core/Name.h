@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace VNT {
@@ -20,6 +21,10 @@ public:
     static const Name& lookup(const std::string& text);
     static const Name& lookup(const char* text);
 
+    // A name outside the dictionary, owned by the caller: lookup and declare
+    // never find it. For texts from outside the process (a peer's id
+    // scopes) whose memory must be returned when they are no longer used.
+    static std::shared_ptr<const Name> makeUnlisted(const std::string& text);
     // Interns the well-known names with their fixed dictionary indices;
     // called by the core library's registration.
     static void declareWellKnownNames();

@@ -1,5 +1,6 @@
 #include "core/ServiceProvider.h"
 
+#include "core/reflection/FunctionDescriptor.h"
 #include "core/Service.h"
 
 #include <atomic>
@@ -14,6 +15,16 @@ namespace {
 bool isService(const Instance* instance) { return dynamic_cast<const Service*>(instance) != nullptr; }
 
 }  // namespace
+
+void ServiceProvider::registerClass() {
+    using namespace Reflection;
+    classDescriptor();
+    // "service" is the older name of "GetService".
+    for (const char* name : {"GetService", "service"})
+        function<ServiceProvider, std::shared_ptr<Instance>(std::string)>(
+            [](ServiceProvider* provider, std::string className) { return provider->getService(className); }, name,
+            {{"name"}});
+}
 
 std::shared_ptr<Instance> ServiceProvider::getService(const std::string& className) {
     const Name& name = Name::lookup(className);

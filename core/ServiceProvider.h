@@ -37,6 +37,10 @@ public:
     using Notifier<ServiceProvider, ServiceAdded>::removeListener;
     using Notifier<ServiceProvider, ServiceRemoving>::removeListener;
 
+    // Declares the class and its reflected members; called by the library's
+    // registration.
+    static void registerClass();
+
     ServiceProvider() = default;
 
     // The service of a class name, created and parented here on first

@@ -4,6 +4,7 @@
 #include "core/Instance.h"
 #include "core/Name.h"
 #include "core/ObjectValue.h"
+#include "core/ServiceProvider.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
 #include "core/stats/ProfilingItem.h"
@@ -20,6 +21,7 @@ void registerCore() {
     std::call_once(once, [] {
         Name::declareWellKnownNames();
         Instance::registerClass();
+        ServiceProvider::registerClass();
         ObjectValue::registerClass();
         DebugSettings::registerClass();
         Stats::ProfilingItem::registerClass();

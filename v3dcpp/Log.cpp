@@ -87,14 +87,7 @@ void Log::printf(const char* fmt, ...) {
         return;
     va_list args;
     va_start(args, fmt);
-    std::string text;
-    try {
-        text = vformat(fmt, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    const std::string text = vformatAndEnd(fmt, args);
     noteTime();
     std::fwrite(text.data(), 1, text.size(), logFile);
 }

@@ -10,29 +10,6 @@ namespace V3D {
 
 namespace {
 
-// The root key whose name begins with the given text; null for the empty
-// text and for any other.
-win::HKEY rootKey(const std::string& name) {
-    static const struct {
-        const char* name;
-        win::HKEY key;
-    } roots[] = {
-        {"HKEY_CLASSES_ROOT", win::HKEY_CLASSES_ROOT},
-        {"HKEY_CURRENT_CONFIG", win::HKEY_CURRENT_CONFIG},
-        {"HKEY_CURRENT_USER", win::HKEY_CURRENT_USER},
-        {"HKEY_LOCAL_MACHINE", win::HKEY_LOCAL_MACHINE},
-        {"HKEY_PERFORMANCE_DATA", win::HKEY_PERFORMANCE_DATA},
-        {"HKEY_PERFORMANCE_NLSTEXT", win::HKEY_PERFORMANCE_NLSTEXT},
-        {"HKEY_PERFORMANCE_TEXT", win::HKEY_PERFORMANCE_TEXT},
-    };
-    if (name.empty())
-        return nullptr;
-    for (const auto& root : roots)
-        if (std::string(root.name).compare(0, name.size(), name) == 0)
-            return root.key;
-    return nullptr;
-}
-
 // Opens the key of a value path and names the value; null when the path
 // has no value name or no known root.
 win::HKEY openValueKey(const std::string& path, std::string& valueName) {
@@ -40,7 +17,7 @@ win::HKEY openValueKey(const std::string& path, std::string& valueName) {
     if (first == std::string::npos)
         return nullptr;
     const std::size_t last = path.rfind('\\');
-    const win::HKEY root = rootKey(path.substr(0, first));
+    const win::HKEY root = win::RegRootKeyNamed(path.substr(0, first));
     if (!root)
         return nullptr;
     const std::string keyPath = first == last ? std::string() : path.substr(first + 1, last - first - 1);
@@ -55,7 +32,7 @@ win::HKEY openValueKey(const std::string& path, std::string& valueName) {
 
 bool RegistryUtil::keyExists(const std::string& key) {
     const std::size_t first = key.find('\\');
-    const win::HKEY root = rootKey(key.substr(0, first));
+    const win::HKEY root = win::RegRootKeyNamed(key.substr(0, first));
     if (!root)
         return false;
     const std::string subKey = first == std::string::npos ? std::string() : key.substr(first + 1);

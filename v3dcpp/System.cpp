@@ -350,18 +350,18 @@ std::string vformat(const char* fmt, va_list args) {
     return result;
 }
 
+std::string vformatAndEnd(const char* fmt, va_list& args) {
+    struct End {
+        va_list& args;
+        ~End() { va_end(args); }
+    } end{args};
+    return vformat(fmt, args);
+}
+
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string result;
-    try {
-        result = vformat(fmt, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
-    return result;
+    return vformatAndEnd(fmt, args);
 }
 
 }  // namespace V3D

@@ -154,14 +154,7 @@ void TextOutput::writeWrapped(const std::string& s) {
 void TextOutput::printf(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    std::string text;
-    try {
-        text = vformat(fmt, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    const std::string text = vformatAndEnd(fmt, args);
     if (option.convertNewlines) {
         std::string converted;
         convertNewlines(text, converted);

@@ -1,5 +1,7 @@
 #include "characters/humanoid/Humanoid.h"
 
+#include "characters/humanoid/HumanoidNameplate.h"
+#include "characters/humanoid/HumanoidSubstepPush.h"
 #include "characters/states/HumanoidState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
@@ -7,11 +9,9 @@
 #include "core/ServiceProvider.h"
 #include "physics/collision/ContactManager.h"
 #include "physics/kernel/Body.h"
-#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/stages/Edge.h"
 #include "physics/World.h"
-#include "V3D/GCamera.h"
 #include "V3D/Math.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/Adorn.h"
@@ -23,7 +23,6 @@
 #include "world/parts/ModelInstance.h"
 #include "world/model/FilteredSelection.h"
 #include "world/parts/PartInstance.h"
-#include "world/services/Teams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,14 +151,14 @@ void Humanoid::registerClass() {
     eventSeated = &signal<Humanoid, void(bool)>("Seated", {"active"});
 }
 
-Humanoid::Humanoid() { setName("Humanoid"); }
+Humanoid::Humanoid() : push(new HumanoidSubstepPush(*this)), nameplate(new HumanoidNameplate(*this)) {
+    setName("Humanoid");
+}
 
 Humanoid::~Humanoid() {
     // The state's exit behaviour runs while the body parts are still known.
     state.reset();
-    if (world)
-        world->getKernel()->removeRealTimeConnector(this);
-    world = nullptr;
+    push->moveTo(nullptr);
     if (runService)
         runService->Notifier<RunService, Stepped>::removeListener(this);
     runService = nullptr;
@@ -503,17 +502,15 @@ void Humanoid::fireSeated(bool v) { fireIfHeard(eventSeated, this, v); }
 void Humanoid::onAncestorChanged(const AncestorChanged& event) {
     Instance::onAncestorChanged(event);
     World* w = Workspace::findWorld(this);
-    if (w == world)
+    if (w == push->getWorld())
         return;
-    if (world)
-        world->getKernel()->removeRealTimeConnector(this);
-    world = w;
-    if (!world)
+    push->moveTo(nullptr);
+    if (!w)
         return;
     std::unique_ptr<HUMAN::HumanoidState> running = HUMAN::HumanoidState::create(HUMAN::Running, this);
     state.reset();
     state = std::move(running);
-    world->getKernel()->insertRealTimeConnector(this);
+    push->moveTo(w);
 
     // The local player's character takes over a Custom camera.
     if (modelIsCharacter(IPlayers::findLocalCharacter(this)) != this)
@@ -541,7 +538,7 @@ void Humanoid::onServiceProviderChanged(ServiceProvider* oldProvider, ServicePro
 // The per-step update.
 
 void Humanoid::onStepped(float dt) {
-    if (!world)
+    if (!push->getWorld())
         return;
     if (auto* model = dynamic_cast<ModelInstance*>(getParent()))
         if (state)
@@ -553,44 +550,11 @@ void Humanoid::onStepped(float dt) {
         walkMode = WalkByDirection;
 }
 
-void Humanoid::computeForce(float dt, bool throttling) {
-    if (world && state)
-        state->kernelStep(dt);
-}
+void Humanoid::computeForce(float dt, bool throttling) { push->computeForce(dt); }
 
 // Drawing.
 
-void Humanoid::render2d(Adorn* adorn) {
-    if (modelIsCharacter(IPlayers::findLocalCharacter(this)) == this)
-        return;
-    Workspace* workspace = Workspace::findWorkspace(this);
-    PartInstance* h = getHead();
-    if (!workspace || !workspace->isAncestorOf(this) || !h)
-        return;
-    auto* camera = dynamic_cast<Camera*>(workspace->getCamera());
-    if (!camera)
-        return;
-    const V3D::Vector3 above = h->getPosition() + V3D::Vector3(0.0f, 1.5f, 0.0f);
-    const V3D::GCamera& render = camera->getRenderCamera();
-    const V3D::Vector3 projected = render.project(above, adorn->getViewport());
-    const float r = (render.getCoordinateFrame().translation - above).length();
-    if (!(r < 100.0f) || !(h->getTransparency() < 0.99f) || !projected.isFinite())
-        return;
-    const int size = r < 20.0f ? 12 : (r < 50.0f ? 10 : 8);
-    V3D::Color3 colour(1.0f, 1.0f, 1.0f);
-    if (Teams* teams = ServiceProvider::find<Teams>(this))
-        colour = teams->getTeamColorOfHumanoid(this);
-    adorn->drawText2d(V3D::Vector2(projected.x, projected.y), getParent()->getName(), static_cast<float>(size),
-                      V3D::Color4(colour.r, colour.g, colour.b, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f), 2, 3);
-    const float x0 = projected.x - 2.0f * size;
-    const float w = 4.0f * size;
-    const float height = static_cast<float>(size / 2);
-    const float filled = maxHealth > 0.0f ? w * health / maxHealth : 0.0f;
-    adorn->rect2d(V3D::Rect2D(x0, projected.y, x0 + filled, projected.y + height),
-                  V3D::Color4(129.0f / 255.0f, 197.0f / 255.0f, 22.0f / 255.0f, 1.0f));
-    adorn->rect2d(V3D::Rect2D(x0 + filled, projected.y, x0 + w, projected.y + height),
-                  V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f));
-}
+void Humanoid::render2d(Adorn* adorn) { nameplate->render2d(adorn); }
 
 void Humanoid::render3dAdorn(Adorn* adorn) {
     if (walkMode != WalkToTarget || modelIsCharacter(IPlayers::findLocalCharacter(this)) != this ||
@@ -615,7 +579,12 @@ V3D::CoordinateFrame Humanoid::getLocation() {
     return h ? h->getCoordinateFrame() : V3D::CoordinateFrame();
 }
 
-ContactManager* Humanoid::getContactManager() { return world ? world->getContactManager() : nullptr; }
+World* Humanoid::getWorld() const { return push->getWorld(); }
+
+ContactManager* Humanoid::getContactManager() {
+    World* world = push->getWorld();
+    return world ? world->getContactManager() : nullptr;
+}
 
 void Humanoid::getCameraIgnorePrimitives(std::vector<Primitive*>& primitives) {
     if (!getParent())

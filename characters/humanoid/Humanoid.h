@@ -35,6 +35,9 @@ namespace HUMAN {
 class HumanoidState;
 }
 
+class HumanoidNameplate;
+class HumanoidSubstepPush;
+
 extern const char sHumanoid[];
 
 class Humanoid : public DescribedCreatable<Humanoid, Instance, sHumanoid>,
@@ -121,7 +124,7 @@ public:
 
     // The state machine.
     HUMAN::HumanoidState* getState() const { return state.get(); }
-    World* getWorld() const { return world; }
+    World* getWorld() const;
 
     // Signals of the states; each fires only when something listens.
     void fireRunning(float speed);
@@ -198,9 +201,12 @@ private:
     bool sit = false;
     bool strafe = false;
     std::shared_ptr<PartInstance> head, torso, leftLeg, rightLeg, rightArm, leftArm;
-    World* world = nullptr;
     RunService* runService = nullptr;
     std::unique_ptr<HUMAN::HumanoidState> state;
+    // Owned helpers: the kernel registration and push of every substep
+    // (the Connector side), and the name and health drawing (render2d).
+    std::unique_ptr<HumanoidSubstepPush> push;
+    std::unique_ptr<HumanoidNameplate> nameplate;
 };
 
 }  // namespace VNT

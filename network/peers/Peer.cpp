@@ -72,14 +72,7 @@ void Peer::applyNetworkSimulator() {
 }
 
 void Peer::onHeartbeat(float step) {
-    const double deadline = V3D::System::getTick() + 0.2 * double(step);
-    do {
-        Packet* packet = transport->Receive();
-        if (!packet)
-            break;
-        transport->ReleasePacket(packet);
-    } while (V3D::System::getTick() < deadline);
-
+    dispatchIncoming(V3D::System::getTick() + 0.2 * double(step));
     if (auto children = getChildren()) {
         const Instances copy = *children;
         for (const auto& child : copy)
@@ -87,6 +80,29 @@ void Peer::onHeartbeat(float step) {
                 if (replicator->getRemoveFlag())
                     replicator->setParent(nullptr);
     }
+}
+
+// Each message that Receive takes off the transport is handed to the
+// attached plug-ins in order; the one that consumes it stops the walk:
+//   - the peer itself (Server: ID_NEW_INCOMING_CONNECTION makes a client
+//     proxy; Client: the connection results ID_CONNECTION_REQUEST_ACCEPTED,
+//     ID_CONNECTION_ATTEMPT_FAILED, ID_NO_FREE_INCOMING_CONNECTIONS,
+//     ID_CONNECTION_BANNED, ID_INVALID_PASSWORD, and ID_DISCONNECTION_NOTIFICATION
+//     and ID_CONNECTION_LOST);
+//   - each Replicator, for its own remote address: the connection events,
+//     ID_SET_GLOBALS, ID_DICTIONARIES, ID_DATA, ID_REQUEST_MARKER and
+//     ID_PHYSICS behind ID_TIMESTAMP (a server's ClientProxy also takes
+//     ID_REQUEST_CHARACTER and refuses ID_SET_GLOBALS from a client);
+//   - the Players service: ID_CHAT_ALL and ID_REPORT_ABUSE;
+//   - the packet logger, when logging, records every message it sees.
+// What comes back from Receive has been dispatched and is only released.
+void Peer::dispatchIncoming(double deadline) {
+    do {
+        Packet* packet = transport->Receive();
+        if (!packet)
+            break;
+        transport->ReleasePacket(packet);
+    } while (V3D::System::getTick() < deadline);
 }
 
 void Peer::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {

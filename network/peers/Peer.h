@@ -51,9 +51,13 @@ public:
     // Hands the simulator settings to the transport; called once started.
     void applyNetworkSimulator();
 
-    // The packet pump: Receive for at most a fifth of the step (at least
-    // once), then the sweep of removed replicators.
+    // The packet pump: dispatchIncoming for at most a fifth of the step,
+    // then the sweep of removed replicators.
     void onHeartbeat(float step);
+    // Takes incoming messages off the transport, which hands each to the
+    // plug-ins that consume it, until none is left or the tick passes the
+    // deadline (at least once).
+    void dispatchIncoming(double deadline);
     void onEvent(RunService* source, const Heartbeat& event) override { onHeartbeat(event.step); }
 
     bool askAddChild(const Instance* child) const override;

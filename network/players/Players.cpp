@@ -14,6 +14,7 @@
 #include "core/StandardOut.h"
 #include "physics/StepRegions.h"
 #include "transport/BitStream.h"
+#include "V3D/System.h"
 #include "transport/peer/TransportPeerInterface.h"
 #include "transport/plugins/Packet.h"
 #include "world/model/GameSettings.h"
@@ -225,11 +226,15 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     const std::string scope = WireFormat::readString(stream);
     const std::int32_t serial = WireFormat::readInt(stream);
     const std::string message = WireFormat::readString(stream);
-    // A scope nobody declared names nobody; looking it up declares nothing.
-    const Name& scopeName = Name::lookup(scope);
+    const std::int32_t speakerSerial = std::int32_t(std::uint32_t(serial) & IdSerializer::serialMask);
+    // Ids are found by the text of their scope; a scope the process does not
+    // know is looked up through a name of its own, declaring nothing.
     std::shared_ptr<Instance> speaker;
-    if (!scopeName.isNull())
-        speaker = GuidItem<Instance>::lookup(Guid(&scopeName, std::int32_t(std::uint32_t(serial) & IdSerializer::serialMask)));
+    if (!scope.empty()) {
+        const Name& known = Name::lookup(scope);
+        const std::shared_ptr<const Name> unlisted = known.isNull() ? Name::makeUnlisted(scope) : nullptr;
+        speaker = GuidItem<Instance>::lookup(Guid(unlisted ? unlisted.get() : &known, speakerSerial));
+    }
     // A server takes a line only from the connection that made the speaker:
     // nobody speaks for another player.
     Server* server = ServiceProvider::find<Server>(this);
@@ -238,9 +243,16 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
         if (!connection || !connection->createdByConnection(speaker.get()))
             speaker.reset();
     }
+    const double now = V3D::System::getLocalTime();
+    warnUnknownSpeaker(heldChat.expire(now));
+    if (!speaker && !server && !scope.empty()) {
+        // A client hears lines of players that have not reached it yet: the
+        // line waits for its speaker (onChildAdded).
+        warnUnknownSpeaker(heldChat.hold({scope, speakerSerial, message, packet->sender.ToString(true), now}));
+        return;
+    }
     if (!speaker) {
-        StandardOut::singleton()->print(MessageType::Warning, "Chat message from unknown Player %s %s",
-                                        packet->sender.ToString(true).c_str(), message.c_str());
+        warnUnknownSpeaker({{scope, speakerSerial, message, packet->sender.ToString(true), now}});
         return;
     }
     if (speaker->getParent() != this)
@@ -250,6 +262,12 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     // the sender.
     if (from)
         from->Send(packet->data, int(packet->lengthBytes), HighPriority, Reliable, chatChannel, packet->sender, true);
+}
+
+void Players::warnUnknownSpeaker(const std::vector<HeldChatLine>& lines) {
+    for (const HeldChatLine& line : lines)
+        StandardOut::singleton()->print(MessageType::Warning, "Chat message from unknown Player %s %s",
+                                        line.sender.c_str(), line.message.c_str());
 }
 
 void Players::receiveAbuseReport(Packet* packet) {
@@ -325,6 +343,14 @@ void Players::onChildAdded(Instance* child) {
             if (older.get() != player)
                 older->setParent(nullptr);
     players.write().push_back(shared_from(player));
+    if (heldChat.size() != 0) {
+        warnUnknownSpeaker(heldChat.expire(V3D::System::getLocalTime()));
+        const Guid& id = player->getGuid();
+        if (id.getScope())
+            for (const HeldChatLine& line : heldChat.takeFor(id.getScope()->toString(),
+                                                             std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
+                appendChat(ChatMessage(line.message, shared_from(player)));
+    }
     if (backendProcessing(this)) {
         player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
         player->rebuildBackpack();

@@ -150,12 +150,15 @@ private:
     };
 
     void receiveChat(TransportPeerInterface* peer, Packet* packet);
+    // Gives up held lines with the warning of a line from an unknown player.
+    static void warnUnknownSpeaker(const std::vector<HeldChatLine>& lines);
     void receiveAbuseReport(Packet* packet);
     // The first player, in list order, that the connection created.
     Player* playerCreatedBy(const Replicator& connection) const;
 
     std::unique_ptr<AbuseReporter> abuseReporter;
     std::deque<ChatMessage> chatHistory;  // oldest first
+    HeldChatLines heldChat;               // a client's lines whose speaker has not arrived
     std::unique_ptr<Plugin> plugin;
     CharacterWatch characterWatch;
     copy_on_write_ptr<Instances> players;

@@ -1,5 +1,6 @@
 #include "network/replication/IdSerializer.h"
 
+#include "network/replication/IdScopes.h"
 #include "network/replication/WireFormat.h"
 #include "transport/BitStream.h"
 
@@ -45,12 +46,25 @@ Guid IdSerializer::deserializeId(BitStream& stream) {
         throw std::runtime_error("BitStream >> VNT::Guid::Data failed");
     const Name* name = &Name::lookup(scope);
     if (name->isNull()) {
-        if (newScopes.size() >= maxNewScopes)
-            throw std::runtime_error("Replication: too many id scopes");
-        name = &Name::declare(scope.c_str());
-        newScopes.insert(name);
+        auto held = heldScopes.find(scope);
+        if (held != heldScopes.end()) {
+            name = held->second;
+        } else {
+            if (heldScopes.size() >= maxNewScopes || heldScopeBytes + scope.size() > maxNewScopeBytes)
+                throw std::runtime_error("Replication: too many id scopes");
+            name = IdScopes::acquire(scope);
+            heldScopes.emplace(scope, name);
+            heldScopeBytes += scope.size();
+        }
     }
     return Guid(name, std::int32_t(serial));
+}
+
+IdSerializer::~IdSerializer() {
+    // References still waiting name scopes of this connection.
+    waiting.clear();
+    for (const auto& held : heldScopes)
+        IdScopes::release(held.second);
 }
 
 std::shared_ptr<Instance> IdSerializer::findInstance(const Guid& id, bool& found) {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,12 +41,13 @@ public:
     // serial); false, writing nothing, otherwise. Null always succeeds.
     bool serializeIdIfCached(BitStream& stream, Instance* instance);
     // Throws "BitStream >> VNT::Guid::Data failed" when the serial is
-    // missing, or a cache reader's error. Scope names live for the rest of
-    // the process, so one connection may bring at most maxNewScopes scopes
-    // that the process did not know; one more throws "Replication: too many
-    // id scopes".
+    // missing, or a cache reader's error. A scope the process does not know
+    // is held by this connection (IdScopes) until it closes; one connection
+    // may hold at most maxNewScopes such scopes and maxNewScopeBytes of
+    // their text: one more throws "Replication: too many id scopes".
     Guid deserializeId(BitStream& stream);
     static constexpr std::size_t maxNewScopes = 1024;
+    static constexpr std::size_t maxNewScopeBytes = 4u << 20;
     // An id travels with the low 24 bits of its serial.
     static constexpr std::uint32_t serialMask = 0xFFFFFF;
 
@@ -65,12 +66,15 @@ public:
 
 protected:
     IdSerializer() = default;
+    ~IdSerializer() override;
 
     SharedStringDictionary scopeCache;
 
 private:
     std::map<Guid, std::vector<WaitingReference>> waiting;
-    std::set<const Name*> newScopes;  // scopes this connection brought first
+    // The scopes this connection holds, by text, and the bytes of their texts.
+    std::map<std::string, const Name*> heldScopes;
+    std::size_t heldScopeBytes = 0;
 };
 
 }  // namespace Network

@@ -8,8 +8,11 @@
 
 namespace win {
 
-// Replaces (or creates) `path` with `size` bytes of `data`. The temporary
-// file is created exclusively beside the target; an existing target's
+// Replaces (or creates) `path` with `size` bytes of `data`. A path that is
+// a symbolic link is followed: the file it points at gets the contents and
+// the link stays. The temporary file is created exclusively beside that
+// real target, named after it and this process, and a save removes the
+// temporaries of the same target that dead processes left; an existing target's
 // permission bits are kept, a new file gets 0666 less the umask. On any
 // failure the old file stays as it was, the temporary is removed, the
 // function answers false and `error` (when given) says why.

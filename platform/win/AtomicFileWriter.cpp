@@ -1,9 +1,13 @@
 #include "platform/win/AtomicFileWriter.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,16 @@ std::string folderOf(const std::string& path) {
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows the path while it names a symbolic link, so the new contents
+// replace the file the link points at and the link stays a link. A link
+// that points nowhere yet gives the path it points at.
+bool resolveLinks(std::string& path, std::string* error);
 
 bool fail(std::string* error, const std::string& what, int code) {
     if (error)
@@ -42,6 +56,55 @@ mode_t currentUmask() {
     return 022;
 }
 
+bool resolveLinks(std::string& path, std::string* error) {
+    // The same bound as the system's own limit on links in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link;
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        std::vector<char> target(std::size_t(link.st_size > 0 ? link.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return fail(error, "cannot read the link " + path, errno);
+        if (std::size_t(n) == target.size())
+            continue;  // the link changed while it was read: read it again
+        const std::string to(target.data(), std::size_t(n));
+        path = to.front() == '/' || path.find('/') == std::string::npos ? to : folderOf(path) + "/" + to;
+    }
+    return fail(error, "cannot resolve " + path, ELOOP);
+}
+
+// Temporaries are named "<file>.tmp-<pid>-XXXXXX". One whose process is
+// gone was left by a save that never finished (a killed program): nothing
+// will commit or remove it, so the next save of the same file does.
+const char temporaryMark[] = ".tmp-";
+
+bool processIsGone(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = nameOf(target) + temporaryMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos || name.size() - dash - 1 != 6)
+            continue;
+        if (processIsGone(name.substr(prefix.size(), dash - prefix.size())))
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path(path) {}
@@ -59,7 +122,10 @@ void AtomicFileWriter::discard() {
 bool AtomicFileWriter::open(std::string* error) {
     if (path.empty())
         return fail(error, "empty file name", EINVAL);
-    temporary = path + ".tmpXXXXXX";
+    if (!resolveLinks(path, error))
+        return false;
+    removeStaleTemporaries(path);
+    temporary = path + temporaryMark + std::to_string(::getpid()) + "-XXXXXX";
     fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return fail(error, "cannot create a temporary file beside " + path, errno);

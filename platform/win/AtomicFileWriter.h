@@ -2,6 +2,7 @@
 // hold at once: the pieces go to a temporary file beside the target, which
 // is flushed and renamed over the target on commit. Until then the old file
 // stays as it was; a writer dropped without commit removes its temporary.
+// Links and temporaries are treated as WriteFileAtomically says.
 #pragma once
 
 #include <cstddef>

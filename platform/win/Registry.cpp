@@ -363,7 +363,16 @@ bool parseHexList(const std::string& text, std::vector<BYTE>& data) {
     }
 }
 
-bool parseValueLine(const std::string& line, Value& value) {
+// A value line that is read wrongly rather than not at all when the file was
+// cut inside it (a dword short of digits, a list short of bytes) is skipped
+// with a warning on the standard error.
+void warnSkipped(const Value& value, const char* why) {
+    std::fprintf(stderr, "Warning: registry value \"%s\" skipped: %s\n", value.name.c_str(), why);
+}
+
+// lineEnded: the line was followed by a line break, so the file was not cut
+// inside it.
+bool parseValueLine(const std::string& line, bool lineEnded, Value& value) {
     std::size_t pos = 0;
     if (line[0] == '@') {
         value.name.clear();
@@ -390,20 +399,28 @@ bool parseValueLine(const std::string& line, Value& value) {
         DWORD number;
         if (!parseHexNumber(data.substr(6), 8, number))
             return false;
+        if (data.size() != 6 + 8) {
+            warnSkipped(value, "a dword needs eight hexadecimal digits");
+            return false;
+        }
         value.type = REG_DWORD;
         value.data = {BYTE(number), BYTE(number >> 8), BYTE(number >> 16), BYTE(number >> 24)};
         return true;
     }
+    bool read = false;
     if (data.compare(0, 4, "hex:") == 0) {
         value.type = REG_BINARY;
-        return parseHexList(data.substr(4), value.data);
-    }
-    if (data.compare(0, 4, "hex(") == 0) {
+        read = parseHexList(data.substr(4), value.data);
+    } else if (data.compare(0, 4, "hex(") == 0) {
         const std::size_t close = data.find("):", 4);
-        return close != std::string::npos && parseHexNumber(data.substr(4, close - 4), 8, value.type) &&
+        read = close != std::string::npos && parseHexNumber(data.substr(4, close - 4), 8, value.type) &&
                parseHexList(data.substr(close + 2), value.data);
     }
-    return false;
+    if (read && !lineEnded) {
+        warnSkipped(value, "the file ends inside its list of bytes");
+        return false;
+    }
+    return read;
 }
 
 // Reads "[ROOT\name\...]" into a key of the stored area; false for a line
@@ -448,12 +465,14 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
     layout.clear();
     // Logical lines: the trimmed text that is read, and the raw lines.
     std::vector<std::pair<std::string, std::string>> lines;
+    bool lastLineEnded = true;
     bool hexList = false;  // the last logical line holds "=hex"
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
+        lastLineEnded = end < text.size();
         const std::string raw = text.substr(start, end - start);
         std::string line = trim(raw);
         // A hexadecimal list may go on over lines ending in "\".
@@ -469,7 +488,10 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
     }
     Key* current = nullptr;
     std::string currentKey;  // folded; empty below a key line that cannot be read
-    for (const auto& [line, raw] : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i].first;
+        const std::string& raw = lines[i].second;
+        const bool lineEnded = i + 1 < lines.size() || lastLineEnded;
         Line entry;
         entry.raw = raw;
         entry.key = currentKey;
@@ -485,7 +507,7 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
                 entry.kind = Line::KeyHeader;
                 entry.key = currentKey;
             }
-        } else if (!line.empty() && line[0] != ';' && current && parseValueLine(line, entry.value)) {
+        } else if (!line.empty() && line[0] != ';' && current && parseValueLine(line, lineEnded, entry.value)) {
             entry.kind = Line::ValueLine;
             if (Value* existing = findValue(*current, entry.value.name.c_str()))
                 *existing = entry.value;
@@ -905,6 +927,15 @@ LONG RegDeleteKey(HKEY key, const char* subKey) {
         return ERROR_ACCESS_DENIED;
     view.store.erase(fold(fullPath(base.root, relative)));
     return saveStore(view.store, view.layout) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+HKEY RegRootKeyNamed(const std::string& prefix) {
+    if (prefix.empty())
+        return nullptr;
+    for (const RootInfo& root : kRoots)
+        if (std::string(root.name).compare(0, prefix.size(), prefix) == 0)
+            return root.key;
+    return nullptr;
 }
 
 LONG RegCloseKey(HKEY key) {

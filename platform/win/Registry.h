@@ -126,6 +126,11 @@ LONG RegDeleteKey(HKEY key, const char* subKey);
 // Closes a handle. Closing a root key does nothing and succeeds.
 LONG RegCloseKey(HKEY key);
 
+// The root key whose name ("HKEY_CLASSES_ROOT", ...) begins with the text:
+// the first that does in name order. Null for the empty text and for a
+// text that begins no root's name.
+HKEY RegRootKeyNamed(const std::string& prefix);
+
 // Where the machine description of HKEY_LOCAL_MACHINE\HARDWARE comes from;
 // tests point these at files of their own.
 struct RegistryHardwareSources {

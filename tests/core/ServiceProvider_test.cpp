@@ -1,5 +1,6 @@
 #include "core/ServiceProvider.h"
 
+#include "core/reflection/FunctionDescriptor.h"
 #include "core/Service.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,43 @@ TEST(ServiceProvider, GetServiceByName) {
     EXPECT_NE(part1, part2);
     EXPECT_EQ(part2->getParent(), f.provider.get());
     EXPECT_FALSE(f.provider->findServiceByName(SpPart::className()));
+}
+
+// Scripts reach services through the reflected "GetService" and its older
+// name "service", with the same results and error as getService.
+TEST(ServiceProvider, ReflectedGetServiceAndItsOlderName) {
+    using VNT::Reflection::FunctionDescriptor;
+    using VNT::Reflection::Value;
+    struct OneName : FunctionDescriptor::Arguments {
+        explicit OneName(const char* text) : text(text) {}
+        bool getArgument(int index, Value& value) override {
+            if (index != 1)
+                return false;
+            value = Value(std::string(text));
+            return true;
+        }
+        const char* text;
+    };
+    for (const char* member : {"GetService", "service"}) {
+        Fixture f;
+        const auto& functions = ServiceProvider::classDescriptor().functions;
+        auto it = functions.findDescriptor(member);
+        ASSERT_NE(it, functions.end()) << member;
+        OneName teams("SpTeams");
+        (*it)->call(f.provider.get(), teams);
+        ASSERT_NE(teams.result.tryGet<std::shared_ptr<Instance>>(), nullptr) << member;
+        const std::shared_ptr<Instance> service = *teams.result.tryGet<std::shared_ptr<Instance>>();
+        EXPECT_EQ(service.get(), f.provider->find<SpTeams>()) << member;
+        ASSERT_TRUE(service) << member;
+        EXPECT_EQ(service->getParent(), f.provider.get()) << member;
+        OneName unknown("SpUndeclaredService");
+        try {
+            (*it)->call(f.provider.get(), unknown);
+            ADD_FAILURE() << member << " accepted an undeclared name";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "'SpUndeclaredService' is not a valid Service name") << member;
+        }
+    }
 }
 
 TEST(ServiceProvider, ARemovedServiceComesBackAsTheSameObject) {

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DataModel::Lock lock(game);
         std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
         try {
-            SerializerV2().loadXML(in, game.get());
-            game->getWorkspace()->joinAllPrimitives();
+            game->load(in);
             std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
             game->writeChildren(*root);
             std::ostringstream out;

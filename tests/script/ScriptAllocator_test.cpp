@@ -6,11 +6,13 @@
 
 using VNT::ScriptAllocator;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The failure test asks the heap for more than it has: let the sanitizer's
-// allocator answer null, as the C library's does.
+// The failure test asks the heap for more than it has: let every
+// sanitizer's allocator answer null, as the C library's does. A sanitizer
+// that is not built in never calls its hook.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __msan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __hwasan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 

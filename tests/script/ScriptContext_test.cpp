@@ -444,8 +444,11 @@ struct ToStderr : Listener<StandardOut, StandardOutMessage> {
 }  // namespace
 
 // An error outside any protected call prints the panic message and ends
-// the process.
+// the process. The dying process is started afresh rather than forked from
+// this one with its threads, which no sanitizer has to follow then.
 TEST_F(ScriptContextTest, PanicMessageEndsTheProcess) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ToStderr out;
@@ -456,6 +459,7 @@ TEST_F(ScriptContextTest, PanicMessageEndsTheProcess) {
             lua_error(L);
         },
         ::testing::ExitedWithCode(1), "Unprotected error in call to Lua API \\(oops %d\\)");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Nothing a script can enumerate holds its identity or its context: a game

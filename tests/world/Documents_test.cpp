@@ -289,8 +289,7 @@ TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
     OpenDataModel game;
     const auto start = std::chrono::steady_clock::now();
     std::istringstream in(text);
-    SerializerV2().loadXML(in, game.get());
-    game.workspace()->joinAllPrimitives();
+    game->load(in);
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30; ++i)
         game->step(1.0f / 30.0f);

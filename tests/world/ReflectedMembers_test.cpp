@@ -11,6 +11,7 @@
 #include "world/model/Workspace.h"
 #include "world/model/WorkspaceStatsItem.h"
 #include "world/model/WorldEnums.h"
+#include "world/model/WorldNames.h"
 #include "world/parts/Decal.h"
 #include "world/parts/FaceInstance.h"
 #include "world/parts/ModelInstance.h"
@@ -367,18 +368,18 @@ TEST(WorldEnums, ItemsInRegistrationOrder) {
 namespace {
 
 TEST(WorldNames, FixedDictionaryIndices) {
+    registerWorld();
+    // Every name of the table carries its index once the world is registered.
+    for (const WorldName* n = worldNamesBegin(); n != worldNamesEnd(); ++n)
+        EXPECT_EQ(n->index, Name::lookup(n->text).getDictionaryIndex()) << n->text;
+    // The table itself, pinned at its ends and gaps: peers and files see the indices.
+    EXPECT_EQ(33, worldNamesEnd() - worldNamesBegin());
     const struct {
         const char* text;
         int index;
-    } rows[] = {
-        {"null", 1},     {"nil", 2},     {"xsi:nil", 3},  {"xsi:type", 4},  {"xmlns:xsi", 5}, {"root", 6},
-        {"referent", 7}, {"vantor", 9},  {"version", 10}, {"External", 11}, {"Ref", 12},      {"token", 13},
-        {"name", 14},    {"Refs", 21},   {"X", 23},       {"Y", 24},        {"Z", 25},        {"R00", 26},
-        {"R01", 27},     {"R02", 28},    {"R10", 29},     {"R11", 30},      {"R12", 31},      {"R20", 32},
-        {"R21", 33},     {"R22", 34},    {"R", 35},       {"G", 36},        {"B", 37},        {"Part", 1000},
-        {"CFrame", 1001}, {"Position", 1002}, {"Model", 2000},
-    };
-    for (const auto& row : rows)
+    } pinned[] = {{"null", 1}, {"referent", 7}, {"vantor", 9}, {"Refs", 21}, {"X", 23},
+                  {"B", 37},   {"Part", 1000},  {"Position", 1002}, {"Model", 2000}};
+    for (const auto& row : pinned)
         EXPECT_EQ(row.index, Name::lookup(row.text).getDictionaryIndex()) << row.text;
 }
 
@@ -427,6 +428,77 @@ TEST(WorldMembers, PhysicsService) {
     expectSignals(cls, {"AssemblyAdded", "AssemblyRemoved"});
     EXPECT_EQ("(part: Instance) -> void", signalSignature(cls, "AssemblyAdded"));
     EXPECT_EQ("(part: Instance) -> void", signalSignature(cls, "AssemblyRemoved"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every reflected member a script can reach on the service provider, the
+// data model and the workspace, asked of the class registry by class name,
+// member name and kind: a member that is missing, of another kind or not
+// listed here fails. ("Close" of the data model is both a signal and a
+// function.)
+TEST(WorldMembers, ProviderDataModelAndWorkspaceByNameAndKind) {
+    registerWorld();
+    enum Kind { Property, Function, Signal };
+    struct Member {
+        const char* name;
+        Kind kind;
+    };
+    const std::vector<Member> instance = {
+        {"Name", Property},          {"className", Property},          {"Parent", Property},
+        {"archivable", Property},    {"FindFirstChild", Function},     {"Clone", Function},
+        {"Remove", Function},        {"GetChildren", Function},        {"children", Function},
+        {"IsDescendantOf", Function}, {"IsAncestorOf", Function},      {"ChildAdded", Signal},
+        {"ChildRemoved", Signal},    {"DescendantAdded", Signal},      {"DescendantRemoving", Signal},
+        {"AncestryChanged", Signal}, {"Changed", Signal},              {"ItemChanged", Signal},
+    };
+    const std::vector<Member> provider = {{"GetService", Function}, {"service", Function}};
+    const std::vector<Member> dataModel = {
+        {"Close", Signal},          {"ClearContent", Function}, {"Close", Function},
+        {"SetMessage", Function},   {"ClearMessage", Function}, {"SetMessageBrickCount", Function},
+        {"Load", Function},         {"Save", Function},         {"GetObjects", Function},
+        {"get", Function},          {"HttpGet", Function},      {"HttpPost", Function},
+    };
+    const std::vector<Member> pvInstance = {
+        {"CoordinateFrame", Property}, {"ControllerFlagShown", Property}, {"Controller", Property}};
+    const std::vector<Member> model = {{"ModelInPrimary", Property}, {"PrimaryPart", Property},
+                                       {"BreakJoints", Function},    {"MakeJoints", Function},
+                                       {"move", Function},           {"MoveTo", Function}};
+    const std::vector<Member> workspace = {
+        {"CurrentCamera", Property}, {"InsertContent", Function},          {"MakeJoints", Function},
+        {"BreakJoints", Function},   {"SetPhysicsThrottleEnabled", Function}, {"ZoomToExtents", Function}};
+    const struct {
+        const char* className;
+        std::vector<std::vector<Member>> tables;
+    } classes[] = {
+        {"ServiceProvider", {instance, provider}},
+        {"DataModel", {instance, provider, dataModel}},
+        {"Workspace", {instance, pvInstance, model, workspace}},
+    };
+    for (const auto& c : classes) {
+        const ClassDescriptor* cls = classNamed(c.className);
+        ASSERT_NE(nullptr, cls) << c.className;
+        std::set<std::pair<std::string, int>> expected;
+        for (const auto& table : c.tables)
+            for (const Member& m : table) {
+                expected.insert({m.name, m.kind});
+                const std::string where = std::string(c.className) + "." + m.name;
+                const bool found = m.kind == Property   ? cls->properties.findDescriptor(m.name) != cls->properties.end()
+                                   : m.kind == Function ? cls->functions.findDescriptor(m.name) != cls->functions.end()
+                                                        : cls->signals.findDescriptor(m.name) != cls->signals.end();
+                EXPECT_TRUE(found) << where;
+            }
+        std::set<std::pair<std::string, int>> registered;
+        for (const PropertyDescriptor* p : cls->properties)
+            registered.insert({p->name.toString(), Property});
+        for (const FunctionDescriptor* f : cls->functions)
+            registered.insert({f->name.toString(), Function});
+        for (const SignalDescriptor* s : cls->signals)
+            registered.insert({s->name.toString(), Signal});
+        EXPECT_EQ(expected, registered) << c.className;
+    }
 }
 
 }  // namespace

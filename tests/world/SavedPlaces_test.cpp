@@ -35,7 +35,7 @@ std::string loadAndSave(const std::string& place) {
     {
         DataModel::Lock lock(game);
         std::istringstream in(place);
-        SerializerV2().loadXML(in, game.get());
+        game->load(in);
         std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
         root->addChild(game->getWorkspace()->writeXml());
         std::ostringstream out;

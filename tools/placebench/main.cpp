@@ -247,8 +247,7 @@ double memoryPerPart(int items, long& parts) {
     {
         DataModel::Lock lock(game);
         std::istringstream in(place);
-        SerializerV2().loadXML(in, game.get());
-        game->getWorkspace()->joinAllPrimitives();
+        game->load(in);
         parts = 0;
         if (auto children = game->getWorkspace()->getChildren())
             parts = static_cast<long>(children->size());

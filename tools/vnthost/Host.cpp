@@ -17,9 +17,12 @@
 #include "world/parts/PartInstance.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -103,6 +106,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The wall-clock bound over loading: a load cannot be stopped part way, so
+// when the bound passes while the place still loads, the guard reports it
+// and ends the process with TimedOut, as the host's caller does after a
+// step that overruns.
+class LoadGuard {
+public:
+    LoadGuard(std::chrono::steady_clock::time_point deadline, double limit, std::ostream& err)
+        : thread([this, deadline, limit, &err] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (changed.wait_until(lock, deadline, [this] { return done; }))
+                  return;
+              err << format("vnthost: The place did not load within %.3f s", limit) << std::endl;
+              std::fflush(nullptr);
+              std::_Exit(Host::TimedOut);
+          }) {}
+    ~LoadGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    LoadGuard(const LoadGuard&) = delete;
+    LoadGuard& operator=(const LoadGuard&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread thread;  // last: it starts once the rest is made
+};
+
 }  // namespace
 
 Host::Host(Options options) : options(std::move(options)) {}
@@ -123,7 +159,7 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
         for (const ScriptFile& script : options.scripts)
             sources.emplace_back(readScript(script.file), script.identity);
         game = DataModel::create(true);
-        result = play(game, sources, out);
+        result = play(game, sources, out, err);
     } catch (const WallClockBoundPassed& e) {
         err << "vnthost: " << e.what() << "\n";
         running = game;
@@ -140,7 +176,8 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
 }
 
 Host::Result Host::play(const std::shared_ptr<DataModel>& game,
-                        const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out) {
+                        const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out,
+                        std::ostream& err) {
     const bool joining = !options.clientHost.empty();
     if (options.place.empty() && !joining) {
         if (options.onCreated) {
@@ -151,16 +188,20 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     }
     std::set<std::string> loadedNames;
     std::shared_ptr<NetworkGame> network;
+    // One bound on the wall clock covers loading and running.
+    const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(limit));
     {
         DataModel::Lock lock(game);
         if (options.onCreated)
             options.onCreated(*game);
         if (!options.place.empty()) {
-            std::ifstream in(options.place, std::ios::binary);
-            if (!in)
-                throw std::runtime_error("Unable to load " + options.place);
-            SerializerV2().loadXML(in, game.get());
-            game->getWorkspace()->joinAllPrimitives();
+            {
+                LoadGuard guard(deadline, limit, err);
+                game->loadFile(options.place);
+            }
             for (const auto& part : partsOf(game->getWorkspace()))
                 loadedNames.insert(part->getName());
         }
@@ -185,10 +226,6 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     // simulated the time asked for. The bound is checked while waiting for
     // the lock too, since one step of a heavy place may hold it for long.
     const auto started = std::chrono::steady_clock::now();
-    const double limit = options.wallClockLimit >= 0.0 ? options.wallClockLimit : options.seconds * 4.0 + 10.0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(limit));
     for (;;) {
         {
             DataModel::Lock lock(game, deadline);

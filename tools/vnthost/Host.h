@@ -43,8 +43,11 @@ public:
         // this long without the game stepping is stopped.
         double timeout = 0.0;
         std::string save;      // empty: not saved
-        // The bound on the wall clock for reaching the game time, in
-        // seconds; below zero: 4 s per second of game time plus 10 s.
+        // The bound on the wall clock for loading the place and reaching
+        // the game time, in seconds; below zero: 4 s per second of game
+        // time plus 10 s. A load that overruns it cannot be stopped: the
+        // host says so on the error stream and ends the process with
+        // TimedOut.
         double wallClockLimit = -1.0;
         // Called under the data-model lock once the data model is made,
         // before the place is loaded into it.
@@ -75,7 +78,7 @@ public:
 
 private:
     Result play(const std::shared_ptr<DataModel>& game, const std::vector<std::pair<std::string, int>>& scripts,
-                std::ostream& out);
+                std::ostream& out, std::ostream& err);
 
     Options options;
     std::shared_ptr<DataModel> running;

@@ -19,8 +19,8 @@
 #include "physics/kernel/Kernel.h"
 #include "physics/StepRegions.h"
 #include "physics/World.h"
-#include "platform/win/Clock.h"
 #include "V3D/Rect2D.h"
+#include "V3D/System.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/GuiPointer.h"
 #include "world/interfaces/ICamera.h"
@@ -35,6 +35,7 @@
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
 #include "world/model/Workspace.h"
+#include "world/services/PhysicsService.h"
 #include "world/services/Teams.h"
 
 #include <chrono>
@@ -42,6 +43,7 @@
 #include <sstream>
 #include <thread>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 namespace VNT {
@@ -62,14 +64,6 @@ const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>& itemCha
         return static_cast<const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>*>(*it);
     }();
     return *descriptor;
-}
-
-double now() {
-    std::int64_t count = 0;
-    std::int64_t frequency = 0;
-    win::QueryPerformanceCounter(&count);
-    win::QueryPerformanceFrequency(&frequency);
-    return frequency ? static_cast<double>(count) / static_cast<double>(frequency) : 0.0;
 }
 
 std::shared_ptr<Instance> findOrCreate(DataModel* provider, const char* className) {
@@ -212,7 +206,8 @@ void DataModel::initialize(bool startRunThread) {
     if (runService)
         runService->Notifier<RunService, RunTransition>::addListener(this);
     findOrCreate(this, "JointsService");
-    findOrCreate(this, "PhysicsService");
+    // Not creatable by name: made through its own creator.
+    ServiceProvider::create<PhysicsService>();
 }
 
 void DataModel::close(const std::shared_ptr<DataModel>& dataModel, bool joinRunThread) {
@@ -391,7 +386,7 @@ void DataModel::processUserInput(const UserInputEvent& event) {
 }
 
 void DataModel::routeUserInput(const UserInputEvent& event) {
-    const double t0 = now();
+    const double t0 = V3D::System::getTick();
     if (event.isMouseEvent()) {
         GuiPointer::x = event.x;
         GuiPointer::y = event.y;
@@ -426,7 +421,7 @@ void DataModel::routeUserInput(const UserInputEvent& event) {
             players->noteUserInput();
     inputCapture = response.target;
     if (runService)
-        runService->addUiTime(now() - t0);
+        runService->addUiTime(V3D::System::getTick() - t0);
 }
 
 bool DataModel::runCameraVerb(const char* name, VerbContainer* container) {
@@ -620,25 +615,33 @@ namespace VNT {
 
 // Content and HTTP.
 
-namespace {
-
-double systemTick() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 void DataModel::load(const ContentId& url) {
     ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
-    const double t0 = systemTick();
+    const double t0 = V3D::System::getTick();
     std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
-    const double t1 = systemTick();
+    const double t1 = V3D::System::getTick();
     StandardOut::singleton()->print(MessageType::Info, "DataModel Loading %s", url.c_str());
-    SerializerV2().load(*stream, this, *contentProvider);
-    const double t2 = systemTick();
+    readPlace(*stream, t1 - t0);
+}
+
+void DataModel::load(std::istream& stream) { readPlace(stream, 0.0); }
+
+void DataModel::loadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("Unable to load " + path);
+    load(file);
+}
+
+void DataModel::readPlace(std::istream& stream, double fetchTime) {
+    ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
+    const double t1 = V3D::System::getTick();
+    SerializerV2().load(stream, this, *contentProvider);
+    const double t2 = V3D::System::getTick();
     workspace->joinAllPrimitives();
-    const double t3 = systemTick();
-    workspace->setLoadTimes(t1 - t0, t2 - t1, t3 - t2);
+    const double t3 = V3D::System::getTick();
+    workspace->setLoadTimes(fetchTime, t2 - t1, t3 - t2);
 }
 
 void DataModel::save(const ContentId& url) {

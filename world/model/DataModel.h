@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,6 +97,14 @@ public:
     // into the data model; the workspace joins its parts and keeps the
     // fetch, load and join times.
     void load(const ContentId& url);
+    // The one way to read a place: a text or compound place file from the
+    // stream into the data model (its embedded content goes to the content
+    // provider), then the workspace joins its parts and keeps the load and
+    // join times. Throws std::runtime_error; what was read before stays.
+    void load(std::istream& stream);
+    // The same from a file; throws "Unable to load <path>" when it cannot
+    // be opened.
+    void loadFile(const std::string& path);
     // Posts the data model's children as an instance document, with the
     // content it refers to embedded, gzip compressed; the answer is dropped.
     void save(const ContentId& url);
@@ -152,6 +161,9 @@ private:
     DataModel();
     void initialize(bool startRunThread);
     bool runCameraVerb(const char* name, VerbContainer* container);
+    // Reads a place and joins its parts; fetchTime is the seconds its
+    // stream took to come.
+    void readPlace(std::istream& stream, double fetchTime);
 
     std::shared_ptr<Instance> localBackpack;
     std::shared_ptr<Workspace> workspace;

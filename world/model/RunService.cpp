@@ -5,8 +5,8 @@
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
-#include "platform/win/Clock.h"
 #include "platform/win/Threads.h"
+#include "V3D/System.h"
 #include "world/interfaces/IRunView.h"
 #include "world/model/DataModel.h"
 
@@ -23,16 +23,6 @@ using namespace Reflection;
 
 const SignalDesc<RunService, void(float, float)>* eventStepped = nullptr;
 const SignalDesc<RunService, void(float)>* eventHeartbeat = nullptr;
-
-// Seconds of the high-resolution counter; counter and frequency are read on
-// every call.
-double now() {
-    std::int64_t count = 0;
-    std::int64_t frequency = 0;
-    win::QueryPerformanceCounter(&count);
-    win::QueryPerformanceFrequency(&frequency);
-    return frequency ? static_cast<double>(count) / static_cast<double>(frequency) : 0.0;
-}
 
 std::chrono::duration<double> seconds(double s) { return std::chrono::duration<double>(s); }
 
@@ -123,12 +113,12 @@ void RunService::joinRunThread() {
 void RunService::runLoop(const std::shared_ptr<DataModel>& dataModel) {
     const double period = fixedStep;
     double slack = 0.0;
-    double target = now();
+    double target = V3D::System::getTick();
     for (;;) {
         if (DebugSettings::fpsThrottle())
-            target = std::max(target, now() - period) + period;
+            target = std::max(target, V3D::System::getTick() - period) + period;
         else
-            target = now();
+            target = V3D::System::getTick();
         if (stopRequested)
             return;
         stepDataModel(dataModel);
@@ -137,7 +127,7 @@ void RunService::runLoop(const std::shared_ptr<DataModel>& dataModel) {
         waitForFrameSync();
         if (stopRequested)
             return;
-        slack = (target - now() + slack) * 0.5;
+        slack = (target - V3D::System::getTick() + slack) * 0.5;
         notifyWaitTime(slack);
         if (slack > 0.0)
             timedWait(slack);
@@ -152,21 +142,21 @@ void RunService::runLoop(const std::shared_ptr<DataModel>& dataModel) {
 }
 
 void RunService::stepDataModel(const std::shared_ptr<DataModel>& dataModel) {
-    const double t0 = now();
+    const double t0 = V3D::System::getTick();
     DataModel::Lock lock(dataModel);
     dataModel->step(fixedStep);
-    stepTime = now() - t0;
+    stepTime = V3D::System::getTick() - t0;
 }
 
 bool RunService::waitForFrameSync() {
-    const double t0 = now();
+    const double t0 = V3D::System::getTick();
     bool result = true;
     {
         std::unique_lock<std::recursive_mutex> lock(viewMutex);
         if (pendingFrames != 0)
             result = frameSyncCondition.wait_for(lock, seconds(1.0)) == std::cv_status::no_timeout;
     }
-    frameSyncWaitTime = now() - t0;
+    frameSyncWaitTime = V3D::System::getTick() - t0;
     return result;
 }
 

@@ -4,6 +4,15 @@
 
 namespace VNT {
 
+struct WorldName {
+    const char* text;
+    int index;
+};
+
+// The table, in declaration order.
+const WorldName* worldNamesBegin();
+const WorldName* worldNamesEnd();
+
 // Interns the names with their indices; called by the world's registration.
 void declareWorldNames();
 

@@ -123,6 +123,15 @@ const std::vector<MemberRow> instanceFunctions = {
     {"Remove", "Instance", "void", 0, false},             {"children", "Instance", "Objects", 0, false},
 };
 
+// A service provider's functions: the instance's and "GetService" with its
+// older name "service".
+std::vector<MemberRow> providerFunctions() {
+    std::vector<MemberRow> functions = instanceFunctions;
+    functions.insert(functions.begin() + 3, MemberRow{"GetService", "ServiceProvider", "Instance", 0, false});
+    functions.push_back(MemberRow{"service", "ServiceProvider", "Instance", 0, false});
+    return functions;
+}
+
 TEST(ClassDescriptor, InstanceMembers) {
     expectMembers(Instance::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
     EXPECT_EQ(std::string("Data"), (*Instance::classDescriptor().properties.findDescriptor("Name"))->category.toString());
@@ -139,7 +148,7 @@ TEST(ClassDescriptor, ObjectValueMembers) {
     // Declared under the inherited name: stands before the inherited entry.
     signals.insert(signals.begin() + 1, "Changed@ObjectValue");
     expectMembers(ObjectValue::classDescriptor(), properties, signals, instanceFunctions);
-    expectMembers(ServiceProvider::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+    expectMembers(ServiceProvider::classDescriptor(), instanceProperties, instanceSignals, providerFunctions());
 }
 
 TEST(ClassDescriptor, StatisticsMembers) {
@@ -155,7 +164,7 @@ TEST(ClassDescriptor, StatisticsMembers) {
 }
 
 TEST(ClassDescriptor, SettingsMembers) {
-    expectMembers(GlobalSettings::classDescriptor(), instanceProperties, instanceSignals, instanceFunctions);
+    expectMembers(GlobalSettings::classDescriptor(), instanceProperties, instanceSignals, providerFunctions());
     // Byte-wise order: digits, then upper case, then lower case.
     const std::vector<MemberRow> own = {
         {"30FpsThrottle", "DebugSettings", "bool", 5, false},

@@ -457,7 +457,8 @@ TEST(SerializerV2, LoadInstancesRefusesOldVersionsWithALogLine) {
     const char* documents[] = {
         "<vantor version=\"3\"><Item class=\"Part\"></Item></vantor>",
         "<vantor><Item class=\"Part\"></Item></vantor>",
-        "<roblox version=\"4\"><Item class=\"Part\"></Item></roblox>",
+        // A foreign root, whatever its version, is refused the same way.
+        "<scene version=\"4\"><Item class=\"Part\"></Item></scene>",
     };
     const std::string line = "Version 1.0 - 3.0 model files not supported - all future version will be supported";
     for (const char* document : documents) {

@@ -377,6 +377,13 @@ TEST(TextXmlParser, DeepNestingParses) {
         document += "</a>";
     auto root = parse(document);
     ASSERT_TRUE(root);
+    // Every level is there, each the first child of the one above.
+    int levels = 1;
+    for (const XmlElement* e = root.get(); e->hasChildren(); e = e->getFirstChild()) {
+        ASSERT_EQ(e->getFirstChild()->getTag().toString(), "a") << "level " << levels;
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
 }
 
 }  // namespace

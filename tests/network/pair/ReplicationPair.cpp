@@ -19,7 +19,6 @@
 #include "core/registerCore.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
-#include "core/xml/SerializerV2.h"
 #include "network/NetworkSettings.h"
 #include "network/peers/Peer.h"
 #include "network/registerNetwork.h"
@@ -92,10 +91,7 @@ void check(bool ok, const std::string& what) {
 
 void loadPlace(const std::shared_ptr<DataModel>& game, const std::string& place) {
     DataModel::Lock lock(game);
-    std::ifstream in(place, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Unable to load " + place);
-    SerializerV2().loadXML(in, game.get());
+    game->loadFile(place);
 }
 
 // Pumps until the condition holds (checked under the lock) or the time is up.

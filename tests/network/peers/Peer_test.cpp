@@ -86,7 +86,9 @@ TEST_F(PeerTest, ReplicatorsOutlivingTheirPeerLeaveItsTransportAlone) {
     auto peer = Instance::createInstance<Peer>();
     auto replicator = Instance::createInstance<Replicator>(remote, peer->getTransport());
     replicator->setParent(peer.get());
+    ASSERT_EQ(peer->getTransport(), replicator->getTransportPeer());
     peer.reset();
+    EXPECT_EQ(nullptr, replicator->getTransportPeer()) << "the replicator still holds the gone transport";
     replicator.reset();
 }
 

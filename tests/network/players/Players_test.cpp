@@ -415,8 +415,9 @@ TEST_F(PlayersTest, ReceivedLinesAreResolvedRecordedAndRelayed) {
         {"a player of the service", scope, 5, "1: line", false},
         // Replicated copies carry the low 24 bits of the speaker's serial.
         {"a speaker whose serial needs more than 24 bits", scope, (1 << 24) + 6, "2: line", false},
-        {"an unknown serial", scope, 99, nullptr, true},
-        {"a scope never seen", "VNTNEVERSEENSCOPE", 5, nullptr, true},
+        // A client holds a line whose speaker has not arrived, unannounced.
+        {"an unknown serial", scope, 99, nullptr, false},
+        {"a scope never seen", "VNTNEVERSEENSCOPE", 5, nullptr, false},
         {"an instance that is no player of the service", scope, 7, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -455,6 +456,65 @@ TEST_F(PlayersTest, ReceivedLinesAreResolvedRecordedAndRelayed) {
     // Reading a line declares no scope.
     EXPECT_TRUE(Name::lookup("VNTNEVERSEENSCOPE").isNull());
     DataModel::close(model, false);
+}
+
+// Players arrive after the world: a client holds a line until its speaker's
+// Player arrives, then announces and records it as if it came then.
+TEST_F(PlayersTest, AClientHoldsALineUntilItsSpeakerArrives) {
+    auto model = DataModel::create(false);
+    model->getService("NetworkClient");
+    Players* service = model->ServiceProvider::find<Players>();
+    const std::string scope = "VNTLATESPEAKERSCOPE";
+    auto events = std::make_unique<ChatEvents>(service);
+    PrintedMessages messages;
+    SentMessages transport;
+    EXPECT_FALSE(deliverTo(service, &transport, chatPacket(scope, 5, "hello"), serverAddress));
+    EXPECT_FALSE(deliverTo(service, &transport, chatPacket(scope, (1 << 24) + 5, "again"), serverAddress));
+    EXPECT_FALSE(deliverTo(service, &transport, chatPacket(scope, 6, "other"), serverAddress));
+    EXPECT_TRUE(events->lines.empty());
+    EXPECT_TRUE(service->getChatHistory().empty());
+
+    auto speaker = remotePlayer(1, scope, 5);
+    events->watch(speaker.get());
+    speaker->setParent(service);
+    EXPECT_EQ(events->chatted, (std::vector<std::string>{"1: hello", "1: again"}));
+    ASSERT_EQ(service->getChatHistory().size(), 2u);
+    EXPECT_EQ(service->getChatHistory()[0].source, speaker);
+    EXPECT_TRUE(transport.sent.empty()) << "a client relays nothing";
+    EXPECT_TRUE(messages.of(MessageType::Warning).empty());
+
+    // The line of another speaker still waits, and is heard once only.
+    auto late = remotePlayer(2, scope, 6);
+    events->watch(late.get());
+    late->setParent(service);
+    speaker->setParent(nullptr);
+    speaker->setParent(service);
+    EXPECT_EQ(events->chatted, (std::vector<std::string>{"1: hello", "1: again", "2: other"}));
+    events.reset();
+    DataModel::close(model, false);
+}
+
+// Held lines are bounded in count (the oldest goes) and in age; a line given
+// up is handed back so that its loss is reported.
+TEST(HeldChatLines, BoundedInCountAndAge) {
+    using Network::HeldChatLine;
+    using Network::HeldChatLines;
+    HeldChatLines held;
+    for (std::size_t i = 0; i < HeldChatLines::maxLines; ++i)
+        EXPECT_TRUE(held.hold({"S", std::int32_t(i), std::to_string(i), "peer", double(i)}).empty());
+    const auto dropped = held.hold({"S", 1000, "newest", "peer", 100.0});
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].message, "0");
+    EXPECT_EQ(held.size(), HeldChatLines::maxLines);
+
+    const struct {
+        double now;
+        std::size_t expired;
+    } steps[] = {{1.0 + HeldChatLines::maxSeconds, 0}, {3.5 + HeldChatLines::maxSeconds, 3}, {1e9, HeldChatLines::maxLines - 3}};
+    for (const auto& step : steps)
+        EXPECT_EQ(held.expire(step.now).size(), step.expired) << step.now;
+    EXPECT_EQ(held.size(), 0u);
+    EXPECT_TRUE(held.takeFor("S", 1000).empty());
 }
 
 TEST_F(PlayersTest, BrokenMessagesAreReportedAndConsumed) {

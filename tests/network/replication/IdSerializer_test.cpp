@@ -2,6 +2,7 @@
 
 #include "core/ObjectValue.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "network/replication/IdScopes.h"
 #include "network/replication/SharedStringDictionary.h"
 #include "network/replication/WireFormat.h"
 #include "transport/BitStream.h"
@@ -160,4 +161,65 @@ TEST(IdSerializer, AConnectionBringsABoundedNumberOfNewScopes) {
     auto other = makeSerializer();
     VNT::Network::SharedStringDictionary otherCache;
     EXPECT_EQ(read(*other, otherCache, "BoundedScopesOneTooMany").getScope()->toString(), "BoundedScopesOneTooMany");
+}
+
+namespace {
+
+// Reads an id of the scope, announced through the writer's cache.
+Guid readScope(IdSerializer& serializer, VNT::Network::SharedStringDictionary& writer, const std::string& scope,
+               std::uint32_t serial = 1) {
+    BitStream s;
+    writer.write(s, scope);
+    VNT::Network::WireFormat::writeBits(s, serial, 24);
+    return serializer.deserializeId(s);
+}
+
+}  // namespace
+
+// The scopes a connection brings are its own: shared with other connections
+// that read the same text, never entered in the name dictionary, and freed
+// when the last connection holding them closes, unless an instance still
+// carries an identity of the scope; then they go with that instance.
+TEST(IdSerializer, AConnectionsScopesAreFreedWhenItCloses) {
+    const std::size_t before = VNT::Network::IdScopes::count();
+    auto first = makeSerializer();
+    auto second = makeSerializer();
+    VNT::Network::SharedStringDictionary cacheOne, cacheTwo;
+    const Guid a = readScope(*first, cacheOne, "FreedScopeShared", 3);
+    const Guid b = readScope(*second, cacheTwo, "FreedScopeShared", 4);
+    readScope(*first, cacheOne, "FreedScopeOwn");
+    EXPECT_EQ(a.getScope(), b.getScope());
+    EXPECT_TRUE(VNT::Name::lookup("FreedScopeShared").isNull());
+    EXPECT_EQ(VNT::Network::IdScopes::count(), before + 2);
+
+    auto carrier = Instance::createInstance<Instance>();
+    carrier->assignGuid(b);
+    first.reset();
+    EXPECT_EQ(VNT::Network::IdScopes::count(), before + 1) << "the other connection still holds the shared scope";
+    second.reset();
+    EXPECT_EQ(VNT::Network::IdScopes::count(), before + 1) << "an instance still carries it";
+    bool found = false;
+    EXPECT_EQ(IdSerializer::findInstance(b, found), carrier);
+    EXPECT_EQ(carrier->getGuid().getScope()->toString(), "FreedScopeShared");
+    carrier.reset();
+    EXPECT_EQ(VNT::Network::IdScopes::count(), before);
+}
+
+// The text of a connection's new scopes is bounded in bytes as well as in
+// number: a few long scopes are refused before they cost much.
+TEST(IdSerializer, AConnectionsScopeTextIsBounded) {
+    auto reader = makeSerializer();
+    VNT::Network::SharedStringDictionary cache;
+    const std::size_t length = 50000;
+    std::size_t accepted = 0;
+    std::string error;
+    for (std::size_t i = 0; i < IdSerializer::maxNewScopes && error.empty(); ++i) {
+        std::string scope(length, 'L');
+        scope.replace(0, std::to_string(i).size(), std::to_string(i));
+        error = errorOf([&] { readScope(*reader, cache, scope); });
+        if (error == "no error")
+            error.clear(), ++accepted;
+    }
+    EXPECT_EQ(error, "Replication: too many id scopes");
+    EXPECT_EQ(accepted, IdSerializer::maxNewScopeBytes / length);
 }

@@ -357,6 +357,39 @@ TEST_F(RegistryTest, MalformedLinesAreSkipped) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
+// A file cut inside a value line never yields a shorter value: a dword
+// needs all eight digits and a list of bytes its line break; such a value
+// is skipped with a warning and the values before it stay.
+TEST_F(RegistryTest, AValueCutShortIsSkippedWithAWarning) {
+    const std::string head = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Cut]\n\"Whole\"=dword:00000001\n";
+    const struct {
+        const char* line;
+        bool skipped;
+    } cases[] = {
+        {"\"Value\"=dword:1234", true},
+        {"\"Value\"=dword:1234\n", true},
+        {"\"Value\"=dword:0000000", true},
+        {"\"Value\"=hex:01,02,0", true},
+        {"\"Value\"=hex(7):01,02,\\\n  03,0", true},
+        {"\"Value\"=dword:12345678", false},
+        {"\"Value\"=hex:01,02,03\n", false},
+        {"\"Value\"=hex(7):01,02,\\\n  03,04\n", false},
+    };
+    for (const auto& c : cases) {
+        writeFile(registryFilePath(), head + c.line);
+        testing::internal::CaptureStderr();
+        DWORD type;
+        Bytes data;
+        const LONG result = query(HKEY_CURRENT_USER, "Software\\Cut", "Value", type, data);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.skipped ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS) << c.line;
+        EXPECT_EQ(warnings.find("registry value \"Value\" skipped") != std::string::npos, c.skipped)
+            << c.line << ": " << warnings;
+        ASSERT_EQ(query(HKEY_CURRENT_USER, "Software\\Cut", "Whole", type, data), ERROR_SUCCESS) << c.line;
+        EXPECT_EQ(data, dwordBytes(1)) << c.line;
+    }
+}
+
 // A quoted name that no value could have (with a control character or a
 // zero byte in it) leaves its line unread and kept, and never stands for
 // another value such as the unnamed one.

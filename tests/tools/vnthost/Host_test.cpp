@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -174,4 +177,22 @@ TEST(Host, TheWallClockBoundHoldsWhileAStepHoldsTheGame) {
     heartbeats.sleepWhileRunning = 0;
     DataModel::close(run.game, true);
     EXPECT_TRUE(runThreadStopped(heartbeats));
+}
+
+// Loading is under the wall-clock bound too: a place that never finishes
+// loading (here a pipe nobody writes) ends the host with TimedOut and a line
+// that says so, since a load cannot be stopped part way.
+TEST(HostDeathTest, TheWallClockBoundCoversLoading) {
+    TempFolder folder;
+    const std::string place = folder.path + "/place.vntl";
+    ASSERT_EQ(0, mkfifo(place.c_str(), 0600));
+    Host::Options options;
+    options.place = place;
+    options.wallClockLimit = 0.2;
+    EXPECT_EXIT(
+        {
+            Host host(options);
+            host.run(std::cout, std::cerr);
+        },
+        ::testing::ExitedWithCode(Host::TimedOut), "The place did not load within 0.200 s");
 }

@@ -726,22 +726,36 @@ TEST(DatagramLink, TruncatedAndRandomDatagramsAreHandledSafely) {
     blocks[2].splitCount = 2;
     blocks[2].number = 2;
     const Bytes whole = datagram(blocks, {{0, 5}});
-    for (std::size_t n = 0; n <= whole.size(); ++n) {
+    std::vector<Bytes> wholeMessages;
+    {
+        DatagramLink link;
+        deliver(link, whole, 2000000);
+        wholeMessages = drain(link);
+    }
+    // The two whole blocks; the split message waits for its other half.
+    EXPECT_EQ(wholeMessages.size(), 2u);
+    for (std::size_t n = 0; n < whole.size(); ++n) {
         DatagramLink link;
         Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
         deliver(link, cut, 2000000);
-        drain(link);
+        // A cut datagram never yields a message the whole one does not.
+        for (const Bytes& message : drain(link))
+            EXPECT_NE(std::find(wholeMessages.begin(), wholeMessages.end(), message), wholeMessages.end())
+                << "cut at " << n;
     }
     std::mt19937 random(7);
     DatagramLink link;
+    std::size_t received = 0;
     for (int i = 0; i < 20000; ++i) {
         Bytes junk(3 + random() % 200);
         for (auto& b : junk)
             b = std::uint8_t(random());
         deliver(link, junk, 2000000 + std::uint64_t(i));
-        drain(link);
+        // Nothing is made up: a message holds no more bytes than came.
+        received += junk.size();
+        for (const Bytes& message : drain(link))
+            ASSERT_LE(message.size(), received) << "junk datagram " << i;
     }
-    SUCCEED();
 }
 
 TEST(DatagramLink, PluginSeesFirstSendsUnnumberedAndReceivesNumbered) {

@@ -23,9 +23,12 @@
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
 
+#include "world/services/PhysicsService.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <mutex>
 #include <sstream>
@@ -76,6 +79,10 @@ TEST(DataModel, CreateBuildsTheGame) {
     ASSERT_NE(nullptr, game->getRunService());
     EXPECT_EQ(game->getRunService(), game->find<RunService>());
     EXPECT_EQ(game.get(), game.workspace()->getParentContainer());
+    // The physics service is not creatable by name, yet the game makes it.
+    ASSERT_NE(nullptr, game->find<PhysicsService>());
+    EXPECT_EQ(game.get(), game->find<PhysicsService>()->getParent());
+    EXPECT_EQ(game->find<PhysicsService>(), game->findFirstChild("PhysicsService", false).get());
     EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("DataModel")));
     EXPECT_FALSE(Creatable<Instance>::create(&Name::declare("Workspace")));
 }
@@ -596,6 +603,35 @@ TEST(DataModelContent, SavePostsTheChildrenAndLoadFillsAnotherGameWithThem) {
     const ContentId garbage(places.server.url("/garbage"));
     EXPECT_THROW(game->load(garbage), std::runtime_error);
     EXPECT_TRUE(more.has("DataModel Loading " + garbage.toString()));
+}
+
+// One way to load a place, from a stream or a file: a text place and the
+// older compound file both fill the game.
+TEST(DataModelContent, LoadReadsTextAndCompoundPlaces) {
+    const std::string xml =
+        "<vantor version=\"4\"><Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
+        "<string name=\"Name\">Workspace</string></Properties><Item class=\"Part\" referent=\"VNT1\">"
+        "<Properties><string name=\"Name\">Loaded brick</string></Properties></Item></Item></vantor>";
+    // "VNT_", version 1, no content directory, the reserved byte, the XML.
+    const std::string compound = std::string("VNT_\x01\0\0\0\0\0\0\0\0", 13) + xml;
+    for (const std::string& file : {xml, compound}) {
+        OpenDataModel game;
+        std::istringstream in(file);
+        game->load(in);
+        ASSERT_TRUE(game.workspace()->findFirstChild("Loaded brick", false)) << file.substr(0, 4);
+    }
+    testing_support::TempFolder folder;
+    const std::string path = folder.path + "/place.vntl";
+    std::ofstream(path, std::ios::binary) << compound;
+    OpenDataModel game;
+    game->loadFile(path);
+    EXPECT_TRUE(game.workspace()->findFirstChild("Loaded brick", false));
+    try {
+        game->loadFile(folder.path + "/missing.vntl");
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ("Unable to load " + folder.path + "/missing.vntl", std::string(e.what()));
+    }
 }
 
 TEST(DataModelContent, GetObjectsMakesParentlessInstancesAndLeavesTheGameAlone) {

@@ -243,13 +243,21 @@ TEST_F(Sounds, ADestroyedSoundIsNeverCalledBack) {
     auto sound = soundIn(game->workspace());
     sound->play();
     FMOD::Channel* channel = sound->getChannel();
+    ASSERT_NE(nullptr, channel);
     game->workspace()->removeAllChildren();
     sound.reset();
     bool playing = false;
     // Whatever became of the channel, ending it reaches no instance (the
-    // address sanitiser watches).
-    if (channel->isPlaying(&playing) == FMOD_OK)
+    // address sanitiser watches): a channel still there names no sound.
+    const FMOD_RESULT state = channel->isPlaying(&playing);
+    if (state == FMOD_OK) {
+        void* owner = channel;
+        EXPECT_EQ(FMOD_OK, channel->getUserData(&owner));
+        EXPECT_EQ(nullptr, owner) << "the channel still names the destroyed sound";
         channel->stop();
+    } else {
+        EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, state);
+    }
     finishPlayback();
 }
 

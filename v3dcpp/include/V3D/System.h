@@ -67,5 +67,8 @@ public:
 // printf-style formatting into a string; the result is the whole text.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string vformat(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
+// vformat that also ends the list (va_end), whether it returns or throws:
+// the whole body of a printf-style function after its va_start.
+std::string vformatAndEnd(const char* fmt, va_list& args) __attribute__((format(printf, 1, 0)));
 
 }  // namespace V3D

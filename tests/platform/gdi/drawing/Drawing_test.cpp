@@ -278,6 +278,11 @@ TEST(Drawing, ExtremeCoordinatesAreClippedNotOverflowed) {
             SetPixel(w.dc, b, a, RGB(1, 1, 1));
             SetViewportOrgEx(w.dc, 0, 0, nullptr);
         }
+    // The source was only read, and the target still draws where it should.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(src.pixels[i], 0u) << "source pixel " << i;
+    EXPECT_EQ(SetPixel(w.dc, 7, 7, RGB(10, 20, 30)), RGB(10, 20, 30));
+    EXPECT_EQ(GetPixel(w.dc, 7, 7), RGB(10, 20, 30));
 }
 
 TEST(Drawing, AWidePenIsCentredOnTheOutlineAndInsideFrameKeepsItIn) {
