@@ -1,0 +1,28 @@
+// An RT_BITMAP resource: a BITMAPINFOHEADER (40 bytes or more), a colour
+// table for 1, 4 and 8 bits per pixel, then the rows (bottom-up for a
+// positive height), each padded to 4 bytes; BI_RGB only.
+#pragma once
+
+#include "platform/window/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace win {
+
+constexpr int kDibResourceMaxSide = 4096;
+
+struct DibResource {
+    int width = 0;
+    int height = 0;  // positive
+    int bitCount = 0;
+    // Top-down, 0xAARRGGBB; the alpha byte is the image's for 32 bits per
+    // pixel and 0 otherwise.
+    std::vector<std::uint32_t> pixels;
+};
+
+// False for another compression, a size beyond the limit, or a table or
+// rows past the end.
+bool readDibResource(const BYTE* data, DWORD size, DibResource* out);
+
+}  // namespace win

@@ -1,0 +1,74 @@
+// Finding, reading and enumerating resources across modules.
+#include "ResourceTest.h"
+
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+class Resources : public rt::ResourceTest {};
+
+TEST_F(Resources, ModulesHaveHandlesOfTheirOwn)
+{
+    EXPECT_EQ(registerToolkitResources(), toolkit) << "registering twice answers the same handle";
+    EXPECT_NE(toolkit, studio);
+    EXPECT_NE(toolkit, test);
+    EXPECT_EQ(studio, reinterpret_cast<HINSTANCE>(GetModuleHandle(nullptr)));
+    EXPECT_EQ(applicationResourceModule(), studio);
+    EXPECT_EQ(GetResourceModule("TOOLKIT"), toolkit);
+    EXPECT_EQ(GetResourceModule("nothing"), nullptr);
+}
+
+TEST_F(Resources, FindLooksOnlyInTheGivenModuleAndTheLoadersGoOnToTheApplication)
+{
+    EXPECT_NE(FindResource(studio, MAKEINTRESOURCE(128), RT_MENU), nullptr);
+    EXPECT_NE(FindResource(nullptr, MAKEINTRESOURCE(128), RT_MENU), nullptr) << "null is the application";
+    EXPECT_EQ(FindResource(toolkit, MAKEINTRESOURCE(128), RT_MENU), nullptr);
+    EXPECT_EQ(resourceModuleFor(toolkit, MAKEINTRESOURCE(128), RT_MENU), studio);
+    EXPECT_EQ(resourceModuleFor(toolkit, MAKEINTRESOURCE(9455), RT_BITMAP), toolkit);
+    EXPECT_EQ(resourceModuleFor(studio, MAKEINTRESOURCE(9455), RT_BITMAP), nullptr);
+    EXPECT_NE(FindResourceEx(toolkit, RT_BITMAP, MAKEINTRESOURCE(9455), 1033), nullptr);
+    EXPECT_EQ(FindResourceEx(toolkit, RT_BITMAP, MAKEINTRESOURCE(9455), 1031), nullptr);
+    // A handle is read only with the module that holds it.
+    const HRSRC guide = FindResource(toolkit, MAKEINTRESOURCE(9455), RT_BITMAP);
+    EXPECT_EQ(LoadResource(studio, guide), nullptr);
+    EXPECT_EQ(SizeofResource(studio, guide), 0u);
+    EXPECT_GT(SizeofResource(toolkit, guide), 161u * 122u / 2) << "a 16-colour image";
+}
+
+TEST_F(Resources, NamedTextResourcesKeepTheirBytes)
+{
+    EXPECT_EQ(bytes(test, "colours_ini", "textfile"), "[SECTION]\r\nKEY=VALUE\r\n") << "names ignore case";
+    EXPECT_EQ(bytes(test, "#302", RT_HTML), "<html><body>hello</body></html>\n");
+}
+
+std::vector<std::string> names;
+
+BOOL collectName(HINSTANCE, const char*, char* name, LONG_PTR)
+{
+    names.push_back(IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name);
+    return TRUE;
+}
+
+BOOL firstType(HINSTANCE, char* type, LONG_PTR out)
+{
+    *reinterpret_cast<const char**>(out) = type;
+    return FALSE;
+}
+
+TEST_F(Resources, EnumerationListsNamesOnceInTableOrder)
+{
+    names.clear();
+    EXPECT_TRUE(EnumResourceNames(test, "TEXTFILE", &collectName, 0));
+    EXPECT_EQ(names, std::vector<std::string>{"COLOURS_INI"});
+    names.clear();
+    EXPECT_TRUE(EnumResourceNames(studio, RT_TOOLBAR, &collectName, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"128", "135", "137", "145", "150"}));
+    EXPECT_FALSE(EnumResourceNames(studio, "TEXTFILE", &collectName, 0));
+    const char* first = nullptr;
+    EXPECT_TRUE(EnumResourceTypes(test, &firstType, reinterpret_cast<LONG_PTR>(&first)));
+    EXPECT_EQ(first, RT_MENU) << "the enumeration stops at FALSE";
+}
+
+}  // namespace
