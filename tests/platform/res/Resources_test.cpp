@@ -43,6 +43,15 @@ TEST_F(Resources, NamedTextResourcesKeepTheirBytes)
     EXPECT_EQ(bytes(test, "#302", RT_HTML), "<html><body>hello</body></html>\n");
 }
 
+TEST_F(Resources, PngResourcesKeepTheirQuotedNamesAndSignature)
+{
+    const std::string png = bytes(test, "\"SAVE_16\"", "PNG");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(std::string("\"SAVE_16\"").size(), 9u);
+    EXPECT_EQ(FindResource(test, "SAVE_16", "PNG"), nullptr) << "the quotes are part of the name";
+}
+
 std::vector<std::string> names;
 
 BOOL collectName(HINSTANCE, const char*, char* name, LONG_PTR)
