@@ -67,7 +67,7 @@ TEST_F(ImageResources, ACursorKeepsItsHotSpot)
     struct Case {
         unsigned id;
         DWORD x, y;
-    } cases[] = {{9108, 1, 2}, {9107, 16, 16}, {9110, 1, 30}, {9973, 10, 1}};
+    } cases[] = {{9108, 1, 2}, {9107, 16, 16}, {9113, 1, 30}, {9973, 10, 1}};
     for (const Case& c : cases) {
         HCURSOR cursor = LoadCursor(toolkit, MAKEINTRESOURCE(c.id));
         ASSERT_NE(cursor, nullptr) << c.id;
