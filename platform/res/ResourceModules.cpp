@@ -180,25 +180,39 @@ DWORD SizeofResource(HINSTANCE module, HRSRC resource)
     return e ? e->size : 0;
 }
 
+namespace {
+
+// The type or name pointers of a module's entries that `pick` chooses, each
+// once, in table order; copied under the lock so the callbacks run without
+// it. False for an unknown module.
+template <class Pick>
+bool collect(HINSTANCE module, Pick pick, std::vector<char*>* out)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    const Module* m = moduleOf(module);
+    if (!m)
+        return false;
+    for (std::size_t i = 0; i < m->count; ++i) {
+        char* p = pick(m->entries[i]);
+        if (!p)
+            continue;
+        bool seen = false;
+        for (char* s : *out)
+            seen = seen || s == p || (!IS_INTRESOURCE(s) && !IS_INTRESOURCE(p) && std::strcmp(s, p) == 0);
+        if (!seen)
+            out->push_back(p);
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL EnumResourceTypes(HINSTANCE module, ENUMRESTYPEPROC proc, LONG_PTR param)
 {
     std::vector<char*> types;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> hold(r.lock);
-        const Module* m = moduleOf(module);
-        if (!m || !proc)
-            return FALSE;
-        for (std::size_t i = 0; i < m->count; ++i) {
-            char* t = asPointer(m->entries[i].typeId, m->entries[i].typeName);
-            bool seen = false;
-            for (char* s : types)
-                seen = seen || s == t || (!IS_INTRESOURCE(s) && !IS_INTRESOURCE(t) && std::strcmp(s, t) == 0);
-            if (!seen)
-                types.push_back(t);
-        }
-    }
-    if (types.empty())
+    if (!proc || !collect(module, [](const ResourceEntry& e) { return asPointer(e.typeId, e.typeName); }, &types) ||
+        types.empty())
         return FALSE;
     for (char* t : types)
         if (!proc(module, t, param))
@@ -209,19 +223,10 @@ BOOL EnumResourceTypes(HINSTANCE module, ENUMRESTYPEPROC proc, LONG_PTR param)
 BOOL EnumResourceNames(HINSTANCE module, const char* type, ENUMRESNAMEPROC proc, LONG_PTR param)
 {
     std::vector<char*> names;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> hold(r.lock);
-        const Module* m = moduleOf(module);
-        if (!m || !proc)
-            return FALSE;
-        for (std::size_t i = 0; i < m->count; ++i) {
-            const ResourceEntry& e = m->entries[i];
-            if (matches(e.typeId, e.typeName, type))
-                names.push_back(asPointer(e.nameId, e.nameText));
-        }
-    }
-    if (names.empty())
+    auto pick = [type](const ResourceEntry& e) {
+        return matches(e.typeId, e.typeName, type) ? asPointer(e.nameId, e.nameText) : nullptr;
+    };
+    if (!proc || !collect(module, pick, &names) || names.empty())
         return FALSE;
     for (char* n : names)
         if (!proc(module, type, n, param))
