@@ -8,6 +8,8 @@
 #include "platform/window/SystemTables.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,11 +21,12 @@ namespace {
 
 constexpr DWORD kIconFormatVersion = 0x30000;
 
-HBITMAP bitmapFrom(const BYTE* bytes, DWORD size)
+// Bitmap files are read whole; this bounds the allocation (a 4096 x 4096
+// image of 32 bits per pixel and room for its headers).
+constexpr std::uintmax_t kMaxBitmapFile = std::uintmax_t(kDibResourceMaxSide) * kDibResourceMaxSide * 4 + 65536;
+
+HBITMAP bitmapFrom(const DibResource& dib)
 {
-    DibResource dib;
-    if (!readDibResource(bytes, size, &dib))
-        return nullptr;
     BITMAPINFO info;
     info.bmiHeader.biWidth = dib.width;
     info.bmiHeader.biHeight = dib.height;
@@ -95,13 +98,31 @@ HANDLE makeImage(HINSTANCE module, const char* name, UINT type, int cx, int cy)
     if (type == IMAGE_BITMAP) {
         const BYTE* bytes = nullptr;
         DWORD size = 0;
-        return findResourceBytes(module, name, RT_BITMAP, &bytes, &size) ? bitmapFrom(bytes, size) : nullptr;
+        DibResource dib;
+        return findResourceBytes(module, name, RT_BITMAP, &bytes, &size) && readDibResource(bytes, size, &dib)
+                   ? bitmapFrom(dib)
+                   : nullptr;
     }
     const bool icon = type == IMAGE_ICON;
-    // A size of -1 asks for the image's own size, looked up at the system's.
+    // A size of 0 asks for the image's own size; the image is chosen as for
+    // the system's size.
     const int lookupCx = cx > 0 ? cx : GetSystemMetrics(icon ? SM_CXICON : SM_CXCURSOR);
     const int lookupCy = cy > 0 ? cy : GetSystemMetrics(icon ? SM_CYICON : SM_CYCURSOR);
     return iconFrom(module, name, icon, lookupCx, lookupCy, cx > 0 ? cx : 0, cy > 0 ? cy : 0);
+}
+
+HBITMAP loadBitmapFile(const char* path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxBitmapFile)
+        return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data(static_cast<std::size_t>(size));
+    if (!in || !in.read(data.data(), static_cast<std::streamsize>(data.size())))
+        return nullptr;
+    DibResource dib;
+    return readBitmapFile(reinterpret_cast<const BYTE*>(data.data()), data.size(), &dib) ? bitmapFrom(dib) : nullptr;
 }
 
 }  // namespace
@@ -113,8 +134,10 @@ HBITMAP LoadBitmap(HINSTANCE module, const char* name)
 
 HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, UINT flags)
 {
-    if ((flags & LR_LOADFROMFILE) || !name || type > IMAGE_CURSOR)
+    if (!name || type > IMAGE_CURSOR)
         return nullptr;
+    if (flags & LR_LOADFROMFILE)
+        return type == IMAGE_BITMAP && !IS_INTRESOURCE(name) ? loadBitmapFile(name) : nullptr;
     if (type != IMAGE_BITMAP && (flags & LR_DEFAULTSIZE)) {
         if (cx == 0)
             cx = GetSystemMetrics(type == IMAGE_ICON ? SM_CXICON : SM_CXCURSOR);

@@ -27,7 +27,8 @@ constexpr UINT LR_SHARED = 0x8000;
 
 // A new bitmap the caller deletes; null when absent or malformed.
 HBITMAP LoadBitmap(HINSTANCE module, const char* name);
-// Resources only (LR_LOADFROMFILE answers null). A width or height of 0
+// Resources, or with LR_LOADFROMFILE a bitmap file named by `name` (icon
+// and cursor files are not read). A width or height of 0
 // means the image's own size, or the system's icon or cursor size with
 // LR_DEFAULTSIZE. With LR_SHARED the same handle is answered every time
 // and must not be destroyed.

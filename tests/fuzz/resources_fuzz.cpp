@@ -1,6 +1,6 @@
 // The readers of compiled resource layouts: menu and dialog templates,
 // icon and cursor group directories, tool-bar headers, string blocks,
-// accelerator tables and bitmaps. Each reads the input from an allocation
+// accelerator tables, bitmaps and bitmap files. Each reads the input from an allocation
 // of exactly its size, so a read past the end is caught; a layout that
 // reads must also read the same from any longer copy with bytes after it.
 #include "platform/res/layouts/AcceleratorTable.h"
@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAcceleratorTable(p, n, &accelerators);
     DibResource dib;
     if (readDibResource(p, n, &dib))
+        require(dib.pixels.size() == std::size_t(dib.width) * std::size_t(dib.height));
+    if (readBitmapFile(p, size, &dib))
         require(dib.pixels.size() == std::size_t(dib.width) * std::size_t(dib.height));
     return 0;
 }

@@ -4,7 +4,11 @@
 
 namespace win {
 
-bool readDibResource(const BYTE* data, DWORD size, DibResource* out)
+namespace {
+
+// The header at `data`; the rows follow the colour table, or start at
+// `rowsAt` (counted from `data`) when it is not npos.
+bool readDib(const BYTE* data, std::size_t size, std::size_t rowsAt, DibResource* out)
 {
     ByteReader in(data, size);
     const DWORD headerSize = in.u32();
@@ -30,6 +34,12 @@ bool readDibResource(const BYTE* data, DWORD size, DibResource* out)
         return false;
     const BYTE* table = data + in.offset();
     in.skip(std::size_t(entries) * 4);
+    if (rowsAt != std::size_t(-1)) {
+        // The rows may not overlap the header and its table.
+        if (!in.ok() || rowsAt < in.offset() || rowsAt > size)
+            return false;
+        in.skip(rowsAt - in.offset());
+    }
     const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
     if (in.left() / stride < std::size_t(h))
         return false;
@@ -59,6 +69,24 @@ bool readDibResource(const BYTE* data, DWORD size, DibResource* out)
     }
     *out = std::move(r);
     return true;
+}
+
+}  // namespace
+
+bool readDibResource(const BYTE* data, DWORD size, DibResource* out)
+{
+    return readDib(data, size, std::size_t(-1), out);
+}
+
+bool readBitmapFile(const BYTE* data, std::size_t size, DibResource* out)
+{
+    constexpr std::size_t kFileHeader = 14;
+    if (!data || size < kFileHeader || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const std::size_t rowsAt = data[10] | (data[11] << 8) | (data[12] << 16) | (std::size_t(data[13]) << 24);
+    if (rowsAt < kFileHeader)
+        return false;
+    return readDib(data + kFileHeader, size - kFileHeader, rowsAt - kFileHeader, out);
 }
 
 }  // namespace win

@@ -5,6 +5,7 @@
 
 #include "platform/window/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,5 +25,9 @@ struct DibResource {
 // False for another compression, a size beyond the limit, or a table or
 // rows past the end.
 bool readDibResource(const BYTE* data, DWORD size, DibResource* out);
+// A bitmap file: a 14-byte file header ("BM", size, reserved, and the
+// offset of the rows from the file's start), then the same layout with the
+// rows at that offset.
+bool readBitmapFile(const BYTE* data, std::size_t size, DibResource* out);
 
 }  // namespace win

@@ -7,6 +7,9 @@
 #include "platform/res/layouts/IconDirectory.h"
 #include "platform/res/layouts/ToolBarResource.h"
 
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 using namespace win;
@@ -130,6 +133,42 @@ TEST_F(ImageResources, LookupPicksTheImageOfTheAskedSize)
     std::vector<IconDirectoryEntry> entries;
     EXPECT_FALSE(readIconDirectory(claim, sizeof claim, true, &entries));
     EXPECT_EQ(LookupIconIdFromDirectoryEx(claim, DWORD(sizeof claim), TRUE, 16, 16, 0), 0);
+}
+
+TEST_F(ImageResources, ABitmapFileLoadsWithItsRowsWhereItsHeaderSays)
+{
+    // 2 x 2, 24 bits, bottom-up, the rows 4 bytes after the header.
+    std::string file = "BM";
+    auto le32 = [&file](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file += char((v >> (8 * i)) & 0xFF);
+    };
+    le32(0), le32(0), le32(14 + 40 + 4);
+    le32(40), le32(2), le32(2);
+    file += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        le32(0);
+    file += std::string(4, '\x7F');  // the gap
+    file += std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);  // bottom row: red, blue
+    file += std::string("\x00\xFF\x00\xFF\xFF\xFF\x00\x00", 8);  // top row: green, white
+    const std::string path = ::testing::TempDir() + "res_" + std::to_string(getpid()) + ".bmp";
+    auto load = [&path](const std::string& bytes) {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    };
+    HBITMAP bitmap = load(file);
+    ASSERT_NE(bitmap, nullptr);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = pixelsOf(bitmap, &w, &h);
+    EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x00FF00, 0xFFFFFF, 0xFF0000, 0x0000FF}));
+    DeleteObject(bitmap);
+    for (std::size_t cut : {std::size_t(0), std::size_t(13), std::size_t(60), file.size() - 1})
+        EXPECT_EQ(load(file.substr(0, cut)), nullptr) << cut;
+    std::string overlapping = file;
+    overlapping[10] = 20;  // rows inside the header
+    EXPECT_EQ(load(overlapping), nullptr);
+    std::remove(path.c_str());
+    EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr) << "no file";
 }
 
 TEST_F(ImageResources, TheWideGuideBitmapIsTransparentGreenOutsideItsParts)
