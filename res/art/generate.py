@@ -248,6 +248,8 @@ def toolkit_bitmaps():
     kinds = [("cross", (0, 0, 0)), ("down", (0, 0, 0)), ("box", (0, 0, 0)), ("up", (0, 0, 0))]
     strip("tk_captions_mask.pxm", kinds, GREY)
     strip("tk_captions_alpha.pxm", kinds, CLEAR)
+    # 9500: the property grid's tool bar: categorized, alphabetical.
+    strip("tk_propgrid.pxm", [("box", BLUE), ("text", BLUE)])
     # 9102: restore, minimise, maximise and close of the menu bar.
     strip("tk_syscommands.pxm", [("box", (0, 0, 0)), ("minus", (0, 0, 0)), ("box", BLUE), ("cross", (0, 0, 0))])
     # 9104: new horizontal and new vertical tab group, green as mask.

@@ -14,7 +14,8 @@ description's folder (or --root); art is a text pixel map (see res/art/README.md
 Checks that fail the build (exit status 1, one line per fault):
   * a (type, id) defined twice, in this file or in an --against file;
   * a TEXTFILE whose last line has no carriage return;
-  * an id listed in the --require file that the description lacks.
+  * an id listed in the --require file that the description lacks;
+  * a TOOLBAR without a BITMAP of its id one cell per button wide.
 Outputs are written to a temporary file and renamed.
 """
 
@@ -442,6 +443,8 @@ class Description:
                 ids.append(t.number())
             t.accept("punct", ",")
             t.accept("punct", ";")
+        self.toolbars = getattr(self, "toolbars", {})
+        self.toolbars[ident] = (width, height, sum(1 for i in ids if i), where)
         if collect:
             self.add(RT_TOOLBAR, ident, struct.pack("<HHHH", 1, width, height, len(ids)) +
                      b"".join(struct.pack("<H", i) for i in ids))
@@ -450,6 +453,8 @@ class Description:
         name = self.tokens.take("str")[1]
         if collect:
             w, h, px = read_art(self.file(name, where)[0])
+            self.bitmap_sizes = getattr(self, "bitmap_sizes", {})
+            self.bitmap_sizes[ident] = (w, h)
             self.add(RT_BITMAP, ident, dib(w, h, px))
 
     def parse_png(self, ident, where, collect):
@@ -546,6 +551,20 @@ class Description:
             t.accept("punct", ";")
         if collect:
             self.add(RT_DIALOG, ident, dialog_template(d))
+
+    def check_toolbars(self):
+        """A tool bar's bitmap has its id and one cell of the bar's size per
+        button: the icons are cut from it by the number of buttons."""
+        faults = []
+        sizes = getattr(self, "bitmap_sizes", {})
+        for ident, (width, height, buttons, where) in sorted(getattr(self, "toolbars", {}).items(), key=lambda kv: str(kv[0])):
+            if ident not in sizes:
+                faults.append("%s: TOOLBAR %s has no BITMAP %s" % (where, show(ident), show(ident)))
+            elif sizes[ident] != (width * buttons, height):
+                faults.append("%s: BITMAP %s is %dx%d, but TOOLBAR %s needs %dx%d (%d buttons of %dx%d)"
+                              % (where, show(ident), sizes[ident][0], sizes[ident][1], show(ident),
+                                 width * buttons, height, buttons, width, height))
+        return faults
 
     def finish(self):
         for block, data in sorted(string_blocks(self.strings).items()):
@@ -666,7 +685,7 @@ def main(argv):
         desc = Description(args.source, args.root)
         desc.parse()
         desc.finish()
-        faults = check_against(desc, args.against)
+        faults = desc.check_toolbars() + check_against(desc, args.against)
         if args.require:
             faults += check_required(desc, args.require)
     except Fault as fault:

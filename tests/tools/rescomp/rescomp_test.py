@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """rescomp's build-time checks: a (type, id) defined in two modules, a text
 file whose last line has no carriage return, and a required id that is
-missing each fail with a line that names what and where; a good
+missing, and a tool bar whose bitmap does not match it each fail with a
+line that names what and where; a good
 description compiles, and a failed run leaves an earlier output as it was."""
 
 import os
@@ -67,12 +68,25 @@ class Rescomp(unittest.TestCase):
         status, errors, _ = self.run_rescomp(source)
         self.assertNotEqual(status, 0)
         self.assertIn("MENU 5 is defined twice", errors)
-        source = self.write("r.vres", 'STRING 1 "one"\nTOOLBAR 128 16 15 { 1, SEPARATOR, 2 }\n')
+        self.write("b.pxm", "size 32 15\npalette\n. 0 0 0\npixels\n" + ("." * 32 + "\n") * 15)
+        source = self.write("r.vres", 'STRING 1 "one"\nTOOLBAR 128 16 15 { 1, SEPARATOR, 2 }\nBITMAP 128 "b.pxm"\n')
         required = self.write("required.txt", "STRING 1-2\nTOOLBAR 128\n")
         status, errors, _ = self.run_rescomp(source, "--require", required)
         self.assertNotEqual(status, 0)
         self.assertIn("STRING 2 is required", errors)
         self.assertNotIn("TOOLBAR", errors)
+
+    def test_a_tool_bar_needs_a_bitmap_of_one_cell_per_button(self):
+        self.write("two.pxm", "size 32 15\npalette\n. 0 0 0\npixels\n" + ("." * 32 + "\n") * 15)
+        cases = [('TOOLBAR 7 16 15 { 1, SEPARATOR, 2 }\nBITMAP 7 "two.pxm"\n', None),
+                 ('TOOLBAR 7 16 15 { 1, 2, 3 }\nBITMAP 7 "two.pxm"\n', "needs 48x15 (3 buttons of 16x15)"),
+                 ('TOOLBAR 7 16 16 { 1, 2 }\nBITMAP 7 "two.pxm"\n', "is 32x15"),
+                 ('TOOLBAR 7 16 15 { 1, 2 }\nBITMAP 8 "two.pxm"\n', "TOOLBAR 7 has no BITMAP 7")]
+        for text, fault in cases:
+            status, errors, _ = self.run_rescomp(self.write("tb.vres", text))
+            self.assertEqual(status == 0, fault is None, (text, errors))
+            if fault:
+                self.assertIn(fault, errors)
 
     def test_bad_input_gets_a_clear_line_not_a_trace(self):
         cases = ['STRING 9173 "unterminated\n', 'BITMAP 1 "missing.pxm"\n', 'FROB 1\n',
