@@ -367,7 +367,48 @@ def app_icon():
         cv.save("icon_app_%d.pxm" % size)
 
 
+# Tool-bar icons of the studio, stored as PNG resources named
+# "NAME_SIZE[_STATE]": (icon name, glyph, colour, with 32 and the states).
+PNG_ICONS = [
+    ("stop", "stop", RED, True), ("home_brown", "box", (150, 90, 40), True),
+    ("refresh_doc", "ring", GREEN_INK, True), ("arrowleft_green", "left", GREEN_INK, True),
+    ("arrowright_green", "right", GREEN_INK, True), ("new_document", "page", BLUE, True),
+    ("open_document", "folder", ORANGE, True), ("save", "disk", BLUE, True), ("undo", "left", PURPLE, True),
+    ("redo", "right", PURPLE, True), ("delete_x", "cross", RED, True), ("copy_clipboard", "page", TEAL, True),
+    ("cut_clipboard", "cross", TEAL, True), ("paste_clipboard", "text", TEAL, True),
+    ("paintcan", "disc", ORANGE, False), ("lock", "stop", (120, 120, 120), False),
+    ("lock_open", "box", (120, 120, 120), False), ("recycle", "ring", GREEN_INK, False),
+    ("script_go", "play", BLUE, False), ("report", "text", RED, False), ("table", "box", BLUE, False),
+    ("text_list_numbers", "bar", BLUE, False), ("world", "disc", TEAL, False), ("bug_error", "disc", RED, False),
+    ("shield", "box", ORANGE, False), ("ungroup", "minus", PURPLE, False), ("group", "plus", PURPLE, False),
+]
+
+
+def png_icons():
+    folder = os.path.join(HERE, "png")
+    os.makedirs(folder, exist_ok=True)
+    for name, kind, colour, full in PNG_ICONS:
+        base = Canvas(16, 16, CLEAR)
+        glyph(base, 0, kind, colour)
+        for size in ((16, 32) if full else (16,)):
+            scale = size // 16
+            for state in (("", "_D", "_H") if full else ("",)):
+                cv = Canvas(size, size, CLEAR)
+                for y in range(size):
+                    for x in range(size):
+                        r, g, b, a = base.px[y // scale][x // scale]
+                        if a and state == "_D":
+                            grey = (r * 30 + g * 59 + b * 11) // 100
+                            r = g = b = 128 + grey // 2
+                            a = 128
+                        elif a and state == "_H":
+                            r, g, b = (min(255, v + 60) for v in (r, g, b))
+                        cv.px[y][x] = (r, g, b, a)
+                cv.save(os.path.join("png", "%s_%d%s.pxm" % (name, size, state)))
+
+
 if __name__ == "__main__":
+    png_icons()
     docking_guides()
     studio_strips()
     toolkit_bitmaps()

@@ -610,7 +610,7 @@ def check_required(mine, list_path):
             elif word.isdigit():
                 wanted = [int(word)]
             else:
-                wanted = [word.strip('"').upper()]
+                wanted = [word.upper()]  # a name as the resource has it, quotes included
             for ident in wanted:
                 if (kind, ident) not in mine.defined:
                     faults.append("%s:%d: %s %s is required but %s does not define it"

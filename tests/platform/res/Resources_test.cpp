@@ -50,6 +50,15 @@ TEST_F(Resources, PngResourcesKeepTheirQuotedNamesAndSignature)
     EXPECT_EQ(png.substr(0, 4), "\x89PNG");
     EXPECT_EQ(std::string("\"SAVE_16\"").size(), 9u);
     EXPECT_EQ(FindResource(test, "SAVE_16", "PNG"), nullptr) << "the quotes are part of the name";
+    // The studio's tool-bar icons are 8-bit RGBA images of their size.
+    for (const char* name : {"\"SAVE_16\"", "\"SAVE_32_H\"", "\"GROUP_16\""}) {
+        const std::string icon = bytes(studio, name, "PNG");
+        ASSERT_GE(icon.size(), 26u) << name;
+        const int width = (std::uint8_t(icon[18]) << 8) | std::uint8_t(icon[19]);
+        EXPECT_EQ(width, std::string(name).find("_32") != std::string::npos ? 32 : 16) << name;
+        EXPECT_EQ(icon[24], 8) << name << ": bits per channel";
+        EXPECT_EQ(icon[25], 6) << name << ": RGBA";
+    }
 }
 
 std::vector<std::string> names;
