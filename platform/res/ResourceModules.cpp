@@ -102,6 +102,9 @@ HINSTANCE registerResourceModule(const char* name, bool application, const Resou
             return m.handle;
     HINSTANCE handle;
     if (application) {
+        // The program has one handle: a second application module is refused.
+        if (r.application)
+            return nullptr;
         handle = reinterpret_cast<HINSTANCE>(GetModuleHandle(nullptr));
         r.application = handle;
     } else {

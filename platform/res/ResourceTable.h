@@ -22,7 +22,8 @@ struct ResourceEntry {
 
 // Registers the module's table (once per name; a second call answers the
 // same handle). The application module's handle is the program's
-// (GetModuleHandle(nullptr)); every other module gets a handle of its own.
+// (GetModuleHandle(nullptr)), so a second application module under another
+// name is refused (null); every other module gets a handle of its own.
 HINSTANCE registerResourceModule(const char* name, bool application, const ResourceEntry* entries,
                                  std::size_t count);
 

@@ -1,6 +1,8 @@
 // Finding, reading and enumerating resources across modules.
 #include "ResourceTest.h"
 
+#include "platform/res/ResourceTable.h"
+
 #include <vector>
 
 using namespace win;
@@ -18,6 +20,9 @@ TEST_F(Resources, ModulesHaveHandlesOfTheirOwn)
     EXPECT_EQ(applicationResourceModule(), studio);
     EXPECT_EQ(GetResourceModule("TOOLKIT"), toolkit);
     EXPECT_EQ(GetResourceModule("nothing"), nullptr);
+    static const ResourceEntry none[] = {{6, nullptr, 1, nullptr, 1033, nullptr, 0}};
+    EXPECT_EQ(registerResourceModule("another application", true, none, 1), nullptr);
+    EXPECT_EQ(applicationResourceModule(), studio);
 }
 
 TEST_F(Resources, FindLooksOnlyInTheGivenModuleAndTheLoadersGoOnToTheApplication)
