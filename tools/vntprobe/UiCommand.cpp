@@ -6,6 +6,7 @@
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
 
 #include "Commands.h"
+#include "ResourcesScene.h"
 
 #include "platform/uitest/HelloScene.h"
 #include "platform/uitest/Screen.h"
@@ -91,12 +92,33 @@ bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::stri
     return true;
 }
 
+bool runHelloScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
+{
+    uitest::Screen screen;
+    uitest::HelloScene scene(screen);
+    *facts = scene.facts();
+    *pixels = scene.windowPixels();
+    return true;
+}
+
+// The scenes, each in a source file of its own (the hello scene lives in
+// platform/uitest). A scene answers its facts and its picture.
+struct Scene {
+    const char* name;
+    bool (*run)(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+};
+
+const Scene kScenes[] = {
+    {"hello", runHelloScene},
+    {"resources", runResourcesScene},
+};
+
 }  // namespace
 
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources)\n";
         return 2;
     }
     std::string png;
@@ -116,15 +138,21 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello)\n";
+    const Scene* scene = nullptr;
+    for (const Scene& s : kScenes)
+        if (args[0] == s.name)
+            scene = &s;
+    if (!scene) {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources)\n";
         return 2;
     }
-    uitest::Screen screen;
-    uitest::HelloScene scene(screen);
-    for (const std::string& line : scene.facts())
+    std::vector<std::string> facts;
+    win::PixelBuffer pixels;
+    const bool complete = scene->run(&facts, &pixels);
+    for (const std::string& line : facts)
         std::cout << line << "\n";
-    const win::PixelBuffer pixels = scene.windowPixels();
+    if (!complete)
+        return 1;
     for (const Probe& p : probes) {
         if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height()) {
             std::cerr << "vntprobe ui: probe " << p.x << "," << p.y << " lies outside the " << pixels.width() << "x"
