@@ -62,7 +62,7 @@ void ToolMouseCommand::follow(const UserInputEvent& event) {
         handOn(event);
 }
 
-void ToolMouseCommand::onMouseIdle(const UserInputEvent& event) { follow(event); }
+void ToolMouseCommand::onMouseMove(const UserInputEvent& event) { follow(event); }
 
 void ToolMouseCommand::onMouseHover(const UserInputEvent& event) { follow(event); }
 
