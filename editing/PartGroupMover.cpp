@@ -134,11 +134,10 @@ void PartGroupMover::rejoin() {
     }
     for (PartInstance* part : live)
         part->setDragging(false);
-    if (parts.size() == 1)
-        if (std::shared_ptr<PartInstance> part = parts.front().lock()) {
-            part->setVelocity(V3D::Vector3());
-            part->setRotVelocity(V3D::Vector3());
-        }
+    if (parts.size() == 1 && live.size() == 1) {
+        live.front()->setVelocity(V3D::Vector3());
+        live.front()->setRotVelocity(V3D::Vector3());
+    }
 }
 
 void PartGroupMover::finishDragging() {

@@ -5,6 +5,7 @@
 //     vntprobe FAMILY ARGS...
 
 #include "Commands.h"
+#include "EditCommands.h"
 #include "MfcCommands.h"
 
 #include <cstring>
@@ -20,6 +21,10 @@ namespace {
 const Command kCommands[] = {
     {"help", "help", nullptr},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
+    {"edit",
+     "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
+     "[--undo] [--print NAME.PROP]...",
+     runEdit},
 };
 
 void usage(std::ostream& out) {
