@@ -7,7 +7,7 @@
 
 namespace VNT {
 
-PartByLocalCharacter::PartByLocalCharacter(const Instance* context) {
+PartByLocalCharacter::PartByLocalCharacter(const Instance* context, OwnParts ownParts) : ownParts(ownParts) {
     ModelInstance* model = IPlayers::findLocalCharacter(context);
     character = shared_from(model);
     if (model)
@@ -20,7 +20,13 @@ bool PartByLocalCharacter::headIsFaded() const {
 }
 
 bool PartByLocalCharacter::characterRule(const PartInstance* part, Result& result) const {
-    if (!character || !head || !part || !character->isAncestorOf(part))
+    if (!character || !part || !character->isAncestorOf(part))
+        return false;
+    if (ownParts == PASS_THROUGH) {
+        result = IGNORE_TEST;
+        return true;
+    }
+    if (!head)
         return false;
     result = headIsFaded() ? IGNORE_TEST : STOP_TEST;
     return true;

@@ -1,7 +1,8 @@
 // The pick filters of the pointer that know the local player's character.
-// A click on the own character is blocked while its head is seen, and passes
-// through the character when the camera is so close that the head has faded;
-// every other part is accepted. Without a local character, or a character
+// For the editing tools a click on the own character is blocked while its
+// head is seen, and passes through the character when the camera is so close
+// that the head has faded; a script's Mouse always looks past the character.
+// Every other part is accepted. Without a local character, or a character
 // without a head, the character rule never applies.
 #pragma once
 
@@ -16,8 +17,11 @@ class PartInstance;
 
 class PartByLocalCharacter : public HitTestFilter {
 public:
+    // What the character's own parts do to the pick.
+    enum OwnParts { STOP_UNLESS_FADED, PASS_THROUGH };
+
     // The local character of the game that holds the context, and its head.
-    explicit PartByLocalCharacter(const Instance* context);
+    explicit PartByLocalCharacter(const Instance* context, OwnParts ownParts = STOP_UNLESS_FADED);
 
     Result filterResult(const Primitive* p) const override;
 
@@ -33,13 +37,14 @@ protected:
 private:
     std::shared_ptr<Instance> character;
     std::shared_ptr<PartInstance> head;
+    OwnParts ownParts;
 };
 
 // The same rule on the character first; other parts are accepted when they
 // are unlocked and stop the pick when locked.
 class UnlockedPartByLocalCharacter : public PartByLocalCharacter {
 public:
-    using PartByLocalCharacter::PartByLocalCharacter;
+    explicit UnlockedPartByLocalCharacter(const Instance* context) : PartByLocalCharacter(context) {}
     Result filterResult(const Primitive* p) const override;
 };
 
