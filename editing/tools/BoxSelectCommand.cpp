@@ -47,13 +47,9 @@ BoxSelectCommand::Members BoxSelectCommand::collectInBox(const UserInputEvent& e
     Workspace* workspace = getWorkspace();
     if (!workspace)
         return found;
-    int width = event.viewWidth;
-    int height = event.viewHeight;
-    if (width <= 0 || height <= 0) {
-        const V3D::Rect2D& view = workspace->getViewport();
-        width = static_cast<int>(view.x1 - view.x0);
-        height = static_cast<int>(view.y1 - view.y0);
-    }
+    int width = 0;
+    int height = 0;
+    getViewSize(event, width, height);
     const V3D::GCamera camera = getViewCamera();
     const V3D::Rect2D viewport(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     const V3D::Rect2D box = ordered(startX, startY, currentX, currentY);

@@ -90,14 +90,20 @@ PartInstance* MouseCommand::pick(const V3D::Ray& ray, const HitTestFilter* filte
     return part;
 }
 
-V3D::Ray MouseCommand::getUnitMouseRay(const UserInputEvent& event) const {
-    int width = event.viewWidth;
-    int height = event.viewHeight;
+void MouseCommand::getViewSize(const UserInputEvent& event, int& width, int& height) const {
+    width = event.viewWidth;
+    height = event.viewHeight;
     if ((width <= 0 || height <= 0) && workspace) {
         const V3D::Rect2D& view = workspace->getViewport();
         width = static_cast<int>(view.x1 - view.x0);
         height = static_cast<int>(view.y1 - view.y0);
     }
+}
+
+V3D::Ray MouseCommand::getUnitMouseRay(const UserInputEvent& event) const {
+    int width = 0;
+    int height = 0;
+    getViewSize(event, width, height);
     return getPointerRay(event.x, event.y, width, height);
 }
 

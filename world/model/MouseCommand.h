@@ -91,6 +91,9 @@ public:
     // in whatever cell of the broadphase the two lie.
     PartInstance* pick(const V3D::Ray& ray, const HitTestFilter* filter, V3D::Vector3& hitPoint) const;
 
+    // The size of the event's view, or of the workspace's viewport when the
+    // event has none.
+    void getViewSize(const UserInputEvent& event, int& width, int& height) const;
     // The ray of the workspace's camera through the event's point of a view
     // of the event's size (the workspace's viewport when the event has none),
     // with a unit direction.
