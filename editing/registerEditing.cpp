@@ -2,6 +2,7 @@
 
 #include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
+#include "editing/tools/ToolFactory.h"
 #include "network/registerNetwork.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ void registerEditing() {
     std::call_once(once, [] {
         Selection::registerClass();
         ChangeHistoryService::registerClass();
+        MouseCommand::setFactory(&ToolFactory::instance());
     });
 }
 

@@ -88,7 +88,7 @@ V3D::CoordinateFrame Mouse::getHit() const {
     const V3D::Ray ray = pointerRay();
     V3D::CoordinateFrame frame = lookingAlong(ray);
     const ScriptMouseCommand& owner = activeCommand();
-    const PartByLocalCharacter filter(owner.getWorkspace());
+    const PartByLocalCharacter filter(owner.getWorkspace(), PartByLocalCharacter::PASS_THROUGH);
     owner.pick(ray, &filter, frame.translation);
     return frame;
 }

@@ -35,14 +35,14 @@ MouseCommand* ScriptMouseCommand::handOn(const UserInputEvent& event) {
 
 MouseCommand* ScriptMouseCommand::onMouseDown(const UserInputEvent& event) { return handOn(event); }
 
-void ScriptMouseCommand::onMouseIdle(const UserInputEvent& event) { handOn(event); }
+void ScriptMouseCommand::onMouseMove(const UserInputEvent& event) { handOn(event); }
 
 void ScriptMouseCommand::onMouseHover(const UserInputEvent& event) { handOn(event); }
 
 // The key stays unhandled, so that the game's own keys still work.
-bool ScriptMouseCommand::onKeyDown(const UserInputEvent& event) {
+MouseCommand* ScriptMouseCommand::onPeekKeyDown(const UserInputEvent& event) {
     handOn(event);
-    return false;
+    return nullptr;
 }
 
 MouseCommand* ScriptMouseCommand::onMouseUp(const UserInputEvent& event) { return handOn(event); }

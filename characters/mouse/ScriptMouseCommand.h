@@ -24,9 +24,9 @@ public:
     const std::shared_ptr<Mouse>& getMouse() const { return mouse; }
 
     MouseCommand* onMouseDown(const UserInputEvent& event) override;
-    void onMouseIdle(const UserInputEvent& event) override;
+    void onMouseMove(const UserInputEvent& event) override;
     void onMouseHover(const UserInputEvent& event) override;
-    bool onKeyDown(const UserInputEvent& event) override;
+    MouseCommand* onPeekKeyDown(const UserInputEvent& event) override;
     MouseCommand* onMouseUp(const UserInputEvent& event) override;
     // The Mouse's icon.
     std::string getCursorName() const override;

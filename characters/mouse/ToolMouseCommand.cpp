@@ -28,7 +28,7 @@ void ToolMouseCommand::aim(const UserInputEvent& event) {
         return;
     const V3D::Vector2int16 size = getViewSize();
     const V3D::Ray ray = getPointerRay(event.x, event.y, size.x, size.y);
-    const PartByLocalCharacter filter(getWorkspace());
+    const PartByLocalCharacter filter(getWorkspace(), PartByLocalCharacter::PASS_THROUGH);
     V3D::Vector3 point;
     if (!pick(ray, &filter, point)) {
         PartInstance* head = humanoid->getHead();
@@ -62,7 +62,7 @@ void ToolMouseCommand::follow(const UserInputEvent& event) {
         handOn(event);
 }
 
-void ToolMouseCommand::onMouseIdle(const UserInputEvent& event) { follow(event); }
+void ToolMouseCommand::onMouseMove(const UserInputEvent& event) { follow(event); }
 
 void ToolMouseCommand::onMouseHover(const UserInputEvent& event) { follow(event); }
 

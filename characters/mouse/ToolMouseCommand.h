@@ -21,7 +21,7 @@ public:
     std::shared_ptr<Tool> getTool() const { return tool.lock(); }
 
     MouseCommand* onMouseDown(const UserInputEvent& event) override;
-    void onMouseIdle(const UserInputEvent& event) override;
+    void onMouseMove(const UserInputEvent& event) override;
     void onMouseHover(const UserInputEvent& event) override;
     MouseCommand* onMouseUp(const UserInputEvent& event) override;
 

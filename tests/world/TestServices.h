@@ -172,14 +172,14 @@ class TestTool : public MouseCommand {
 public:
     TestTool(Workspace* workspace, std::string name, bool persistent) : MouseCommand(workspace), name(std::move(name)), persistent(persistent) {}
     std::string getName() const override { return name; }
-    MouseCommand* clonePersistent() const override {
+    MouseCommand* clone() const override {
         return persistent ? new TestTool(getWorkspace(), name, true) : nullptr;
     }
     MouseCommand* onMouseDown(const UserInputEvent&) override {
         capture();
         return this;
     }
-    void onMouseIdle(const UserInputEvent&) override { ++idles; }
+    void onMouseMove(const UserInputEvent&) override { ++idles; }
 
     std::string name;
     bool persistent;

@@ -5,6 +5,7 @@
 //     vntprobe FAMILY ARGS...
 
 #include "Commands.h"
+#include "EditCommands.h"
 #include "MfcCommands.h"
 
 #include <cstring>
@@ -21,6 +22,10 @@ const Command kCommands[] = {
     {"help", "help", nullptr},
     {"ui", "ui SCENE [--png FILE] [--probe X,Y]...", runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
+    {"edit",
+     "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
+     "[--undo] [--print NAME.PROP]...",
+     runEdit},
 };
 
 void usage(std::ostream& out) {

@@ -10,6 +10,9 @@ class IInputSource {
 public:
     // Captures (true) or releases (false) the mouse.
     virtual void captureMouse(bool capture) = 0;
+    // Whether the key (an input-layer key code, such as 303 and 304 for the
+    // shift keys or 305 and 306 for the control keys) is held now.
+    virtual bool isKeyDown(std::int32_t key) const { return false; }
 
 protected:
     ~IInputSource() = default;
@@ -33,14 +36,34 @@ struct UserInputEvent {
         FOCUS_GAINED = 13
     };
     // Key codes of the keys that are not printable.
-    enum Key : std::int32_t { KEY_BACKSPACE = 8, KEY_ESCAPE = 27, KEY_PAGE_UP = 280, KEY_PAGE_DOWN = 281, KEY_F1 = 282 };
+    enum Key : std::int32_t {
+        KEY_BACKSPACE = 8,
+        KEY_ESCAPE = 27,
+        KEY_PAGE_UP = 280,
+        KEY_PAGE_DOWN = 281,
+        KEY_F1 = 282,
+        KEY_RIGHT_SHIFT = 303,
+        KEY_LEFT_SHIFT = 304,
+        KEY_RIGHT_CTRL = 305,
+        KEY_LEFT_CTRL = 306
+    };
 
     std::int32_t type = NONE;
     std::int32_t key = 0;
     std::int32_t modifiers = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
+    // Relative motion (type 6) since the last event.
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;
+    // The size of the view the pointer position lies in; 0 when the view
+    // has not reported one.
+    std::int16_t viewWidth = 0;
+    std::int16_t viewHeight = 0;
     IInputSource* source = nullptr;
+
+    // Whether the source reports the key held; false without a source.
+    bool isKeyDown(std::int32_t code) const { return source && source->isKeyDown(code); }
 
     // Types 1 to 7 carry a pointer position.
     bool isMouseEvent() const { return type >= RIGHT_BUTTON_DOWN && type <= MOUSE_IDLE; }

@@ -176,7 +176,7 @@ void Workspace::removeEmptiedAncestor(Instance* instance) {
 void Workspace::setMouseCommand(MouseCommand* command) {
     if (!command) {
         if (stickyCommand)
-            command = stickyCommand->clonePersistent();
+            command = stickyCommand->clone();
         if (!command) {
             if (MouseCommand::Factory* factory = MouseCommand::getFactory())
                 command = IPlayers::findLocalPlayer(this) ? factory->newNullTool(this) : factory->newArrowTool(this);
@@ -186,7 +186,7 @@ void Workspace::setMouseCommand(MouseCommand* command) {
         return;
     currentCommand.reset(command);
     if (command)
-        if (MouseCommand* copy = command->clonePersistent())
+        if (MouseCommand* copy = command->clone())
             if (copy != stickyCommand.get())
                 stickyCommand.reset(copy);
     Notifier<Workspace, ToolChanged>::notify(ToolChanged());
@@ -456,13 +456,14 @@ GuiTarget::Response Workspace::processInput(const UserInputEvent& event) {
             break;
         case UserInputEvent::LOOK_MOVE:
             if (capturing)
-                command->onLookMove(event);
+                command->onMouseDelta(event);
             break;
         case UserInputEvent::KEY_DOWN:
             if (command)
-                command->onKeyDown(event);
-            if (capturing)
-                setMouseCommand(command->onCaptureKey(event));
+                command->onPeekKeyDown(event);
+            // The peek may have ended the command.
+            if (capturing && command == currentCommand.get())
+                setMouseCommand(command->onKeyDown(event));
             else
                 handled = false;
             break;
@@ -491,7 +492,7 @@ GuiTarget::Response Workspace::processInput(const UserInputEvent& event) {
 void Workspace::onEvent(RunService* source, const Heartbeat& event) {
     tick();
     if (lastMouseEvent.type == UserInputEvent::MOUSE_IDLE && currentCommand)
-        currentCommand->onMouseIdle(lastMouseEvent);
+        currentCommand->onMouseMove(lastMouseEvent);
     if (IPlayers::findLocalCharacter(this))
         return;
     IUserInput* input = IUserInput::find(this);

@@ -1,0 +1,337 @@
+#include "EditCommands.h"
+
+#include "core/Security.h"
+#include "core/reflection/PropertyDescriptor.h"
+#include "core/xml/SerializerV2.h"
+#include "editing/ChangeHistoryService.h"
+#include "editing/registerEditing.h"
+#include "editing/Selection.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/GCamera.h"
+#include "V3D/Rect2D.h"
+#include "world/camera/Camera.h"
+#include "world/interfaces/UserInputEvent.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace VNT::Probe {
+
+namespace {
+
+const char kUsage[] =
+    "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
+    "[--undo] [--print NAME.PROP]...";
+
+struct Options {
+    std::string place;
+    V3D::Vector3 eye{0.0f, 20.0f, 24.0f};
+    V3D::Vector3 focus{0.0f, 0.0f, 0.0f};
+    int width = 800;
+    int height = 600;
+    std::string mouse;
+    std::vector<std::string> keys;
+    std::vector<std::string> select;
+    bool waypoints = false;
+    bool undo = false;
+    std::vector<std::string> prints;
+};
+
+// The keys held while the script runs.
+class ProbeInput : public IInputSource {
+public:
+    void captureMouse(bool) override {}
+    bool isKeyDown(std::int32_t key) const override { return held.count(key) != 0; }
+    std::set<std::int32_t> held;
+};
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) {
+        const auto first = part.find_first_not_of(" \t");
+        const auto last = part.find_last_not_of(" \t");
+        parts.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
+    }
+    return parts;
+}
+
+float number(const std::string& text) {
+    std::size_t used = 0;
+    const float value = std::stof(text, &used);
+    if (used != text.size())
+        throw std::invalid_argument("not a number: '" + text + "'");
+    return value;
+}
+
+V3D::Vector3 vector(const std::string& text) {
+    const std::vector<std::string> parts = split(text, ',');
+    if (parts.size() != 3)
+        throw std::invalid_argument("not a point X,Y,Z: '" + text + "'");
+    return V3D::Vector3(number(parts[0]), number(parts[1]), number(parts[2]));
+}
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--camera") {
+            const std::vector<std::string> ends = split(value(), ':');
+            if (ends.size() != 2)
+                throw std::invalid_argument("--camera takes X,Y,Z:TX,TY,TZ");
+            o.eye = vector(ends[0]);
+            o.focus = vector(ends[1]);
+        } else if (a == "--size") {
+            const std::string& size = value();
+            const auto x = size.find('x');
+            if (x == std::string::npos)
+                throw std::invalid_argument("--size takes WxH");
+            o.width = static_cast<int>(number(size.substr(0, x)));
+            o.height = static_cast<int>(number(size.substr(x + 1)));
+            if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767)
+                throw std::invalid_argument("--size out of range: '" + size + "'");
+        } else if (a == "--mouse") {
+            o.mouse = value();
+        } else if (a == "--key") {
+            o.keys.push_back(value());
+        } else if (a == "--select") {
+            o.select = split(value(), ',');
+        } else if (a == "--waypoints") {
+            o.waypoints = true;
+        } else if (a == "--undo") {
+            o.undo = true;
+        } else if (a == "--print") {
+            o.prints.push_back(value());
+        } else if (!a.empty() && a[0] == '-') {
+            throw std::invalid_argument("unknown option " + a);
+        } else if (o.place.empty()) {
+            o.place = a;
+        } else {
+            throw std::invalid_argument("more than one place: " + a);
+        }
+    }
+    if (o.place.empty())
+        throw std::invalid_argument("no place given");
+    return o;
+}
+
+std::int32_t keyCode(const std::string& key) {
+    if (key == "shift")
+        return UserInputEvent::KEY_LEFT_SHIFT;
+    if (key == "ctrl")
+        return UserInputEvent::KEY_LEFT_CTRL;
+    if (key.size() == 1)
+        return static_cast<unsigned char>(key[0]);
+    throw std::invalid_argument("unknown key '" + key + "'");
+}
+
+std::string formatFloat(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
+    return text;
+}
+
+class Session {
+public:
+    Session(const Options& options, DataModel* game) : options(options), game(game) {}
+
+    void run() {
+        Workspace* workspace = game->getWorkspace();
+        for (const std::string& step : split(options.mouse, ';'))
+            if (!step.empty())
+                play(workspace, step);
+        for (const std::string& key : options.keys)
+            send(workspace, UserInputEvent::KEY_DOWN, keyCode(key));
+    }
+
+private:
+    void send(Workspace* workspace, std::int32_t type, std::int32_t key = 0) {
+        UserInputEvent event;
+        event.type = type;
+        event.key = key;
+        event.x = static_cast<std::int16_t>(x);
+        event.y = static_cast<std::int16_t>(y);
+        event.viewWidth = static_cast<std::int16_t>(options.width);
+        event.viewHeight = static_cast<std::int16_t>(options.height);
+        event.source = &input;
+        workspace->processInput(event);
+    }
+
+    void play(Workspace* workspace, const std::string& step) {
+        if (step.rfind("down@", 0) == 0) {
+            pointAt(workspace, step.substr(5));
+            send(workspace, UserInputEvent::LEFT_BUTTON_DOWN);
+        } else if (step.rfind("down ", 0) == 0) {
+            moveTo(step.substr(5), false);
+            send(workspace, UserInputEvent::LEFT_BUTTON_DOWN);
+        } else if (step.rfind("move ", 0) == 0) {
+            const std::string where = split(step.substr(5), ';')[0];
+            const bool relative = !where.empty() && (where[0] == '+' || where[0] == '-');
+            moveTo(where, relative);
+            send(workspace, UserInputEvent::MOUSE_MOVE);
+        } else if (step == "up") {
+            send(workspace, UserInputEvent::LEFT_BUTTON_UP);
+        } else if (step == "shift" || step == "ctrl") {
+            input.held.insert(keyCode(step));
+        } else if (step.rfind("key ", 0) == 0) {
+            send(workspace, UserInputEvent::KEY_DOWN, keyCode(split(step.substr(4), ' ')[0]));
+        } else {
+            throw std::invalid_argument("unknown mouse step '" + step + "'");
+        }
+    }
+
+    void moveTo(const std::string& where, bool relative) {
+        std::string text = where;
+        if (!text.empty() && text[0] == '+')
+            text = text.substr(1);
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() != 2)
+            throw std::invalid_argument("a point is X,Y or +DX,DY: '" + where + "'");
+        const int px = static_cast<int>(number(parts[0]));
+        const int py = static_cast<int>(number(parts[1]));
+        x = relative ? x + px : px;
+        y = relative ? y + py : py;
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            throw std::invalid_argument("the pointer left the view's coordinates");
+    }
+
+    // The pointer goes to the pixel where the part's centre appears.
+    void pointAt(Workspace* workspace, const std::string& name) {
+        std::shared_ptr<Instance> found = workspace->findFirstChild(name, true);
+        auto* part = dynamic_cast<PartInstance*>(found.get());
+        auto* camera = dynamic_cast<Camera*>(workspace->getCamera());
+        if (!part || !camera)
+            throw std::invalid_argument("no part named '" + name + "' in the workspace");
+        const V3D::Vector3 p = camera->getRenderCamera().project(
+            part->getPosition(), V3D::Rect2D(0.0f, 0.0f, static_cast<float>(options.width),
+                                             static_cast<float>(options.height)));
+        if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < options.width && p.y < options.height))
+            throw std::invalid_argument("part '" + name + "' is not in view");
+        x = static_cast<int>(p.x);
+        y = static_cast<int>(p.y);
+    }
+
+    const Options& options;
+    DataModel* game;
+    ProbeInput input;
+    int x = 0;
+    int y = 0;
+};
+
+std::string valueOf(Instance* instance, const std::string& property) {
+    if (auto* part = dynamic_cast<PartInstance*>(instance))
+        if (property == "CFrame") {
+            const V3D::CoordinateFrame f = part->getCoordinateFrame();
+            std::string text = formatFloat(f.translation.x) + ", " + formatFloat(f.translation.y) + ", " +
+                               formatFloat(f.translation.z);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    text += ", " + formatFloat(f.rotation[r][c]);
+            return text;
+        }
+    const auto& properties = instance->getDescriptor().properties;
+    auto it = properties.findDescriptor(property.c_str());
+    if (it == properties.end() || !(*it)->hasStringValue())
+        throw std::invalid_argument("no printable property " + property + " on " + instance->getName());
+    return (*it)->toString(instance);
+}
+
+void printSelection(DataModel* game, std::ostream& out) {
+    out << "selection ";
+    const auto items = ServiceProvider::create<Selection>(game)->getItems();
+    bool first = true;
+    if (items)
+        for (const auto& item : *items) {
+            out << (first ? "" : ",") << item->getName();
+            first = false;
+        }
+    out << "\n";
+}
+
+int edit(const Options& options, std::ostream& out) {
+    registerEditing();
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    struct Closer {
+        std::shared_ptr<DataModel> game;
+        ~Closer() { DataModel::close(game, true); }
+    } closer{game};
+    DataModel::Lock lock(game);
+    std::ifstream in(options.place, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Unable to load " + options.place);
+    SerializerV2().loadXML(in, game.get());
+    Workspace* workspace = game->getWorkspace();
+    workspace->joinAllPrimitives();
+    if (auto* camera = dynamic_cast<Camera*>(workspace->getCamera())) {
+        V3D::CoordinateFrame frame(options.eye);
+        frame.lookAtUpY(options.focus);
+        camera->setCoordinateFrame(frame);
+    }
+    ChangeHistoryService* history = ServiceProvider::create<ChangeHistoryService>(game.get());
+    {
+        Security::Impersonator trusted(4);
+        history->setEnabled(true);
+    }
+    const std::size_t before = history->getWaypointNames().size();
+    if (!options.select.empty()) {
+        Selection* selection = ServiceProvider::create<Selection>(game.get());
+        selection->clearSelection();
+        for (const std::string& name : options.select) {
+            std::shared_ptr<Instance> found = workspace->findFirstChild(name, true);
+            if (!found)
+                throw std::invalid_argument("no instance named '" + name + "' in the workspace");
+            selection->addToSelection(found.get());
+        }
+    }
+    Session(options, game.get()).run();
+    printSelection(game.get(), out);
+    if (options.waypoints) {
+        const std::vector<std::string> names = history->getWaypointNames();
+        for (std::size_t i = before; i < names.size(); ++i)
+            out << "waypoint " << names[i] << "\n";
+    }
+    if (options.undo) {
+        Security::Impersonator trusted(4);
+        history->undo();
+    }
+    for (const std::string& print : options.prints) {
+        const auto dot = print.rfind('.');
+        if (dot == std::string::npos)
+            throw std::invalid_argument("--print takes NAME.PROP: '" + print + "'");
+        const std::string name = print.substr(0, dot);
+        std::shared_ptr<Instance> found =
+            name == "Workspace" ? shared_from(workspace) : workspace->findFirstChild(name, true);
+        if (!found)
+            throw std::invalid_argument("no instance named '" + name + "' in the workspace");
+        out << print << " = " << valueOf(found.get(), print.substr(dot + 1)) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runEdit(const std::vector<std::string>& args) {
+    try {
+        return edit(parse(args), std::cout);
+    } catch (const std::exception& e) {
+        std::cerr << "vntprobe edit: " << e.what() << "\n";
+        std::cerr << "usage: vntprobe " << kUsage << "\n";
+        return 2;
+    }
+}
+
+}  // namespace VNT::Probe
