@@ -4,8 +4,8 @@
 #include "characters/mouse/PartByLocalCharacter.h"
 #include "editing/tools/ArrowTool.h"
 #include "editing/tools/ToolScene.h"
-#include "network/Player.h"
-#include "network/Players.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
 #include "world/camera/FilterCharacterOcclusion.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "editing/tools/NewNullTool.h"
 #include "editing/tools/NullTool.h"
 #include "editing/tools/ToolScene.h"
-#include "network/Player.h"
-#include "network/Players.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
 
 #include <gtest/gtest.h>
 
