@@ -278,30 +278,23 @@ int connectionToString(lua_State* L) {
     return 1;
 }
 
-void setMethod(lua_State* L, const char* name, lua_CFunction function) {
-    lua_pushcfunction(L, function);
-    lua_setfield(L, -2, name);
-}
-
 // Registry key of the weak-valued cache of event userdata.
 char signalCacheKey;
+
+const luaL_Reg eventMethods[] = {{"__index", eventIndex},
+                                 {"__newindex", eventNewIndex},
+                                 {"__gc", eventGc},
+                                 {"__tostring", eventToString},
+                                 {nullptr, nullptr}};
+const luaL_Reg connectionMethods[] = {{"__index", connectionIndex}, {"__newindex", connectionNewIndex},
+                                      {"__gc", connectionGc},       {"__eq", connectionEq},
+                                      {"__tostring", connectionToString}, {nullptr, nullptr}};
 
 }  // namespace
 
 void EventBridge::registerMetatables(lua_State* L) {
-    luaL_newmetatable(L, SIGNAL_META);
-    setMethod(L, "__index", guarded<eventIndex>);
-    setMethod(L, "__newindex", guarded<eventNewIndex>);
-    setMethod(L, "__gc", eventGc);
-    setMethod(L, "__tostring", guarded<eventToString>);
-    lua_pop(L, 1);
-    luaL_newmetatable(L, CONNECTION_META);
-    setMethod(L, "__index", guarded<connectionIndex>);
-    setMethod(L, "__newindex", guarded<connectionNewIndex>);
-    setMethod(L, "__gc", connectionGc);
-    setMethod(L, "__eq", connectionEq);
-    setMethod(L, "__tostring", connectionToString);
-    lua_pop(L, 1);
+    registerMetatable(L, SIGNAL_META, eventMethods);
+    registerMetatable(L, CONNECTION_META, connectionMethods);
     lua_pushlightuserdata(L, &signalCacheKey);
     lua_newtable(L);
     lua_pushvalue(L, -1);

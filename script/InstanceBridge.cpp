@@ -126,11 +126,11 @@ void pushRefValue(const Reflection::RefPropertyDescriptor& ref, const DescribedB
 
 // The upvalues of the member access functions: the state's member cache
 // and the metatables of the value types that reads push.
-const int CACHE_UPVALUE = 1;
-const int VECTOR3_UPVALUE = 2;
-const int CFRAME_UPVALUE = 3;
-const int COLOR3_UPVALUE = 4;
-const int BRICKCOLOR_UPVALUE = 5;
+const int CACHE_UPVALUE = FIRST_METHOD_UPVALUE;
+const int VECTOR3_UPVALUE = FIRST_METHOD_UPVALUE + 1;
+const int CFRAME_UPVALUE = FIRST_METHOD_UPVALUE + 2;
+const int COLOR3_UPVALUE = FIRST_METHOD_UPVALUE + 3;
+const int BRICKCOLOR_UPVALUE = FIRST_METHOD_UPVALUE + 4;
 
 MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
@@ -262,23 +262,41 @@ bool assignFast(const Member& m, const MemberCache& cache, DescribedBase* object
     }
 }
 
-// Pushes the closure of a member access function with its upvalues.
-void pushAccess(lua_State* L, int cache, lua_CFunction function) {
-    lua_pushvalue(L, cache);
-    for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
-        luaL_getmetatable(L, meta);
-    lua_pushcclosure(L, function, 5);
+int objectGc(lua_State* L) {
+    static_cast<ObjectPointer*>(lua_touserdata(L, 1))->~ObjectPointer();
+    return 0;
 }
+
+int objectToString(lua_State* L) {
+    auto* object = static_cast<ObjectPointer*>(testUdata(L, 1, OBJECT_META));
+    std::string text;
+    if (object && *object) {
+        if (auto* instance = dynamic_cast<Instance*>(object->get()))
+            text = instance->getName();
+        else
+            text = (*object)->getDescriptor().name.toString();
+    }
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
 
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
-    MemberCache::push(L);
-    pushAccess(L, lua_gettop(L), guarded<instanceIndex>);
-    lua_setfield(L, -3, "__index");
-    pushAccess(L, lua_gettop(L), guarded<instanceNewIndex>);
-    lua_setfield(L, -3, "__newindex");
+    static const luaL_Reg methods[] = {{"__gc", objectGc},
+                                       {"__tostring", objectToString},
+                                       {"__index", instanceIndex},
+                                       {"__newindex", instanceNewIndex},
+                                       {nullptr, nullptr}};
+    // The upvalues of the member access functions; the cache knows the
+    // Object metatable by address, so it is made first.
+    luaL_newmetatable(L, OBJECT_META);
     lua_pop(L, 1);
+    MemberCache::push(L);
+    for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
+        luaL_getmetatable(L, meta);
+    registerMetatable(L, OBJECT_META, methods, 5);
     static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
     luaL_register(L, "Instance", instance);
     lua_pop(L, 1);

@@ -1,6 +1,7 @@
 #include "script/LuaApi.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace VNT {
 namespace Lua {
@@ -16,6 +17,18 @@ const char* const BRICKCOLOR_META = "BrickColor";
 const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
 
 namespace {
+
+// Upvalue 1: the method's entry in its (static) registration list.
+int guardedMethod(lua_State* L) {
+    const auto* entry = static_cast<const luaL_Reg*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::string message;
+    try {
+        return entry->func(L);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    raiseText(L, message);
+}
 
 // One byte per slot: its address is the registry key.
 char slotKeys[SLOT_COUNT];
@@ -63,6 +76,20 @@ void* testUdata(lua_State* L, int index, const char* name) {
     const bool same = lua_rawequal(L, -1, -2) != 0;
     lua_pop(L, 2);
     return same ? p : nullptr;
+}
+
+void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, int upvalues) {
+    luaL_newmetatable(L, name);
+    const int table = lua_gettop(L);
+    const int first = table - upvalues;
+    for (const luaL_Reg* entry = methods; entry->name; ++entry) {
+        lua_pushlightuserdata(L, const_cast<luaL_Reg*>(entry));
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, guardedMethod, upvalues + 1);
+        lua_setfield(L, table, entry->name);
+    }
+    lua_pop(L, upvalues + 1);
 }
 
 void raiseText(lua_State* L, const std::string& text) {

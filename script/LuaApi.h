@@ -75,5 +75,16 @@ int guarded(lua_State* L) {
     raiseText(L, message);
 }
 
+// Registers a metatable under the name (luaL_newmetatable) with the methods
+// of the list, ended by a null name, and pops it. Each method is called
+// through the guard above, so that no metamethod lets an engine exception
+// reach the Lua core. With upvalues, the values on top of the stack (popped)
+// become upvalues 2 onwards of every method; upvalue 1 is the guard's.
+void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, int upvalues = 0);
+
+// The first upvalue of a method registered by registerMetatable that is its
+// own.
+const int FIRST_METHOD_UPVALUE = 2;
+
 }  // namespace Lua
 }  // namespace VNT

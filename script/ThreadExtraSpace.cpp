@@ -119,10 +119,8 @@ void ThreadExtraSpace::stateOpened(lua_State* mainThread) {
     lua_setfield(mainThread, -2, "__mode");
     lua_setmetatable(mainThread, -2);
     lua_rawset(mainThread, LUA_REGISTRYINDEX);
-    luaL_newmetatable(mainThread, SENTINEL_META);
-    lua_pushcfunction(mainThread, sentinelGc);
-    lua_setfield(mainThread, -2, "__gc");
-    lua_pop(mainThread, 1);
+    static const luaL_Reg methods[] = {{"__gc", sentinelGc}, {nullptr, nullptr}};
+    registerMetatable(mainThread, SENTINEL_META, methods);
 }
 
 void ThreadExtraSpace::stateClosing(lua_State* mainThread) {

@@ -87,18 +87,9 @@ std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
 }
 
 void ThreadRef::Node::registerMetatable(lua_State* L) {
-    luaL_newmetatable(L, NODE_META);
-    lua_pushcfunction(L, guarded<nodeIndex>);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, guarded<nodeNewIndex>);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, nodeGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, nodeEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, nodeToString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pop(L, 1);
+    static const luaL_Reg methods[] = {{"__index", nodeIndex}, {"__newindex", nodeNewIndex}, {"__gc", nodeGc},
+                                       {"__eq", nodeEq},       {"__tostring", nodeToString}, {nullptr, nullptr}};
+    Lua::registerMetatable(L, NODE_META, methods);
 }
 
 ThreadRef::ThreadRef() : lock(referenceLock()) {}
