@@ -8,6 +8,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
+#include "core/Service.h"
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "script/EventBridge.h"
@@ -111,6 +112,18 @@ void assignUserdata(const PropertyDescriptor& descriptor, DescribedBase* object,
 }
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
+
+// The data model and its services (the Workspace and the script context
+// among them) are what running scripts stand on: no script removes or moves
+// them.
+void checkNotProtected(const Instance* x) {
+    const Instance* parent = x->getParent();
+    const bool dataModel = &x->getDescriptor() == &DataModel::classDescriptor();
+    const bool service = parent && &parent->getDescriptor() == &DataModel::classDescriptor() &&
+                         dynamic_cast<const Service*>(x) != nullptr;
+    if (dataModel || service)
+        throw std::runtime_error("The current security context cannot change the parent of " + x->getName());
+}
 
 // An enum property's item; a reference property's instance, or nil.
 void pushEnumValue(const Reflection::EnumPropertyDescriptor& e, const DescribedBase* object, lua_State* L) {
@@ -262,8 +275,10 @@ bool assignFast(const Member& m, const MemberCache& cache, DescribedBase* object
     }
 }
 
+// Releases the object; the userdata stays a valid, empty pointer, so that
+// nothing is released twice.
 int objectGc(lua_State* L) {
-    static_cast<ObjectPointer*>(lua_touserdata(L, 1))->~ObjectPointer();
+    static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META))->reset();
     return 0;
 }
 
@@ -518,6 +533,7 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     std::shared_ptr<Instance> parent = toInstance(L, 3);
     if (parent.get() == instance->getParent())
         return 0;
+    checkNotProtected(instance);
     if (parent) {
         const bool cycle = parent.get() == instance || instance->isAncestorOf(parent.get());
         if (cycle || !(parent->askAddChild(instance) || instance->askSetParent(parent.get())))
@@ -537,8 +553,12 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     if (!getObjectArgument(L, 1, object) || !object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
                                  functionName + " must be an Object");
-    if (auto* instance = dynamic_cast<Instance*>(object.get()))
+    if (auto* instance = dynamic_cast<Instance*>(object.get())) {
         checkModifyPermission(instance);
+        static const Name& removeName = Name::declare("Remove");
+        if (&function->name == &removeName)
+            checkNotProtected(instance);
+    }
     if (!function->isMemberOf(*object))
         throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
                                         className(object.get())));

@@ -15,6 +15,7 @@ const char* const VECTOR3_META = "Vector3";
 const char* const COLOR3_META = "Color3";
 const char* const BRICKCOLOR_META = "BrickColor";
 const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
+const char* const LOCKED_METATABLE = "The metatable is locked";
 
 namespace {
 
@@ -49,7 +50,7 @@ void setPrivate(lua_State* L, PrivateSlot slot) {
 }
 
 void createPrivateTables(lua_State* L) {
-    for (PrivateSlot slot : {IDENTITY_TABLE, NODE_TABLE}) {
+    for (PrivateSlot slot : {HOME_TABLE, OWNER_TABLE, NODE_TABLE}) {
         lua_newtable(L);
         lua_newtable(L);
         lua_pushliteral(L, "k");
@@ -78,6 +79,14 @@ void* testUdata(lua_State* L, int index, const char* name) {
     return same ? p : nullptr;
 }
 
+int loadText(lua_State* L, const char* text, std::size_t size, const char* chunkName) {
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "attempt to load a binary chunk");
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, text, size, chunkName);
+}
+
 void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, int upvalues) {
     luaL_newmetatable(L, name);
     const int table = lua_gettop(L);
@@ -89,6 +98,8 @@ void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, 
         lua_pushcclosure(L, guardedMethod, upvalues + 1);
         lua_setfield(L, table, entry->name);
     }
+    lua_pushstring(L, LOCKED_METATABLE);
+    lua_setfield(L, table, "__metatable");
     lua_pop(L, upvalues + 1);
 }
 

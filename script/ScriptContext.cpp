@@ -11,11 +11,13 @@
 #include "script/EventBridge.h"
 #include "script/InstanceBridge.h"
 #include "script/LuaApi.h"
+#include "script/Sandbox.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ValueTypes.h"
 #include "script/WaitingThreads.h"
 #include "world/model/Workspace.h"
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -86,6 +88,7 @@ ScriptContext::ScriptContext() { setName("Script Context"); }
 // A context that still holds its state (one never put in a data model)
 // closes it, so the state and its memory do not outlive it.
 ScriptContext::~ScriptContext() {
+    runningDepth = 0;
     if (state)
         closeState();
 }
@@ -172,11 +175,17 @@ void ScriptContext::setGlobals() {
     Lua::BaseLibrary::open(L);
     pushEnums(L);
     lua_setglobal(L, "Enum");
+    Lua::Sandbox::open(L);
 }
 
 void ScriptContext::closeState() {
     if (!state)
         return;
+    if (runningDepth > 0) {
+        closePending = true;
+        return;
+    }
+    closePending = false;
     trustedSandbox.reset();
     waitQueue.reset();
     try {
@@ -206,7 +215,26 @@ void ScriptContext::closeState() {
 
 void ScriptContext::collectGarbage() {
     if (state)
-        lua_gc(state, LUA_GCCOLLECT, 0);
+        collect(LUA_GCCOLLECT);
+}
+
+namespace {
+
+int collectStep(lua_State* L) {
+    const int what = static_cast<int>(reinterpret_cast<std::intptr_t>(lua_touserdata(L, 1)));
+    lua_gc(L, what, what == LUA_GCSTEP ? 1 : 0);
+    return 0;
+}
+
+}  // namespace
+
+// A collection runs protected: what fails in it (a finalizer, memory) is
+// reported and the host goes on.
+void ScriptContext::collect(int what) {
+    if (lua_cpcall(state, collectStep, reinterpret_cast<void*>(static_cast<std::intptr_t>(what))) != 0) {
+        StandardOut::singleton()->print(MessageType::Error, "%s", Lua::errorText(state, -1).c_str());
+        lua_pop(state, 1);
+    }
 }
 
 unsigned ScriptContext::liveThreads() const {

@@ -168,6 +168,9 @@ public:
     void onHeartbeat(const Heartbeat& event);
     void runPendingScripts();
 
+    // Event firings of the context's handlers now nested on the stack.
+    int& eventFiringDepth() { return firingDepth; }
+
     // The wait queue of the open state (null while closed).
     Lua::WaitingThreads* getWaitQueue() const { return waitQueue.get(); }
 
@@ -209,7 +212,13 @@ private:
     static void watchdogThread(std::shared_ptr<ScriptContext> context);
     static void instructionHook(lua_State* L, lua_Debug* ar);
     void installHook();
+    void collect(int what);
     std::unique_ptr<ScriptAllocator::Counters> allocCounters;
+    // Resumptions on the stack; a close asked for while one runs is done at
+    // the next heartbeat.
+    int runningDepth = 0;
+    bool closePending = false;
+    int firingDepth = 0;
     std::shared_ptr<Lua::ThreadRef::Node> mainNode;
     // The node of every script started in the current state, also of those
     // started directly by their owner, so that closing releases their

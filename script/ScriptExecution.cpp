@@ -10,6 +10,7 @@
 #include "script/BaseLibrary.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
+#include "script/Sandbox.h"
 #include "script/Script.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ValueConversion.h"
@@ -78,21 +79,10 @@ void dropThread(lua_State* parent, lua_State* thread) {
 
 // Sandboxes and identities.
 
-void ScriptContext::makeSandbox(lua_State* thread) {
-    lua_newtable(thread);
-    lua_newtable(thread);
-    lua_pushvalue(thread, LUA_GLOBALSINDEX);
-    lua_setfield(thread, -2, "__index");
-    lua_setmetatable(thread, -2);
-    lua_replace(thread, LUA_GLOBALSINDEX);
-}
+void ScriptContext::makeSandbox(lua_State* thread) { Lua::Sandbox::make(thread); }
 
 void ScriptContext::setThreadIdentity(lua_State* thread, int identity) {
-    Lua::pushPrivate(thread, Lua::IDENTITY_TABLE);
-    lua_pushvalue(thread, LUA_GLOBALSINDEX);
-    lua_pushnumber(thread, identity);
-    lua_rawset(thread, -3);
-    lua_pop(thread, 1);
+    Lua::ThreadExtraSpace::setIdentity(thread, identity);
     if (DebugSettings::singleton()->getIoEnabled()) {
         lua_pushcfunction(thread, luaopen_io);
         lua_pushstring(thread, LUA_IOLIBNAME);
@@ -101,15 +91,7 @@ void ScriptContext::setThreadIdentity(lua_State* thread, int identity) {
     Lua::BaseLibrary::openSettings(thread);
 }
 
-int ScriptContext::getThreadIdentity(lua_State* thread) {
-    Lua::pushPrivate(thread, Lua::IDENTITY_TABLE);
-    lua_pushvalue(thread, LUA_GLOBALSINDEX);
-    lua_rawget(thread, -2);
-    lua_remove(thread, -2);
-    const int identity = lua_isnumber(thread, -1) ? static_cast<int>(lua_tointeger(thread, -1)) : 0;
-    lua_pop(thread, 1);
-    return identity;
-}
+int ScriptContext::getThreadIdentity(lua_State* thread) { return Lua::ThreadExtraSpace::identity(thread); }
 
 // Execution.
 
@@ -153,7 +135,7 @@ std::vector<Value> ScriptContext::run(int identity, const std::string& source, c
         setThreadIdentity(thread, identity);
     }
     const std::string chunkName = std::string("=") + (name ? name : "Script");
-    if (luaL_loadbuffer(thread, source.data(), source.size(), chunkName.c_str()) != 0) {
+    if (Lua::loadText(thread, source.data(), source.size(), chunkName.c_str()) != 0) {
         const std::string message = Lua::errorText(thread, -1);
         lua_pop(thread, 1);
         StandardOut::singleton()->print(MessageType::Error, "%s", message.c_str());
@@ -208,13 +190,29 @@ std::vector<Value> ScriptContext::call(lua_State* thread, const std::vector<Valu
 
 int ScriptContext::resume(lua_State* thread, int n) {
     const int identity = getThreadIdentity(thread);
+    // A thread of a script that has been stopped does not run again.
+    const std::shared_ptr<void> owner = Lua::ThreadExtraSpace::owner(thread);
+    if (owner && static_cast<Lua::ThreadRef::Node*>(owner.get())->isReleased()) {
+        lua_settop(thread, 0);
+        lua_pushliteral(thread, "The script has been stopped");
+        return 2;
+    }
     int status;
     {
         Security::Impersonator impersonator(identity);
         if (timedOut && identity == 2)
             throw std::runtime_error("Game script timout");
         Lua::ThreadExtraSpace::setWaiting(thread, false);
+        // The state outlives every resumption on its stack: a close asked
+        // for meanwhile (a script that clears its data model) waits for
+        // the next heartbeat.
+        struct Running {
+            int& depth;
+            explicit Running(int& depth) : depth(depth) { ++depth; }
+            ~Running() { --depth; }
+        } running(runningDepth);
         status = lua_resume(thread, n);
+        Lua::ThreadExtraSpace::setTimedOut(thread, false);
     }
     if (status == 0)
         return 0;
@@ -333,7 +331,7 @@ void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
     pushInstance(thread, script);
     lua_setfield(thread, LUA_GLOBALSINDEX, "script");
     const std::string chunkName = "=" + script->getFullName();
-    if (luaL_loadbuffer(thread, text.data(), text.size(), chunkName.c_str()) != 0) {
+    if (Lua::loadText(thread, text.data(), text.size(), chunkName.c_str()) != 0) {
         StandardOut::singleton()->print(MessageType::Error, "%s", Lua::errorText(thread, -1).c_str());
         lua_pop(thread, 1);
         return;

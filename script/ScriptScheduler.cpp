@@ -6,6 +6,7 @@
 #include "core/Security.h"
 #include "core/worker_thread.h"
 #include "script/LuaApi.h"
+#include "script/ThreadExtraSpace.h"
 #include "script/WaitingThreads.h"
 
 #include "V3D/System.h"
@@ -40,6 +41,8 @@ void ScriptContext::startPendingScripts() {
 void ScriptContext::onEvent(RunService*, const Heartbeat& event) { onHeartbeat(event); }
 
 void ScriptContext::onHeartbeat(const Heartbeat& event) {
+    if (closePending)
+        closeState();
     const double seconds = timeout;
     if (seconds > 0)
         deadline = V3D::System::getTick() + seconds;
@@ -53,7 +56,7 @@ void ScriptContext::onHeartbeat(const Heartbeat& event) {
     if (waitQueue)
         waitQueue->step(event.gameTime, event.step);
     if (state)
-        lua_gc(state, LUA_GCSTEP, 1);
+        collect(LUA_GCSTEP);
 }
 
 void ScriptContext::runPendingScripts() {
@@ -114,12 +117,16 @@ void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
 
 void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASKCOUNT, 1000); }
 
+// A thread the timeout has struck fails again at every hook call until it
+// ends or yields, so that a pcall around the loop cannot swallow the error.
 void ScriptContext::instructionHook(lua_State* L, lua_Debug*) {
     if (timedOutCount <= 0)
         return;
     ScriptContext* context = getContext(L);
-    if (context && context->timedOut && currentIdentity() == 2)
-        Lua::raiseText(L, "Game script timout");
+    if (!context || !context->timedOut || currentIdentity() != 2)
+        return;
+    Lua::ThreadExtraSpace::setTimedOut(L, true);
+    Lua::raiseText(L, "Game script timout");
 }
 
 }  // namespace VNT
