@@ -77,6 +77,7 @@ public:
             connection->disconnect();
             return;
         }
+        ScriptContext::MemoryLimitScope unlimited(*context, false);
         lua_State* thread = nullptr;
         lua_State* anchor = nullptr;
         if (!nested && cached.getState()) {
@@ -142,6 +143,7 @@ public:
         lua_State* thread = waiting.getState();
         if (!thread)
             return;
+        ScriptContext::MemoryLimitScope unlimited(*context, false);
         const int top = lua_gettop(thread);
         const int n = EventBridge::pushArguments(thread, arguments);
         struct Restore {

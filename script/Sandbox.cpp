@@ -144,8 +144,10 @@ const char* readPiece(lua_State* L, void* data, std::size_t* size) {
     const char* piece = lua_tolstring(L, 3, size);
     if (reader->first && *size > 0) {
         reader->first = false;
-        if (piece[0] == LUA_SIGNATURE[0])
-            luaL_error(L, "attempt to load a binary chunk");
+        if (piece[0] == LUA_SIGNATURE[0]) {
+            lua_pushliteral(L, "attempt to load a binary chunk");
+            lua_error(L);
+        }
     }
     return piece;
 }
@@ -175,6 +177,27 @@ int timeoutPassingCall(lua_State* L) {
     return lua_gettop(L);
 }
 
+// Upvalue: the script's error handler. The timeout's error is raised
+// inside the instruction hook, where hooks are off: the handler would run
+// beyond the timeout's reach, so for that error it is not called.
+int handlerUnlessTimedOut(lua_State* L) {
+    if (ThreadExtraSpace::isTimedOut(L))
+        return lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Upvalue: the base library's xpcall; the handler is wrapped as above.
+int safeXpcall(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, handlerUnlessTimedOut, 1);
+    lua_replace(L, 2);
+    return timeoutPassingCall(L);
+}
+
 void wrap(lua_State* L, const char* name, lua_CFunction function, const char* second = nullptr) {
     lua_getglobal(L, name);
     int upvalues = 1;
@@ -193,7 +216,7 @@ void Sandbox::open(lua_State* L) {
     wrap(L, "setfenv", guarded<safeSetfenv>, "getfenv");
     wrap(L, "getfenv", guarded<safeGetfenv>);
     wrap(L, "pcall", guarded<timeoutPassingCall>);
-    wrap(L, "xpcall", guarded<timeoutPassingCall>);
+    wrap(L, "xpcall", guarded<safeXpcall>);
     // A proxy's finalizer would run wherever a collection happens to start
     // (inside another script, or where no error can be caught) with hooks
     // off, so no timeout could stop it: scripts get no finalizers.

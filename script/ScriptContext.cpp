@@ -3,6 +3,7 @@
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/ServiceProvider.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "core/stats/TypedStatsItem.h"
@@ -100,6 +101,7 @@ void ScriptContext::openState() {
     if (state)
         return;
     allocCounters = std::make_unique<ScriptAllocator::Counters>();
+    allocCounters->limit = getMemoryLimit();
     lua_State* L = lua_newstate(&ScriptAllocator::allocate, allocCounters.get());
     if (!L)
         throw std::runtime_error("Failed to create Lua state");
@@ -211,6 +213,29 @@ void ScriptContext::closeState() {
     allocCounters->resetPeaks();
     if (openStateCount == 0 && (bytes != 0 || blocks != 0))
         StandardOut::singleton()->print(MessageType::Error, "Script memory leaks: %d bytes, %d blocks", bytes, blocks);
+}
+
+void ScriptContext::setMemoryLimit(std::int64_t bytes) {
+    memoryLimit = bytes < 0 ? 0 : bytes;
+    if (allocCounters)
+        allocCounters->limit = memoryLimit;
+}
+
+std::int64_t ScriptContext::getMemoryLimit() const {
+    if (memoryLimit >= 0)
+        return memoryLimit;
+    return static_cast<std::int64_t>(DebugSettings::singleton()->getScriptMemoryLimit()) << 20;
+}
+
+ScriptContext::MemoryLimitScope::MemoryLimitScope(ScriptContext& context, bool armed)
+    : counters(context.allocCounters.get()), previous(counters && counters->armed) {
+    if (counters)
+        counters->armed = armed;
+}
+
+ScriptContext::MemoryLimitScope::~MemoryLimitScope() {
+    if (counters)
+        counters->armed = previous;
 }
 
 void ScriptContext::collectGarbage() {

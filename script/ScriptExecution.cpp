@@ -107,6 +107,7 @@ std::vector<Value> ScriptContext::executeForResults(int identity, const std::str
 std::vector<Value> ScriptContext::run(int identity, const std::string& source, const char* name,
                                       const std::vector<Value>& arguments) {
     openState();
+    MemoryLimitScope unlimited(*this, false);
     lua_State* parent = state;
     if (identity == 3) {
         if (!trustedSandbox.getState()) {
@@ -148,6 +149,7 @@ std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function,
     lua_State* thread = function.getState();
     if (!thread)
         throw std::runtime_error("Cannot call a nil function");
+    MemoryLimitScope unlimited(*this, false);
     lua_Debug ar;
     if (lua_status(thread) == 0 && !lua_getstack(thread, 0, &ar)) {
         function.push(thread);
@@ -211,6 +213,7 @@ int ScriptContext::resume(lua_State* thread, int n) {
             explicit Running(int& depth) : depth(depth) { ++depth; }
             ~Running() { --depth; }
         } running(runningDepth);
+        MemoryLimitScope limited(*this, true);
         status = lua_resume(thread, n);
         Lua::ThreadExtraSpace::setTimedOut(thread, false);
     }
@@ -224,6 +227,10 @@ int ScriptContext::resume(lua_State* thread, int n) {
         return 1;
     }
     reportError(thread);
+    // What the failed script held is garbage now: collected at once, so
+    // that the scripts after it have the memory back.
+    if (status == LUA_ERRMEM)
+        collect(LUA_GCCOLLECT);
     return 2;
 }
 
@@ -309,6 +316,7 @@ void ScriptContext::startScript(const std::shared_ptr<Instance>& script) {
     }
     const std::string& text = *source;
     openState();
+    MemoryLimitScope unlimited(*this, false);
     lua_State* thread = Lua::ThreadExtraSpace::newThread(state);
     if (!thread)
         throw std::runtime_error("Unable to create a new thread for " + script->getName());

@@ -93,7 +93,7 @@ void ScriptContext::setTimeout(double seconds) {
 
 void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
     double remaining = context->timeout;
-    while (context->getParent()) {
+    while (context->parented) {
         std::unique_lock<std::mutex> lock(context->timeoutMutex);
         if (remaining > 0) {
             const auto limit =
@@ -112,6 +112,15 @@ void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
             if (context->timedOut.exchange(1) == 0)
                 ++timedOutCount;
         }
+    }
+}
+
+void ScriptContext::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    const bool now = getParent() != nullptr;
+    if (parented.exchange(now) && !now) {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        timeoutCondition.notify_all();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -141,6 +142,10 @@ Host::Result Host::run(std::ostream& out, std::ostream& err) {
 Host::Result Host::play(const std::shared_ptr<DataModel>& game,
                         const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out) {
     const bool joining = !options.clientHost.empty();
+    if (options.scriptMemory >= 0) {
+        DataModel::Lock lock(game);
+        game->ServiceProvider::create<ScriptContext>()->setMemoryLimit(options.scriptMemory);
+    }
     if (options.place.empty() && !joining) {
         if (options.onCreated) {
             DataModel::Lock lock(game);
@@ -174,12 +179,6 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     }
     if (!runScripts(game.get(), scripts))
         return Failed;
-    {
-        DataModel::Lock lock(game);
-        if (options.timeout > 0.0)
-            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
-        game->getRunService()->setRunState(RS_RUNNING);
-    }
     // The run thread steps the game at 30 steps a second; wait until it has
     // simulated the time asked for. The bound is checked while waiting for
     // the lock too, since one step of a heavy place may hold it for long.
@@ -188,6 +187,20 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(limit));
+    const auto runStarted = std::make_shared<std::atomic<bool>>(false);
+    {
+        DataModel::Lock lock(game);
+        if (options.timeout > 0.0)
+            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
+        // Running starts the place's scripts: on the run thread, so that
+        // the bound also covers their first run.
+        std::shared_ptr<RunService> runService =
+            std::static_pointer_cast<RunService>(shared_from(game->getRunService()));
+        runService->post([runService, runStarted] {
+            runService->setRunState(RS_RUNNING);
+            *runStarted = true;
+        });
+    }
     for (;;) {
         {
             DataModel::Lock lock(game, deadline);
@@ -200,7 +213,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
             // still: it runs for the wall-clock time instead.
             const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
                                        : game->getGameTime();
-            if (ran >= options.seconds) {
+            if (*runStarted && ran >= options.seconds) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }
