@@ -12,6 +12,7 @@
 #include "script/EventBridge.h"
 #include "script/InstanceBridge.h"
 #include "script/LuaApi.h"
+#include "script/Patterns.h"
 #include "script/Sandbox.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ValueTypes.h"
@@ -126,6 +127,7 @@ void ScriptContext::openState() {
         lua_pushstring(L, library.name);
         lua_call(L, 1, 0);
     }
+    Lua::Patterns::open(L);
     Lua::ThreadExtraSpace::installCoroutineFunctions(L);
 
     Lua::EnumBridge::open(L);

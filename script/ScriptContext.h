@@ -205,6 +205,10 @@ public:
     bool isTimedOut() const { return timedOut != 0; }
     // Contexts of the process that are timed out now.
     static int timedOutContexts();
+    // Raises "Game script timout" in a game script's thread once its
+    // context has timed out, and marks the thread so that the error cannot
+    // be caught; the instruction hook and long-running C functions call it.
+    static void checkTimeout(lua_State* L);
 
 private:
     void onScriptsDisabledChanged(const Reflection::PropertyDescriptor& descriptor);

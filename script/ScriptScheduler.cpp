@@ -128,7 +128,9 @@ void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASK
 
 // A thread the timeout has struck fails again at every hook call until it
 // ends or yields, so that a pcall around the loop cannot swallow the error.
-void ScriptContext::instructionHook(lua_State* L, lua_Debug*) {
+void ScriptContext::instructionHook(lua_State* L, lua_Debug*) { checkTimeout(L); }
+
+void ScriptContext::checkTimeout(lua_State* L) {
     if (timedOutCount <= 0)
         return;
     ScriptContext* context = getContext(L);

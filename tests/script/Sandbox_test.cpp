@@ -241,7 +241,9 @@ TEST_F(SandboxTest, TheTimeoutCannotBeCaught) {
     for (const char* source : {"local n = 0 while true do pcall(function() while true do end end) n = n + 1 end",
                                "while true do xpcall(function() while true do end end, function() while true do end end) end",
                                "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-                               "while true do pcall(coroutine.wrap(function() while true do end end)) end"}) {
+                               "while true do pcall(coroutine.wrap(function() while true do end end)) end",
+                               // Inside the pattern matcher, where the instruction hook never runs.
+                               "while true do pcall(string.find, ('a'):rep(26), ('a*'):rep(26) .. 'b') end"}) {
         capture.clear();
         const auto start = std::chrono::steady_clock::now();
         place(source);
