@@ -98,6 +98,19 @@ bool runScripts(DataModel* game, const std::vector<std::pair<std::string, int>>&
     return true;
 }
 
+// Sets the game running at the end of one heartbeat of the run thread,
+// after the scripts' work of that heartbeat, as setting it between two
+// steps would.
+struct RunStarter final : Listener<RunService, Heartbeat> {
+    void onEvent(RunService* service, const Heartbeat&) override {
+        if (started)
+            return;
+        service->setRunState(RS_RUNNING);
+        started = true;
+    }
+    std::atomic<bool> started{false};
+};
+
 class WallClockBoundPassed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -187,33 +200,42 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(limit));
-    const auto runStarted = std::make_shared<std::atomic<bool>>(false);
+    // Left to the game when the bound passes while a step still runs.
+    auto* starter = new RunStarter;
+    struct Release {
+        std::shared_ptr<DataModel> game;
+        RunStarter* starter;
+        ~Release() {
+            if (!starter)
+                return;
+            DataModel::Lock lock(game);
+            game->getRunService()->Notifier<RunService, Heartbeat>::removeListener(starter);
+            delete starter;
+        }
+    } release{game, starter};
     {
         DataModel::Lock lock(game);
         if (options.timeout > 0.0)
             game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
         // Running starts the place's scripts: on the run thread, so that
         // the bound also covers their first run.
-        std::shared_ptr<RunService> runService =
-            std::static_pointer_cast<RunService>(shared_from(game->getRunService()));
-        runService->post([runService, runStarted] {
-            runService->setRunState(RS_RUNNING);
-            *runStarted = true;
-        });
+        game->getRunService()->Notifier<RunService, Heartbeat>::addListener(starter);
     }
     for (;;) {
         {
             DataModel::Lock lock(game, deadline);
-            if (!lock.owns())
+            if (!lock.owns()) {
+                release.starter = nullptr;
                 throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
                                       options.seconds, limit));
+            }
             if (network && network->failed())
                 return Failed;
             // A client simulates nothing of its own, so its game time stands
             // still: it runs for the wall-clock time instead.
             const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
                                        : game->getGameTime();
-            if (*runStarted && ran >= options.seconds) {
+            if (starter->started && ran >= options.seconds) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }
