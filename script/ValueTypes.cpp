@@ -456,31 +456,29 @@ int frameFromAxisAngle(lua_State* L) {
     return 1;
 }
 
-int noGc(lua_State*) { return 0; }
-
 void registerTable(lua_State* L, const char* name, const luaL_Reg* entries) {
     luaL_register(L, name, entries);
     lua_pop(L, 1);
 }
 
 const luaL_Reg frameMethods[] = {{"__index", frameIndex}, {"__newindex", cannotAssign},
-                                 {"__gc", noGc},          {"__eq", equal<V3D::CoordinateFrame>},
+                                 {"__eq", equal<V3D::CoordinateFrame>},
                                  {"__tostring", toString<V3D::CoordinateFrame>},
                                  {"__add", frameAdd},     {"__sub", frameSub},
                                  {"__mul", frameMul},     {"inverse", frameInverse},
                                  {nullptr, nullptr}};
 const luaL_Reg vectorMethods[] = {{"__index", vectorIndex}, {"__newindex", cannotAssign},
-                                  {"__gc", noGc},           {"__eq", equal<V3D::Vector3>},
+                                  {"__eq", equal<V3D::Vector3>},
                                   {"__tostring", toString<V3D::Vector3>},
                                   {"__add", vectorAdd},     {"__sub", vectorSub},
                                   {"__mul", vectorMul},     {"__div", vectorDiv},
                                   {"__unm", vectorUnm},     {nullptr, nullptr}};
 const luaL_Reg colorMethods[] = {{"__index", colorIndex}, {"__newindex", cannotAssign},
-                                 {"__gc", noGc},          {"__eq", equal<V3D::Color3>},
+                                 {"__eq", equal<V3D::Color3>},
                                  {"__tostring", toString<V3D::Color3>},
                                  {nullptr, nullptr}};
 const luaL_Reg brickMethods[] = {{"__index", brickIndex}, {"__newindex", cannotAssign},
-                                 {"__gc", noGc},          {"__eq", equal<BrickColor>},
+                                 {"__eq", equal<BrickColor>},
                                  {"__tostring", toString<BrickColor>},
                                  {nullptr, nullptr}};
 
