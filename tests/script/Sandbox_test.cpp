@@ -11,7 +11,7 @@
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 
-#include "ScriptTestSupport.h"
+#include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +22,16 @@ using namespace VNT;
 
 namespace {
 
-class SandboxTest : public ::testing::Test {
+class SandboxTest : public ScriptTest::GameTest {
 protected:
     void SetUp() override {
-        ScriptTest::newContext();
-        game = DataModel::create(false);
-        lock = std::make_unique<DataModel::Lock>(game);
-        scripts = game->ServiceProvider::create<ScriptContext>();
-        workspace = game->getWorkspace();
-        game->getRunService()->setRunState(RS_RUNNING);
-    }
-    void TearDown() override {
-        lock.reset();
-        DataModel::close(game, false);
+        GameTest::SetUp();
+        startGame();
     }
 
     // A place script, started at once (the game runs).
     std::shared_ptr<Script> place(const std::string& source, const std::string& name = "Hostile") {
-        auto script = Creatable<Instance>::createInstance<Script>();
-        script->setName(name);
-        script->setSource(source);
+        auto script = newScript(source, name);
         script->setParent(workspace);
         return script;
     }
@@ -52,10 +42,6 @@ protected:
         } catch (const std::runtime_error&) {
         }
     }
-    void beat(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            scripts->onHeartbeat(Heartbeat{1.0f, 0.1f});
-    }
     std::vector<std::string> out() const { return capture.texts(MessageType::Output); }
     std::vector<std::string> errors() const { return capture.texts(MessageType::Error); }
     bool errorContains(const std::string& text) const {
@@ -63,12 +49,6 @@ protected:
         return std::any_of(list.begin(), list.end(),
                            [&](const std::string& e) { return e.find(text) != std::string::npos; });
     }
-
-    std::shared_ptr<DataModel> game;
-    std::unique_ptr<DataModel::Lock> lock;
-    ScriptContext* scripts = nullptr;
-    Workspace* workspace = nullptr;
-    ScriptTest::Capture capture;
 };
 
 }  // namespace
