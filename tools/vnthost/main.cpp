@@ -5,8 +5,8 @@
 // prints what is where and can save the place. Script output lines are
 // printed as they come. The place's own Script instances start when the
 // game runs; --timeout S stops a game script that runs S seconds without the
-// game stepping ("Game script timout"); --script-memory M limits the
-// memory the game's scripts hold to M MiB (default 1024, 0: none).
+// game stepping ("Game script timout"); --script-memory MIB limits the
+// memory the game's scripts hold to MIB MiB (default 1024, 0: none).
 //
 // --server PORT serves the place (PORT 0: the system chooses; "listening
 // PORT" gives the bound port). --client HOST:PORT joins that server with an
@@ -16,7 +16,7 @@
 // version string that a client sends and a server expects.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
-//             [--version TEXT] [--seconds S] [--timeout S] [--script-memory M] [--save FILE]
+//             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -37,7 +37,7 @@ namespace {
 
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
-                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory M] [--save FILE]\n";
+                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n";
 }
 
 // A whole decimal number within [low, high].
