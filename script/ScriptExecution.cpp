@@ -160,6 +160,8 @@ std::vector<Value> ScriptContext::callFunction(const Lua::FunctionRef& function,
     // function. The call gets a thread of its own with the same globals,
     // and so the same sandbox and identity.
     lua_State* own = Lua::ThreadExtraSpace::newThread(thread);
+    if (!own)
+        throw std::runtime_error("Unable to create a new thread");
     struct Drop {
         lua_State* parent;
         lua_State* thread;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace VNT {
@@ -76,6 +77,8 @@ void passOnTimeout(lua_State* L, lua_State* resumed) {
 int coCreate(lua_State* L) {
     luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
     lua_State* thread = ThreadExtraSpace::newThread(L);
+    if (!thread)
+        throw std::runtime_error("Unable to create a new thread");
     lua_pushvalue(L, 1);
     lua_xmove(L, thread, 1);
     return 1;
