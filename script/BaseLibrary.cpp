@@ -101,7 +101,7 @@ int loadContent(lua_State* L, const std::string& address) {
             throw std::runtime_error("Unable to load " + address);
     }
     const std::string chunkName = "@" + address;
-    return luaL_loadbuffer(L, source.data(), source.size(), chunkName.c_str());
+    return loadText(L, source.data(), source.size(), chunkName.c_str());
 }
 
 int luaDofile(lua_State* L) {
