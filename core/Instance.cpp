@@ -8,6 +8,7 @@
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace VNT {
@@ -244,9 +245,16 @@ void Instance::detachChildrenForDelete() {
 void Instance::remove() {
     const std::shared_ptr<const Instances> former = children.read();
     setParent(nullptr);
-    if (former)
-        for (const auto& child : *former)
-            child->remove();
+    if (!former)
+        return;
+    // The children leave in their order; with the list reversed, each one
+    // is found and erased at its end, so removing n children costs O(n).
+    if (children) {
+        Instances& list = children.write();
+        std::reverse(list.begin(), list.end());
+    }
+    for (const auto& child : *former)
+        child->remove();
 }
 
 void Instance::removeAllChildren() {

@@ -53,14 +53,22 @@ public:
 
     void onSignal(const std::vector<Value>& arguments) {
         const int saved = depth;
+        int& total = context->eventFiringDepth();
         struct Restore {
             int& depth;
             int saved;
-            ~Restore() { depth = saved; }
-        } restore{depth, saved};
+            int& total;
+            ~Restore() {
+                depth = saved;
+                --total;
+            }
+        } restore{depth, saved, total};
         depth = saved + 1;
+        ++total;
         const bool nested = saved > 0;
-        if (depth > EventBridge::MAX_DEPTH) {
+        // Each nested firing runs its handler deeper on the native stack, so
+        // firings nested through any connections are bounded too.
+        if (depth > EventBridge::MAX_DEPTH || total > EventBridge::MAX_TOTAL_DEPTH) {
             StandardOut::singleton()->print(MessageType::Error, "maximum event re-entrancy depth exceeded");
             return;
         }
@@ -69,6 +77,7 @@ public:
             connection->disconnect();
             return;
         }
+        ScriptContext::MemoryLimitScope unlimited(*context, false);
         lua_State* thread = nullptr;
         lua_State* anchor = nullptr;
         if (!nested && cached.getState()) {
@@ -80,6 +89,10 @@ public:
             if (!thread)
                 throw std::runtime_error("Unable to create a new event handler thread");
             anchor = context->getState();
+            if (!lua_checkstack(anchor, 1)) {
+                lua_pop(handlerState, 1);
+                throw std::runtime_error("Unable to create a new event handler thread");
+            }
             lua_xmove(handlerState, anchor, 1);
         }
         struct Cleanup {
@@ -92,6 +105,8 @@ public:
             }
         } cleanup{thread, anchor};
         lua_settop(thread, 0);
+        if (!lua_checkstack(thread, 1))
+            throw std::runtime_error("Unable to create a new event handler thread");
         handler.push(thread);
         const int n = EventBridge::pushArguments(thread, arguments);
         const int r = context->resume(thread, n);
@@ -128,6 +143,7 @@ public:
         lua_State* thread = waiting.getState();
         if (!thread)
             return;
+        ScriptContext::MemoryLimitScope unlimited(*context, false);
         const int top = lua_gettop(thread);
         const int n = EventBridge::pushArguments(thread, arguments);
         struct Restore {
@@ -157,6 +173,8 @@ template <class Slot>
 void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
     std::shared_ptr<Reflection::DescribedBase> object = event.object.lock();
     auto* source = dynamic_cast<Reflection::SignalSource*>(object.get());
+    if (!source)
+        throw std::runtime_error("The event has been deleted");
     auto handler = [slot](const std::vector<Value>& arguments) {
         try {
             slot->onSignal(arguments);
@@ -223,8 +241,9 @@ int eventNewIndex(lua_State* L) {
     throw std::runtime_error(keyText(L) + " cannot be assigned to");
 }
 
+// Releases what the userdata holds, leaving it valid and empty.
 int eventGc(lua_State* L) {
-    static_cast<EventPayload*>(lua_touserdata(L, 1))->~EventPayload();
+    checkEvent(L).object.reset();
     return 0;
 }
 
@@ -239,13 +258,20 @@ ConnectionHolder& checkConnection(lua_State* L, int index) {
     return *static_cast<ConnectionHolder*>(luaL_checkudata(L, index, CONNECTION_META));
 }
 
+ConnectionHolder& liveConnection(lua_State* L, int index) {
+    ConnectionHolder& connection = checkConnection(L, index);
+    if (!connection)
+        throw std::runtime_error("The connection has been released");
+    return connection;
+}
+
 int connectionDisconnect(lua_State* L) {
-    checkConnection(L, 1)->disconnect();
+    liveConnection(L, 1)->disconnect();
     return 0;
 }
 
 int connectionIndex(lua_State* L) {
-    ConnectionHolder& connection = checkConnection(L, 1);
+    ConnectionHolder& connection = liveConnection(L, 1);
     const std::string key = keyText(L);
     if (key == "disconnect")
         lua_pushcfunction(L, guarded<connectionDisconnect>);
@@ -262,7 +288,7 @@ int connectionNewIndex(lua_State* L) {
 }
 
 int connectionGc(lua_State* L) {
-    static_cast<ConnectionHolder*>(lua_touserdata(L, 1))->~ConnectionHolder();
+    checkConnection(L, 1).reset();
     return 0;
 }
 
@@ -278,30 +304,23 @@ int connectionToString(lua_State* L) {
     return 1;
 }
 
-void setMethod(lua_State* L, const char* name, lua_CFunction function) {
-    lua_pushcfunction(L, function);
-    lua_setfield(L, -2, name);
-}
-
 // Registry key of the weak-valued cache of event userdata.
 char signalCacheKey;
+
+const luaL_Reg eventMethods[] = {{"__index", eventIndex},
+                                 {"__newindex", eventNewIndex},
+                                 {"__gc", eventGc},
+                                 {"__tostring", eventToString},
+                                 {nullptr, nullptr}};
+const luaL_Reg connectionMethods[] = {{"__index", connectionIndex}, {"__newindex", connectionNewIndex},
+                                      {"__gc", connectionGc},       {"__eq", connectionEq},
+                                      {"__tostring", connectionToString}, {nullptr, nullptr}};
 
 }  // namespace
 
 void EventBridge::registerMetatables(lua_State* L) {
-    luaL_newmetatable(L, SIGNAL_META);
-    setMethod(L, "__index", guarded<eventIndex>);
-    setMethod(L, "__newindex", guarded<eventNewIndex>);
-    setMethod(L, "__gc", eventGc);
-    setMethod(L, "__tostring", guarded<eventToString>);
-    lua_pop(L, 1);
-    luaL_newmetatable(L, CONNECTION_META);
-    setMethod(L, "__index", guarded<connectionIndex>);
-    setMethod(L, "__newindex", guarded<connectionNewIndex>);
-    setMethod(L, "__gc", connectionGc);
-    setMethod(L, "__eq", connectionEq);
-    setMethod(L, "__tostring", connectionToString);
-    lua_pop(L, 1);
+    registerMetatable(L, SIGNAL_META, eventMethods);
+    registerMetatable(L, CONNECTION_META, connectionMethods);
     lua_pushlightuserdata(L, &signalCacheKey);
     lua_newtable(L);
     lua_pushvalue(L, -1);
@@ -336,7 +355,9 @@ void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* s
 }
 
 int EventBridge::pushArguments(lua_State* L, const std::vector<Value>& arguments) {
-    luaL_checkstack(L, static_cast<int>(arguments.size()) + 3, "too many arguments");
+    // The thread is not running: a Lua error here would end the process.
+    if (arguments.size() > 1000 || !lua_checkstack(L, static_cast<int>(arguments.size()) + 3))
+        throw std::runtime_error("too many arguments");
     for (const Value& argument : arguments) {
         if (auto* property = argument.tryGet<const Reflection::PropertyDescriptor*>()) {
             if (*property)

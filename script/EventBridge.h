@@ -40,6 +40,8 @@ public:
 
     // Nested firings one connection may run at once.
     static const int MAX_DEPTH = 6;
+    // Nested firings of all connections of a context at once.
+    static const int MAX_TOTAL_DEPTH = 64;
 };
 
 }  // namespace Lua

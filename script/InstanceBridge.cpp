@@ -8,6 +8,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
+#include "core/Service.h"
 #include "core/StandardOut.h"
 #include "core/stats/StatsService.h"
 #include "script/EventBridge.h"
@@ -93,6 +94,18 @@ void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedB
 
 bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
 
+// The data model and its services (the Workspace and the script context
+// among them) are what running scripts stand on: no script removes or moves
+// them.
+void checkNotProtected(const Instance* x) {
+    const Instance* parent = x->getParent();
+    const bool dataModel = &x->getDescriptor() == &DataModel::classDescriptor();
+    const bool service = parent && &parent->getDescriptor() == &DataModel::classDescriptor() &&
+                         dynamic_cast<const Service*>(x) != nullptr;
+    if (dataModel || service)
+        throw std::runtime_error("The current security context cannot change the parent of " + x->getName());
+}
+
 // An enum property's item; a reference property's instance, or nil.
 void pushEnumValue(const Reflection::EnumPropertyDescriptor& e, const DescribedBase* object, lua_State* L) {
     ScriptContext::pushEnumItem(L, e.getEnumItem(object));
@@ -107,11 +120,11 @@ void pushRefValue(const Reflection::RefPropertyDescriptor& ref, const DescribedB
 
 // The upvalues of the member access functions: the state's member cache
 // and the metatables of the value types that reads push.
-const int CACHE_UPVALUE = 1;
-const int VECTOR3_UPVALUE = 2;
-const int CFRAME_UPVALUE = 3;
-const int COLOR3_UPVALUE = 4;
-const int BRICKCOLOR_UPVALUE = 5;
+const int CACHE_UPVALUE = FIRST_METHOD_UPVALUE;
+const int VECTOR3_UPVALUE = FIRST_METHOD_UPVALUE + 1;
+const int CFRAME_UPVALUE = FIRST_METHOD_UPVALUE + 2;
+const int COLOR3_UPVALUE = FIRST_METHOD_UPVALUE + 3;
+const int BRICKCOLOR_UPVALUE = FIRST_METHOD_UPVALUE + 4;
 
 MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
@@ -329,23 +342,43 @@ void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_Stat
 
 VNT_KIND_SWITCH_END
 
-// Pushes the closure of a member access function with its upvalues.
-void pushAccess(lua_State* L, int cache, lua_CFunction function) {
-    lua_pushvalue(L, cache);
-    for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
-        luaL_getmetatable(L, meta);
-    lua_pushcclosure(L, function, 5);
+// Releases the object; the userdata stays a valid, empty pointer, so that
+// nothing is released twice.
+int objectGc(lua_State* L) {
+    static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META))->reset();
+    return 0;
 }
+
+int objectToString(lua_State* L) {
+    auto* object = static_cast<ObjectPointer*>(testUdata(L, 1, OBJECT_META));
+    std::string text;
+    if (object && *object) {
+        if (auto* instance = dynamic_cast<Instance*>(object->get()))
+            text = instance->getName();
+        else
+            text = (*object)->getDescriptor().name.toString();
+    }
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
 
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
-    MemberCache::push(L);
-    pushAccess(L, lua_gettop(L), guarded<instanceIndex>);
-    lua_setfield(L, -3, "__index");
-    pushAccess(L, lua_gettop(L), guarded<instanceNewIndex>);
-    lua_setfield(L, -3, "__newindex");
+    static const luaL_Reg methods[] = {{"__gc", objectGc},
+                                       {"__tostring", objectToString},
+                                       {"__index", instanceIndex},
+                                       {"__newindex", instanceNewIndex},
+                                       {nullptr, nullptr}};
+    // The upvalues of the member access functions; the cache knows the
+    // Object metatable by address, so it is made first.
+    luaL_newmetatable(L, OBJECT_META);
     lua_pop(L, 1);
+    MemberCache::push(L);
+    for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
+        luaL_getmetatable(L, meta);
+    registerMetatable(L, OBJECT_META, methods, 5);
     static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
     luaL_register(L, "Instance", instance);
     lua_pop(L, 1);
@@ -498,6 +531,7 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     std::shared_ptr<Instance> parent = toInstance(L, 3);
     if (parent.get() == instance->getParent())
         return 0;
+    checkNotProtected(instance);
     if (parent) {
         const bool cycle = parent.get() == instance || instance->isAncestorOf(parent.get());
         if (cycle || !(parent->askAddChild(instance) || instance->askSetParent(parent.get())))
@@ -517,8 +551,12 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     if (!getObjectArgument(L, 1, object) || !object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
                                  functionName + " must be an Object");
-    if (auto* instance = dynamic_cast<Instance*>(object.get()))
+    if (auto* instance = dynamic_cast<Instance*>(object.get())) {
         checkModifyPermission(instance);
+        static const Name& removeName = Name::declare("Remove");
+        if (&function->name == &removeName)
+            checkNotProtected(instance);
+    }
     if (!function->isMemberOf(*object))
         throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
                                         className(object.get())));

@@ -23,10 +23,10 @@ namespace Lua {
 
 class InstanceBridge {
 public:
-    // Adds __index and __newindex to the "Object" metatable (on top of the
-    // stack) and sets the global table Instance with its entry "new". The
-    // value types' metatables must be registered already: the access
-    // functions hold them, with the state's member cache, as upvalues.
+    // Registers the "Object" metatable and sets the global table Instance
+    // with its entry "new". The value types' metatables must be registered
+    // already: the access functions hold them, with the state's member
+    // cache, as upvalues.
     static void registerMembers(lua_State* L);
 
     // Nil gives an empty pointer; else the index must hold an object

@@ -1,6 +1,7 @@
 #include "script/LuaApi.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace VNT {
 namespace Lua {
@@ -14,8 +15,21 @@ const char* const VECTOR3_META = "Vector3";
 const char* const COLOR3_META = "Color3";
 const char* const BRICKCOLOR_META = "BrickColor";
 const char* const NODE_META = "shared_ptr<ThreadRef::Node>";
+const char* const LOCKED_METATABLE = "The metatable is locked";
 
 namespace {
+
+// Upvalue 1: the method's entry in its (static) registration list.
+int guardedMethod(lua_State* L) {
+    const auto* entry = static_cast<const luaL_Reg*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::string message;
+    try {
+        return entry->func(L);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    raiseText(L, message);
+}
 
 // One byte per slot: its address is the registry key.
 char slotKeys[SLOT_COUNT];
@@ -36,7 +50,7 @@ void setPrivate(lua_State* L, PrivateSlot slot) {
 }
 
 void createPrivateTables(lua_State* L) {
-    for (PrivateSlot slot : {IDENTITY_TABLE, NODE_TABLE}) {
+    for (PrivateSlot slot : {HOME_TABLE, OWNER_TABLE, NODE_TABLE}) {
         lua_newtable(L);
         lua_newtable(L);
         lua_pushliteral(L, "k");
@@ -63,6 +77,30 @@ void* testUdata(lua_State* L, int index, const char* name) {
     const bool same = lua_rawequal(L, -1, -2) != 0;
     lua_pop(L, 2);
     return same ? p : nullptr;
+}
+
+int loadText(lua_State* L, const char* text, std::size_t size, const char* chunkName) {
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "attempt to load a binary chunk");
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, text, size, chunkName);
+}
+
+void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, int upvalues) {
+    luaL_newmetatable(L, name);
+    const int table = lua_gettop(L);
+    const int first = table - upvalues;
+    for (const luaL_Reg* entry = methods; entry->name; ++entry) {
+        lua_pushlightuserdata(L, const_cast<luaL_Reg*>(entry));
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, guardedMethod, upvalues + 1);
+        lua_setfield(L, table, entry->name);
+    }
+    lua_pushstring(L, LOCKED_METATABLE);
+    lua_setfield(L, table, "__metatable");
+    lua_pop(L, upvalues + 1);
 }
 
 void raiseText(lua_State* L, const std::string& text) {

@@ -8,6 +8,7 @@
 // program's own include paths are given.
 #include <lua5.1/lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -20,8 +21,9 @@ namespace Lua {
 // found by pairs and could be rewritten, say to raise a thread's identity).
 enum PrivateSlot {
     CONTEXT_SLOT,     // the ScriptContext of the state, a light userdata
-    IDENTITY_TABLE,   // weak-keyed: globals table (sandbox) to identity
-    NODE_TABLE,       // weak-keyed: globals table to ThreadRef::Node userdata
+    HOME_TABLE,       // weak-keyed: thread to the token of the sandbox it was made for
+    OWNER_TABLE,      // weak-keyed: environment table to the token of its sandbox
+    NODE_TABLE,       // weak-keyed: sandbox to its ThreadRef::Node userdata
     MAIN_NODE_SLOT,   // the main state's ThreadRef::Node userdata
     ENUMS_CACHE,      // enum collection, enum and enum item to their userdata
     ENUM_CACHE,
@@ -34,7 +36,7 @@ enum PrivateSlot {
 void pushPrivate(lua_State* L, PrivateSlot slot);
 // Pops a value into registry[slot].
 void setPrivate(lua_State* L, PrivateSlot slot);
-// Makes the two weak-keyed tables of a new state.
+// Makes the weak-keyed tables of a new state.
 void createPrivateTables(lua_State* L);
 
 extern const char* const ENUMS_META;
@@ -74,6 +76,25 @@ int guarded(lua_State* L) {
     }
     raiseText(L, message);
 }
+
+// The text that getmetatable gives for every engine metatable, which
+// scripts can neither read nor replace.
+extern const char* const LOCKED_METATABLE;
+
+// Compiles Lua source text as luaL_loadbuffer does, refusing precompiled
+// chunks (whose loader trusts its input) with a syntax error.
+int loadText(lua_State* L, const char* text, std::size_t size, const char* chunkName);
+
+// Registers a metatable under the name (luaL_newmetatable) with the methods
+// of the list, ended by a null name, and pops it. Each method is called
+// through the guard above, so that no metamethod lets an engine exception
+// reach the Lua core. The metatable is locked (__metatable). With upvalues, the values on top of the stack (popped)
+// become upvalues 2 onwards of every method; upvalue 1 is the guard's.
+void registerMetatable(lua_State* L, const char* name, const luaL_Reg* methods, int upvalues = 0);
+
+// The first upvalue of a method registered by registerMetatable that is its
+// own.
+const int FIRST_METHOD_UPVALUE = 2;
 
 }  // namespace Lua
 }  // namespace VNT

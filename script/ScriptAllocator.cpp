@@ -88,12 +88,16 @@ void* move(void* block, std::size_t oldSize, std::size_t newSize) {
 void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize) {
     if (!block)
         oldSize = 0;
+    Counters& counters = *static_cast<Counters*>(userData);
+    if (counters.armed && counters.limit > 0 && newSize > oldSize &&
+        counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit)
+        return nullptr;
     void* result = move(block, oldSize, newSize);
     // A failed request leaves the old block, so the counters stay as they
     // were: they count only memory actually given.
     if (!result && newSize != 0)
         return nullptr;
-    Counters& counters = *static_cast<Counters*>(userData);
+    counters.heldBytes += static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize);
     counters.bytes += static_cast<std::int32_t>(static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize));
     if (oldSize == 0)
         ++counters.blocks;

@@ -18,8 +18,19 @@ public:
         std::int32_t blocks = 0;
         std::int32_t peakBytes = 0;
         std::int32_t peakBlocks = 0;
+        // The bytes held, in full, and the most the state may hold while
+        // script code runs (0: no limit). Past it, growth fails and Lua
+        // raises "not enough memory". Only while armed: elsewhere (the
+        // engine's own calls on threads that are not running) a Lua error
+        // could not be caught.
+        std::int64_t heldBytes = 0;
+        std::int64_t limit = 0;
+        bool armed = false;
 
-        void clear() { bytes = blocks = peakBytes = peakBlocks = 0; }
+        void clear() {
+            bytes = blocks = peakBytes = peakBlocks = 0;
+            heldBytes = 0;
+        }
         void resetPeaks() { peakBytes = peakBlocks = 0; }
         void read(std::int32_t& heldBytes, std::int32_t& heldBlocks) const {
             heldBytes = bytes;

@@ -158,6 +158,8 @@ public:
 
     // Instance hooks.
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
+    // Keeps the watchdog's view of whether the context has a parent.
+    void onAncestorChanged(const AncestorChanged& event) override;
 
     // A full collection on every run-state transition.
     void onEvent(RunService* source, const RunTransition& event) override;
@@ -167,6 +169,30 @@ public:
     void onEvent(RunService* source, const Heartbeat& event) override;
     void onHeartbeat(const Heartbeat& event);
     void runPendingScripts();
+
+    // The memory the state may hold while script code runs, in bytes (0:
+    // no limit); unless set, the settings' scriptMemoryLimit when the state
+    // opens.
+    void setMemoryLimit(std::int64_t bytes);
+    std::int64_t getMemoryLimit() const;
+
+    // While one lives, the memory limit applies to the state's allocations
+    // (or, disarmed, does not: for the engine's own calls on threads that
+    // are not running, where a memory error could not be caught).
+    class MemoryLimitScope {
+    public:
+        MemoryLimitScope(ScriptContext& context, bool armed);
+        ~MemoryLimitScope();
+        MemoryLimitScope(const MemoryLimitScope&) = delete;
+        MemoryLimitScope& operator=(const MemoryLimitScope&) = delete;
+
+    private:
+        ScriptAllocator::Counters* counters;
+        bool previous;
+    };
+
+    // Event firings of the context's handlers now nested on the stack.
+    int& eventFiringDepth() { return firingDepth; }
 
     // The wait queue of the open state (null while closed).
     Lua::WaitingThreads* getWaitQueue() const { return waitQueue.get(); }
@@ -179,6 +205,10 @@ public:
     bool isTimedOut() const { return timedOut != 0; }
     // Contexts of the process that are timed out now.
     static int timedOutContexts();
+    // Raises "Game script timout" in a game script's thread once its
+    // context has timed out, and marks the thread so that the error cannot
+    // be caught; the instruction hook and long-running C functions call it.
+    static void checkTimeout(lua_State* L);
 
 private:
     void onScriptsDisabledChanged(const Reflection::PropertyDescriptor& descriptor);
@@ -206,10 +236,21 @@ private:
     std::mutex timeoutMutex;
     std::condition_variable timeoutCondition;
     bool watchdog = false;
+    // Whether the context has a parent (is in a data model), for the
+    // watchdog thread, which must not read the tree: the run thread changes
+    // it under the data-model lock.
+    std::atomic<bool> parented{false};
     static void watchdogThread(std::shared_ptr<ScriptContext> context);
     static void instructionHook(lua_State* L, lua_Debug* ar);
     void installHook();
+    void collect(int what);
     std::unique_ptr<ScriptAllocator::Counters> allocCounters;
+    // Resumptions on the stack; a close asked for while one runs is done at
+    // the next heartbeat.
+    int runningDepth = 0;
+    bool closePending = false;
+    int firingDepth = 0;
+    std::int64_t memoryLimit = -1;
     std::shared_ptr<Lua::ThreadRef::Node> mainNode;
     // The node of every script started in the current state, also of those
     // started directly by their owner, so that closing releases their

@@ -1,10 +1,12 @@
 #include "script/ThreadExtraSpace.h"
 
+#include "core/Security.h"
 #include "script/LuaApi.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace VNT {
@@ -16,6 +18,9 @@ struct Entry {
     std::shared_ptr<int> liveThreads;  // shared by all threads of a state
     std::uint32_t word = 0;            // low byte: the waiting flag
     std::uint64_t serial = 0;          // tells a thread from a later one at the same address
+    int identity = 0;
+    bool timedOut = false;
+    std::weak_ptr<void> owner;
 };
 
 // Several data models may run their states on their own run threads.
@@ -43,9 +48,13 @@ struct Sentinel {
 // The sentinel outlives its thread by one collection at most; it forgets
 // the thread only when no later thread has taken its address.
 int sentinelGc(lua_State* L) {
-    const Sentinel* s = static_cast<const Sentinel*>(lua_touserdata(L, 1));
+    Sentinel* s = static_cast<Sentinel*>(luaL_checkudata(L, 1, SENTINEL_META));
+    if (!s->thread)
+        return 0;
+    const lua_State* thread = s->thread;
+    s->thread = nullptr;
     std::lock_guard<std::mutex> lock(tableMutex());
-    auto it = table().find(s->thread);
+    auto it = table().find(const_cast<lua_State*>(thread));
     if (it != table().end() && it->second.serial == s->serial) {
         --*it->second.liveThreads;
         table().erase(it);
@@ -53,9 +62,23 @@ int sentinelGc(lua_State* L) {
     return 0;
 }
 
+// A coroutine the timeout has struck ended with the timeout's error; the
+// thread that resumed it is struck too, so that catching the error there
+// does not let the script go on. The results of the resumption are on the
+// stack from index 1.
+void passOnTimeout(lua_State* L, lua_State* resumed) {
+    if (lua_toboolean(L, 1) || !resumed || !ThreadExtraSpace::isTimedOut(resumed))
+        return;
+    ThreadExtraSpace::setTimedOut(L, true);
+    lua_settop(L, 2);
+    lua_error(L);
+}
+
 int coCreate(lua_State* L) {
     luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
     lua_State* thread = ThreadExtraSpace::newThread(L);
+    if (!thread)
+        throw std::runtime_error("Unable to create a new thread");
     lua_pushvalue(L, 1);
     lua_xmove(L, thread, 1);
     return 1;
@@ -68,7 +91,11 @@ int coResume(lua_State* L) {
     ThreadExtraSpace::setWaiting(thread, false);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    {
+        Security::Impersonator as(ThreadExtraSpace::identity(thread));
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    }
+    passOnTimeout(L, thread);
     return lua_gettop(L);
 }
 
@@ -80,7 +107,11 @@ int coWrapped(lua_State* L) {
     lua_insert(L, 1);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 2);
-    lua_call(L, n + 1, LUA_MULTRET);
+    {
+        Security::Impersonator as(ThreadExtraSpace::identity(lua_tothread(L, lua_upvalueindex(1))));
+        lua_call(L, n + 1, LUA_MULTRET);
+    }
+    passOnTimeout(L, lua_tothread(L, lua_upvalueindex(1)));
     if (!lua_toboolean(L, 1)) {
         lua_settop(L, 2);
         if (lua_isstring(L, -1)) {
@@ -119,10 +150,8 @@ void ThreadExtraSpace::stateOpened(lua_State* mainThread) {
     lua_setfield(mainThread, -2, "__mode");
     lua_setmetatable(mainThread, -2);
     lua_rawset(mainThread, LUA_REGISTRYINDEX);
-    luaL_newmetatable(mainThread, SENTINEL_META);
-    lua_pushcfunction(mainThread, sentinelGc);
-    lua_setfield(mainThread, -2, "__gc");
-    lua_pop(mainThread, 1);
+    static const luaL_Reg methods[] = {{"__gc", sentinelGc}, {nullptr, nullptr}};
+    registerMetatable(mainThread, SENTINEL_META, methods);
 }
 
 void ThreadExtraSpace::stateClosing(lua_State* mainThread) {
@@ -135,7 +164,19 @@ void ThreadExtraSpace::stateClosing(lua_State* mainThread) {
 }
 
 lua_State* ThreadExtraSpace::newThread(lua_State* parent) {
+    if (!lua_checkstack(parent, 8))
+        return nullptr;
     lua_State* thread = lua_newthread(parent);
+    // The sandbox the parent was made for is the new thread's too.
+    pushPrivate(parent, HOME_TABLE);
+    lua_pushthread(parent);
+    lua_rawget(parent, -2);
+    if (!lua_isnil(parent, -1)) {
+        lua_pushvalue(parent, -3);
+        lua_pushvalue(parent, -2);
+        lua_rawset(parent, -4);
+    }
+    lua_pop(parent, 2);
     const std::uint64_t serial = ++lastSerial;
     lua_pushlightuserdata(parent, &anchorsKey);
     lua_rawget(parent, LUA_REGISTRYINDEX);
@@ -152,10 +193,19 @@ lua_State* ThreadExtraSpace::newThread(lua_State* parent) {
     auto it = table().find(parent);
     std::shared_ptr<int> count = it != table().end() ? it->second.liveThreads : std::make_shared<int>(0);
     ++*count;
+    int identity = 0;
+    std::weak_ptr<void> owner;
+    if (it != table().end()) {
+        identity = it->second.identity;
+        owner = it->second.owner;
+    }
     Entry& entry = table()[thread];
     entry.liveThreads = count;
     entry.word = 0;
     entry.serial = serial;
+    entry.identity = identity;
+    entry.timedOut = false;
+    entry.owner = owner;
     return thread;
 }
 
@@ -176,6 +226,45 @@ void ThreadExtraSpace::setWaiting(lua_State* thread, bool waiting) {
     auto it = table().find(thread);
     if (it != table().end())
         it->second.word = (it->second.word & ~0xFFu) | (waiting ? 1u : 0u);
+}
+
+int ThreadExtraSpace::identity(lua_State* thread) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    return it == table().end() ? 0 : it->second.identity;
+}
+
+void ThreadExtraSpace::setIdentity(lua_State* thread, int identity) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    if (it != table().end())
+        it->second.identity = identity;
+}
+
+std::shared_ptr<void> ThreadExtraSpace::owner(lua_State* thread) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    return it == table().end() ? nullptr : it->second.owner.lock();
+}
+
+void ThreadExtraSpace::setOwner(lua_State* thread, const std::shared_ptr<void>& owner) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    if (it != table().end())
+        it->second.owner = owner;
+}
+
+bool ThreadExtraSpace::isTimedOut(lua_State* thread) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    return it != table().end() && it->second.timedOut;
+}
+
+void ThreadExtraSpace::setTimedOut(lua_State* thread, bool timedOut) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    auto it = table().find(thread);
+    if (it != table().end())
+        it->second.timedOut = timedOut;
 }
 
 void ThreadExtraSpace::installCoroutineFunctions(lua_State* L) {

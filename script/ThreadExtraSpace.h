@@ -1,7 +1,11 @@
 // What the program keeps beside every Lua thread of a script context: the
 // count of live threads of the state, shared by all its threads (the
-// "threads" statistic), and the waiting flag of the scheduler, set while a
-// thread has parked itself and cleared whenever it is resumed.
+// "threads" statistic), the waiting flag of the scheduler, set while a
+// thread has parked itself and cleared whenever it is resumed, and what
+// belongs to the thread itself rather than to any table a script can reach:
+// its security identity, the script that owns it and whether the timeout
+// has struck it. A new thread takes its identity, owner and sandbox from
+// the thread it is made from.
 //
 // The packaged Lua core reserves no extra space in front of its threads and
 // calls no per-thread hooks, so the data lives in a table of our own keyed
@@ -12,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct lua_State;
 
@@ -28,6 +33,7 @@ public:
 
     // lua_newthread on parent, counted as one more live thread of the
     // state; leaves the new thread on parent's stack, as lua_newthread.
+    // Null when parent's stack has no room left.
     static lua_State* newThread(lua_State* parent);
 
     // Live threads of the state of a thread (the main one included); 0 for
@@ -36,6 +42,20 @@ public:
 
     static bool isWaiting(lua_State* thread);
     static void setWaiting(lua_State* thread, bool waiting);
+
+    // The security identity the thread runs under; 0 for a thread that
+    // was never given one.
+    static int identity(lua_State* thread);
+    static void setIdentity(lua_State* thread, int identity);
+
+    // The script's stop token (its thread-reference node), held weakly;
+    // empty for threads of no script.
+    static std::shared_ptr<void> owner(lua_State* thread);
+    static void setOwner(lua_State* thread, const std::shared_ptr<void>& owner);
+
+    // Set on the thread the timeout has struck, until it ends or yields.
+    static bool isTimedOut(lua_State* thread);
+    static void setTimedOut(lua_State* thread, bool timedOut);
 
     // Replaces coroutine.create, coroutine.wrap and coroutine.resume of the
     // state's globals, so that scripts' own coroutines are counted and their

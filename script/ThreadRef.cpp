@@ -1,6 +1,7 @@
 #include "script/ThreadRef.h"
 
 #include "script/LuaApi.h"
+#include "script/ThreadExtraSpace.h"
 
 #include <new>
 #include <stdexcept>
@@ -29,7 +30,7 @@ int nodeIndex(lua_State* L) { throw std::runtime_error(keyText(L, 2) + " is not 
 int nodeNewIndex(lua_State* L) { throw std::runtime_error(keyText(L, 2) + " cannot be assigned to"); }
 
 int nodeGc(lua_State* L) {
-    static_cast<NodePointer*>(lua_touserdata(L, 1))->~NodePointer();
+    static_cast<NodePointer*>(luaL_checkudata(L, 1, NODE_META))->reset();
     return 0;
 }
 
@@ -53,6 +54,7 @@ ThreadRef::Node::~Node() { releaseAll(); }
 
 void ThreadRef::Node::releaseAll() {
     std::lock_guard<std::mutex> guard(*lock);
+    released = true;
     ThreadRef* handle = head;
     head = nullptr;
     while (handle) {
@@ -83,43 +85,43 @@ std::shared_ptr<ThreadRef::Node> ThreadRef::Node::create(lua_State* thread) {
     }
     lua_rawset(thread, -3);
     lua_pop(thread, 1);
+    ThreadExtraSpace::setOwner(thread, node);
     return node;
 }
 
 void ThreadRef::Node::registerMetatable(lua_State* L) {
-    luaL_newmetatable(L, NODE_META);
-    lua_pushcfunction(L, guarded<nodeIndex>);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, guarded<nodeNewIndex>);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, nodeGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, nodeEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, nodeToString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pop(L, 1);
+    static const luaL_Reg methods[] = {{"__index", nodeIndex}, {"__newindex", nodeNewIndex}, {"__gc", nodeGc},
+                                       {"__eq", nodeEq},       {"__tostring", nodeToString}, {nullptr, nullptr}};
+    Lua::registerMetatable(L, NODE_META, methods);
 }
 
 ThreadRef::ThreadRef() : lock(referenceLock()) {}
 
 ThreadRef::ThreadRef(lua_State* thread) : lock(referenceLock()) {
-    // The node of the thread's globals; a sandbox without a node of its own
-    // falls back to the main state's node.
-    pushPrivate(thread, NODE_TABLE);
-    lua_pushvalue(thread, LUA_GLOBALSINDEX);
-    lua_rawget(thread, -2);
-    lua_remove(thread, -2);
-    if (lua_isnil(thread, -1)) {
+    // The node of the script that owns the thread.
+    NodePointer owner = std::static_pointer_cast<Node>(ThreadExtraSpace::owner(thread));
+    Node* into = owner.get();
+    if (!into) {
+        // A thread of no known script: the node of its globals, else the
+        // main state's.
+        pushPrivate(thread, NODE_TABLE);
+        lua_pushvalue(thread, LUA_GLOBALSINDEX);
+        lua_rawget(thread, -2);
+        lua_remove(thread, -2);
+        if (lua_isnil(thread, -1)) {
+            lua_pop(thread, 1);
+            pushPrivate(thread, MAIN_NODE_SLOT);
+        }
+        auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
         lua_pop(thread, 1);
-        pushPrivate(thread, MAIN_NODE_SLOT);
+        if (!found || !*found)
+            throw std::runtime_error("shared_ptr<ThreadRef::Node> expected");
+        into = found->get();
     }
-    auto* found = static_cast<NodePointer*>(testUdata(thread, -1, NODE_META));
-    lua_pop(thread, 1);
-    if (!found)
-        throw std::runtime_error("shared_ptr<ThreadRef::Node> expected");
     std::lock_guard<std::mutex> guard(*lock);
-    link(found->get());
+    if (into->released)
+        return;
+    link(into);
     refer(thread);
 }
 

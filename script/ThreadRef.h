@@ -24,8 +24,10 @@ public:
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
 
-        // Releases every handle of the list and empties it.
+        // Releases every handle of the list and empties it; handles taken
+        // afterwards for threads of the node stay empty.
         void releaseAll();
+        bool isReleased() const { return released; }
 
         // A new node for the thread's globals (kept as a userdata that holds
         // one pointer to it, out of the scripts' reach); returns another
@@ -40,13 +42,15 @@ public:
         friend class ThreadRef;
         ThreadRef* head = nullptr;
         std::shared_ptr<std::mutex> lock;
+        bool released = false;
     };
 
     ThreadRef();
-    // Refers to the thread: looks up the node of its globals (falling back
-    // to the node of the main state), links in there and
-    // takes a registry reference to the thread. Throws std::runtime_error
-    // when the thread's globals hold no node.
+    // Refers to the thread: looks up the node of the script that owns the
+    // thread (falling back to the node of the main state), links in there
+    // and takes a registry reference to the thread; stays empty when that
+    // script has been stopped. Throws std::runtime_error when the state has
+    // no main node.
     explicit ThreadRef(lua_State* thread);
     ThreadRef(const ThreadRef& other);
     ThreadRef& operator=(const ThreadRef& other);

@@ -456,48 +456,39 @@ int frameFromAxisAngle(lua_State* L) {
     return 1;
 }
 
-int noGc(lua_State*) { return 0; }
-
-void setMethod(lua_State* L, const char* name, lua_CFunction function) {
-    lua_pushcfunction(L, function);
-    lua_setfield(L, -2, name);
-}
-
-template <class T>
-void newMetatable(lua_State* L, const char* name, lua_CFunction index) {
-    luaL_newmetatable(L, name);
-    setMethod(L, "__index", index);
-    setMethod(L, "__newindex", guarded<cannotAssign>);
-    setMethod(L, "__gc", noGc);
-    setMethod(L, "__eq", guarded<equal<T>>);
-    setMethod(L, "__tostring", guarded<toString<T>>);
-}
-
 void registerTable(lua_State* L, const char* name, const luaL_Reg* entries) {
     luaL_register(L, name, entries);
     lua_pop(L, 1);
 }
 
+const luaL_Reg frameMethods[] = {{"__index", frameIndex}, {"__newindex", cannotAssign},
+                                 {"__eq", equal<V3D::CoordinateFrame>},
+                                 {"__tostring", toString<V3D::CoordinateFrame>},
+                                 {"__add", frameAdd},     {"__sub", frameSub},
+                                 {"__mul", frameMul},     {"inverse", frameInverse},
+                                 {nullptr, nullptr}};
+const luaL_Reg vectorMethods[] = {{"__index", vectorIndex}, {"__newindex", cannotAssign},
+                                  {"__eq", equal<V3D::Vector3>},
+                                  {"__tostring", toString<V3D::Vector3>},
+                                  {"__add", vectorAdd},     {"__sub", vectorSub},
+                                  {"__mul", vectorMul},     {"__div", vectorDiv},
+                                  {"__unm", vectorUnm},     {nullptr, nullptr}};
+const luaL_Reg colorMethods[] = {{"__index", colorIndex}, {"__newindex", cannotAssign},
+                                 {"__eq", equal<V3D::Color3>},
+                                 {"__tostring", toString<V3D::Color3>},
+                                 {nullptr, nullptr}};
+const luaL_Reg brickMethods[] = {{"__index", brickIndex}, {"__newindex", cannotAssign},
+                                 {"__eq", equal<BrickColor>},
+                                 {"__tostring", toString<BrickColor>},
+                                 {nullptr, nullptr}};
+
 }  // namespace
 
 void ValueTypes::registerMetatables(lua_State* L) {
-    newMetatable<V3D::CoordinateFrame>(L, CFRAME_META, guarded<frameIndex>);
-    setMethod(L, "__add", guarded<frameAdd>);
-    setMethod(L, "__sub", guarded<frameSub>);
-    setMethod(L, "__mul", guarded<frameMul>);
-    setMethod(L, "inverse", guarded<frameInverse>);
-    lua_pop(L, 1);
-    newMetatable<V3D::Vector3>(L, VECTOR3_META, guarded<vectorIndex>);
-    setMethod(L, "__add", guarded<vectorAdd>);
-    setMethod(L, "__sub", guarded<vectorSub>);
-    setMethod(L, "__mul", guarded<vectorMul>);
-    setMethod(L, "__div", guarded<vectorDiv>);
-    setMethod(L, "__unm", guarded<vectorUnm>);
-    lua_pop(L, 1);
-    newMetatable<V3D::Color3>(L, COLOR3_META, guarded<colorIndex>);
-    lua_pop(L, 1);
-    newMetatable<BrickColor>(L, BRICKCOLOR_META, guarded<brickIndex>);
-    lua_pop(L, 1);
+    registerMetatable(L, CFRAME_META, frameMethods);
+    registerMetatable(L, VECTOR3_META, vectorMethods);
+    registerMetatable(L, COLOR3_META, colorMethods);
+    registerMetatable(L, BRICKCOLOR_META, brickMethods);
 }
 
 void ValueTypes::registerConstructors(lua_State* L) {

@@ -56,6 +56,7 @@ std::atomic<int> assertActionSwitch{Debugable::IgnoreAssert};
 const PropertyDescriptor* propSoundWarnings = nullptr;
 const PropertyDescriptor* propStackTracing = nullptr;
 const PropertyDescriptor* propIoEnabled = nullptr;
+const PropertyDescriptor* propScriptMemoryLimit = nullptr;
 const PropertyDescriptor* propShowAnchors = nullptr;
 const PropertyDescriptor* propShowPartCoords = nullptr;
 const PropertyDescriptor* propShowUnalignedParts = nullptr;
@@ -109,6 +110,9 @@ void DebugSettings::registerClass() {
     // Saved, but not shown.
     propIoEnabled = &property<DebugSettings>("ioEnabled", "Scripts", &DebugSettings::getIoEnabled,
                                              &DebugSettings::setIoEnabled, PropertyFlags::Streamed);
+    propScriptMemoryLimit =
+        &property<DebugSettings>("scriptMemoryLimit", "Scripts", &DebugSettings::getScriptMemoryLimit,
+                                 &DebugSettings::setScriptMemoryLimit, PropertyFlags::Standard);
     propShowAnchors = &property<DebugSettings>(
         "ShowAnchors", "Display", [](const DebugSettings*) { return DebugSettings::showAnchors(); },
         &DebugSettings::setShowAnchors, PropertyFlags::Standard);
@@ -196,6 +200,11 @@ void DebugSettings::setStackTracingEnabled(bool value) {
 }
 void DebugSettings::setIoEnabled(bool value) {
     change(this, propIoEnabled, ioEnabled, value, [this](bool v) { ioEnabled = v; });
+}
+void DebugSettings::setScriptMemoryLimit(int megabytes) {
+    if (megabytes < 0)
+        megabytes = 0;
+    change(this, propScriptMemoryLimit, scriptMemoryLimit, megabytes, [this](int v) { scriptMemoryLimit = v; });
 }
 void DebugSettings::setSoundWarnings(bool value) {
     change(this, propSoundWarnings, soundWarnings, value, [this](bool v) { soundWarnings = v; });

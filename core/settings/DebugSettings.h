@@ -56,6 +56,10 @@ public:
     void setStackTracingEnabled(bool value);
     bool getIoEnabled() const { return ioEnabled; }
     void setIoEnabled(bool value);
+    // The memory the scripts of one data model may hold, in MiB (0: no
+    // limit); a script context takes it when it opens its state.
+    int getScriptMemoryLimit() const { return scriptMemoryLimit; }
+    void setScriptMemoryLimit(int megabytes);
     bool getSoundWarnings() const { return soundWarnings; }
     void setSoundWarnings(bool value);
     ErrorReporting getErrorReporting() const { return errorReporting; }
@@ -78,6 +82,7 @@ public:
 private:
     bool stackTracingEnabled = true;
     bool ioEnabled = false;
+    int scriptMemoryLimit = 1024;
     bool soundWarnings = false;
     ErrorReporting errorReporting = Prompt;
 };

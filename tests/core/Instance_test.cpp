@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -491,4 +492,22 @@ TEST(Instance, DumpNamesTheRunTimeType) {
     a->dump(out);
     EXPECT_NE(out.str().find("TraceNode"), std::string::npos) << out.str();
     trace.clear();
+}
+
+// Removing a model empties it in time linear in its children: four times
+// the children take about four times as long, not sixteen.
+TEST(Instance, RemovingManyChildrenIsLinear) {
+    auto secondsToRemove = [](int children) {
+        auto model = std::make_shared<Instance>();
+        for (int i = 0; i < children; ++i)
+            std::make_shared<Instance>()->setParent(model.get());
+        const auto start = std::chrono::steady_clock::now();
+        model->remove();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(model->numChildren(), 0u);
+        return seconds;
+    };
+    const double small = secondsToRemove(20000);
+    const double large = secondsToRemove(80000);
+    EXPECT_LT(large, 8.0 * small + 0.05) << small << " s for 20000, " << large << " s for 80000";
 }

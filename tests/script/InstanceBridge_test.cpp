@@ -120,17 +120,13 @@ TEST_F(InstanceBridgeTest, Errors) {
         {"local x = model[1]", "1 is not a valid member of Model"},
         {"local x = model[true]", "bad argument #2 to '?' (string expected, got boolean)"},
         {"model[{}] = 1", "bad argument #2 to '?' (string expected, got table)"},
-        // The access functions check what they are given: not an object
-        // userdata, nor a table or another userdata wearing a borrowed
-        // metatable.
-        {"local x = getmetatable(model).__index(5, 'Name')",
-         "bad argument #1 to '__index' (Object expected, got number)"},
-        {"local x = setmetatable({}, getmetatable(model)).Name",
-         "bad argument #1 to '?' (Object expected, got table)"},
-        {"getmetatable(model).__newindex(Vector3.new(), 'Name', 'x')",
-         "bad argument #1 to '__newindex' (Object expected, got userdata)"},
-        {"model.P.Position = setmetatable({}, getmetatable(Vector3.new()))",
-         "bad argument #3 to '?' (Vector3 expected, got table)"},
+        // The engine's metatables cannot be read or replaced, nor can the
+        // sandbox's or the strings'.
+        {"error(getmetatable(model), 0)", "The metatable is locked"},
+        {"error(getmetatable(Vector3.new()), 0)", "The metatable is locked"},
+        {"error(getmetatable(''), 0)", "The metatable is locked"},
+        {"setmetatable(model, {})", "bad argument #1 to 'setmetatable' (table expected, got userdata)"},
+        {"setmetatable(getfenv(0), {})", "cannot change a protected metatable"},
         {"model.P.CFrame = Vector3.new()", "bad argument #3 to '?' (CFrame expected, got userdata)"},
         {"model.P.Color = BrickColor.Red()", "bad argument #3 to '?' (Color3 expected, got userdata)"},
         {"model.P.BrickColor = Color3.new()", "bad argument #3 to '?' (BrickColor expected, got userdata)"},

@@ -9,7 +9,7 @@
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 
-#include "ScriptTestSupport.h"
+#include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,35 +47,7 @@ TEST(ScriptInstance, EqualSourceChangesNothing) {
 
 namespace {
 
-class ScriptInWorkspaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ScriptTest::newContext();
-        game = DataModel::create(false);
-        lock = std::make_unique<DataModel::Lock>(game);
-        scripts = game->ServiceProvider::create<ScriptContext>();
-        workspace = game->getWorkspace();
-    }
-    void TearDown() override {
-        lock.reset();
-        DataModel::close(game, false);
-    }
-
-    std::shared_ptr<Script> newScript(const std::string& source, const std::string& name = "S") {
-        auto script = Creatable<Instance>::createInstance<Script>();
-        script->setName(name);
-        script->setSource(source);
-        return script;
-    }
-    void startGame() { game->getRunService()->setRunState(RS_RUNNING); }
-    void beat() { scripts->onHeartbeat(Heartbeat{1.0f, 0.1f}); }
-
-    std::shared_ptr<DataModel> game;
-    std::unique_ptr<DataModel::Lock> lock;
-    ScriptContext* scripts = nullptr;
-    Workspace* workspace = nullptr;
-    ScriptTest::Capture capture;
-};
+class ScriptInWorkspaceTest : public ScriptTest::GameTest {};
 
 }  // namespace
 

@@ -207,19 +207,20 @@ TEST_F(ValueConversionTest, ValueTypesRoundTrip) {
 // The type of a userdata is its metatable's identity, not its entries.
 TEST_F(ValueConversionTest, LookAlikeMetatableIsNotAVector3) {
     Lua::pushValue(L, Value(V3D::Vector3(1, 2, 3)));
-    lua_setglobal(L, "v");
-    ASSERT_EQ(run("local copy = {} for k, f in pairs(getmetatable(v)) do copy[k] = f end "
-                  "return v, newproxy(true), copy"),
-              3);
-    // Give the proxy the copied entries.
-    lua_getmetatable(L, -2);
+    // A userdata with a copy of the Vector3 metatable's entries (scripts
+    // cannot read that metatable: it is locked).
+    lua_newuserdata(L, 3 * sizeof(float));
+    lua_newtable(L);
+    lua_getmetatable(L, -3);
     lua_pushnil(L);
-    while (lua_next(L, -3)) {
+    while (lua_next(L, -2)) {
         lua_pushvalue(L, -2);
         lua_insert(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, -5);
     }
     lua_pop(L, 1);
+    lua_setmetatable(L, -2);
+    lua_pushnil(L);
     Value value(1);
     ASSERT_TRUE(Lua::getValue(L, -2, value, false));
     EXPECT_TRUE(value.isVoid());

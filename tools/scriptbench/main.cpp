@@ -14,6 +14,8 @@
 
 #include "V3D/System.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +60,9 @@ end
 report("raw table read", function() local v for i = 1, n do v = t.Transparency end end)
 report("raw table write", function() for i = 1, n do t.Transparency = 0.5 end end)
 -- The least any member access through a C metamethod costs: a userdata
--- whose __index is a C function that does almost nothing.
-local floor = newproxy(true)
-getmetatable(floor).__index = rawequal
+-- whose __index is a C function that does almost nothing (made by the host:
+-- scripts make no userdata of their own).
+local floor = shared.floor
 report("C __index alone (rawequal)", function() local v for i = 1, n do v = floor.Transparency end end)
 report("part read Transparency (float)", function() local v for i = 1, n do v = part.Transparency end end)
 report("part write Transparency (float)", function() for i = 1, n do part.Transparency = 0.5 end end)
@@ -95,6 +97,16 @@ int main(int argc, char** argv) {
     int result = 0;
     try {
         context->openState();
+        // The userdata whose __index is rawequal.
+        lua_State* L = context->getState();
+        lua_getglobal(L, "shared");
+        lua_newuserdata(L, 1);
+        lua_newtable(L);
+        lua_getglobal(L, "rawequal");
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, -2, "floor");
+        lua_pop(L, 1);
         context->executeForResults(4, "shared.part = ...", "setup",
                                    {Reflection::Value(std::shared_ptr<Instance>(part))});
         std::string source(BENCH);

@@ -16,6 +16,7 @@
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -101,6 +102,19 @@ bool runScripts(DataModel* game, const std::vector<std::pair<std::string, int>>&
     return true;
 }
 
+// Sets the game running at the end of one heartbeat of the run thread,
+// after the scripts' work of that heartbeat, as setting it between two
+// steps would.
+struct RunStarter final : Listener<RunService, Heartbeat> {
+    void onEvent(RunService* service, const Heartbeat&) override {
+        if (started)
+            return;
+        service->setRunState(RS_RUNNING);
+        started = true;
+    }
+    std::atomic<bool> started{false};
+};
+
 class WallClockBoundPassed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -179,6 +193,10 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
                         const std::vector<std::pair<std::string, int>>& scripts, std::ostream& out,
                         std::ostream& err) {
     const bool joining = !options.clientHost.empty();
+    if (options.scriptMemory >= 0) {
+        DataModel::Lock lock(game);
+        game->ServiceProvider::create<ScriptContext>()->setMemoryLimit(options.scriptMemory);
+    }
     if (options.place.empty() && !joining) {
         if (options.onCreated) {
             DataModel::Lock lock(game);
@@ -216,29 +234,46 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
     }
     if (!runScripts(game.get(), scripts))
         return Failed;
-    {
-        DataModel::Lock lock(game);
-        if (options.timeout > 0.0)
-            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
-        game->getRunService()->setRunState(RS_RUNNING);
-    }
     // The run thread steps the game at 30 steps a second; wait until it has
     // simulated the time asked for. The bound is checked while waiting for
     // the lock too, since one step of a heavy place may hold it for long.
     const auto started = std::chrono::steady_clock::now();
+    // Left to the game when the bound passes while a step still runs.
+    auto* starter = new RunStarter;
+    struct Release {
+        std::shared_ptr<DataModel> game;
+        RunStarter* starter;
+        ~Release() {
+            if (!starter)
+                return;
+            DataModel::Lock lock(game);
+            game->getRunService()->Notifier<RunService, Heartbeat>::removeListener(starter);
+            delete starter;
+        }
+    } release{game, starter};
+    {
+        DataModel::Lock lock(game);
+        if (options.timeout > 0.0)
+            game->ServiceProvider::create<ScriptContext>()->setTimeout(options.timeout);
+        // Running starts the place's scripts: on the run thread, so that
+        // the bound also covers their first run.
+        game->getRunService()->Notifier<RunService, Heartbeat>::addListener(starter);
+    }
     for (;;) {
         {
             DataModel::Lock lock(game, deadline);
-            if (!lock.owns())
+            if (!lock.owns()) {
+                release.starter = nullptr;
                 throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
                                       options.seconds, limit));
+            }
             if (network && network->failed())
                 return Failed;
             // A client simulates nothing of its own, so its game time stands
             // still: it runs for the wall-clock time instead.
             const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
                                        : game->getGameTime();
-            if (ran >= options.seconds) {
+            if (starter->started && ran >= options.seconds) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }

@@ -42,6 +42,9 @@ public:
         // The script timeout in seconds (0: none): a game script that runs
         // this long without the game stepping is stopped.
         double timeout = 0.0;
+        // The memory the game's scripts may hold, in bytes (0: no limit);
+        // below zero: the settings' value.
+        long long scriptMemory = -1;
         std::string save;      // empty: not saved
         // The bound on the wall clock for loading the place and reaching
         // the game time, in seconds; below zero: 4 s per second of game

@@ -5,7 +5,8 @@
 // prints what is where and can save the place. Script output lines are
 // printed as they come. The place's own Script instances start when the
 // game runs; --timeout S stops a game script that runs S seconds without the
-// game stepping ("Game script timout").
+// game stepping ("Game script timout"); --script-memory MIB limits the
+// memory the game's scripts hold to MIB MiB (default 1024, 0: none).
 //
 // --server PORT serves the place (PORT 0: the system chooses; "listening
 // PORT" gives the bound port). --client HOST:PORT joins that server with an
@@ -15,7 +16,7 @@
 // version string that a client sends and a server expects.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
-//             [--version TEXT] [--seconds S] [--timeout S] [--save FILE]
+//             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -36,7 +37,7 @@ namespace {
 
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
-                 "               [--version TEXT] [--seconds S] [--timeout S] [--save FILE]\n";
+                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n";
 }
 
 // A whole decimal number within [low, high].
@@ -66,6 +67,12 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version) 
             options.timeout = std::strtod(argv[++i], &end);
             if (!end || *end || options.timeout < 0.0)
                 return false;
+        } else if (arg == "--script-memory" && i + 1 < argc) {
+            // MiB of script memory (0: no limit).
+            int megabytes = 0;
+            if (!parseInt(argv[++i], 0, 1 << 20, megabytes))
+                return false;
+            options.scriptMemory = static_cast<long long>(megabytes) << 20;
         } else if (arg == "--save" && i + 1 < argc) {
             options.save = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {

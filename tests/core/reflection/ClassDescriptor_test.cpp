@@ -198,6 +198,7 @@ TEST(ClassDescriptor, SettingsMembers) {
         {"className", "Instance", "string", 1, true},
         {"errorReporting", "DebugSettings", "ErrorReporting", 5, false},
         {"ioEnabled", "DebugSettings", "bool", 4, false},
+        {"scriptMemoryLimit", "DebugSettings", "int", 5, false},
         {"stackTracingEnabled", "DebugSettings", "bool", 5, false},
     };
     expectMembers(DebugSettings::classDescriptor(), own, instanceSignals, instanceFunctions);

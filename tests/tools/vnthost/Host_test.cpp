@@ -196,3 +196,28 @@ TEST(HostDeathTest, TheWallClockBoundCoversLoading) {
         },
         ::testing::ExitedWithCode(Host::TimedOut), "The place did not load within 0.200 s");
 }
+
+// The bound holds from the start of the run: a place script whose first run
+// does not return (here for 3 s) does not keep the host waiting either.
+TEST(Host, TheWallClockBoundCoversThePlaceScriptsFirstRun) {
+    TempFolder folder;
+    std::string place = kPlace;
+    place.insert(place.rfind("</Item></vantor>"),
+                 "<Item class=\"Script\" referent=\"VNT2\"><Properties><string name=\"Name\">Busy</string>"
+                 "<string name=\"Source\">local t = tick() while tick() - t &lt; 3 do end</string>"
+                 "</Properties></Item>");
+    writeFile(folder.path + "/place.vntl", place);
+    Heartbeats heartbeats;
+    Host::Options options;
+    options.place = folder.path + "/place.vntl";
+    options.seconds = 0.5;
+    options.wallClockLimit = 1.0;
+    const auto start = std::chrono::steady_clock::now();
+    const HostRun run = runHost(options, heartbeats);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(Host::TimedOut, run.result);
+    EXPECT_LT(seconds, 2.5) << "the host waited for the script";
+    ASSERT_TRUE(run.game);
+    DataModel::close(run.game, true);
+    EXPECT_TRUE(runThreadStopped(heartbeats));
+}

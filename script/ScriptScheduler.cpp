@@ -1,0 +1,143 @@
+// The scheduling half of the script context: the work of every heartbeat
+// (the pending scripts, the wait queue, a collection step) and the timeout
+// of game scripts with its watchdog thread and instruction hook.
+#include "script/ScriptContext.h"
+
+#include "core/Security.h"
+#include "core/worker_thread.h"
+#include "script/LuaApi.h"
+#include "script/ThreadExtraSpace.h"
+#include "script/WaitingThreads.h"
+
+#include "V3D/System.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace VNT {
+
+namespace {
+
+std::atomic<int> timedOutCount{0};
+
+int currentIdentity() {
+    Security::Context* context = Security::Context::current();
+    return context ? context->getIdentity() : 0;
+}
+
+}  // namespace
+
+void ScriptContext::startPendingScripts() {
+    std::vector<std::shared_ptr<Instance>> pending;
+    pending.swap(pendingScripts);
+    for (const auto& script : pending)
+        startScript(script);
+}
+
+// Heartbeat work.
+
+void ScriptContext::onEvent(RunService*, const Heartbeat& event) { onHeartbeat(event); }
+
+void ScriptContext::onHeartbeat(const Heartbeat& event) {
+    if (closePending)
+        closeState();
+    const double seconds = timeout;
+    if (seconds > 0)
+        deadline = V3D::System::getTick() + seconds;
+    if (timedOut.exchange(0) == 1)
+        --timedOutCount;
+    const double now = std::floor(V3D::System::getLocalTime());
+    if (now >= nextPendingPass) {
+        runPendingScripts();
+        nextPendingPass = now + 1.0;
+    }
+    if (waitQueue)
+        waitQueue->step(event.gameTime, event.step);
+    if (state)
+        collect(LUA_GCSTEP);
+}
+
+void ScriptContext::runPendingScripts() {
+    if (scriptsDisabled)
+        return;
+    startPendingScripts();
+}
+
+// The timeout.
+
+int ScriptContext::timedOutContexts() { return timedOutCount; }
+
+void ScriptContext::setTimeout(double seconds) {
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        timeout = seconds;
+        deadline = seconds == 0 ? 0.0 : V3D::System::getTick() + seconds;
+        if (seconds == 0)
+            return;
+        if (watchdog)
+            timeoutCondition.notify_all();
+        else
+            start = watchdog = true;
+    }
+    if (!start)
+        return;
+    std::shared_ptr<ScriptContext> self = std::static_pointer_cast<ScriptContext>(shared_from(this));
+    std::thread(worker_thread::wrapThreadFunction([self] { watchdogThread(self); }, "ScriptContext Timeout", 0))
+        .detach();
+    if (state)
+        installHook();
+}
+
+void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
+    double remaining = context->timeout;
+    while (context->parented) {
+        std::unique_lock<std::mutex> lock(context->timeoutMutex);
+        if (remaining > 0) {
+            const auto limit =
+                std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(remaining * 1010)));
+            context->timeoutCondition.wait_for(lock, limit);
+        } else {
+            context->timeoutCondition.wait(lock);
+        }
+        if (context->timeout == 0) {
+            remaining = -1;
+            continue;
+        }
+        remaining = context->deadline - V3D::System::getTick();
+        if (remaining <= 0) {
+            remaining = context->timeout;
+            if (context->timedOut.exchange(1) == 0)
+                ++timedOutCount;
+        }
+    }
+}
+
+void ScriptContext::onAncestorChanged(const AncestorChanged& event) {
+    Instance::onAncestorChanged(event);
+    const bool now = getParent() != nullptr;
+    if (parented.exchange(now) && !now) {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        timeoutCondition.notify_all();
+    }
+}
+
+void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASKCOUNT, 1000); }
+
+// A thread the timeout has struck fails again at every hook call until it
+// ends or yields, so that a pcall around the loop cannot swallow the error.
+void ScriptContext::instructionHook(lua_State* L, lua_Debug*) { checkTimeout(L); }
+
+void ScriptContext::checkTimeout(lua_State* L) {
+    if (timedOutCount <= 0)
+        return;
+    ScriptContext* context = getContext(L);
+    if (!context || !context->timedOut || currentIdentity() != 2)
+        return;
+    Lua::ThreadExtraSpace::setTimedOut(L, true);
+    Lua::raiseText(L, "Game script timout");
+}
+
+}  // namespace VNT
