@@ -29,6 +29,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -114,6 +115,13 @@ struct RunStarter final : Listener<RunService, Heartbeat> {
     }
     std::atomic<bool> started{false};
 };
+
+// Starters left registered with a game whose step still ran when the bound
+// passed: the game may still call them, so they stay for the process's life.
+std::vector<std::unique_ptr<RunStarter>>& abandonedStarters() {
+    static std::vector<std::unique_ptr<RunStarter>> starters;
+    return starters;
+}
 
 class WallClockBoundPassed : public std::runtime_error {
 public:
@@ -263,6 +271,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
         {
             DataModel::Lock lock(game, deadline);
             if (!lock.owns()) {
+                abandonedStarters().emplace_back(starter);
                 release.starter = nullptr;
                 throw WallClockBoundPassed(format("The game did not reach %.3f s of game time within %.3f s: a step still runs",
                                       options.seconds, limit));
