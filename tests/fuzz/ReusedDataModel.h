@@ -4,7 +4,7 @@
 // run before, emptied of its content, as long as that run left the services
 // as they were made: a run whose document added a service, or left anything
 // in one that emptying does not remove, is followed by a new data model, and
-// so is every hundredth run, so that a run starts from a state a fresh data
+// so is every thousandth run, so that a run starts from a state a fresh data
 // model has, but for property values of the standing services.
 #pragma once
 
@@ -22,7 +22,7 @@ class ReusedDataModel {
 public:
     // The data model of the next run, open and empty.
     const std::shared_ptr<VNT::DataModel>& acquire() {
-        if (!dataModel || runs >= 100) {
+        if (!dataModel || runs >= 1000) {
             discard();
             dataModel = VNT::DataModel::create(false);
             made = shape();

@@ -17,7 +17,7 @@ std::uint32_t BlockEncryptor::Checksum(const std::uint8_t* data, std::uint32_t l
     for (std::uint32_t i = 0; i < length; ++i) {
         const std::uint8_t x = std::uint8_t((r >> 8) ^ data[i]);
         sum += x;
-        r = std::uint16_t((x + r) * c1 + c2);
+        r = std::uint16_t((std::uint32_t(x) + r) * c1 + c2);
     }
     return sum;
 }
