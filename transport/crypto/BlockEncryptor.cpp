@@ -11,13 +11,15 @@ inline std::uint8_t randomByte() { return std::uint8_t(TransportRandom::Process(
 }  // namespace
 
 std::uint32_t BlockEncryptor::Checksum(const std::uint8_t* data, std::uint32_t length) {
-    std::uint16_t r = 55665;
-    const std::uint16_t c1 = 52845, c2 = 22719;
+    // Unsigned 32-bit arithmetic, kept to 16 bits: (x + r) * c1 exceeds the
+    // range of int.
+    std::uint32_t r = 55665;
+    const std::uint32_t c1 = 52845, c2 = 22719;
     std::uint32_t sum = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
-        const std::uint8_t x = std::uint8_t((r >> 8) ^ data[i]);
+        const std::uint32_t x = ((r >> 8) ^ data[i]) & 0xFFu;
         sum += x;
-        r = std::uint16_t((std::uint32_t(x) + r) * c1 + c2);
+        r = ((x + r) * c1 + c2) & 0xFFFFu;
     }
     return sum;
 }
