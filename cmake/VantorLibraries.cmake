@@ -94,3 +94,26 @@ function(vantor_link_tests target lib)
   target_link_libraries(${target} PRIVATE ${lib})
   vantor_view(${target} ${lib})
 endfunction()
+
+# Precompiled headers. Most of a compile is spent reading the same headers
+# again: the standard library, the object model's reflection and, in the
+# tests, GoogleTest. Each library precompiles these and the heaviest headers
+# its sources share (named through its view, so that a header a library may
+# not see still does not compile); its tests precompile the same and
+# GoogleTest. Headers are still checked to compile on their own
+# (tools/check-headers), which a precompiled header cannot hide.
+set(VANTOR_PCH_STANDARD <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+    <stdexcept> <string> <unordered_map> <utility> <vector>)
+
+# vantor_precompile(lib headers...): the library's sources and its tests'
+# sources begin with the standard headers above and `headers`.
+function(vantor_precompile lib)
+  set_property(GLOBAL PROPERTY VANTOR_PCH_${lib} ${ARGN})
+  target_precompile_headers(${lib} PRIVATE ${VANTOR_PCH_STANDARD} ${ARGN})
+endfunction()
+
+# The precompiled headers of a test executable of `lib`.
+function(vantor_precompile_tests target lib)
+  get_property(own GLOBAL PROPERTY VANTOR_PCH_${lib})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${VANTOR_PCH_STANDARD} ${own})
+endfunction()

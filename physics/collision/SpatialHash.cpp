@@ -24,7 +24,7 @@ int childIndex(std::int32_t x, std::int32_t y, std::int32_t z) { return (x & 1) 
 
 }  // namespace
 
-SpatialHash::SpatialHash(World* world, ContactManager* listener) : world(world), listener(listener) {
+SpatialHash::SpatialHash(World* world, ContactManager* listener) : listener(listener) {
     for (int l = 0; l < kNumLevels; ++l)
         buckets[l].reset(new Bucket[std::size_t(65536) >> l]());
 }

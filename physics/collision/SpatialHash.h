@@ -110,7 +110,6 @@ private:
     void startPairing(Primitive* p);
 
     std::int32_t nodesAllocated = 0;
-    World* world;
     ContactManager* listener;
     std::unique_ptr<Bucket[]> buckets[kNumLevels];
     // Every entry and node ever made; the bucket chains and the free lists

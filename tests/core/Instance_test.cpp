@@ -90,9 +90,10 @@ typedef std::vector<std::string> Trace;
 
 // Root R with A (holding A1, which holds X with its child Y) and B.
 struct Tree {
+    // Declared first: it outlives the nodes, which still notify it when they go.
+    TraceListener listener;
     std::shared_ptr<TraceNode> R = node("R"), A = node("A", R.get()), B = node("B", R.get()),
                                A1 = node("A1", A.get()), X = node("X", A1.get()), Y = node("Y", X.get());
-    TraceListener listener;
     Tree() {
         for (Instance* i : {R.get(), A.get(), B.get(), A1.get(), X.get(), Y.get()})
             listener.attach(i);
@@ -229,13 +230,14 @@ TEST(Instance, CircularParentsAreRefusedWithoutChange) {
 }
 
 TEST(Instance, AncestryChangedReachesTheDeepestFirst) {
+    // Outlives the nodes, which still notify it when they go.
+    TraceListener listener;
     auto root = node("root");
     auto a = node("a", root.get());
     auto b = node("b", a.get());
     auto c1 = node("c1", b.get());
     auto c2 = node("c2", b.get());
     auto d = node("d", c1.get());
-    TraceListener listener;
     for (Instance* i : {a.get(), b.get(), c1.get(), c2.get(), d.get()})
         i->addListener(static_cast<VNT::Listener<Instance, VNT::AncestorChanged>*>(&listener));
     trace.clear();
@@ -249,12 +251,12 @@ TEST(Instance, AncestryChangedReachesTheDeepestFirst) {
 }
 
 TEST(Instance, RemoveDetachesThenEmptiesTheRemovedInstance) {
+    TraceListener listener;  // Outlives the nodes, which still notify it.
     auto root = node("root");
     auto p = node("P", root.get());
     auto c1 = node("c1", p.get());
     auto c2 = node("c2", p.get());
     auto g = node("g", c1.get());
-    TraceListener listener;
     listener.attach(p.get());
     trace.clear();
     p->remove();
@@ -301,11 +303,11 @@ TEST(Instance, RemoveAllChildrenAndPromoteChildren) {
 }
 
 TEST(Instance, ReleasingAParentLeavesHeldChildrenAsRoots) {
+    TraceListener listener;  // Outlives the nodes, which still notify it.
     auto parent = node("parent");
     auto held = node("held", parent.get());
     auto grandchild = node("grandchild", held.get());
     std::weak_ptr<Instance> dropped = node("dropped", parent.get());
-    TraceListener listener;
     listener.attach(held.get());
     listener.attach(grandchild.get());
     trace.clear();
@@ -365,9 +367,9 @@ TEST(Instance, NamesAndQueries) {
 }
 
 TEST(Instance, SetNameAnnouncesOnlyAChange) {
+    TraceListener listener;  // Outlives the nodes, which still notify it.
     auto root = node("root");
     auto n = node("n", root.get());
-    TraceListener listener;
     listener.attach(n.get());
     trace.clear();
     n->setName("n");
@@ -414,13 +416,13 @@ TEST(Instance, PermissionTestsAskBothSides) {
 }
 
 TEST(Instance, ListenersJoiningLateHearTheExistingTree) {
+    TraceListener listener;  // Outlives the nodes, which still notify it.
     auto root = node("root");
     auto a = node("a", root.get());
     auto a1 = node("a1", a.get());
     auto a2 = node("a2", a.get());
     auto b = node("b", root.get());
     auto b1 = node("b1", b.get());
-    TraceListener listener;
     trace.clear();
     root->addListener(static_cast<VNT::Listener<Instance, VNT::ChildAdded>*>(&listener));
     EXPECT_EQ(trace, (Trace{"root ChildAdded(a)", "root ChildAdded(b)"}));

@@ -1,8 +1,9 @@
 # libFuzzer targets of every reader of outside data: tests/fuzz/<name>_fuzz.cpp,
-# each with its seed corpus in tests/fuzz/corpus/<name>/. Built by tools/fuzz;
-# included by the root list once every library is defined.
+# each with its seed corpus in tests/fuzz/corpus/<name>/. Part of the clang
+# sanitized build, built only on demand (tools/fuzz); included by the root
+# list once every library is defined.
 function(vantor_fuzz_target name lib)
-  add_executable(${name}_fuzz ${VANTOR_ROOT}/tests/fuzz/${name}_fuzz.cpp)
+  add_executable(${name}_fuzz EXCLUDE_FROM_ALL ${VANTOR_ROOT}/tests/fuzz/${name}_fuzz.cpp)
   vantor_link(${name}_fuzz ${lib})
   target_include_directories(${name}_fuzz PRIVATE ${VANTOR_ROOT}/tests)
   target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)

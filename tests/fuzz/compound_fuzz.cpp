@@ -1,14 +1,16 @@
 // Compound "VNT_" documents: their content directory and the document after
-// it, loaded as a place is, into a fresh data model. An input that does not
+// it, loaded as a place is, into an empty data model. An input that does not
 // begin with the magic gets it in front, so every input reaches the
 // compound reader.
 #include "core/content/IContentProvider.h"
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
 #include "world/model/DataModel.h"
+#include "world/model/GameSettings.h"
 #include "world/registerWorld.h"
 
 #include "fuzz/FuzzFolders.h"
+#include "fuzz/ReusedDataModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +47,19 @@ private:
     std::map<std::string, std::string> contents;
 };
 
+// Never destroyed: its data model outlives the run of every test input and
+// must not be closed after the statics it uses are gone.
+fuzzing::ReusedDataModel& games = *new fuzzing::ReusedDataModel;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::userFolders();
     registerWorld();
+    // No data model of a run opens the sound device: opening and closing it
+    // (and its mixer threads) cost far more than reading the document, and
+    // the reader does not need it. Sound instances are still read and made.
+    GameSettings::singleton()->soundEnabled = false;
     return 0;
 }
 
@@ -58,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.compare(0, 4, "VNT_") != 0)
         file = "VNT_" + file;
     Security::Impersonator identity(1);
-    std::shared_ptr<DataModel> game = DataModel::create(false);
+    const std::shared_ptr<DataModel>& game = games.acquire();
     {
         DataModel::Lock lock(game);
         std::istringstream in(file);
@@ -68,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const std::exception&) {
         }
     }
-    DataModel::close(game, true);
+    games.release();
     return 0;
 }

@@ -1,14 +1,16 @@
-// Text place documents, loaded as a place is: into a fresh data model,
+// Text place documents, loaded as a place is: into an empty data model,
 // whose parts are then joined; the loaded game is saved again to memory.
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "world/model/DataModel.h"
+#include "world/model/GameSettings.h"
 #include "world/model/Workspace.h"
 #include "world/registerWorld.h"
 
 #include "fuzz/FuzzFolders.h"
+#include "fuzz/ReusedDataModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +20,25 @@
 
 using namespace VNT;
 
+namespace {
+// Never destroyed: its data model outlives the run of every test input and
+// must not be closed after the statics it uses are gone.
+fuzzing::ReusedDataModel& games = *new fuzzing::ReusedDataModel;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::userFolders();
     registerWorld();
+    // No data model of a run opens the sound device: opening and closing it
+    // (and its mixer threads) cost far more than reading the document, and
+    // the reader does not need it. Sound instances are still read and made.
+    GameSettings::singleton()->soundEnabled = false;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Security::Impersonator identity(1);
-    std::shared_ptr<DataModel> game = DataModel::create(false);
+    const std::shared_ptr<DataModel>& game = games.acquire();
     {
         DataModel::Lock lock(game);
         std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
@@ -41,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A document that fails is refused; what matters is how.
         }
     }
-    DataModel::close(game, true);
+    games.release();
     return 0;
 }

@@ -519,7 +519,7 @@ TEST(TransportPeerTest, CompressionTreesCodeWholeMessages) {
     client.Shutdown(0);
     std::uint32_t counted[256];
     ASSERT_TRUE(client.GetByteCounts(counted));
-    EXPECT_GT(counted['a'], 0u);
+    EXPECT_GT(counted[static_cast<unsigned char>('a')], 0u);
 }
 
 // A UDP socket on 127.0.0.1 that plays a peer by hand.

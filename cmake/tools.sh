@@ -1,0 +1,58 @@
+# Sourced by the tools that build and test (tools/test, tools/fuzz): the
+# compiler cache settings and the one sanitized build folder that the tests
+# and the fuzz targets share. Needs $root, the checkout.
+
+# A checkout anywhere hits what another checkout compiled: paths under the
+# checkout are hashed relative to it and the build folder's own path is not
+# hashed (cmake/ccache-launch sets the same for builds run by hand).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
+# build/test: clang with the address and undefined-behaviour sanitizers;
+# the libraries also carry the fuzzer's coverage, so one compile of each
+# serves the tests (GoogleTest) and the fuzz targets (libFuzzer).
+sanitized_build=$root/build/test
+
+configure_sanitized_build() {
+  local cache=$sanitized_build/CMakeCache.txt
+  # A folder configured with another compiler starts over.
+  if [[ -f $cache ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$cache"; then
+    rm -rf "$cache" "$sanitized_build/CMakeFiles"
+  fi
+  cmake -S "$root" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+}
+
+# stage NAME COMMAND...: runs the command and appends "NAME wall user sys"
+# (seconds; the CPU time of every process the command ran) to
+# $sanitized_build/ci-cost.log, which tools/ci-cost prints. The command runs
+# where `set -e` does not reach into it: a shell function given here must
+# return its failures itself.
+stage() {
+  local name=$1 start end before after status=0
+  shift
+  start=$(date +%s.%N)
+  _children_cpu
+  before=$REPLY
+  "$@" || status=$?
+  _children_cpu
+  after=$REPLY
+  end=$(date +%s.%N)
+  mkdir -p "$sanitized_build"
+  echo "$name $start $end $before $after" |
+    awk '{ printf "%s %.1f %.1f %.1f\n", $1, $3 - $2, $6 - $4, $7 - $5 }' >>"$sanitized_build/ci-cost.log"
+  return "$status"
+}
+
+# Sets REPLY to "USER SYS", the seconds of the shell's finished children so
+# far. `times` runs in this shell: in a subshell it would count only the
+# subshell's children.
+_children_cpu() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  REPLY=$(sed -n 2p "$file" | awk '{
+    for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); v[i] = t[1] * 60 + t[2] }
+    printf "%.2f %.2f\n", v[1], v[2] }')
+  rm -f "$file"
+}
