@@ -1,23 +1,34 @@
-// vntprobe ui SCENE [--png FILE] [--probe X,Y]...
+// vntprobe ui SCENE [--x11 [--seconds S]] [--png FILE] [--probe X,Y]...
 //
 // Runs a scene on the headless screen and prints its facts, one per line,
 // then "probe X Y R G B" for each probe (window coordinates of the scene's
 // top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
+//
+// With --x11 the scene shows in a real window on the X display; pictures
+// and probes are read back from the X server. With --seconds the window
+// stays S seconds more, or until it is closed; without, the probe ends once
+// the scene is painted and read.
 
 #include "Commands.h"
 
 #include "platform/uitest/HelloScene.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/BackendBootstrap.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
 
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace VNT::Probe {
@@ -91,40 +102,9 @@ bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::stri
     return true;
 }
 
-}  // namespace
-
-int runUi(const std::vector<std::string>& args)
+// Prints the probes and writes the picture: 0, or the exit status.
+int finish(const win::PixelBuffer& pixels, const std::vector<Probe>& probes, const std::string& png)
 {
-    if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello)\n";
-        return 2;
-    }
-    std::string png;
-    std::vector<Probe> probes;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--png" && i + 1 < args.size()) {
-            png = args[++i];
-        } else if (args[i] == "--probe" && i + 1 < args.size()) {
-            Probe p;
-            if (!parseProbe(args[++i], &p)) {
-                std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
-                return 2;
-            }
-            probes.push_back(p);
-        } else {
-            std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
-            return 2;
-        }
-    }
-    if (args[0] != "hello") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello)\n";
-        return 2;
-    }
-    uitest::Screen screen;
-    uitest::HelloScene scene(screen);
-    for (const std::string& line : scene.facts())
-        std::cout << line << "\n";
-    const win::PixelBuffer pixels = scene.windowPixels();
     for (const Probe& p : probes) {
         if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height()) {
             std::cerr << "vntprobe ui: probe " << p.x << "," << p.y << " lies outside the " << pixels.width() << "x"
@@ -143,6 +123,111 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     return 0;
+}
+
+bool parseSeconds(const std::string& text, double* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno || !std::isfinite(v) || v < 0 || v > 86400)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Dispatches the UI thread's messages until the window is gone or the
+// time is up (a thread timer wakes the loop to look at the clock).
+void showFor(win::HWND frame, double seconds)
+{
+    const win::DWORD start = win::GetTickCount();
+    const auto limit = static_cast<win::DWORD>(seconds * 1000);
+    const win::UINT_PTR timer = win::SetTimer(nullptr, 0, 50, nullptr);
+    win::MSG m;
+    while (win::IsWindow(frame) && win::GetTickCount() - start < limit) {
+        if (!win::GetMessage(&m, nullptr, 0, 0))
+            break;
+        win::TranslateMessage(&m);
+        win::DispatchMessage(&m);
+    }
+    win::KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+int runUi(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::cerr << "vntprobe ui: name a scene (hello)\n";
+        return 2;
+    }
+    std::string png;
+    std::vector<Probe> probes;
+    bool x11 = false;
+    std::optional<double> seconds;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--png" && i + 1 < args.size()) {
+            png = args[++i];
+        } else if (args[i] == "--probe" && i + 1 < args.size()) {
+            Probe p;
+            if (!parseProbe(args[++i], &p)) {
+                std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
+                return 2;
+            }
+            probes.push_back(p);
+        } else if (args[i] == "--x11") {
+            x11 = true;
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            double v = 0;
+            if (!parseSeconds(args[++i], &v)) {
+                std::cerr << "vntprobe ui: --seconds takes 0 to 86400, not '" << args[i] << "'\n";
+                return 2;
+            }
+            seconds = v;
+        } else {
+            std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (args[0] != "hello") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello)\n";
+        return 2;
+    }
+    if (seconds && !x11) {
+        std::cerr << "vntprobe ui: --seconds needs --x11\n";
+        return 2;
+    }
+    std::optional<uitest::Screen> headless;
+    if (x11) {
+        if (!win::installBackend("x11")) {
+            std::cerr << "vntprobe ui: no X display\n";
+            return 1;
+        }
+    } else {
+        headless.emplace();
+    }
+    int status = 0;
+    {
+        std::optional<uitest::HelloScene> scene;
+        if (x11)
+            scene.emplace();
+        else
+            scene.emplace(*headless);
+        for (const std::string& line : scene->facts())
+            std::cout << line << "\n";
+        std::cout.flush();
+        win::PixelBuffer pixels = scene->windowPixels();
+        if (x11 && !win::x11ReadBack(scene->frame(), &pixels)) {
+            std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+            status = 1;
+        }
+        status = status ? status : finish(pixels, probes, png);
+        if (x11 && status == 0 && seconds.value_or(0) > 0)
+            showFor(scene->frame(), *seconds);
+    }
+    if (x11)
+        win::uninstallBackend();
+    return status;
 }
 
 }  // namespace VNT::Probe
