@@ -1,0 +1,159 @@
+// The X11 back end on a real display: clicks and keys from the server,
+// island shapes against lightweight windows above them, click-through
+// top-levels. Runs under Xvfb (label ui-x11).
+#include "X11Screen.h"
+
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/uitest/HelloScene.h"
+#include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
+#include "platform/window/WindowConstants.h"
+
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+namespace {
+
+using xt::X11Screen;
+
+void registerClass(const char* name, int colorIndex)
+{
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
+    wc.lpszClassName = name;
+    win::RegisterClassEx(&wc);
+}
+
+TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
+{
+    uitest::HelloScene scene;
+    const win::HWND frame = scene.frame();
+    settle();
+    const unsigned long xid = win::x11SurfaceWindow(frame);
+    ASSERT_NE(xid, 0u);
+    win::RECT r;
+    win::GetWindowRect(frame, &r);
+    // The close button: the first point from the right of the caption's
+    // middle row that hit-tests as HTCLOSE.
+    const int y = r.top + win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 3;
+    int x = r.right - 1;
+    while (x > r.left && win::SendMessage(frame, win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)) != win::HTCLOSE)
+        --x;
+    ASSERT_GT(x, r.left) << "no close button on the caption";
+    log.clear();
+    click(x - 2, y);
+    settle();
+    const auto entries = log.entries();
+    auto down = std::find_if(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == frame && m.message == win::WM_NCLBUTTONDOWN && m.wParam == static_cast<win::WPARAM>(win::HTCLOSE);
+    });
+    ASSERT_NE(down, entries.end()) << log.text();
+    auto close = std::find_if(down, entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == frame && m.message == win::WM_SYSCOMMAND && (m.wParam & 0xFFF0) == win::SC_CLOSE;
+    });
+    EXPECT_NE(close, entries.end()) << log.text();
+    EXPECT_FALSE(win::IsWindow(frame));
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(other, xid, &attributes), 0) << "the X window outlived its frame";
+}
+
+TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
+{
+    uitest::HelloScene scene;
+    settle();
+    log.clear();
+    const KeyCode alt = XKeysymToKeycode(other, XK_Alt_L), f = XKeysymToKeycode(other, XK_f);
+    XTestFakeKeyEvent(other, alt, True, 0);
+    XTestFakeKeyEvent(other, f, True, 0);
+    XTestFakeKeyEvent(other, f, False, 0);
+    XTestFakeKeyEvent(other, alt, False, 0);
+    XSync(other, False);
+    settle();
+    const auto entries = log.of(scene.frame()).entries();
+    auto key = std::find_if(entries.begin(), entries.end(), [](const uitest::LoggedMessage& m) {
+        return m.message == win::WM_SYSKEYDOWN && m.wParam == 'F';
+    });
+    ASSERT_NE(key, entries.end()) << log.text();
+    EXPECT_TRUE(key->lParam & (1 << 29));
+    EXPECT_EQ(key->lParam >> 16 & 0xFF, 0x21);  // F's set-1 scan code
+    auto character = std::find_if(key, entries.end(), [](const uitest::LoggedMessage& m) {
+        return m.message == win::WM_SYSCHAR && m.wParam == 'f';
+    });
+    EXPECT_NE(character, entries.end()) << log.text();
+}
+
+TEST_F(X11Screen, LightweightPopupOverAnIslandCutsExactlyItsRectangleFromTheShape)
+{
+    registerClass("X11Host", win::COLOR_WINDOW);
+    registerClass("X11Popup", win::COLOR_HIGHLIGHT);
+    const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 400, 300);
+    const win::HWND island =
+        make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 0, 400, 300, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    settle(50);
+    const unsigned long ix = win::x11IslandWindow(island);
+    ASSERT_NE(ix, 0u);
+    // The island's renderer fills it with red.
+    XSetWindowBackground(other, ix, 0xFF0000);
+    XClearWindow(other, ix);
+    const win::HWND popup = make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60,
+                                 120, 80, top);
+    win::SetWindowPos(popup, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    settle();
+
+    auto shape = [&] {
+        int count = 0, order = 0;
+        XRectangle* rects = XShapeGetRectangles(other, ix, ShapeBounding, &count, &order);
+        win::BandRegion region;
+        for (int i = 0; i < count; ++i)
+            region.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+        XFree(rects);
+        return region;
+    };
+    win::BandRegion expected(win::RECT{0, 0, 400, 300});
+    expected.subtract(win::RECT{50, 60, 170, 140});
+    EXPECT_TRUE(shape() == expected);
+    XClearWindow(other, ix);
+    settle(50);
+    const std::uint32_t popupColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
+    EXPECT_TRUE(xt::near(screenPixel(100 + 110, 100 + 100), popupColour, 2)) << std::hex << screenPixel(210, 200);
+    EXPECT_TRUE(xt::near(screenPixel(100 + 200, 100 + 100), 0xFF0000, 2)) << std::hex << screenPixel(300, 200);
+
+    win::ShowWindow(popup, win::SW_HIDE);
+    settle();
+    EXPECT_TRUE(shape() == win::BandRegion(win::RECT{0, 0, 400, 300}));
+}
+
+TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
+{
+    // Another program's window below ours.
+    const Window below = XCreateSimpleWindow(other, DefaultRootWindow(other), 300, 300, 200, 200, 0, 0, 0x0000FF);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(other, below, CWOverrideRedirect, &a);
+    XSelectInput(other, below, ButtonPressMask);
+    XMapWindow(other, below);
+    XSync(other, False);
+    registerClass("X11Shadow", win::COLOR_WINDOW);
+    const win::HWND shadow = make(win::WS_EX_TRANSPARENT | win::WS_EX_TOPMOST, "X11Shadow", "",
+                                  win::WS_POPUP | win::WS_VISIBLE, 300, 300, 200, 200);
+    settle();
+    ASSERT_NE(win::x11SurfaceWindow(shadow), 0u);
+    // Ours shows on top.
+    EXPECT_EQ(screenPixel(400, 400), win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW)));
+    click(400, 400);
+    settle(50);
+    XEvent event;
+    bool pressed = false;
+    while (XPending(other)) {
+        XNextEvent(other, &event);
+        pressed = pressed || (event.type == ButtonPress && event.xbutton.window == below);
+    }
+    EXPECT_TRUE(pressed);
+    XDestroyWindow(other, below);
+}
+
+}  // namespace
