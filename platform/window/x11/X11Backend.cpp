@@ -8,6 +8,7 @@
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11Keys.h"
+#include "platform/window/x11/X11Selections.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -123,6 +124,9 @@ public:
     void warpPointer(POINT screen) override;
     void grabPointer(bool grab) override;
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+    void clipboardChanged() override { selections_->clipboardChanged(); }
+    std::vector<UINT> foreignClipboardFormats() override { return selections_->foreignFormats(); }
+    HANDLE readForeignClipboard(UINT format) override { return selections_->readForeign(format); }
 
     Display* display() { return display_; }
     ::Window root() const { return root_; }
@@ -188,6 +192,7 @@ private:
     ::Cursor blankCursor_ = 0;
     bool grabbed_ = false;
     HWND lastFocus_ = nullptr;
+    std::unique_ptr<X11Selections> selections_;
 
     Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
         xembed_, xembedInfo_, netWmWindowType_, typeDialog_, typeNormal_;
@@ -271,6 +276,7 @@ X11Backend::X11Backend(Display* display)
     }
     if (depth_ != 24 || visual_->red_mask != 0xFF0000 || visual_->blue_mask != 0xFF)
         std::fprintf(stderr, "x11: the default visual is not 24-bit xRGB; colours will be wrong\n");
+    selections_ = std::make_unique<X11Selections>(display_, root_);
 
     auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
     s->owner = this;
@@ -288,6 +294,7 @@ X11Backend::~X11Backend()
         current = nullptr;
     g_source_destroy(source_);
     g_source_unref(source_);
+    selections_.reset();
     for (auto& entry : islands_)
         if (entry.second.xid)
             XDestroyWindow(display_, entry.second.xid);
@@ -1019,6 +1026,8 @@ void X11Backend::handleKey(XKeyEvent& event)
 
 void X11Backend::handle(XEvent& event)
 {
+    if (selections_->handle(event))
+        return;
     switch (event.type) {
     case Expose: {
         const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
