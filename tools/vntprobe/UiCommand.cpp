@@ -1,4 +1,4 @@
-// vntprobe ui SCENE [--x11 [--seconds S]] [--png FILE] [--probe X,Y]...
+// vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
 // Runs a scene on the headless screen and prints its facts, one per line,
 // then "probe X Y R G B" for each probe (window coordinates of the scene's
@@ -8,10 +8,13 @@
 // With --x11 the scene shows in a real window on the X display; pictures
 // and probes are read back from the X server. With --seconds the window
 // stays S seconds more, or until it is closed; without, the probe ends once
-// the scene is painted and read.
+// the scene is painted and read. --diagnostics offers the diagnostics
+// channel on the session bus while the window shows.
 
 #include "Commands.h"
 
+#include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/diagnostics/RgbPng.h"
 #include "platform/uitest/HelloScene.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/BackendBootstrap.h"
@@ -20,16 +23,14 @@
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace VNT::Probe {
 
@@ -60,46 +61,16 @@ bool parseProbe(const std::string& text, Probe* out)
 
 bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::string* error)
 {
-    if (pixels.width() <= 0 || pixels.height() <= 0) {
-        *error = "the scene has no pixels";
-        return false;
-    }
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        *error = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width()) * 3);
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width()), static_cast<png_uint_32>(pixels.height()), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < pixels.height(); ++y) {
-            for (int x = 0; x < pixels.width(); ++x) {
-                const std::uint32_t p = pixels.pixel(x, y);
-                row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
-                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
-                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
-            }
-            png_write_row(png, row.data());
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width()) * pixels.height() * 3);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const std::uint32_t p = pixels.pixel(x, y);
+            unsigned char* to = rgb.data() + (static_cast<std::size_t>(y) * pixels.width() + x) * 3;
+            to[0] = static_cast<unsigned char>(p >> 16);
+            to[1] = static_cast<unsigned char>(p >> 8);
+            to[2] = static_cast<unsigned char>(p);
         }
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return diag::writeRgbPng(path, pixels.width(), pixels.height(), rgb.data(), error);
 }
 
 // Prints the probes and writes the picture: 0, or the exit status.
@@ -164,6 +135,7 @@ int runUi(const std::vector<std::string>& args)
     std::string png;
     std::vector<Probe> probes;
     bool x11 = false;
+    bool diagnostics = false;
     std::optional<double> seconds;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--png" && i + 1 < args.size()) {
@@ -177,6 +149,8 @@ int runUi(const std::vector<std::string>& args)
             probes.push_back(p);
         } else if (args[i] == "--x11") {
             x11 = true;
+        } else if (args[i] == "--diagnostics") {
+            diagnostics = true;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             double v = 0;
             if (!parseSeconds(args[++i], &v)) {
@@ -193,8 +167,8 @@ int runUi(const std::vector<std::string>& args)
         std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello)\n";
         return 2;
     }
-    if (seconds && !x11) {
-        std::cerr << "vntprobe ui: --seconds needs --x11\n";
+    if ((seconds || diagnostics) && !x11) {
+        std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
     std::optional<uitest::Screen> headless;
@@ -205,6 +179,16 @@ int runUi(const std::vector<std::string>& args)
         }
     } else {
         headless.emplace();
+    }
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    if (diagnostics) {
+        std::string error;
+        channel = diag::DiagnosticsChannel::start(&error);
+        if (!channel) {
+            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
+            win::uninstallBackend();
+            return 1;
+        }
     }
     int status = 0;
     {
@@ -225,6 +209,7 @@ int runUi(const std::vector<std::string>& args)
         if (x11 && status == 0 && seconds.value_or(0) > 0)
             showFor(scene->frame(), *seconds);
     }
+    channel.reset();
     if (x11)
         win::uninstallBackend();
     return status;

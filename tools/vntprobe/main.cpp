@@ -19,7 +19,7 @@ namespace {
 // one entry here and one source file beside this one.
 const Command kCommands[] = {
     {"help", "help", nullptr},
-    {"ui", "ui SCENE [--x11 [--seconds S]] [--png FILE] [--probe X,Y]...", runUi},
+    {"ui", "ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...", runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
 };
 
