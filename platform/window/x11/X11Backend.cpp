@@ -159,6 +159,7 @@ private:
     void applyShapes(HWND hwnd, Surface& s);
     void makeIslandWindow(HWND hwnd, Island& island);
     void embedPlug(HWND hwnd, Island& island, ::Window plug);
+    void followPlugInfo(::Window plug);
     void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
     void followFocus();
     ::Window cursorFor(HCURSOR cursor);
@@ -1085,9 +1086,9 @@ void X11Backend::handle(XEvent& event)
             if (const HWND h = surfaceOf(event.xclient.window))
                 PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (event.xclient.message_type == xembed_ && event.xclient.data.l[1] == XEMBED_REQUEST_FOCUS) {
-            for (auto& entry : islands_)
-                if (entry.second.plug == event.xclient.window && entry.second.plug)
-                    SetFocus(entry.first);
+            // A plug asks through the embedder window it lives in.
+            if (const HWND island = islandOf(event.xclient.window))
+                SetFocus(island);
         }
         break;
     case CreateNotify:
@@ -1102,6 +1103,25 @@ void X11Backend::handle(XEvent& event)
             for (auto& entry : islands_)
                 if (entry.second.plug == event.xreparent.window)
                     entry.second.plug = 0;  // the plug left
+        }
+        break;
+    case PropertyNotify:
+        if (event.xproperty.atom == xembedInfo_)
+            for (auto& entry : islands_)
+                if (entry.second.plug && entry.second.plug == event.xproperty.window)
+                    followPlugInfo(entry.second.plug);
+        break;
+    case ConfigureNotify:
+        // The embedder sizes a plug: it always fills its island.
+        for (auto& entry : islands_) {
+            Island& i = entry.second;
+            if (!i.plug || i.plug != event.xconfigure.window)
+                continue;
+            const int w = std::max<int>(1, i.rect.right - i.rect.left);
+            const int h = std::max<int>(1, i.rect.bottom - i.rect.top);
+            if (event.xconfigure.x != 0 || event.xconfigure.y != 0 || event.xconfigure.width != w ||
+                event.xconfigure.height != h)
+                XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
         }
         break;
     case DestroyNotify:
@@ -1140,7 +1160,14 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
     XMoveResizeWindow(display_, plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
     sendXEmbed(plug, XEMBED_EMBEDDED_NOTIFY, 0, static_cast<long>(island.xid), 0);
     sendXEmbed(plug, XEMBED_WINDOW_ACTIVATE, 0, 0, 0);
-    // The plug says whether it wants to show; without its info it shows.
+    followPlugInfo(plug);
+    (void)hwnd;
+}
+
+void X11Backend::followPlugInfo(::Window plug)
+{
+    // The plug says in _XEMBED_INFO whether it wants to show (and may
+    // change its mind); without the property it shows.
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -1154,8 +1181,9 @@ void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
         XFree(data);
     if (mapped)
         XMapWindow(display_, plug);
+    else
+        XUnmapWindow(display_, plug);
     XFlush(display_);
-    (void)hwnd;
 }
 
 void X11Backend::followFocus()

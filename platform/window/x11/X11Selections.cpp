@@ -303,6 +303,16 @@ bool X11Selections::convert(unsigned long target, std::vector<unsigned char>* ou
     }
     // Incremental: the deletion above asked for the first chunk; each new
     // value is one more, a zero-length one ends it. Time and size bound it.
+    // Notices queued before the deletion's answer are of the announcement.
+    auto stale = [](Display*, XEvent* ev, XPointer arg) -> Bool {
+        const auto* self = reinterpret_cast<const X11Selections*>(arg);
+        return ev->type == PropertyNotify && ev->xproperty.window == self->window_ &&
+                       ev->xproperty.atom == self->property_
+                   ? True
+                   : False;
+    };
+    while (XCheckIfEvent(display_, &e, stale, reinterpret_cast<XPointer>(this))) {
+    }
     out->clear();
     for (;;) {
         if (!waitFor(PropertyNotify, deadline, &e))

@@ -29,6 +29,11 @@ class X11Screen : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // One connection stays open for the whole program: a server with
+        // no clients resets, and a test starting during the reset would
+        // find no display.
+        static Display* keeper = XOpenDisplay(nullptr);
+        ASSERT_NE(keeper, nullptr) << "no X display";
         ASSERT_NE(win::installBackend("x11"), nullptr) << "no X display";
         win::setMessageObserver(&log);
         other = XOpenDisplay(nullptr);

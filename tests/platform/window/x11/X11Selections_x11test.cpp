@@ -158,37 +158,37 @@ TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
     XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, "UTF8_STRING", False),
                       property, w, CurrentTime);
     XSync(other, False);
+    // Events in the order the server sent them: the announcement's own
+    // notice comes before SelectionNotify and is not a chunk.
     std::string got;
     bool started = false, done = false;
     for (int i = 0; i < 5000 && !done; ++i) {
         uitest::Screen::pump();
+        XSync(other, False);
+        if (!XPending(other)) {
+            usleep(500);
+            continue;
+        }
         XEvent e;
-        if (!started && XCheckTypedWindowEvent(other, w, SelectionNotify, &e)) {
+        XNextEvent(other, &e);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (!started && e.type == SelectionNotify) {
             ASSERT_NE(e.xselection.property, 0u);
-            Atom type;
-            int format;
-            unsigned long count, after;
-            unsigned char* data = nullptr;
             XGetWindowProperty(other, w, property, 0, 16, True, AnyPropertyType, &type, &format, &count, &after,
                                &data);
             XFree(data);
             ASSERT_EQ(type, incr);
             started = true;
-        } else if (started && XCheckTypedWindowEvent(other, w, PropertyNotify, &e) &&
-                   e.xproperty.state == PropertyNewValue) {
-            Atom type;
-            int format;
-            unsigned long count, after;
-            unsigned char* data = nullptr;
+        } else if (started && e.type == PropertyNotify && e.xproperty.state == PropertyNewValue) {
             XGetWindowProperty(other, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
                                &data);
             done = count == 0;
             got.append(reinterpret_cast<const char*>(data), count);
             XFree(data);
-        } else {
-            usleep(500);
         }
-        XSync(other, False);
     }
     EXPECT_TRUE(done);
     EXPECT_TRUE(got == text) << got.size();
