@@ -9,10 +9,19 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+
+// Mesa's drivers keep allocations to the end of the process, as fontconfig
+// does; the leak checker reads this list in this program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libLLVM\nleak:libgallium\n";
+}
 
 namespace {
 
@@ -85,30 +94,65 @@ TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
     EXPECT_NE(character, entries.end()) << log.text();
 }
 
-TEST_F(X11Screen, LightweightPopupOverAnIslandCutsExactlyItsRectangleFromTheShape)
+TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheShape)
 {
+    // The renderer is another connection, as a GL layer's would be: it picks
+    // a frame-buffer configuration before the island exists.
+    const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_DOUBLEBUFFER, True,
+                              GLX_RED_SIZE,    8,            GLX_GREEN_SIZE,    8,              GLX_BLUE_SIZE,    8,
+                              0};
+    // GLX stays open on a connection that lives to the end of the program,
+    // so its driver is still loaded (and named) when leaks are checked.
+    static Display* keepsDriver = [] {
+        Display* d = XOpenDisplay(nullptr);
+        int n = 0;
+        if (d)
+            XFree(glXGetFBConfigs(d, DefaultScreen(d), &n));
+        return d;
+    }();
+    ASSERT_NE(keepsDriver, nullptr);
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(other, DefaultScreen(other), attributes, &count);
+    ASSERT_TRUE(configs && count > 0) << "no GLX frame-buffer configuration";
+    XVisualInfo* visual = glXGetVisualFromFBConfig(other, configs[0]);
+    ASSERT_NE(visual, nullptr);
+
     registerClass("X11Host", win::COLOR_WINDOW);
     registerClass("X11Popup", win::COLOR_HIGHLIGHT);
     const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 400, 300);
     const win::HWND island =
         make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 0, 400, 300, top);
+    win::x11RequestIslandVisual(island, visual->visualid);
     ASSERT_TRUE(win::makeIsland(island));
     settle(50);
     const unsigned long ix = win::x11IslandWindow(island);
     ASSERT_NE(ix, 0u);
-    // The island's renderer fills it with red.
-    XSetWindowBackground(other, ix, 0xFF0000);
-    XClearWindow(other, ix);
+    XWindowAttributes a;
+    XGetWindowAttributes(other, ix, &a);
+    EXPECT_EQ(XVisualIDFromVisual(a.visual), visual->visualid);
+
+    GLXContext context = glXCreateNewContext(other, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    ASSERT_NE(context, nullptr);
+    auto draw = [&] {
+        glXMakeCurrent(other, ix, context);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glXSwapBuffers(other, ix);
+        glFinish();
+    };
+    draw();
     const win::HWND popup = make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60,
                                  120, 80, top);
     win::SetWindowPos(popup, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     settle();
+    draw();  // the hole survives the renderer's next frame
+    settle(50);
 
     auto shape = [&] {
-        int count = 0, order = 0;
-        XRectangle* rects = XShapeGetRectangles(other, ix, ShapeBounding, &count, &order);
+        int n = 0, order = 0;
+        XRectangle* rects = XShapeGetRectangles(other, ix, ShapeBounding, &n, &order);
         win::BandRegion region;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < n; ++i)
             region.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
         XFree(rects);
         return region;
@@ -116,8 +160,6 @@ TEST_F(X11Screen, LightweightPopupOverAnIslandCutsExactlyItsRectangleFromTheShap
     win::BandRegion expected(win::RECT{0, 0, 400, 300});
     expected.subtract(win::RECT{50, 60, 170, 140});
     EXPECT_TRUE(shape() == expected);
-    XClearWindow(other, ix);
-    settle(50);
     const std::uint32_t popupColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
     EXPECT_TRUE(xt::near(screenPixel(100 + 110, 100 + 100), popupColour, 2)) << std::hex << screenPixel(210, 200);
     EXPECT_TRUE(xt::near(screenPixel(100 + 200, 100 + 100), 0xFF0000, 2)) << std::hex << screenPixel(300, 200);
@@ -125,6 +167,31 @@ TEST_F(X11Screen, LightweightPopupOverAnIslandCutsExactlyItsRectangleFromTheShap
     win::ShowWindow(popup, win::SW_HIDE);
     settle();
     EXPECT_TRUE(shape() == win::BandRegion(win::RECT{0, 0, 400, 300}));
+    glXMakeCurrent(other, 0, nullptr);
+    glXDestroyContext(other, context);
+    XFree(visual);
+    XFree(configs);
+}
+
+TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
+{
+    registerClass("X11Host", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    const win::HWND island = make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 100, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    settle(50);
+    // Another client destroys the island's window under us.
+    XDestroyWindow(other, win::x11IslandWindow(island));
+    XSync(other, False);
+    ::testing::internal::CaptureStderr();
+    win::SetWindowPos(island, nullptr, 20, 20, 50, 50, win::SWP_NOZORDER);
+    settle(50);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("x11: BadWindow"), std::string::npos) << reported;
+    EXPECT_TRUE(win::IsWindow(island));
+    win::DestroyWindow(island);
+    settle(20);
+    EXPECT_NE(win::x11SurfaceWindow(top), 0u);
 }
 
 TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)

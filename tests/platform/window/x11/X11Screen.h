@@ -38,7 +38,6 @@ protected:
         win::setMessageObserver(&log);
         other = XOpenDisplay(nullptr);
         ASSERT_NE(other, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
     void TearDown() override
