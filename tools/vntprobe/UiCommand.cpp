@@ -174,7 +174,7 @@ int runUi(const std::vector<std::string>& args)
     std::optional<uitest::Screen> headless;
     if (x11) {
         if (!win::installBackend("x11")) {
-            std::cerr << "vntprobe ui: no X display\n";
+            std::cerr << "vntprobe ui: the X11 screen did not start\n";
             return 1;
         }
     } else {

@@ -275,8 +275,6 @@ X11Backend::X11Backend(Display* display)
         haveArgb_ = true;
         argbColormap_ = XCreateColormap(display_, root_, argbVisual_.visual, AllocNone);
     }
-    if (depth_ != 24 || visual_->red_mask != 0xFF0000 || visual_->blue_mask != 0xFF)
-        std::fprintf(stderr, "x11: the default visual is not 24-bit xRGB; colours will be wrong\n");
     selections_ = std::make_unique<X11Selections>(display_, root_);
 
     auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
@@ -1222,6 +1220,16 @@ std::unique_ptr<Backend> makeX11Backend(const BackendOptions&, std::string* erro
             const char* name = std::getenv("DISPLAY");
             *error = std::string("cannot open the X display '") + (name ? name : "") + "'";
         }
+        return nullptr;
+    }
+    // Our buffers are 32-bit xRGB words, presented as they are.
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+        visual->blue_mask != 0xFF) {
+        XCloseDisplay(display);
+        if (error)
+            *error = "the X screen is not 24-bit true colour (Xvfb: -screen 0 1280x1024x24)";
         return nullptr;
     }
     return std::make_unique<X11Backend>(display);
