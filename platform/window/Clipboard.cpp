@@ -107,23 +107,31 @@ BOOL CloseClipboard()
     return TRUE;
 }
 
-BOOL EmptyClipboard()
+namespace {
+
+// The owner learns it loses the data before they go; the caller holds the
+// lock again afterwards.
+void dropData(Board& b, std::unique_lock<std::recursive_mutex>& guard)
 {
-    Board& b = board();
-    HWND previous = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> guard(b.lock);
-        if (!openedByCaller(b))
-            return FALSE;
-        previous = b.owner;
-    }
-    // The previous owner learns it lost the data before they go.
+    const HWND previous = b.owner;
+    guard.unlock();
     if (previous && IsWindow(previous))
         SendMessage(previous, WM_DESTROYCLIPBOARD, 0, 0);
-    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    guard.lock();
     for (auto& entry : b.data)
         GlobalFree(entry.second);
     b.data.clear();
+}
+
+}  // namespace
+
+BOOL EmptyClipboard()
+{
+    Board& b = board();
+    std::unique_lock<std::recursive_mutex> guard(b.lock);
+    if (!openedByCaller(b))
+        return FALSE;
+    dropData(b, guard);
     b.owner = b.openWindow;
     b.changed = true;
     b.foreign = false;
@@ -260,17 +268,8 @@ bool clipboardBytes(UINT format, std::vector<unsigned char>* out)
 void clipboardTakenByOthers()
 {
     Board& b = board();
-    HWND previous = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> guard(b.lock);
-        previous = b.owner;
-    }
-    if (previous && IsWindow(previous))
-        SendMessage(previous, WM_DESTROYCLIPBOARD, 0, 0);
-    std::lock_guard<std::recursive_mutex> guard(b.lock);
-    for (auto& entry : b.data)
-        GlobalFree(entry.second);
-    b.data.clear();
+    std::unique_lock<std::recursive_mutex> guard(b.lock);
+    dropData(b, guard);
     b.owner = nullptr;
     b.foreign = true;
 }

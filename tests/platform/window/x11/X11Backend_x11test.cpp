@@ -27,14 +27,6 @@ namespace {
 
 using xt::X11Screen;
 
-void registerClass(const char* name, int colorIndex)
-{
-    win::WNDCLASSEX wc;
-    wc.lpfnWndProc = win::DefWindowProc;
-    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
-    wc.lpszClassName = name;
-    win::RegisterClassEx(&wc);
-}
 
 TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
 {
@@ -117,8 +109,8 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
     XVisualInfo* visual = glXGetVisualFromFBConfig(other, configs[0]);
     ASSERT_NE(visual, nullptr);
 
-    registerClass("X11Host", win::COLOR_WINDOW);
-    registerClass("X11Popup", win::COLOR_HIGHLIGHT);
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
+    xt::registerClass("X11Popup", win::COLOR_HIGHLIGHT);
     const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 400, 300);
     const win::HWND island =
         make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 0, 400, 300, top);
@@ -148,15 +140,7 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
     draw();  // the hole survives the renderer's next frame
     settle(50);
 
-    auto shape = [&] {
-        int n = 0, order = 0;
-        XRectangle* rects = XShapeGetRectangles(other, ix, ShapeBounding, &n, &order);
-        win::BandRegion region;
-        for (int i = 0; i < n; ++i)
-            region.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
-        XFree(rects);
-        return region;
-    };
+    auto shape = [&] { return xt::boundingShape(other, ix); };
     win::BandRegion expected(win::RECT{0, 0, 400, 300});
     expected.subtract(win::RECT{50, 60, 170, 140});
     EXPECT_TRUE(shape() == expected);
@@ -175,7 +159,7 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
 
 TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
 {
-    registerClass("X11Host", win::COLOR_WINDOW);
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     const win::HWND island = make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 100, top);
     ASSERT_TRUE(win::makeIsland(island));
@@ -204,7 +188,7 @@ TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
     XSelectInput(other, below, ButtonPressMask);
     XMapWindow(other, below);
     XSync(other, False);
-    registerClass("X11Shadow", win::COLOR_WINDOW);
+    xt::registerClass("X11Shadow", win::COLOR_WINDOW);
     const win::HWND shadow = make(win::WS_EX_TRANSPARENT | win::WS_EX_TOPMOST, "X11Shadow", "",
                                   win::WS_POPUP | win::WS_VISIBLE, 300, 300, 200, 200);
     settle();

@@ -67,18 +67,10 @@ protected:
     std::string report;
 };
 
-void registerClass(const char* name, int colorIndex)
-{
-    win::WNDCLASSEX wc;
-    wc.lpfnWndProc = win::DefWindowProc;
-    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
-    wc.lpszClassName = name;
-    win::RegisterClassEx(&wc);
-}
 
 TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
 {
-    registerClass("X11PlugFrame", win::COLOR_WINDOW);
+    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
     // A frame holds the keyboard (X focus) until a plug asks for it.
     const win::HWND top =
         make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
@@ -137,17 +129,12 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
     })) << log.text();
 
     // A lightweight window above the plug cuts it out of the island.
-    registerClass("X11PlugCover", win::COLOR_HIGHLIGHT);
+    xt::registerClass("X11PlugCover", win::COLOR_HIGHLIGHT);
     const win::HWND cover = make(0, "X11PlugCover", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 20,
                                  80, 100, 60, top);
     win::SetWindowPos(cover, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     settle(100);
-    int count = 0, order = 0;
-    XRectangle* rects = XShapeGetRectangles(other, socket, ShapeBounding, &count, &order);
-    win::BandRegion shape;
-    for (int i = 0; i < count; ++i)
-        shape.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
-    XFree(rects);
+    const win::BandRegion shape = xt::boundingShape(other, socket);
     win::BandRegion expected(win::RECT{0, 0, 400, 250});
     expected.subtract(win::RECT{20, 30, 120, 90});  // the cover in the island's coordinates
     EXPECT_TRUE(shape == expected);

@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 // clang-format on
 #include <unistd.h>
 
@@ -96,6 +97,29 @@ protected:
     Display* other = nullptr;
     std::vector<win::HWND> windows;
 };
+
+// A window class of DefWindowProc on a system colour's brush.
+inline void registerClass(const char* name, int colorIndex)
+{
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
+    wc.lpszClassName = name;
+    win::RegisterClassEx(&wc);
+}
+
+// A window's bounding shape as the server holds it.
+inline win::BandRegion boundingShape(Display* display, unsigned long window)
+{
+    int count = 0, order = 0;
+    XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &order);
+    win::BandRegion region;
+    for (int i = 0; i < count; ++i)
+        region.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+    if (rects)
+        XFree(rects);
+    return region;
+}
 
 // Colour distance within tolerance per channel.
 inline bool near(std::uint32_t a, std::uint32_t b, int tolerance)

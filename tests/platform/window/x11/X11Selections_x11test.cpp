@@ -80,6 +80,19 @@ void serveText(const std::string& text, bool* owning)
 
 class X11Clipboard : public X11Screen {
 protected:
+    // A window of ours owns the clipboard with one format's data.
+    win::HWND own(win::UINT format, const void* data, std::size_t size)
+    {
+        registerClass();
+        const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
+        EXPECT_TRUE(win::OpenClipboard(owner));
+        win::EmptyClipboard();
+        win::SetClipboardData(format, block(data, size));
+        win::CloseClipboard();
+        settle(20);
+        return owner;
+    }
+
     // Converts CLIPBOARD on the second client while our loop runs.
     bool convert(const char* target, std::string* out)
     {
@@ -116,14 +129,7 @@ protected:
 
 TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
 {
-    registerClass();
-    const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
-    const win::UINT format = win::RegisterClipboardFormat("Vantor");
-    ASSERT_TRUE(win::OpenClipboard(owner));
-    win::EmptyClipboard();
-    win::SetClipboardData(format, block("12345", 5));
-    win::CloseClipboard();
-    settle(20);
+    const win::HWND owner = own(win::RegisterClipboardFormat("Vantor"), "12345", 5);
     std::string got;
     ASSERT_TRUE(convert("Vantor", &got));
     EXPECT_EQ(got, "12345");
@@ -141,16 +147,10 @@ TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
 
 TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
 {
-    registerClass();
-    const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
     std::string text(3u << 20, 'x');
     for (std::size_t i = 0; i < text.size(); i += 4096)
         text[i] = static_cast<char>('a' + (i / 4096) % 26);
-    ASSERT_TRUE(win::OpenClipboard(owner));
-    win::EmptyClipboard();
-    win::SetClipboardData(win::CF_TEXT, block(text.c_str(), text.size() + 1));
-    win::CloseClipboard();
-    settle(20);
+    own(win::CF_TEXT, text.c_str(), text.size() + 1);
     // The second client reads the INCR transfer by hand.
     const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(other, w, PropertyChangeMask);
@@ -197,13 +197,7 @@ TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
 
 TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData)
 {
-    registerClass();
-    const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
-    ASSERT_TRUE(win::OpenClipboard(owner));
-    win::EmptyClipboard();
-    win::SetClipboardData(win::CF_TEXT, block("ours", 5));
-    win::CloseClipboard();
-    settle(20);
+    const win::HWND owner = own(win::CF_TEXT, "ours", 5);
     const std::string text = "gr\xC3\xBC\xC3\x9F dich";
     bool owning = false;
     std::thread server(serveText, text, &owning);
@@ -222,13 +216,7 @@ TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData)
 
 TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime)
 {
-    registerClass();
-    const win::HWND owner = make(0, "X11ClipOwner", "", 0, 0, 0, 10, 10);
-    ASSERT_TRUE(win::OpenClipboard(owner));
-    win::EmptyClipboard();
-    win::SetClipboardData(win::CF_TEXT, block("ours", 5));
-    win::CloseClipboard();
-    settle(20);
+    const win::HWND owner = own(win::CF_TEXT, "ours", 5);
     // The second client takes the selection and never reads its requests.
     const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), w, CurrentTime);
