@@ -4,6 +4,7 @@
 #include "platform/window/Clipboard.h"
 #include "platform/window/Windows.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/x11/DibPng.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -93,6 +94,8 @@ unsigned long X11Selections::atomOf(UINT format)
 {
     if (format == CF_TEXT || format == CF_UNICODETEXT)
         return utf8_;
+    if (format == CF_DIB)
+        return png_;
     char name[256];
     if (GetClipboardFormatName(format, name, sizeof name) <= 0)
         return 0;
@@ -128,6 +131,10 @@ bool X11Selections::bytesFor(unsigned long target, unsigned long* type, std::vec
         bytes.resize(textLength(bytes, 1));
         *out = std::move(bytes);
         return true;
+    }
+    if (target == png_) {
+        std::vector<unsigned char> dib;
+        return clipboardBytes(CF_DIB, &dib) && dibToPng(dib, out);
     }
     const UINT format = formatOf(target);
     return format && clipboardBytes(format, out);
@@ -342,6 +349,10 @@ std::vector<UINT> X11Selections::foreignFormats()
             out.push_back(CF_UNICODETEXT);
             continue;
         }
+        if (static_cast<unsigned long>(atom) == png_) {
+            out.push_back(CF_DIB);
+            continue;
+        }
         char* name = XGetAtomName(display_, static_cast<Atom>(atom));
         // Only names this program registered count: another program's list
         // never fills our table of names.
@@ -384,6 +395,12 @@ HANDLE X11Selections::readForeign(UINT format)
         std::memcpy(text.data(), wide, static_cast<std::size_t>(units) * 2);
         g_free(wide);
         return blockOf(text);
+    }
+    if (format == CF_DIB) {
+        std::vector<unsigned char> dib;
+        if (!convert(png_, &bytes, &type) || !pngToDib(bytes.data(), bytes.size(), &dib))
+            return nullptr;
+        return blockOf(dib);
     }
     if (format < 0xC000)
         return nullptr;

@@ -1,7 +1,8 @@
 // The clipboard as the X selection CLIPBOARD: owned while our clipboard has
-// an owner and data, TARGETS and each format served on request (large ones
-// in INCR chunks), and another owner's data read with a bounded wait and
-// size. Internal to the X11 back end; Xlib's types are only declared here.
+// an owner and data, TARGETS and each format served on request (text as
+// UTF8_STRING, CF_DIB as image/png, registered formats as atoms of their
+// names; large ones in INCR chunks), and another owner's data read with a
+// bounded wait and size. Internal to the X11 back end; Xlib's types are only declared here.
 #pragma once
 
 #include "platform/window/WinTypes.h"

@@ -145,6 +145,17 @@ TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
     EXPECT_EQ(XGetSelectionOwner(other, clipboard), 0u);
 }
 
+TEST_F(X11Clipboard, BitmapsAreServedAsPng)
+{
+    // A 1 x 1 bottom-up 24-bit bitmap of one red pixel.
+    unsigned char dib[44] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24};
+    dib[42] = 255;
+    own(win::CF_DIB, dib, sizeof dib);
+    std::string png;
+    ASSERT_TRUE(convert("image/png", &png));
+    EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+}
+
 TEST_F(X11Clipboard, LargeDataGoesInIncrementalChunks)
 {
     std::string text(3u << 20, 'x');
