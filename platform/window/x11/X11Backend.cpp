@@ -185,7 +185,9 @@ private:
     std::map<HWND, unsigned long> requestedVisuals_;
     ::Window overlay_ = 0;
     bool overlayMapped_ = false;
-    PixelBuffer desktop_;
+    PixelBuffer desktop_;   // the screen with the desktop drawing
+    PixelBuffer captured_;  // the screen before it
+    BandRegion drawnArea_;  // where the two may differ
     int desktopDrawers_ = 0;
     Surface overlaySurface_;
     HCURSOR cursor_ = nullptr;
@@ -806,11 +808,15 @@ void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
 
 PixelBuffer* X11Backend::beginDesktopDrawing()
 {
-    if (desktopDrawers_++ > 0)
+    ++desktopDrawers_;
+    // While earlier drawing still shows (a tracker between its steps) the
+    // next drawing goes on over it.
+    if (overlayMapped_ || desktopDrawers_ > 1)
         return &desktop_;
     const SIZE size = screenSize();
     desktop_.resize(size.cx, size.cy);
-    // What the screen shows now, read before the overlay covers it.
+    // What the screen shows now; the overlay is not mapped, so it is the
+    // windows' own pixels.
     XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
                              AllPlanes, ZPixmap);
     if (shot) {
@@ -819,6 +825,8 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
                 desktop_.row(y)[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
         XDestroyImage(shot);
     }
+    captured_ = desktop_;
+    drawnArea_.clear();
     if (!overlay_) {
         XSetWindowAttributes a{};
         a.override_redirect = True;
@@ -832,11 +840,6 @@ PixelBuffer* X11Backend::beginDesktopDrawing()
         overlaySurface_.visual = visual_;
         overlaySurface_.depth = depth_;
     }
-    // Until drawing changes something the overlay shows nothing.
-    if (shape_)
-        XShapeCombineRectangles(display_, overlay_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
-    XMapRaised(display_, overlay_);
-    overlayMapped_ = true;
     return &desktop_;
 }
 
@@ -844,16 +847,46 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
 {
     if (desktopDrawers_ <= 0)
         return;
-    if (--desktopDrawers_ > 0) {
-        // Nested drawing: show what changed so far.
-        putPixels(overlaySurface_, desktop_, dirty);
+    --desktopDrawers_;
+    drawnArea_.unite(dirty);
+    drawnArea_.intersect(desktop_.bounds());
+    // The overlay shows exactly the pixels the drawing changed; drawing
+    // undone (a tracker erasing itself) takes it away, and the windows
+    // below show live again.
+    BandRegion changed;
+    for (const RECT& r : drawnArea_.rects())
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* now = desktop_.row(y);
+            const std::uint32_t* before = captured_.row(y);
+            for (int x = r.left; x < r.right;) {
+                if (now[x] == before[x]) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < r.right && now[x] != before[x])
+                    ++x;
+                changed.unite(RECT{from, y, x, y + 1});
+            }
+        }
+    drawnArea_ = changed;
+    if (changed.empty()) {
+        if (overlayMapped_)
+            XUnmapWindow(display_, overlay_);
+        overlayMapped_ = false;
+        XFlush(display_);
         return;
     }
-    // The drawing ends: trackers erase themselves before this, so the
-    // overlay goes and the windows below show again.
-    XUnmapWindow(display_, overlay_);
-    overlayMapped_ = false;
-    XFlush(display_);
+    if (shape_) {
+        std::vector<XRectangle> rects = xRects(changed);
+        XShapeCombineRectangles(display_, overlay_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                ShapeSet, YXBanded);
+    }
+    if (!overlayMapped_) {
+        XMapRaised(display_, overlay_);
+        overlayMapped_ = true;
+    }
+    putPixels(overlaySurface_, desktop_, dirty);
 }
 
 ::Window X11Backend::cursorFor(HCURSOR cursor)

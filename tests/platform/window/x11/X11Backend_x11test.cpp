@@ -5,6 +5,7 @@
 
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/uitest/HelloScene.h"
+#include "platform/gdi/drawing/Drawing.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
@@ -155,6 +156,30 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
     glXDestroyContext(other, context);
     XFree(visual);
     XFree(configs);
+}
+
+TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
+{
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
+    make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    settle(50);
+    const std::uint32_t before = screenPixel(150, 150);
+    // A tracker's step: an inverted square on the desktop, released.
+    auto invert = [] {
+        win::HDC dc = win::GetDC(nullptr);
+        win::PatBlt(dc, 140, 140, 40, 40, win::DSTINVERT);
+        win::ReleaseDC(nullptr, dc);
+    };
+    invert();
+    settle(50);
+    EXPECT_NE(win::x11DesktopOverlay(), 0u);
+    EXPECT_EQ(screenPixel(150, 150), ~before & 0xFFFFFF);
+    EXPECT_EQ(screenPixel(200, 200), before);  // outside the square, the window itself
+    EXPECT_TRUE(xt::boundingShape(other, win::x11DesktopOverlay()) == win::BandRegion(win::RECT{140, 140, 180, 180}));
+    invert();  // erased: the overlay goes
+    settle(50);
+    EXPECT_EQ(win::x11DesktopOverlay(), 0u);
+    EXPECT_EQ(screenPixel(150, 150), before);
 }
 
 TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
