@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -180,6 +181,27 @@ TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
     settle(50);
     EXPECT_EQ(win::x11DesktopOverlay(), 0u);
     EXPECT_EQ(screenPixel(150, 150), before);
+}
+
+TEST_F(X11Screen, WorkAreaComesFromTheRootPropertyAndMonitorsFromRandr)
+{
+    win::Backend* b = win::backend();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->workArea() == (win::RECT{0, 0, 1280, 1024}));  // no desktop: the screen
+    const Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+    const long area[4] = {0, 30, 1280, 960};
+    XChangeProperty(other, DefaultRootWindow(other), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(other, False);
+    EXPECT_TRUE(b->workArea() == (win::RECT{0, 30, 1280, 990}));
+    win::RECT monitor, work;
+    ASSERT_TRUE(b->monitor(0, &monitor, &work));
+    EXPECT_TRUE(monitor == (win::RECT{0, 0, 1280, 1024}));
+    EXPECT_TRUE(work == (win::RECT{0, 30, 1280, 990}));
+    EXPECT_FALSE(b->monitor(1, &monitor, &work));
+    EXPECT_FALSE(b->hasCompositor());  // Xvfb runs none
+    XDeleteProperty(other, DefaultRootWindow(other), workArea);
+    XSync(other, False);
 }
 
 TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
