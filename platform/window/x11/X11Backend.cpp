@@ -162,7 +162,7 @@ private:
     void followPlugInfo(::Window plug);
     void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
     void followFocus();
-    ::Window cursorFor(HCURSOR cursor);
+    ::Cursor cursorFor(HCURSOR cursor);
     HWND surfaceOf(::Window xid) const;
     HWND islandOf(::Window xid) const;
 
@@ -889,7 +889,7 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
     putPixels(overlaySurface_, desktop_, dirty);
 }
 
-::Window X11Backend::cursorFor(HCURSOR cursor)
+::Cursor X11Backend::cursorFor(HCURSOR cursor)
 {
     if (!cursor) {
         if (!blankCursor_) {
