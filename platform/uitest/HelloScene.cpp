@@ -55,7 +55,19 @@ void registerClasses()
 
 }  // namespace
 
-HelloScene::HelloScene(Screen& screen) : screen_(screen)
+HelloScene::HelloScene(Screen& screen) : screen_(&screen)
+{
+    make();
+    screen_->run();
+}
+
+HelloScene::HelloScene()
+{
+    make();
+    Screen::pump();
+}
+
+void HelloScene::make()
 {
     registerClasses();
     labelTextColor = win::RGB(0, 0, 0);
@@ -63,7 +75,6 @@ HelloScene::HelloScene(Screen& screen) : screen_(screen)
                                  nullptr, nullptr, nullptr, nullptr);
     label_ = win::CreateWindowEx(0, kLabelClass, "&File", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 30, frame_,
                                  nullptr, nullptr, nullptr);
-    screen_.run();
 }
 
 HelloScene::~HelloScene()
@@ -105,7 +116,7 @@ int HelloScene::measuredCaptionHeight() const
     return row - first;
 }
 
-win::PixelBuffer HelloScene::labelPixels() const { return screen_.snapshot(label_); }
+win::PixelBuffer HelloScene::labelPixels() const { return Screen::snapshot(label_); }
 
 namespace {
 
@@ -134,7 +145,7 @@ int HelloScene::inkOfLabelArea(bool inside) const
     win::GetWindowRect(label_, &r);
     win::POINT o{0, 0};
     win::ClientToScreen(frame_, &o);
-    return countInk(screen_.snapshot(frame_), win::pixelFromColor(brushColor()), win::offsetRect(r, -o.x, -o.y),
+    return countInk(Screen::snapshot(frame_), win::pixelFromColor(brushColor()), win::offsetRect(r, -o.x, -o.y),
                     inside);
 }
 

@@ -20,6 +20,9 @@ class HelloScene {
 public:
     // Makes the windows and paints them.
     explicit HelloScene(Screen& screen);
+    // The same on whatever back end is installed (the X11 screen): the
+    // queue is dispatched until it is empty.
+    HelloScene();
     ~HelloScene();
     HelloScene(const HelloScene&) = delete;
     HelloScene& operator=(const HelloScene&) = delete;
@@ -48,7 +51,9 @@ public:
 private:
     int inkOfLabelArea(bool inside) const;
 
-    Screen& screen_;
+    void make();
+
+    Screen* screen_ = nullptr;
     win::HWND frame_ = nullptr;
     win::HWND label_ = nullptr;
 };

@@ -94,7 +94,7 @@ void Screen::run()
     }
 }
 
-win::PixelBuffer Screen::snapshot(win::HWND hwnd) const
+win::PixelBuffer Screen::snapshot(win::HWND hwnd)
 {
     win::RECT client;
     win::PixelBuffer out;

@@ -26,14 +26,15 @@ public:
     // step is left. Throws HeadlessScriptError when a script ends inside a
     // modal loop.
     void run();
-    // Retrieves and dispatches everything retrievable now.
-    void pump();
+    // Retrieves and dispatches everything retrievable now (on any back end).
+    static void pump();
 
     MessageLog& log() { return log_; }
     win::HeadlessBackend& backend() { return backend_; }
 
-    // The client area's pixels as painted in its top-level's buffer.
-    win::PixelBuffer snapshot(win::HWND hwnd) const;
+    // The client area's pixels as painted in its top-level's buffer (on
+    // any back end).
+    static win::PixelBuffer snapshot(win::HWND hwnd);
     // The virtual screen: visible top-levels composed bottom to top.
     win::PixelBuffer screen() const;
     // The island's shape as the back end last received it (island window

@@ -8,6 +8,7 @@
 #include "platform/window/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -74,6 +75,16 @@ public:
     // While a window holds the capture the pointer's events must reach us
     // even outside our windows.
     virtual void grabPointer(bool grab) = 0;
+
+    // Selections. The clipboard's data or its owner changed (called after
+    // CloseClipboard that changed it and when the owner goes): a desktop
+    // back end offers the data to other programs while it has an owner.
+    virtual void clipboardChanged() {}
+    // While another program owns the clipboard: the formats it offers, and
+    // its data in one format as a new global block (null when it has none or
+    // does not answer within a bounded time and size).
+    virtual std::vector<UINT> foreignClipboardFormats() { return {}; }
+    virtual HANDLE readForeignClipboard(UINT /*format*/) { return nullptr; }
 
     // A message box's answer (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;

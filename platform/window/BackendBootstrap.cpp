@@ -1,8 +1,10 @@
 #include "platform/window/BackendBootstrap.h"
 
 #include "platform/window/headless/HeadlessBackend.h"
+#include "platform/window/x11/X11Backend.h"
 #include "platform/window/WindowSystem.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace win {
@@ -12,6 +14,15 @@ namespace {
 std::unique_ptr<Backend> makeHeadless(const BackendOptions& options)
 {
     return std::make_unique<HeadlessBackend>(options.screen);
+}
+
+std::unique_ptr<Backend> makeX11(const BackendOptions& options)
+{
+    std::string error;
+    std::unique_ptr<Backend> b = makeX11Backend(options, &error);
+    if (!b)
+        std::fprintf(stderr, "x11: %s\n", error.c_str());
+    return b;
 }
 
 // The installed back end; the atomic in the window system points at it.
@@ -42,6 +53,7 @@ const std::vector<BackendEntry>& backendBootstrap()
 {
     static const std::vector<BackendEntry>* list = new std::vector<BackendEntry>{
         {"headless", &makeHeadless},
+        {"x11", &makeX11},
     };
     return *list;
 }

@@ -52,6 +52,8 @@ struct Board {
     DWORD openThread = 0;
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> data;  // formats in the order of their numbers
+    bool changed = false;  // since the clipboard was opened
+    bool foreign = false;  // another program holds the clipboard
 };
 
 Board& board()
@@ -61,6 +63,13 @@ Board& board()
 }
 
 bool openedByCaller(Board& b) { return b.open && b.openThread == currentQueue().threadId; }
+
+// Tells the back end, outside the board's lock.
+void announceChange()
+{
+    if (Backend* backend = sys().backend)
+        backend->clipboardChanged();
+}
 
 }  // namespace
 
@@ -82,33 +91,50 @@ BOOL OpenClipboard(HWND owner)
 BOOL CloseClipboard()
 {
     Board& b = board();
-    std::lock_guard<std::recursive_mutex> guard(b.lock);
-    if (!openedByCaller(b))
-        return FALSE;
-    b.open = false;
-    b.openWindow = nullptr;
-    b.openThread = 0;
-    return TRUE;
-}
-
-BOOL EmptyClipboard()
-{
-    Board& b = board();
-    HWND previous = nullptr;
+    bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> guard(b.lock);
         if (!openedByCaller(b))
             return FALSE;
-        previous = b.owner;
+        b.open = false;
+        b.openWindow = nullptr;
+        b.openThread = 0;
+        changed = b.changed;
+        b.changed = false;
     }
-    // The previous owner learns it lost the data before they go.
+    if (changed)
+        announceChange();
+    return TRUE;
+}
+
+namespace {
+
+// The owner learns it loses the data before they go; the caller holds the
+// lock again afterwards.
+void dropData(Board& b, std::unique_lock<std::recursive_mutex>& guard)
+{
+    const HWND previous = b.owner;
+    guard.unlock();
     if (previous && IsWindow(previous))
         SendMessage(previous, WM_DESTROYCLIPBOARD, 0, 0);
-    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    guard.lock();
     for (auto& entry : b.data)
         GlobalFree(entry.second);
     b.data.clear();
+}
+
+}  // namespace
+
+BOOL EmptyClipboard()
+{
+    Board& b = board();
+    std::unique_lock<std::recursive_mutex> guard(b.lock);
+    if (!openedByCaller(b))
+        return FALSE;
+    dropData(b, guard);
     b.owner = b.openWindow;
+    b.changed = true;
+    b.foreign = false;
     return TRUE;
 }
 
@@ -127,6 +153,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (it != b.data.end() && it->second != h)
         GlobalFree(it->second);
     b.data[format] = h;
+    b.changed = true;
     return data;
 }
 
@@ -137,14 +164,29 @@ HANDLE GetClipboardData(UINT format)
     if (!openedByCaller(b))
         return nullptr;
     auto it = b.data.find(format);
-    return it == b.data.end() ? nullptr : it->second;
+    if (it != b.data.end())
+        return it->second;
+    // Another program's data is read on first use and kept until it changes.
+    Backend* backend = sys().backend;
+    if (!b.foreign || !backend)
+        return nullptr;
+    HANDLE read = backend->readForeignClipboard(format);
+    if (read)
+        b.data[format] = static_cast<HGLOBAL>(read);
+    return read;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     Board& b = board();
     std::lock_guard<std::recursive_mutex> guard(b.lock);
-    return b.data.count(format) ? TRUE : FALSE;
+    if (b.data.count(format))
+        return TRUE;
+    if (b.foreign && sys().backend) {
+        const std::vector<UINT> offered = sys().backend.load()->foreignClipboardFormats();
+        return std::find(offered.begin(), offered.end(), format) != offered.end() ? TRUE : FALSE;
+    }
+    return FALSE;
 }
 
 UINT EnumClipboardFormats(UINT format)
@@ -179,14 +221,57 @@ HWND GetOpenClipboardWindow()
 void clipboardWindowGone(HWND hwnd)
 {
     Board& b = board();
-    std::lock_guard<std::recursive_mutex> guard(b.lock);
-    if (b.owner == hwnd)
-        b.owner = nullptr;
-    if (b.open && b.openWindow == hwnd) {
-        b.open = false;
-        b.openWindow = nullptr;
-        b.openThread = 0;
+    bool ownerGone = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(b.lock);
+        if (b.owner == hwnd) {
+            b.owner = nullptr;
+            ownerGone = true;
+        }
+        if (b.open && b.openWindow == hwnd) {
+            b.open = false;
+            b.openWindow = nullptr;
+            b.openThread = 0;
+        }
     }
+    if (ownerGone)
+        announceChange();
+}
+
+std::vector<UINT> clipboardFormats()
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    std::vector<UINT> out;
+    if (!b.foreign)
+        for (const auto& entry : b.data)
+            out.push_back(entry.first);
+    return out;
+}
+
+bool clipboardBytes(UINT format, std::vector<unsigned char>* out)
+{
+    Board& b = board();
+    std::lock_guard<std::recursive_mutex> guard(b.lock);
+    auto it = b.data.find(format);
+    if (b.foreign || it == b.data.end() || !it->second)
+        return false;
+    const std::size_t size = GlobalSize(it->second);
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(it->second));
+    if (!bytes && size)
+        return false;
+    out->assign(bytes, bytes + size);
+    GlobalUnlock(it->second);
+    return true;
+}
+
+void clipboardTakenByOthers()
+{
+    Board& b = board();
+    std::unique_lock<std::recursive_mutex> guard(b.lock);
+    dropData(b, guard);
+    b.owner = nullptr;
+    b.foreign = true;
 }
 
 UINT RegisterClipboardFormat(const char* name) { return registerName(name); }

@@ -4,7 +4,10 @@
 // memory blocks the clipboard takes over. Registered format names (at most
 // 255 bytes, compared without case) share one number each from 0xC000 with
 // RegisterWindowMessage. A window destroyed while it owns the clipboard
-// leaves its data readable and the clipboard without an owner.
+// leaves its data readable and the clipboard without an owner. On a desktop
+// the back end offers the data to other programs while a window owns it;
+// once another program takes the clipboard our data goes and reads fetch
+// that program's data, waiting a bounded time.
 #pragma once
 
 #include "platform/win/GlobalMemory.h"

@@ -283,6 +283,13 @@ void destroyWindowMenus(Window* w);
 // A window that owned or had the clipboard open lets go of it; its data
 // stays readable.
 void clipboardWindowGone(HWND hwnd);
+// For a back end serving the clipboard to other programs: the formats held
+// now and a copy of one format's bytes (false when absent).
+std::vector<UINT> clipboardFormats();
+bool clipboardBytes(UINT format, std::vector<unsigned char>* out);
+// Another program took the clipboard: our data goes (the owner gets
+// WM_DESTROYCLIPBOARD) and reads ask the back end until we own it again.
+void clipboardTakenByOthers();
 // The drawing layer tells the window layer of system colour changes.
 void installSysColorListener();
 // A work area set through SPI_SETWORKAREA belongs to the screen it was set

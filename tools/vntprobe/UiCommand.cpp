@@ -1,25 +1,38 @@
-// vntprobe ui SCENE [--png FILE] [--probe X,Y]...
+// vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene on the headless screen and prints its facts, one per line,
+// Runs a scene (hello, resources) on the headless screen and prints its
+// facts, one per line,
 // then "probe X Y R G B" for each probe (window coordinates of the scene's
 // top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
+//
+// With --x11 the scene shows in a real window on the X display; pictures
+// and probes are read back from the X server. With --seconds the window
+// stays S seconds more, or until it is closed; without, the probe ends once
+// the scene is painted and read. --diagnostics offers the diagnostics
+// channel on the session bus while the window shows.
 
 #include "Commands.h"
 #include "ResourcesScene.h"
 
+#include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/diagnostics/RgbPng.h"
 #include "platform/uitest/HelloScene.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/BackendBootstrap.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/PixelBuffer.h"
-
-#include <png.h>
+#include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <iostream>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace VNT::Probe {
 
@@ -50,109 +63,21 @@ bool parseProbe(const std::string& text, Probe* out)
 
 bool writePng(const win::PixelBuffer& pixels, const std::string& path, std::string* error)
 {
-    if (pixels.width() <= 0 || pixels.height() <= 0) {
-        *error = "the scene has no pixels";
-        return false;
-    }
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        *error = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width()) * 3);
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width()), static_cast<png_uint_32>(pixels.height()), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < pixels.height(); ++y) {
-            for (int x = 0; x < pixels.width(); ++x) {
-                const std::uint32_t p = pixels.pixel(x, y);
-                row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
-                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
-                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
-            }
-            png_write_row(png, row.data());
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width()) * pixels.height() * 3);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const std::uint32_t p = pixels.pixel(x, y);
+            unsigned char* to = rgb.data() + (static_cast<std::size_t>(y) * pixels.width() + x) * 3;
+            to[0] = static_cast<unsigned char>(p >> 16);
+            to[1] = static_cast<unsigned char>(p >> 8);
+            to[2] = static_cast<unsigned char>(p);
         }
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return diag::writeRgbPng(path, pixels.width(), pixels.height(), rgb.data(), error);
 }
 
-bool runHelloScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
+// Prints the probes and writes the picture: 0, or the exit status.
+int finish(const win::PixelBuffer& pixels, const std::vector<Probe>& probes, const std::string& png)
 {
-    uitest::Screen screen;
-    uitest::HelloScene scene(screen);
-    *facts = scene.facts();
-    *pixels = scene.windowPixels();
-    return true;
-}
-
-// The scenes, each in a source file of its own (the hello scene lives in
-// platform/uitest). A scene answers its facts and its picture.
-struct Scene {
-    const char* name;
-    bool (*run)(std::vector<std::string>* facts, win::PixelBuffer* pixels);
-};
-
-const Scene kScenes[] = {
-    {"hello", runHelloScene},
-    {"resources", runResourcesScene},
-};
-
-}  // namespace
-
-int runUi(const std::vector<std::string>& args)
-{
-    if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources)\n";
-        return 2;
-    }
-    std::string png;
-    std::vector<Probe> probes;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--png" && i + 1 < args.size()) {
-            png = args[++i];
-        } else if (args[i] == "--probe" && i + 1 < args.size()) {
-            Probe p;
-            if (!parseProbe(args[++i], &p)) {
-                std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
-                return 2;
-            }
-            probes.push_back(p);
-        } else {
-            std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
-            return 2;
-        }
-    }
-    const Scene* scene = nullptr;
-    for (const Scene& s : kScenes)
-        if (args[0] == s.name)
-            scene = &s;
-    if (!scene) {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources)\n";
-        return 2;
-    }
-    std::vector<std::string> facts;
-    win::PixelBuffer pixels;
-    const bool complete = scene->run(&facts, &pixels);
-    for (const std::string& line : facts)
-        std::cout << line << "\n";
-    if (!complete)
-        return 1;
     for (const Probe& p : probes) {
         if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height()) {
             std::cerr << "vntprobe ui: probe " << p.x << "," << p.y << " lies outside the " << pixels.width() << "x"
@@ -171,6 +96,138 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     return 0;
+}
+
+bool parseSeconds(const std::string& text, double* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno || !std::isfinite(v) || v < 0 || v > 86400)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Dispatches the UI thread's messages until the window is gone or the
+// time is up (a thread timer wakes the loop to look at the clock).
+void showFor(win::HWND frame, double seconds)
+{
+    const win::DWORD start = win::GetTickCount();
+    const auto limit = static_cast<win::DWORD>(seconds * 1000);
+    const win::UINT_PTR timer = win::SetTimer(nullptr, 0, 50, nullptr);
+    win::MSG m;
+    while (win::IsWindow(frame) && win::GetTickCount() - start < limit) {
+        if (!win::GetMessage(&m, nullptr, 0, 0))
+            break;
+        win::TranslateMessage(&m);
+        win::DispatchMessage(&m);
+    }
+    win::KillTimer(nullptr, timer);
+}
+
+}  // namespace
+
+int runUi(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::cerr << "vntprobe ui: name a scene (hello, resources)\n";
+        return 2;
+    }
+    std::string png;
+    std::vector<Probe> probes;
+    bool x11 = false;
+    bool diagnostics = false;
+    std::optional<double> seconds;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--png" && i + 1 < args.size()) {
+            png = args[++i];
+        } else if (args[i] == "--probe" && i + 1 < args.size()) {
+            Probe p;
+            if (!parseProbe(args[++i], &p)) {
+                std::cerr << "vntprobe ui: a probe is X,Y, not '" << args[i] << "'\n";
+                return 2;
+            }
+            probes.push_back(p);
+        } else if (args[i] == "--x11") {
+            x11 = true;
+        } else if (args[i] == "--diagnostics") {
+            diagnostics = true;
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            double v = 0;
+            if (!parseSeconds(args[++i], &v)) {
+                std::cerr << "vntprobe ui: --seconds takes 0 to 86400, not '" << args[i] << "'\n";
+                return 2;
+            }
+            seconds = v;
+        } else {
+            std::cerr << "vntprobe ui: unknown argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (args[0] != "hello" && args[0] != "resources") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources)\n";
+        return 2;
+    }
+    if ((seconds || diagnostics) && !x11) {
+        std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
+        return 2;
+    }
+    if (args[0] == "resources") {
+        // Drawn on a headless screen of its own.
+        if (x11) {
+            std::cerr << "vntprobe ui: the resources scene shows on the headless screen only\n";
+            return 2;
+        }
+        std::vector<std::string> facts;
+        win::PixelBuffer pixels;
+        const bool complete = runResourcesScene(&facts, &pixels);
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        return complete ? finish(pixels, probes, png) : 1;
+    }
+    std::optional<uitest::Screen> headless;
+    if (x11) {
+        if (!win::installBackend("x11")) {
+            std::cerr << "vntprobe ui: the X11 screen did not start\n";
+            return 1;
+        }
+    } else {
+        headless.emplace();
+    }
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    if (diagnostics) {
+        std::string error;
+        channel = diag::DiagnosticsChannel::start(&error);
+        if (!channel) {
+            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
+            win::uninstallBackend();
+            return 1;
+        }
+    }
+    int status = 0;
+    {
+        std::optional<uitest::HelloScene> scene;
+        if (x11)
+            scene.emplace();
+        else
+            scene.emplace(*headless);
+        for (const std::string& line : scene->facts())
+            std::cout << line << "\n";
+        std::cout.flush();
+        win::PixelBuffer pixels = scene->windowPixels();
+        if (x11 && !win::x11ReadBack(scene->frame(), &pixels)) {
+            std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+            status = 1;
+        }
+        status = status ? status : finish(pixels, probes, png);
+        if (x11 && status == 0 && seconds.value_or(0) > 0)
+            showFor(scene->frame(), *seconds);
+    }
+    channel.reset();
+    if (x11)
+        win::uninstallBackend();
+    return status;
 }
 
 }  // namespace VNT::Probe

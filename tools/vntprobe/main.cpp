@@ -20,7 +20,7 @@ namespace {
 // one entry here and one source file beside this one.
 const Command kCommands[] = {
     {"help", "help", nullptr},
-    {"ui", "ui SCENE [--png FILE] [--probe X,Y]...", runUi},
+    {"ui", "ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...", runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
     {"edit",
      "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "

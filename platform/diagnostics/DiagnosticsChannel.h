@@ -1,0 +1,27 @@
+// The control channel of a program started with --diagnostics: exports
+// org.vantor.Diagnostics at /org/vantor/Diagnostics on the session bus, its
+// calls answered on the UI thread's main context (so inside every message
+// loop). Start and stop it on the UI thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace diag {
+
+class DiagnosticsChannel {
+public:
+    ~DiagnosticsChannel();
+    DiagnosticsChannel(const DiagnosticsChannel&) = delete;
+    DiagnosticsChannel& operator=(const DiagnosticsChannel&) = delete;
+
+    // Null with the reason in *error when there is no session bus.
+    static std::unique_ptr<DiagnosticsChannel> start(std::string* error);
+
+private:
+    DiagnosticsChannel() = default;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace diag

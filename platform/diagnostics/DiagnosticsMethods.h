@@ -1,0 +1,35 @@
+// The methods of org.vantor.Diagnostics, run on the UI thread: list the
+// windows, read a window's pixels, feed input, post and send messages, and
+// read the message log. Arguments come from outside the program, so each
+// one is checked and bounded; a bad one gives an error, never a crash.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+typedef struct _GVariant GVariant;
+
+namespace diag {
+
+// The interface's D-Bus description.
+extern const char* const kIntrospection;
+
+struct MethodResult {
+    GVariant* value = nullptr;  // the reply tuple (floating), null on error
+    std::string error;
+    // WaitIdle: the channel answers once the UI thread is idle, or after
+    // this many milliseconds.
+    int waitIdle = -1;
+};
+
+// The longest WaitIdle.
+constexpr int kLongestWait = 60000;
+
+// Runs a method on the UI thread. Unknown methods and arguments of the
+// wrong type are errors too.
+MethodResult callMethod(const std::string& method, GVariant* parameters);
+
+// The longest text argument accepted.
+constexpr std::size_t kLongestText = 1024;
+
+}  // namespace diag

@@ -1,0 +1,1285 @@
+#include "platform/window/x11/X11Backend.h"
+
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/RawInput.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/x11/X11Keys.h"
+#include "platform/window/x11/X11Selections.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <glib.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+constexpr long kIslandEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | SubstructureNotifyMask;
+
+// XEmbed messages and flags the embedder uses.
+constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
+constexpr long XEMBED_WINDOW_ACTIVATE = 1;
+constexpr long XEMBED_REQUEST_FOCUS = 3;
+constexpr long XEMBED_FOCUS_IN = 4;
+constexpr long XEMBED_FOCUS_OUT = 5;
+constexpr long XEMBED_FOCUS_CURRENT = 0;
+constexpr unsigned long XEMBED_MAPPED = 1;
+
+struct Surface {
+    ::Window xid = 0;
+    Visual* visual = nullptr;
+    int depth = 24;
+    bool overrideRedirect = false;
+    bool argb = false;
+    int width = 1;
+    int height = 1;
+    // The presenting image: shared memory when the server offers it.
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shmAttached = false;
+    BandRegion shape;
+    bool shaped = false;
+    bool inputEmpty = false;
+    BYTE alpha = 255;
+    bool keyed = false;
+    COLORREF key = 0;
+    bool perPixel = false;
+};
+
+struct Island {
+    HWND topLevel = nullptr;
+    ::Window xid = 0;
+    unsigned long visualId = 0;
+    RECT rect{0, 0, 1, 1};
+    bool visible = false;
+    BandRegion shape;
+    bool shapeKnown = false;
+    bool orphan = false;  // destroyed by the core; goes unless made again at once
+    ::Window plug = 0;
+    bool plugFocused = false;
+};
+
+class X11Backend;
+X11Backend* current = nullptr;
+
+struct XSource {
+    GSource base;
+    X11Backend* owner;
+    GPollFD fd;
+};
+
+class X11Backend : public Backend {
+public:
+    explicit X11Backend(Display* display);
+    ~X11Backend() override;
+
+    DWORD tickCount() override
+    {
+        return static_cast<DWORD>((g_get_monotonic_time() - start_) / 1000);
+    }
+    void wait(const WaitRequest& request) override;
+    void sleep(DWORD milliseconds) override
+    {
+        XFlush(display_);
+        g_usleep(static_cast<gulong>(milliseconds) * 1000);
+    }
+    SIZE screenSize() override { return SIZE{DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
+    RECT workArea() override;
+    bool monitor(int index, RECT* area, RECT* work) override;
+    bool hasCompositor() override { return compositor_; }
+    void createSurface(HWND window, const RECT& rect) override;
+    void destroySurface(HWND window) override;
+    void moveSurface(HWND window, const RECT& rect) override;
+    void showSurface(HWND window, bool visible) override;
+    void restackSurfaces(const HWND* topFirst, int count) override;
+    void setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel) override;
+    void present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty) override;
+    void createIsland(HWND island, HWND topLevel) override;
+    void destroyIsland(HWND island) override;
+    void setIslandGeometry(HWND island, const RECT& rectInTop, bool visible) override;
+    void setIslandShape(HWND island, const BandRegion& shape) override;
+    PixelBuffer* beginDesktopDrawing() override;
+    void endDesktopDrawing(const BandRegion& dirty) override;
+    void setCursor(HCURSOR cursor) override;
+    void warpPointer(POINT screen) override;
+    void grabPointer(bool grab) override;
+    int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+    void clipboardChanged() override { selections_->clipboardChanged(); }
+    std::vector<UINT> foreignClipboardFormats() override { return selections_->foreignFormats(); }
+    HANDLE readForeignClipboard(UINT format) override { return selections_->readForeign(format); }
+
+    Display* display() { return display_; }
+    ::Window root() const { return root_; }
+    ::Window surfaceWindow(HWND h) const
+    {
+        auto it = surfaces_.find(h);
+        return it == surfaces_.end() ? 0 : it->second.xid;
+    }
+    ::Window islandWindow(HWND h) const
+    {
+        auto it = islands_.find(h);
+        return it == islands_.end() || it->second.orphan ? 0 : it->second.xid;
+    }
+    ::Window overlay() const { return overlayMapped_ ? overlay_ : 0; }
+    bool readBack(HWND hwnd, PixelBuffer* out);
+    void requestVisual(HWND island, unsigned long visualId) { requestedVisuals_[island] = visualId; }
+
+    // Runs before each wait and each iteration of the main context: the
+    // deferred work that must not run inside the core's calls.
+    void housekeeping();
+    void processEvents();
+
+private:
+    void handle(XEvent& event);
+    void handleKey(XKeyEvent& event);
+    void exposed(HWND hwnd, const RECT& area);
+    void putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty);
+    bool makeImage(Surface& s, int width, int height);
+    void dropImage(Surface& s);
+    void applyShapes(HWND hwnd, Surface& s);
+    void makeIslandWindow(HWND hwnd, Island& island);
+    void embedPlug(HWND hwnd, Island& island, ::Window plug);
+    void followPlugInfo(::Window plug);
+    void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
+    void followFocus();
+    ::Cursor cursorFor(HCURSOR cursor);
+    HWND surfaceOf(::Window xid) const;
+    HWND islandOf(::Window xid) const;
+
+    Display* display_;
+    int screen_;
+    ::Window root_;
+    Visual* visual_;
+    int depth_;
+    XVisualInfo argbVisual_{};
+    bool haveArgb_ = false;
+    Colormap argbColormap_ = 0;
+    bool shm_ = false;
+    bool shape_ = false;
+    bool randr_ = false;
+    bool compositor_ = false;
+    gint64 start_;
+    GSource* source_ = nullptr;
+    std::map<HWND, Surface> surfaces_;
+    std::map<HWND, Island> islands_;
+    std::map<HWND, unsigned long> requestedVisuals_;
+    ::Window overlay_ = 0;
+    bool overlayMapped_ = false;
+    PixelBuffer desktop_;   // the screen with the desktop drawing
+    PixelBuffer captured_;  // the screen before it
+    BandRegion drawnArea_;  // where the two may differ
+    int desktopDrawers_ = 0;
+    Surface overlaySurface_;
+    HCURSOR cursor_ = nullptr;
+    std::map<int, ::Cursor> fontCursors_;
+    ::Cursor blankCursor_ = 0;
+    bool grabbed_ = false;
+    HWND lastFocus_ = nullptr;
+    std::unique_ptr<X11Selections> selections_;
+
+    Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
+        xembed_, xembedInfo_, netWmWindowType_, typeDialog_, typeNormal_;
+};
+
+// Errors come from requests on windows other clients (or the server) let
+// go: they are reported and the request is forgotten; the process goes on.
+int onXError(Display* display, XErrorEvent* e)
+{
+    char text[160] = {};
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "x11: %s (request %d.%d, resource 0x%lx); ignored\n", text, e->request_code, e->minor_code,
+                 e->resourceid);
+    return 0;
+}
+
+gboolean sourcePrepare(GSource* source, gint* timeout)
+{
+    auto* s = reinterpret_cast<XSource*>(source);
+    *timeout = -1;
+    s->owner->housekeeping();
+    return XPending(s->owner->display()) > 0;
+}
+
+gboolean sourceCheck(GSource* source)
+{
+    auto* s = reinterpret_cast<XSource*>(source);
+    return (s->fd.revents & G_IO_IN) || XPending(s->owner->display()) > 0;
+}
+
+gboolean sourceDispatch(GSource* source, GSourceFunc, gpointer)
+{
+    reinterpret_cast<XSource*>(source)->owner->processEvents();
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs sourceFuncs = {sourcePrepare, sourceCheck, sourceDispatch, nullptr, nullptr, nullptr};
+
+std::vector<XRectangle> xRects(const BandRegion& region)
+{
+    std::vector<XRectangle> out;
+    for (const RECT& r : region.rects())
+        out.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.right - r.left),
+                                 static_cast<unsigned short>(r.bottom - r.top)});
+    return out;
+}
+
+X11Backend::X11Backend(Display* display)
+    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)), depth_(DefaultDepth(display, screen_)), start_(g_get_monotonic_time())
+{
+    XSetErrorHandler(onXError);
+    // Held keys repeat as presses alone, as the core expects (bit 30).
+    XkbSetDetectableAutoRepeat(display_, True, nullptr);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    shm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+    int eventBase = 0, errorBase = 0;
+    shape_ = XShapeQueryExtension(display_, &eventBase, &errorBase) == True;
+    randr_ = XRRQueryExtension(display_, &eventBase, &errorBase) == True;
+    auto atom = [&](const char* name) { return XInternAtom(display_, name, False); };
+    wmProtocols_ = atom("WM_PROTOCOLS");
+    wmDelete_ = atom("WM_DELETE_WINDOW");
+    wmState_ = atom("_NET_WM_STATE");
+    motifHints_ = atom("_MOTIF_WM_HINTS");
+    netWmName_ = atom("_NET_WM_NAME");
+    utf8String_ = atom("UTF8_STRING");
+    netWorkArea_ = atom("_NET_WORKAREA");
+    netWmOpacity_ = atom("_NET_WM_WINDOW_OPACITY");
+    xembed_ = atom("_XEMBED");
+    xembedInfo_ = atom("_XEMBED_INFO");
+    netWmWindowType_ = atom("_NET_WM_WINDOW_TYPE");
+    typeDialog_ = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    typeNormal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const std::string cm = "_NET_WM_CM_S" + std::to_string(screen_);
+    compositor_ = XGetSelectionOwner(display_, atom(cm.c_str())) != 0;
+    if (compositor_ && XMatchVisualInfo(display_, screen_, 32, TrueColor, &argbVisual_)) {
+        haveArgb_ = true;
+        argbColormap_ = XCreateColormap(display_, root_, argbVisual_.visual, AllocNone);
+    }
+    selections_ = std::make_unique<X11Selections>(display_, root_);
+
+    auto* s = reinterpret_cast<XSource*>(g_source_new(&sourceFuncs, sizeof(XSource)));
+    s->owner = this;
+    s->fd.fd = ConnectionNumber(display_);
+    s->fd.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+    g_source_add_poll(&s->base, &s->fd);
+    source_ = &s->base;
+    g_source_attach(source_, currentQueue().context);
+    current = this;
+}
+
+X11Backend::~X11Backend()
+{
+    if (current == this)
+        current = nullptr;
+    g_source_destroy(source_);
+    g_source_unref(source_);
+    selections_.reset();
+    for (auto& entry : islands_)
+        if (entry.second.xid)
+            XDestroyWindow(display_, entry.second.xid);
+    for (auto& entry : surfaces_) {
+        dropImage(entry.second);
+        XDestroyWindow(display_, entry.second.xid);
+    }
+    if (overlay_) {
+        dropImage(overlaySurface_);
+        XDestroyWindow(display_, overlay_);
+    }
+    for (auto& c : fontCursors_)
+        XFreeCursor(display_, c.second);
+    if (blankCursor_)
+        XFreeCursor(display_, blankCursor_);
+    if (argbColormap_)
+        XFreeColormap(display_, argbColormap_);
+    XCloseDisplay(display_);
+}
+
+void X11Backend::wait(const WaitRequest& request)
+{
+    int timeout = -1;
+    if (request.hasDeadline) {
+        const auto left = static_cast<std::int32_t>(request.deadline - tickCount());
+        timeout = left < 0 ? 0 : left;
+    }
+    housekeeping();
+    XFlush(display_);
+    waitOnMainContext(timeout);
+}
+
+RECT X11Backend::workArea()
+{
+    const SIZE size = screenSize();
+    RECT area{0, 0, size.cx, size.cy};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, root_, netWorkArea_, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 4) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        const RECT r{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                     static_cast<LONG>(v[1] + v[3])};
+        const RECT inside = intersectRects(r, area);
+        if (!isRectEmpty(inside))
+            area = inside;
+    }
+    if (data)
+        XFree(data);
+    return area;
+}
+
+bool X11Backend::monitor(int index, RECT* area, RECT* work)
+{
+    if (index < 0)
+        return false;
+    const SIZE size = screenSize();
+    std::vector<RECT> monitors;
+    if (randr_) {
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(display_, root_, True, &count);
+        for (int i = 0; info && i < count; ++i) {
+            const RECT r{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+            if (info[i].primary)
+                monitors.insert(monitors.begin(), r);
+            else
+                monitors.push_back(r);
+        }
+        if (info)
+            XRRFreeMonitors(info);
+    }
+    if (monitors.empty())
+        monitors.push_back(RECT{0, 0, size.cx, size.cy});
+    if (static_cast<std::size_t>(index) >= monitors.size())
+        return false;
+    if (area)
+        *area = monitors[static_cast<std::size_t>(index)];
+    if (work) {
+        const RECT w = intersectRects(monitors[static_cast<std::size_t>(index)], workArea());
+        *work = isRectEmpty(w) ? monitors[static_cast<std::size_t>(index)] : w;
+    }
+    return true;
+}
+
+void X11Backend::createSurface(HWND window, const RECT& rect)
+{
+    if (surfaces_.count(window))
+        return;
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(window, GWL_EXSTYLE));
+    Surface s;
+    // A popup without a caption (menu, tip, shadow, guide) is placed by us
+    // alone; frames and floating bars stay under the window manager,
+    // undecorated.
+    s.overrideRedirect = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & WS_THICKFRAME);
+    s.argb = haveArgb_ && (exStyle & WS_EX_LAYERED);
+    s.visual = s.argb ? argbVisual_.visual : visual_;
+    s.depth = s.argb ? 32 : depth_;
+    s.width = std::max<int>(1, rect.right - rect.left);
+    s.height = std::max<int>(1, rect.bottom - rect.top);
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWOverrideRedirect | CWBitGravity | CWBackPixel | CWBorderPixel;
+    a.event_mask = kSurfaceEvents;
+    a.override_redirect = s.overrideRedirect ? True : False;
+    a.bit_gravity = NorthWestGravity;
+    a.background_pixel = 0;
+    a.border_pixel = 0;
+    if (s.argb) {
+        a.colormap = argbColormap_;
+        mask |= CWColormap;
+    }
+    if (cursor_ || blankCursor_) {
+        a.cursor = cursorFor(cursor_);
+        mask |= CWCursor;
+    }
+    s.xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(s.width),
+                          static_cast<unsigned>(s.height), 0, s.depth, InputOutput, s.visual, mask, &a);
+    char text[512] = {};
+    GetWindowText(window, text, sizeof text);
+    XStoreName(display_, s.xid, text);
+    XChangeProperty(display_, s.xid, netWmName_, utf8String_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+    if (!s.overrideRedirect) {
+        XSetWMProtocols(display_, s.xid, &wmDelete_, 1);
+        // No decoration: we draw the frame ourselves.
+        const long hints[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(display_, s.xid, motifHints_, motifHints_, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
+        XSizeHints size{};
+        size.flags = USPosition | USSize | PPosition | PSize;
+        size.x = rect.left;
+        size.y = rect.top;
+        size.width = s.width;
+        size.height = s.height;
+        XSetWMNormalHints(display_, s.xid, &size);
+        const HWND owner = GetWindow(window, GW_OWNER);
+        const ::Window ownerX = surfaceWindow(owner);
+        if (ownerX)
+            XSetTransientForHint(display_, s.xid, ownerX);
+        const Atom type = ownerX ? typeDialog_ : typeNormal_;
+        XChangeProperty(display_, s.xid, netWmWindowType_, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+    }
+    auto& stored = surfaces_[window] = s;
+    applyShapes(window, stored);
+    // Islands made before their top-level showed get their windows now.
+    for (auto& entry : islands_)
+        if (entry.second.topLevel == window && !entry.second.orphan)
+            makeIslandWindow(entry.first, entry.second);
+}
+
+void X11Backend::destroySurface(HWND window)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    // Islands still inside go to the root until the core places them again.
+    for (auto& entry : islands_)
+        if (entry.second.topLevel == window && entry.second.xid) {
+            XUnmapWindow(display_, entry.second.xid);
+            XReparentWindow(display_, entry.second.xid, root_, 0, 0);
+        }
+    dropImage(it->second);
+    XDestroyWindow(display_, it->second.xid);
+    surfaces_.erase(it);
+    XFlush(display_);
+}
+
+void X11Backend::moveSurface(HWND window, const RECT& rect)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    Surface& s = it->second;
+    s.width = std::max<int>(1, rect.right - rect.left);
+    s.height = std::max<int>(1, rect.bottom - rect.top);
+    XMoveResizeWindow(display_, s.xid, rect.left, rect.top, static_cast<unsigned>(s.width),
+                      static_cast<unsigned>(s.height));
+    applyShapes(window, s);
+}
+
+void X11Backend::showSurface(HWND window, bool visible)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    if (visible) {
+        applyShapes(window, it->second);
+        XMapWindow(display_, it->second.xid);
+    } else {
+        XUnmapWindow(display_, it->second.xid);
+    }
+    XFlush(display_);
+}
+
+void X11Backend::restackSurfaces(const HWND* topFirst, int count)
+{
+    std::vector<::Window> order;
+    if (overlayMapped_)
+        order.push_back(overlay_);
+    for (int i = 0; i < count; ++i)
+        if (const ::Window x = surfaceWindow(topFirst[i]))
+            order.push_back(x);
+    if (order.size() > 1)
+        XRestackWindows(display_, order.data(), static_cast<int>(order.size()));
+}
+
+void X11Backend::setLayer(HWND window, BYTE alpha, bool keyed, COLORREF key, bool perPixel)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    Surface& s = it->second;
+    s.alpha = alpha;
+    s.keyed = keyed;
+    s.key = key;
+    s.perPixel = perPixel;
+    if (alpha == 255 || perPixel) {
+        XDeleteProperty(display_, s.xid, netWmOpacity_);
+    } else {
+        const unsigned long opacity = static_cast<unsigned long>(alpha) * 0x01010101UL;
+        XChangeProperty(display_, s.xid, netWmOpacity_, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&opacity), 1);
+    }
+    if (const PixelBuffer* pixels = topLevelSurface(window))
+        present(window, *pixels, BandRegion(pixels->bounds()));
+}
+
+bool X11Backend::makeImage(Surface& s, int width, int height)
+{
+    if (s.image && s.image->width == width && s.image->height == height)
+        return true;
+    dropImage(s);
+    if (width <= 0 || height <= 0)
+        return false;
+    if (shm_) {
+        s.image = XShmCreateImage(display_, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &s.shm,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (s.image) {
+            s.shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(s.image->bytes_per_line) * s.image->height,
+                                 IPC_CREAT | 0600);
+            s.shm.shmaddr = s.image->data =
+                s.shm.shmid >= 0 ? static_cast<char*>(shmat(s.shm.shmid, nullptr, 0)) : reinterpret_cast<char*>(-1);
+            if (s.shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                s.shm.readOnly = False;
+                XSync(display_, False);
+                s.shmAttached = XShmAttach(display_, &s.shm) == True;
+                XSync(display_, False);
+                // Marked for removal at once: it goes when both sides detach.
+                shmctl(s.shm.shmid, IPC_RMID, nullptr);
+            }
+            if (!s.shmAttached) {
+                // A remote server or a refused segment: plain XPutImage.
+                if (s.shm.shmaddr != reinterpret_cast<char*>(-1))
+                    shmdt(s.shm.shmaddr);
+                else if (s.shm.shmid >= 0)
+                    shmctl(s.shm.shmid, IPC_RMID, nullptr);
+                s.image->data = nullptr;
+                XDestroyImage(s.image);
+                s.image = nullptr;
+                shm_ = false;
+            }
+        }
+    }
+    if (!s.image) {
+        char* data = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
+        if (!data)
+            return false;
+        s.image = XCreateImage(display_, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, data,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        if (!s.image) {
+            std::free(data);
+            return false;
+        }
+    }
+    // Our words are 0xAARRGGBB in the host's order.
+    const std::uint32_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    s.image->byte_order = first ? LSBFirst : MSBFirst;
+    return true;
+}
+
+void X11Backend::dropImage(Surface& s)
+{
+    if (!s.image)
+        return;
+    if (s.shmAttached) {
+        XShmDetach(display_, &s.shm);
+        XSync(display_, False);
+        shmdt(s.shm.shmaddr);
+        s.image->data = nullptr;
+        s.shmAttached = false;
+    }
+    XDestroyImage(s.image);
+    s.image = nullptr;
+}
+
+void X11Backend::putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty)
+{
+    if (!makeImage(s, pixels.width(), pixels.height()))
+        return;
+    BandRegion area = dirty;
+    area.intersect(pixels.bounds());
+    GC gc = DefaultGC(display_, screen_);
+    GC own = nullptr;
+    if (s.depth != depth_) {
+        own = XCreateGC(display_, s.xid, 0, nullptr);
+        gc = own;
+    }
+    const std::uint32_t keyPixel = pixelFromColor(s.key);
+    for (const RECT& r : area.rects()) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* from = pixels.row(y) + r.left;
+            auto* to = reinterpret_cast<std::uint32_t*>(s.image->data + static_cast<std::size_t>(y) * s.image->bytes_per_line) +
+                       r.left;
+            if (!s.argb) {
+                std::copy(from, from + (r.right - r.left), to);
+                continue;
+            }
+            // Translucent visual: per-pixel alpha as given (premultiplied),
+            // otherwise opaque except the colour key.
+            for (int x = 0; x < r.right - r.left; ++x) {
+                const std::uint32_t p = from[x];
+                if (s.perPixel)
+                    to[x] = p;
+                else if (s.keyed && (p & 0xFFFFFF) == keyPixel)
+                    to[x] = 0;
+                else
+                    to[x] = p | 0xFF000000u;
+            }
+        }
+        const auto w = static_cast<unsigned>(r.right - r.left), h = static_cast<unsigned>(r.bottom - r.top);
+        if (s.shmAttached)
+            XShmPutImage(display_, s.xid, gc, s.image, r.left, r.top, r.left, r.top, w, h, False);
+        else
+            XPutImage(display_, s.xid, gc, s.image, r.left, r.top, r.left, r.top, w, h);
+    }
+    if (own)
+        XFreeGC(display_, own);
+    // The shared image is reused by the next present: wait until the server
+    // has read it.
+    if (s.shmAttached)
+        XSync(display_, False);
+    else
+        XFlush(display_);
+}
+
+void X11Backend::present(HWND window, const PixelBuffer& pixels, const BandRegion& dirty)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    applyShapes(window, it->second);
+    putPixels(it->second, pixels, dirty);
+}
+
+void X11Backend::applyShapes(HWND hwnd, Surface& s)
+{
+    if (!shape_)
+        return;
+    BandRegion region;
+    const bool shaped = getWindowRegion(hwnd, &region);
+    if (shaped != s.shaped || (shaped && region != s.shape)) {
+        if (shaped) {
+            std::vector<XRectangle> rects = xRects(region);
+            XShapeCombineRectangles(display_, s.xid, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                    ShapeSet, YXBanded);
+        } else {
+            XShapeCombineMask(display_, s.xid, ShapeBounding, 0, 0, 0, ShapeSet);
+        }
+        s.shaped = shaped;
+        s.shape = region;
+    }
+    // A transparent top-level (a shadow) lets clicks through to what lies
+    // below it, ours or another program's.
+    const bool inputEmpty = (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0;
+    if (inputEmpty != s.inputEmpty) {
+        if (inputEmpty)
+            XShapeCombineRectangles(display_, s.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+        else
+            XShapeCombineMask(display_, s.xid, ShapeInput, 0, 0, 0, ShapeSet);
+        s.inputEmpty = inputEmpty;
+    }
+}
+
+void X11Backend::makeIslandWindow(HWND hwnd, Island& island)
+{
+    const ::Window parent = surfaceWindow(island.topLevel);
+    if (!parent)
+        return;
+    if (island.xid) {
+        // Moved across top-levels: the same X window, so the renderer's
+        // context and a plug inside survive.
+        XReparentWindow(display_, island.xid, parent, island.rect.left, island.rect.top);
+        if (island.visible)
+            XMapWindow(display_, island.xid);
+        return;
+    }
+    Visual* visual = surfaces_[island.topLevel].visual;
+    int depth = surfaces_[island.topLevel].depth;
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixel;
+    a.event_mask = kIslandEvents;
+    if (island.visualId) {
+        XVisualInfo want{};
+        want.visualid = island.visualId;
+        int count = 0;
+        XVisualInfo* found = XGetVisualInfo(display_, VisualIDMask, &want, &count);
+        if (found && count > 0) {
+            visual = found[0].visual;
+            depth = found[0].depth;
+            a.colormap = XCreateColormap(display_, root_, visual, AllocNone);
+            mask |= CWColormap;
+        } else {
+            std::fprintf(stderr, "x11: island visual 0x%lx unknown; the top-level's is used\n", island.visualId);
+        }
+        if (found)
+            XFree(found);
+    }
+    const int w = std::max<int>(1, island.rect.right - island.rect.left);
+    const int h = std::max<int>(1, island.rect.bottom - island.rect.top);
+    island.xid = XCreateWindow(display_, parent, island.rect.left, island.rect.top, static_cast<unsigned>(w),
+                               static_cast<unsigned>(h), 0, depth, InputOutput, visual, mask, &a);
+    if (island.shapeKnown)
+        setIslandShape(hwnd, island.shape);
+    if (island.visible)
+        XMapWindow(display_, island.xid);
+    XFlush(display_);
+}
+
+void X11Backend::createIsland(HWND island, HWND topLevel)
+{
+    Island& i = islands_[island];
+    i.topLevel = topLevel;
+    if (i.orphan) {
+        i.orphan = false;  // moved, not destroyed
+    } else {
+        auto v = requestedVisuals_.find(island);
+        i.visualId = v == requestedVisuals_.end() ? 0 : v->second;
+    }
+    makeIslandWindow(island, i);
+}
+
+void X11Backend::destroyIsland(HWND island)
+{
+    auto it = islands_.find(island);
+    if (it == islands_.end())
+        return;
+    // The core destroys and makes an island again when it changes
+    // top-levels; the window goes only if no new one follows.
+    it->second.orphan = true;
+}
+
+void X11Backend::housekeeping()
+{
+    for (auto it = islands_.begin(); it != islands_.end();) {
+        if (it->second.orphan && !IsWindow(it->first)) {
+            if (it->second.xid)
+                XDestroyWindow(display_, it->second.xid);
+            requestedVisuals_.erase(it->first);
+            it = islands_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    followFocus();
+}
+
+void X11Backend::setIslandGeometry(HWND island, const RECT& rectInTop, bool visible)
+{
+    auto it = islands_.find(island);
+    if (it == islands_.end())
+        return;
+    Island& i = it->second;
+    i.rect = rectInTop;
+    i.visible = visible;
+    if (!i.xid)
+        return;
+    const int w = std::max<int>(1, rectInTop.right - rectInTop.left);
+    const int h = std::max<int>(1, rectInTop.bottom - rectInTop.top);
+    XMoveResizeWindow(display_, i.xid, rectInTop.left, rectInTop.top, static_cast<unsigned>(w),
+                      static_cast<unsigned>(h));
+    if (i.plug)
+        XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (visible)
+        XMapWindow(display_, i.xid);
+    else
+        XUnmapWindow(display_, i.xid);
+    XFlush(display_);
+}
+
+void X11Backend::setIslandShape(HWND island, const BandRegion& shape)
+{
+    auto it = islands_.find(island);
+    if (it == islands_.end())
+        return;
+    it->second.shape = shape;
+    it->second.shapeKnown = true;
+    if (!it->second.xid || !shape_)
+        return;
+    std::vector<XRectangle> rects = xRects(shape);
+    XShapeCombineRectangles(display_, it->second.xid, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    XFlush(display_);
+}
+
+PixelBuffer* X11Backend::beginDesktopDrawing()
+{
+    ++desktopDrawers_;
+    // While earlier drawing still shows (a tracker between its steps) the
+    // next drawing goes on over it.
+    if (overlayMapped_ || desktopDrawers_ > 1)
+        return &desktop_;
+    const SIZE size = screenSize();
+    desktop_.resize(size.cx, size.cy);
+    // What the screen shows now; the overlay is not mapped, so it is the
+    // windows' own pixels.
+    XImage* shot = XGetImage(display_, root_, 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
+                             AllPlanes, ZPixmap);
+    if (shot) {
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x)
+                desktop_.row(y)[x] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFF;
+        XDestroyImage(shot);
+    }
+    captured_ = desktop_;
+    drawnArea_.clear();
+    if (!overlay_) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.event_mask = ExposureMask;
+        overlay_ = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy),
+                                 0, depth_, InputOutput, visual_, CWOverrideRedirect | CWEventMask, &a);
+        // Clicks pass through to the windows below.
+        if (shape_)
+            XShapeCombineRectangles(display_, overlay_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+        overlaySurface_.xid = overlay_;
+        overlaySurface_.visual = visual_;
+        overlaySurface_.depth = depth_;
+    }
+    return &desktop_;
+}
+
+void X11Backend::endDesktopDrawing(const BandRegion& dirty)
+{
+    if (desktopDrawers_ <= 0)
+        return;
+    --desktopDrawers_;
+    drawnArea_.unite(dirty);
+    drawnArea_.intersect(desktop_.bounds());
+    // The overlay shows exactly the pixels the drawing changed; drawing
+    // undone (a tracker erasing itself) takes it away, and the windows
+    // below show live again.
+    BandRegion changed;
+    for (const RECT& r : drawnArea_.rects())
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* now = desktop_.row(y);
+            const std::uint32_t* before = captured_.row(y);
+            for (int x = r.left; x < r.right;) {
+                if (now[x] == before[x]) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < r.right && now[x] != before[x])
+                    ++x;
+                changed.unite(RECT{from, y, x, y + 1});
+            }
+        }
+    drawnArea_ = changed;
+    if (changed.empty()) {
+        if (overlayMapped_)
+            XUnmapWindow(display_, overlay_);
+        overlayMapped_ = false;
+        XFlush(display_);
+        return;
+    }
+    if (shape_) {
+        std::vector<XRectangle> rects = xRects(changed);
+        XShapeCombineRectangles(display_, overlay_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                ShapeSet, YXBanded);
+    }
+    if (!overlayMapped_) {
+        XMapRaised(display_, overlay_);
+        overlayMapped_ = true;
+    }
+    putPixels(overlaySurface_, desktop_, dirty);
+}
+
+::Cursor X11Backend::cursorFor(HCURSOR cursor)
+{
+    if (!cursor) {
+        if (!blankCursor_) {
+            const char bits[1] = {0};
+            Pixmap p = XCreateBitmapFromData(display_, root_, bits, 1, 1);
+            XColor black{};
+            blankCursor_ = XCreatePixmapCursor(display_, p, p, &black, &black, 0, 0);
+            XFreePixmap(display_, p);
+        }
+        return blankCursor_;
+    }
+    int shape = XC_left_ptr;
+    switch (reinterpret_cast<std::uintptr_t>(cursor)) {
+    case 32513: shape = XC_xterm; break;
+    case 32514: shape = XC_watch; break;
+    case 32515: shape = XC_crosshair; break;
+    case 32642: shape = XC_bottom_right_corner; break;
+    case 32643: shape = XC_bottom_left_corner; break;
+    case 32644: shape = XC_sb_h_double_arrow; break;
+    case 32645: shape = XC_sb_v_double_arrow; break;
+    case 32646: shape = XC_fleur; break;
+    case 32648: shape = XC_X_cursor; break;
+    case 32649: shape = XC_hand2; break;
+    default: break;  // the arrow, and cursors from resources (not drawn yet)
+    }
+    auto it = fontCursors_.find(shape);
+    if (it != fontCursors_.end())
+        return it->second;
+    const ::Cursor c = XCreateFontCursor(display_, static_cast<unsigned>(shape));
+    fontCursors_[shape] = c;
+    return c;
+}
+
+void X11Backend::setCursor(HCURSOR cursor)
+{
+    cursor_ = cursor;
+    const ::Cursor c = cursorFor(cursor);
+    for (auto& entry : surfaces_)
+        XDefineCursor(display_, entry.second.xid, c);
+    for (auto& entry : islands_)
+        if (entry.second.xid)
+            XDefineCursor(display_, entry.second.xid, c);
+    XFlush(display_);
+}
+
+void X11Backend::warpPointer(POINT screen)
+{
+    XWarpPointer(display_, 0, root_, 0, 0, 0, 0, screen.x, screen.y);
+    XFlush(display_);
+}
+
+void X11Backend::grabPointer(bool grab)
+{
+    if (!grab) {
+        if (grabbed_)
+            XUngrabPointer(display_, CurrentTime);
+        grabbed_ = false;
+        XFlush(display_);
+        return;
+    }
+    // The capture's top-level holds the grab; events over our other windows
+    // still report to them (owner events).
+    Window* w = lookup(currentQueue().capture);
+    const ::Window x = w ? surfaceWindow(topLevelOf(w)->handle) : 0;
+    if (!x)
+        return;
+    grabbed_ = XGrabPointer(display_, x, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                            GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
+    XFlush(display_);
+}
+
+int X11Backend::messageBox(HWND, const std::string& text, const std::string& caption, UINT type)
+{
+    // No drawn message box on this screen yet: the box is reported and
+    // answered with its default button.
+    static const int kButtons[6][3] = {{IDOK, 0, 0},     {IDOK, IDCANCEL, 0},  {3, 4, 5},
+                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {4, IDCANCEL, 0}};
+    const UINT set = type & 0xF;
+    const int* buttons = kButtons[set < 6 ? set : 0];
+    int index = static_cast<int>((type >> 8) & 0xF);
+    if (index > 2 || !buttons[index])
+        index = 0;
+    std::fprintf(stderr, "message box \"%s\": %s (answered %d)\n", caption.c_str(), text.c_str(), buttons[index]);
+    return buttons[index];
+}
+
+bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)
+{
+    auto it = surfaces_.find(hwnd);
+    if (it == surfaces_.end())
+        return false;
+    XSync(display_, False);
+    XImage* image = XGetImage(display_, it->second.xid, 0, 0, static_cast<unsigned>(it->second.width),
+                              static_cast<unsigned>(it->second.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    out->resize(it->second.width, it->second.height);
+    for (int y = 0; y < it->second.height; ++y)
+        for (int x = 0; x < it->second.width; ++x)
+            out->row(y)[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return true;
+}
+
+HWND X11Backend::surfaceOf(::Window xid) const
+{
+    for (const auto& entry : surfaces_)
+        if (entry.second.xid == xid)
+            return entry.first;
+    return nullptr;
+}
+
+HWND X11Backend::islandOf(::Window xid) const
+{
+    for (const auto& entry : islands_)
+        if (entry.second.xid == xid && !entry.second.orphan)
+            return entry.first;
+    return nullptr;
+}
+
+void X11Backend::exposed(HWND hwnd, const RECT& area)
+{
+    auto it = surfaces_.find(hwnd);
+    const PixelBuffer* pixels = topLevelSurface(hwnd);
+    if (it != surfaces_.end() && pixels)
+        putPixels(it->second, *pixels, BandRegion(area));
+}
+
+void X11Backend::processEvents()
+{
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        handle(event);
+    }
+}
+
+void X11Backend::handleKey(XKeyEvent& event)
+{
+    const KeySym sym = XLookupKeysym(&event, 0);
+    const X11Key key = keyOfKeysym(sym);
+    RawInput in;
+    if (key.vk) {
+        in.kind = event.type == KeyPress ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
+        in.vk = key.vk;
+        in.scanCode = key.scanCode;
+        in.extended = key.extended;
+        injectInput(in);
+        return;
+    }
+    if (event.type != KeyPress)
+        return;
+    // A key outside the layout that types a character comes as the
+    // character alone.
+    char text[16] = {};
+    KeySym typed = 0;
+    const int n = XLookupString(&event, text, sizeof text - 1, &typed, nullptr);
+    const unsigned long ucs = typed >= 0x01000100 && typed <= 0x0110FFFF ? typed - 0x01000000
+                              : (typed >= 0x20 && typed <= 0xFF) ? typed : 0;
+    if (ucs || n == 1) {
+        in.kind = RawInput::Kind::Char;
+        in.character = static_cast<UINT>(ucs ? ucs : static_cast<unsigned char>(text[0]));
+        injectInput(in);
+    }
+}
+
+void X11Backend::handle(XEvent& event)
+{
+    if (selections_->handle(event))
+        return;
+    switch (event.type) {
+    case Expose: {
+        const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                        event.xexpose.y + event.xexpose.height};
+        if (event.xexpose.window == overlay_ && overlayMapped_)
+            putPixels(overlaySurface_, desktop_, BandRegion(area));
+        else if (const HWND h = surfaceOf(event.xexpose.window))
+            exposed(h, area);
+        break;
+    }
+    case MotionNotify: {
+        // Only the latest position of a run of motion counts.
+        XEvent next;
+        while (XCheckTypedEvent(display_, MotionNotify, &next))
+            event = next;
+        RawInput in;
+        in.kind = RawInput::Kind::MouseMove;
+        in.point = POINT{event.xmotion.x_root, event.xmotion.y_root};
+        injectInput(in);
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        RawInput in;
+        in.point = POINT{event.xbutton.x_root, event.xbutton.y_root};
+        const unsigned b = event.xbutton.button;
+        if (b == Button4 || b == Button5) {
+            if (event.type == ButtonRelease)
+                break;
+            in.kind = RawInput::Kind::Wheel;
+            in.wheelDelta = b == Button4 ? 120 : -120;
+        } else if (b >= Button1 && b <= Button3) {
+            in.kind = event.type == ButtonPress ? RawInput::Kind::ButtonDown : RawInput::Kind::ButtonUp;
+            in.button = b == Button1 ? 0 : b == Button3 ? 1 : 2;
+        } else {
+            break;
+        }
+        injectInput(in);
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        handleKey(event.xkey);
+        break;
+    case MapNotify: {
+        // A managed frame that shows takes the keyboard, so keys reach us
+        // without a window manager too.
+        auto it = surfaces_.find(surfaceOf(event.xmap.window));
+        if (it != surfaces_.end() && !it->second.overrideRedirect)
+            XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == wmProtocols_ && static_cast<Atom>(event.xclient.data.l[0]) == wmDelete_) {
+            if (const HWND h = surfaceOf(event.xclient.window))
+                PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (event.xclient.message_type == xembed_ && event.xclient.data.l[1] == XEMBED_REQUEST_FOCUS) {
+            // A plug asks through the embedder window it lives in.
+            if (const HWND island = islandOf(event.xclient.window))
+                SetFocus(island);
+        }
+        break;
+    case CreateNotify:
+        if (const HWND h = islandOf(event.xcreatewindow.parent))
+            embedPlug(h, islands_[h], event.xcreatewindow.window);
+        break;
+    case ReparentNotify:
+        if (const HWND h = islandOf(event.xreparent.parent)) {
+            if (islands_[h].plug != event.xreparent.window)
+                embedPlug(h, islands_[h], event.xreparent.window);
+        } else {
+            for (auto& entry : islands_)
+                if (entry.second.plug == event.xreparent.window)
+                    entry.second.plug = 0;  // the plug left
+        }
+        break;
+    case PropertyNotify:
+        if (event.xproperty.atom == xembedInfo_)
+            for (auto& entry : islands_)
+                if (entry.second.plug && entry.second.plug == event.xproperty.window)
+                    followPlugInfo(entry.second.plug);
+        break;
+    case ConfigureNotify:
+        // The embedder sizes a plug: it always fills its island.
+        for (auto& entry : islands_) {
+            Island& i = entry.second;
+            if (!i.plug || i.plug != event.xconfigure.window)
+                continue;
+            const int w = std::max<int>(1, i.rect.right - i.rect.left);
+            const int h = std::max<int>(1, i.rect.bottom - i.rect.top);
+            if (event.xconfigure.x != 0 || event.xconfigure.y != 0 || event.xconfigure.width != w ||
+                event.xconfigure.height != h)
+                XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        }
+        break;
+    case DestroyNotify:
+        for (auto& entry : islands_)
+            if (entry.second.plug == event.xdestroywindow.window)
+                entry.second.plug = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Backend::sendXEmbed(::Window to, long message, long detail, long data1, long data2)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = xembed_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = message;
+    e.xclient.data.l[2] = detail;
+    e.xclient.data.l[3] = data1;
+    e.xclient.data.l[4] = data2;
+    XSendEvent(display_, to, False, NoEventMask, &e);
+}
+
+void X11Backend::embedPlug(HWND hwnd, Island& island, ::Window plug)
+{
+    if (island.plug == plug)
+        return;
+    island.plug = plug;
+    XSelectInput(display_, plug, PropertyChangeMask | StructureNotifyMask);
+    const int w = std::max<int>(1, island.rect.right - island.rect.left);
+    const int h = std::max<int>(1, island.rect.bottom - island.rect.top);
+    XMoveResizeWindow(display_, plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    sendXEmbed(plug, XEMBED_EMBEDDED_NOTIFY, 0, static_cast<long>(island.xid), 0);
+    sendXEmbed(plug, XEMBED_WINDOW_ACTIVATE, 0, 0, 0);
+    followPlugInfo(plug);
+    (void)hwnd;
+}
+
+void X11Backend::followPlugInfo(::Window plug)
+{
+    // The plug says in _XEMBED_INFO whether it wants to show (and may
+    // change its mind); without the property it shows.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool mapped = true;
+    if (XGetWindowProperty(display_, plug, xembedInfo_, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 2)
+        mapped = (reinterpret_cast<const unsigned long*>(data)[1] & XEMBED_MAPPED) != 0;
+    if (data)
+        XFree(data);
+    if (mapped)
+        XMapWindow(display_, plug);
+    else
+        XUnmapWindow(display_, plug);
+    XFlush(display_);
+}
+
+void X11Backend::followFocus()
+{
+    // X focus moves only into a plug: the core keeps focus itself and the
+    // back end follows it in and out of plugged islands.
+    const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    if (focus == lastFocus_)
+        return;
+    lastFocus_ = focus;
+    for (auto& entry : islands_) {
+        Island& i = entry.second;
+        const bool in = entry.first == focus && i.plug;
+        if (in == i.plugFocused)
+            continue;
+        i.plugFocused = in;
+        if (in) {
+            XSetInputFocus(display_, i.plug, RevertToParent, CurrentTime);
+            sendXEmbed(i.plug, XEMBED_FOCUS_IN, XEMBED_FOCUS_CURRENT, 0, 0);
+        } else if (i.plug) {
+            sendXEmbed(i.plug, XEMBED_FOCUS_OUT, 0, 0, 0);
+            if (const ::Window top = surfaceWindow(i.topLevel))
+                XSetInputFocus(display_, top, RevertToParent, CurrentTime);
+        }
+    }
+    XFlush(display_);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeX11Backend(const BackendOptions&, std::string* error)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        if (error) {
+            const char* name = std::getenv("DISPLAY");
+            *error = std::string("cannot open the X display '") + (name ? name : "") + "'";
+        }
+        return nullptr;
+    }
+    // Our buffers are 32-bit xRGB words, presented as they are.
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    if (DefaultDepth(display, screen) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+        visual->blue_mask != 0xFF) {
+        XCloseDisplay(display);
+        if (error)
+            *error = "the X screen is not 24-bit true colour (Xvfb: -screen 0 1280x1024x24)";
+        return nullptr;
+    }
+    return std::make_unique<X11Backend>(display);
+}
+
+unsigned long x11SurfaceWindow(HWND topLevel) { return current ? current->surfaceWindow(topLevel) : 0; }
+
+unsigned long x11IslandWindow(HWND island) { return current ? current->islandWindow(island) : 0; }
+
+void x11RequestIslandVisual(HWND island, unsigned long visualId)
+{
+    if (current)
+        current->requestVisual(island, visualId);
+}
+
+bool x11ReadBack(HWND topLevel, PixelBuffer* out) { return current && out && current->readBack(topLevel, out); }
+
+unsigned long x11DesktopOverlay() { return current ? current->overlay() : 0; }
+
+}  // namespace win

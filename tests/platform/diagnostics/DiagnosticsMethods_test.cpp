@@ -1,0 +1,162 @@
+#include "platform/diagnostics/DiagnosticsMethods.h"
+
+#include "platform/diagnostics/MessageRecorder.h"
+#include "platform/uitest/HelloScene.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+guint64 number(win::HWND h) { return static_cast<guint64>(reinterpret_cast<std::uintptr_t>(h)); }
+
+struct Call {
+    diag::MethodResult result;
+    explicit Call(const char* method, GVariant* args = nullptr)
+    {
+        if (args)
+            g_variant_ref_sink(args);
+        result = diag::callMethod(method, args ? args : g_variant_new("()"));
+        if (args)
+            g_variant_unref(args);
+        if (result.value)
+            g_variant_ref_sink(result.value);
+    }
+    ~Call()
+    {
+        if (result.value)
+            g_variant_unref(result.value);
+    }
+};
+
+class Diagnostics : public ::testing::Test {
+protected:
+    void SetUp() override { win::setMessageObserver(&diag::recorder()); }
+    void TearDown() override { win::setMessageObserver(nullptr); }
+    uitest::Screen screen;
+};
+
+TEST_F(Diagnostics, ListWindowsGivesClassTextIdRectAndParent)
+{
+    uitest::HelloScene scene(screen);
+    Call c("ListWindows");
+    ASSERT_NE(c.result.value, nullptr) << c.result.error;
+    GVariant* list = g_variant_get_child_value(c.result.value, 0);
+    bool frame = false, label = false;
+    for (gsize i = 0; i < g_variant_n_children(list); ++i) {
+        guint64 h, id, parent;
+        const gchar *cls, *text;
+        gint32 l, t, r, b;
+        guint32 style, ex;
+        g_variant_get_child(list, i, "(t&s&stiiiiuut)", &h, &cls, &text, &id, &l, &t, &r, &b, &style, &ex, &parent);
+        if (h == number(scene.frame())) {
+            frame = true;
+            EXPECT_STREQ(cls, "HelloFrame");
+            EXPECT_STREQ(text, "Hello");
+            EXPECT_EQ(r - l, 400);
+            EXPECT_EQ(b - t, 300);
+            EXPECT_EQ(parent, 0u);
+        }
+        if (h == number(scene.label())) {
+            label = true;
+            EXPECT_EQ(parent, number(scene.frame()));
+            EXPECT_EQ(r - l, 100);
+        }
+    }
+    g_variant_unref(list);
+    EXPECT_TRUE(frame);
+    EXPECT_TRUE(label);
+}
+
+TEST_F(Diagnostics, SnapshotOfTheFrameIsItsPixels)
+{
+    uitest::HelloScene scene(screen);
+    Call c("Snapshot", g_variant_new("(t)", number(scene.frame())));
+    ASSERT_NE(c.result.value, nullptr) << c.result.error;
+    guint32 w, h;
+    GVariant* bytes;
+    g_variant_get(c.result.value, "(uu@ay)", &w, &h, &bytes);
+    const win::PixelBuffer pixels = scene.windowPixels();
+    ASSERT_EQ(static_cast<int>(w), pixels.width());
+    ASSERT_EQ(static_cast<int>(h), pixels.height());
+    gsize size = 0;
+    const auto* rgb = static_cast<const guint8*>(g_variant_get_fixed_array(bytes, &size, 1));
+    ASSERT_EQ(size, static_cast<gsize>(w) * h * 3);
+    bool same = true;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const std::uint32_t p = pixels.pixel(x, y);
+            const guint8* q = rgb + (static_cast<std::size_t>(y) * w + x) * 3;
+            same = same && q[0] == ((p >> 16) & 0xFF) && q[1] == ((p >> 8) & 0xFF) && q[2] == (p & 0xFF);
+        }
+    EXPECT_TRUE(same);
+    g_variant_unref(bytes);
+}
+
+// The headless run of Alt+F pins the log lines vntui must read under X11.
+TEST_F(Diagnostics, AltFThroughInputLogsThePinnedLines)
+{
+    uitest::HelloScene scene(screen);
+    diag::recorder().lines(true);
+    Call c("Input", g_variant_new("(s)", "key alt+f"));
+    ASSERT_NE(c.result.value, nullptr) << c.result.error;
+    screen.run();
+    std::ifstream pinned(VANTOR_ALT_F_LOG);
+    std::stringstream expected;
+    expected << pinned.rdbuf();
+    std::string got;
+    for (const std::string& line : diag::recorder().lines(true))
+        got += line + "\n";
+    EXPECT_EQ(got, expected.str());
+}
+
+TEST_F(Diagnostics, BadArgumentsGiveErrorsAndTheProgramGoesOn)
+{
+    uitest::HelloScene scene(screen);
+    const std::string huge(10u << 20, 'k');
+    struct Case {
+        const char* method;
+        GVariant* args;
+    };
+    const Case cases[] = {
+        {"Snapshot", g_variant_new("(t)", guint64{0x7777})},
+        {"Post", g_variant_new("(tutx)", guint64{0x7777}, guint32{win::WM_CLOSE}, guint64{0}, gint64{0})},
+        {"Send", g_variant_new("(tutx)", guint64{0}, guint32{win::WM_CLOSE}, guint64{0}, gint64{0})},
+        // A message whose lParam is a pointer never comes from outside.
+        {"Send", g_variant_new("(tutx)", number(scene.frame()), guint32{0x000C}, guint64{0}, gint64{0x1234})},
+        {"Post", g_variant_new("(tutx)", number(scene.frame()), guint32{win::WM_TIMER}, guint64{1}, gint64{0x1234})},
+        {"Input", g_variant_new("(s)", huge.c_str())},
+        {"Input", g_variant_new("(s)", "click -3,-4")},
+        {"WaitIdle", g_variant_new("(i)", -1)},
+        {"WaitIdle", g_variant_new("(i)", 600000)},
+        {"Snapshot", g_variant_new("(s)", "wrong type")},
+        {"NoSuchMethod", g_variant_new("()")},
+    };
+    for (const Case& c : cases) {
+        Call call(c.method, c.args);
+        EXPECT_EQ(call.result.value, nullptr) << c.method;
+        EXPECT_FALSE(call.result.error.empty()) << c.method;
+    }
+    EXPECT_TRUE(win::IsWindow(scene.frame()));
+    Call ok("Send", g_variant_new("(tutx)", number(scene.frame()), guint32{win::WM_NULL}, guint64{0}, gint64{0}));
+    EXPECT_NE(ok.result.value, nullptr) << ok.result.error;
+}
+
+TEST(MessageRecorder, KeepsOnlyTheNewestLines)
+{
+    diag::MessageRecorder r;
+    for (std::size_t i = 0; i < diag::MessageRecorder::kMaxLines + 5; ++i)
+        r.onMessage(nullptr, static_cast<win::UINT>(i & 0xFF), i, 0, 0, false);
+    const std::vector<std::string> lines = r.lines(false);
+    ASSERT_EQ(lines.size(), diag::MessageRecorder::kMaxLines);
+    EXPECT_NE(lines.back().find(" 0x2714 "), std::string::npos) << lines.back();  // wParam of the last
+    EXPECT_TRUE(r.lines(true).size() == diag::MessageRecorder::kMaxLines && r.lines(false).empty());
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The X11 back end on a real display: clicks and keys from the server,
+// island shapes against lightweight windows above them, click-through
+// top-levels. Runs under Xvfb (label ui-x11).
+#include "X11Screen.h"
+
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/uitest/HelloScene.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
+#include "platform/window/WindowConstants.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+// Mesa's drivers keep allocations to the end of the process, as fontconfig
+// does; the leak checker reads this list in this program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libLLVM\nleak:libgallium\n";
+}
+
+namespace {
+
+using xt::X11Screen;
+
+
+TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
+{
+    uitest::HelloScene scene;
+    const win::HWND frame = scene.frame();
+    settle();
+    const unsigned long xid = win::x11SurfaceWindow(frame);
+    ASSERT_NE(xid, 0u);
+    win::RECT r;
+    win::GetWindowRect(frame, &r);
+    // The close button: the first point from the right of the caption's
+    // middle row that hit-tests as HTCLOSE.
+    const int y = r.top + win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 3;
+    int x = r.right - 1;
+    while (x > r.left && win::SendMessage(frame, win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)) != win::HTCLOSE)
+        --x;
+    ASSERT_GT(x, r.left) << "no close button on the caption";
+    log.clear();
+    click(x - 2, y);
+    settle();
+    const auto entries = log.entries();
+    auto down = std::find_if(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == frame && m.message == win::WM_NCLBUTTONDOWN && m.wParam == static_cast<win::WPARAM>(win::HTCLOSE);
+    });
+    ASSERT_NE(down, entries.end()) << log.text();
+    auto close = std::find_if(down, entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == frame && m.message == win::WM_SYSCOMMAND && (m.wParam & 0xFFF0) == win::SC_CLOSE;
+    });
+    EXPECT_NE(close, entries.end()) << log.text();
+    EXPECT_FALSE(win::IsWindow(frame));
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(other, xid, &attributes), 0) << "the X window outlived its frame";
+}
+
+TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
+{
+    uitest::HelloScene scene;
+    settle();
+    log.clear();
+    const KeyCode alt = XKeysymToKeycode(other, XK_Alt_L), f = XKeysymToKeycode(other, XK_f);
+    XTestFakeKeyEvent(other, alt, True, 0);
+    XTestFakeKeyEvent(other, f, True, 0);
+    XTestFakeKeyEvent(other, f, False, 0);
+    XTestFakeKeyEvent(other, alt, False, 0);
+    XSync(other, False);
+    settle();
+    const auto entries = log.of(scene.frame()).entries();
+    auto key = std::find_if(entries.begin(), entries.end(), [](const uitest::LoggedMessage& m) {
+        return m.message == win::WM_SYSKEYDOWN && m.wParam == 'F';
+    });
+    ASSERT_NE(key, entries.end()) << log.text();
+    EXPECT_TRUE(key->lParam & (1 << 29));
+    EXPECT_EQ(key->lParam >> 16 & 0xFF, 0x21);  // F's set-1 scan code
+    auto character = std::find_if(key, entries.end(), [](const uitest::LoggedMessage& m) {
+        return m.message == win::WM_SYSCHAR && m.wParam == 'f';
+    });
+    EXPECT_NE(character, entries.end()) << log.text();
+}
+
+TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheShape)
+{
+    // The renderer is another connection, as a GL layer's would be: it picks
+    // a frame-buffer configuration before the island exists.
+    const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_DOUBLEBUFFER, True,
+                              GLX_RED_SIZE,    8,            GLX_GREEN_SIZE,    8,              GLX_BLUE_SIZE,    8,
+                              0};
+    // GLX stays open on a connection that lives to the end of the program,
+    // so its driver is still loaded (and named) when leaks are checked.
+    static Display* keepsDriver = [] {
+        Display* d = XOpenDisplay(nullptr);
+        int n = 0;
+        if (d)
+            XFree(glXGetFBConfigs(d, DefaultScreen(d), &n));
+        return d;
+    }();
+    ASSERT_NE(keepsDriver, nullptr);
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(other, DefaultScreen(other), attributes, &count);
+    ASSERT_TRUE(configs && count > 0) << "no GLX frame-buffer configuration";
+    XVisualInfo* visual = glXGetVisualFromFBConfig(other, configs[0]);
+    ASSERT_NE(visual, nullptr);
+
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
+    xt::registerClass("X11Popup", win::COLOR_HIGHLIGHT);
+    const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 400, 300);
+    const win::HWND island =
+        make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 0, 400, 300, top);
+    win::x11RequestIslandVisual(island, visual->visualid);
+    ASSERT_TRUE(win::makeIsland(island));
+    settle(50);
+    const unsigned long ix = win::x11IslandWindow(island);
+    ASSERT_NE(ix, 0u);
+    XWindowAttributes a;
+    XGetWindowAttributes(other, ix, &a);
+    EXPECT_EQ(XVisualIDFromVisual(a.visual), visual->visualid);
+
+    GLXContext context = glXCreateNewContext(other, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    ASSERT_NE(context, nullptr);
+    auto draw = [&] {
+        glXMakeCurrent(other, ix, context);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glXSwapBuffers(other, ix);
+        glFinish();
+    };
+    draw();
+    const win::HWND popup = make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60,
+                                 120, 80, top);
+    win::SetWindowPos(popup, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    settle();
+    draw();  // the hole survives the renderer's next frame
+    settle(50);
+
+    auto shape = [&] { return xt::boundingShape(other, ix); };
+    win::BandRegion expected(win::RECT{0, 0, 400, 300});
+    expected.subtract(win::RECT{50, 60, 170, 140});
+    EXPECT_TRUE(shape() == expected);
+    const std::uint32_t popupColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
+    EXPECT_TRUE(xt::near(screenPixel(100 + 110, 100 + 100), popupColour, 2)) << std::hex << screenPixel(210, 200);
+    EXPECT_TRUE(xt::near(screenPixel(100 + 200, 100 + 100), 0xFF0000, 2)) << std::hex << screenPixel(300, 200);
+
+    win::ShowWindow(popup, win::SW_HIDE);
+    settle();
+    EXPECT_TRUE(shape() == win::BandRegion(win::RECT{0, 0, 400, 300}));
+    glXMakeCurrent(other, 0, nullptr);
+    glXDestroyContext(other, context);
+    XFree(visual);
+    XFree(configs);
+}
+
+TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
+{
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
+    make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    settle(50);
+    const std::uint32_t before = screenPixel(150, 150);
+    // A tracker's step: an inverted square on the desktop, released.
+    auto invert = [] {
+        win::HDC dc = win::GetDC(nullptr);
+        win::PatBlt(dc, 140, 140, 40, 40, win::DSTINVERT);
+        win::ReleaseDC(nullptr, dc);
+    };
+    invert();
+    settle(50);
+    EXPECT_NE(win::x11DesktopOverlay(), 0u);
+    EXPECT_EQ(screenPixel(150, 150), ~before & 0xFFFFFF);
+    EXPECT_EQ(screenPixel(200, 200), before);  // outside the square, the window itself
+    EXPECT_TRUE(xt::boundingShape(other, win::x11DesktopOverlay()) == win::BandRegion(win::RECT{140, 140, 180, 180}));
+    invert();  // erased: the overlay goes
+    settle(50);
+    EXPECT_EQ(win::x11DesktopOverlay(), 0u);
+    EXPECT_EQ(screenPixel(150, 150), before);
+}
+
+TEST_F(X11Screen, WorkAreaComesFromTheRootPropertyAndMonitorsFromRandr)
+{
+    win::Backend* b = win::backend();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->workArea() == (win::RECT{0, 0, 1280, 1024}));  // no desktop: the screen
+    const Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+    const long area[4] = {0, 30, 1280, 960};
+    XChangeProperty(other, DefaultRootWindow(other), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(other, False);
+    EXPECT_TRUE(b->workArea() == (win::RECT{0, 30, 1280, 990}));
+    win::RECT monitor, work;
+    ASSERT_TRUE(b->monitor(0, &monitor, &work));
+    EXPECT_TRUE(monitor == (win::RECT{0, 0, 1280, 1024}));
+    EXPECT_TRUE(work == (win::RECT{0, 30, 1280, 990}));
+    EXPECT_FALSE(b->monitor(1, &monitor, &work));
+    EXPECT_FALSE(b->hasCompositor());  // Xvfb runs none
+    XDeleteProperty(other, DefaultRootWindow(other), workArea);
+    XSync(other, False);
+}
+
+TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
+{
+    xt::registerClass("X11Host", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    const win::HWND island = make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 100, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    settle(50);
+    // Another client destroys the island's window under us.
+    XDestroyWindow(other, win::x11IslandWindow(island));
+    XSync(other, False);
+    ::testing::internal::CaptureStderr();
+    win::SetWindowPos(island, nullptr, 20, 20, 50, 50, win::SWP_NOZORDER);
+    settle(50);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("x11: BadWindow"), std::string::npos) << reported;
+    EXPECT_TRUE(win::IsWindow(island));
+    win::DestroyWindow(island);
+    settle(20);
+    EXPECT_NE(win::x11SurfaceWindow(top), 0u);
+}
+
+TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
+{
+    // Another program's window below ours.
+    const Window below = XCreateSimpleWindow(other, DefaultRootWindow(other), 300, 300, 200, 200, 0, 0, 0x0000FF);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(other, below, CWOverrideRedirect, &a);
+    XSelectInput(other, below, ButtonPressMask);
+    XMapWindow(other, below);
+    XSync(other, False);
+    xt::registerClass("X11Shadow", win::COLOR_WINDOW);
+    const win::HWND shadow = make(win::WS_EX_TRANSPARENT | win::WS_EX_TOPMOST, "X11Shadow", "",
+                                  win::WS_POPUP | win::WS_VISIBLE, 300, 300, 200, 200);
+    settle();
+    ASSERT_NE(win::x11SurfaceWindow(shadow), 0u);
+    // Ours shows on top.
+    EXPECT_EQ(screenPixel(400, 400), win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW)));
+    click(400, 400);
+    settle(50);
+    XEvent event;
+    bool pressed = false;
+    while (XPending(other)) {
+        XNextEvent(other, &event);
+        pressed = pressed || (event.type == ButtonPress && event.xbutton.window == below);
+    }
+    EXPECT_TRUE(pressed);
+    XDestroyWindow(other, below);
+}
+
+}  // namespace

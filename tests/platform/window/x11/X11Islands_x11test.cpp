@@ -1,0 +1,150 @@
+// A GTK plug in an island: focus moves into it by a click, keys it leaves
+// alone come back to our queue, and lightweight windows above cut it.
+#include "X11Screen.h"
+
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
+
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+class X11Plug : public xt::X11Screen {
+protected:
+    void TearDown() override
+    {
+        if (plug > 0) {
+            kill(plug, SIGTERM);
+            waitpid(plug, nullptr, 0);
+        }
+        X11Screen::TearDown();
+    }
+
+    void start(unsigned long socket)
+    {
+        report = ::testing::TempDir() + "plug-report.txt";
+        std::remove(report.c_str());
+        const std::string id = std::to_string(socket);
+        plug = fork();
+        if (plug == 0) {
+            execl(VANTOR_TEST_PLUG, VANTOR_TEST_PLUG, id.c_str(), report.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    std::string reportText()
+    {
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool reported(const std::string& word, int milliseconds = 5000)
+    {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            std::ifstream in(report);
+            std::string line;
+            while (std::getline(in, line))
+                if (line == word)
+                    return true;
+            settle(20);
+        }
+        return false;
+    }
+
+    pid_t plug = -1;
+    std::string report;
+};
+
+
+TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
+{
+    xt::registerClass("X11PlugFrame", win::COLOR_WINDOW);
+    // A frame holds the keyboard (X focus) until a plug asks for it.
+    const win::HWND top =
+        make(0, "X11PlugFrame", "Plugs", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 500, 400);
+    const win::HWND edit = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 400, 40, top);
+    const win::HWND island = make(0, "X11PlugFrame", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0,
+                                  50, 400, 250, top);
+    ASSERT_TRUE(win::makeIsland(island));
+    win::SetActiveWindow(top);
+    win::SetFocus(edit);
+    settle(50);
+    const unsigned long socket = win::x11IslandWindow(island);
+    ASSERT_NE(socket, 0u);
+    start(socket);
+    ASSERT_TRUE(reported("embedded")) << "the plug never embedded";
+    ASSERT_TRUE(reported("shown")) << "the plug never showed";
+    settle(100);
+
+    auto plugGeometry = [&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        std::string text;
+        XQueryTree(other, socket, &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            XGetWindowAttributes(other, children[i], &a);
+            text += std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
+                    std::to_string(a.height) + " state " + std::to_string(a.map_state) + "\n";
+        }
+        if (children)
+            XFree(children);
+        return text;
+    };
+    log.clear();
+    win::RECT at;
+    win::GetWindowRect(island, &at);
+    click(at.left + 200, at.top + 150);
+    ASSERT_TRUE(reported("xembed-focus-in")) << reportText() << plugGeometry();
+    EXPECT_TRUE(reported("focus-in"));
+    EXPECT_EQ(win::GetFocus(), island);
+    const auto entries = log.entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == edit && m.message == win::WM_KILLFOCUS;
+    })) << log.text();
+
+    // F5 means nothing to a text entry: it comes back to our queue.
+    log.clear();
+    const KeyCode f5 = XKeysymToKeycode(other, XK_F5);
+    XTestFakeKeyEvent(other, f5, True, 0);
+    XTestFakeKeyEvent(other, f5, False, 0);
+    XSync(other, False);
+    ASSERT_TRUE(reported("passed-key"));
+    settle(100);
+    const auto keys = log.entries();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == island && m.message == win::WM_KEYDOWN && m.wParam == win::VK_F1 + 4;
+    })) << log.text();
+
+    // A lightweight window above the plug cuts it out of the island.
+    xt::registerClass("X11PlugCover", win::COLOR_HIGHLIGHT);
+    const win::HWND cover = make(0, "X11PlugCover", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 20,
+                                 80, 100, 60, top);
+    win::SetWindowPos(cover, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    settle(100);
+    const win::BandRegion shape = xt::boundingShape(other, socket);
+    win::BandRegion expected(win::RECT{0, 0, 400, 250});
+    expected.subtract(win::RECT{20, 30, 120, 90});  // the cover in the island's coordinates
+    EXPECT_TRUE(shape == expected);
+    const std::uint32_t coverColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
+    win::GetWindowRect(cover, &at);
+    EXPECT_TRUE(xt::near(screenPixel(at.left + 50, at.top + 30), coverColour, 2));
+
+    // Focus leaving the island takes it out of the plug.
+    win::SetFocus(edit);
+    EXPECT_TRUE(reported("xembed-focus-out"));
+}
+
+}  // namespace

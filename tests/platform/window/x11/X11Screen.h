@@ -1,0 +1,135 @@
+// A fixture for tests on a real X display (under Xvfb): installs the X11
+// back end and a message log, and keeps a second X connection that plays
+// another program (XTest input, reading the screen, foreign windows).
+#pragma once
+
+#include "platform/uitest/MessageLog.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/BackendBootstrap.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+// clang-format on
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace xt {
+
+class X11Screen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // One connection stays open for the whole program: a server with
+        // no clients resets, and a test starting during the reset would
+        // find no display.
+        static Display* keeper = XOpenDisplay(nullptr);
+        ASSERT_NE(keeper, nullptr) << "no X display";
+        ASSERT_NE(win::installBackend("x11"), nullptr) << "no X display";
+        win::setMessageObserver(&log);
+        other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (win::HWND h : windows)
+            if (win::IsWindow(h))
+                win::DestroyWindow(h);
+        settle(20);
+        win::setMessageObserver(nullptr);
+        win::uninstallBackend();
+        if (other)
+            XCloseDisplay(other);
+    }
+
+    win::HWND make(win::DWORD exStyle, const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
+                   win::HWND parent = nullptr)
+    {
+        const win::HWND hwnd =
+            win::CreateWindowEx(exStyle, cls, text, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+        windows.push_back(hwnd);
+        return hwnd;
+    }
+
+    // Dispatches our messages and lets the server catch up for a while.
+    void settle(int milliseconds = 150)
+    {
+        const win::DWORD start = win::GetTickCount();
+        do {
+            if (other)
+                XSync(other, False);
+            uitest::Screen::pump();
+            usleep(2000);
+        } while (win::GetTickCount() - start < static_cast<win::DWORD>(milliseconds));
+    }
+
+    void click(int x, int y)
+    {
+        XTestFakeMotionEvent(other, -1, x, y, 0);
+        XTestFakeButtonEvent(other, 1, True, 0);
+        XTestFakeButtonEvent(other, 1, False, 0);
+        XSync(other, False);
+    }
+
+    // The screen's pixel as 0x00RRGGBB.
+    std::uint32_t screenPixel(int x, int y)
+    {
+        XImage* image = XGetImage(other, DefaultRootWindow(other), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        const auto p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+
+    uitest::MessageLog log;
+    Display* other = nullptr;
+    std::vector<win::HWND> windows;
+};
+
+// A window class of DefWindowProc on a system colour's brush.
+inline void registerClass(const char* name, int colorIndex)
+{
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<std::uintptr_t>(colorIndex + 1));
+    wc.lpszClassName = name;
+    win::RegisterClassEx(&wc);
+}
+
+// A window's bounding shape as the server holds it.
+inline win::BandRegion boundingShape(Display* display, unsigned long window)
+{
+    int count = 0, order = 0;
+    XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &order);
+    win::BandRegion region;
+    for (int i = 0; i < count; ++i)
+        region.unite(win::RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+    if (rects)
+        XFree(rects);
+    return region;
+}
+
+// Colour distance within tolerance per channel.
+inline bool near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace xt

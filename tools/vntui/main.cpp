@@ -1,0 +1,254 @@
+// vntui: drives a program started with --diagnostics through its channel
+// org.vantor.Diagnostics on the session bus, for checks from a shell.
+//
+//     vntui windows
+//     vntui snapshot [--title T | --id N] FILE
+//     vntui key KEYS               (ctrl+z, alt+f, f10, ...)
+//     vntui click X,Y | rclick X,Y | drag X,Y X,Y
+//     vntui post|send HWND MSG WPARAM LPARAM
+//     vntui wait-idle [MS]
+//     vntui log [--clear]
+
+#include "platform/diagnostics/RgbPng.h"
+
+#include <gio/gio.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kName = "org.vantor.Diagnostics";
+constexpr const char* kPath = "/org/vantor/Diagnostics";
+constexpr int kTimeoutMs = 70000;
+
+void usage(std::ostream& out)
+{
+    out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
+           "  vntui click X,Y | rclick X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
+           "  vntui wait-idle [MS]\n  vntui log [--clear]\n";
+}
+
+GVariant* call(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType)
+{
+    GError* e = nullptr;
+    GVariant* r = g_dbus_connection_call_sync(bus, kName, kPath, kName, method, args, G_VARIANT_TYPE(replyType),
+                                              G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &e);
+    if (!r) {
+        gchar* remote = g_dbus_error_get_remote_error(e);
+        if (remote)
+            g_dbus_error_strip_remote_error(e);
+        std::cerr << "vntui: " << method << ": " << e->message << "\n";
+        g_free(remote);
+        g_error_free(e);
+    }
+    return r;
+}
+
+bool number(const std::string& text, long long* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    *out = std::strtoll(text.c_str(), &end, 0);
+    return !text.empty() && !*end && !errno;
+}
+
+struct Listed {
+    guint64 hwnd;
+    std::string cls, text;
+    guint64 id;
+    int rect[4];
+    guint32 style, exStyle;
+    guint64 parent;
+};
+
+std::vector<Listed> windows(GDBusConnection* bus, bool* ok)
+{
+    std::vector<Listed> out;
+    GVariant* r = call(bus, "ListWindows", nullptr, "(a(tsstiiiiuut))");
+    *ok = r != nullptr;
+    if (!r)
+        return out;
+    GVariantIter* it = nullptr;
+    g_variant_get(r, "(a(tsstiiiiuut))", &it);
+    Listed w;
+    const gchar *cls = nullptr, *text = nullptr;
+    while (g_variant_iter_next(it, "(t&s&stiiiiuut)", &w.hwnd, &cls, &text, &w.id, &w.rect[0], &w.rect[1], &w.rect[2],
+                               &w.rect[3], &w.style, &w.exStyle, &w.parent)) {
+        w.cls = cls;
+        w.text = text;
+        out.push_back(w);
+    }
+    g_variant_iter_free(it);
+    g_variant_unref(r);
+    return out;
+}
+
+int snapshot(GDBusConnection* bus, const std::vector<std::string>& args)
+{
+    std::string title, file;
+    long long id = -1;
+    bool byTitle = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--title" && i + 1 < args.size()) {
+            title = args[++i];
+            byTitle = true;
+        } else if (args[i] == "--id" && i + 1 < args.size()) {
+            if (!number(args[++i], &id) || id < 0) {
+                std::cerr << "vntui: --id takes a control id\n";
+                return 2;
+            }
+        } else if (file.empty()) {
+            file = args[i];
+        } else {
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+    bool ok = false;
+    guint64 target = 0;
+    for (const Listed& w : windows(bus, &ok)) {
+        const bool match = byTitle ? w.text == title : id >= 0 ? w.id == static_cast<guint64>(id) : w.parent == 0;
+        if (match) {
+            target = w.hwnd;
+            break;
+        }
+    }
+    if (!ok)
+        return 1;
+    if (!target) {
+        std::cerr << "vntui: no such window\n";
+        return 1;
+    }
+    GVariant* r = call(bus, "Snapshot", g_variant_new("(t)", target), "(uuay)");
+    if (!r)
+        return 1;
+    guint32 w = 0, h = 0;
+    GVariant* pixels = nullptr;
+    g_variant_get(r, "(uu@ay)", &w, &h, &pixels);
+    gsize size = 0;
+    const auto* rgb = static_cast<const unsigned char*>(g_variant_get_fixed_array(pixels, &size, 1));
+    std::string error;
+    const bool written = size == static_cast<gsize>(w) * h * 3 &&
+                         diag::writeRgbPng(file, static_cast<int>(w), static_cast<int>(h), rgb, &error);
+    g_variant_unref(pixels);
+    g_variant_unref(r);
+    if (!written) {
+        std::cerr << "vntui: " << (error.empty() ? "the snapshot's size is wrong" : error) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int run(GDBusConnection* bus, const std::vector<std::string>& a)
+{
+    const std::string& verb = a[0];
+    if (verb == "windows" && a.size() == 1) {
+        bool ok = false;
+        for (const Listed& w : windows(bus, &ok)) {
+            char line[512];
+            std::snprintf(line, sizeof line, "0x%llx %s \"%s\" id=%llu rect=%d,%d,%d,%d style=0x%08x exstyle=0x%08x "
+                                             "parent=0x%llx",
+                          static_cast<unsigned long long>(w.hwnd), w.cls.c_str(), w.text.c_str(),
+                          static_cast<unsigned long long>(w.id), w.rect[0], w.rect[1], w.rect[2], w.rect[3], w.style,
+                          w.exStyle, static_cast<unsigned long long>(w.parent));
+            std::cout << line << "\n";
+        }
+        return ok ? 0 : 1;
+    }
+    if (verb == "snapshot")
+        return snapshot(bus, std::vector<std::string>(a.begin() + 1, a.end()));
+    if ((verb == "key" || verb == "click" || verb == "rclick") && a.size() == 2) {
+        GVariant* r = call(bus, "Input", g_variant_new("(s)", (verb + " " + a[1]).c_str()), "()");
+        return r ? (g_variant_unref(r), 0) : 1;
+    }
+    if (verb == "drag" && a.size() == 3) {
+        GVariant* r = call(bus, "Input", g_variant_new("(s)", ("drag " + a[1] + " " + a[2]).c_str()), "()");
+        return r ? (g_variant_unref(r), 0) : 1;
+    }
+    if ((verb == "post" || verb == "send") && a.size() == 5) {
+        long long hwnd = 0, msg = 0, w = 0, l = 0;
+        if (!number(a[1], &hwnd) || !number(a[2], &msg) || !number(a[3], &w) || !number(a[4], &l) || msg < 0 ||
+            msg > 0xFFFFFFFFLL) {
+            std::cerr << "vntui: " << verb << " takes HWND MSG WPARAM LPARAM as numbers\n";
+            return 2;
+        }
+        GVariant* args = g_variant_new("(tutx)", static_cast<guint64>(hwnd), static_cast<guint32>(msg),
+                                       static_cast<guint64>(w), static_cast<gint64>(l));
+        GVariant* r = call(bus, verb == "post" ? "Post" : "Send", args, verb == "post" ? "(b)" : "(x)");
+        if (!r)
+            return 1;
+        if (verb == "post") {
+            gboolean posted = FALSE;
+            g_variant_get(r, "(b)", &posted);
+            std::cout << (posted ? "posted" : "not posted") << "\n";
+        } else {
+            gint64 result = 0;
+            g_variant_get(r, "(x)", &result);
+            std::cout << result << "\n";
+        }
+        g_variant_unref(r);
+        return 0;
+    }
+    if (verb == "wait-idle" && a.size() <= 2) {
+        long long ms = 5000;
+        if (a.size() == 2 && (!number(a[1], &ms) || ms < 0 || ms > 60000)) {
+            std::cerr << "vntui: wait-idle takes 0 to 60000 ms\n";
+            return 2;
+        }
+        GVariant* r = call(bus, "WaitIdle", g_variant_new("(i)", static_cast<gint32>(ms)), "(b)");
+        if (!r)
+            return 1;
+        gboolean idle = FALSE;
+        g_variant_get(r, "(b)", &idle);
+        g_variant_unref(r);
+        if (!idle)
+            std::cerr << "vntui: still busy\n";
+        return idle ? 0 : 1;
+    }
+    if (verb == "log" && (a.size() == 1 || (a.size() == 2 && a[1] == "--clear"))) {
+        GVariant* r = call(bus, "MessageLog", g_variant_new("(b)", a.size() == 2), "(as)");
+        if (!r)
+            return 1;
+        GVariantIter* it = nullptr;
+        g_variant_get(r, "(as)", &it);
+        const gchar* line = nullptr;
+        while (g_variant_iter_next(it, "&s", &line))
+            std::cout << line << "\n";
+        g_variant_iter_free(it);
+        g_variant_unref(r);
+        return 0;
+    }
+    usage(std::cerr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        usage(std::cerr);
+        return 2;
+    }
+    GError* e = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    if (!bus) {
+        std::cerr << "vntui: no session bus: " << e->message << "\n";
+        g_error_free(e);
+        return 1;
+    }
+    const int status = run(bus, std::vector<std::string>(argv + 1, argv + argc));
+    g_object_unref(bus);
+    return status;
+}
