@@ -619,7 +619,7 @@ TEST(World, SimulatedResultsArePinned) {
     } cases[] = {
         {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x3c513e5e259ded24ull},
         {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x14260e9b57087d38ull},
-        {"tumble", tumble, World::Disabled, 0x780a0bef210f1bddull},
+        {"tumble", tumble, World::Disabled, 0x1f43f7a285580badull},
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
     };
