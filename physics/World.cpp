@@ -181,7 +181,11 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
                 contactManager->onPrimitivesMoved(movingPrimitives);
         }
 
+        if (!funnyPhysics)
+            tunnelGuard.start(movingPrimitives);
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
+        if (!funnyPhysics)
+            tunnelGuard.finish(movingPrimitives, *contactManager);
         if (!throttling)
             ++unthrottled;
         switch (mode) {
@@ -207,12 +211,20 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
 
 void World::assemble() { getTreeStage()->update(); }
 
+// Below the floor of the world, or with a position or velocity that is no
+// longer a number (a huge velocity runs the position off to infinity; a
+// part there only spreads infinities into whatever it touches).
+static bool hasLeftTheWorld(Primitive* p) {
+    const PV& pv = p->getBody()->getPV();
+    return pv.coordinateFrame.translation.y < -500.0f || !p->hasFiniteMotion();
+}
+
 void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
     for (Clump* c : sleepStage->getAssemblies(SleepStage::AWAKE)) {
-        if (!(c->getRootPrimitive()->getCoordinateFrame().translation.y < -500.0f))
+        if (!hasLeftTheWorld(c->getRootPrimitive()))
             continue;
         for (Primitive* p = c->beginPrimitives(); p; p = c->next(p))
-            if (p->getCoordinateFrame().translation.y < -500.0f)
+            if (hasLeftTheWorld(p))
                 out.append(p);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/Notifier.h"
 #include "core/profiling/Profiler.h"
+#include "physics/collision/TunnelGuard.h"
 #include "physics/CreationSerial.h"
 #include "physics/StepRegions.h"
 #include "V3D/Array.h"
@@ -61,6 +62,9 @@ public:
     // every awake assembly is simulated whatever it holds.
     float step(float dt, bool funnyPhysics, const StepRegions& regions = StepRegions());
     void assemble();
+    // Appends the primitives of awake assemblies that fell below y = -500 or
+    // whose position or velocity is no longer finite (see
+    // Primitive::hasFiniteMotion); the workspace removes their parts.
     void collectFallenPrimitives(V3D::Array<Primitive*>& out);
 
     void insertPrimitive(Primitive* p);
@@ -156,6 +160,7 @@ private:
     std::int32_t numContacts = 0;
     std::int32_t numLinkCalls = 0;
     V3D::Array<Primitive*> overlapScratch;
+    TunnelGuard tunnelGuard;
     SleepStage* sleepStage;
     JointMaker jointMaker;
     std::function<double()> wallClock;

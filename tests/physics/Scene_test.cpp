@@ -269,3 +269,21 @@ TEST(Scene, BricksTippingInAHeapStayOnThePlate) {
         EXPECT_GT(lowest, 1.0f) << "heap " << heap;
     }
 }
+
+// Bricks thrown down flat onto anchored plates much faster than they fall:
+// between two looks of the contacts they would be past the plate. They stay
+// on it.
+TEST(Scene, FastBricksDoNotPassThroughAnchoredPlates) {
+    struct Case {
+        float thickness, speed;
+    } cases[] = {{0.4f, 196}, {0.4f, 342}, {1.0f, 442}, {1.0f, 600}, {1.0f, 767}, {0.4f, 1500}, {1.0f, 5000}};
+    for (const Case& c : cases) {
+        test::Scene s;
+        s.add(V3D::Vector3(64, c.thickness, 64), V3D::Vector3(), true);
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.3f, 12, -0.2f));
+        brick->setVelocity(V3D::Vector3(0, -c.speed, 0), V3D::Vector3());
+        s.step(60);
+        EXPECT_GT(brick->getCoordinateFrame().translation.y, 0.5f * c.thickness)
+            << c.speed << " studs/s onto " << c.thickness;
+    }
+}
