@@ -3,6 +3,7 @@
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/kernel/SimBody.h"
 #include "physics/LaneWidths.h"
 #include "physics/PhysicsScene.h"
 #include "physics/Primitive.h"
@@ -372,6 +373,45 @@ TEST(World, RemovingAPrimitiveMovesTheLastIntoItsSlot) {
     world.removePrimitive(&c);  // the last one
     world.removePrimitive(&b);
     EXPECT_EQ(world.getNumPrimitives(), 0);
+}
+
+// A velocity near the float range runs the position off to infinity within
+// a second or so; the part is then collected with the fallen ones, wherever
+// its y went, and nothing else is.
+TEST(World, APartWhoseMotionIsNoLongerFiniteIsCollectedAsFallen) {
+    test::Scene s;
+    s.plate();
+    Primitive* runaway = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 50, 0));
+    Primitive* resting = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(20, 1.1f, 0));
+    runaway->setVelocity(V3D::Vector3(3e38f, 3e38f, 3e38f), V3D::Vector3());
+    V3D::Array<Primitive*> fallen;
+    int steps = 0;
+    while (fallen.size() == 0 && steps < 60) {
+        s.step();
+        ++steps;
+        s.world.collectFallenPrimitives(fallen);
+    }
+    ASSERT_EQ(fallen.size(), 1) << "after " << steps << " steps";
+    EXPECT_EQ(fallen[0], runaway);
+    EXPECT_FALSE(runaway->hasFiniteMotion());
+    EXPECT_TRUE(resting->hasFiniteMotion());
+}
+
+// A spin far beyond the limit is brought down to it before the integration
+// uses it, and the brick falls freely meanwhile.
+TEST(World, AngularVelocityIsHeldAtTheLimit) {
+    test::Scene s;
+    Primitive* spun = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 100, 0));
+    spun->setVelocity(V3D::Vector3(), V3D::Vector3(1e30f, 0, 1e30f));
+    for (int step = 1; step <= 15; ++step) {
+        s.step();
+        const float speed = spun->getBody()->getPV().velocity.angular.length();
+        EXPECT_LE(speed, SimBody::kMaxAngularSpeed * 1.0001f) << step;
+        EXPECT_GT(speed, 0.5f * SimBody::kMaxAngularSpeed) << step;
+    }
+    // Half a second of free fall: 0.5 * 196.2 * 0.5^2 = 24.5 studs.
+    EXPECT_NEAR(100.0f - 24.5f, spun->getCoordinateFrame().translation.y, 0.5f);
+    EXPECT_TRUE(spun->hasFiniteMotion());
 }
 
 TEST(World, FallenPrimitivesAreThoseOfSimulatedAssembliesBelow500) {
