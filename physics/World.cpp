@@ -3,6 +3,7 @@
 #include "physics/assembly/Clump.h"
 #include "physics/collision/ContactManager.h"
 #include "physics/geometry/Geometry.h"
+#include "physics/joints/FacePlanes.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -321,8 +322,21 @@ void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
 }
 
 void World::joinAll() {
-    for (int i = 0; i < primitives.size(); ++i)
-        joinToTouching(primitives[i], nullptr);
+    if (!makerNeedsFaces) {
+        for (int i = 0; i < primitives.size(); ++i)
+            joinToTouching(primitives[i], nullptr);
+        return;
+    }
+    // Joining moves nothing, so the planes stay as they are for the walk.
+    FacePlanes planes(primitives);
+    for (int i = 0; i < primitives.size(); ++i) {
+        if (planes.mayJoin(primitives[i])) {
+            joinToTouching(primitives[i], nullptr);
+        } else {
+            ++numLinkCalls;
+            overlapScratch.resize(0, false);
+        }
+    }
 }
 
 void World::joinGroup(const V3D::Array<Primitive*>& list) {

@@ -90,7 +90,13 @@ public:
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
     // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
     void notifyAssemblyPhysics(Clump* c, bool on);
-    void setJointMaker(JointMaker maker) { jointMaker = std::move(maker); }
+    // facesMustMeet: the maker joins only primitives with a face of one in a
+    // plane (within 0.05) with a face of the other turned against it; joinAll
+    // then passes over primitives that have no such partner.
+    void setJointMaker(JointMaker maker, bool facesMustMeet = false) {
+        jointMaker = std::move(maker);
+        makerNeedsFaces = facesMustMeet;
+    }
 
     Kernel* getKernel() const;
     CleanStage* getHead() const { return head.get(); }
@@ -163,6 +169,7 @@ private:
     TunnelGuard tunnelGuard;
     SleepStage* sleepStage;
     JointMaker jointMaker;
+    bool makerNeedsFaces = false;
     std::function<double()> wallClock;
     // "World Step" is the parent of the other five and of the kernel's
     // "Kernel" profiler.

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -235,6 +236,53 @@ TEST(World, JoinGroupAndJoinAll) {
         world.removeJoint(j.get());
     world.removePrimitive(&a);
     world.removePrimitive(&b);
+}
+
+// Joining a whole world with the face makers makes the same joints in the
+// same order whether or not it passes over the primitives whose faces meet
+// no other face: stacked bricks (studs on inlets), glued and welded faces,
+// bricks piled into one spot, a turned brick resting on another and one
+// placed a little off a face.
+TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
+    struct Placed {
+        V3D::Vector3 size, at;
+        float turn;
+        int topSurface;
+    } placed[] = {
+        {V3D::Vector3(64, 1, 64), V3D::Vector3(0, -0.5f, 0), 0, 3},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 0.6f, 0), 0, 3},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 1.8f, 0), 0, 1},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 3.0f, 0), 0, 2},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 0.63f, 0), 0, 3},  {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 1.8f, 0), 0.3f, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 6.2f, 0), 0, 3},
+    };
+    std::vector<std::pair<int, int>> joined[2];
+    for (int skip = 0; skip < 2; ++skip) {
+        test::Scene s;
+        std::vector<std::unique_ptr<Joint>> made;
+        s.world.setJointMaker(
+            [&](Primitive* p, Primitive* o) -> Joint* {
+                Joint* j = makeJoint(p, o);
+                if (j) {
+                    made.emplace_back(j);
+                    joined[skip].push_back({p->getWorldIndex(), o->getWorldIndex()});
+                }
+                return j;
+            },
+            skip == 1);
+        for (const Placed& b : placed) {
+            Primitive* p = s.add(b.size, b.at, b.at.y < 0);
+            p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), b.turn), b.at));
+            p->setSurfaceType(FaceTop, b.topSurface);
+            p->setSurfaceType(FaceBottom, 4);
+        }
+        s.world.joinAll();
+        EXPECT_EQ(s.world.getNumLinkCalls(), static_cast<int>(std::size(placed)));
+        for (auto& j : made)
+            if (j->getStage())
+                s.world.removeJoint(j.get());
+    }
+    EXPECT_EQ(joined[0], joined[1]);
+    EXPECT_GE(joined[0].size(), 4u);
 }
 
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
