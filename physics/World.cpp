@@ -186,7 +186,7 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
             tunnelGuard.start(movingPrimitives);
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
         if (!funnyPhysics)
-            tunnelGuard.finish(movingPrimitives, *contactManager);
+            tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
         if (!throttling)
             ++unthrottled;
         switch (mode) {

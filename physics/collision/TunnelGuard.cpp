@@ -4,6 +4,7 @@
 #include "physics/geometry/Extents.h"
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "V3D/Matrix3.h"
 
@@ -14,13 +15,36 @@ namespace VNT {
 
 void TunnelGuard::start(const V3D::Array<Primitive*>& moving) {
     starts.resize(moving.size(), false);
-    for (int i = 0; i < moving.size(); ++i)
-        starts[i] = moving[i]->getCoordinateFrame().translation;
+    for (int i = 0; i < moving.size(); ++i) {
+        const Extents& e = moving[i]->getStoredFuzzyExtents();
+        starts[i] = (e.low() + e.high()) * 0.5f;
+    }
 }
 
-void TunnelGuard::finish(const V3D::Array<Primitive*>& moving, ContactManager& contacts) {
+void TunnelGuard::finish(const V3D::Array<Primitive*>& moving, const Kernel& kernel, ContactManager& contacts) {
+    // A body slower than this at the end of the step has not crossed
+    // kSweepFrom in it (a part that went through a block kept its speed),
+    // nor turned by more than 0.02 radians.
+    const float fastLinear = kSweepFrom / kWorldStepDt;
+    const float fastAngular = 0.02f / kWorldStepDt;
+    fast.resize(0, false);
+    for (int i = 0; i < kernel.getNumBodies(); ++i) {
+        Body* b = kernel.getBody(i);
+        const Velocity& v = b->getPVFast().velocity;
+        if (!(v.linear.squaredLength() <= fastLinear * fastLinear) ||
+            !(v.angular.squaredLength() <= fastAngular * fastAngular))
+            fast.append(b);
+    }
+    if (fast.size() == 0)
+        return;
+    // Sorted for the look-ups only: which parts are swept does not depend
+    // on the order, and they are swept in the order of the world's list.
+    Body** first = fast.getCArray();
+    std::sort(first, first + fast.size());
     for (int i = 0; i < moving.size() && i < starts.size(); ++i) {
         Primitive* p = moving[i];
+        if (!std::binary_search(first, first + fast.size(), p->getBody()->getRoot()))
+            continue;
         const V3D::Vector3 from = starts[i];
         const PV& pv = p->getBody()->getPV();
         const V3D::Vector3 travel = pv.coordinateFrame.translation - from;

@@ -17,7 +17,9 @@
 
 namespace VNT {
 
+class Body;
 class ContactManager;
+class Kernel;
 class Primitive;
 
 class TunnelGuard {
@@ -30,10 +32,13 @@ public:
     // more cells than it is worth.
     static constexpr float kSweepUpTo = 64.0f;
 
-    // Before a kernel step: the positions the moving parts start from.
+    // Before a kernel step: the positions the moving parts start from (the
+    // centres of the extents the broadphase has just read).
     void start(const V3D::Array<Primitive*>& moving);
-    // After it: sweeps the moving parts of start's list.
-    void finish(const V3D::Array<Primitive*>& moving, ContactManager& contacts);
+    // After it: when a body of the kernel ends the step fast enough to have
+    // moved kSweepFrom (a look at the kernel's own list, which the step has
+    // just written), sweeps the moving parts of such bodies.
+    void finish(const V3D::Array<Primitive*>& moving, const Kernel& kernel, ContactManager& contacts);
 
     // The test of one part against one anchored block, from the centre the
     // part started at; answers whether it moved the part back.
@@ -42,6 +47,7 @@ public:
 private:
     V3D::Array<V3D::Vector3> starts;
     V3D::Array<Primitive*> near;
+    V3D::Array<Body*> fast;
 };
 
 }  // namespace VNT
