@@ -285,6 +285,28 @@ TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
     EXPECT_GE(joined[0].size(), 4u);
 }
 
+// Parts piled into one spot: every pair shares the broadphase's cells. The
+// broadphase pairs each new part with those already there once each, and
+// the automatic joining passes over parts whose faces meet none; entering
+// and joining 1,000 such bricks took 51 s before (a list searched per pair
+// and the face makers tried for a million pairs); 600 take a second or two
+// here.
+TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
+    const auto start = std::chrono::steady_clock::now();
+    test::Scene s;
+    s.world.setJointMaker(&makeJoint, true);
+    s.plate();
+    const int n = 600;
+    for (int i = 0; i < n; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+    s.world.joinAll();
+    EXPECT_EQ(s.world.getNumContacts(), n * (n - 1) / 2 + n);
+    EXPECT_EQ(s.world.getNumJoints(), 0);
+    EXPECT_EQ(s.world.getNumLinkCalls(), n + 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0);
+}
+
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
     const double span = Profiling::getBucketTimeSpan();
     Profiling::setBucketTimeSpan(0.001);
