@@ -225,6 +225,12 @@ void Primitive::setGeometryType(std::int32_t type) {
 
 const V3D::CoordinateFrame& Primitive::getCoordinateFrame() { return body->getCoordinateFrame(); }
 
+bool Primitive::hasFiniteMotion() {
+    const PV& pv = body->getPV();
+    return pv.coordinateFrame.translation.isFinite() && pv.velocity.linear.isFinite() &&
+           pv.velocity.angular.isFinite();
+}
+
 void Primitive::notifyOwnerMoved() {
     if (owner)
         owner->touch();

@@ -85,6 +85,8 @@ public:
     // broadphase walk the whole cell range. The setters refuse such
     // velocities and frames (nothing changes); see setSize for sizes.
     void setVelocity(const V3D::Vector3& linear, const V3D::Vector3& angular);
+    // Whether the frame's position and both velocities are finite.
+    bool hasFiniteMotion();
     void setMass(float mass);
     // Each component counts by its absolute value (a negative size is a
     // mirrored box of the same extent), a component that is not finite keeps

@@ -3,6 +3,7 @@
 #include "physics/assembly/Clump.h"
 #include "physics/collision/ContactManager.h"
 #include "physics/geometry/Geometry.h"
+#include "physics/joints/FacePlanes.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -181,7 +182,11 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
                 contactManager->onPrimitivesMoved(movingPrimitives);
         }
 
+        if (!funnyPhysics)
+            tunnelGuard.start(movingPrimitives);
         head->step(stepCounter, envStepId, throttling, funnyPhysics);
+        if (!funnyPhysics)
+            tunnelGuard.finish(movingPrimitives, *getKernel(), *contactManager);
         if (!throttling)
             ++unthrottled;
         switch (mode) {
@@ -207,12 +212,20 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
 
 void World::assemble() { getTreeStage()->update(); }
 
+// Below the floor of the world, or with a position or velocity that is no
+// longer a number (a huge velocity runs the position off to infinity; a
+// part there only spreads infinities into whatever it touches).
+static bool hasLeftTheWorld(Primitive* p) {
+    const PV& pv = p->getBody()->getPV();
+    return pv.coordinateFrame.translation.y < -500.0f || !p->hasFiniteMotion();
+}
+
 void World::collectFallenPrimitives(V3D::Array<Primitive*>& out) {
     for (Clump* c : sleepStage->getAssemblies(SleepStage::AWAKE)) {
-        if (!(c->getRootPrimitive()->getCoordinateFrame().translation.y < -500.0f))
+        if (!hasLeftTheWorld(c->getRootPrimitive()))
             continue;
         for (Primitive* p = c->beginPrimitives(); p; p = c->next(p))
-            if (p->getCoordinateFrame().translation.y < -500.0f)
+            if (hasLeftTheWorld(p))
                 out.append(p);
     }
 }
@@ -309,8 +322,21 @@ void World::joinToTouching(Primitive* p, const std::set<Primitive*>* group) {
 }
 
 void World::joinAll() {
-    for (int i = 0; i < primitives.size(); ++i)
-        joinToTouching(primitives[i], nullptr);
+    if (!makerNeedsFaces) {
+        for (int i = 0; i < primitives.size(); ++i)
+            joinToTouching(primitives[i], nullptr);
+        return;
+    }
+    // Joining moves nothing, so the planes stay as they are for the walk.
+    FacePlanes planes(primitives);
+    for (int i = 0; i < primitives.size(); ++i) {
+        if (planes.mayJoin(primitives[i])) {
+            joinToTouching(primitives[i], nullptr);
+        } else {
+            ++numLinkCalls;
+            overlapScratch.resize(0, false);
+        }
+    }
 }
 
 void World::joinGroup(const V3D::Array<Primitive*>& list) {

@@ -4,6 +4,7 @@
 
 #include "core/Notifier.h"
 #include "core/profiling/Profiler.h"
+#include "physics/collision/TunnelGuard.h"
 #include "physics/CreationSerial.h"
 #include "physics/StepRegions.h"
 #include "V3D/Array.h"
@@ -61,6 +62,9 @@ public:
     // every awake assembly is simulated whatever it holds.
     float step(float dt, bool funnyPhysics, const StepRegions& regions = StepRegions());
     void assemble();
+    // Appends the primitives of awake assemblies that fell below y = -500 or
+    // whose position or velocity is no longer finite (see
+    // Primitive::hasFiniteMotion); the workspace removes their parts.
     void collectFallenPrimitives(V3D::Array<Primitive*>& out);
 
     void insertPrimitive(Primitive* p);
@@ -86,7 +90,13 @@ public:
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
     // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
     void notifyAssemblyPhysics(Clump* c, bool on);
-    void setJointMaker(JointMaker maker) { jointMaker = std::move(maker); }
+    // facesMustMeet: the maker joins only primitives with a face of one in a
+    // plane (within 0.05) with a face of the other turned against it; joinAll
+    // then passes over primitives that have no such partner.
+    void setJointMaker(JointMaker maker, bool facesMustMeet = false) {
+        jointMaker = std::move(maker);
+        makerNeedsFaces = facesMustMeet;
+    }
 
     Kernel* getKernel() const;
     CleanStage* getHead() const { return head.get(); }
@@ -156,8 +166,10 @@ private:
     std::int32_t numContacts = 0;
     std::int32_t numLinkCalls = 0;
     V3D::Array<Primitive*> overlapScratch;
+    TunnelGuard tunnelGuard;
     SleepStage* sleepStage;
     JointMaker jointMaker;
+    bool makerNeedsFaces = false;
     std::function<double()> wallClock;
     // "World Step" is the parent of the other five and of the kernel's
     // "Kernel" profiler.

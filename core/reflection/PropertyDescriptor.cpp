@@ -1,6 +1,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 
 #include "core/Instance.h"
+#include "core/StandardOut.h"
 #include "core/reflection/StringConverter.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
@@ -346,13 +347,37 @@ void TypedPropertyDescriptor<T>::writeValue(const DescribedBase* object, XmlElem
     XmlForm<T>::write(element, accessor->get(object));
 }
 
+// Whether a value read from a document is finite in every component:
+// vectors and frames that are not keep the property's value (the default of
+// a new instance), with a warning, whatever the property is.
+template <class T>
+inline bool finiteValue(const T&) {
+    return true;
+}
+
+inline bool finiteValue(const V3D::Vector3& v) { return v.isFinite(); }
+
+inline bool finiteValue(const V3D::CoordinateFrame& f) {
+    for (int c = 0; c < 3; ++c)
+        if (!f.rotation.getColumn(c).isFinite())
+            return false;
+    return f.translation.isFinite();
+}
+
 template <class T>
 void TypedPropertyDescriptor<T>::readValue(DescribedBase* object, XmlElement& element, IReferenceBinder&) const {
     if (element.isXsiNil())
         return;
     T value{};
-    if (XmlForm<T>::read(element, value))
-        accessor->set(object, value);
+    if (!XmlForm<T>::read(element, value))
+        return;
+    if (!finiteValue(value)) {
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "%s: a value that is not finite was read; the default is kept",
+                                        getName().c_str());
+        return;
+    }
+    accessor->set(object, value);
 }
 
 template <class T>

@@ -86,21 +86,32 @@ bool readStrict(const std::string& text, T& value) {
     }
 }
 
-// Floats and doubles accept exactly "INF", "-INF" and "NAN" besides plain
-// decimal numbers. lexical_cast would also take other spellings ("inf",
-// "nan", "Infinity"); only those give a non-finite result (an out-of-range
-// number fails the cast), so they are turned away here.
+// The text equals the upper-case word in any mix of cases.
+bool equalsIgnoringCase(const std::string& text, const char* upper) {
+    std::size_t i = 0;
+    for (; upper[i]; ++i)
+        if (i >= text.size() || (text[i] >= 'a' && text[i] <= 'z' ? text[i] - 'a' + 'A' : text[i]) != upper[i])
+            return false;
+    return i == text.size();
+}
+
+// Floats and doubles accept "INF", "-INF" and "NAN", in any mix of cases
+// (files written by hand or by other tools spell them "inf" or "NaN"),
+// besides plain decimal numbers. lexical_cast would also take other
+// spellings ("Infinity"); only those give a non-finite result (an
+// out-of-range number fails the cast), so they are turned away here. The
+// readers of vectors and sizes decide what a non-finite value becomes.
 template <class T>
 bool readReal(const std::string& text, T& value) {
-    if (text == "INF") {
+    if (equalsIgnoringCase(text, "INF")) {
         value = std::numeric_limits<T>::infinity();
         return true;
     }
-    if (text == "-INF") {
+    if (equalsIgnoringCase(text, "-INF")) {
         value = -std::numeric_limits<T>::infinity();
         return true;
     }
-    if (text == "NAN") {
+    if (equalsIgnoringCase(text, "NAN")) {
         value = std::numeric_limits<T>::quiet_NaN();
         return true;
     }

@@ -18,18 +18,9 @@ bool BallBallContact::overlaps(float margin) {
     return r - margin > d.length();
 }
 
-bool BallBallContact::computeContact() {
-    if (!overlaps(0.0f)) {
-        deleteConnectors();
-        return false;
-    }
-    if (!inKernel())
-        return true;
-    if (!connector)
-        connector = createConnector(primitive0->getBody(), primitive1->getBody());
+void BallBallContact::aimConnector(ContactConnector& c) {
     const float r0 = primitive0->getRadius();
-    connector->geoPair.setBallBall(primitive0->getBody(), primitive1->getBody(), r0, r0 + primitive1->getRadius());
-    return true;
+    c.geoPair.setBallBall(primitive0->getBody(), primitive1->getBody(), r0, r0 + primitive1->getRadius());
 }
 
 }  // namespace VNT

@@ -9,10 +9,12 @@ class BallBallContact : public SingleConnectorContact {
 public:
     using SingleConnectorContact::SingleConnectorContact;
 
-    bool computeContact() override;
     // The radii's sum exceeds every axis distance of the centres, and exceeds
     // their distance by more than the margin.
     bool overlaps(float margin) override;
+
+private:
+    void aimConnector(ContactConnector& c) override;
 };
 
 }  // namespace VNT

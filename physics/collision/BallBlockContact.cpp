@@ -19,23 +19,14 @@ bool BallBlockContact::overlaps(float margin) {
     return primitive0->getRadius() - margin > (nearest - centre).length();
 }
 
-bool BallBlockContact::computeContact() {
-    if (!overlaps(0.0f)) {
-        deleteConnectors();
-        return false;
-    }
-    if (!inKernel())
-        return true;
-    if (!connector)
-        connector = createConnector(primitive0->getBody(), primitive1->getBody());
+void BallBlockContact::aimConnector(ContactConnector& c) {
     const Block* block = static_cast<const Block*>(primitive1->getGeometry());
     const V3D::Vector3 local = primitive1->getCoordinateFrame().pointToObjectSpace(primitive0->getCoordinateFrame().translation);
     const Block::ClosestFeature f = block->getClosestFeature(local);
     // Corner 1, edge 2 and face 3 are the ball-corner, ball-edge and
     // ball-face kinds of the record.
-    connector->geoPair.setBallBlock(f.kind, primitive0->getBody(), primitive1->getBody(), &block->getVertices()[f.corner],
-                                    primitive0->getRadius(), f.index);
-    return true;
+    c.geoPair.setBallBlock(f.kind, primitive0->getBody(), primitive1->getBody(), &block->getVertices()[f.corner],
+                           primitive0->getRadius(), f.index);
 }
 
 }  // namespace VNT

@@ -240,7 +240,12 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
             continue;
         bool match;
         if (kind == GeoPair::CORNER_FACE) {
-            match = g.bodyA == a && g.bodyB == b && g.paramC == paramC && g.paramB.index == paramB;
+            // The corner itself, not its slot in the face loop: when the
+            // incident face changes (a box tipping over an edge), slot s
+            // names another corner, and a connector kept for the slot would
+            // go on measuring the corner it was made for, at the pivot,
+            // while the corners that sink into the face have none.
+            match = g.bodyA == a && g.bodyB == b && g.pointA == pointA && g.paramB.index == paramB;
         } else if (kind == GeoPair::EDGE_EDGE_PLANE) {
             match = g.bodyA == a && g.bodyB == b && g.paramA.index == paramA && g.paramB.index == paramB;
         } else {
@@ -263,6 +268,8 @@ void BlockBlockContact::claim(Body* a, Body* b, std::int32_t kind, const V3D::Ve
         ++connectorsReused;
         found->geoPair.bodyA = reversed ? b : a;
         found->geoPair.bodyB = reversed ? a : b;
+        if (kind == GeoPair::CORNER_FACE)
+            found->geoPair.paramC = paramC;
         return;
     }
     if (!connectors)

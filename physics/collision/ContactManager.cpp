@@ -13,6 +13,7 @@
 #include "physics/World.h"
 #include "V3D/AABox.h"
 #include "V3D/CollisionDetection.h"
+#include "core/StandardOut.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,9 @@ Contact* ContactManager::makeContact(Primitive* a, Primitive* b) {
     return contactFor(a, b, [&](auto* kind) -> Contact* {
         using Kind = std::remove_pointer_t<decltype(kind)>;
         static_assert(sizeof(Kind) <= kContactSlot, "every contact kind fits a slot");
-        return new (contacts.allocate()) Kind(a, b);
+        Contact* c = new (contacts.allocate()) Kind(a, b);
+        ++liveContacts;
+        return c;
     });
 }
 
@@ -91,9 +94,20 @@ void ContactManager::end(Edge* e) {
     Contact* c = static_cast<Contact*>(e);
     c->~Contact();
     contacts.release(c);
+    --liveContacts;
 }
 
 void ContactManager::onNewPair(Primitive* a, Primitive* b) {
+    if (liveContacts >= kMaxContacts) {
+        if (!warnedFull) {
+            warnedFull = true;
+            StandardOut::singleton()->print(MessageType::Warning,
+                                            "The world holds %d contacts, the most it can: parts that come to "
+                                            "share space from now on pass through each other",
+                                            static_cast<int>(kMaxContacts));
+        }
+        return;
+    }
     if (Contact* c = makeContact(a, b))
         adopt(c);
 }
@@ -117,14 +131,27 @@ void ContactManager::onGeometryChanged(Primitive* p) {
 void ContactManager::getPrimitivesTouchingExtents(const Extents& box, const Primitive* ignore,
                                                   V3D::Array<Primitive*>& out) {
     scratch.resize(0, false);
-    seen.clear();
+    if (++queryStamp == 0) {
+        std::fill(seenStamp.begin(), seenStamp.end(), 0u);
+        queryStamp = 1;
+    }
+    // Every primitive in the hash is in the world: its index is valid.
+    auto firstMeeting = [this](const Primitive* q) {
+        const std::size_t i = static_cast<std::size_t>(q->worldIndex);
+        if (i >= seenStamp.size())
+            seenStamp.resize(std::max(i + 1, seenStamp.size() + seenStamp.size() / 2), 0u);
+        if (seenStamp[i] == queryStamp)
+            return false;
+        seenStamp[i] = queryStamp;
+        return true;
+    };
     for (int level = 0; level < SpatialHash::kNumLevels; ++level) {
         const CellBox range = SpatialHash::cellRange(box, level);
         for (std::int32_t x = range.low[0]; x <= range.high[0]; ++x)
             for (std::int32_t y = range.low[1]; y <= range.high[1]; ++y)
                 for (std::int32_t z = range.low[2]; z <= range.high[2]; ++z)
                     spatialHash->visitCell(level, x, y, z, [&](Primitive* q) {
-                        if (q == ignore || !seen.insert(q).second)
+                        if (q == ignore || q->worldIndex < 0 || !firstMeeting(q))
                             return;
                         if (box.intersectsWithMargin(q->getFastFuzzyExtents(), 0.0f))
                             scratch.append(q);

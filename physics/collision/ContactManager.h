@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace VNT {
@@ -26,6 +25,14 @@ class ContactManager {
 public:
     // Rays longer than this are cut.
     static constexpr float kMaxRayLength = 5000.0f;
+    // The most contacts a world holds (about 100 MB of them, and up to four
+    // times that in connectors while they all touch; a pile of some 50,000
+    // parts holds this many). Parts that come to share cells while the world
+    // holds this many get no contact and pass through each other; a warning
+    // says so once per world. Without a bound, n parts piled into one spot
+    // make n^2 / 2 contacts: 5,000 such bricks made 12.5 million, more than
+    // a gigabyte, and their connectors took 16 GB in the first step.
+    static constexpr std::int32_t kMaxContacts = 1 << 20;
 
     explicit ContactManager(World* world);
     ~ContactManager();
@@ -87,7 +94,12 @@ private:
     std::unique_ptr<SpatialHash> spatialHash;
     World* world;
     V3D::Array<Primitive*> scratch;
-    std::unordered_set<const Primitive*> seen;
+    // The overlap query keeps each primitive once: seenStamp[i] == queryStamp
+    // when the primitive of world index i was met in the current query.
+    std::vector<std::uint32_t> seenStamp;
+    std::uint32_t queryStamp = 0;
+    std::int32_t liveContacts = 0;
+    bool warnedFull = false;
 };
 
 }  // namespace VNT

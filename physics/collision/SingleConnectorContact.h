@@ -15,10 +15,16 @@ public:
     ~SingleConnectorContact() override;
 
     void deleteConnectors() override;
+    // Apart: no connector. In the kernel stage: the connector, made when
+    // missing and aimed at the feature the shapes touch at now.
+    bool computeContact() final;
     std::int32_t numConnectors() const override { return connector ? 1 : 0; }
     ContactConnector* getConnector(std::int32_t i) const override { return connector.get(); }
 
 protected:
+    // Sets the connector's record to the touching feature.
+    virtual void aimConnector(ContactConnector& c) = 0;
+
     std::unique_ptr<ContactConnector> connector;
 };
 

@@ -87,9 +87,28 @@ void SpatialHash::insertPrimitive(Primitive* p) {
 }
 
 void SpatialHash::startPairing(Primitive* p) {
-    paired.clear();
+    if (++pairingStamp == 0) {
+        // After 2^32 pairings the old marks could match again.
+        std::fill(pairedStamp.begin(), pairedStamp.end(), 0u);
+        pairingStamp = 1;
+    }
     for (Edge* c = p->firstContact(); c; c = p->nextContact(c))
-        paired.push_back(c->otherPrimitive(p));
+        markPaired(c->otherPrimitive(p));
+}
+
+// Every primitive in the hash is in the world, so its world index is valid.
+bool SpatialHash::isPaired(const Primitive* q) const {
+    const std::size_t i = static_cast<std::size_t>(q->worldIndex);
+    return q->worldIndex >= 0 && i < pairedStamp.size() && pairedStamp[i] == pairingStamp;
+}
+
+void SpatialHash::markPaired(const Primitive* q) {
+    if (q->worldIndex < 0)
+        return;
+    const std::size_t i = static_cast<std::size_t>(q->worldIndex);
+    if (i >= pairedStamp.size())
+        pairedStamp.resize(std::max(i + 1, pairedStamp.size() + pairedStamp.size() / 2), 0u);
+    pairedStamp[i] = pairingStamp;
 }
 
 void SpatialHash::insertRange(Primitive* p, const CellBox& box, int level) {
@@ -166,10 +185,9 @@ void SpatialHash::pairWithCell(Primitive* p, int level, std::int32_t x, std::int
     for (CellEntry* e = buckets[level][bucket].entries; e; e = e->nextInBucket) {
         ++visited;
         Primitive* q = e->primitive;
-        if (q != p && e->x == x && e->y == y && e->z == z &&
-            std::find(paired.begin(), paired.end(), q) == paired.end()) {
+        if (q != p && e->x == x && e->y == y && e->z == z && !isPaired(q)) {
+            markPaired(q);
             listener->onNewPair(p, q);
-            paired.push_back(q);
         }
     }
 }

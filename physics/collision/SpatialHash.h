@@ -127,9 +127,14 @@ private:
     std::int32_t maxBucketSize = 0;
     V3D::Array<Primitive*> scratch;
     // The far ends of the contacts of the primitive whose entries are being
-    // inserted, the new ones included: looking a pair up here costs less
-    // than reading each of the primitive's contacts again for every cell.
-    std::vector<const Primitive*> paired;
+    // inserted, the new ones included, marked by the world index of each far
+    // end: pairedStamp[i] == pairingStamp when primitive i is paired. One
+    // look-up per visited entry, so inserting a primitive into a crowded
+    // cell costs the entries of the cell, not their square.
+    std::vector<std::uint32_t> pairedStamp;
+    std::uint32_t pairingStamp = 0;
+    bool isPaired(const Primitive* q) const;
+    void markPaired(const Primitive* q);
 };
 
 }  // namespace VNT

@@ -11,6 +11,7 @@
 #include "physics/Primitive.h"
 #include "V3D/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VNT {
@@ -57,6 +58,62 @@ float sizeSum(Primitive* p) {
 bool within(const V3D::Vector3& a, const V3D::Vector3& b) {
     const V3D::Vector3 d = a - b;
     return d.dot(d) <= 0.0025f;
+}
+
+// Whether no face of p0 can lie in the plane of the facing face of p1, for
+// two boxes whose axes agree up to a turn by right angles: every maker needs
+// the two faces within 0.05 of one plane, and for such boxes the distance of
+// the planes is read off along p0's axes. Parts piled into one spot meet
+// each other by the thousand in the automatic joining; most of them are
+// turned away here at the cost of a matrix product. Any other pair (and
+// any pair whose faces come near one plane) answers false and goes through
+// the makers.
+bool facesCannotMeet(Primitive* p0, Primitive* p1) {
+    const V3D::CoordinateFrame& f0 = p0->getCoordinateFrame();
+    const V3D::CoordinateFrame& f1 = p1->getCoordinateFrame();
+    const V3D::Matrix3 rel = f0.rotation.transpose() * f1.rotation;
+    // column[r]: p1's axis along p0's axis r; tilt: how far rel is from a
+    // signed permutation.
+    int column[3];
+    float tilt = 0.0f;
+    int used = 0;
+    for (int r = 0; r < 3; ++r) {
+        column[r] = 0;
+        for (int c = 1; c < 3; ++c)
+            if (std::fabs(rel[r][c]) > std::fabs(rel[r][column[r]]))
+                column[r] = c;
+        used |= 1 << column[r];
+        for (int c = 0; c < 3; ++c) {
+            const float m = std::fabs(rel[r][c]);
+            tilt = std::max(tilt, c == column[r] ? std::fabs(1.0f - m) : m);
+        }
+    }
+    if (used != 7 || !(tilt <= 0.001f))
+        return false;
+    const V3D::Vector3 centre = f0.rotation.transpose() * (f1.translation - f0.translation);
+    const V3D::Vector3 h0 = p0->getSize() * 0.5f;
+    const V3D::Vector3 h1 = p1->getSize() * 0.5f;
+    // A point of p1's face plane that a maker looks at lies within `reach`
+    // of the face's centre; the tilt moves it off p0's axis by tilt * reach
+    // per direction. The rest covers the rounding of world coordinates.
+    const float sizes = h0.x + h0.y + h0.z + h1.x + h1.y + h1.z;
+    const float reach = 4.0f * sizes + std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z);
+    float magnitude = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        magnitude = std::max(magnitude, std::max(std::fabs(f0.translation[a]), std::fabs(f1.translation[a])));
+    const float slack = 0.01f + 2.0f * tilt * reach + 1e-5f * (magnitude + sizes);
+    if (!(slack < 1.0f))
+        return false;
+    for (int a = 0; a < 3; ++a) {
+        const float faceOffset = std::fabs(rel[a][column[a]]) * h1[column[a]];
+        for (float side : {1.0f, -1.0f}) {
+            // p0's face on this side against p1's face turned back toward it.
+            const float gap = (centre[a] - side * faceOffset) - side * h0[a];
+            if (!(std::fabs(gap) > 0.05f + slack))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -161,6 +218,8 @@ Joint* makeRotateJoint(Primitive* p0, Primitive* p1, NormalId i, NormalId j) {
 
 Joint* makeJoint(Primitive* p0, Primitive* p1) {
     if (!p0->getFastFuzzyExtents().intersectsWithMargin(p1->getFastFuzzyExtents(), 0.05f))
+        return nullptr;
+    if (facesCannotMeet(p0, p1))
         return nullptr;
     for (int f = 0; f < 6; ++f) {
         const NormalId i = static_cast<NormalId>(f);

@@ -404,6 +404,15 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
     }
     // The springs' states go back to their connectors.
     unplan();
+    for (int i = 0; i < bodies.size(); ++i) {
+        const Velocity& v = bodies[i]->getPVFast().velocity;
+        const V3D::Vector3 limited = SimBody::limitSpin(v.angular);
+        if (limited != v.angular) {
+            Velocity slower = v;
+            slower.angular = limited;
+            bodies[i]->setVelocity(slower);
+        }
+    }
 }
 
 void Kernel::funnyPhysicsStep(std::int32_t stepId) {

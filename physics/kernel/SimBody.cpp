@@ -35,11 +35,21 @@ V3D::Quat normalised(const V3D::Quat& q) {
 
 }  // namespace
 
+V3D::Vector3 SimBody::limitSpin(const V3D::Vector3& angular) {
+    if (!(angular.squaredLength() > kMaxAngularSpeed * kMaxAngularSpeed) || !angular.isFinite())
+        return angular;
+    // In double: the square of a finite float may overflow one.
+    const double x = angular.x, y = angular.y, z = angular.z;
+    const double scale = double(kMaxAngularSpeed) / std::sqrt(x * x + y * y + z * z);
+    return V3D::Vector3(float(x * scale), float(y * scale), float(z * scale));
+}
+
 void SimBody::refresh() {
     if (!dirty)
         return;
     const PV& bodyPV = body->getPV();
     pv = bodyPV.compose(V3D::CoordinateFrame(comOffset(body)));
+    pv.velocity.angular = limitSpin(pv.velocity.angular);
     orientation = normalised(V3D::Quat(pv.coordinateFrame.rotation));
     const V3D::Matrix3 m = body->getMoment();
     angularMomentum = Math::tensorToWorldSpace(m, pv.coordinateFrame.rotation) * pv.velocity.angular;

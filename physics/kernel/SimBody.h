@@ -37,6 +37,15 @@ public:
     // Added to the angular momentum and the velocity after every substep
     // (and to the angular velocity on the way), so they never stay exactly 0.
     static constexpr float kTiny = 1e-20f;
+    // The fastest spin a body keeps, in radians per second (some 30 turns a
+    // second, a turn of 0.044 radians per substep): a spin set to 1e30 left
+    // a brick turning to garbage orientations in every substep. The
+    // integration starts from at most this, and the kernel brings a body
+    // back to it after every kernel step.
+    static constexpr float kMaxAngularSpeed = 200.0f;
+    // Scales the angular velocity down to kMaxAngularSpeed when it is
+    // faster; a velocity that is not finite is left as it is.
+    static V3D::Vector3 limitSpin(const V3D::Vector3& angular);
 
     // The floats of the state in the order stepFour reads and writes them,
     // four at a time: pv (0 to 17), orientation (18), angular momentum (22),

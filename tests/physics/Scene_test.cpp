@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -228,5 +229,61 @@ TEST(Scene, AJumbledPileEndsTheSameWhereverItsObjectsLie) {
         // Bit for bit: no tolerance.
         EXPECT_EQ(0, std::memcmp(&first[i].translation, &second[i].translation, sizeof(V3D::Vector3))) << i;
         EXPECT_EQ(0, std::memcmp(&first[i].rotation, &second[i].rotation, sizeof(V3D::Matrix3))) << i;
+    }
+}
+
+// A brick sliding at 40 studs/s into a heap of bricks that start overlapping
+// on a 1-stud plate: bricks tip over edges onto their sides while the heap
+// pushes them down. A block contact measures the corners of the face that
+// is turned to the plate now, so no brick sinks into the plate (a brick's
+// centre stays 0.5 above the plate's top whatever side it lies on). The
+// heaps come from a fixed sequence; a brick of one of these twenty sank
+// before.
+TEST(Scene, BricksTippingInAHeapStayOnThePlate) {
+    std::uint32_t seed = 1;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffffu) / 65535.0f;
+    };
+    for (int heap = 0; heap < 20; ++heap) {
+        test::Scene s;
+        s.plate();
+        for (int i = 0; i < 8; ++i) {
+            const float x = 2 + 3 * next(), y = 1.1f + 2 * next(), z = 2 * next() - 1, turn = 3 * next();
+            Primitive* p = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(x, y, z));
+            p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), turn),
+                                                       p->getCoordinateFrame().translation));
+        }
+        Primitive* slider = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(-2, 1.24f, 0.2f));
+        slider->setVelocity(V3D::Vector3(40, 0, 0), V3D::Vector3());
+        float lowest = 1e9f;
+        for (int k = 0; k < 480; ++k) {
+            s.kernelStep();
+            for (std::size_t i = 1; i < s.parts.size(); ++i) {
+                const V3D::Vector3 at = s.parts[i]->getCoordinateFrame().translation;
+                // A brick thrown off the plate's edge falls freely.
+                if (std::fabs(at.x) < 31.0f && std::fabs(at.z) < 31.0f)
+                    lowest = std::min(lowest, at.y);
+            }
+        }
+        EXPECT_GT(lowest, 1.0f) << "heap " << heap;
+    }
+}
+
+// Bricks thrown down flat onto anchored plates much faster than they fall:
+// between two looks of the contacts they would be past the plate. They stay
+// on it.
+TEST(Scene, FastBricksDoNotPassThroughAnchoredPlates) {
+    struct Case {
+        float thickness, speed;
+    } cases[] = {{0.4f, 196}, {0.4f, 342}, {1.0f, 442}, {1.0f, 600}, {1.0f, 767}, {0.4f, 1500}, {1.0f, 5000}};
+    for (const Case& c : cases) {
+        test::Scene s;
+        s.add(V3D::Vector3(64, c.thickness, 64), V3D::Vector3(), true);
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.3f, 12, -0.2f));
+        brick->setVelocity(V3D::Vector3(0, -c.speed, 0), V3D::Vector3());
+        s.step(60);
+        EXPECT_GT(brick->getCoordinateFrame().translation.y, 0.5f * c.thickness)
+            << c.speed << " studs/s onto " << c.thickness;
     }
 }

@@ -3,6 +3,7 @@
 #include "physics/joints/JointBuilder.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/kernel/SimBody.h"
 #include "physics/LaneWidths.h"
 #include "physics/PhysicsScene.h"
 #include "physics/Primitive.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -236,6 +238,75 @@ TEST(World, JoinGroupAndJoinAll) {
     world.removePrimitive(&b);
 }
 
+// Joining a whole world with the face makers makes the same joints in the
+// same order whether or not it passes over the primitives whose faces meet
+// no other face: stacked bricks (studs on inlets), glued and welded faces,
+// bricks piled into one spot, a turned brick resting on another and one
+// placed a little off a face.
+TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
+    struct Placed {
+        V3D::Vector3 size, at;
+        float turn;
+        int topSurface;
+    } placed[] = {
+        {V3D::Vector3(64, 1, 64), V3D::Vector3(0, -0.5f, 0), 0, 3},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 0.6f, 0), 0, 3},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 1.8f, 0), 0, 1},   {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(1, 3.0f, 0), 0, 2},
+        {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 0.63f, 0), 0, 3},  {V3D::Vector3(4, 1.2f, 2), V3D::Vector3(9, 1.8f, 0), 0.3f, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},
+        {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 5, 0), 0, 3},     {V3D::Vector3(2, 1.2f, 2), V3D::Vector3(-9, 6.2f, 0), 0, 3},
+    };
+    std::vector<std::pair<int, int>> joined[2];
+    for (int skip = 0; skip < 2; ++skip) {
+        test::Scene s;
+        std::vector<std::unique_ptr<Joint>> made;
+        s.world.setJointMaker(
+            [&](Primitive* p, Primitive* o) -> Joint* {
+                Joint* j = makeJoint(p, o);
+                if (j) {
+                    made.emplace_back(j);
+                    joined[skip].push_back({p->getWorldIndex(), o->getWorldIndex()});
+                }
+                return j;
+            },
+            skip == 1);
+        for (const Placed& b : placed) {
+            Primitive* p = s.add(b.size, b.at, b.at.y < 0);
+            p->setCoordinateFrame(V3D::CoordinateFrame(V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), b.turn), b.at));
+            p->setSurfaceType(FaceTop, b.topSurface);
+            p->setSurfaceType(FaceBottom, 4);
+        }
+        s.world.joinAll();
+        EXPECT_EQ(s.world.getNumLinkCalls(), static_cast<int>(std::size(placed)));
+        for (auto& j : made)
+            if (j->getStage())
+                s.world.removeJoint(j.get());
+    }
+    EXPECT_EQ(joined[0], joined[1]);
+    EXPECT_GE(joined[0].size(), 4u);
+}
+
+// Parts piled into one spot: every pair shares the broadphase's cells. The
+// broadphase pairs each new part with those already there once each, and
+// the automatic joining passes over parts whose faces meet none; entering
+// and joining 1,000 such bricks took 51 s before (a list searched per pair
+// and the face makers tried for a million pairs); 600 take a second or two
+// here.
+TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
+    const auto start = std::chrono::steady_clock::now();
+    test::Scene s;
+    s.world.setJointMaker(&makeJoint, true);
+    s.plate();
+    const int n = 600;
+    for (int i = 0; i < n; ++i)
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+    s.world.joinAll();
+    EXPECT_EQ(s.world.getNumContacts(), n * (n - 1) / 2 + n);
+    EXPECT_EQ(s.world.getNumJoints(), 0);
+    EXPECT_EQ(s.world.getNumLinkCalls(), n + 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0);
+}
+
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
     const double span = Profiling::getBucketTimeSpan();
     Profiling::setBucketTimeSpan(0.001);
@@ -372,6 +443,45 @@ TEST(World, RemovingAPrimitiveMovesTheLastIntoItsSlot) {
     world.removePrimitive(&c);  // the last one
     world.removePrimitive(&b);
     EXPECT_EQ(world.getNumPrimitives(), 0);
+}
+
+// A velocity near the float range runs the position off to infinity within
+// a second or so; the part is then collected with the fallen ones, wherever
+// its y went, and nothing else is.
+TEST(World, APartWhoseMotionIsNoLongerFiniteIsCollectedAsFallen) {
+    test::Scene s;
+    s.plate();
+    Primitive* runaway = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 50, 0));
+    Primitive* resting = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(20, 1.1f, 0));
+    runaway->setVelocity(V3D::Vector3(3e38f, 3e38f, 3e38f), V3D::Vector3());
+    V3D::Array<Primitive*> fallen;
+    int steps = 0;
+    while (fallen.size() == 0 && steps < 60) {
+        s.step();
+        ++steps;
+        s.world.collectFallenPrimitives(fallen);
+    }
+    ASSERT_EQ(fallen.size(), 1) << "after " << steps << " steps";
+    EXPECT_EQ(fallen[0], runaway);
+    EXPECT_FALSE(runaway->hasFiniteMotion());
+    EXPECT_TRUE(resting->hasFiniteMotion());
+}
+
+// A spin far beyond the limit is brought down to it before the integration
+// uses it, and the brick falls freely meanwhile.
+TEST(World, AngularVelocityIsHeldAtTheLimit) {
+    test::Scene s;
+    Primitive* spun = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 100, 0));
+    spun->setVelocity(V3D::Vector3(), V3D::Vector3(1e30f, 0, 1e30f));
+    for (int step = 1; step <= 15; ++step) {
+        s.step();
+        const float speed = spun->getBody()->getPV().velocity.angular.length();
+        EXPECT_LE(speed, SimBody::kMaxAngularSpeed * 1.0001f) << step;
+        EXPECT_GT(speed, 0.5f * SimBody::kMaxAngularSpeed) << step;
+    }
+    // Half a second of free fall: 0.5 * 196.2 * 0.5^2 = 24.5 studs.
+    EXPECT_NEAR(100.0f - 24.5f, spun->getCoordinateFrame().translation.y, 0.5f);
+    EXPECT_TRUE(spun->hasFiniteMotion());
 }
 
 TEST(World, FallenPrimitivesAreThoseOfSimulatedAssembliesBelow500) {
@@ -619,7 +729,7 @@ TEST(World, SimulatedResultsArePinned) {
     } cases[] = {
         {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x3c513e5e259ded24ull},
         {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x14260e9b57087d38ull},
-        {"tumble", tumble, World::Disabled, 0x780a0bef210f1bddull},
+        {"tumble", tumble, World::Disabled, 0x1f43f7a285580badull},
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
     };

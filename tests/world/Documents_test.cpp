@@ -308,3 +308,53 @@ TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
         EXPECT_TRUE(parts[i]->getVelocity().isFinite()) << i;
     }
 }
+
+// Special numbers count in any case ("nan", "Inf", "-inf" as "NAN", "INF",
+// "-INF"): a vector or frame holding one keeps its default, and a size of
+// zero (or a zero axis) takes the least size a brick can have.
+TEST(Documents, PlaceNumbersReadAlikeInAnyCaseAndZeroSizesGrow) {
+    struct Row {
+        const char* x;
+        const char* y;
+        const char* z;
+        const char* frameY;
+        V3D::Vector3 size;
+    } rows[] = {
+        {"nan", "1.2", "2", "5", V3D::Vector3(4, 1.2f, 2)},   {"8", "Inf", "2", "5", V3D::Vector3(4, 1.2f, 2)},
+        {"8", "1.2", "-inf", "5", V3D::Vector3(4, 1.2f, 2)},  {"0", "0", "0", "5", V3D::Vector3(1, 1.2f, 1)},
+        {"6", "0", "2", "NaN", V3D::Vector3(6, 1.2f, 2)},
+    };
+    std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
+                                             "<string name=\"Name\">Workspace</string></Properties>";
+    int referent = 1;
+    for (const Row& r : rows) {
+        text += "<Item class=\"Part\" referent=\"VNT" + std::to_string(referent++) +
+                "\"><Properties>"
+                "<CoordinateFrame name=\"CFrame\"><X>0</X><Y>" +
+                std::string(r.frameY) +
+                "</Y><Z>0</Z>"
+                "<R00>1</R00><R01>0</R01><R02>0</R02><R10>0</R10><R11>1</R11><R12>0</R12>"
+                "<R20>0</R20><R21>0</R21><R22>1</R22></CoordinateFrame>"
+                "<Vector3 name=\"size\"><X>" +
+                r.x + "</X><Y>" + r.y + "</Y><Z>" + r.z +
+                "</Z></Vector3>"
+                "</Properties></Item>";
+    }
+    text += "</Item></vantor>";
+    OpenDataModel game;
+    std::istringstream in(text);
+    SerializerV2().loadXML(in, game.get());
+    std::vector<PartInstance*> parts;
+    for (const auto& child : *game.workspace()->getChildren())
+        if (auto* part = dynamic_cast<PartInstance*>(child.get()))
+            parts.push_back(part);
+    ASSERT_EQ(5u, parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(rows[i].size, parts[i]->getSize()) << i;
+        const V3D::Vector3 at = parts[i]->getCoordinateFrame().translation;
+        EXPECT_TRUE(at.isFinite()) << i;
+        if (std::string(rows[i].frameY) == "5") {
+            EXPECT_EQ(5.0f, at.y) << i;
+        }
+    }
+}

@@ -19,12 +19,15 @@
 //   physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]
 //                [--threads=T]
 //   physicsbench --settled [--n=10000] [--frames=100]
+//   physicsbench --coincident [--n=1000,5000] [--frames=100]
 //
 // --sleep=0 keeps every brick awake (no brick may sleep). --dt is the world
 // step handed to World::step; the kernel always steps at 240 Hz, so 1/60
 // runs four kernel steps per world step. --settled drops the pile with
 // sleeping on, waits until every brick sleeps and then times world steps of
-// 1/30 s (one frame of the host). --threads sets the kernel's threads
+// 1/30 s (one frame of the host). --coincident enters every brick at one
+// place (each pair of bricks shares the broadphase cells), reports the time
+// that takes and then times world steps of 1/30 s. --threads sets the kernel's threads
 // (default: the kernel's own choice, printed); the results do not depend on it.
 #include "physics/geometry/Geometry.h"
 #include "physics/kernel/Body.h"
@@ -155,6 +158,7 @@ struct Options {
 const char kUsage[] =
     "usage: physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]\n"
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
+    "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
     "       --threads=T: the kernel's threads (0: its default)\n";
 
 struct Pos {
@@ -323,12 +327,43 @@ void settled(int n, int frames, int perColumn, int threads) {
     std::fflush(stdout);
 }
 
+// Bricks all at one place above the ground: the time to enter them (every
+// pair shares the broadphase cells) and then world steps of 1/30 s, with the
+// heap they hold.
+void coincident(int n, int frames, int threads) {
+    const std::int64_t heapBefore = liveBytes.load();
+    const Clock::time_point setupStart = Clock::now();
+    Pile pile(0, 1, true, threads);
+    for (int i = 0; i < n; ++i)
+        pile.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0), false, true);
+    const double setup = secondsSince(setupStart);
+    const std::int64_t heapSetup = liveBytes.load() - heapBefore;
+    std::int64_t heapPeak = heapSetup;
+    double wall = 0.0, frameMax = 0.0;
+    for (int f = 0; f < frames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        pile.world.step(1.0f / 30.0f, false);
+        const double w = secondsSince(t0);
+        wall += w;
+        frameMax = std::max(frameMax, w);
+        heapPeak = std::max(heapPeak, liveBytes.load() - heapBefore);
+    }
+    std::printf("physicsbench coincident n=%d frames=%d setup_s=%.3f contacts=%d connectors=%d frame_ms_avg=%.2f "
+                "frame_ms_max=%.2f heap_mb_setup=%.1f heap_mb_peak=%.1f\n",
+                n, frames, setup, pile.world.getNumContacts(), pile.world.getKernel()->getNumConnectors(),
+                1e3 * wall / frames, 1e3 * frameMax, double(heapSetup) / 1048576.0, double(heapPeak) / 1048576.0);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options(argc, argv, {"n", "dt", "seconds", "per-column", "sleep", "settled", "frames", "threads"});
+    Options options(argc, argv,
+                    {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";
-    const std::vector<double> ns = options.list("n", settledMode ? "10000" : "100,1000,5000");
+    const bool coincidentMode = options.text("coincident", "0") != "0";
+    const std::vector<double> ns =
+        options.list("n", settledMode ? "10000" : coincidentMode ? "1000,5000" : "100,1000,5000");
     const std::vector<double> dts = options.list("dt", "1/240,1/60");
     const std::vector<double> seconds = options.list("seconds", "10");
     const std::vector<double> perColumn = options.list("per-column", "2");
@@ -349,6 +384,11 @@ int main(int argc, char** argv) {
     }
     VNT::World::setThrottle(VNT::World::Disabled);
     V3D::System::free(V3D::System::malloc(1));
+    if (coincidentMode) {
+        for (double n : ns)
+            coincident(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(threads[0]));
+        return 0;
+    }
     if (settledMode) {
         for (double n : ns)
             settled(static_cast<int>(n), static_cast<int>(frames[0]), static_cast<int>(perColumn[0]),

@@ -62,7 +62,7 @@ bool readReflected(Instance* instance, const char* name, T& value) {
 void RootInstance::registerClass() { classDescriptor(); }
 
 RootInstance::RootInstance() : viewRect(0.0f, 0.0f, 800.0f, 600.0f), world(std::make_unique<World>()) {
-    world->setJointMaker(&makeJoint);
+    world->setJointMaker(&makeJoint, true);
 }
 
 RootInstance::~RootInstance() {

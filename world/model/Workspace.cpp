@@ -1,5 +1,6 @@
 #include "world/model/Workspace.h"
 
+#include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
 #include "core/IDataState.h"
 #include "core/reflection/FunctionDescriptor.h"
@@ -131,8 +132,13 @@ float Workspace::step(float dt, const StepRegions& regions) {
     }
     V3D::Array<Primitive*> fallenPrimitives;
     w->collectFallenPrimitives(fallenPrimitives);
-    for (int i = 0; i < fallenPrimitives.size(); ++i)
+    for (int i = 0; i < fallenPrimitives.size(); ++i) {
         fallen.push_back(partOf(fallenPrimitives[i]));
+        if (fallen.back() && !fallenPrimitives[i]->hasFiniteMotion())
+            StandardOut::singleton()->print(MessageType::Warning,
+                                            "%s was removed: its position or velocity is no longer finite",
+                                            fallen.back()->getFullName().c_str());
+    }
     removeFallenParts(fallen);
     for (std::size_t i = 0; i < first.size(); ++i)
         if (first[i])

@@ -79,12 +79,19 @@ void warnIgnored(const PartInstance* part, const char* property) {
 }
 
 // A size component that is not finite takes the default size's component
-// (4, 1.2, 2); a negative one counts by its absolute value. Either is
-// reported once per call.
+// (4, 1.2, 2); a negative one counts by its absolute value; a zero one takes
+// the least the sizing rules give that axis (1 stud across, and in height
+// 1.2 for a brick, 0.4 for a plate, 1 otherwise): a part without volume has
+// no mass and would hang where it is for ever. Each is reported once per
+// call.
 V3D::Vector3 usableSize(const PartInstance* part, const V3D::Vector3& value) {
     static const V3D::Vector3 defaultSize(4.0f, 1.2f, 2.0f);
+    const float leastHeight = part->getFormFactor() == PartInstance::BRICK   ? 1.2f
+                              : part->getFormFactor() == PartInstance::PLATE ? 0.4f
+                                                                             : 1.0f;
+    const V3D::Vector3 least(1.0f, leastHeight, 1.0f);
     V3D::Vector3 size = value;
-    bool notFinite = false, negative = false;
+    bool notFinite = false, negative = false, zero = false;
     for (int a = 0; a < 3; ++a) {
         if (!V3D::isFinite(size[a])) {
             size[a] = defaultSize[a];
@@ -93,7 +100,15 @@ V3D::Vector3 usableSize(const PartInstance* part, const V3D::Vector3& value) {
             size[a] = -size[a];
             negative = true;
         }
+        if (size[a] == 0.0f) {
+            size[a] = least[a];
+            zero = true;
+        }
     }
+    if (zero)
+        StandardOut::singleton()->print(MessageType::Warning,
+                                        "%s: a size of 0 was replaced by the least size the part can have",
+                                        part->getName().c_str());
     if (notFinite)
         StandardOut::singleton()->print(MessageType::Warning,
                                         "%s: a size that is not finite was replaced by the default size",

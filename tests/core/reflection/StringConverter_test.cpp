@@ -13,6 +13,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -140,6 +141,8 @@ TEST(StringConverter, UnsignedIntegers) {
     }
 }
 
+// The three special texts count in any mix of cases; other spellings of
+// infinity and not-a-number do not.
 TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
     const float untouched = -777.0f;
     struct Case { const char* text; bool ok; float value; };
@@ -155,11 +158,11 @@ TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
         {"12", true, 12.0f},
         {"INF", true, finf},
         {"-INF", true, -finf},
-        {"inf", false, 0},
-        {"Inf", false, 0},
+        {"inf", true, finf},
+        {"Inf", true, finf},
+        {"-iNf", true, -finf},
         {"+INF", false, 0},
         {"Infinity", false, 0},
-        {"nan", false, 0},
         {"-NAN", false, 0},
         {"INF ", false, 0},
         {"", false, 0},
@@ -177,9 +180,11 @@ TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
         EXPECT_EQ(v, c.ok ? c.value : untouched) << '"' << c.text << '"';
     }
 
-    float v = 0;
-    ASSERT_TRUE(StringConverter<float>::convertToValue("NAN", v));
-    EXPECT_TRUE(std::isnan(v));
+    for (const char* text : {"NAN", "nan", "NaN"}) {
+        float v = 0;
+        ASSERT_TRUE(StringConverter<float>::convertToValue(text, v)) << text;
+        EXPECT_TRUE(std::isnan(v)) << text;
+    }
 
     double d = 0;
     EXPECT_TRUE(StringConverter<double>::convertToValue("1e40", d));
@@ -188,7 +193,9 @@ TEST(StringConverter, FloatsAcceptOnlyTheirOwnSpecialTexts) {
     EXPECT_EQ(d, 0.1);
     EXPECT_TRUE(StringConverter<double>::convertToValue("-INF", d));
     EXPECT_EQ(d, -dinf);
-    for (const char* bad : {"", "inf", "nan", " 1", "1 ", "abc"}) {
+    EXPECT_TRUE(StringConverter<double>::convertToValue("inf", d));
+    EXPECT_EQ(d, dinf);
+    for (const char* bad : {"", "infinity", "-nan", " 1", "1 ", "abc"}) {
         d = 3.0;
         EXPECT_FALSE(StringConverter<double>::convertToValue(bad, d)) << '"' << bad << '"';
         EXPECT_EQ(d, 3.0);
@@ -216,11 +223,21 @@ TEST(StringConverter, RealTextsReadBackToTheSameBits) {
 
 // The full number rule the readers follow: the whole text as one
 // lexical_cast number, and for reals only finite values besides the three
-// special texts (which the table below leaves out).
+// special texts in any case.
 template <class T>
 bool fullRule(const std::string& text, T& value) {
     if (text.empty())
         return false;
+    if constexpr (std::is_floating_point<T>::value) {
+        std::string upper = text;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "INF" || upper == "-INF" || upper == "NAN") {
+            value = upper == "NAN" ? std::numeric_limits<T>::quiet_NaN()
+                                   : (upper == "INF" ? 1 : -1) * std::numeric_limits<T>::infinity();
+            return true;
+        }
+    }
     try {
         const T v = boost::lexical_cast<T>(text);
         if constexpr (std::is_floating_point<T>::value)
@@ -247,7 +264,7 @@ void expectSameAsFullRule(const std::string& text) {
 TEST(StringConverter, NumbersReadExactlyAsTheFullRule) {
     const char* texts[] = {
         "0", "-0", "+0", "00012", "+1", "-1", "1.", ".5", "-.5", "+.5", ".", "-", "+", "1e5", "1E5", "1e+5",
-        "1e-5", "1e", "e5", "1e+", "0x10", "0X1p3", "inf", "-inf", "nan", "-nan", "infinity", "1e39", "-1e39",
+        "1e-5", "1e", "e5", "1e+", "0x10", "0X1p3", "-nan", "infinity", "1e39", "-1e39",
         "3.4028235e38", "3.40282357e38", "3.4028236e38", "1.17549435e-38", "1.17549421e-38", "1.4e-45",
         "7e-46", "7.1e-46", "1e-46", "1e-400", "-1e-400", "1e400", "2.4703282292062327e-324",
         "2.4703282292062328e-324", "4.9406564584124654e-324", "1.7976931348623157e308", "1.7976931348623159e308",

@@ -3,6 +3,7 @@
 #include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/StandardOut.h"
 #include "physics/World.h"
 #include "world/interfaces/UserInputEvent.h"
 
@@ -95,6 +96,45 @@ TEST(Workspace, FallenPartsAreRemovedWithTheModelsTheyEmptied) {
     EXPECT_EQ(ws, outer->getParent());
     EXPECT_EQ(game.get(), ws->getParent());
     EXPECT_EQ(1, ws->getWorld()->getNumPrimitives());
+}
+
+namespace {
+
+struct WarningTexts : Listener<StandardOut, StandardOutMessage> {
+    WarningTexts() { StandardOut::singleton()->addListener(this); }
+    ~WarningTexts() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        if (m.type == MessageType::Warning)
+            texts.push_back(m.message);
+    }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// A part thrown at a velocity near the float range reaches an infinite
+// position: it leaves the workspace as a fallen part does, with one warning
+// that names it.
+TEST(Workspace, APartWhoseMotionIsNoLongerFiniteIsRemovedWithAWarning) {
+    OpenDataModel game;
+    Workspace* ws = game.workspace();
+    auto model = make<ModelInstance>();
+    model->setName("Thrower");
+    model->setParent(ws);
+    auto runaway = partAt(V3D::Vector3(0, 50, 0), model.get());
+    runaway->setName("Runaway");
+    auto other = partAt(V3D::Vector3(20, 50, 0), ws);
+    runaway->setVelocity(V3D::Vector3(3e38f, 3e38f, 0));
+    WarningTexts warnings;
+    game->getRunService()->setRunState(RS_RUNNING);
+    runSteps(game, 60);
+    EXPECT_EQ(nullptr, runaway->getParent());
+    EXPECT_EQ(nullptr, model->getParent());
+    EXPECT_EQ(ws, other->getParent());
+    int naming = 0;
+    for (const std::string& t : warnings.texts)
+        naming += t.find("Thrower.Runaway") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1, naming);
 }
 
 TEST(Workspace, EveryStepRaisesDrawChangedOnce) {

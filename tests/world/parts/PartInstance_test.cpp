@@ -525,7 +525,8 @@ TEST(PartInstance, HostileSizesFramesAndVelocitiesAreReplacedOrRefusedWithAWarni
     plate->setAnchored(true);
 
     // Sizes: components that are not finite take the default size's, negative
-    // ones their absolute value, then the physics clamp applies.
+    // ones their absolute value, zero ones the least a brick can have, then
+    // the physics clamp applies.
     struct SizeCase {
         const char* name;
         V3D::Vector3 in, out;
@@ -535,6 +536,8 @@ TEST(PartInstance, HostileSizesFramesAndVelocitiesAreReplacedOrRefusedWithAWarni
         {"minus infinity", V3D::Vector3(8, -inf, 2), V3D::Vector3(8, 1.2f, 2)},
         {"infinity", V3D::Vector3(inf, 1, 1), V3D::Vector3(4, 1, 1)},
         {"not a number", V3D::Vector3(nan, 2, nan), V3D::Vector3(4, 2, 2)},
+        {"zero", V3D::Vector3(0, 0, 0), V3D::Vector3(1, 1.2f, 1)},
+        {"a zero axis", V3D::Vector3(4, -0.0f, 2), V3D::Vector3(4, 1.2f, 2)},
     };
     for (const SizeCase& c : sizes) {
         auto part = partAt(V3D::Vector3(0, 20, 0), game.workspace(), V3D::Vector3(1, 1, 1));
