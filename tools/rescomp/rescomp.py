@@ -369,7 +369,17 @@ class Description:
         self.strings[ident] = self.tokens.take("str")[1]
 
     def parse_menu(self, ident, where, collect):
-        items = self.menu_items()
+        # "MENU id LIKE other" repeats a menu defined earlier in the file.
+        self.menus = getattr(self, "menus", {})
+        if self.tokens.accept("word", "LIKE"):
+            other = self.tokens.number()
+            if other not in self.menus:
+                raise Fault("%s: MENU %s is LIKE MENU %s, which is not defined before it"
+                            % (where, show(ident), show(other)))
+            items = self.menus[other]
+        else:
+            items = self.menu_items()
+        self.menus[ident] = items
         if collect:
             self.add(RT_MENU, ident, menu_template(items))
 

@@ -87,8 +87,8 @@ TEST_F(Resources, EnumerationListsNamesOnceInTableOrder)
     EXPECT_EQ(names, std::vector<std::string>{"COLOURS_INI"});
     names.clear();
     EXPECT_TRUE(EnumResourceNames(studio, RT_TOOLBAR, &collectName, 0));
-    EXPECT_EQ(names, (std::vector<std::string>{"128", "135", "137", "145", "150"}));
-    EXPECT_FALSE(EnumResourceNames(studio, "TEXTFILE", &collectName, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"128", "135", "137", "145", "150", "147"}));
+    EXPECT_FALSE(EnumResourceNames(toolkit, "TEXTFILE", &collectName, 0)) << "a type the module lacks";
     const char* first = nullptr;
     EXPECT_TRUE(EnumResourceTypes(test, &firstType, reinterpret_cast<LONG_PTR>(&first)));
     EXPECT_EQ(first, RT_MENU) << "the enumeration stops at FALSE";
