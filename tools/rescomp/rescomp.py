@@ -552,8 +552,10 @@ class Description:
         t.take("punct", "{")
         while not t.accept("punct", "}"):
             t.take("word", "CONTROL")
+            # Every control is a visible child (WS_CHILD | WS_VISIBLE), as a
+            # dialog manager expects of a template's items.
             c = {"text": t.take("str")[1], "id": t.number() & 0xFFFF, "class": t.take("str")[1],
-                 "style": t.number() | 0x40000000, "x": t.number(), "y": t.number(), "cx": t.number(),
+                 "style": t.number() | 0x50000000, "x": t.number(), "y": t.number(), "cx": t.number(),
                  "cy": t.number(), "exstyle": 0}
             if t.peek()[0] in ("num", "word") and t.peek()[1] != "CONTROL":
                 c["exstyle"] = t.number()

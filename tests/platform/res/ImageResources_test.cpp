@@ -55,6 +55,20 @@ TEST_F(ImageResources, TheStandardToolBarReadsBackItsSizeAndIds)
     DeleteObject(strip);
 }
 
+TEST_F(ImageResources, TheWebViewBarHasItsSevenCommands)
+{
+    const std::string raw = bytes(studio, MAKEINTRESOURCE(147), RT_TOOLBAR);
+    ToolBarResource bar;
+    ASSERT_TRUE(readToolBarResource(reinterpret_cast<const BYTE*>(raw.data()), DWORD(raw.size()), &bar));
+    EXPECT_EQ(bar.ids, (std::vector<WORD>{32954, 32953, 32955, 32956, 32957, 32969, 32970}));
+    HBITMAP strip = LoadBitmap(studio, MAKEINTRESOURCE(147));
+    int w = 0, h = 0;
+    pixelsOf(strip, &w, &h);
+    EXPECT_EQ(w, 16 * 7);
+    EXPECT_EQ(h, 16);
+    DeleteObject(strip);
+}
+
 TEST_F(ImageResources, ACountBeyondTheBytesFailsTheToolBarLoad)
 {
     const BYTE header[] = {1, 0, 16, 0, 16, 0, 3, 0, 0x10, 0x27, 0x11, 0x27};  // three ids claimed, two present
