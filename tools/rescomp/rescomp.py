@@ -552,11 +552,14 @@ class Description:
         t.take("punct", "{")
         while not t.accept("punct", "}"):
             t.take("word", "CONTROL")
-            # Every control is a visible child (WS_CHILD | WS_VISIBLE), as a
-            # dialog manager expects of a template's items.
+            # Every control is a child, and visible (WS_VISIBLE) unless its
+            # style is followed by HIDDEN, as for a placeholder.
             c = {"text": t.take("str")[1], "id": t.number() & 0xFFFF, "class": t.take("str")[1],
-                 "style": t.number() | 0x50000000, "x": t.number(), "y": t.number(), "cx": t.number(),
-                 "cy": t.number(), "exstyle": 0}
+                 "style": t.number() | 0x40000000}
+            if not t.accept("word", "HIDDEN"):
+                c["style"] |= 0x10000000
+            c.update({"x": t.number(), "y": t.number(), "cx": t.number(),
+                      "cy": t.number(), "exstyle": 0})
             if t.peek()[0] in ("num", "word") and t.peek()[1] != "CONTROL":
                 c["exstyle"] = t.number()
             d["controls"].append(c)
