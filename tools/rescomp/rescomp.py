@@ -11,6 +11,9 @@ and its pixels, icon and cursor groups) and an index that FUNC registers as
 the module NAME. Files named in the description are read relative to the
 description's folder (or --root); art is a text pixel map (see res/art/README.md).
 
+A dialog's CONTROL is a visible child unless HIDDEN follows its style;
+"MENU id LIKE other" repeats a menu defined earlier in the file.
+
 Checks that fail the build (exit status 1, one line per fault):
   * a (type, id) defined twice, in this file or in an --against file;
   * a TEXTFILE whose last line has no carriage return;
