@@ -238,6 +238,9 @@ def studio_strips():
     strip("tb_camera.pxm", [("left", BLUE), ("right", BLUE), ("up", BLUE), ("down", BLUE),
                             ("plus", GREEN_INK), ("minus", GREEN_INK), ("disc", ORANGE), ("box", PURPLE)])
     strip("tb_command.pxm", [("text", BLUE), ("bar", GREY[:3]), ("bar", GREY[:3]), ("ring", RED)])
+    # The web view's bar: back, forward, stop, refresh, home, the address box, go.
+    strip("tb_browser.pxm", [("left", GREEN_INK), ("right", GREEN_INK), ("stop", RED), ("ring", BLUE),
+                             ("box", ORANGE), ("bar", GREY[:3]), ("right", BLUE)])
     strip("tb_palette.pxm", [("disc", RED), ("disc", GREEN_INK), ("disc", BLUE), ("disc", ORANGE),
                              ("box", PURPLE), ("ring", TEAL), ("plus", BLUE), ("cross", RED)])
 

@@ -11,6 +11,9 @@ and its pixels, icon and cursor groups) and an index that FUNC registers as
 the module NAME. Files named in the description are read relative to the
 description's folder (or --root); art is a text pixel map (see res/art/README.md).
 
+A dialog's CONTROL is a visible child unless HIDDEN follows its style;
+"MENU id LIKE other" repeats a menu defined earlier in the file.
+
 Checks that fail the build (exit status 1, one line per fault):
   * a (type, id) defined twice, in this file or in an --against file;
   * a TEXTFILE whose last line has no carriage return;
@@ -369,7 +372,17 @@ class Description:
         self.strings[ident] = self.tokens.take("str")[1]
 
     def parse_menu(self, ident, where, collect):
-        items = self.menu_items()
+        # "MENU id LIKE other" repeats a menu defined earlier in the file.
+        self.menus = getattr(self, "menus", {})
+        if self.tokens.accept("word", "LIKE"):
+            other = self.tokens.number()
+            if other not in self.menus:
+                raise Fault("%s: MENU %s is LIKE MENU %s, which is not defined before it"
+                            % (where, show(ident), show(other)))
+            items = self.menus[other]
+        else:
+            items = self.menu_items()
+        self.menus[ident] = items
         if collect:
             self.add(RT_MENU, ident, menu_template(items))
 
@@ -542,9 +555,14 @@ class Description:
         t.take("punct", "{")
         while not t.accept("punct", "}"):
             t.take("word", "CONTROL")
+            # Every control is a child, and visible (WS_VISIBLE) unless its
+            # style is followed by HIDDEN, as for a placeholder.
             c = {"text": t.take("str")[1], "id": t.number() & 0xFFFF, "class": t.take("str")[1],
-                 "style": t.number() | 0x40000000, "x": t.number(), "y": t.number(), "cx": t.number(),
-                 "cy": t.number(), "exstyle": 0}
+                 "style": t.number() | 0x40000000}
+            if not t.accept("word", "HIDDEN"):
+                c["style"] |= 0x10000000
+            c.update({"x": t.number(), "y": t.number(), "cx": t.number(),
+                      "cy": t.number(), "exstyle": 0})
             if t.peek()[0] in ("num", "word") and t.peek()[1] != "CONTROL":
                 c["exstyle"] = t.number()
             d["controls"].append(c)

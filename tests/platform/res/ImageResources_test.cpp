@@ -35,24 +35,34 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int* width, int* height)
     return pixels;
 }
 
-TEST_F(ImageResources, TheStandardToolBarReadsBackItsSizeAndIds)
+TEST_F(ImageResources, ToolBarsReadBackTheirSizeAndIdsWithAStripCellPerButton)
 {
-    const std::string raw = bytes(studio, MAKEINTRESOURCE(128), RT_TOOLBAR);
-    ToolBarResource bar;
-    ASSERT_TRUE(readToolBarResource(reinterpret_cast<const BYTE*>(raw.data()), DWORD(raw.size()), &bar));
-    EXPECT_EQ(bar.version, 1);
-    EXPECT_EQ(bar.width, 16);
-    EXPECT_EQ(bar.height, 16);
-    const std::vector<WORD> standard{57600, 57601, 57603, 0,     57635, 57634, 57637, 0,     57643,
-                                     57644, 0,     32825, 32826, 0,     32835, 32836, 32855, 32856};
-    EXPECT_EQ(bar.ids, standard);
-    // Its bitmap has one 16-pixel cell per button.
-    HBITMAP strip = LoadBitmap(studio, MAKEINTRESOURCE(128));
-    int w = 0, h = 0;
-    pixelsOf(strip, &w, &h);
-    EXPECT_EQ(w, 16 * 14);
-    EXPECT_EQ(h, 16);
-    DeleteObject(strip);
+    struct Case {
+        int id;
+        std::vector<WORD> ids;  // 0: a separator
+        int buttons;
+    };
+    const Case cases[] = {
+        {128,
+         {57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 32825, 32826, 0, 32835, 32836, 32855, 32856},
+         14},
+        {147, {32954, 32953, 32955, 32956, 32957, 32969, 32970}, 7},  // the web view's bar
+    };
+    for (const Case& c : cases) {
+        const std::string raw = bytes(studio, MAKEINTRESOURCE(c.id), RT_TOOLBAR);
+        ToolBarResource bar;
+        ASSERT_TRUE(readToolBarResource(reinterpret_cast<const BYTE*>(raw.data()), DWORD(raw.size()), &bar)) << c.id;
+        EXPECT_EQ(bar.version, 1);
+        EXPECT_EQ(bar.width, 16);
+        EXPECT_EQ(bar.height, 16);
+        EXPECT_EQ(bar.ids, c.ids) << c.id;
+        HBITMAP strip = LoadBitmap(studio, MAKEINTRESOURCE(c.id));
+        int w = 0, h = 0;
+        pixelsOf(strip, &w, &h);
+        EXPECT_EQ(w, 16 * c.buttons) << c.id;
+        EXPECT_EQ(h, 16) << c.id;
+        DeleteObject(strip);
+    }
 }
 
 TEST_F(ImageResources, ACountBeyondTheBytesFailsTheToolBarLoad)

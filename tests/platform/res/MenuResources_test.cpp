@@ -6,6 +6,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -77,6 +78,67 @@ TEST_F(MenuResources, TheStudioMenuHasTheFrameMenusInOrder)
     EXPECT_EQ(LoadMenu(toolkit, MAKEINTRESOURCE(999)), nullptr);
     DestroyMenu(again);
     DestroyMenu(menu);
+}
+
+// Every item of a menu and its submenus, depth first, as "id text" lines.
+void flatten(HMENU menu, std::vector<std::string>* out)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const Item item = itemAt(menu, UINT(i));
+        out->push_back(std::to_string(item.id) + " " + std::to_string(item.type) + " " + item.text);
+        if (HMENU sub = GetSubMenu(menu, i))
+            flatten(sub, out);
+    }
+}
+
+TEST_F(MenuResources, TheDocumentMenuIsTheFrameMenu)
+{
+    // The customise sheet builds its categories from the document's menu:
+    // it must hold every command of the frame's menu, in the same places.
+    HMENU frame = LoadMenu(studio, MAKEINTRESOURCE(128));
+    HMENU document = LoadMenu(studio, MAKEINTRESOURCE(129));
+    ASSERT_TRUE(IsMenu(frame));
+    ASSERT_TRUE(IsMenu(document));
+    std::vector<std::string> a, b;
+    flatten(frame, &a);
+    flatten(document, &b);
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(itemAt(GetSubMenu(document, 5), 13).id, 32989u) << "Tools, Settings...";
+    DestroyMenu(document);
+    DestroyMenu(frame);
+}
+
+TEST_F(MenuResources, TheQuickAccessMenusHoldTheItemsTheRibbonRewrites)
+{
+    // The ribbon fills a popup from the first submenu, inserts the list of
+    // tool bars at a fixed position and finds the other items by id.
+    struct Case {
+        int menu;
+        std::vector<UINT> ids;  // 0: a separator
+    };
+    const Case cases[] = {
+        {9601, {9614, 9613, 9616, 9617, 9618, 0, 9612}},
+        {9602, {9605, 9606, 9607, 9608, 9610, 0, 9612}},
+    };
+    for (const Case& c : cases) {
+        // Asked of the application's module, the toolkit's menu is not found.
+        EXPECT_EQ(FindResource(studio, MAKEINTRESOURCE(c.menu), RT_MENU), nullptr);
+        HMENU menu = LoadMenu(toolkit, MAKEINTRESOURCE(c.menu));
+        ASSERT_TRUE(IsMenu(menu)) << c.menu;
+        HMENU popup = GetSubMenu(menu, 0);
+        ASSERT_TRUE(IsMenu(popup)) << c.menu;
+        ASSERT_EQ(GetMenuItemCount(popup), int(c.ids.size())) << c.menu;
+        for (UINT i = 0; i < c.ids.size(); ++i) {
+            const Item item = itemAt(popup, i);
+            EXPECT_EQ(item.id, c.ids[i]) << c.menu << " at " << i;
+            EXPECT_EQ(item.type & MFT_SEPARATOR, c.ids[i] ? 0u : UINT(MFT_SEPARATOR)) << c.menu << " at " << i;
+            EXPECT_EQ(item.state, 0u) << c.menu << " at " << i;
+            EXPECT_EQ(item.text.empty(), c.ids[i] == 0) << c.menu << " at " << i;
+            EXPECT_EQ(GetSubMenu(popup, int(i)), nullptr);
+        }
+        DestroyMenu(menu);
+    }
 }
 
 TEST_F(MenuResources, LoadMenuIndirectStaysInsideTheResource)

@@ -3,6 +3,9 @@
 
 #include "platform/res/ResourceTable.h"
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -87,11 +90,58 @@ TEST_F(Resources, EnumerationListsNamesOnceInTableOrder)
     EXPECT_EQ(names, std::vector<std::string>{"COLOURS_INI"});
     names.clear();
     EXPECT_TRUE(EnumResourceNames(studio, RT_TOOLBAR, &collectName, 0));
-    EXPECT_EQ(names, (std::vector<std::string>{"128", "135", "137", "145", "150"}));
-    EXPECT_FALSE(EnumResourceNames(studio, "TEXTFILE", &collectName, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"128", "135", "137", "145", "150", "147"}));
+    EXPECT_FALSE(EnumResourceNames(toolkit, "TEXTFILE", &collectName, 0)) << "a type the module lacks";
     const char* first = nullptr;
     EXPECT_TRUE(EnumResourceTypes(test, &firstType, reinterpret_cast<LONG_PTR>(&first)));
     EXPECT_EQ(first, RT_MENU) << "the enumeration stops at FALSE";
+}
+
+TEST_F(Resources, TheColourSetIsTheApplicationsFirstTextFileWithEveryLineEnded)
+{
+    // The look binds the first TEXTFILE the application's module lists.
+    names.clear();
+    ASSERT_TRUE(EnumResourceNames(studio, "TEXTFILE", &collectName, 0));
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "THEME_BLUE_INI");
+    const std::string text = bytes(studio, "THEME_BLUE_INI", "TEXTFILE");
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "the reader drops text after the last carriage return";
+    // Every line ends with a carriage return; read section by section, each
+    // value is three numbers of 0 to 255.
+    std::map<std::string, std::string> values;  // "SECTION/KEY" -> value
+    std::string section;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t cr = text.find('\r', at);
+        ASSERT_NE(cr, std::string::npos) << "a line without a carriage return at byte " << at;
+        std::string line = text.substr(at, cr - at);
+        at = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n');
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "a line feed without a carriage return: " << line;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            EXPECT_EQ(line.back(), ']') << "nothing may follow a section's bracket: " << line;
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        std::string key = line.substr(0, eq);
+        key.erase(key.find_last_not_of(' ') + 1);
+        int r = -1, g = -1, b = -1;
+        char extra = 0;
+        EXPECT_EQ(std::sscanf(line.c_str() + eq + 1, "%i %i %i %c", &r, &g, &b, &extra), 3) << line;
+        for (int v : {r, g, b})
+            EXPECT_TRUE(v >= 0 && v <= 255) << line;
+        EXPECT_TRUE(values.emplace(section + "/" + key, line.substr(eq + 1)).second) << "twice: " << line;
+    }
+    // A sample of the colours the painters ask for, across the sections.
+    for (const char* wanted : {"Window/WindowFrame", "Window/ButtonFace", "Window/HighlightChecked",
+                               "Toolbar/MenuPopupBorder", "Toolbar/ToolbarFaceLight", "StatusBar/StatusBarText",
+                               "Workspace/AppWorkspace", "DockingPane/ActiveCaptionDark", "TabManager/FrameBorder",
+                               "Ribbon/RibbonFace", "Ribbon/TabSelectedText"})
+        EXPECT_EQ(values.count(wanted), 1u) << wanted;
 }
 
 }  // namespace

@@ -57,6 +57,34 @@ TEST_F(Strings, TheNamedModuleIsSearchedBeforeTheApplications)
     }
 }
 
+TEST_F(Strings, TextsTheirUsersSplitOrFormatKeepTheirParts)
+{
+    // Labels and tooltips are split at the newline, document templates at
+    // every newline, filters at each bar; formats keep their conversions.
+    struct Case {
+        HINSTANCE module;
+        UINT id;
+        const char* expected;
+    } cases[] = {
+        {toolkit, 9947, "No Fill\nNo Fill"},
+        {toolkit, 9948, "Automatic Color\nAutomatic Color"},
+        {toolkit, 9179, "(System default)"},
+        {toolkit, 9184, "None"},
+        {studio, 129, "VANTOR\nPlace\nPlace\nPlaces (*.vntl)\n.vntl\nVantor.Level\nVantor.Level"},
+        {studio, 207, "Script\n\n\n\n\n\n"},
+        {studio, 130, "&Undo %s\tCtrl+Z"},
+        {studio, 133, "Failed to insert object of type \"%s\"."},
+        {studio, 181, "%s \"%s\" - %d items"},
+        {studio, 184, "Models (*.vntm)|*.vntm|All Files (*.*)|*.*||"},
+        {studio, 197, "%1 - Printed on %2"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_TRUE(loadStringText(c.module, c.id, &text)) << c.id;
+        EXPECT_EQ(text, c.expected) << c.id;
+    }
+}
+
 TEST_F(Strings, TheBlockOf9177IsBlock574AndItsEntry9Holds9177)
 {
     EXPECT_EQ(stringBlockOf(9177), 574u);

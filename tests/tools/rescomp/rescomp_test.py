@@ -88,6 +88,20 @@ class Rescomp(unittest.TestCase):
             if fault:
                 self.assertIn(fault, errors)
 
+    def test_a_menu_like_another_repeats_its_bytes_and_needs_it_defined_first(self):
+        source = self.write("l.vres", 'MENU 1 { POPUP "&File" { ITEM 5 "&New" CHECKED } }\nMENU 2 LIKE 1\n')
+        status, errors, out = self.run_rescomp(source)
+        self.assertEqual(status, 0, errors)
+        text = self.read(out)
+        arrays = [a.split("};")[0] for a in text.split("const unsigned char ")[1:]]
+        self.assertEqual(len(arrays), 2, text)
+        self.assertEqual(arrays[0].split("=", 1)[1], arrays[1].split("=", 1)[1])
+        self.assertIn(", 2, nullptr, 1033, r1,", text)
+        for text in ['MENU 2 LIKE 1\nMENU 1 { ITEM 5 "a" }\n', 'MENU 2 LIKE 3\n']:
+            status, errors, _ = self.run_rescomp(self.write("l.vres", text))
+            self.assertEqual(status, 1, text)
+            self.assertIn("is not defined before it", errors)
+
     def test_bad_input_gets_a_clear_line_not_a_trace(self):
         cases = ['STRING 9173 "unterminated\n', 'BITMAP 1 "missing.pxm"\n', 'FROB 1\n',
                  'STRING 0 "zero id"\n', 'CURSOR 1 "c.pxm" HOTSPOT 40 0\n']
