@@ -1,0 +1,227 @@
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+std::vector<std::string> g_log;
+constexpr UINT NM_TESTCLICK = static_cast<UINT>(-2);
+constexpr UINT kChildId = 7;
+
+class NotifiedParent : public CWnd {
+protected:
+    void OnChildClick(NMHDR*, LRESULT* result) {
+        g_log.push_back("parent");
+        *result = 11;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NotifiedParent, CWnd)
+    ON_NOTIFY(NM_TESTCLICK, kChildId, OnChildClick)
+END_MESSAGE_MAP()
+
+// Reflects the click to itself; answers `claim` (the _EX form).
+class ReflectingChildEx : public CWnd {
+public:
+    BOOL claim = TRUE;
+
+protected:
+    BOOL OnReflectedClick(NMHDR*, LRESULT*) {
+        g_log.push_back("child");
+        return claim;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReflectingChildEx, CWnd)
+    ON_NOTIFY_REFLECT_EX(NM_TESTCLICK, OnReflectedClick)
+END_MESSAGE_MAP()
+
+class ReflectingChild : public CWnd {
+protected:
+    void OnReflectedClick(NMHDR*, LRESULT* result) {
+        g_log.push_back("child");
+        *result = 22;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReflectingChild, CWnd)
+    ON_NOTIFY_REFLECT(NM_TESTCLICK, OnReflectedClick)
+END_MESSAGE_MAP()
+
+LRESULT sendClick(CWnd& parent, CWnd& child) {
+    NMHDR header;
+    header.hwndFrom = child.m_hWnd;
+    header.idFrom = kChildId;
+    header.code = NM_TESTCLICK;
+    return SendMessage(parent.m_hWnd, WM_NOTIFY, kChildId, reinterpret_cast<LPARAM>(&header));
+}
+
+}  // namespace
+
+TEST(CWnd, ANotificationIsReflectedToTheChildBeforeTheParentSeesIt)
+{
+    uitest::Screen scr;
+    NotifiedParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    struct Case {
+        BOOL claim;
+        std::vector<std::string> expected;
+        LRESULT result;
+    };
+    for (const Case& c : {Case{TRUE, {"child"}, 0}, Case{FALSE, {"child", "parent"}, 11}}) {
+        ReflectingChildEx child;
+        child.claim = c.claim;
+        ASSERT_TRUE(child.Create(nullptr, "child", 0, RECT{0, 0, 10, 10}, &parent, kChildId));
+        g_log.clear();
+        EXPECT_EQ(sendClick(parent, child), c.result);
+        EXPECT_EQ(g_log, c.expected) << "claim " << c.claim;
+        child.DestroyWindow();
+    }
+    ReflectingChild plain;
+    ASSERT_TRUE(plain.Create(nullptr, "plain", 0, RECT{0, 0, 10, 10}, &parent, kChildId));
+    g_log.clear();
+    EXPECT_EQ(sendClick(parent, plain), 22);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child"}));
+    plain.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+namespace {
+
+LRESULT originalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 1) {
+        g_log.push_back("original");
+        return 1;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class Subclasser : public CWnd {
+protected:
+    LRESULT OnProbe(WPARAM, LPARAM) {
+        g_log.push_back("subclass");
+        return Default() + 1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Subclasser, CWnd)
+    ON_MESSAGE(WM_USER + 1, OnProbe)
+END_MESSAGE_MAP()
+
+HWND foreignWindow() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = originalProc;
+    wc.lpszClassName = "ForeignTestClass";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, "ForeignTestClass", "foreign", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                          nullptr);
+}
+
+}  // namespace
+
+TEST(CWnd, AForeignWindowGetsATemporaryObjectUntilIdle)
+{
+    uitest::Screen scr;
+    CWinApp app("TempMaps");
+    HWND foreign = foreignWindow();
+    ASSERT_TRUE(foreign);
+    CWnd* temp = CWnd::FromHandle(foreign);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->m_hWnd, foreign);
+    EXPECT_EQ(CWnd::FromHandle(foreign), temp);
+    EXPECT_EQ(CWnd::FromHandlePermanent(foreign), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    // The idle pass deletes it (the leak checker would report it otherwise);
+    // afterwards the window can be joined permanently.
+    app.OnIdle(0);
+    app.OnIdle(1);
+    CWnd joined;
+    ASSERT_TRUE(joined.Attach(foreign));
+    EXPECT_EQ(CWnd::FromHandle(foreign), &joined);
+    EXPECT_EQ(CWnd::FromHandlePermanent(foreign), &joined);
+    EXPECT_EQ(joined.Detach(), foreign);
+    DestroyWindow(foreign);
+}
+
+TEST(CWnd, ASubclassedWindowsHandlerRunsBeforeTheOriginalProcedure)
+{
+    uitest::Screen scr;
+    HWND foreign = foreignWindow();
+    Subclasser sub;
+    ASSERT_TRUE(sub.SubclassWindow(foreign));
+    EXPECT_FALSE(Subclasser().SubclassWindow(foreign));  // already joined
+    g_log.clear();
+    EXPECT_EQ(SendMessage(foreign, WM_USER + 1, 0, 0), 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"subclass", "original"}));
+    EXPECT_EQ(sub.UnsubclassWindow(), foreign);
+    EXPECT_EQ(GetWindowLongPtr(foreign, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&originalProc));
+    g_log.clear();
+    EXPECT_EQ(SendMessage(foreign, WM_USER + 1, 0, 0), 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"original"}));
+    DestroyWindow(foreign);
+}
+
+namespace {
+
+class SelfDestroying : public CWnd {
+public:
+    static int deleted;
+    ~SelfDestroying() override { ++deleted; }
+
+protected:
+    LRESULT OnClosePlease(WPARAM, LPARAM) {
+        DestroyWindow();
+        return 9;
+    }
+    void PostNcDestroy() override { delete this; }
+    DECLARE_MESSAGE_MAP()
+};
+int SelfDestroying::deleted = 0;
+
+BEGIN_MESSAGE_MAP(SelfDestroying, CWnd)
+    ON_MESSAGE(WM_USER + 2, OnClosePlease)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(CWnd, AWindowDestroyedInItsOwnHandlerIsNotTouchedAfterwards)
+{
+    uitest::Screen scr;
+    auto* wnd = new SelfDestroying;
+    ASSERT_TRUE(wnd->CreateEx(0, nullptr, "self", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+    HWND hwnd = wnd->m_hWnd;
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), wnd);
+    EXPECT_EQ(SendMessage(hwnd, WM_USER + 2, 0, 0), 9);
+    EXPECT_EQ(SelfDestroying::deleted, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+}
+
+TEST(CWnd, TheCurrentMessageIsTheOneBeingHandled)
+{
+    uitest::Screen scr;
+    struct Probe : CWnd {
+        UINT seen = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_USER + 3)
+                seen = GetCurrentMessage()->message;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } probe;
+    ASSERT_TRUE(probe.CreateEx(0, nullptr, "probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    probe.SendMessage(WM_USER + 3);
+    EXPECT_EQ(probe.seen, WM_USER + 3);
+    probe.DestroyWindow();
+}
