@@ -1,6 +1,8 @@
 #include "platform/mfc/window/CWinThread.h"
 
+#include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CImageList.h"
 #include "platform/window/Messaging.h"
 
 #include <algorithm>
@@ -108,6 +110,9 @@ BOOL CWinThread::OnIdle(LONG count) {
         return TRUE;
     }
     CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CImageList::DeleteTempMap();
     return FALSE;
 }
 

@@ -8,7 +8,8 @@
 // (wParam TRUE: disable items without a handler) to every visible top-level
 // frame of the thread and, through the permanent objects only, to their
 // descendants, so that frames and control bars update their items once per
-// pass; OnIdle(1) deletes the temporary handle maps.
+// pass; OnIdle(1) deletes the temporary window, DC, GDI object and
+// image list maps.
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
