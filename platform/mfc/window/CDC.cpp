@@ -2,8 +2,7 @@
 
 #include "platform/mfc/window/CWnd.h"
 
-#include <unordered_map>
-#include <utility>
+#include "platform/mfc/window/TempHandleMap.h"
 
 namespace win {
 
@@ -11,8 +10,8 @@ IMPLEMENT_DYNAMIC(CDC, CObject)
 
 namespace {
 
-std::unordered_map<HDC, CDC*>& tempDCs() {
-    thread_local std::unordered_map<HDC, CDC*> map;
+TempHandleMap<HDC, CDC>& tempDCs() {
+    thread_local TempHandleMap<HDC, CDC> map([](CDC* dc) { dc->Detach(); });
     return map;
 }
 
@@ -26,23 +25,15 @@ CDC::~CDC() {
 CDC* CDC::FromHandle(HDC hdc) {
     if (!hdc)
         return nullptr;
-    auto& map = tempDCs();
-    auto it = map.find(hdc);
-    if (it != map.end())
-        return it->second;
-    CDC* dc = new CDC;
-    dc->m_hDC = hdc;
-    map.emplace(hdc, dc);
-    return dc;
+    return tempDCs().get(hdc, [hdc] {
+        auto* dc = new CDC;
+        dc->m_hDC = hdc;
+        return dc;
+    });
 }
 
 void CDC::DeleteTempMap() {
-    auto map = std::move(tempDCs());
     tempDCs().clear();
-    for (auto& [hdc, dc] : map) {
-        dc->Detach();
-        delete dc;
-    }
 }
 
 BOOL CDC::Attach(HDC hdc) {

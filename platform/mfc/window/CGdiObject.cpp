@@ -2,7 +2,8 @@
 
 #include "platform/mfc/window/CDC.h"
 
-#include <map>
+#include "platform/mfc/window/TempHandleMap.h"
+
 #include <utility>
 
 namespace win {
@@ -13,8 +14,9 @@ namespace {
 
 using Key = std::pair<HGDIOBJ, CGdiObject* (*)()>;
 
-std::map<Key, CGdiObject*>& tempObjects() {
-    thread_local std::map<Key, CGdiObject*> map;
+TempHandleMap<Key, CGdiObject>& tempObjects() {
+    // The handles belong to someone else.
+    thread_local TempHandleMap<Key, CGdiObject> map([](CGdiObject* wrapper) { wrapper->Detach(); });
     return map;
 }
 
@@ -51,24 +53,15 @@ BOOL CGdiObject::CreateStockObject(int index) { return Attach(GetStockObject(ind
 CGdiObject* CGdiObject::FromHandleOf(HGDIOBJ object, CGdiObject* (*makeWrapper)()) {
     if (!object)
         return nullptr;
-    auto& map = tempObjects();
-    const Key key{object, makeWrapper};
-    auto it = map.find(key);
-    if (it != map.end())
-        return it->second;
-    CGdiObject* wrapper = makeWrapper();
-    wrapper->m_hObject = object;
-    map.emplace(key, wrapper);
-    return wrapper;
+    return tempObjects().get(Key{object, makeWrapper}, [object, makeWrapper] {
+        CGdiObject* wrapper = makeWrapper();
+        wrapper->m_hObject = object;
+        return wrapper;
+    });
 }
 
 void CGdiObject::DeleteTempMap() {
-    auto map = std::move(tempObjects());
     tempObjects().clear();
-    for (auto& [key, wrapper] : map) {
-        wrapper->Detach();  // the handle belongs to someone else
-        delete wrapper;
-    }
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return FromHandleOf(object, &make<CGdiObject>); }

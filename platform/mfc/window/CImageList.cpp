@@ -1,7 +1,6 @@
 #include "platform/mfc/window/CImageList.h"
 
-#include <unordered_map>
-#include <utility>
+#include "platform/mfc/window/TempHandleMap.h"
 
 namespace win {
 
@@ -9,8 +8,9 @@ IMPLEMENT_DYNAMIC(CImageList, CObject)
 
 namespace {
 
-std::unordered_map<HIMAGELIST, CImageList*>& tempLists() {
-    thread_local std::unordered_map<HIMAGELIST, CImageList*> map;
+TempHandleMap<HIMAGELIST, CImageList>& tempLists() {
+    // The lists belong to someone else.
+    thread_local TempHandleMap<HIMAGELIST, CImageList> map([](CImageList* wrapper) { wrapper->Detach(); });
     return map;
 }
 
@@ -44,23 +44,15 @@ BOOL CImageList::DeleteImageList() {
 CImageList* CImageList::FromHandle(HIMAGELIST list) {
     if (!list)
         return nullptr;
-    auto& map = tempLists();
-    auto it = map.find(list);
-    if (it != map.end())
-        return it->second;
-    auto* wrapper = new CImageList;
-    wrapper->m_hImageList = list;
-    map.emplace(list, wrapper);
-    return wrapper;
+    return tempLists().get(list, [list] {
+        auto* wrapper = new CImageList;
+        wrapper->m_hImageList = list;
+        return wrapper;
+    });
 }
 
 void CImageList::DeleteTempMap() {
-    auto map = std::move(tempLists());
     tempLists().clear();
-    for (auto& [list, wrapper] : map) {
-        wrapper->Detach();  // the list belongs to someone else
-        delete wrapper;
-    }
 }
 
 int CImageList::Add(CBitmap* image, CBitmap* mask) {

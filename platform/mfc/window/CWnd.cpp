@@ -1,6 +1,7 @@
 #include "platform/mfc/window/CWnd.h"
 
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/TempHandleMap.h"
 #include "platform/window/Messaging.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace {
 
 struct HandleMaps {
     std::unordered_map<HWND, CWnd*> permanent;
-    std::unordered_map<HWND, CWnd*> temporary;
+    TempHandleMap<HWND, CWnd> temporary{[](CWnd* wnd) { wnd->m_hWnd = nullptr; }};
 };
 
 HandleMaps& maps() {
@@ -113,35 +114,24 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
         return nullptr;
     if (CWnd* wnd = FromHandlePermanent(hwnd))
         return wnd;
-    auto& temp = maps().temporary;
-    auto it = temp.find(hwnd);
-    if (it != temp.end())
-        return it->second;
-    CWnd* wnd = new CWnd;
-    wnd->m_hWnd = hwnd;
-    wnd->m_bTemporary = TRUE;
-    temp.emplace(hwnd, wnd);
-    return wnd;
+    return maps().temporary.get(hwnd, [hwnd] {
+        auto* wnd = new CWnd;
+        wnd->m_hWnd = hwnd;
+        wnd->m_bTemporary = TRUE;
+        return wnd;
+    });
 }
 
 void CWnd::DeleteTempMap() {
-    auto temp = std::move(maps().temporary);
     maps().temporary.clear();
-    for (auto& [hwnd, wnd] : temp) {
-        wnd->m_hWnd = nullptr;
-        delete wnd;
-    }
 }
 
 BOOL CWnd::Attach(HWND hwnd) {
     if (m_hWnd || !hwnd || !IsWindow(hwnd) || FromHandlePermanent(hwnd))
         return FALSE;
-    auto& temp = maps().temporary;
-    auto it = temp.find(hwnd);
-    if (it != temp.end()) {
-        it->second->m_hWnd = nullptr;
-        delete it->second;
-        temp.erase(it);
+    if (CWnd* temp = maps().temporary.take(hwnd)) {
+        temp->m_hWnd = nullptr;
+        delete temp;
     }
     m_hWnd = hwnd;
     maps().permanent.emplace(hwnd, this);
