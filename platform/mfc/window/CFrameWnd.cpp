@@ -4,6 +4,7 @@
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/res/ImageResources.h"
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Strings.h"
@@ -49,11 +50,13 @@ BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, co
     }
     m_strTitle = title;
     m_hMenuDefault = menu;
-    int x = rect.left, y = rect.top, cx = rect.right - rect.left, cy = rect.bottom - rect.top;
-    if (rect.left == CW_USEDEFAULT_VALUE) {
-        x = y = 0;
-        cx = 640;
-        cy = 480;
+    // The default rectangle: a 640x480 frame at the origin.
+    int x = 0, y = 0, cx = 640, cy = 480;
+    if (rect.left != CW_USEDEFAULT_VALUE) {
+        x = rect.left;
+        y = rect.top;
+        cx = rect.right - rect.left;
+        cy = rect.bottom - rect.top;
     }
     if (!CreateEx(exStyle, className, title, style, x, y, cx, cy, parent ? parent->m_hWnd : nullptr, menu)) {
         if (menu)
@@ -81,7 +84,10 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent) {
     // The title resource may hold the document strings after '\n'.
     title = title.substr(0, title.find('\n'));
     HMENU menu = LoadMenu(module, MAKEINTRESOURCE(idResource));
-    const bool ok = Create(nullptr, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr);
+    // A frame with an icon of that id gets a class of its own showing it.
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(idResource));
+    const char* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon) : nullptr;
+    const bool ok = Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr);
     if (!ok) {
         if (menu)
             DestroyMenu(menu);

@@ -29,8 +29,9 @@ public:
     BOOL Create(const char* className, const char* title, DWORD style = WS_OVERLAPPEDWINDOW,
                 const RECT& rect = rectDefault, CWnd* parent = nullptr, const char* menuName = nullptr,
                 DWORD exStyle = 0);
-    // Menu, accelerators and title (string resource) of that id, from the
-    // application's resource module.
+    // Menu, accelerators, icon and title (string resource, else the
+    // application's name) of that id, from the application's resource
+    // module; what the module lacks is left out.
     virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* parent = nullptr);
     BOOL LoadAccelTable(const char* name);

@@ -6,9 +6,9 @@
 // WM_NCDESTROY (then PostNcDestroy runs, which may delete it).
 // FromHandle of a window with no permanent object makes a temporary CWnd
 // kept in the temporary map; DeleteTempMap (run by the application at idle)
-// deletes all of them, so a caller must never keep one across idle. In
-// builds without NDEBUG a deleted temporary is poisoned first, so a kept
-// one is caught by the address sanitizer or the m_hWnd check below.
+// deletes all of them, so a caller must never keep one across idle (the
+// layer itself never does); a kept one is freed memory, which the address
+// sanitizer of the debug builds reports at its first use.
 //
 // OnWndMsg dispatches in this order: WM_COMMAND (reflection to the sending
 // control, then OnCmdMsg), WM_NOTIFY (reflection to the sending control,

@@ -1,6 +1,10 @@
 #include "FrameFixture.h"
 
+#include "platform/res/ImageResources.h"
+#include "platform/res/Resources.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
+#include "resources/studio_resources.h"
 #include "platform/window/Messaging.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +96,26 @@ TEST(CFrameWnd, TheStatusTextFollowsSetAndPopMessageString)
     set.frame->SendMessage(WM_POPMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Ready"));
     EXPECT_EQ(windowText(status.m_hWnd), "Ready");
     status.DestroyWindow();
+}
+
+TEST(CFrameWnd, LoadFrameTakesMenuAcceleratorsIconAndTitleFromResources)
+{
+    uitest::Screen scr;
+    CWinApp app("Loaded");
+    app.m_hInstance = registerStudioResources();
+    auto* frame = new CFrameWnd;  // deleted with its window
+    ASSERT_TRUE(frame->LoadFrame(128, WS_POPUP | FWS_ADDTOTITLE));
+    EXPECT_NE(GetMenu(frame->m_hWnd), nullptr);
+    EXPECT_NE(frame->m_hAccelTable, nullptr);
+    EXPECT_EQ(GetClassLongPtr(frame->m_hWnd, GCLP_HICON),
+              reinterpret_cast<ULONG_PTR>(LoadIcon(app.m_hInstance, MAKEINTRESOURCE(128))));
+    EXPECT_FALSE(windowText(frame->m_hWnd).empty());
+    // An id the module has nothing of still makes a plain frame.
+    auto* plain = new CFrameWnd;
+    ASSERT_TRUE(plain->LoadFrame(4321, WS_POPUP));
+    EXPECT_EQ(GetMenu(plain->m_hWnd), nullptr);
+    EXPECT_EQ(plain->m_hAccelTable, nullptr);
+    EXPECT_EQ(windowText(plain->m_hWnd), "Loaded");
+    plain->DestroyWindow();
+    frame->DestroyWindow();
 }
