@@ -156,6 +156,27 @@ BOOL CWinApp::WriteProfileBinary(const char* section, const char* entry, const B
     return writeValue(*this, section, entry, REG_BINARY, data, bytes);
 }
 
+void CWinApp::LoadStdProfileSettings(UINT maxMRU) {
+    m_pRecentFileList.reset();
+    if (maxMRU == 0)
+        return;
+    constexpr UINT kMaxRecentFiles = 16;
+    const int size = static_cast<int>(maxMRU < kMaxRecentFiles ? maxMRU : kMaxRecentFiles);
+    m_pRecentFileList = std::make_unique<CRecentFileList>(0, "Recent File List", "File%d", size);
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+int CWinApp::ExitInstance() {
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
+    return CWinThread::ExitInstance();
+}
+
 int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
     CWnd* main = GetMainWnd();
     return MessageBox(main ? main->m_hWnd : nullptr, prompt, m_pszAppName ? m_pszAppName : "", type);

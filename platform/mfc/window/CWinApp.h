@@ -8,7 +8,10 @@
 #pragma once
 
 #include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CRecentFileList.h"
 #include "platform/mfc/window/CWinThread.h"
+
+#include <memory>
 
 namespace win {
 
@@ -28,6 +31,13 @@ public:
     // when the value is missing or not binary.
     BOOL GetProfileBinary(const char* section, const char* entry, BYTE** data, UINT* bytes);
     BOOL WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT bytes);
+
+    // Reads the recent-file list (maxMRU names, none for 0) from the
+    // profile; ExitInstance writes it back.
+    void LoadStdProfileSettings(UINT maxMRU = 4);
+    virtual void AddToRecentFileList(const char* path);
+    int ExitInstance() override;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
 
     // The message box of the back end, captioned with the application name.
     virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);
