@@ -62,7 +62,9 @@ public:
         return ::win::DrawText(m_hDC, text, count, rect, format);
     }
     SIZE GetTextExtent(const char* text, int count) const;
-    int SelectClipRgn(CRgn* region) { return ::win::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+    int SelectClipRgn(CRgn* region) {
+        return ::win::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr);
+    }
 
 private:
     BOOL m_bOwned = FALSE;  // made by CreateCompatibleDC

@@ -252,8 +252,10 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
 #define ON_WM_CHAR() AFX_WND_ENTRY(::win::WM_CHAR, ::win::AfxSig_v_uuu, void(UINT, UINT, UINT), OnChar)
 #define ON_WM_LBUTTONDOWN() \
     AFX_WND_ENTRY(::win::WM_LBUTTONDOWN, ::win::AfxSig_v_u_pt, void(UINT, ::win::CPoint), OnLButtonDown)
-#define ON_WM_LBUTTONUP() AFX_WND_ENTRY(::win::WM_LBUTTONUP, ::win::AfxSig_v_u_pt, void(UINT, ::win::CPoint), OnLButtonUp)
-#define ON_WM_MOUSEMOVE() AFX_WND_ENTRY(::win::WM_MOUSEMOVE, ::win::AfxSig_v_u_pt, void(UINT, ::win::CPoint), OnMouseMove)
+#define ON_WM_LBUTTONUP() \
+    AFX_WND_ENTRY(::win::WM_LBUTTONUP, ::win::AfxSig_v_u_pt, void(UINT, ::win::CPoint), OnLButtonUp)
+#define ON_WM_MOUSEMOVE() \
+    AFX_WND_ENTRY(::win::WM_MOUSEMOVE, ::win::AfxSig_v_u_pt, void(UINT, ::win::CPoint), OnMouseMove)
 #define ON_WM_SETFOCUS() AFX_WND_ENTRY(::win::WM_SETFOCUS, ::win::AfxSig_v_W, void(::win::CWnd*), OnSetFocus)
 #define ON_WM_KILLFOCUS() AFX_WND_ENTRY(::win::WM_KILLFOCUS, ::win::AfxSig_v_W, void(::win::CWnd*), OnKillFocus)
 #define ON_WM_TIMER() AFX_WND_ENTRY(::win::WM_TIMER, ::win::AfxSig_v_up, void(::win::UINT_PTR), OnTimer)
@@ -265,7 +267,7 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
     {::win::AFX_REGISTERED_ENTRY,                                                                     \
      static_cast<UINT>(reinterpret_cast<std::uintptr_t>(&(nMessageVariable))),                         \
      static_cast<UINT>(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&(nMessageVariable))) >> 32), \
-     0, ::win::AfxSig_l_w_l, ::win::AfxHandlerCast<::win::AFX_PMSG>(                                                            \
+     0, ::win::AfxSig_l_w_l, ::win::AfxHandlerCast<::win::AFX_PMSG>(                                   \
          static_cast<::win::LRESULT (::win::CWnd::*)(::win::WPARAM, ::win::LPARAM)>(&ThisClass::memberFxn))},
 
 #define ON_CONTROL(code, id, memberFxn)                                                    \

@@ -225,3 +225,70 @@ TEST(CWnd, TheCurrentMessageIsTheOneBeingHandled)
     EXPECT_EQ(probe.seen, WM_USER + 3);
     probe.DestroyWindow();
 }
+
+namespace {
+
+UINT g_registered = WM_USER + 50;  // as RegisterWindowMessage would answer
+constexpr UINT kBnClicked = 0;
+
+class MapUser : public CWnd {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    LRESULT OnRegistered(WPARAM w, LPARAM) {
+        seen.push_back("registered " + std::to_string(w));
+        return 5;
+    }
+    void OnRangeClick(UINT id, NMHDR*, LRESULT*) { seen.push_back("range " + std::to_string(id)); }
+    void OnButton() { seen.push_back("button"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MapUser, CWnd)
+    ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+    ON_NOTIFY_RANGE(NM_TESTCLICK, 20, 29, OnRangeClick)
+    ON_BN_CLICKED(31, OnButton)
+END_MESSAGE_MAP()
+
+class SelfClicking : public CWnd {
+public:
+    int clicks = 0;
+
+protected:
+    void OnClicked() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfClicking, CWnd)
+    ON_CONTROL_REFLECT(kBnClicked, OnClicked)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(CWnd, RegisteredMessagesRangesAndControlReflectionReachTheirHandlers)
+{
+    uitest::Screen scr;
+    MapUser wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "maps", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    EXPECT_EQ(wnd.SendMessage(g_registered, 3, 0), 5);
+    NMHDR header;
+    header.idFrom = 25;
+    header.code = NM_TESTCLICK;
+    wnd.SendMessage(WM_NOTIFY, 25, reinterpret_cast<LPARAM>(&header));
+    header.idFrom = 30;  // outside the range: nobody
+    wnd.SendMessage(WM_NOTIFY, 30, reinterpret_cast<LPARAM>(&header));
+    // A control that reflects its own click keeps it from the parent's map;
+    // one that does not lets the parent see it.
+    SelfClicking reflecting;
+    ASSERT_TRUE(reflecting.Create(nullptr, "r", 0, RECT{0, 0, 5, 5}, &wnd, 31));
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, "p", 0, RECT{0, 0, 5, 5}, &wnd, 31));
+    wnd.SendMessage(WM_COMMAND, MAKEWPARAM(31, kBnClicked), reinterpret_cast<LPARAM>(reflecting.m_hWnd));
+    wnd.SendMessage(WM_COMMAND, MAKEWPARAM(31, kBnClicked), reinterpret_cast<LPARAM>(plain.m_hWnd));
+    EXPECT_EQ(reflecting.clicks, 1);
+    EXPECT_EQ(wnd.seen, (std::vector<std::string>{"registered 3", "range 25", "button"}));
+    plain.DestroyWindow();
+    reflecting.DestroyWindow();
+    wnd.DestroyWindow();
+}
