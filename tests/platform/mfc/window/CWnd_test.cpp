@@ -292,3 +292,15 @@ TEST(CWnd, RegisteredMessagesRangesAndControlReflectionReachTheirHandlers)
     reflecting.DestroyWindow();
     wnd.DestroyWindow();
 }
+
+TEST(CWnd, AnObjectDeletedBeforeItsWindowTakesTheWindowAlong)
+{
+    uitest::Screen scr;
+    auto* wnd = new Subclasser;
+    ASSERT_TRUE(wnd->CreateEx(0, nullptr, "early", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr));
+    HWND hwnd = wnd->m_hWnd;
+    delete wnd;  // no message may reach the freed object
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+    uitest::Screen::pump();
+}
