@@ -304,3 +304,52 @@ TEST(CWnd, AnObjectDeletedBeforeItsWindowTakesTheWindowAlong)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
     uitest::Screen::pump();
 }
+
+namespace {
+
+class Handlers : public CWnd {
+public:
+    bool refuse = false;
+    std::vector<std::string> seen;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) {
+        seen.push_back(std::string("create ") + cs->lpszName);
+        return refuse ? -1 : 0;
+    }
+    void OnSize(UINT, int cx, int cy) { seen.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    void OnLButtonDown(UINT, CPoint p) {
+        seen.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnTimer(UINT_PTR id) { seen.push_back("timer " + std::to_string(id)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Handlers, CWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(CWnd, WindowMessagesReachHandlersWithTheirUnpackedArguments)
+{
+    uitest::Screen scr;
+    Handlers wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "h", WS_POPUP, 0, 0, 30, 20, nullptr, nullptr));
+    EXPECT_EQ(wnd.seen.front(), "create h");
+    wnd.seen.clear();
+    wnd.SendMessage(WM_SIZE, 0, MAKELPARAM(70, 40));
+    wnd.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(-3, 9));
+    wnd.SendMessage(WM_TIMER, 12, 0);
+    EXPECT_EQ(wnd.seen, (std::vector<std::string>{"size 70x40", "down -3,9", "timer 12"}));
+    wnd.DestroyWindow();
+
+    // A creation its handler refuses fails and leaves the object unjoined.
+    Handlers refused;
+    refused.refuse = true;
+    EXPECT_FALSE(refused.CreateEx(0, nullptr, "r", WS_POPUP, 0, 0, 30, 20, nullptr, nullptr));
+    EXPECT_EQ(refused.m_hWnd, nullptr);
+}
