@@ -1,6 +1,6 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene (hello, resources) on the headless screen and prints its
+// Runs a scene (hello, resources, mfc-frame) on the headless screen and prints its
 // facts, one per line,
 // then "probe X Y R G B" for each probe (window coordinates of the scene's
 // top-level, frame included). With --png the top-level, frame included, is
@@ -13,6 +13,7 @@
 // channel on the session bus while the window shows.
 
 #include "Commands.h"
+#include "MfcFrameScene.h"
 #include "ResourcesScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -131,7 +132,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame)\n";
         return 2;
     }
     std::string png;
@@ -165,23 +166,24 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello" && args[0] != "resources") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources)\n";
+    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources") {
+    if (args[0] == "resources" || args[0] == "mfc-frame") {
         // Drawn on a headless screen of its own.
         if (x11) {
-            std::cerr << "vntprobe ui: the resources scene shows on the headless screen only\n";
+            std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
             return 2;
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = runResourcesScene(&facts, &pixels);
+        const bool complete =
+            args[0] == "resources" ? runResourcesScene(&facts, &pixels) : runMfcFrameScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;

@@ -15,6 +15,7 @@
 
 #include "platform/com/ComTypes.h"
 #include "platform/mfc/base/CObject.h"
+#include "platform/window/WindowConstants.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,6 @@ namespace win {
 class CCmdTarget;
 class CCmdUI;
 
-constexpr UINT WM_COMMAND = 0x0111;
 constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;
 

@@ -1,0 +1,207 @@
+#include "platform/mfc/window/CFrameWnd.h"
+
+#include "platform/mfc/window/CControlBar.h"
+#include "platform/mfc/window/CDocument.h"
+#include "platform/mfc/window/CView.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/res/ImageResources.h"
+#include "platform/res/MenuResources.h"
+#include "platform/res/Resources.h"
+#include "platform/res/Strings.h"
+#include "platform/window/Input.h"
+#include "platform/window/Menus.h"
+
+#include <string>
+
+namespace win {
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+namespace {
+constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
+}
+
+const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT_VALUE, CW_USEDEFAULT_VALUE, 0, 0};
+
+CFrameWnd::CFrameWnd() { AfxRegisterFrame(this); }
+
+CFrameWnd::~CFrameWnd() {
+    AfxUnregisterFrame(this);
+    if (m_hAccelTable)
+        DestroyAcceleratorTable(m_hAccelTable);
+    if (CWinThread* thread = AfxGetThread(); thread && thread->m_pMainWnd == this)
+        thread->m_pMainWnd = nullptr;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS);
+    return TRUE;
+}
+
+BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
+                       const char* menuName, DWORD exStyle) {
+    HMENU menu = nullptr;
+    if (menuName) {
+        CWinApp* app = AfxGetApp();
+        menu = LoadMenu(app ? app->m_hInstance : nullptr, menuName);
+        if (!menu)
+            return FALSE;
+    }
+    m_strTitle = title;
+    m_hMenuDefault = menu;
+    // The default rectangle: a 640x480 frame at the origin.
+    int x = 0, y = 0, cx = 640, cy = 480;
+    if (rect.left != CW_USEDEFAULT_VALUE) {
+        x = rect.left;
+        y = rect.top;
+        cx = rect.right - rect.left;
+        cy = rect.bottom - rect.top;
+    }
+    if (!CreateEx(exStyle, className, title, style, x, y, cx, cy, parent ? parent->m_hWnd : nullptr, menu)) {
+        if (menu)
+            DestroyMenu(menu);
+        m_hMenuDefault = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(const char* name) {
+    if (m_hAccelTable)
+        return FALSE;  // one table per frame
+    CWinApp* app = AfxGetApp();
+    m_hAccelTable = LoadAccelerators(app ? app->m_hInstance : nullptr, name);
+    return m_hAccelTable != nullptr;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent) {
+    CWinApp* app = AfxGetApp();
+    HINSTANCE module = app ? app->m_hInstance : nullptr;
+    std::string title;
+    if (!loadStringText(module, idResource, &title) && app && app->m_pszAppName)
+        title = app->m_pszAppName;
+    // The title resource may hold the document strings after '\n'.
+    title = title.substr(0, title.find('\n'));
+    HMENU menu = LoadMenu(module, MAKEINTRESOURCE(idResource));
+    // A frame with an icon of that id gets a class of its own showing it.
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(idResource));
+    const char* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon) : nullptr;
+    const bool ok = Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr);
+    if (!ok) {
+        if (menu)
+            DestroyMenu(menu);
+        return FALSE;
+    }
+    if (menu) {
+        SetMenu(m_hWnd, menu);
+        m_hMenuDefault = menu;
+    }
+    LoadAccelTable(MAKEINTRESOURCE(idResource));
+    if (style & FWS_ADDTOTITLE)
+        OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    CString text;
+    CDocument* document = GetActiveDocument();
+    if (addToTitle && document && !document->GetTitle().IsEmpty()) {
+        text = document->GetTitle();
+        text += " - ";
+    }
+    text += m_strTitle;
+    SetWindowText(text);
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (m_bInRecalcLayout || !m_hWnd)
+        return;
+    m_bInRecalcLayout = TRUE;
+    m_bLayoutPending = FALSE;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+    m_bInRecalcLayout = FALSE;
+}
+
+void CFrameWnd::DelayRecalcLayout(BOOL) { m_bLayoutPending = TRUE; }
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+    if (!bar || !bar->m_hWnd)
+        return;
+    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (delay)
+        DelayRecalcLayout();
+    else
+        RecalcLayout();
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    if (m_bLayoutPending)
+        RecalcLayout();
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+        return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+    if (CView* view = m_pViewActive; view && view->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+    const UINT previous = m_nIDLastMessage;
+    m_nIDLastMessage = static_cast<UINT>(wParam);
+    CWnd* status = GetDlgItem(static_cast<int>(AFX_IDW_STATUS_BAR));
+    if (status) {
+        std::string text;
+        if (lParam) {
+            text = reinterpret_cast<const char*>(lParam);
+        } else {
+            CWinApp* app = AfxGetApp();
+            const UINT id = wParam ? static_cast<UINT>(wParam) : AFX_IDS_IDLEMESSAGE;
+            loadStringText(app ? app->m_hInstance : nullptr, id, &text);
+            text = text.substr(0, text.find('\n'));  // the prompt, without the tip
+        }
+        status->SetWindowText(text.c_str());
+    }
+    return previous;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
+    return OnSetMessageString(wParam ? wParam : m_nIDTracking, lParam);
+}
+
+BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+    case WM_IDLEUPDATECMDUI:
+        OnIdleUpdateCmdUI();
+        *result = 0;
+        return TRUE;
+    case WM_SETMESSAGESTRING:
+        *result = OnSetMessageString(wParam, lParam);
+        return TRUE;
+    case WM_POPMESSAGESTRING:
+        *result = OnPopMessageString(wParam, lParam);
+        return TRUE;
+    default:
+        break;
+    }
+    HWND hwnd = m_hWnd;
+    const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
+    // The frame lays itself out when its size changes (unless a handler
+    // destroyed it).
+    if (message == WM_SIZE && FromHandlePermanent(hwnd) == this)
+        RecalcLayout();
+    return handled;
+}
+
+}  // namespace win

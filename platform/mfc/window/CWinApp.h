@@ -1,0 +1,59 @@
+// CWinApp: the application object. One per process; AfxGetApp answers it.
+//
+// The profile lives in the file registry under
+//   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>
+// once SetRegistryKey named the key (the profile name is the application
+// name). Without it there is no profile: reads answer their defaults and
+// writes fail.
+#pragma once
+
+#include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CRecentFileList.h"
+#include "platform/mfc/window/CWinThread.h"
+
+#include <memory>
+
+namespace win {
+
+class CWinApp : public CWinThread {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    void SetRegistryKey(const char* key);
+
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    // Hands back a copy the caller frees with delete[]; FALSE (null, 0)
+    // when the value is missing or not binary.
+    BOOL GetProfileBinary(const char* section, const char* entry, BYTE** data, UINT* bytes);
+    BOOL WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT bytes);
+
+    // Reads the recent-file list (maxMRU names, none for 0) from the
+    // profile; ExitInstance writes it back.
+    void LoadStdProfileSettings(UINT maxMRU = 4);
+    virtual void AddToRecentFileList(const char* path);
+    int ExitInstance() override;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+
+    // The message box of the back end, captioned with the application name.
+    virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);
+
+    const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
+    const char* m_pszProfileName = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+
+private:
+    CString m_appName;
+    CString m_registryKey;
+    CString m_profileName;
+};
+
+CWinApp* AfxGetApp();
+int AfxMessageBox(const char* text, UINT type = 0, UINT helpId = 0);
+
+}  // namespace win

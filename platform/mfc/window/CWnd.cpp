@@ -1,0 +1,514 @@
+#include "platform/mfc/window/CWnd.h"
+
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/TempHandleMap.h"
+#include "platform/window/Messaging.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace win {
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+namespace {
+
+struct HandleMaps {
+    std::unordered_map<HWND, CWnd*> permanent;
+    TempHandleMap<HWND, CWnd> temporary{[](CWnd* wnd) { wnd->m_hWnd = nullptr; }};
+};
+
+HandleMaps& maps() {
+    thread_local HandleMaps m;
+    return m;
+}
+
+LRESULT cbtFilter(int code, WPARAM wParam, LPARAM lParam) {
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    if (code == HCBT_CREATEWND && state->m_pWndInit) {
+        CWnd* wnd = state->m_pWndInit;
+        state->m_pWndInit = nullptr;
+        wnd->SubclassWindow(reinterpret_cast<HWND>(wParam));
+    }
+    return CallNextHookEx(state->m_hHookOldCbtFilter, code, wParam, lParam);
+}
+
+}  // namespace
+
+AFX_THREAD_STATE* AfxGetThreadState() {
+    thread_local AFX_THREAD_STATE state;
+    return &state;
+}
+
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    thread_local std::set<std::string> names;
+    char name[96];
+    std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
+                  static_cast<void*>(background), static_cast<void*>(icon));
+    auto it = names.find(name);
+    if (it != names.end())
+        return it->c_str();
+    WNDCLASS wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = ::win::DefWindowProc;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = name;
+    WNDCLASS existing;
+    if (!RegisterClass(&wc) && !GetClassInfo(nullptr, name, &existing))
+        return nullptr;
+    return names.insert(name).first->c_str();
+}
+
+LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    const MSG saved = state->m_lastSentMsg;
+    state->m_lastSentMsg.hwnd = hwnd;
+    state->m_lastSentMsg.message = message;
+    state->m_lastSentMsg.wParam = wParam;
+    state->m_lastSentMsg.lParam = lParam;
+    const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    // The window (and its object) may be gone now: only the thread state
+    // is touched from here on.
+    state->m_lastSentMsg = saved;
+    return result;
+}
+
+LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    if (!wnd)
+        return ::win::DefWindowProc(hwnd, message, wParam, lParam);
+    return AfxCallWndProc(wnd, hwnd, message, wParam, lParam);
+}
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+    ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+CWnd::~CWnd() {
+    if (m_bTemporary || !m_hWnd)
+        return;
+    // An object deleted before its window: the window goes on with its
+    // original procedure, then is destroyed, so that no message reaches
+    // the freed object.
+    HWND hwnd = m_hWnd;
+    if (m_pfnSuper)
+        UnsubclassWindow();
+    else
+        Detach();
+    if (IsWindow(hwnd))
+        ::win::DestroyWindow(hwnd);
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
+    auto& m = maps().permanent;
+    auto it = m.find(hwnd);
+    return it == m.end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    if (!hwnd || !IsWindow(hwnd))
+        return nullptr;
+    if (CWnd* wnd = FromHandlePermanent(hwnd))
+        return wnd;
+    return maps().temporary.get(hwnd, [hwnd] {
+        auto* wnd = new CWnd;
+        wnd->m_hWnd = hwnd;
+        wnd->m_bTemporary = TRUE;
+        return wnd;
+    });
+}
+
+void CWnd::DeleteTempMap() {
+    maps().temporary.clear();
+}
+
+BOOL CWnd::Attach(HWND hwnd) {
+    if (m_hWnd || !hwnd || !IsWindow(hwnd) || FromHandlePermanent(hwnd))
+        return FALSE;
+    if (CWnd* temp = maps().temporary.take(hwnd)) {
+        temp->m_hWnd = nullptr;
+        delete temp;
+    }
+    m_hWnd = hwnd;
+    maps().permanent.emplace(hwnd, this);
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND hwnd = m_hWnd;
+    if (hwnd) {
+        auto& m = maps().permanent;
+        auto it = m.find(hwnd);
+        if (it != m.end() && it->second == this)
+            m.erase(it);
+    }
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+    if (!Attach(hwnd))
+        return FALSE;
+    const auto old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    if (old != &AfxWndProc)
+        m_pfnSuper = old;
+    return TRUE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+    if (!m_hWnd)
+        return nullptr;
+    if (m_pfnSuper)
+        SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    return Detach();
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(0);
+    return TRUE;
+}
+
+BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, void* context) {
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
+                    reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), context);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU idOrMenu, void* param) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.dwExStyle = exStyle;
+    cs.lpszClass = className;
+    cs.lpszName = windowName;
+    cs.style = static_cast<LONG>(style);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = width;
+    cs.cy = height;
+    cs.hwndParent = parent;
+    cs.hMenu = idOrMenu;
+    cs.lpCreateParams = param;
+    if (!PreCreateWindow(cs) || !cs.lpszClass)
+        return FALSE;
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    CWnd* const outerInit = state->m_pWndInit;
+    HHOOK const outerHook = state->m_hHookOldCbtFilter;
+    state->m_pWndInit = this;
+    state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
+    HWND hwnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
+    state->m_hHookOldCbtFilter = outerHook;
+    state->m_pWndInit = outerInit;
+    return hwnd != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd)
+        return FALSE;
+    return ::win::DestroyWindow(m_hWnd);
+}
+
+void CWnd::OnNcDestroy() {
+    Default();
+    Detach();
+    m_pfnSuper = nullptr;
+    PostNcDestroy();
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_pfnSuper)
+        return CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::win::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    const MSG& m = AfxGetThreadState()->m_lastSentMsg;
+    return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+const MSG* CWnd::GetCurrentMessage() { return &AfxGetThreadState()->m_lastSentMsg; }
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = m_hWnd;
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result) && FromHandlePermanent(hwnd) == this)
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+const AFX_MSGMAP_ENTRY* CWnd::FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id) {
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == AFX_REGISTERED_ENTRY) {
+                const std::uintptr_t address =
+                    static_cast<std::uintptr_t>(e->nCode) |
+                    static_cast<std::uintptr_t>(static_cast<std::uint64_t>(e->nID) << 32);
+                if (code == 0 && id == 0 && *reinterpret_cast<const UINT*>(address) == message)
+                    return e;
+                continue;
+            }
+            // Notification codes are negative numbers travelling in 16 bits
+            // through OnCmdMsg: they match on their low word.
+            const bool codeMatches =
+                message == WM_NOTIFY ? LOWORD(e->nCode) == LOWORD(code) : e->nCode == code;
+            if (e->nMessage == message && codeMatches && id >= e->nID && id <= e->nLastID)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wParam, LPARAM lParam,
+                            LRESULT* result) {
+    static_cast<void>(message);
+    *result = 0;
+    switch (e->nSig) {
+    case AfxSig_l_w_l:
+        *result = (this->*AfxHandlerCast<LRESULT (CWnd::*)(WPARAM, LPARAM)>(e->pfn))(wParam, lParam);
+        return TRUE;
+    case AfxSig_i_p:
+        *result = (this->*AfxHandlerCast<int (CWnd::*)(LPCREATESTRUCT)>(e->pfn))(
+            reinterpret_cast<LPCREATESTRUCT>(lParam));
+        return TRUE;
+    case AfxSig_v_v:
+        (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))();
+        return TRUE;
+    case AfxSig_v_u_ii:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, int, int)>(e->pfn))(
+            static_cast<UINT>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+            static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+        return TRUE;
+    case AfxSig_v_uuu:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, UINT, UINT)>(e->pfn))(
+            static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
+            HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return TRUE;
+    case AfxSig_v_u_pt:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, CPoint)>(e->pfn))(
+            static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return TRUE;
+    case AfxSig_v_W:
+        (this->*AfxHandlerCast<void (CWnd::*)(CWnd*)>(e->pfn))(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case AfxSig_v_up:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT_PTR)>(e->pfn))(static_cast<UINT_PTR>(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT local = 0;
+    if (!result)
+        result = &local;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *result = 1;
+        return TRUE;
+    }
+    if (message == WM_NOTIFY) {
+        *result = 0;
+        return OnNotify(wParam, lParam, result);
+    }
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
+    if (!e)
+        return FALSE;
+    return DispatchMapEntry(e, message, wParam, lParam, result);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    HWND control = reinterpret_cast<HWND>(lParam);
+    int code = HIWORD(wParam);
+    if (control) {
+        if (ReflectLastMsg(control))
+            return TRUE;  // the control handled its own notification
+    } else if (code == 1) {
+        code = CN_COMMAND;  // an accelerator's command
+    }
+    return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+    NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header)
+        return FALSE;
+    if (header->hwndFrom && ReflectLastMsg(header->hwndFrom, result))
+        return TRUE;
+    AFX_NOTIFY notify{result, header};
+    const int code = static_cast<int>(MAKELPARAM(static_cast<int>(header->code), static_cast<int>(WM_NOTIFY)));
+    return OnCmdMsg(static_cast<UINT>(header->idFrom), code, &notify, nullptr);
+}
+
+BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
+    CWnd* wnd = FromHandlePermanent(child);
+    if (!wnd)
+        return FALSE;
+    const MSG m = *GetCurrentMessage();
+    return wnd->OnChildNotify(m.message, m.wParam, m.lParam, result);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT local = 0;
+    if (!result)
+        result = &local;
+    UINT code = 0;
+    if (message == WM_NOTIFY) {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header)
+            return FALSE;
+        code = header->code;
+    } else if (message == WM_COMMAND) {
+        code = HIWORD(wParam);
+    } else {
+        return FALSE;
+    }
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_REFLECT_BASE + message, code, 0);
+    if (!e)
+        return FALSE;
+    NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+    switch (e->nSig) {
+    case AfxSigNotify_v:
+        (this->*AfxHandlerCast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result);
+        return TRUE;
+    case AfxSigNotify_b:
+        return (this->*AfxHandlerCast<BOOL (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(header, result);
+    case AfxSig_v_v:
+        (this->*AfxHandlerCast<void (CWnd::*)()>(e->pfn))();
+        return TRUE;
+    case AfxSigCmd_b:
+        return (this->*AfxHandlerCast<BOOL (CWnd::*)()>(e->pfn))();
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+    const UINT wide = static_cast<UINT>(code);
+    if (HIWORD(wide) != WM_NOTIFY)
+        return CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo);
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_NOTIFY, LOWORD(wide), id);
+    if (!e)
+        return FALSE;
+    if (handlerInfo) {
+        handlerInfo->pTarget = this;
+        handlerInfo->pmf = e->pfn;
+        return TRUE;
+    }
+    AFX_NOTIFY* notify = static_cast<AFX_NOTIFY*>(extra);
+    if (!notify)
+        return FALSE;
+    switch (e->nSig) {
+    case AfxSigNotify_v:
+        (this->*AfxHandlerCast<void (CWnd::*)(NMHDR*, LRESULT*)>(e->pfn))(notify->pNMHDR, notify->pResult);
+        return TRUE;
+    case AfxSigNotify_RANGE:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, notify->pNMHDR,
+                                                                                notify->pResult);
+        return TRUE;
+    case AfxSigNotify_EX:
+        return (this->*AfxHandlerCast<BOOL (CWnd::*)(UINT, NMHDR*, LRESULT*)>(e->pfn))(id, notify->pNMHDR,
+                                                                                       notify->pResult);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::win::GetParent(hwnd)) {
+        if (CWnd* wnd = FromHandlePermanent(hwnd); wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
+        if (hwnd == stop)
+            break;
+    }
+    return FALSE;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint, void*) const { return -1; }
+
+BOOL CWnd::EnableToolTips(BOOL enable) {
+    const BOOL old = m_bToolTipsEnabled;
+    m_bToolTipsEnabled = enable;
+    return old;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) {
+    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child;) {
+        HWND next = GetWindow(child, GW_HWNDNEXT);
+        if (!onlyPermanent) {
+            ::win::SendMessage(child, message, wParam, lParam);
+        } else if (CWnd* wnd = FromHandlePermanent(child)) {
+            AfxCallWndProc(wnd, child, message, wParam, lParam);
+        }
+        if (deep && IsWindow(child)) {
+            CWnd probe;
+            probe.m_hWnd = child;
+            probe.m_bTemporary = TRUE;
+            probe.SendMessageToDescendants(message, wParam, lParam, deep, onlyPermanent);
+            probe.m_hWnd = nullptr;
+        }
+        child = next;
+    }
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::win::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::win::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+CWnd* CWnd::GetParent() const { return FromHandle(::win::GetParent(m_hWnd)); }
+
+CWnd* CWnd::GetOwner() const { return m_hWndOwner ? FromHandle(m_hWndOwner) : GetParent(); }
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* wnd = GetParent(); wnd; wnd = wnd->GetParent())
+        if (wnd->IsFrameWnd())
+            return static_cast<CFrameWnd*>(wnd);
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+    CFrameWnd* frame = IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
+    while (frame) {
+        CFrameWnd* up = frame->GetParentFrame();
+        if (!up)
+            break;
+        frame = up;
+    }
+    return frame;
+}
+
+UINT CWnd::GetDlgCtrlID() const { return static_cast<UINT>(::win::GetDlgCtrlID(m_hWnd)); }
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::win::GetDlgItem(m_hWnd, id)); }
+BOOL CWnd::ShowWindow(int command) { return ::win::ShowWindow(m_hWnd, command); }
+BOOL CWnd::IsWindowVisible() const { return ::win::IsWindowVisible(m_hWnd); }
+void CWnd::GetClientRect(RECT* rect) const { ::win::GetClientRect(m_hWnd, rect); }
+void CWnd::GetWindowRect(RECT* rect) const { ::win::GetWindowRect(m_hWnd, rect); }
+BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    return ::win::MoveWindow(m_hWnd, x, y, width, height, repaint);
+}
+BOOL CWnd::MoveWindow(const RECT& r, BOOL repaint) {
+    return MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+}
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
+void CWnd::SetWindowText(const char* text) { ::win::SetWindowText(m_hWnd, text); }
+
+}  // namespace win
