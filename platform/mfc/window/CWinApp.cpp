@@ -1,6 +1,8 @@
 #include "platform/mfc/window/CWinApp.h"
 
+#include "platform/mfc/window/CCommandLineInfo.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/win/CommandLine.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 
@@ -186,6 +188,19 @@ int AfxMessageBox(const char* text, UINT type, UINT helpId) {
     if (CWinApp* app = AfxGetApp())
         return app->DoMessageBox(text, type, helpId);
     return MessageBox(nullptr, text, "", type);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    const std::vector<std::string>& arguments = GetCommandLineArguments();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const char* param = arguments[i].c_str();
+        BOOL flag = FALSE;
+        if (param[0] == '-' || param[0] == '/') {
+            flag = TRUE;
+            ++param;
+        }
+        info.ParseParam(param, flag, i + 1 == arguments.size());
+    }
 }
 
 }  // namespace win

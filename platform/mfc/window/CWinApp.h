@@ -15,6 +15,8 @@
 
 namespace win {
 
+class CCommandLineInfo;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -22,6 +24,11 @@ public:
     ~CWinApp() override;
 
     void SetRegistryKey(const char* key);
+
+    // Hands each argument after the program name (as main stored them with
+    // SetCommandLineArguments) to ParseParam: a leading minus or slash
+    // makes it a switch and is taken off.
+    void ParseCommandLine(CCommandLineInfo& info);
 
     UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
     BOOL WriteProfileInt(const char* section, const char* entry, int value);
