@@ -1,10 +1,12 @@
 #include "platform/mfc/strings/CString.h"
 
 #include "platform/com/CaseMapping.h"
+#include "platform/res/Strings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -185,5 +187,13 @@ CString operator+(const CString& a, const char* b) { return CString(a.str() + (b
 CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.str()); }
 CString operator+(const CString& a, char b) { return CString(a.str() + b); }
 CString operator+(char a, const CString& b) { return CString(std::string(1, a) + b.str()); }
+
+BOOL CString::LoadString(UINT id) {
+    std::string loaded;
+    if (!loadStringText(nullptr, id, &loaded))
+        return FALSE;
+    text = std::move(loaded);
+    return TRUE;
+}
 
 }  // namespace win

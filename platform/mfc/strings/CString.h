@@ -23,6 +23,9 @@ public:
 
     int GetLength() const { return static_cast<int>(text.size()); }
     BOOL IsEmpty() const { return text.empty(); }
+    // Takes the text of string resource `id` (the application's module);
+    // FALSE, leaving the text as it was, when there is no such string.
+    BOOL LoadString(UINT id);
     void Empty() { text.clear(); }
     char GetAt(int index) const { return text.at(static_cast<std::size_t>(index)); }
     void SetAt(int index, char c) { text.at(static_cast<std::size_t>(index)) = c; }

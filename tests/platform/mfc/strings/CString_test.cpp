@@ -1,5 +1,7 @@
 #include "platform/mfc/strings/CString.h"
 
+#include "resources/studio_resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,4 +52,14 @@ TEST(CString, FormatsAndEdits) {
     std::strcpy(buffer, "fresh");
     s.ReleaseBuffer();
     EXPECT_EQ(s.GetLength(), 5);
+}
+
+TEST(CString, LoadsStringResourcesOfTheApplication) {
+    registerStudioResources();
+    CString undo("kept");
+    ASSERT_TRUE(undo.LoadString(130));
+    EXPECT_STREQ(undo.GetString(), "&Undo %s\tCtrl+Z");
+    CString missing("kept");
+    EXPECT_FALSE(missing.LoadString(64999));
+    EXPECT_STREQ(missing.GetString(), "kept") << "an absent string leaves the text";
 }
