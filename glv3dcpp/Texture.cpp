@@ -157,6 +157,22 @@ std::size_t compressedBytes(const TextureFormat* f, int w, int h)
     return DDSFile::levelBytes(f, w, h);
 }
 
+// Scales the bytes to the powers of two at or above width x height x rescale
+// into `scaled`; width and height become the new size.
+const std::uint8_t* resample(const TextureFormat* bytesFormat, int& width, int& height, const std::uint8_t* bytes,
+                             float rescale, std::vector<std::uint8_t>& scaled)
+{
+    const int w = Texture::ceilPow2(static_cast<int>(static_cast<float>(width) * rescale));
+    const int h = Texture::ceilPow2(static_cast<int>(static_cast<float>(height) * rescale));
+    scaled.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                  static_cast<std::size_t>(bytesFormat->hardwareBitsPerTexel / 8));
+    gluScaleImage(static_cast<GLenum>(bytesFormat->OpenGLBaseFormat), width, height, GL_UNSIGNED_BYTE, bytes, w, h,
+                  GL_UNSIGNED_BYTE, scaled.data());
+    width = w;
+    height = h;
+    return scaled.data();
+}
+
 // One face of one level; a size that is not a power of two is resampled
 // unless the dimension allows it.
 void uploadImage(GLenum target, int level, const TextureFormat* bytesFormat, const TextureFormat* desired,
@@ -171,15 +187,7 @@ void uploadImage(GLenum target, int level, const TextureFormat* bytesFormat, con
                              GLCaps::supports_GL_ARB_texture_non_power_of_two();
     // Compressed data are uploaded at their own size: they cannot be scaled.
     if (twoD && !bytesFormat->compressed && (!isPow2(width) || !isPow2(height)) && !npotAllowed) {
-        const int w = Texture::ceilPow2(static_cast<int>(static_cast<float>(width) * rescale));
-        const int h = Texture::ceilPow2(static_cast<int>(static_cast<float>(height) * rescale));
-        scaled.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
-                      static_cast<std::size_t>(bytesFormat->hardwareBitsPerTexel / 8));
-        gluScaleImage(static_cast<GLenum>(bytesFormat->OpenGLBaseFormat), width, height, GL_UNSIGNED_BYTE, bytes, w,
-                      h, GL_UNSIGNED_BYTE, scaled.data());
-        width = w;
-        height = h;
-        bytes = scaled.data();
+        bytes = resample(bytesFormat, width, height, bytes, rescale, scaled);
     }
     if (bytesFormat->compressed)
         glCompressedTexImage2D(target, level, static_cast<GLenum>(bytesFormat->OpenGLFormat), width, height, 0,
@@ -196,15 +204,7 @@ void uploadMipMaps(GLenum target, const TextureFormat* bytesFormat, const Textur
         return;
     std::vector<std::uint8_t> scaled;
     if (rescale != 1.0f) {
-        const int w = Texture::ceilPow2(static_cast<int>(static_cast<float>(width) * rescale));
-        const int h = Texture::ceilPow2(static_cast<int>(static_cast<float>(height) * rescale));
-        scaled.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
-                      static_cast<std::size_t>(bytesFormat->hardwareBitsPerTexel / 8));
-        gluScaleImage(static_cast<GLenum>(bytesFormat->OpenGLBaseFormat), width, height, GL_UNSIGNED_BYTE, bytes, w,
-                      h, GL_UNSIGNED_BYTE, scaled.data());
-        width = w;
-        height = h;
-        bytes = scaled.data();
+        bytes = resample(bytesFormat, width, height, bytes, rescale, scaled);
     }
     gluBuild2DMipmaps(target, desired->OpenGLFormat, width, height, static_cast<GLenum>(bytesFormat->OpenGLBaseFormat),
                       GL_UNSIGNED_BYTE, bytes);
