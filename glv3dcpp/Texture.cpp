@@ -3,6 +3,7 @@
 #include "GLV3D/DDSFile.h"
 #include "GLV3D/GLCaps.h"
 #include "V3D/GImage.h"
+#include "V3D/Log.h"
 #include "V3D/TextureFormat.h"
 #include "glv3dcpp/GLAssert.h"
 
@@ -522,6 +523,68 @@ TextureRef Texture::loadFromFiles(const std::string names[6], const TextureForma
     }
     return createFromFaces(names[0], faces, bytesFormat, images[0].width(), images[0].height(), 1, desiredFormat,
                            wrap, interpolate, dimension, depthRead, anisotropy, rescale);
+}
+
+TextureRef Texture::loadWithAlphaFile(const std::string& colorName, const std::string& alphaName,
+                                      const TextureFormat* desiredFormat, int wrap, int interpolate, int dimension,
+                                      int depthRead, float anisotropy)
+{
+    std::string failing = colorName;
+    try {
+        const bool cube = isCube(dimension);
+        const std::vector<std::string> colors = cube ? cubeMapFaceNames(colorName) : std::vector<std::string>{colorName};
+        failing = alphaName;
+        const std::vector<std::string> alphas = cube ? cubeMapFaceNames(alphaName) : std::vector<std::string>{alphaName};
+        std::vector<std::vector<std::uint8_t>> merged;
+        int width = 0, height = 0;
+        for (std::size_t f = 0; f < colors.size(); ++f) {
+            failing = colors[f];
+            GImage color(colors[f]);
+            toColour(color);
+            failing = alphas[f];
+            const GImage alpha(alphas[f]);
+            // The alpha image gives one sample per colour pixel: it must be
+            // as large as the colour image.
+            if (alpha.width() != color.width() || alpha.height() != color.height())
+                throw GImage::Error("The alpha image's size differs from the colour image's", alphas[f]);
+            if (f == 0) {
+                width = color.width();
+                height = color.height();
+            } else if (color.width() != width || color.height() != height) {
+                throw GImage::Error("Cube map faces must have one size", colors[f]);
+            }
+            const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            std::vector<std::uint8_t> rgba(pixels * 4);
+            const int cc = color.channels(), ac = alpha.channels();
+            for (std::size_t p = 0; p < pixels; ++p) {
+                for (int c = 0; c < 3; ++c)
+                    rgba[p * 4 + static_cast<std::size_t>(c)] = color.byte()[p * static_cast<std::size_t>(cc) +
+                                                                             static_cast<std::size_t>(c)];
+                rgba[p * 4 + 3] = alpha.byte()[p * static_cast<std::size_t>(ac)];
+            }
+            merged.push_back(std::move(rgba));
+        }
+        std::vector<const std::uint8_t*> faces;
+        for (const auto& m : merged)
+            faces.push_back(m.data());
+        return createFromFaces(colorName, faces, TextureFormat::RGBA8(), width, height, 1, desiredFormat, wrap,
+                               interpolate, dimension, depthRead, anisotropy, 1.0f);
+    } catch (const GImage::Error& e) {
+        Log::common()->printf("\n**************************\n\nLoading \"%s\" failed. %s\n",
+                              (e.filename.empty() ? failing : e.filename).c_str(), e.reason.c_str());
+        return nullptr;
+    }
+}
+
+TextureRef Texture::createBlank(int width, int height, const std::string& name, const TextureFormat* format, int wrap,
+                                int interpolate, int dimension, int depthRead, float anisotropy)
+{
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(std::max(width, 0)) *
+                                     static_cast<std::size_t>(std::max(height, 0)) *
+                                     static_cast<std::size_t>(format->hardwareBitsPerTexel / 8));
+    std::vector<const std::uint8_t*> faces(isCube(dimension) ? 6 : 1, texels.data());
+    return createFromFaces(name, faces, format, width, height, 1, format, wrap, interpolate, dimension, depthRead,
+                           anisotropy, 1.0f);
 }
 
 TextureRef Texture::makeAlphaOnlyCopy()

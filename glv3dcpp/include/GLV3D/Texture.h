@@ -70,6 +70,16 @@ public:
                                       const TextureFormat* bytesFormat, int width, int height, int depth,
                                       const TextureFormat* desiredFormat, int wrap, int interpolate,
                                       int dimension, int depthRead, float anisotropy, float rescale);
+    // Colour from one image and alpha from the first channel of another (a
+    // "*" in either name makes six cube faces); null, with the failure in the
+    // common log, when an image cannot be read or the two do not match.
+    static TextureRef loadWithAlphaFile(const std::string& colorName, const std::string& alphaName,
+                                        const TextureFormat* desiredFormat, int wrap, int interpolate,
+                                        int dimension, int depthRead = DepthNormal, float anisotropy = 2.0f);
+    // width x height texels of the format, not initialised.
+    static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format,
+                                  int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
+                                  float anisotropy = 2.0f);
     static TextureRef wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format,
                                     int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
                                     float anisotropy = 2.0f);

@@ -224,3 +224,37 @@ TEST_F(TextureOnDisplay, CacheKeysBudgetAndEviction)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank)
+{
+    const std::string color = png("c.png", 4, 4, 3, 10, 20, 30);
+    const std::string alpha = png("a.png", 4, 4, 3, 99, 0, 0);
+    const V3D::TextureRef t = Texture::loadWithAlphaFile(color, alpha, nullptr, Texture::Clamp, Texture::Nearest,
+                                                         Texture::Dimension2D);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->isOpaque());
+    GLubyte texels[4 * 4 * 4] = {};
+    glBindTexture(GL_TEXTURE_2D, t->getOpenGLID());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    EXPECT_EQ(texels[0], 10);
+    EXPECT_EQ(texels[3], 99);
+
+    // An alpha image smaller than the colour image is refused, not read past.
+    const std::string small = png("s.png", 2, 2, 3, 1, 1, 1);
+    EXPECT_EQ(Texture::loadWithAlphaFile(color, small, nullptr, Texture::Clamp, Texture::Nearest,
+                                         Texture::Dimension2D),
+              nullptr);
+    EXPECT_EQ(Texture::loadWithAlphaFile(folder + "/missing.png", alpha, nullptr, Texture::Clamp, Texture::Nearest,
+                                         Texture::Dimension2D),
+              nullptr);
+
+    const V3D::TextureRef blank = Texture::createBlank(16, 8, "blank", TextureFormat::RGBA8(), Texture::Clamp,
+                                                       Texture::Bilinear, Texture::Dimension2D);
+    EXPECT_EQ(glWidth(blank), 16);
+    EXPECT_EQ(blank->byteSize(), 16 * 8 * 4);
+}
+
+}  // namespace
