@@ -143,8 +143,8 @@ TEST_F(TextureOnDisplay, CubeMapFacesInTargetOrder)
 
 TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
 {
-    // One 4x4 DXT1 block: both end colours pure red (0xF800), every texel
-    // the first colour.
+    // One 4x4 DXT1 block: both end colours half red (0x8000), every texel
+    // the first colour. Brightened it would read 255.
     std::vector<std::uint8_t> file(128 + 8, 0);
     std::memcpy(file.data(), "DDS ", 4);
     const auto put = [&](std::size_t at, std::uint32_t v) {
@@ -158,9 +158,9 @@ TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
     put(80, 4);
     std::memcpy(file.data() + 84, "DXT1", 4);
     file[128] = 0x00;
-    file[129] = 0xF8;
+    file[129] = 0x80;
     file[130] = 0x00;
-    file[131] = 0xF8;
+    file[131] = 0x80;
     const std::string path = folder + "/red.dds";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
@@ -174,7 +174,8 @@ TEST_F(TextureOnDisplay, DdsIsUploadedCompressedAndNeverBrightened)
     GLubyte texels[4 * 4 * 3] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    EXPECT_EQ(texels[0], 255);
+    EXPECT_GE(texels[0], 120);
+    EXPECT_LE(texels[0], 140);
     EXPECT_EQ(texels[1], 0);
 }
 
