@@ -13,6 +13,7 @@
 #include "platform/window/x11/X11Backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace V3D {
@@ -192,6 +193,46 @@ void Win32Window::initGL(win::HWND glWindow, bool creatingShareWindow)
 bool Win32Window::hasFocus() const
 {
     return window_ && win::GetForegroundWindow() == window_ && win::IsWindowVisible(window_);
+}
+
+Rect2D Win32Window::dimensions() const
+{
+    return Rect2D(static_cast<float>(windowX_), static_cast<float>(windowY_),
+                  static_cast<float>(windowX_ + settings_.width), static_cast<float>(windowY_ + settings_.height));
+}
+
+void Win32Window::setDimensions(const Rect2D& rect)
+{
+    const int screenW = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int screenH = win::GetSystemMetrics(win::SM_CYSCREEN);
+    const int x = std::clamp(static_cast<int>(rect.x0), 0, screenW);
+    const int y = std::clamp(static_cast<int>(rect.y0), 0, screenH);
+    int w = static_cast<int>(rect.x1 - rect.x0);
+    int h = static_cast<int>(rect.y1 - rect.y0);
+    w = w <= 1 ? 1 : std::min(w, screenW);
+    h = h <= 1 ? 1 : std::min(h, screenH);
+    if (window_)
+        win::MoveWindow(window_, x, y, w, h, win::TRUE);
+}
+
+void Win32Window::setPosition(int x, int y)
+{
+    setDimensions(Rect2D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + settings_.width),
+                         static_cast<float>(y + settings_.height)));
+}
+
+void Win32Window::setRelativeMousePosition(double x, double y)
+{
+    win::SetCursorPos(static_cast<int>(std::lround(windowX_ + x)), static_cast<int>(std::lround(windowY_ + y)));
+}
+
+void Win32Window::getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const
+{
+    win::POINT p{};
+    win::GetCursorPos(&p);
+    x = p.x - windowX_;
+    y = p.y - windowY_;
+    buttons = static_cast<std::uint8_t>((buttonDown_[0] ? 1 : 0) | (buttonDown_[1] ? 2 : 0) | (buttonDown_[2] ? 4 : 0));
 }
 
 bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GLV3D/GWindow.h"
+#include "V3D/Rect2D.h"
 #include "platform/gl/Wgl.h"
 #include "platform/window/WinTypes.h"
 
@@ -30,6 +31,15 @@ public:
     int width() const override { return settings_.width; }
     int height() const override { return settings_.height; }
     bool hasFocus() const override;
+    // The window position with the client size.
+    Rect2D dimensions() const;
+    // Moves and sizes the window, kept on the screen.
+    void setDimensions(const Rect2D& rect);
+    void setPosition(int x, int y);
+    // The cursor relative to the window position; buttons bit 0 left, 1
+    // middle, 2 right.
+    void setRelativeMousePosition(double x, double y);
+    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const;
     std::string apiVersion() const override { return "1.1"; }
     std::string apiName() const override { return "Win32"; }
     bool setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) override;

@@ -93,12 +93,24 @@ TEST_F(Win32WindowTest, KeysResizesAndQuit)
     EXPECT_EQ(events[0].type, V3D::WindowEvent::QUIT);
     EXPECT_TRUE(win::IsWindow(hwnd));
 
+    // The cursor relative to the window position.
+    window->setRelativeMousePosition(10, 7);
+    int mx = 0, my = 0;
+    std::uint8_t buttons = 0;
+    window->getRelativeMouseState(mx, my, buttons);
+    EXPECT_EQ(mx, 10);
+    EXPECT_EQ(my, 7);
+    EXPECT_EQ(buttons, 0);
+
     // Mouse buttons arrive as keys 324 to 326.
     win::PostMessage(hwnd, win::WM_RBUTTONDOWN, 0, 0);
     events = drain();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key.key, 326);
     EXPECT_EQ(events[0].key.unicode, 32);
+    std::uint8_t held = 0;
+    window->getRelativeMouseState(mx, my, held);
+    EXPECT_EQ(held, 4);
 }
 
 TEST_F(Win32WindowTest, AdoptedWindowDrawsSharesAndCountsCapture)
