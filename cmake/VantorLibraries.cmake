@@ -6,7 +6,7 @@
 # folders of the target's own library and of the libraries below it. An
 # include that reaches upward (core including world, say) therefore does
 # not compile. The math library shows only its public headers ("V3D/...")
-# to the libraries above it.
+# to the libraries above it, and so does the drawing layer ("GLV3D/...").
 
 set(VANTOR_VIEWS ${CMAKE_BINARY_DIR}/views)
 
@@ -18,6 +18,11 @@ function(_vantor_view_entries lib own out)
     set(entries "V3D=v3dcpp/include/V3D")
     if(own)
       list(APPEND entries "v3dcpp=v3dcpp")
+    endif()
+  elseif(dir STREQUAL "glv3dcpp")
+    set(entries "GLV3D=glv3dcpp/include/GLV3D")
+    if(own)
+      list(APPEND entries "glv3dcpp=glv3dcpp")
     endif()
   else()
     set(entries "${dir}=${dir}")

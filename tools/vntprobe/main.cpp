@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "EditCommands.h"
+#include "GlCommands.h"
 #include "MfcCommands.h"
 
 #include <cstring>
@@ -26,6 +27,8 @@ const Command kCommands[] = {
      "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
      "[--undo] [--print NAME.PROP]...",
      runEdit},
+    {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
+    {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},
 };
 
 void usage(std::ostream& out) {
