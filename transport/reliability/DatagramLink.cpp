@@ -101,6 +101,7 @@ void DatagramLink::Reset(bool reinitialise) {
     windowStart = windowBits = 0;
     echoedTime = 0;
     continuousSending = false;
+    probing = true;
     dead = false;
     statistics = PeerStatistics();
     statistics.connectionStartMs = ClockMs();
@@ -519,10 +520,13 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             sendDatagram(socket, address, time, bandwidthLimitBps);
         }
     } else if (sendPhase) {
+        // Time not used for sending is kept as credit for a burst, up to
+        // burstDatagrams intervals: a datagram on an idle link leaves at
+        // once, and only what is queued beyond the credit waits its turn.
         std::uint64_t allowance = time - nextSendTime;
-        if (allowance > 100 * sendInterval) {
-            allowance = 100 * sendInterval;
-            nextSendTime = time;
+        if (allowance > burstDatagrams * sendInterval) {
+            allowance = burstDatagrams * sendInterval;
+            nextSendTime = time - allowance;
         }
         std::uint64_t used = 0;
         while (allowance > 0) {
@@ -576,6 +580,7 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
     if (!continuousSending || time < nextRateAdjustTime)
         return;
     if (sample > average * 6 / 5 + 1000) {
+        probing = false;
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
         nextSendTime += d;
@@ -586,7 +591,7 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
-        const std::uint64_t d = ceilPercent(sendInterval, 2);
+        const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
         if (d < sendInterval) {
             sendInterval -= d;
             nextSendTime = nextSendTime > d ? nextSendTime - d : 0;
