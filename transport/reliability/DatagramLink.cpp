@@ -388,6 +388,9 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             break;
         }
         resendQueue.pop_front();
+        // A message that needed resending means the rate overshot: the
+        // doubling stops.
+        probing = false;
         const std::int32_t before = stream.GetWriteOffset();
         writeMessage(*r, false, firstInDatagram, address, time, plugins);
         ++statistics.messagesResent;
@@ -591,6 +594,8 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
+        if (probing && sendInterval / 2 < probingIntervalFloor)
+            probing = false;
         const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
         if (d < sendInterval) {
             sendInterval -= d;

@@ -42,6 +42,9 @@ public:
     static constexpr std::uint64_t initialSendInterval = 1000;
     // Datagrams an idle link may let out at once before pacing starts.
     static constexpr std::uint64_t burstDatagrams = 100;
+    // The doubling stops here (100,000 datagrams a second); smaller steps
+    // may go further.
+    static constexpr std::uint64_t probingIntervalFloor = 10;
     static constexpr int datagramStreamBytes = 1513;
     // Bits of a message's data: a length whose byte count reaches 1492 is
     // refused.
