@@ -388,9 +388,6 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             break;
         }
         resendQueue.pop_front();
-        // A message that needed resending means the rate overshot: the
-        // doubling stops.
-        probing = false;
         const std::int32_t before = stream.GetWriteOffset();
         writeMessage(*r, false, firstInDatagram, address, time, plugins);
         ++statistics.messagesResent;
