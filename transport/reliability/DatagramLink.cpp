@@ -207,6 +207,7 @@ void DatagramLink::refreshDerived() {
     const std::uint64_t windowLength = lastUpdateTime > windowStart ? lastUpdateTime - windowStart : 0;
     statistics.bitsPerSecond = windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
     statistics.bandwidthExceeded = continuousSending && lastUpdateTime > lastRateReduction + 1000000;
+    statistics.sendIntervalUs = sendInterval;
 }
 
 PeerStatistics DatagramLink::GetStatistics() {
