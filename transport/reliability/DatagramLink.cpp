@@ -580,7 +580,11 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
     const std::uint64_t average = roundTripCount ? roundTripSum / roundTripCount : sample;
     if (!continuousSending || time < nextRateAdjustTime)
         return;
-    if (sample > average * 6 / 5 + 1000) {
+    // Samples carry the millisecond truncation of the stamp, so while the
+    // rate doubles only a clear rise (twice the average and 2 ms more) ends
+    // the doubling.
+    const bool congested = probing ? sample > average * 2 + 2000 : sample > average * 6 / 5 + 1000;
+    if (congested) {
         probing = false;
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
