@@ -101,7 +101,6 @@ void DatagramLink::Reset(bool reinitialise) {
     windowStart = windowBits = 0;
     echoedTime = 0;
     continuousSending = false;
-    probing = true;
     dead = false;
     statistics = PeerStatistics();
     statistics.connectionStartMs = ClockMs();
@@ -207,7 +206,6 @@ void DatagramLink::refreshDerived() {
     const std::uint64_t windowLength = lastUpdateTime > windowStart ? lastUpdateTime - windowStart : 0;
     statistics.bitsPerSecond = windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
     statistics.bandwidthExceeded = continuousSending && lastUpdateTime > lastRateReduction + 1000000;
-    statistics.sendIntervalUs = sendInterval;
 }
 
 PeerStatistics DatagramLink::GetStatistics() {
@@ -521,13 +519,10 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             sendDatagram(socket, address, time, bandwidthLimitBps);
         }
     } else if (sendPhase) {
-        // Time not used for sending is kept as credit for a burst, up to
-        // burstDatagrams intervals: a datagram on an idle link leaves at
-        // once, and only what is queued beyond the credit waits its turn.
         std::uint64_t allowance = time - nextSendTime;
-        if (allowance > burstDatagrams * sendInterval) {
-            allowance = burstDatagrams * sendInterval;
-            nextSendTime = time - allowance;
+        if (allowance > 100 * sendInterval) {
+            allowance = 100 * sendInterval;
+            nextSendTime = time;
         }
         std::uint64_t used = 0;
         while (allowance > 0) {
@@ -580,12 +575,7 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
     const std::uint64_t average = roundTripCount ? roundTripSum / roundTripCount : sample;
     if (!continuousSending || time < nextRateAdjustTime)
         return;
-    // Samples carry the millisecond truncation of the stamp, so while the
-    // rate doubles only a clear rise (twice the average and 2 ms more) ends
-    // the doubling.
-    const bool congested = probing ? sample > average * 2 + 2000 : sample > average * 6 / 5 + 1000;
-    if (congested) {
-        probing = false;
+    if (sample > average * 6 / 5 + 1000) {
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
         nextSendTime += d;
@@ -596,9 +586,7 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
-        if (probing && sendInterval / 2 < probingIntervalFloor)
-            probing = false;
-        const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
+        const std::uint64_t d = ceilPercent(sendInterval, 2);
         if (d < sendInterval) {
             sendInterval -= d;
             nextSendTime = nextSendTime > d ? nextSendTime - d : 0;
