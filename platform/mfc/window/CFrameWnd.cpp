@@ -137,6 +137,32 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
         RecalcLayout();
 }
 
+void CFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) {
+    if (!state || !m_hWnd || preview == m_bPreviewMode)
+        return;
+    m_bPreviewMode = preview;
+    if (preview) {
+        state->hMenu = ::win::GetMenu(m_hWnd);
+        ::win::SetMenu(m_hWnd, nullptr);
+        state->hAccelTable = m_hAccelTable;
+        m_hAccelTable = nullptr;
+        state->visibleBars.clear();
+        for (HWND child = ::win::GetWindow(m_hWnd, GW_CHILD); child; child = ::win::GetWindow(child, GW_HWNDNEXT))
+            if (dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child)) && ::win::IsWindowVisible(child)) {
+                state->visibleBars.push_back(child);
+                ::win::ShowWindow(child, SW_HIDE);
+            }
+    } else {
+        ::win::SetMenu(m_hWnd, state->hMenu);
+        m_hAccelTable = state->hAccelTable;
+        for (HWND bar : state->visibleBars)
+            if (::win::IsWindow(bar))
+                ::win::ShowWindow(bar, SW_SHOWNOACTIVATE);
+        state->visibleBars.clear();
+    }
+    RecalcLayout();
+}
+
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_bLayoutPending)
         RecalcLayout();

@@ -12,6 +12,8 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
 
+#include <vector>
+
 namespace win {
 
 class CControlBar;
@@ -19,6 +21,14 @@ class CDocument;
 class CView;
 
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+
+// What a frame puts aside while print preview shows: its menu, its
+// accelerators and which of its control bars were visible.
+struct CPrintPreviewState {
+    HMENU hMenu = nullptr;
+    HACCEL hAccelTable = nullptr;
+    std::vector<HWND> visibleBars;
+};
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CFrameWnd)
@@ -43,6 +53,12 @@ public:
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* view) { m_pViewActive = view; }
     CDocument* GetActiveDocument();
+
+    // Entering print preview hides the menu, the accelerators and every
+    // visible control bar, keeping them in the state; leaving brings them
+    // back. The frame's own preview flag follows.
+    virtual void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state);
+    BOOL IsInPreviewMode() const { return m_bPreviewMode; }
 
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
     void SetTitle(const char* title) { m_strTitle = title; }
@@ -73,6 +89,7 @@ protected:
     UINT m_nIDTracking = 0;
     UINT m_nIDLastMessage = 0;
     HMENU m_hMenuDefault = nullptr;
+    BOOL m_bPreviewMode = FALSE;
 };
 
 }  // namespace win

@@ -72,6 +72,33 @@ TEST(CFrameWnd, BarsTakeTheirPartThroughSizeParentAndTheViewTheRest)
     EXPECT_EQ(set.childRect(*set.view), (RECT{0, 0, 400, 300}));
 }
 
+TEST(CFrameWnd, PrintPreviewPutsMenuAcceleratorsAndBarsAsideAndBringsThemBack)
+{
+    FrameSet set;
+    HMENU menu = CreateMenu();
+    SetMenu(set.frame->m_hWnd, menu);
+    ACCEL accel{FCONTROL | FVIRTKEY, 'N', 57600};
+    set.frame->m_hAccelTable = CreateAcceleratorTable(&accel, 1);
+    set.frame->RecalcLayout();
+    const RECT withMenu = set.childRect(*set.view);
+    EXPECT_EQ(withMenu.top, 24) << "below the bar";
+    CPrintPreviewState state;
+    set.frame->OnSetPreviewMode(TRUE, &state);
+    EXPECT_TRUE(set.frame->IsInPreviewMode());
+    EXPECT_EQ(GetMenu(set.frame->m_hWnd), nullptr);
+    EXPECT_EQ(set.frame->m_hAccelTable, nullptr);
+    EXPECT_FALSE(IsWindowVisible(set.bar.m_hWnd));
+    EXPECT_EQ(set.childRect(*set.view), (RECT{0, 0, 400, 300})) << "the view takes the bar's place";
+    set.frame->OnSetPreviewMode(FALSE, &state);
+    EXPECT_FALSE(set.frame->IsInPreviewMode());
+    EXPECT_EQ(GetMenu(set.frame->m_hWnd), menu);
+    EXPECT_NE(set.frame->m_hAccelTable, nullptr);
+    EXPECT_TRUE(IsWindowVisible(set.bar.m_hWnd));
+    EXPECT_EQ(set.childRect(*set.view), withMenu);
+    DestroyAcceleratorTable(set.frame->m_hAccelTable);
+    set.frame->m_hAccelTable = nullptr;
+}
+
 TEST(CFrameWnd, AKeyInTheViewReachesTheFramesAcceleratorTable)
 {
     FrameSet set;
