@@ -283,7 +283,7 @@ namespace {
 
 // Every chat line a players service announces, and every "Chatted" of the
 // players it was told about.
-struct ChatEvents : Listener<Players, ChatMessage> {
+struct ChatEvents final : Listener<Players, ChatMessage> {
     explicit ChatEvents(Players* players) : players(players) { players->addListener(this); }
     ~ChatEvents() {
         players->removeListener(this);
