@@ -18,13 +18,6 @@ using namespace VNT::test;
 
 namespace {
 
-class DirtyFlag : public IDataState {
-public:
-    void setDirty(bool value) override { dirty = value; }
-    bool isDirty() const override { return dirty; }
-    bool dirty = false;
-};
-
 class VerbGame : public EditingGame {
 public:
     VerbGame() {
