@@ -53,6 +53,10 @@ V3D::Vector3 ResizeTool::handlePositionOf(const PartInstance& part, NormalId fac
     return part.getCoordinateFrame().translation + outwardOf(part, face) * (half + 3.0f);
 }
 
+bool ResizeTool::rayMeetsHandle(const V3D::Ray& ray, const V3D::Vector3& handle) {
+    return raySphere(ray, handle, handleRadius((handle - ray.origin).length()));
+}
+
 float ResizeTool::handleRadius(float distance) { return distance <= 28.66242f ? 0.5f : distance * 0.017444445f; }
 
 std::string ResizeTool::getCursorName() const { return overHandle ? "ResizeCursor" : ArrowTool::getCursorName(); }
@@ -64,7 +68,7 @@ bool ResizeTool::hitHandle(const UserInputEvent& event) {
         for (int f = 0; f < 6; ++f) {
             const NormalId face = static_cast<NormalId>(f);
             const V3D::Vector3 at = handlePositionOf(part, face);
-            if (raySphere(ray, at, handleRadius((at - ray.origin).length()))) {
+            if (rayMeetsHandle(ray, at)) {
                 handlePart = std::static_pointer_cast<PartInstance>(shared_from(&part));
                 handleFace = face;
                 handlePosition = at;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "V3D/NormalId.h"
+#include "V3D/Ray.h"
 #include "V3D/Vector3.h"
 #include "editing/tools/ArrowTool.h"
 
@@ -30,6 +31,9 @@ public:
     static V3D::Vector3 handlePositionOf(const PartInstance& part, NormalId face);
     // The handle's radius seen from that distance.
     static float handleRadius(float distance);
+    // Whether the unit ray meets the handle's sphere, sized by its distance
+    // from the ray's origin.
+    static bool rayMeetsHandle(const V3D::Ray& ray, const V3D::Vector3& handle);
 
     int getStepsDone() const { return stepsDone; }
 

@@ -3,8 +3,8 @@
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"
 #include "core/ServiceProvider.h"
+#include "editing/Picks.h"
 #include "editing/verbs/EditSteps.h"
-#include "network/players/Players.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
@@ -19,11 +19,6 @@ namespace {
 
 constexpr float kPelletSpeed = 85.0f;
 constexpr float kGravity = 9.81f;
-
-PartInstance* localHead(const Workspace* workspace) {
-    ModelInstance* character = Network::Players::findLocalCharacterOf(workspace);
-    return character ? dynamic_cast<PartInstance*>(character->findFirstChildByName("Head")) : nullptr;
-}
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "core/Creatable.h"
 #include "editing/Picks.h"
 #include "editing/verbs/EditSteps.h"
-#include "network/players/Players.h"
 #include "world/effects/Explosion.h"
 #include "world/interfaces/Adorn.h"
 #include "world/model/Workspace.h"
@@ -24,11 +23,6 @@ void harmlessExplosion(Workspace* workspace, const V3D::Vector3& at) {
     explosion->setPosition(at);
     explosion->setBlastPressure(0.0f);
     explosion->setParent(workspace);
-}
-
-PartInstance* localHead(const Workspace* workspace) {
-    ModelInstance* character = Network::Players::findLocalCharacterOf(workspace);
-    return character ? dynamic_cast<PartInstance*>(character->findFirstChildByName("Head")) : nullptr;
 }
 
 }  // namespace
