@@ -1,6 +1,8 @@
 #include "editing/Picks.h"
 
+#include "characters/humanoid/Humanoid.h"
 #include "characters/mouse/PartByLocalCharacter.h"
+#include "world/interfaces/IPlayers.h"
 #include "world/parts/Decal.h"
 #include "world/parts/ModelInstance.h"
 #include "world/model/MouseCommand.h"
@@ -56,6 +58,11 @@ Instance* topSelectable(PartInstance* part) {
         if (dynamic_cast<ModelInstance*>(i))
             result = i;
     return result;
+}
+
+PartInstance* localHead(const Instance* context) {
+    ModelInstance* character = IPlayers::findLocalCharacter(context);
+    return character ? Humanoid::findHead(character) : nullptr;
 }
 
 }  // namespace VNT

@@ -39,4 +39,8 @@ std::shared_ptr<Instance> getDecalUnderMouse(const MouseCommand& command, const 
 // workspace, or the part itself when there is none.
 Instance* topSelectable(PartInstance* part);
 
+// The head of the local player's character in the game above the context,
+// or null.
+PartInstance* localHead(const Instance* context);
+
 }  // namespace VNT

@@ -15,8 +15,7 @@
 namespace VNT {
 
 PartInstance* NewNullTool::head() const {
-    ModelInstance* character = IPlayers::findLocalCharacter(getWorkspace());
-    return character ? Humanoid::findHead(character) : nullptr;
+    return localHead(getWorkspace());
 }
 
 float NewNullTool::distanceToCharacter(const V3D::Vector3& point) const {

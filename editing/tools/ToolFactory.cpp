@@ -1,6 +1,7 @@
 #include "editing/tools/ToolFactory.h"
 
 #include "editing/tools/ArrowTool.h"
+#include "editing/tools/DecalTool.h"
 #include "editing/tools/NewNullTool.h"
 
 namespace VNT {
@@ -10,7 +11,7 @@ MouseCommand* ToolFactory::newArrowTool(Workspace* workspace) { return new Arrow
 MouseCommand* ToolFactory::newNullTool(Workspace* workspace) { return new NewNullTool(workspace); }
 
 MouseCommand* ToolFactory::newDecalTool(Workspace* workspace, const std::shared_ptr<Instance>& decal) {
-    return nullptr;
+    return new DecalTool(workspace, decal);
 }
 
 ToolFactory& ToolFactory::instance() {

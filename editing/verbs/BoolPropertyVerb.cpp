@@ -5,6 +5,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "editing/ChangeHistoryService.h"
 #include "world/model/DataModel.h"
+#include "world/parts/PartInstance.h"
 
 namespace VNT {
 
@@ -61,6 +62,39 @@ AnchorVerb::AnchorVerb(DataModel* dataModel) : BoolPropertyVerb("AnchorVerb", da
 CanCollideVerb::CanCollideVerb(DataModel* dataModel) : BoolPropertyVerb("CanCollideVerb", dataModel, "CanCollide") {}
 
 TranslucentVerb::TranslucentVerb(DataModel* dataModel)
-    : BoolPropertyVerb("TranslucentVerb", dataModel, "Transparent") {}
+    : BoolPropertyVerb("TranslucentVerb", dataModel, "Transparency") {}
+
+bool TranslucentVerb::isChecked() const {
+    Selection* s = selection.get();
+    if (!s)
+        return false;
+    bool anyPart = false;
+    for (const auto& instance : *s->getItems())
+        if (auto* part = dynamic_cast<PartInstance*>(instance.get())) {
+            if (part->getTransparency() == 0.0f)
+                return false;
+            anyPart = true;
+        }
+    return anyPart;
+}
+
+void TranslucentVerb::doIt(IDataState* dataState) {
+    checkPermissions(dataModel);
+    const float value = isChecked() ? 0.0f : kTranslucent;
+    bool changed = false;
+    if (Selection* s = selection.get()) {
+        const Instances snapshot(*s->getItems());
+        for (const auto& instance : snapshot)
+            if (auto* part = dynamic_cast<PartInstance*>(instance.get()))
+                if (part->getTransparency() != value) {
+                    part->setTransparency(value);
+                    changed = true;
+                }
+    }
+    if (!changed)
+        return;
+    ChangeHistoryService::requestWaypoint("Transparency", dataModel);
+    dataState->setDirty(true);
+}
 
 }  // namespace VNT

@@ -36,11 +36,18 @@ public:
     explicit CanCollideVerb(DataModel* dataModel);
 };
 
-// "TranslucentVerb": "Transparent", which no class has: never ticked,
-// changes nothing, still asks for its waypoint.
+// "TranslucentVerb": the selected parts' float "Transparency" between 0
+// and kTranslucent. Ticked while every selected part is translucent (and
+// at least one is selected); running it makes them all opaque when ticked,
+// else all translucent. Without a change it records no undo step and
+// leaves the document unchanged.
 class TranslucentVerb : public BoolPropertyVerb {
 public:
+    static constexpr float kTranslucent = 0.5f;
+
     explicit TranslucentVerb(DataModel* dataModel);
+    bool isChecked() const override;
+    void doIt(IDataState* dataState) override;
 };
 
 }  // namespace VNT

@@ -1,6 +1,7 @@
 // An open game with a studio's selection, and small makers of its parts.
 #pragma once
 
+#include "core/IDataState.h"
 #include "core/Instance.h"
 #include "editing/Selection.h"
 #include "world/model/DataModel.h"
@@ -21,6 +22,14 @@ public:
     Selection* selection() const { return ServiceProvider::create<Selection>(dataModel.get()); }
 
     std::shared_ptr<DataModel> dataModel;
+};
+
+// The document's changed flag, as a verb sees it.
+class DirtyFlag : public IDataState {
+public:
+    void setDirty(bool value) override { dirty = value; }
+    bool isDirty() const override { return dirty; }
+    bool dirty = false;
 };
 
 template <class T>

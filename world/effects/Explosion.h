@@ -38,6 +38,9 @@ public:
     void setBlastRadius(float radius);
     float getBlastPressure() const { return blastPressure; }
     const V3D::Vector3& getPosition() const { return position; }
+    // Set before the explosion enters a world.
+    void setPosition(const V3D::Vector3& value) { position = value; }
+    void setBlastPressure(float value) { blastPressure = value; }
     float getElapsed() const { return elapsed; }
 
     bool askSetParent(const Instance* parent) const override { return true; }

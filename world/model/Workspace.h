@@ -202,6 +202,9 @@ public:
     void render3dSelect(Adorn* adorn, int style) override {}
 
     void raiseDrawChanged() { Notifier<Workspace, DrawChanged>::notify(DrawChanged()); }
+    // The document's changed flag, which tools set after an edit; may be
+    // null.
+    IDataState* getDataState() const { return dataState; }
 
 private:
     void removeEmptiedAncestor(Instance* instance);

@@ -609,15 +609,12 @@ bool PartInstance::isSteppingMotorJoint(const Joint* joint) {
     return joint->getJointType() == Joint::ROTATE_P_JOINT && !joint->isBroken();
 }
 
-bool PartInstance::hasMotorJointsTopAndBottom() const {
+bool PartInstance::hasJointsTopAndBottom(bool (*counts)(int type)) const {
     bool top = false;
     bool bottom = false;
     for (Edge* e = primitive.firstJoint(); e; e = primitive.nextJoint(e)) {
         const auto* joint = dynamic_cast<const Joint*>(e);
-        if (!joint)
-            continue;
-        const Joint::JointType type = joint->getJointType();
-        if (type != Joint::ROTATE_JOINT && type != Joint::ROTATE_P_JOINT && type != Joint::ROTATE_V_JOINT)
+        if (!joint || !counts(joint->getJointType()))
             continue;
         // The joint's frame on this part points its Z axis out of the face
         // it sits on; the other part's frame points into it.
@@ -628,6 +625,19 @@ bool PartInstance::hasMotorJointsTopAndBottom() const {
         bottom = bottom || face == FaceBottom;
     }
     return top && bottom;
+}
+
+bool PartInstance::hasMotorJointsTopAndBottom() const {
+    return hasJointsTopAndBottom([](int type) {
+        return type == Joint::ROTATE_JOINT || type == Joint::ROTATE_P_JOINT || type == Joint::ROTATE_V_JOINT;
+    });
+}
+
+bool PartInstance::isHeldTopAndBottom() const {
+    return hasJointsTopAndBottom([](int type) {
+        return type == Joint::WELD_JOINT || type == Joint::SNAP_JOINT ||
+               type == Joint::ROTATE_P_JOINT || type == Joint::ROTATE_V_JOINT || type == Joint::MOTOR_JOINT;
+    });
 }
 
 bool PartInstance::isLockedInSubtree(const Instance* instance) {

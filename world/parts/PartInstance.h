@@ -169,6 +169,9 @@ public:
     // Whether a hinge or motor joint (the rotate kinds 1, 2 and 3) sits on the Top face
     // and another on the Bottom face.
     bool hasMotorJointsTopAndBottom() const;
+    // Whether a weld, snap or motor joint sits on the Top face and another
+    // on the Bottom face: the part is held in place from both sides.
+    bool isHeldTopAndBottom() const;
 
     // A part's own flag; for anything else whether any part below is locked.
     static bool isLockedInSubtree(const Instance* instance);
@@ -208,6 +211,9 @@ protected:
     void onControllerComputed() override;
 
 private:
+    // Whether joints of the counted types sit on both the Top and the
+    // Bottom face.
+    bool hasJointsTopAndBottom(bool (*counts)(int type)) const;
     void updateWorld();
     void frameChanged();
     V3D::Vector3 sizeInUnits(const V3D::Vector3& size) const;

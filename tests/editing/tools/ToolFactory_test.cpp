@@ -88,26 +88,6 @@ TEST(ToolFactory, TheMouseSurfaceOfARayThroughTheTopIsFaceOne) {
     EXPECT_EQ(face, FaceTop);
 }
 
-// A local character standing at the origin, its head at y 4.5.
-struct GameScene : test::ToolScene {
-    GameScene() : test::ToolScene(Vector3(0, 30, 40), Vector3(0, 0, 0)) {
-        ground = part("Ground", Vector3(512, 1.2f, 512), Vector3(0, -0.6f, 0));
-        character = model("Character");
-        head = part("Head", Vector3(2, 1, 1), Vector3(0, 4.5f, 0), character.get(), false);
-        torso = part("Torso", Vector3(2, 2, 1), Vector3(0, 3, 0), character.get(), false);
-        humanoid = Creatable<Instance>::createInstance<Humanoid>();
-        humanoid->setParent(character.get());
-        auto* players = dataModel->ServiceProvider::create<Network::Players>();
-        auto player = std::dynamic_pointer_cast<Network::Player>(players->createLocalPlayer(1));
-        player->setCharacter(character.get());
-    }
-    std::shared_ptr<PartInstance> ground;
-    std::shared_ptr<ModelInstance> character;
-    std::shared_ptr<PartInstance> head;
-    std::shared_ptr<PartInstance> torso;
-    std::shared_ptr<Humanoid> humanoid;
-};
-
 TEST(ToolFactory, TheNewNullToolWalksOnlyToNearClicksAwayFromTheCharacter) {
     struct Case {
         const char* what;
@@ -122,7 +102,7 @@ TEST(ToolFactory, TheNewNullToolWalksOnlyToNearClicksAwayFromTheCharacter) {
         {"first person", Vector3(10, 0, 10), true, false},
     };
     for (const Case& c : cases) {
-        GameScene scene;
+        test::GameScene scene;
         if (c.firstPerson)
             scene.head->setFadeFactor(0.0f);
         NewNullTool tool(scene.workspace());
@@ -132,7 +112,7 @@ TEST(ToolFactory, TheNewNullToolWalksOnlyToNearClicksAwayFromTheCharacter) {
 }
 
 TEST(ToolFactory, TheNewNullToolsCursorTellsWhetherAClickWalks) {
-    GameScene scene;
+    test::GameScene scene;
     NewNullTool tool(scene.workspace());
     tool.onMouseHover(scene.at(UserInputEvent::MOUSE_MOVE, Vector3(10, 0, 10)));
     EXPECT_EQ(tool.getCursorName(), "ArrowCursor");

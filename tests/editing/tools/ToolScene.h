@@ -2,7 +2,10 @@
 // one line, and pointer events aimed at world points.
 #pragma once
 
+#include "characters/humanoid/Humanoid.h"
 #include "core/Creatable.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
 #include "core/Security.h"
@@ -103,6 +106,26 @@ public:
 
     std::shared_ptr<DataModel> dataModel;
     HeldKeys keys;
+};
+
+// A local character standing at the origin, its head at y 4.5.
+struct GameScene : ToolScene {
+    GameScene() : ToolScene(V3D::Vector3(0, 30, 40), V3D::Vector3(0, 0, 0)) {
+        ground = part("Ground", V3D::Vector3(512, 1.2f, 512), V3D::Vector3(0, -0.6f, 0));
+        character = model("Character");
+        head = part("Head", V3D::Vector3(2, 1, 1), V3D::Vector3(0, 4.5f, 0), character.get(), false);
+        torso = part("Torso", V3D::Vector3(2, 2, 1), V3D::Vector3(0, 3, 0), character.get(), false);
+        humanoid = Creatable<Instance>::createInstance<Humanoid>();
+        humanoid->setParent(character.get());
+        auto* players = dataModel->ServiceProvider::create<Network::Players>();
+        auto player = std::dynamic_pointer_cast<Network::Player>(players->createLocalPlayer(1));
+        player->setCharacter(character.get());
+    }
+    std::shared_ptr<PartInstance> ground;
+    std::shared_ptr<ModelInstance> character;
+    std::shared_ptr<PartInstance> head;
+    std::shared_ptr<PartInstance> torso;
+    std::shared_ptr<Humanoid> humanoid;
 };
 
 }  // namespace VNT::test

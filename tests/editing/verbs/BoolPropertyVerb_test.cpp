@@ -18,13 +18,6 @@ using namespace VNT::test;
 
 namespace {
 
-class DirtyFlag : public IDataState {
-public:
-    void setDirty(bool value) override { dirty = value; }
-    bool isDirty() const override { return dirty; }
-    bool dirty = false;
-};
-
 class VerbGame : public EditingGame {
 public:
     VerbGame() {
@@ -80,7 +73,34 @@ TEST(BoolPropertyVerb, AModelAloneIsEnabledNotTickedAndUnchanged) {
     anchor.doIt(&state);
     EXPECT_FALSE(part->getAnchored()) << "only the selected instances themselves";
     EXPECT_TRUE(state.dirty);
-    EXPECT_FALSE(translucent.isChecked()) << "no class has a bool named Transparent";
+    EXPECT_FALSE(translucent.isChecked()) << "no part selected";
+    DirtyFlag untouched;
+    translucent.doIt(&untouched);
+    EXPECT_FALSE(untouched.dirty) << "nothing changed";
+    EXPECT_EQ(1u, game.history->getWaypointNames().size()) << "only the base";
+}
+
+TEST(BoolPropertyVerb, TranslucentSwitchesTheTransparencyOfTheSelectedParts) {
+    VerbGame game;
+    auto a = make<PartInstance>("A", game.workspace());
+    auto b = make<PartInstance>("B", game.workspace());
+    b->setTransparency(0.5f);
+    game.history->resetToBase();
+    game.selection()->addToSelection(a.get());
+    game.selection()->addToSelection(b.get());
+    TranslucentVerb translucent(game.get());
+    EXPECT_FALSE(translucent.isChecked()) << "not all translucent";
+    DirtyFlag state;
+    translucent.doIt(&state);
+    EXPECT_EQ(TranslucentVerb::kTranslucent, a->getTransparency());
+    EXPECT_EQ(TranslucentVerb::kTranslucent, b->getTransparency());
+    EXPECT_TRUE(translucent.isChecked());
+    EXPECT_TRUE(state.dirty);
+    EXPECT_EQ("Transparency", game.history->getWaypointNames().back());
+    translucent.doIt(&state);
+    EXPECT_EQ(0.0f, a->getTransparency());
+    EXPECT_EQ(0.0f, b->getTransparency());
+    EXPECT_EQ(3u, game.history->getWaypointNames().size());
 }
 
 TEST(BoolPropertyVerb, ANetworkClientWithoutAServerMayNotEdit) {

@@ -1,0 +1,60 @@
+// Hammer and laser.
+#include "editing/tools/StrikeTools.h"
+
+#include "editing/tools/ToolScene.h"
+#include "world/effects/Explosion.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+int explosionsIn(Workspace* workspace) {
+    int count = 0;
+    for (const auto& child : *workspace->getChildren())
+        if (auto* explosion = dynamic_cast<Explosion*>(child.get())) {
+            EXPECT_EQ(0.0f, explosion->getBlastPressure());
+            ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+TEST(StrikeTools, TheLaserBlastsALockedPartButLeavesIt) {
+    GameScene scene;
+    auto locked = scene.part("Locked", V3D::Vector3(4, 2, 4), V3D::Vector3(10, 1, 0));
+    locked->setLocked(true);
+    auto loose = scene.part("Loose", V3D::Vector3(4, 2, 4), V3D::Vector3(-10, 1, 0));
+    auto* laser = new LaserTool(scene.workspace());
+    scene.workspace()->setMouseCommand(laser);
+    scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2)));
+    EXPECT_EQ(1, explosionsIn(scene.workspace()));
+    EXPECT_EQ(scene.workspace(), locked->getParent());
+    EXPECT_EQ(4, laser->getBeamFrames());
+    scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(-10, 1, 2)));
+    EXPECT_EQ(nullptr, loose->getParent());
+}
+
+TEST(StrikeTools, TheLaserWithoutAHeadDoesNothing) {
+    ToolScene scene;
+    auto a = scene.part("A", V3D::Vector3(4, 2, 4), V3D::Vector3(0, 1, 0));
+    auto* laser = new LaserTool(scene.workspace());
+    scene.workspace()->setMouseCommand(laser);
+    scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(0, 2, 0)));
+    EXPECT_EQ(scene.workspace(), a->getParent());
+    EXPECT_EQ(0, laser->getBeamFrames());
+}
+
+TEST(StrikeTools, TheHammerSmashesTheHoveredUnlockedPart) {
+    GameScene scene;
+    auto a = scene.part("A", V3D::Vector3(4, 2, 4), V3D::Vector3(8, 1, 0), nullptr, false);
+    scene.workspace()->setMouseCommand(new HammerTool(scene.workspace()));
+    scene.send(scene.at(UserInputEvent::MOUSE_MOVE, V3D::Vector3(8, 1, 2)));
+    EXPECT_EQ("HammerOverCursor", scene.workspace()->getMouseCommand()->getCursorName());
+    scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(8, 1, 2)));
+    EXPECT_EQ(nullptr, a->getParent());
+    EXPECT_EQ(1, explosionsIn(scene.workspace()));
+}
