@@ -7,6 +7,7 @@
 
 #include "editing/verbs/RunStateVerb.h"
 #include "world/model/DataModel.h"
+#include "world/model/MouseCommand.h"
 #include "world/model/Workspace.h"
 
 #include <string>
