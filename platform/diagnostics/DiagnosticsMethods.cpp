@@ -1,6 +1,6 @@
 #include "platform/diagnostics/DiagnosticsMethods.h"
 
-#include "platform/diagnostics/InputSpec.h"
+#include "platform/diagnostics/InputText.h"
 #include "platform/diagnostics/MessageRecorder.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/Messaging.h"
@@ -171,13 +171,13 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
          [](GVariant* p) {
              gsize length = 0;
              GVariant* child = g_variant_get_child_value(p, 0);
-             const gchar* spec = g_variant_get_string(child, &length);
+             const gchar* text = g_variant_get_string(child, &length);
              MethodResult r;
              std::vector<win::RawInput> input;
              std::string error;
              if (length > kLongestText)
                  r = fail("input text longer than " + std::to_string(kLongestText) + " bytes");
-             else if (!parseInput(std::string(spec, length), &input, &error))
+             else if (!parseInput(std::string(text, length), &input, &error))
                  r = fail(error);
              else {
                  for (const win::RawInput& in : input)

@@ -1,4 +1,4 @@
-#include "platform/diagnostics/InputSpec.h"
+#include "platform/diagnostics/InputText.h"
 
 #include "platform/window/WindowConstants.h"
 
@@ -42,17 +42,17 @@ int keyOfName(const std::string& name)
     return 0;
 }
 
-bool parseKeys(const std::string& spec, std::vector<win::RawInput>* out, std::string* error)
+bool parseKeys(const std::string& text, std::vector<win::RawInput>* out, std::string* error)
 {
     std::vector<int> held;
     int key = 0;
-    std::stringstream parts(spec);
+    std::stringstream parts(text);
     std::string part;
     while (std::getline(parts, part, '+')) {
         for (char& c : part)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (key) {
-            *error = "a key may only come last: '" + spec + "'";
+            *error = "a key may only come last: '" + text + "'";
             return false;
         }
         if (part == "ctrl" || part == "control")
@@ -67,7 +67,7 @@ bool parseKeys(const std::string& spec, std::vector<win::RawInput>* out, std::st
         }
     }
     if (!key) {
-        *error = "no key in '" + spec + "'";
+        *error = "no key in '" + text + "'";
         return false;
     }
     win::RawInput in;

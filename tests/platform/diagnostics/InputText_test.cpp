@@ -1,4 +1,4 @@
-#include "platform/diagnostics/InputSpec.h"
+#include "platform/diagnostics/InputText.h"
 
 #include "platform/window/WindowConstants.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 using Kind = win::RawInput::Kind;
 
-TEST(InputSpec, KeysPressModifiersFirstAndReleaseThemLast)
+TEST(InputText, KeysPressModifiersFirstAndReleaseThemLast)
 {
     std::vector<win::RawInput> in;
     std::string error;
@@ -25,7 +25,7 @@ TEST(InputSpec, KeysPressModifiersFirstAndReleaseThemLast)
     EXPECT_EQ(in[0].vk, win::VK_F1 + 9);
 }
 
-TEST(InputSpec, DragMovesInStepsBetweenPressAndRelease)
+TEST(InputText, DragMovesInStepsBetweenPressAndRelease)
 {
     std::vector<win::RawInput> in;
     std::string error;
@@ -38,7 +38,7 @@ TEST(InputSpec, DragMovesInStepsBetweenPressAndRelease)
     EXPECT_EQ(in.back().point.y, 60);
 }
 
-TEST(InputSpec, BadTextIsRefusedWithAReason)
+TEST(InputText, BadTextIsRefusedWithAReason)
 {
     const char* bad[] = {"", "key", "key ctrl+", "key ctrl+a+b", "key hyper+a", "click -1,5", "click 5",
                          "click 5,", "click 1,2 3,4", "drag 1,2", "click 99999,1", "click 1x,2", "wave 1,2"};
