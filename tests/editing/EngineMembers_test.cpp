@@ -10,19 +10,16 @@
 #include "core/content/ContentId.h"
 #include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlParser.h"
-#include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlElement.h"
 #include "editing/EditingTestSupport.h"
 #include "script/Script.h"
 #include "world/camera/ICharacterSubject.h"
 #include "world/gameplay/SpawnLocation.h"
 
+#include "support/InstanceDocuments.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,20 +34,10 @@ const Reflection::PropertyDescriptor* propertyOf(const Instance* instance, const
     return it == properties.end() ? nullptr : *it;
 }
 
-std::string save(const std::shared_ptr<Instance>& instance) {
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    root->addChild(instance->writeXml());
-    std::ostringstream out;
-    TextXmlWriter writer(out);
-    writer.serialize(*root);
-    return out.str();
-}
+std::string save(const std::shared_ptr<Instance>& instance) { return writeDocument({instance}); }
 
 std::shared_ptr<Instance> load(const std::string& text) {
-    std::istringstream in(text);
-    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
-    Instances instances;
-    SerializerV2::loadInstances(*root, instances);
+    Instances instances = readDocument(text);
     return instances.empty() ? nullptr : instances.front();
 }
 

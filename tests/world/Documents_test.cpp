@@ -4,15 +4,14 @@
 #include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlParser.h"
-#include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlElement.h"
 #include "world/model/RunService.h"
 #include "world/parts/Decal.h"
 #include "world/parts/PartMesh.h"
 #include "world/parts/Texture.h"
 #include "world/services/Team.h"
+
+#include "core/xml/SerializerV2.h"
+#include "support/InstanceDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +24,9 @@ using namespace VNT::test;
 
 namespace {
 
-std::string save(const std::vector<std::shared_ptr<Instance>>& instances) {
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    for (const auto& instance : instances)
-        root->addChild(instance->writeXml());
-    std::ostringstream out;
-    TextXmlWriter writer(out);
-    writer.serialize(*root);
-    return out.str();
-}
+std::string save(const std::vector<std::shared_ptr<Instance>>& instances) { return writeDocument(instances); }
 
-Instances load(const std::string& text) {
-    std::istringstream in(text);
-    std::unique_ptr<XmlElement> root = TextXmlParser(in.rdbuf()).parse();
-    Instances instances;
-    SerializerV2::loadInstances(*root, instances);
-    return instances;
-}
+Instances load(const std::string& text) { return readDocument(text); }
 
 // Every streamed, readable property reads the same text on both.
 void expectSameProperties(const Instance* a, const Instance* b) {

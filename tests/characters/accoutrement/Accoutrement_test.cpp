@@ -1,23 +1,22 @@
 #include "characters/accoutrement/Accoutrement.h"
 #include "characters/accoutrement/Hat.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlParser.h"
-#include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlElement.h"
 #include "world/joints/Weld.h"
 
 #include "characters/CharacterScene.h"
 #include "world/RecordingAdorn.h"
 
+#include "support/InstanceDocuments.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace VNT;
+using VNT::test::readDocument;
+using VNT::test::writeDocument;
 using test::CharacterScene;
 using test::make;
 
@@ -235,20 +234,10 @@ struct LayoutOverride {
     bool old;
 };
 
-std::string written(const std::shared_ptr<Instance>& instance) {
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    root->addChild(instance->writeXml());
-    std::ostringstream out;
-    TextXmlWriter writer(out);
-    writer.serialize(*root);
-    return out.str();
-}
+std::string written(const std::shared_ptr<Instance>& instance) { return writeDocument({instance}); }
 
 std::shared_ptr<Instance> read(const std::string& text) {
-    std::istringstream in(text);
-    std::unique_ptr<XmlElement> parsed = TextXmlParser(in.rdbuf()).parse();
-    Instances instances;
-    SerializerV2::loadInstances(*parsed, instances);
+    Instances instances = readDocument(text);
     return instances.size() == 1 ? instances[0] : nullptr;
 }
 
