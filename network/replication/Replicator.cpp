@@ -372,7 +372,7 @@ void Replicator::update() {
         if (room >= 1 && !stats.bandwidthExceeded) {
             if (physicsSending)
                 room -= sendPhysics(1);
-            if (sendData())
+            if (sendDataWithinLinkCapacity(stats, now))
                 room -= 1;
             if (physicsSending)
                 sendPhysics(room);
@@ -390,6 +390,24 @@ void Replicator::update() {
         Profiling::CodeProfilerScope physicsIn(*profilers->physicsIn);
         physicsReceiver->step(ClockMs());
     }
+}
+
+bool Replicator::sendDataWithinLinkCapacity(const PeerStatistics& stats, double now) {
+    // A data message fills about two datagrams; the link lets one out every
+    // send interval, so the time since the last send says how many messages
+    // it can take without building a backlog. Bounded per update so that one
+    // frame never serialises a whole place.
+    constexpr double datagramsPerMessage = 2;
+    constexpr double maximumMessagesPerUpdate = 64;
+    double messages = 1;
+    if (stats.sendIntervalUs != 0 && now > lastSendTime) {
+        const double capacity = (now - lastSendTime) * 1e6 / (double(stats.sendIntervalUs) * datagramsPerMessage);
+        messages = std::max(1.0, std::min(maximumMessagesPerUpdate, capacity));
+    }
+    bool wrote = false;
+    for (int i = 0; i < int(messages) && sendData(); ++i)
+        wrote = true;
+    return wrote;
 }
 
 int Replicator::sendPhysics(int count) {

@@ -14,6 +14,7 @@
 #include "network/replication/WireFormat.h"
 #include "transport/net/PeerAddress.h"
 #include "transport/plugins/PluginInterface.h"
+#include "transport/reliability/PeerStatistics.h"
 
 #include <cstdint>
 #include <deque>
@@ -107,6 +108,8 @@ public:
     bool getPhysicsSending() const { return physicsSending; }
     // Lets the physics sender send up to count messages; answers how many.
     int sendPhysics(int count);
+    // Sends as many data messages as the link's measured capacity takes.
+    bool sendDataWithinLinkCapacity(const PeerStatistics& stats, double now);
     IPhysicsSender& getPhysicsSender() const { return *physicsSender; }
     IPhysicsReceiver& getPhysicsReceiver() const { return *physicsReceiver; }
     // The instance's new-instance item is still waiting in the queue.

@@ -101,6 +101,7 @@ void DatagramLink::Reset(bool reinitialise) {
     windowStart = windowBits = 0;
     echoedTime = 0;
     continuousSending = false;
+    probing = true;
     dead = false;
     statistics = PeerStatistics();
     statistics.connectionStartMs = ClockMs();
@@ -206,6 +207,7 @@ void DatagramLink::refreshDerived() {
     const std::uint64_t windowLength = lastUpdateTime > windowStart ? lastUpdateTime - windowStart : 0;
     statistics.bitsPerSecond = windowBits == 0 || windowLength == 0 ? 0.0 : double(windowBits) / (double(windowLength) / 1e6);
     statistics.bandwidthExceeded = continuousSending && lastUpdateTime > lastRateReduction + 1000000;
+    statistics.sendIntervalUs = sendInterval;
 }
 
 PeerStatistics DatagramLink::GetStatistics() {
@@ -519,10 +521,13 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
             sendDatagram(socket, address, time, bandwidthLimitBps);
         }
     } else if (sendPhase) {
+        // Time not used for sending is kept as credit for a burst, up to
+        // burstDatagrams intervals: a datagram on an idle link leaves at
+        // once, and only what is queued beyond the credit waits its turn.
         std::uint64_t allowance = time - nextSendTime;
-        if (allowance > 100 * sendInterval) {
-            allowance = 100 * sendInterval;
-            nextSendTime = time;
+        if (allowance > burstDatagrams * sendInterval) {
+            allowance = burstDatagrams * sendInterval;
+            nextSendTime = time - allowance;
         }
         std::uint64_t used = 0;
         while (allowance > 0) {
@@ -575,7 +580,12 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
     const std::uint64_t average = roundTripCount ? roundTripSum / roundTripCount : sample;
     if (!continuousSending || time < nextRateAdjustTime)
         return;
-    if (sample > average * 6 / 5 + 1000) {
+    // Samples carry the millisecond truncation of the stamp, so while the
+    // rate doubles only a clear rise (twice the average and 2 ms more) ends
+    // the doubling.
+    const bool congested = probing ? sample > average * 2 + 2000 : sample > average * 6 / 5 + 1000;
+    if (congested) {
+        probing = false;
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
         nextSendTime += d;
@@ -586,7 +596,9 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
-        const std::uint64_t d = ceilPercent(sendInterval, 2);
+        if (probing && sendInterval / 2 < probingIntervalFloor)
+            probing = false;
+        const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
         if (d < sendInterval) {
             sendInterval -= d;
             nextSendTime = nextSendTime > d ? nextSendTime - d : 0;

@@ -37,7 +37,14 @@ class PluginInterface;
 class DatagramLink {
 public:
     static constexpr std::uint32_t defaultTimeoutMs = 10000;
-    static constexpr std::uint64_t initialSendInterval = 100000;  // µs per datagram
+    // µs per datagram on a fresh link: 1,000 datagrams a second, which a
+    // loopback or LAN link passes within a few round trips of doubling.
+    static constexpr std::uint64_t initialSendInterval = 1000;
+    // Datagrams an idle link may let out at once before pacing starts.
+    static constexpr std::uint64_t burstDatagrams = 100;
+    // The doubling stops here (100,000 datagrams a second); smaller steps
+    // may go further.
+    static constexpr std::uint64_t probingIntervalFloor = 10;
     static constexpr int datagramStreamBytes = 1513;
     // Bits of a message's data: a length whose byte count reaches 1492 is
     // refused.
@@ -190,6 +197,9 @@ private:
     std::uint32_t echoedTime = 0;
 
     bool continuousSending = false;
+    // Until the first sign of congestion the send rate doubles every round
+    // trip; afterwards it moves in small steps.
+    bool probing = true;
     bool dead = false;
 
     std::uint32_t timeoutMs = defaultTimeoutMs;

@@ -45,6 +45,7 @@ struct PeerStatistics {
     double bitsPerSecond = 0;               // derived: over the current 10 s window
     std::uint32_t connectionStartMs = 0;
     bool bandwidthExceeded = false;  // derived
+    std::uint64_t sendIntervalUs = 0;  // derived: the link's current µs per datagram
 };
 
 }  // namespace VNT

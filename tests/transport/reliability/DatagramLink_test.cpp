@@ -221,8 +221,8 @@ TEST(DatagramLink, ResendAfterThreeIntervalsAndDeadAfterTheTimeout) {
     link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
     ASSERT_EQ(capture.datagrams.size(), 1u);
     const std::uint64_t sentAt = t;
-    // Next action: now + 3 × (send interval 100000 + 100000) µs.
-    const std::uint64_t resendAt = sentAt + 3 * (100000 + 100000);
+    // Next action: now + 3 × (send interval + 100000) µs.
+    const std::uint64_t resendAt = sentAt + 3 * (DatagramLink::initialSendInterval + 100000);
     for (t = sentAt + 1000; t <= resendAt; t += 1000)
         link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
     EXPECT_EQ(capture.datagrams.size(), 1u);
@@ -791,42 +791,80 @@ TEST(DatagramLink, SimulatedExtraPingDelaysDatagrams) {
 
 // While the link sends continuously, a quick acknowledgement shortens the
 // send interval by 2 % and a slow one lengthens it by 4 % (up to its ceiling).
+namespace {
+
+// An acknowledgement of one message number echoing the given millisecond stamp.
+Bytes acknowledgementEchoing(std::uint32_t number, std::uint32_t stampMs) {
+    BitStream out;
+    out.WriteOneBit();
+    out.Write(stampMs);
+    out.WritePacked(std::uint16_t(1));
+    out.WriteOneBit();
+    out.Write(number);
+    return Bytes(out.GetData(), out.GetData() + out.GetByteLength());
+}
+
+}  // namespace
+
+TEST(DatagramLink, IdleLinkSendsAtOnceAndPacesOnlyBeyondItsBurst) {
+    DatagramLink link;
+    Capture capture;
+    link.SetDatagramSink(&capture);
+    std::uint64_t t = 1000000;
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);  // idle: builds up credit
+    // Messages sent one at a time, each after the previous went out, leave at
+    // once although they come faster than the send interval.
+    for (int i = 0; i < 5; ++i) {
+        send(link, {std::uint8_t(i)}, Unreliable, 0, t);
+        link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
+        EXPECT_EQ(capture.datagrams.size(), std::size_t(i + 1));
+    }
+    // A queue far beyond the burst: the burst leaves, the rest waits for the
+    // send interval.
+    for (int i = 0; i < 1000; ++i)
+        send(link, payload(1000, std::uint32_t(i)), Unreliable, 0, t);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
+    const std::size_t afterBurst = capture.datagrams.size();
+    EXPECT_GE(afterBurst, std::size_t(DatagramLink::burstDatagrams) - 5);
+    EXPECT_LE(afterBurst, std::size_t(DatagramLink::burstDatagrams) + 5);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t + DatagramLink::initialSendInterval / 2, 0, noPlugins);
+    EXPECT_EQ(capture.datagrams.size(), afterBurst);
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t + 10 * DatagramLink::initialSendInterval, 0, noPlugins);
+    EXPECT_EQ(capture.datagrams.size(), afterBurst + 10);
+}
+
 TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
     DatagramLink link;
     Capture capture;
     link.SetDatagramSink(&capture);
-    // A first update 9 s after start may send a burst of 90 send intervals
-    // (before the first 10 s window restarts the round-trip average).
     std::uint64_t t = 9000000;
     for (int i = 0; i < 3000; ++i)
         send(link, payload(64, std::uint32_t(i)), Reliable, 0, t);
-    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);  // uses it all: continuous sending
+    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);  // uses the whole burst: continuous sending
     ASSERT_GT(capture.datagrams.size(), 50u);
-    EXPECT_EQ(link.GetSendInterval(), 100000u);
-    // Acknowledge number 0, echoing a time stamp 2 ms old.
-    BitStream quick;
-    quick.WriteOneBit();
-    quick.Write(std::uint32_t(t / 1000 - 2));
-    quick.WritePacked(std::uint16_t(1));
-    quick.WriteOneBit();
-    quick.Write(std::uint32_t(0));
-    Bytes q(quick.GetData(), quick.GetData() + quick.GetByteLength());
-    EXPECT_TRUE(deliver(link, q, t + 1));
-    EXPECT_EQ(link.GetSendInterval(), 98000u);
+    const std::uint64_t initial = DatagramLink::initialSendInterval;
+    EXPECT_EQ(link.GetSendInterval(), initial);
+    // Until congestion shows, each round trip halves the interval.
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 2)), t + 1));
+    EXPECT_EQ(link.GetSendInterval(), initial / 2);
     EXPECT_EQ(link.LastRoundTrip(), 2000u + (t + 1) % 1000);
     EXPECT_EQ(link.GetLastRateIncreaseTime(), t + 1);
-    // A round trip far above the average is congestion: +4 %, capped at 100000.
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t + 500000, 0, noPlugins);
-    BitStream slow;
-    slow.WriteOneBit();
-    slow.Write(std::uint32_t((t + 500000) / 1000 - 400));
-    slow.WritePacked(std::uint16_t(1));
-    slow.WriteOneBit();
-    slow.Write(std::uint32_t(1));
-    Bytes s(slow.GetData(), slow.GetData() + slow.GetByteLength());
-    EXPECT_TRUE(deliver(link, s, t + 500001));
-    EXPECT_EQ(link.GetSendInterval(), 100000u);
-    EXPECT_EQ(link.GetLastRateReductionTime(), t + 500001);
+    // A second sample within the same round trip changes nothing.
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(1, std::uint32_t(t / 1000 - 2)), t + 2));
+    EXPECT_EQ(link.GetSendInterval(), initial / 2);
+
+    // A round trip far above the average is congestion: +4 %.
+    t += 500000;
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(2, std::uint32_t(t / 1000 - 400)), t + 1));
+    EXPECT_EQ(link.GetSendInterval(), initial / 2 + (initial / 2 * 4 + 99) / 100);
+    EXPECT_EQ(link.GetLastRateReductionTime(), t + 1);
+    // After congestion the rate rises 2 % per round trip.
+    const std::uint64_t congested = link.GetSendInterval();
+    t += 1000000;
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(3, std::uint32_t(t / 1000 - 2)), t + 1));
+    EXPECT_EQ(link.GetSendInterval(), congested - (congested * 2 + 99) / 100);
 }
 
 namespace {
