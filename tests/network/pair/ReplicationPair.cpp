@@ -58,16 +58,18 @@ public:
     bool canSendData() const override { return true; }
 };
 
-// Notes new connections; their replicators are made after the pump, since
-// the transport is walking its plug-ins while it offers a packet.
+// Makes the serving replicator of a new connection while the transport
+// offers the connection's first packet, as the game server does: what the
+// same pump takes off the link next (the other end's dictionaries) must
+// already find it. Plug-ins may attach others during the walk.
 class ListeningPeer : public Peer {
 public:
     int OnReceive(TransportPeerInterface*, Packet* packet) override {
-        if (packet->lengthBytes >= 1 && packet->data[0] == ID_NEW_INCOMING_CONNECTION)
-            incoming.push_back(packet->sender);
+        if (packet->lengthBytes >= 1 && packet->data[0] == ID_NEW_INCOMING_CONNECTION && onIncoming)
+            onIncoming(packet->sender);
         return PassOn;
     }
-    std::vector<PeerAddress> incoming;
+    std::function<void(const PeerAddress&)> onIncoming;
 };
 
 bool failed = false;
@@ -96,14 +98,12 @@ void loadPlace(const std::shared_ptr<DataModel>& game, const std::string& place)
 
 // Pumps until the condition holds (checked under the lock) or the time is up.
 bool pumpUntil(const std::shared_ptr<DataModel>& game, Peer* peer, double seconds,
-               const std::function<bool()>& condition, const std::function<void()>& afterPump = nullptr) {
+               const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     for (;;) {
         {
             DataModel::Lock lock(game);
             peer->onHeartbeat(1.0f / 30.0f);
-            if (afterPump)
-                afterPump();
             if (condition())
                 return true;
         }
@@ -138,20 +138,16 @@ int serve(const std::string& place) {
     std::fflush(stdout);
 
     std::shared_ptr<Replicator> replicator;
-    auto accept = [&] {
-        for (const PeerAddress& address : peer->incoming) {
-            replicator = Instance::createInstance<ServingReplicator>(address, transport);
-            replicator->setParent(peer.get());
-            BitStream dictionaries, globals;
-            replicator->writeDictionaries(dictionaries);
-            replicator->writeGlobals(globals);
-            transport->Send(dictionaries, MediumPriority, ReliableOrdered, 0, address, false);
-            transport->Send(globals, MediumPriority, ReliableOrdered, 0, address, false);
-        }
-        peer->incoming.clear();
+    peer->onIncoming = [&](const PeerAddress& address) {
+        replicator = Instance::createInstance<ServingReplicator>(address, transport);
+        replicator->setParent(peer.get());
+        // It sends its dictionaries itself when it sees the same packet.
+        BitStream globals;
+        replicator->writeGlobals(globals);
+        transport->Send(globals, MediumPriority, ReliableOrdered, 0, address, false);
     };
     Instance* workspace = game->getWorkspace();
-    bool renamed = pumpUntil(game, peer.get(), 20, [&] { return partNamed(workspace, "FromClient") != nullptr; }, accept);
+    bool renamed = pumpUntil(game, peer.get(), 20, [&] { return partNamed(workspace, "FromClient") != nullptr; });
     check(renamed, "serving end received the rename");
     if (renamed) {
         DataModel::Lock lock(game);
@@ -168,7 +164,7 @@ int serve(const std::string& place) {
         partNamed(workspace, "FromClient")->setParent(nullptr);
     }
     // Serve until the other end has gone.
-    pumpUntil(game, peer.get(), 20, [&] { return !replicator || !replicator->getParent(); }, accept);
+    pumpUntil(game, peer.get(), 20, [&] { return !replicator || !replicator->getParent(); });
     transport->Shutdown(100);
     {
         DataModel::Lock lock(game);
