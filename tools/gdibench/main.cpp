@@ -1,9 +1,14 @@
 // Times the drawing layer on a 1280 x 1024 buffer: fills, blits, lines and
-// text, so painters can be held to a budget. Prints the median of several
-// runs of each case in milliseconds.
+// text, so painters can be held to a budget. Prints one line per case,
+//   gdi case=NAME ms=MEDIAN [floor=NAME floor_ms=MEDIAN ratio=R]
+// where the blits are timed beside their floor (a plain loop over the same
+// words, or pixman's composite for scaling and blending), alternating runs,
+// and ratio is ours / floor.
 //
 //   gdibench [--runs N] [--fonts fonts.conf]
 #include "platform/gdi/Gdi.h"
+
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,19 +76,53 @@ int main(int argc, char** argv) {
     const RECT all{0, 0, width, height};
 
     struct Result {
-        const char* name;
+        std::string name;
         double ms;
+        std::string floor;
+        double floorMs;
     };
     std::vector<Result> results;
     auto run = [&](const char* name, const std::function<void()>& body) {
         body();  // warm: fonts, caches
-        results.push_back(Result{name, medianMs(runs, body)});
+        results.push_back(Result{name, medianMs(runs, body), "", 0});
+    };
+    // Ours and the floor alternate, so that both see the same machine.
+    auto runBeside = [&](const char* name, const std::function<void()>& body, const char* floorName,
+                         const std::function<void()>& floor) {
+        body();
+        floor();
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < runs; ++i) {
+            ours.push_back(medianMs(1, body));
+            theirs.push_back(medianMs(1, floor));
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        results.push_back(Result{name, ours[ours.size() / 2], floorName, theirs[theirs.size() / 2]});
     };
 
+    // The floors work on buffers of their own.
+    std::vector<std::uint32_t> plain(std::size_t(width) * height), plainSource(sp, sp + std::size_t(width) * height);
+    // The floor of a patterned fill reads its pattern as whole rows.
+    std::vector<std::uint32_t> halftoneRows[8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < width; ++x) halftoneRows[y].push_back(((x + y) & 1) ? 0x00FFFFFFu : 0u);
+    pixman_image_t* pixTarget = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plain.data(), width * 4);
+    pixman_image_t* pixSource =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, plainSource.data(), width * 4);
+    pixman_transform_t half;
+    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+
     run("FillRect 1280x1024 solid", [&] { FillRect(dc, &all, brush); });
-    run("PatBlt 1280x1024 PATINVERT halftone", [&] {
+    runBeside("PatBlt 1280x1024 PATINVERT halftone", [&] {
         SelectObject(dc, GetHalftoneBrush());
         PatBlt(dc, 0, 0, width, height, PATINVERT);
+    }, "xor loop", [&] {
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* row = &plain[std::size_t(y) * width];
+            const std::uint32_t* pat = halftoneRows[y & 7].data();
+            for (int x = 0; x < width; ++x) row[x] ^= pat[x];
+        }
     });
     run("FillRect 10000 rects 20x20", [&] {
         for (int i = 0; i < 10000; ++i) {
@@ -99,12 +138,27 @@ int main(int argc, char** argv) {
             LineTo(dc, x + 100, y + (i % 100));
         }
     });
-    run("BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); });
-    run("BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); });
-    run("StretchBlt 640x512 -> 1280x1024", [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); });
+    runBeside("BitBlt 1280x1024 SRCCOPY", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY); }, "memcpy",
+              [&] { std::memcpy(plain.data(), plainSource.data(), plain.size() * 4); });
+    runBeside("BitBlt 1280x1024 SRCINVERT", [&] { BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCINVERT); },
+              "xor-copy loop", [&] {
+                  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] ^= plainSource[i];
+              });
+    runBeside("StretchBlt 640x512 -> 1280x1024",
+              [&] { StretchBlt(dc, 0, 0, width, height, src, 0, 0, 640, 512, SRCCOPY); }, "pixman nearest", [&] {
+                  pixman_image_set_transform(pixSource, &half);
+                  pixman_image_set_filter(pixSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+                  pixman_image_composite32(PIXMAN_OP_SRC, pixSource, nullptr, pixTarget, 0, 0, 0, 0, 0, 0, width,
+                                           height);
+                  pixman_image_set_transform(pixSource, nullptr);
+              });
     BLENDFUNCTION bf;
     bf.AlphaFormat = AC_SRC_ALPHA;
-    run("AlphaBlend 1280x1024 per-pixel", [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); });
+    runBeside("AlphaBlend 1280x1024 per-pixel",
+              [&] { AlphaBlend(dc, 0, 0, width, height, src, 0, 0, width, height, bf); }, "pixman over", [&] {
+                  pixman_image_composite32(PIXMAN_OP_OVER, pixSource, nullptr, pixTarget, 0, 0, 0, 0, 0, 0, width,
+                                           height);
+              });
     run("AlphaBlend 2000 icons 16x16", [&] {
         for (int i = 0; i < 2000; ++i)
             AlphaBlend(dc, (i * 37) % (width - 16), (i * 53) % (height - 16), 16, 16, src, 0, 0, 16, 16, bf);
@@ -130,9 +184,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10000; ++i) GetTextExtentPoint32(dc, "Properties", 10, &s);
     });
 
-    std::printf("gdibench: %dx%d 32-bit buffer, median of %d runs\n", width, height, runs);
-    for (const Result& r : results) std::printf("  %-48s %9.3f ms\n", r.name, r.ms);
+    for (const Result& r : results) {
+        std::string name;
+        for (char c : r.name) name += c == ' ' ? '_' : c;
+        if (r.floor.empty()) {
+            std::printf("gdi case=%s ms=%.3f\n", name.c_str(), r.ms);
+        } else {
+            std::string floorName;
+            for (char c : r.floor) floorName += c == ' ' ? '_' : c;
+            std::printf("gdi case=%s ms=%.3f floor=%s floor_ms=%.3f ratio=%.2f\n", name.c_str(), r.ms,
+                        floorName.c_str(), r.floorMs, r.ms / r.floorMs);
+        }
+    }
 
+    pixman_image_unref(pixSource);
+    pixman_image_unref(pixTarget);
     DeleteDC(src);
     DeleteDC(dc);
     DeleteObject(source);

@@ -1,6 +1,7 @@
 #include "platform/gdi/drawing/DeviceContext.h"
 
 #include "platform/gdi/drawing/Raster.h"
+#include "platform/gdi/drawing/RopSpan.h"
 #include "platform/gdi/objects/Font.h"
 #include "platform/gdi/objects/HandleTable.h"
 #include "platform/gdi/objects/StockObjects.h"
@@ -160,13 +161,8 @@ void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8
     if (p.none) return;
     spans(y, x0, x1, [&](std::uint32_t* row, int a, int b, int yy) {
         if (p.solid) {
-            const std::uint32_t c = p.color;
-            switch (rop) {
-            case 0xF0: std::fill(row + a, row + b, c); return;
-            case 0x5A: for (int x = a; x < b; ++x) row[x] = (row[x] ^ c) & raster::rgbMask; return;
-            case 0x55: for (int x = a; x < b; ++x) row[x] = ~row[x] & raster::rgbMask; return;
-            default: for (int x = a; x < b; ++x) row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask; return;
-            }
+            raster::ropSpan(rop, row + a, raster::Constant{p.color}, raster::Constant{}, b - a, raster::rgbMask);
+            return;
         }
         // Walk the pattern row alongside the span instead of taking a
         // remainder per pixel.
@@ -176,20 +172,27 @@ void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8
         int px = (a - p.originX) % p.width;
         if (px < 0) px += p.width;
         for (int x = a; x < b; ++x) {
-            const std::uint32_t c = pat[px];
+            row[x] = raster::rop3(rop, pat[px], 0, row[x]) & raster::rgbMask;
             if (++px == p.width) px = 0;
-            switch (rop) {
-            case 0xF0: row[x] = c; break;
-            case 0x5A: row[x] = (row[x] ^ c) & raster::rgbMask; break;
-            default: row[x] = raster::rop3(rop, c, 0, row[x]) & raster::rgbMask;
-            }
         }
     });
 }
 
 void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) const {
     const int top = std::max(r.top, clipBounds_.top), bottom = std::min(r.bottom, clipBounds_.bottom);
-    for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
+    const int left = std::max(r.left, clipBounds_.left), right = std::min(r.right, clipBounds_.right);
+    if (p.none || top >= bottom || left >= right) return;
+    if (p.solid || right - left < 4 * p.width) {
+        for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
+        return;
+    }
+    // A patterned rectangle lays the brush rows out once, so that each span
+    // reads its pattern as one contiguous row.
+    const raster::PatternRows rows(p.pixels.data(), p.width, p.height, p.originX, p.originY, right - left);
+    for (int y = top; y < bottom; ++y)
+        spans(y, left, right, [&](std::uint32_t* row, int a, int b, int yy) {
+            raster::ropSpan(rop, row + a, raster::Row{rows.at(a, yy)}, raster::Constant{}, b - a, raster::rgbMask);
+        });
 }
 
 void DeviceContext::plot(int x, int y, const Pattern& p, std::uint8_t rop) const {

@@ -218,3 +218,126 @@ TEST(Blits, ShrinkingCombinesPixelsByTheStretchMode) {
         EXPECT_EQ(dst.rgb(0, 0), k.expected) << "mode " << k.mode;
     }
 }
+
+namespace {
+
+std::uint32_t scramble(std::uint32_t i) { return i * 2654435761u ^ (i >> 7) * 40503u; }
+
+// The general formula of a ternary operation, bit by bit.
+std::uint32_t ternary(int code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+    std::uint32_t r = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+        const int i = int((p >> bit) & 1) << 2 | int((s >> bit) & 1) << 1 | int((d >> bit) & 1);
+        r |= std::uint32_t((code >> i) & 1) << bit;
+    }
+    return r;
+}
+
+}  // namespace
+
+// Runs long enough for the whole-row loops, a 3 x 5 brush whose phase moves
+// with the origin, and a clip that cuts every row in two: each of the 256
+// operations gives what the formula gives at every pixel.
+TEST(Blits, WideRunsWithPatternsMatchThePerPixelFormula) {
+    const int w = 41, h = 6, bw = 3, bh = 5;
+    std::uint32_t brushWords[bw * bh];
+    for (int i = 0; i < bw * bh; ++i) brushWords[i] = scramble(std::uint32_t(i) + 11) & 0x00FFFFFFu;
+    HBITMAP brushBits = CreateBitmap(bw, bh, 1, 32, brushWords);
+    HBRUSH brush = CreatePatternBrush(brushBits);
+    Canvas src(w, h);
+    for (int i = 0; i < w * h; ++i) src.pixels[i] = scramble(std::uint32_t(i) + 1000);
+    HRGN clip = CreateRectRgn(0, 0, 17, h);
+    HRGN right = CreateRectRgn(19, 0, w, h);
+    CombineRgn(clip, clip, right, RGN_OR);
+    for (int code = 0; code < 256; ++code) {
+        Canvas dst(w, h);
+        for (int i = 0; i < w * h; ++i) dst.pixels[i] = scramble(std::uint32_t(i) + 5000);
+        std::vector<std::uint32_t> before(dst.pixels, dst.pixels + w * h);
+        SelectObject(dst.dc, brush);
+        SetBrushOrgEx(dst.dc, 2, 1, nullptr);
+        SelectClipRgn(dst.dc, clip);
+        BitBlt(dst.dc, 1, 0, w - 1, h, src.dc, 0, 0, DWORD(code) << 16);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t expected = before[std::size_t(y * w + x)];
+                if (x >= 1 && (x < 17 || x >= 19)) {
+                    const std::uint32_t p = brushWords[((y - 1 + bh) % bh) * bw + (x - 2 + bw) % bw];
+                    expected = ternary(code, p, src.at(x - 1, y), expected);
+                    // Operations that read no source leave the alpha byte 0.
+                    if (!((code >> 2 & 0x33) != (code & 0x33))) expected &= 0x00FFFFFFu;
+                }
+                ASSERT_EQ(dst.at(x, y), expected) << "operation " << code << " at " << x << "," << y;
+            }
+        SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    }
+    DeleteObject(clip);
+    DeleteObject(right);
+    DeleteObject(brush);
+    DeleteObject(brushBits);
+}
+
+// Every source alpha and a spread of channels, in runs long enough for the
+// four-pixels-at-a-time path, for the three ways of blending.
+TEST(Blits, AlphaBlendRunsMatchTheFormulaForEveryAlpha) {
+    const int w = 256, h = 3;
+    Canvas src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = std::uint32_t(x), r = scramble(std::uint32_t(y * w + x));
+            // Channels up to the alpha, as premultiplied images hold, and
+            // above it on the last row (the sum saturates at 255).
+            const std::uint32_t limit = y == 2 ? 256 : a + 1;
+            src.set(x, y, a << 24 | (r % limit) << 16 | ((r >> 9) % limit) << 8 | ((r >> 18) % limit));
+        }
+    struct Mode {
+        BYTE constant, format;
+    } modes[] = {{255, AC_SRC_ALPHA}, {77, AC_SRC_ALPHA}, {200, 0}};
+    for (const Mode& m : modes) {
+        Canvas dst(w, h);
+        for (int i = 0; i < w * h; ++i) dst.pixels[i] = scramble(std::uint32_t(i) + 99);
+        std::vector<std::uint32_t> before(dst.pixels, dst.pixels + w * h);
+        BLENDFUNCTION bf;
+        bf.SourceConstantAlpha = m.constant;
+        bf.AlphaFormat = m.format;
+        ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, w, h, src.dc, 0, 0, w, h, bf));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t sv = src.at(x, y), dv = before[std::size_t(y * w + x)];
+                std::uint32_t expected = 0;
+                const std::uint32_t ca = m.constant;
+                const std::uint32_t sa = m.format ? (sv >> 24) * ca / 255 : 0;
+                for (int c = 0; c < 32; c += 8) {
+                    const std::uint32_t s = (sv >> c) & 0xff, d = (dv >> c) & 0xff;
+                    const std::uint32_t v = m.format ? std::min<std::uint32_t>(255, s * ca / 255 + d * (255 - sa) / 255)
+                                                     : (s * ca + d * (255 - ca)) / 255;
+                    expected |= v << c;
+                }
+                ASSERT_EQ(dst.at(x, y), expected) << "constant " << int(ca) << " at " << x << "," << y;
+            }
+    }
+}
+
+// Enlarged, mirrored and shrunk by COLORONCOLOR: each destination pixel
+// takes the source pixel under its centre.
+TEST(Blits, StretchedRowsTakeTheSourcePixelUnderEachCentre) {
+    Canvas src(5, 3);
+    for (int i = 0; i < 15; ++i) src.pixels[i] = scramble(std::uint32_t(i));
+    struct Case {
+        int w, h, sw, sh;
+    } cases[] = {{13, 7, 5, 3}, {-13, 7, 5, 3}, {13, -7, 5, 3}, {3, 2, 5, 3}, {11, 3, -5, 3}};
+    for (const Case& k : cases) {
+        Canvas dst(13, 7);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        const int x = k.w < 0 ? 13 : 0, y = k.h < 0 ? 7 : 0, sx = k.sw < 0 ? 5 : 0;
+        ASSERT_TRUE(StretchBlt(dst.dc, x, y, k.w, k.h, src.dc, sx, 0, k.sw, k.sh, SRCCOPY));
+        auto source = [](int i, int dn, int sn) {
+            const int ad = std::abs(dn), as = std::abs(sn);
+            const int j = int((2ll * i + 1) * as / (2ll * ad));
+            return (dn < 0) != (sn < 0) ? as - 1 - j : j;
+        };
+        for (int j = 0; j < std::abs(k.h); ++j)
+            for (int i = 0; i < std::abs(k.w); ++i)
+                ASSERT_EQ(dst.at(i, j), src.at(source(i, k.w, k.sw), source(j, k.h, k.sh)))
+                    << k.w << "x" << k.h << " at " << i << "," << j;
+    }
+}
