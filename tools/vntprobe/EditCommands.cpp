@@ -258,6 +258,9 @@ private:
 };
 
 std::string valueOf(Instance* instance, const std::string& property) {
+    // The parent by its name, to see where an edit put an instance.
+    if (property == "Parent")
+        return instance->getParent() ? instance->getParent()->getName() : "nil";
     if (auto* part = dynamic_cast<PartInstance*>(instance))
         if (property == "CFrame") {
             const V3D::CoordinateFrame f = part->getCoordinateFrame();
@@ -434,7 +437,8 @@ int edit(const Options& options, std::ostream& out) {
             name == "Workspace" ? shared_from(workspace) : workspace->findFirstChild(name, true);
         if (!found)
             throw std::invalid_argument("no instance named '" + name + "' in the workspace");
-        out << print << " = " << valueOf(found.get(), print.substr(dot + 1)) << "\n";
+        const std::string value = valueOf(found.get(), print.substr(dot + 1));
+        out << print << " = " << value << "\n";
     }
     return failed ? 1 : 0;
 }

@@ -100,10 +100,12 @@ expect "group of one" \
     "$("$probe" edit "$place" --select First --verb Group --waypoints --state | grep -E '^(verb|selection|document|waypoint|state Group )')" \
     "$(printf 'verb Group disabled\nselection First\ndocument unchanged\nstate Group disabled')"
 
-# Two: the new model is the only selection, and the document changed.
+# Two: the new model is the only selection and holds both, and the
+# document changed.
 expect "group of two" \
-    "$("$probe" edit "$place" --select First,Second --verb Group --state | grep -E '^(selection|document|state (Group|UnGroup) )')" \
-    "$(printf 'selection Instance\ndocument changed\nstate Group disabled\nstate UnGroup enabled')"
+    "$("$probe" edit "$place" --select First,Second --verb Group --state --print First.Parent --print Second.Parent |
+       grep -E '^(selection|document|state (Group|UnGroup) |First|Second)')" \
+    "$(printf 'selection Instance\ndocument changed\nstate Group disabled\nstate UnGroup enabled\nFirst.Parent = Instance\nSecond.Parent = Instance')"
 
 expect "delete with nothing selected" "$("$probe" edit --new-document --verb Delete --state | grep -E '^(verb|document)')" \
     "$(printf 'verb Delete disabled\ndocument unchanged')"
