@@ -16,7 +16,8 @@ The output is the same on every run.
 
 import os
 import sys
-import tempfile
+
+from contentfiles import write
 
 HEADER = ('<vantor xmlns:xmime="http://www.w3.org/2005/05/xmlmime" '
           'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
@@ -95,19 +96,6 @@ def rocket():
     thrust = mover('BodyThrust', 'VNT1', (0, 0, -ROCKET_ACCELERATION * mass))
     lift = mover('BodyForce', 'VNT2', (0, round(GRAVITY * mass, 3), 0))
     return document(part('VNT0', 'Rocket', BLOCK, ROCKET_SIZE, 21, [thrust, lift]))
-
-
-def write(folder, name, text):
-    target = os.path.join(folder, name)
-    handle, temporary = tempfile.mkstemp(dir=folder, prefix='.' + name + '.')
-    try:
-        with os.fdopen(handle, 'w', newline='\n') as out:
-            out.write(text)
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, target)
-    except BaseException:
-        os.unlink(temporary)
-        raise
 
 
 def main():

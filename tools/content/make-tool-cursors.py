@@ -18,8 +18,9 @@ import importlib.util
 import os
 import struct
 import sys
-import tempfile
 import zlib
+
+from contentfiles import write
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -48,8 +49,11 @@ def badge(cv, background=WHITE):
 
 
 def grey_pointer(cv):
-    cv.polygon([(0, 0), (0, 17), (4, 13), (7, 20), (9, 19), (6, 12), (12, 12)], BLACK)
-    cv.polygon([(1, 2.5), (1, 14.5), (4, 11.5), (7, 18), (7.5, 17.5), (5, 11), (9.5, 11)], LIGHT)
+    art.pointer(cv)
+    for row in cv.px:
+        for x, p in enumerate(row):
+            if p == WHITE:
+                row[x] = LIGHT
 
 
 # The tools' pictures, drawn inside the badge (16 x 16 inner square from
@@ -230,19 +234,6 @@ def png(cv):
     header = struct.pack(">IIBBBBB", cv.w, cv.h, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
             chunk(b"IEND", b""))
-
-
-def write(folder, name, data):
-    target = os.path.join(folder, name)
-    handle, temporary = tempfile.mkstemp(dir=folder, prefix="." + name + ".")
-    try:
-        with os.fdopen(handle, "wb") as out:
-            out.write(data)
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, target)
-    except BaseException:
-        os.unlink(temporary)
-        raise
 
 
 def main():
