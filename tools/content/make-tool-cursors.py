@@ -24,9 +24,9 @@ from contentfiles import write
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-_spec = importlib.util.spec_from_file_location("art", os.path.join(ROOT, "res", "art", "generate.py"))
-art = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(art)
+_art_file = importlib.util.spec_from_file_location("art", os.path.join(ROOT, "res", "art", "generate.py"))
+art = importlib.util.module_from_spec(_art_file)
+_art_file.loader.exec_module(art)
 
 BLACK, WHITE, CLEAR = art.BLACK, art.WHITE, art.CLEAR
 GREY = (150, 150, 150, 255)
