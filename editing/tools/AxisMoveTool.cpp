@@ -14,6 +14,7 @@
 #include "world/parts/PartInstance.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -22,9 +23,12 @@ namespace {
 
 std::vector<Instance*> selectedInstances(Workspace* workspace) {
     std::vector<Instance*> list;
-    if (Selection* selection = ServiceProvider::create<Selection>(workspace))
-        for (const auto& item : *selection->getItems())
+    if (Selection* selection = ServiceProvider::create<Selection>(workspace)) {
+        // Held here: an empty selection answers a list nothing else keeps.
+        const std::shared_ptr<const Instances> items = selection->getItems();
+        for (const auto& item : *items)
             list.push_back(item.get());
+    }
     return list;
 }
 

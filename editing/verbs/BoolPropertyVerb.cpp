@@ -7,6 +7,8 @@
 #include "world/model/DataModel.h"
 #include "world/parts/PartInstance.h"
 
+#include <memory>
+
 namespace VNT {
 
 namespace {
@@ -38,7 +40,10 @@ bool BoolPropertyVerb::isChecked() const {
     Selection* s = selection.get();
     if (!s)
         return false;
-    for (const auto& instance : *s->getItems())
+    // The list is held here: the selection answers an empty one that
+    // nothing else keeps.
+    const std::shared_ptr<const Instances> items = s->getItems();
+    for (const auto& instance : *items)
         if (const PropertyDescriptor* descriptor = boolProperty(instance.get(), *property))
             if (valueOf(instance.get(), descriptor))
                 return true;
@@ -48,11 +53,13 @@ bool BoolPropertyVerb::isChecked() const {
 void BoolPropertyVerb::doIt(IDataState* dataState) {
     checkPermissions(dataModel);
     const bool value = !isChecked();
-    if (Selection* s = selection.get())
-        for (const auto& instance : *s->getItems())
+    if (Selection* s = selection.get()) {
+        const std::shared_ptr<const Instances> items = s->getItems();
+        for (const auto& instance : *items)
             if (const PropertyDescriptor* descriptor = boolProperty(instance.get(), *property))
                 if (valueOf(instance.get(), descriptor) != value)
                     descriptor->setValue(instance.get(), Value(value));
+    }
     ChangeHistoryService::requestWaypoint(property->c_str(), dataModel);
     dataState->setDirty(true);
 }
@@ -69,7 +76,8 @@ bool TranslucentVerb::isChecked() const {
     if (!s)
         return false;
     bool anyPart = false;
-    for (const auto& instance : *s->getItems())
+    const std::shared_ptr<const Instances> items = s->getItems();
+    for (const auto& instance : *items)
         if (auto* part = dynamic_cast<PartInstance*>(instance.get())) {
             if (part->getTransparency() == 0.0f)
                 return false;

@@ -31,6 +31,8 @@
 #include "editing/verbs/SurfaceSelectionVerbs.h"
 #include "editing/verbs/ToolVerb.h"
 
+#include <vector>
+
 namespace VNT {
 
 class StudioVerbs {
@@ -38,6 +40,12 @@ public:
     explicit StudioVerbs(DataModel* dataModel);
     StudioVerbs(const StudioVerbs&) = delete;
     StudioVerbs& operator=(const StudioVerbs&) = delete;
+
+    // Every member, in the order of construction (the order the shell
+    // lists them in).
+    std::vector<Verb*> all();
+    // The tool verbs alone: the last members, in the same order.
+    std::vector<Verb*> tools();
 
     PlayDeleteSelectionVerb playDelete;
     DeleteSelectionVerb deleteSelection;
@@ -108,6 +116,9 @@ public:
     explicit StudioCameraVerbs(Workspace* workspace);
     StudioCameraVerbs(const StudioCameraVerbs&) = delete;
     StudioCameraVerbs& operator=(const StudioCameraVerbs&) = delete;
+
+    // Every member, in the order of construction.
+    std::vector<Verb*> all();
 
     FixedCameraCommand fixed;
     CameraPanLeftCommand panLeft;

@@ -1,17 +1,20 @@
 #include "EditCommands.h"
 
+#include "core/IDataState.h"
 #include "core/Security.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/xml/SerializerV2.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/registerEditing.h"
 #include "editing/Selection.h"
+#include "editing/verbs/StudioVerbs.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/GCamera.h"
 #include "V3D/Rect2D.h"
 #include "world/camera/Camera.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/DataModel.h"
+#include "world/model/Verb.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -28,20 +31,29 @@ namespace VNT::Probe {
 namespace {
 
 const char kUsage[] =
-    "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
-    "[--undo] [--print NAME.PROP]...";
+    "edit (PLACE | --new-document) [--camera X,Y,Z:TX,TY,TZ] [--size WxH] [--select A,B] [--list-verbs] "
+    "[--tool NAME | --mouse 'SCRIPT' | --key K | --verb NAME]... [--waypoints] [--undo] [--state] "
+    "[--print NAME.PROP]...";
+
+// What the document is given, in the order of the command line.
+struct Action {
+    enum Kind { Mouse, Key, Verb, Tool } kind;
+    std::string text;
+};
 
 struct Options {
     std::string place;
+    bool newDocument = false;
     V3D::Vector3 eye{0.0f, 20.0f, 24.0f};
     V3D::Vector3 focus{0.0f, 0.0f, 0.0f};
     int width = 800;
     int height = 600;
-    std::string mouse;
-    std::vector<std::string> keys;
+    std::vector<Action> actions;
     std::vector<std::string> select;
+    bool listVerbs = false;
     bool waypoints = false;
     bool undo = false;
+    bool state = false;
     std::vector<std::string> prints;
 };
 
@@ -105,9 +117,19 @@ Options parse(const std::vector<std::string>& args) {
             if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767)
                 throw std::invalid_argument("--size out of range: '" + size + "'");
         } else if (a == "--mouse") {
-            o.mouse = value();
+            o.actions.push_back({Action::Mouse, value()});
         } else if (a == "--key") {
-            o.keys.push_back(value());
+            o.actions.push_back({Action::Key, value()});
+        } else if (a == "--verb") {
+            o.actions.push_back({Action::Verb, value()});
+        } else if (a == "--tool") {
+            o.actions.push_back({Action::Tool, value()});
+        } else if (a == "--new-document") {
+            o.newDocument = true;
+        } else if (a == "--list-verbs") {
+            o.listVerbs = true;
+        } else if (a == "--state") {
+            o.state = true;
         } else if (a == "--select") {
             o.select = split(value(), ',');
         } else if (a == "--waypoints") {
@@ -124,8 +146,10 @@ Options parse(const std::vector<std::string>& args) {
             throw std::invalid_argument("more than one place: " + a);
         }
     }
-    if (o.place.empty())
-        throw std::invalid_argument("no place given");
+    if (o.place.empty() && !o.newDocument)
+        throw std::invalid_argument("no place given (or --new-document)");
+    if (!o.place.empty() && o.newDocument)
+        throw std::invalid_argument("a place and --new-document exclude each other");
     return o;
 }
 
@@ -149,14 +173,15 @@ class Session {
 public:
     Session(const Options& options, DataModel* game) : options(options), game(game) {}
 
-    void run() {
+    // The pointer stays where a script left it for the next script.
+    void mouse(const std::string& script) {
         Workspace* workspace = game->getWorkspace();
-        for (const std::string& step : split(options.mouse, ';'))
+        for (const std::string& step : split(script, ';'))
             if (!step.empty())
                 play(workspace, step);
-        for (const std::string& key : options.keys)
-            send(workspace, UserInputEvent::KEY_DOWN, keyCode(key));
     }
+
+    void key(const std::string& name) { send(game->getWorkspace(), UserInputEvent::KEY_DOWN, keyCode(name)); }
 
 private:
     void send(Workspace* workspace, std::int32_t type, std::int32_t key = 0) {
@@ -233,6 +258,9 @@ private:
 };
 
 std::string valueOf(Instance* instance, const std::string& property) {
+    // The parent by its name, to see where an edit put an instance.
+    if (property == "Parent")
+        return instance->getParent() ? instance->getParent()->getName() : "nil";
     if (auto* part = dynamic_cast<PartInstance*>(instance))
         if (property == "CFrame") {
             const V3D::CoordinateFrame f = part->getCoordinateFrame();
@@ -262,6 +290,65 @@ void printSelection(DataModel* game, std::ostream& out) {
     out << "\n";
 }
 
+// The verbs of the document: its studio verbs in their order, then the
+// camera verbs of its workspace.
+struct DocumentVerbs {
+    explicit DocumentVerbs(DataModel* game) : studio(game), camera(game->getWorkspace()) {}
+    std::vector<Verb*> all() {
+        std::vector<Verb*> verbs = studio.all();
+        const std::vector<Verb*> cameraVerbs = camera.all();
+        verbs.insert(verbs.end(), cameraVerbs.begin(), cameraVerbs.end());
+        return verbs;
+    }
+    StudioVerbs studio;
+    StudioCameraVerbs camera;
+};
+
+// The document's changed flag as the verbs set it. (The data model's own
+// flag also rises when a service is made on first use, so it tells
+// nothing about the verbs.)
+class DocumentState : public IDataState {
+public:
+    void setDirty(bool value) override { dirty = value; }
+    bool isDirty() const override { return dirty; }
+
+private:
+    bool dirty = false;
+};
+
+// Runs a verb found by name as the shell would: only when it is enabled.
+// Answers false when the verb failed.
+bool runVerb(Workspace* workspace, IDataState* document, const std::string& name, std::ostream& out) {
+    Verb* verb = workspace->getVerb(name);
+    if (!verb)
+        throw std::invalid_argument("no verb named '" + name + "'");
+    if (!verb->isEnabled()) {
+        out << "verb " << name << " disabled\n";
+        return true;
+    }
+    try {
+        verb->doIt(document);
+    } catch (const std::exception& e) {
+        out << "verb " << name << " failed: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Makes the tool of a tool verb current, named after the verb ("GlueTool")
+// or after the tool ("Glue").
+void useTool(StudioVerbs& verbs, IDataState* document, const std::string& name) {
+    for (Verb* verb : verbs.tools())
+        if (verb->getName().toString() == name || verb->getName().toString() == name + "Tool") {
+            // The verb toggles: running it while its tool is current would
+            // leave no tool.
+            if (!verb->isChecked())
+                verb->doIt(document);
+            return;
+        }
+    throw std::invalid_argument("no tool named '" + name + "'");
+}
+
 int edit(const Options& options, std::ostream& out) {
     registerEditing();
     std::shared_ptr<DataModel> game = DataModel::create(false);
@@ -270,17 +357,25 @@ int edit(const Options& options, std::ostream& out) {
         ~Closer() { DataModel::close(game, true); }
     } closer{game};
     DataModel::Lock lock(game);
-    std::ifstream in(options.place, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Unable to load " + options.place);
-    SerializerV2().loadXML(in, game.get());
     Workspace* workspace = game->getWorkspace();
-    workspace->joinAllPrimitives();
+    if (!options.newDocument) {
+        std::ifstream in(options.place, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Unable to load " + options.place);
+        SerializerV2().loadXML(in, game.get());
+        workspace->joinAllPrimitives();
+    }
     if (auto* camera = dynamic_cast<Camera*>(workspace->getCamera())) {
         V3D::CoordinateFrame frame(options.eye);
         frame.lookAtUpY(options.focus);
         camera->setCoordinateFrame(frame);
     }
+    // Destroyed before the lock is released and the game closes.
+    DocumentVerbs verbs(game.get());
+    if (options.listVerbs)
+        for (Verb* verb : verbs.all())
+            out << verb->getName().toString() << "\n";
+
     ChangeHistoryService* history = ServiceProvider::create<ChangeHistoryService>(game.get());
     {
         Security::Impersonator trusted(4);
@@ -297,8 +392,27 @@ int edit(const Options& options, std::ostream& out) {
             selection->addToSelection(found.get());
         }
     }
-    Session(options, game.get()).run();
-    printSelection(game.get(), out);
+    Session session(options, game.get());
+    DocumentState document;
+    bool failed = false;
+    for (const Action& action : options.actions) {
+        switch (action.kind) {
+        case Action::Mouse:
+            session.mouse(action.text);
+            break;
+        case Action::Key:
+            session.key(action.text);
+            break;
+        case Action::Verb:
+            failed = !runVerb(workspace, &document, action.text, out) || failed;
+            break;
+        case Action::Tool:
+            useTool(verbs.studio, &document, action.text);
+            break;
+        }
+    }
+    if (!options.actions.empty() || !options.select.empty())
+        printSelection(game.get(), out);
     if (options.waypoints) {
         const std::vector<std::string> names = history->getWaypointNames();
         for (std::size_t i = before; i < names.size(); ++i)
@@ -307,6 +421,12 @@ int edit(const Options& options, std::ostream& out) {
     if (options.undo) {
         Security::Impersonator trusted(4);
         history->undo();
+    }
+    if (options.state) {
+        out << "document " << (document.isDirty() ? "changed" : "unchanged") << "\n";
+        for (Verb* verb : verbs.all())
+            out << "state " << verb->getName().toString() << (verb->isEnabled() ? " enabled" : " disabled")
+                << (verb->isChecked() ? " ticked" : "") << "\n";
     }
     for (const std::string& print : options.prints) {
         const auto dot = print.rfind('.');
@@ -317,9 +437,10 @@ int edit(const Options& options, std::ostream& out) {
             name == "Workspace" ? shared_from(workspace) : workspace->findFirstChild(name, true);
         if (!found)
             throw std::invalid_argument("no instance named '" + name + "' in the workspace");
-        out << print << " = " << valueOf(found.get(), print.substr(dot + 1)) << "\n";
+        const std::string value = valueOf(found.get(), print.substr(dot + 1));
+        out << print << " = " << value << "\n";
     }
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// vntprobe edit: loads a place headless, feeds the studio's mouse tools a
-// script of pointer and key events, and prints the selection, the waypoints
-// and properties.
+// vntprobe edit: loads a place (or starts an empty document) headless with
+// the document's verbs, runs verbs by name and feeds the studio's mouse
+// tools scripts of pointer and key events, and prints the verbs, their
+// states, the selection, the waypoints and properties.
 
 #include <string>
 #include <vector>

@@ -24,8 +24,9 @@ const Command kCommands[] = {
     {"ui", "ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...", runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
     {"edit",
-     "edit PLACE [--camera X,Y,Z:TX,TY,TZ] [--size WxH] --mouse 'SCRIPT' [--key K] [--select A,B] [--waypoints] "
-     "[--undo] [--print NAME.PROP]...",
+     "edit (PLACE | --new-document) [--camera X,Y,Z:TX,TY,TZ] [--size WxH] [--select A,B] [--list-verbs] "
+     "[--tool NAME | --mouse 'SCRIPT' | --key K | --verb NAME]... [--waypoints] [--undo] [--state] "
+     "[--print NAME.PROP]...",
      runEdit},
     {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
     {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},

@@ -122,4 +122,17 @@ TEST(BoolPropertyVerb, ANetworkClientWithoutAServerMayNotEdit) {
     EXPECT_EQ(1u, game.history->getWaypointNames().size()) << "only the base";
 }
 
+TEST(BoolPropertyVerb, NothingSelectedTicksNothing) {
+    // The selection answers a fresh empty list here; the verbs must keep it
+    // alive while they look at it.
+    VerbGame game;
+    make<PartInstance>("Part", game.workspace())->setAnchored(true);
+    AnchorVerb anchor(game.get());
+    TranslucentVerb translucent(game.get());
+    CanCollideVerb canCollide(game.get());
+    EXPECT_FALSE(anchor.isChecked());
+    EXPECT_FALSE(translucent.isChecked());
+    EXPECT_FALSE(canCollide.isChecked());
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -51,4 +54,27 @@ TEST(StudioVerbs, SixtyVerbsInOrderThenTenCameraVerbs) {
     for (const char* name : kNames)
         EXPECT_FALSE(scene.dataModel->getVerb(name)) << name;
     EXPECT_TRUE(other.dataModel->getVerb("Group"));
+}
+
+TEST(StudioVerbs, TheListsFollowTheConstructionOrder) {
+    VerbScene scene;
+    StudioVerbs verbs(scene.dataModel.get());
+    const std::vector<Verb*> all = verbs.all();
+    ASSERT_EQ(std::size(kNames), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(kNames[i], all[i]->getName().toString()) << i;
+        EXPECT_EQ(all[i], scene.dataModel->getVerb(kNames[i])) << kNames[i];
+    }
+    const std::vector<Verb*> tools = verbs.tools();
+    ASSERT_EQ(26u, tools.size());
+    EXPECT_TRUE(std::equal(tools.begin(), tools.end(), all.end() - 26)) << "the tool verbs close the list";
+
+    StudioCameraVerbs camera(scene.workspace());
+    const char* const cameraNames[] = {"FixedCamera",  "CameraPanLeft", "CameraPanRight",    "CameraTiltUp",
+                                       "CameraTiltDown", "CameraZoomIn", "CameraZoomOut",  "CameraCenter",
+                                       "CameraZoomExtents", "CameraModelView"};
+    const std::vector<Verb*> cameraVerbs = camera.all();
+    ASSERT_EQ(std::size(cameraNames), cameraVerbs.size());
+    for (std::size_t i = 0; i < cameraVerbs.size(); ++i)
+        EXPECT_EQ(cameraVerbs[i], scene.workspace()->getVerb(cameraNames[i])) << cameraNames[i];
 }

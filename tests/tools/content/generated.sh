@@ -1,0 +1,32 @@
+#!/bin/sh
+# The generated content is what its generators write, and every cursor that
+# the code names has its image.
+#     generated.sh ROOT
+set -eu
+root=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+mkdir "$work/fonts" "$work/textures"
+python3 "$root/tools/content/make-projectiles.py" "$work/fonts"
+python3 "$root/tools/content/make-tool-cursors.py" "$work/textures"
+for made in "$work"/fonts/* "$work"/textures/*; do
+    shipped="$root/content/${made#"$work"/}"
+    if ! cmp -s "$made" "$shipped"; then
+        echo "$shipped differs from what its generator writes"
+        failures=$((failures + 1))
+    fi
+done
+
+names=$(grep -rhoE '"[A-Za-z]+Cursor[A-Za-z]*"' "$root/world" "$root/editing" "$root/characters" | tr -d '"' | sort -u)
+[ -n "$names" ] || { echo "no cursor names found"; exit 1; }
+for name in $names; do
+    if [ ! -f "$root/content/textures/$name.png" ]; then
+        echo "no image for the cursor $name"
+        failures=$((failures + 1))
+    fi
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "content matches its generators; $(echo "$names" | wc -l) cursor names have images"
