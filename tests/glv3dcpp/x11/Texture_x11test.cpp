@@ -2,6 +2,7 @@
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/Texture.h"
 #include "GLV3D/TextureManager.h"
+#include "V3D/Assertions.h"
 #include "V3D/GImage.h"
 #include "V3D/TextureFormat.h"
 #include "platform/gl/GLIsland.h"
@@ -328,6 +329,59 @@ TEST_F(TextureOnDisplay, JpegCubeMapFacesInTargetOrder)
     for (int f = 0; f < 6; ++f)
         expectNear(firstTexel(cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f)), {40 * (f + 1), 0, 0},
                    suffixes[f]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureOnDisplay, SettingsFormsTakeTheirSamplingFromTheRecord)
+{
+    Texture::Settings settings;
+    settings.interpolateMode = Texture::Nearest;
+    settings.wrapMode = Texture::Clamp;
+    V3D::GImage image(4, 4, 3);
+    const V3D::TextureRef made[] = {
+        Texture::createFromImage("image", image, nullptr, Texture::Dimension2D, settings),
+        Texture::createBlank(8, 8, "blank", TextureFormat::RGBA8(), Texture::Dimension2D, settings),
+    };
+    for (const V3D::TextureRef& t : made) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->interpolateMode(), Texture::Nearest) << t->getName();
+        EXPECT_EQ(t->wrapMode(), Texture::Clamp) << t->getName();
+        glBindTexture(GL_TEXTURE_2D, t->getOpenGLID());
+        GLint filter = 0, wrap = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(filter, GL_NEAREST) << t->getName();
+        EXPECT_NE(wrap, GL_REPEAT) << t->getName();
+    }
+    EXPECT_EQ(made[0]->getFormat(), TextureFormat::RGB8());
+    EXPECT_EQ(made[1]->getFormat(), TextureFormat::RGBA8());
+}
+
+TEST_F(TextureOnDisplay, TwoChannelImageIsUploadedAsGreyRgb)
+{
+    std::vector<std::string> reported;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &reported;
+    const V3D::AssertionHook previous = V3D::assertionHook();
+    V3D::setAssertionHook([](const char*, const std::string& message, const char*, int, bool&, bool) {
+        sink->push_back(message);
+        return false;
+    });
+    V3D::GImage image(4, 4, 2);
+    for (int i = 0; i < 16; ++i) {
+        image.byte()[i * 2] = 90;
+        image.byte()[i * 2 + 1] = 7;
+    }
+    const V3D::TextureRef t =
+        Texture::createFromImage("grey", image, nullptr, Texture::Clamp, Texture::Nearest, Texture::Dimension2D);
+    V3D::setAssertionHook(previous);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getFormat(), TextureFormat::RGB8());
+    EXPECT_EQ(reported, std::vector<std::string>{"GImage has an unexpected number of channels (2)"});
+    EXPECT_EQ(firstTexel(t), (std::vector<int>{90, 90, 90}));
 }
 
 }  // namespace
