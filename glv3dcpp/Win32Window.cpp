@@ -25,6 +25,7 @@ namespace {
 
 const char* const kSource = "glv3dcpp/Win32Window";
 const char* const kClassName = "V3DWindow";
+const char* const kPlainClassName = "window";
 
 Win32Window*& currentWindow()
 {
@@ -39,6 +40,35 @@ Win32Window*& theShareWindow()
 }
 
 }  // namespace
+
+// The class of created windows, registered once: "V3DWindow", or when that
+// name cannot be registered the plain class "window".
+const char* Win32Window::windowClassName()
+{
+    static const char* const name = [] {
+        // The plain class comes first, as the fallback must exist.
+        win::WNDCLASS plain;
+        plain.style = win::CS_HREDRAW | win::CS_VREDRAW;
+        plain.lpfnWndProc = &Win32Window::windowProcedure;
+        plain.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
+        plain.hbrBackground = static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH));
+        plain.lpszMenuName = "V3D";
+        plain.lpszClassName = kPlainClassName;
+        const bool ret = win::RegisterClass(&plain) != 0;
+        GLV3D_ASSERT(ret, "Registration Failed", kSource);
+
+        win::WNDCLASS wc;
+        wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS | win::CS_OWNDC;
+        wc.lpfnWndProc = &Win32Window::windowProcedure;
+        wc.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        if (win::RegisterClass(&wc) != 0)
+            return kClassName;
+        Log::common()->printf("\n**** WARNING: could not create V3DWindow class ****\n");
+        return kPlainClassName;
+    }();
+    return name;
+}
 
 Win32Window::Win32Window() = default;
 
@@ -94,17 +124,7 @@ void Win32Window::adopt(win::HWND window)
 
 void Win32Window::createTopLevel()
 {
-    static const bool registered = [] {
-        win::WNDCLASS wc;
-        wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS | win::CS_OWNDC;
-        wc.lpfnWndProc = &Win32Window::windowProcedure;
-        wc.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        return win::RegisterClass(&wc) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("could not create the V3DWindow class");
-
+    const char* const className = windowClassName();
     // Full screen is a borderless window at (0, 0) of the settings' size.
     win::DWORD style = win::WS_POPUP;
     if (settings_.framed && !settings_.fullScreen) {
@@ -123,16 +143,18 @@ void Win32Window::createTopLevel()
         settings_.x = (win::GetSystemMetrics(win::SM_CXSCREEN) - w) / 2;
         settings_.y = (win::GetSystemMetrics(win::SM_CYSCREEN) - h) / 2;
     }
-    windowX_ = settings_.x;
-    windowY_ = settings_.y;
-    window_ = win::CreateWindowEx(0, kClassName, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr,
+    // The window position is the client area's screen origin, as pollEvent
+    // keeps it.
+    windowX_ = settings_.x + static_cast<int>(clientX_);
+    windowY_ = settings_.y + static_cast<int>(clientY_);
+    window_ = win::CreateWindowEx(0, className, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr,
                                   nullptr, nullptr);
     GLV3D_ASSERT_AS(window_ != nullptr, "window != NULL", "The window could not be created.", kSource);
     if (!window_)
         throw std::runtime_error("[1] Unsupported video mode");
     createdWindow_ = true;
     win::SetWindowLongPtr(window_, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
-    island_ = win::CreateWindowEx(0, kClassName, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, settings_.width,
+    island_ = win::CreateWindowEx(0, className, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, settings_.width,
                                   settings_.height, window_, nullptr, nullptr, nullptr);
     adopt(window_);
     if (settings_.visible)

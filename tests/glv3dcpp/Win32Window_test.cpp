@@ -246,8 +246,8 @@ TEST_F(HeadlessWindowTest, RelativeMouseIsFromTheClientOrigin)
         V3D::GWindow::Settings settings = small();
         settings.framed = c.framed;
         settings.resizable = c.resizable;
+        // From the start, before any event updated the geometry.
         open(settings);
-        drain();
         window->setRelativeMousePosition(10, 7);
         win::POINT cursor{};
         win::GetCursorPos(&cursor);

@@ -91,6 +91,7 @@ protected:
 
 private:
     Win32Window();
+    static const char* windowClassName();
     static win::LRESULT windowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     void createTopLevel();
     void adopt(win::HWND window);
