@@ -5,6 +5,7 @@
 
 #include "GLV3D/Win32Window.h"
 #include "V3D/Assertions.h"
+#include "WindowEvents.h"
 #include "platform/uitest/Screen.h"
 
 #include <gtest/gtest.h>
@@ -63,14 +64,7 @@ protected:
         return s;
     }
 
-    std::vector<V3D::WindowEvent> drain()
-    {
-        std::vector<V3D::WindowEvent> events;
-        V3D::WindowEvent e{};
-        while (window->pollEvent(e))
-            events.push_back(e);
-        return events;
-    }
+    std::vector<V3D::WindowEvent> drain() { return drainEvents(*window); }
 
     uitest::Screen screen;
     std::unique_ptr<HeadlessWindow> window;
