@@ -468,6 +468,7 @@ TEST_F(HeadlessWindowTest, FullScreenIsABorderlessWindowAtTheOrigin)
     win::GetWindowRect(window->window(), &r);
     EXPECT_EQ(r, (win::RECT{0, 0, 1024, 768}));
     EXPECT_EQ(V3D::currentDisplayMode(), (V3D::DisplayMode{1024, 768, 32, 85}));
+    EXPECT_NE(commonLogText().find("Full screen 1024x768, 32 bits"), std::string::npos);
     EXPECT_TRUE(gt::reports().empty());
 
     // A mode larger than the screen is refused and reported; the window is
