@@ -6,12 +6,18 @@ namespace V3D {
 
 void glv3dAssert(bool ok, const char* expression, const std::string& message, const char* source, int line)
 {
-    if (ok)
+    bool ignoreAlways = false;
+    glv3dAssert(ok, expression, message, source, line, ignoreAlways);
+}
+
+void glv3dAssert(bool ok, const char* expression, const std::string& message, const char* source, int line,
+                 bool& ignoreAlways)
+{
+    if (ok || ignoreAlways)
         return;
     AssertionHook hook = assertionHook();
     if (!hook)
         return;
-    bool ignoreAlways = false;
     hook(expression, message, source, line, ignoreAlways, false);
 }
 

@@ -50,15 +50,25 @@ int keyCodeOfVirtualKey(unsigned int vk, bool extended)
 
 std::uint32_t modifiersOfKeyboardState(const std::uint8_t* state)
 {
-    std::uint32_t m = 0;
+    // Each modifier: its generic key, its left and right keys and their bits.
+    // A keyboard state that keeps only the generic key down (no side known)
+    // counts as the left key.
     const struct {
-        int vk;
-        std::uint32_t bit;
-    } keys[] = {{160, KMOD_LSHIFT}, {161, KMOD_RSHIFT}, {162, KMOD_LCTRL},
-                {163, KMOD_RCTRL},  {164, KMOD_LALT},   {165, KMOD_RALT}};
-    for (const auto& k : keys)
-        if (state[k.vk] & 0x80)
-            m |= k.bit;
+        int vk, left, right;
+        std::uint32_t leftBit, rightBit;
+    } keys[] = {{16, 160, 161, KMOD_LSHIFT, KMOD_RSHIFT},
+                {17, 162, 163, KMOD_LCTRL, KMOD_RCTRL},
+                {18, 164, 165, KMOD_LALT, KMOD_RALT}};
+    const auto down = [state](int vk) { return (state[vk] & 0x80) != 0; };
+    std::uint32_t m = 0;
+    for (const auto& k : keys) {
+        if (down(k.left))
+            m |= k.leftBit;
+        if (down(k.right))
+            m |= k.rightBit;
+        if (down(k.vk) && !down(k.left) && !down(k.right))
+            m |= k.leftBit;
+    }
     return m;
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace V3D {
 namespace {
@@ -433,6 +434,8 @@ TextureRef Texture::createFromImage(const std::string& name, const GImage& image
                                     int wrap, int interpolate, int dimension, int depthRead, float anisotropy)
 {
     const TextureFormat* bytesFormat = TextureFormat::RGB8();
+    const GImage* source = &image;
+    GImage converted;
     switch (image.channels()) {
     case 1:
         bytesFormat = TextureFormat::L8();
@@ -445,13 +448,28 @@ TextureRef Texture::createFromImage(const std::string& name, const GImage& image
     default:
         GLV3D_ASSERT(false, "GImage has an unexpected number of channels (" + std::to_string(image.channels()) + ")",
                      kSource);
+        // Taken as RGB8: the bytes become RGB first (the first channel as
+        // grey), so that the upload reads three bytes per texel inside the
+        // pixels.
+        converted.resize(image.width(), image.height(), 3);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+             i < n; ++i)
+            std::memset(converted.byte() + i * 3, image.byte()[i * static_cast<std::size_t>(image.channels())], 3);
+        source = &converted;
         break;
     }
     if (!desiredFormat)
         desiredFormat = bytesFormat;
-    std::vector<const std::uint8_t*> faces(isCube(dimension) ? 6 : 1, image.byte());
-    return createFromFaces(name, faces, bytesFormat, image.width(), image.height(), 1, desiredFormat, wrap,
+    std::vector<const std::uint8_t*> faces(isCube(dimension) ? 6 : 1, source->byte());
+    return createFromFaces(name, faces, bytesFormat, source->width(), source->height(), 1, desiredFormat, wrap,
                            interpolate, dimension, depthRead, anisotropy, 1.0f);
+}
+
+TextureRef Texture::createFromImage(const std::string& name, const GImage& image, const TextureFormat* desiredFormat,
+                                    int dimension, const Settings& settings)
+{
+    return createFromImage(name, image, desiredFormat, settings.wrapMode, settings.interpolateMode, dimension,
+                           settings.depthReadMode, settings.maxAnisotropy);
 }
 
 TextureRef Texture::loadFromFile(const std::string& name, const TextureFormat* desiredFormat, int wrap,
@@ -585,6 +603,13 @@ TextureRef Texture::createBlank(int width, int height, const std::string& name, 
     std::vector<const std::uint8_t*> faces(isCube(dimension) ? 6 : 1, texels.data());
     return createFromFaces(name, faces, format, width, height, 1, format, wrap, interpolate, dimension, depthRead,
                            anisotropy, 1.0f);
+}
+
+TextureRef Texture::createBlank(int width, int height, const std::string& name, const TextureFormat* format,
+                                int dimension, const Settings& settings)
+{
+    return createBlank(width, height, name, format, settings.wrapMode, settings.interpolateMode, dimension,
+                       settings.depthReadMode, settings.maxAnisotropy);
 }
 
 TextureRef Texture::makeAlphaOnlyCopy()

@@ -1,9 +1,13 @@
 #include "GLV3D/Win32Window.h"
 
+#include "GLV3D/DisplayMode.h"
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/KeyCodes.h"
+#include "V3D/GImage.h"
 #include "V3D/Log.h"
 #include "glv3dcpp/GLAssert.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -21,6 +25,7 @@ namespace {
 
 const char* const kSource = "glv3dcpp/Win32Window";
 const char* const kClassName = "V3DWindow";
+const char* const kPlainClassName = "window";
 
 Win32Window*& currentWindow()
 {
@@ -36,14 +41,43 @@ Win32Window*& theShareWindow()
 
 }  // namespace
 
+// The class of created windows, registered once: "V3DWindow", or when that
+// name cannot be registered the plain class "window".
+const char* Win32Window::windowClassName()
+{
+    static const char* const name = [] {
+        // The plain class comes first, as the fallback must exist.
+        win::WNDCLASS plain;
+        plain.style = win::CS_HREDRAW | win::CS_VREDRAW;
+        plain.lpfnWndProc = &Win32Window::windowProcedure;
+        plain.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
+        plain.hbrBackground = static_cast<win::HBRUSH>(win::GetStockObject(win::BLACK_BRUSH));
+        plain.lpszMenuName = "V3D";
+        plain.lpszClassName = kPlainClassName;
+        const bool ret = win::RegisterClass(&plain) != 0;
+        GLV3D_ASSERT(ret, "Registration Failed", kSource);
+
+        win::WNDCLASS wc;
+        wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS | win::CS_OWNDC;
+        wc.lpfnWndProc = &Win32Window::windowProcedure;
+        wc.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        if (win::RegisterClass(&wc) != 0)
+            return kClassName;
+        Log::common()->printf("\n**** WARNING: could not create V3DWindow class ****\n");
+        return kPlainClassName;
+    }();
+    return name;
+}
+
 Win32Window::Win32Window() = default;
 
 Win32Window* Win32Window::create(const Settings& settings, win::HWND window)
 {
     Win32Window* w = new Win32Window();
     w->settings_ = settings;
-    w->window_ = window;
     try {
+        w->adopt(window);
         w->initGL(window, false);
     } catch (...) {
         delete w;
@@ -59,17 +93,38 @@ Win32Window::Win32Window(const Settings& settings, bool creatingShareWindow) : s
         initGL(nullptr, true);
         return;
     }
-    static const bool registered = [] {
-        win::WNDCLASS wc;
-        wc.style = win::CS_HREDRAW | win::CS_VREDRAW | win::CS_DBLCLKS | win::CS_OWNDC;
-        wc.lpfnWndProc = &Win32Window::windowProcedure;
-        wc.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        return win::RegisterClass(&wc) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("could not create the V3DWindow class");
+    createTopLevel();
+    try {
+        initGL(island_, false);
+    } catch (...) {
+        win::SetWindowLongPtr(window_, win::GWLP_USERDATA, 0);
+        win::DestroyWindow(window_);
+        throw;
+    }
+    loadDefaultIcon();
+}
 
+Win32Window::Win32Window(const Settings& settings, win::HWND window, WithoutContext) : settings_(settings)
+{
+    if (window) {
+        adopt(window);
+        hasFocus_ = hasFocus();
+        return;
+    }
+    createTopLevel();
+    loadDefaultIcon();
+}
+
+void Win32Window::adopt(win::HWND window)
+{
+    window_ = window;
+    std::fill(std::begin(buttonDown_), std::end(buttonDown_), false);
+    std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+}
+
+void Win32Window::createTopLevel()
+{
+    const char* const className = windowClassName();
     // Full screen is a borderless window at (0, 0) of the settings' size.
     win::DWORD style = win::WS_POPUP;
     if (settings_.framed && !settings_.fullScreen) {
@@ -88,24 +143,44 @@ Win32Window::Win32Window(const Settings& settings, bool creatingShareWindow) : s
         settings_.x = (win::GetSystemMetrics(win::SM_CXSCREEN) - w) / 2;
         settings_.y = (win::GetSystemMetrics(win::SM_CYSCREEN) - h) / 2;
     }
-    windowX_ = settings_.x;
-    windowY_ = settings_.y;
-    window_ = win::CreateWindowEx(0, kClassName, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr,
+    // The window position is the client area's screen origin, as pollEvent
+    // keeps it.
+    windowX_ = settings_.x + static_cast<int>(clientX_);
+    windowY_ = settings_.y + static_cast<int>(clientY_);
+    window_ = win::CreateWindowEx(0, className, "", style, settings_.x, settings_.y, w, h, nullptr, nullptr,
                                   nullptr, nullptr);
-    GLV3D_ASSERT(window_ != nullptr, "window != NULL", kSource);
+    GLV3D_ASSERT_AS(window_ != nullptr, "window != NULL", "The window could not be created.", kSource);
     if (!window_)
         throw std::runtime_error("[1] Unsupported video mode");
     createdWindow_ = true;
     win::SetWindowLongPtr(window_, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
-    island_ = win::CreateWindowEx(0, kClassName, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, settings_.width,
+    island_ = win::CreateWindowEx(0, className, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, settings_.width,
                                   settings_.height, window_, nullptr, nullptr, nullptr);
+    adopt(window_);
     if (settings_.visible)
         win::ShowWindow(window_, win::SW_SHOW);
+    if (settings_.fullScreen) {
+        const bool changed =
+            changeDisplayMode(settings_.width, settings_.height, settings_.colorBits * 3 + settings_.alphaBits,
+                              settings_.refreshRate);
+        GLV3D_ASSERT_AS(changed, "false", "Failed to change resolution", kSource);
+        if (changed) {
+            const DisplayMode m = currentDisplayMode();
+            Log::common()->printf("Full screen %dx%d, %d bits: a borderless window over the screen as it is\n",
+                                  m.width, m.height, m.bitsPerPixel);
+        }
+    }
+}
+
+void Win32Window::loadDefaultIcon()
+{
+    if (settings_.iconFile == "nodefault")
+        return;
     try {
-        initGL(island_, false);
-    } catch (...) {
-        win::DestroyWindow(window_);
-        throw;
+        setIcon(GImage(settings_.iconFile));
+    } catch (const GImage::Error& e) {
+        Log::common()->printf("GWindow's default icon failed to load: %s (%s)", settings_.iconFile.c_str(),
+                              e.reason.c_str());
     }
 }
 
@@ -115,6 +190,14 @@ Win32Window::~Win32Window()
         win::wglMakeCurrent(0, nullptr);
         currentWindow() = nullptr;
     }
+    // The cursor is process-wide: a window of ours gives it back as it found
+    // it, current or not.
+    if (createdWindow_) {
+        mouseHideCount_ = 0;
+        setMouseVisible(true);
+        inputCaptureCount_ = 0;
+        setInputCapture(false);
+    }
     if (context_)
         win::wglDeleteContext(context_);
     if (hiddenDrawable_)
@@ -123,6 +206,10 @@ Win32Window::~Win32Window()
         win::SetWindowLongPtr(window_, win::GWLP_USERDATA, 0);
         win::DestroyWindow(window_);
     }
+    // Icons set on a window that stays (the adopted one) stay with it.
+    if (createdWindow_)
+        for (win::HICON icon : icons_)
+            win::DestroyIcon(icon);
     if (theShareWindow() == this)
         theShareWindow() = nullptr;
 }
@@ -221,6 +308,11 @@ void Win32Window::setPosition(int x, int y)
                          static_cast<float>(y + settings_.height)));
 }
 
+void Win32Window::setRelativeMousePosition(const Vector2& p)
+{
+    setRelativeMousePosition(static_cast<double>(p.x), static_cast<double>(p.y));
+}
+
 void Win32Window::setRelativeMousePosition(double x, double y)
 {
     win::SetCursorPos(static_cast<int>(std::lround(windowX_ + x)), static_cast<int>(std::lround(windowY_ + y)));
@@ -235,13 +327,97 @@ void Win32Window::getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) c
     buttons = static_cast<std::uint8_t>((buttonDown_[0] ? 1 : 0) | (buttonDown_[1] ? 2 : 0) | (buttonDown_[2] ? 4 : 0));
 }
 
+void Win32Window::getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const
+{
+    int ix = 0, iy = 0;
+    getRelativeMouseState(ix, iy, buttons);
+    x = ix;
+    y = iy;
+}
+
+void Win32Window::getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const
+{
+    int ix = 0, iy = 0;
+    getRelativeMouseState(ix, iy, buttons);
+    p = Vector2(static_cast<float>(ix), static_cast<float>(iy));
+}
+
 bool Win32Window::setGammaRamp(const std::vector<std::uint16_t>& gammaRamp)
 {
     GLV3D_ASSERT(gammaRamp.size() >= 256, "Gamma ramp must have at least 256 entries", kSource);
+    // A short ramp is refused without reading past its end.
+    if (gammaRamp.size() < 256)
+        return false;
     // The display's ramp is not ours to change here: report it like a
     // monitor that refuses one.
     Log::common()->printf("Error setting gamma ramp! (Possibly LCD monitor)");
     return false;
+}
+
+std::string Win32Window::joystickName(unsigned int)
+{
+    return std::string();
+}
+
+bool Win32Window::getJoystickState(unsigned int index, std::vector<float>&, std::vector<bool>&)
+{
+    // No joystick exists here, so no index names one.
+    return index < static_cast<unsigned int>(numJoysticks());
+}
+
+void Win32Window::setIcon(const GImage& image)
+{
+    const bool channelsOk = image.channels() == 3 || image.channels() == 4;
+    const bool sizeOk = image.width() == 32 && image.height() == 32;
+    GLV3D_ASSERT_AS(channelsOk, "(image.channels == 3) || (image.channels == 4)",
+                    "Icon image must have at least 3 channels.", kSource);
+    GLV3D_ASSERT_AS(sizeOk, "(image.width == 32) && (image.height == 32)", "Icons must be 32x32 on windows.",
+                    kSource);
+    // Any other image would be read outside its pixels.
+    if (!channelsOk || !sizeOk || !window_)
+        return;
+    const int channels = image.channels();
+    const std::uint8_t* pixels = image.byte();
+    std::uint8_t mask[32 * 4] = {};
+    std::vector<std::uint8_t> color(32 * 32 * 4);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c) {
+            const std::uint8_t* p = pixels + (r * 32 + c) * channels;
+            const std::uint8_t alpha = channels == 4 ? p[3] : 255;
+            if (alpha >= 128)
+                mask[r * 4 + c / 8] = static_cast<std::uint8_t>(mask[r * 4 + c / 8] | (1u << (c % 8)));
+            std::uint8_t* q = color.data() + (r * 32 + c) * 4;
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+            q[3] = alpha;
+        }
+    win::ICONINFO info;
+    info.fIcon = win::TRUE;
+    info.hbmMask = win::CreateBitmap(32, 32, 1, 1, mask);
+    info.hbmColor = win::CreateBitmap(32, 32, 1, 32, color.data());
+    const win::HICON icon = win::CreateIconIndirect(&info);
+    if (icon) {
+        icons_.insert(icon);
+        for (const win::WPARAM which : {win::ICON_SMALL, win::ICON_BIG}) {
+            const auto previous = reinterpret_cast<win::HICON>(
+                win::SendMessage(window_, win::WM_SETICON, which, reinterpret_cast<win::LPARAM>(icon)));
+            // Only an icon of ours that no slot holds any more is destroyed.
+            if (previous && previous != icon && icons_.count(previous)) {
+                const bool stillSet =
+                    reinterpret_cast<win::HICON>(win::SendMessage(window_, win::WM_GETICON, win::ICON_SMALL, 0)) ==
+                        previous ||
+                    reinterpret_cast<win::HICON>(win::SendMessage(window_, win::WM_GETICON, win::ICON_BIG, 0)) ==
+                        previous;
+                if (!stillSet) {
+                    win::DestroyIcon(previous);
+                    icons_.erase(previous);
+                }
+            }
+        }
+    }
+    win::DeleteObject(info.hbmMask);
+    win::DeleteObject(info.hbmColor);
 }
 
 void Win32Window::setCaption(const std::string& caption)
@@ -255,7 +431,8 @@ void Win32Window::setCaption(const std::string& caption)
 
 void Win32Window::swapGLBuffers()
 {
-    win::SwapBuffers(drawable_);
+    if (drawable_ && context_)
+        win::SwapBuffers(drawable_);
 }
 
 void Win32Window::notifyResize(int w, int h)
@@ -266,7 +443,8 @@ void Win32Window::notifyResize(int w, int h)
 
 void Win32Window::makeCurrent() const
 {
-    win::wglMakeCurrent(drawable_, context_);
+    if (context_)
+        win::wglMakeCurrent(drawable_, context_);
 }
 
 void Win32Window::setInputCapture(bool capture)
@@ -278,10 +456,12 @@ void Win32Window::setInputCapture(bool capture)
     if (capture && window_) {
         win::RECT r{};
         win::GetWindowRect(window_, &r);
-        windowX_ = r.left;
-        windowY_ = r.top;
+        // The window position stays the client area's origin, as pollEvent
+        // keeps it, so relative coordinates do not jump by the frame.
         const int x = static_cast<int>(static_cast<float>(r.left) + clientX_);
         const int y = static_cast<int>(static_cast<float>(r.top) + clientY_);
+        windowX_ = x;
+        windowY_ = y;
         const win::RECT clip{x, y, x + settings_.width, y + settings_.height};
         win::ClipCursor(&clip);
     } else {

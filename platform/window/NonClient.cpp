@@ -118,7 +118,9 @@ void drawCaption(HDC dc, const Window* w, const FrameLayout& l, bool active)
 
     int textLeft = c.left + 2;
     if (!isRectEmpty(l.icon)) {
-        HICON icon = w->cls ? (w->cls->smallIcon ? w->cls->smallIcon : w->cls->icon) : nullptr;
+        HICON icon = w->smallIcon ? w->smallIcon : w->bigIcon;
+        if (!icon && w->cls)
+            icon = w->cls->smallIcon ? w->cls->smallIcon : w->cls->icon;
         if (icon)
             DrawIconEx(dc, l.icon.left, l.icon.top, icon, l.icon.right - l.icon.left, l.icon.bottom - l.icon.top, 0,
                        nullptr, DI_NORMAL);

@@ -85,6 +85,8 @@ struct Window {
     LayerState layer;
     HMENU menu = nullptr;        // top-levels: the menu bar's menu (SetMenu)
     HMENU systemMenu = nullptr;  // made by the first GetSystemMenu
+    HICON bigIcon = nullptr;     // WM_SETICON's; the caller owns them
+    HICON smallIcon = nullptr;
     bool ncActive = false;       // the caption is drawn active
     int pressedButton = 0;       // the caption button drawn pushed (its hit code)
     BYTE uiState = 0;            // UISF_HIDEFOCUS, UISF_HIDEACCEL

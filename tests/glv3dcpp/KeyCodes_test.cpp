@@ -31,6 +31,15 @@ TEST(KeyCodes, ModifierBitsFromTheKeyboardState)
     state[163] = 0x81;  // right control
     state[165] = 0x01;  // right alt toggled, not down
     EXPECT_EQ(V3D::modifiersOfKeyboardState(state), 1u | 128u);
+
+    // Generic keys down: with a side down only that side; without one the
+    // left key.
+    std::uint8_t generic[256] = {};
+    generic[16] = 0x80;
+    generic[17] = 0x80;
+    generic[163] = 0x80;
+    generic[18] = 0x80;
+    EXPECT_EQ(V3D::modifiersOfKeyboardState(generic), 1u | 128u | 256u);
 }
 
 }  // namespace

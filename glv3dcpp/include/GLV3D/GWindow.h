@@ -1,7 +1,11 @@
 // The operating-system window that owns an OpenGL context: its settings, the
-// events it delivers (keys, resizes, quit) and the counted input capture and
-// mouse hiding shared by every implementation.
+// events it delivers (keys, resizes, quit), the mouse and joysticks, and what
+// every implementation shares: the counted input capture and mouse hiding,
+// the icon from a file, and the main loop of pushed loop bodies.
 #pragma once
+
+#include "V3D/Rect2D.h"
+#include "V3D/Vector2.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +13,7 @@
 
 namespace V3D {
 
+class GImage;
 class RenderDevice;
 
 struct KeyEvent {
@@ -44,6 +49,16 @@ enum KeyModifier : std::uint32_t {
     KMOD_RALT = 512
 };
 
+// A body of the main loop: begun when pushed, run once per frame while it is
+// the top of the window's stack, ended when popped.
+class LoopBody {
+public:
+    virtual ~LoopBody() = default;
+    virtual void beginRun() {}
+    virtual void oneFrame() = 0;
+    virtual void endRun() {}
+};
+
 class GWindow {
 public:
     struct Settings {
@@ -69,38 +84,78 @@ public:
         std::string iconFile = "nodefault";
     };
 
+    typedef void (*LoopFunction)(void* userData);
+
+    GWindow() = default;
     virtual ~GWindow() = default;
+    GWindow(const GWindow&) = delete;
+    GWindow& operator=(const GWindow&) = delete;
 
     virtual void getSettings(Settings& settings) const = 0;
     virtual int width() const = 0;
     virtual int height() const = 0;
+    virtual Rect2D dimensions() const = 0;
+    virtual void setDimensions(const Rect2D& dims) = 0;
+    virtual void setPosition(int x, int y) = 0;
     virtual bool hasFocus() const = 0;
     virtual std::string apiVersion() const = 0;
     virtual std::string apiName() const = 0;
     virtual bool setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) = 0;
     virtual void setCaption(const std::string& caption) = 0;
-    virtual std::string caption() = 0;
     virtual int numJoysticks() const = 0;
     virtual std::string joystickName(unsigned int index) = 0;
+    virtual std::string caption() = 0;
+    // Decodes the file and sets the image as the icon; throws GImage::Error
+    // when the file cannot be decoded.
+    virtual void setIcon(const std::string& imageFilename);
+    virtual void setIcon(const GImage& image);
     virtual void swapGLBuffers() = 0;
     virtual void notifyResize(int w, int h) = 0;
+    virtual void setRelativeMousePosition(const Vector2& p) = 0;
+    virtual void setRelativeMousePosition(double x, double y) = 0;
     virtual bool pollEvent(WindowEvent&) { return false; }
+    // The cursor relative to the window; buttons bit 0 left, 1 middle,
+    // 2 right.
+    virtual void getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const = 0;
+    virtual void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const = 0;
+    virtual void getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const = 0;
+    // False, with `axes` and `buttons` unchanged, for a joystick that does
+    // not exist or cannot be read.
+    virtual bool getJoystickState(unsigned int index, std::vector<float>& axes, std::vector<bool>& buttons) = 0;
     virtual void setInputCapture(bool capture) = 0;
+    virtual void incInputCaptureCount();
+    virtual void decInputCaptureCount();
     virtual bool inputCapture() const = 0;
     virtual void setMouseVisible(bool visible) = 0;
     virtual bool mouseVisible() const = 0;
+    virtual void incMouseHideCount();
+    virtual void decMouseHideCount();
+    // True for an implementation whose events only arrive inside its own
+    // runMainLoop.
+    virtual bool requiresMainLoop() const { return false; }
+    // Pushes the body and begins its run.
+    virtual void pushLoopBody(LoopBody* body);
+    virtual void pushLoopBody(LoopFunction body, void* userData);
+    // Pops the top body, ending the run of an object body.
+    virtual void popLoopBody();
+    // Runs the top body once per pass until the stack is empty.
+    virtual void runMainLoop();
     virtual void makeCurrent() const {}
 
-    void incInputCaptureCount();
-    void decInputCaptureCount();
-    void incMouseHideCount();
-    void decMouseHideCount();
     int inputCaptureCount() const { return inputCaptureCount_; }
     int mouseHideCount() const { return mouseHideCount_; }
 
     RenderDevice* renderDevice = nullptr;
 
 protected:
+    struct LoopEntry {
+        LoopBody* object;
+        LoopFunction function;
+        void* userData;
+        bool isObject;
+    };
+
+    std::vector<LoopEntry> loopBodies_;
     int inputCaptureCount_ = 0;
     int mouseHideCount_ = 0;
 };

@@ -9,7 +9,8 @@ namespace V3D {
 
 // The key code of a virtual key; `extended` is bit 24 of the key message.
 int keyCodeOfVirtualKey(unsigned int virtualKey, bool extended);
-// The modifier bits of a 256-byte keyboard state.
+// The modifier bits of a 256-byte keyboard state; a generic shift, control
+// or alt key down without either side down counts as the left one.
 std::uint32_t modifiersOfKeyboardState(const std::uint8_t* state);
 
 }  // namespace V3D

@@ -59,6 +59,10 @@ public:
     static TextureRef createFromImage(const std::string& name, const GImage& image,
                                       const TextureFormat* desiredFormat, int wrap, int interpolate,
                                       int dimension, int depthRead = DepthNormal, float anisotropy = 2.0f);
+    // The same with wrap, interpolate mode, depth read mode and anisotropy
+    // from the settings.
+    static TextureRef createFromImage(const std::string& name, const GImage& image,
+                                      const TextureFormat* desiredFormat, int dimension, const Settings& settings);
     // levels[l][f]: the bytes of face f of mipmap level l (six faces for
     // cube dimensions, one otherwise), level 0 first.
     static TextureRef createFromMemory(const std::string& name,
@@ -80,6 +84,8 @@ public:
     static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format,
                                   int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
                                   float anisotropy = 2.0f);
+    static TextureRef createBlank(int width, int height, const std::string& name, const TextureFormat* format,
+                                  int dimension, const Settings& settings);
     static TextureRef wrapGLTexture(const std::string& name, unsigned int glName, const TextureFormat* format,
                                     int wrap, int interpolate, int dimension, int depthRead = DepthNormal,
                                     float anisotropy = 2.0f);

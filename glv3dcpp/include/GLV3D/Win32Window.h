@@ -3,6 +3,12 @@
 // whose client area is a GL island; the process-wide hidden share window is
 // an unmapped 16 x 16 X window whose context every other context shares
 // textures and display lists with.
+//
+// What this platform does not have is answered as on a machine without it:
+// there are no joysticks; the display's gamma ramp is not ours to set (the
+// call fails and says so in the common log); full screen switches no display
+// mode but makes a borderless window at (0, 0) of the settings' size, once
+// the screen accepts the mode (see DisplayMode.h).
 #pragma once
 
 #include "GLV3D/GWindow.h"
@@ -10,6 +16,7 @@
 #include "platform/gl/Wgl.h"
 #include "platform/window/WinTypes.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,26 +37,35 @@ public:
     void getSettings(Settings& settings) const override { settings = settings_; }
     int width() const override { return settings_.width; }
     int height() const override { return settings_.height; }
-    bool hasFocus() const override;
-    // The window position with the client size.
-    Rect2D dimensions() const;
+    // The window position (the client area's screen origin) with the client
+    // size.
+    Rect2D dimensions() const override;
     // Moves and sizes the window, kept on the screen.
-    void setDimensions(const Rect2D& rect);
-    void setPosition(int x, int y);
-    // The cursor relative to the window position; buttons bit 0 left, 1
-    // middle, 2 right.
-    void setRelativeMousePosition(double x, double y);
-    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const;
+    void setDimensions(const Rect2D& rect) override;
+    void setPosition(int x, int y) override;
+    bool hasFocus() const override;
     std::string apiVersion() const override { return "1.1"; }
     std::string apiName() const override { return "Win32"; }
+    // Needs at least 256 entries; fails (and logs why) on this platform.
     bool setGammaRamp(const std::vector<std::uint16_t>& gammaRamp) override;
     void setCaption(const std::string& caption) override;
-    std::string caption() override { return caption_; }
     int numJoysticks() const override { return 0; }
-    std::string joystickName(unsigned int) override { return std::string(); }
+    // The joystick's product name; empty for an index without a joystick.
+    std::string joystickName(unsigned int index) override;
+    std::string caption() override { return caption_; }
+    using GWindow::setIcon;
+    // A 32 x 32 image of 3 or 4 channels becomes the window's small and big
+    // icon; any other image is reported and ignored.
+    void setIcon(const GImage& image) override;
     void swapGLBuffers() override;
     void notifyResize(int w, int h) override;
+    void setRelativeMousePosition(const Vector2& p) override;
+    void setRelativeMousePosition(double x, double y) override;
     bool pollEvent(WindowEvent& e) override;
+    void getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const override;
+    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const override;
+    void getRelativeMouseState(Vector2& p, std::uint8_t& buttons) const override;
+    bool getJoystickState(unsigned int index, std::vector<float>& axes, std::vector<bool>& buttons) override;
     void setInputCapture(bool capture) override;
     bool inputCapture() const override { return inputCaptured_; }
     void setMouseVisible(bool visible) override;
@@ -65,13 +81,26 @@ public:
     // Deletes the share window (at exit, after every other window).
     static void destroyShareWindow();
 
+protected:
+    struct WithoutContext {};
+    // A window without a GL context, for screens that have no GL (the
+    // headless screen): adopts `window`, or makes a new top-level when it is
+    // null. Events, geometry, the cursor and icons work as usual; swapping
+    // and making current do nothing.
+    Win32Window(const Settings& settings, win::HWND window, WithoutContext);
+
 private:
     Win32Window();
+    static const char* windowClassName();
     static win::LRESULT windowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    void createTopLevel();
+    void adopt(win::HWND window);
     void initGL(win::HWND glWindow, bool creatingShareWindow);
+    void loadDefaultIcon();
     void fillKeyEvent(WindowEvent& e, unsigned int virtualKey, win::LPARAM lParam, bool down) const;
     void updateGeometry();
 
+    float clientX_ = 0, clientY_ = 0;
     Settings settings_;
     std::string caption_;
     bool mouseVisible_ = true;
@@ -80,7 +109,7 @@ private:
     bool closeRequested_ = false;
     bool buttonDown_[3] = {false, false, false};
     bool keyDown_[255] = {};
-    float clientX_ = 0, clientY_ = 0;
+    std::set<win::HICON> icons_;  // made by this window
     int windowX_ = 0, windowY_ = 0;
     std::vector<WindowEvent> pendingResizes_;
     bool focusGained_ = false;

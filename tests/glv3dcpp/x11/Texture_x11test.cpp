@@ -2,6 +2,7 @@
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/Texture.h"
 #include "GLV3D/TextureManager.h"
+#include "V3D/Assertions.h"
 #include "V3D/GImage.h"
 #include "V3D/TextureFormat.h"
 #include "platform/gl/GLIsland.h"
@@ -40,7 +41,8 @@ protected:
         xt::GLIsland::TearDown();
     }
 
-    // A w x h image of one colour, saved as PNG.
+    // A w x h image of one colour, saved in the format its name's extension
+    // says (PNG or JPEG).
     std::string png(const std::string& name, int w, int h, int channels, std::uint8_t r, std::uint8_t g,
                     std::uint8_t b, std::uint8_t a = 255)
     {
@@ -56,6 +58,24 @@ protected:
         const std::string path = folder + "/" + name;
         image.save(path);
         return path;
+    }
+
+    std::string jpeg(const std::string& name, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        return png(name, w, h, 3, r, g, b);
+    }
+
+    // The first texel of level 0 of the target as R, G, B.
+    static std::vector<int> firstTexel(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D)
+    {
+        glBindTexture(t->getOpenGLTextureTarget(), t->getOpenGLID());
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &h);
+        std::vector<GLubyte> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(target, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        return {texels[0], texels[1], texels[2]};
     }
 
     static int glWidth(const V3D::TextureRef& t, GLenum target = GL_TEXTURE_2D)
@@ -256,6 +276,112 @@ TEST_F(TextureOnDisplay, ColourWithAlphaFileAndBlank)
                                                        Texture::Bilinear, Texture::Dimension2D);
     EXPECT_EQ(glWidth(blank), 16);
     EXPECT_EQ(blank->byteSize(), 16 * 8 * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// JPEG is lossy: a solid colour comes back within a few steps.
+void expectNear(const std::vector<int>& got, const std::vector<int>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 4) << what << " channel " << i;
+}
+
+TEST_F(TextureOnDisplay, JpegFilesSizedBrightenedAndOpaque)
+{
+    const struct {
+        const char* name;
+        int w, h;
+        double brightness;
+        int dimension;
+        int uploadedWidth;
+        std::vector<int> colour, expected;
+    } cases[] = {
+        {"plain.jpg", 16, 16, 1.0, Texture::Dimension2D, 16, {200, 40, 90}, {200, 40, 90}},
+        {"odd.jpeg", 100, 60, 1.0, Texture::Dimension2D, 128, {30, 160, 220}, {30, 160, 220}},
+        {"npot.jpg", 100, 60, 1.0, Texture::Dimension2DNPOT, 100, {30, 160, 220}, {30, 160, 220}},
+        {"bright.jpg", 8, 8, 2.0, Texture::Dimension2D, 8, {100, 60, 200}, {200, 120, 255}},
+    };
+    for (const auto& c : cases) {
+        const std::string file = jpeg(c.name, c.w, c.h, static_cast<std::uint8_t>(c.colour[0]),
+                                      static_cast<std::uint8_t>(c.colour[1]), static_cast<std::uint8_t>(c.colour[2]));
+        const V3D::TextureRef t =
+            Texture::loadFromFile(file, nullptr, Texture::Clamp, Texture::Nearest, c.dimension, c.brightness);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(glWidth(t), c.uploadedWidth) << c.name;
+        EXPECT_EQ(t->getFormat(), TextureFormat::RGB8()) << c.name;
+        EXPECT_TRUE(t->isOpaque()) << c.name;
+        expectNear(firstTexel(t), c.expected, c.name);
+    }
+}
+
+TEST_F(TextureOnDisplay, JpegCubeMapFacesInTargetOrder)
+{
+    const char* suffixes[] = {"ft", "bk", "up", "dn", "rt", "lf"};
+    for (int f = 0; f < 6; ++f)
+        jpeg(std::string("night") + suffixes[f] + ".jpg", 8, 8, static_cast<std::uint8_t>(40 * (f + 1)), 0, 0);
+    const V3D::TextureRef cube = Texture::loadFromFile(folder + "/night*.jpg", nullptr, Texture::Clamp,
+                                                       Texture::Bilinear, Texture::DimensionCubeMap);
+    ASSERT_NE(cube, nullptr);
+    for (int f = 0; f < 6; ++f)
+        expectNear(firstTexel(cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f)), {40 * (f + 1), 0, 0},
+                   suffixes[f]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureOnDisplay, SettingsFormsTakeTheirSamplingFromTheRecord)
+{
+    Texture::Settings settings;
+    settings.interpolateMode = Texture::Nearest;
+    settings.wrapMode = Texture::Clamp;
+    V3D::GImage image(4, 4, 3);
+    const V3D::TextureRef made[] = {
+        Texture::createFromImage("image", image, nullptr, Texture::Dimension2D, settings),
+        Texture::createBlank(8, 8, "blank", TextureFormat::RGBA8(), Texture::Dimension2D, settings),
+    };
+    for (const V3D::TextureRef& t : made) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->interpolateMode(), Texture::Nearest) << t->getName();
+        EXPECT_EQ(t->wrapMode(), Texture::Clamp) << t->getName();
+        glBindTexture(GL_TEXTURE_2D, t->getOpenGLID());
+        GLint filter = 0, wrap = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(filter, GL_NEAREST) << t->getName();
+        EXPECT_NE(wrap, GL_REPEAT) << t->getName();
+    }
+    EXPECT_EQ(made[0]->getFormat(), TextureFormat::RGB8());
+    EXPECT_EQ(made[1]->getFormat(), TextureFormat::RGBA8());
+}
+
+TEST_F(TextureOnDisplay, TwoChannelImageIsUploadedAsGreyRgb)
+{
+    std::vector<std::string> reported;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &reported;
+    const V3D::AssertionHook previous = V3D::assertionHook();
+    V3D::setAssertionHook([](const char*, const std::string& message, const char*, int, bool&, bool) {
+        sink->push_back(message);
+        return false;
+    });
+    V3D::GImage image(4, 4, 2);
+    for (int i = 0; i < 16; ++i) {
+        image.byte()[i * 2] = 90;
+        image.byte()[i * 2 + 1] = 7;
+    }
+    const V3D::TextureRef t =
+        Texture::createFromImage("grey", image, nullptr, Texture::Clamp, Texture::Nearest, Texture::Dimension2D);
+    V3D::setAssertionHook(previous);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getFormat(), TextureFormat::RGB8());
+    EXPECT_EQ(reported, std::vector<std::string>{"GImage has an unexpected number of channels (2)"});
+    EXPECT_EQ(firstTexel(t), (std::vector<int>{90, 90, 90}));
 }
 
 }  // namespace

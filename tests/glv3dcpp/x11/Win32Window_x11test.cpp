@@ -1,6 +1,7 @@
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/Win32Window.h"
 #include "V3D/Assertions.h"
+#include "glv3dcpp/WindowEvents.h"
 #include "platform/gl/GLIsland.h"
 #include "platform/window/Messaging.h"
 
@@ -41,14 +42,7 @@ protected:
         xt::GLIsland::TearDown();
     }
 
-    std::vector<V3D::WindowEvent> drain()
-    {
-        std::vector<V3D::WindowEvent> events;
-        V3D::WindowEvent e{};
-        while (window->pollEvent(e))
-            events.push_back(e);
-        return events;
-    }
+    std::vector<V3D::WindowEvent> drain() { return gt::drainEvents(*window); }
 
     std::unique_ptr<V3D::Win32Window> window;
     V3D::AssertionHook previous = nullptr;
