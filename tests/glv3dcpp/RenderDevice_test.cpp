@@ -11,6 +11,13 @@ namespace {
 using V3D::RenderDevice;
 using testing_gl::HeadlessDevice;
 
+// A 2D texture around an OpenGL name (nothing is uploaded).
+V3D::TextureRef wrapped(unsigned int glName)
+{
+    return V3D::Texture::wrapGLTexture("t", glName, V3D::TextureFormat::RGB8(), V3D::Texture::Clamp,
+                                       V3D::Texture::Nearest, V3D::Texture::Dimension2D);
+}
+
 TEST(RenderDeviceState, RepeatedDepthTestSendsItsFunctionOnce)
 {
     HeadlessDevice h;
@@ -96,9 +103,7 @@ TEST(RenderDeviceState, PopRestoresWhatChangedSincePush)
 TEST(RenderDeviceState, TheSameTextureTwiceBindsOnce)
 {
     HeadlessDevice h;
-    const V3D::TextureRef texture = V3D::Texture::wrapGLTexture("t", 77, V3D::TextureFormat::RGB8(),
-                                                                V3D::Texture::Clamp, V3D::Texture::Nearest,
-                                                                V3D::Texture::Dimension2D);
+    const V3D::TextureRef texture = wrapped(77);
     h.device.setTexture(0, texture);
     h.device.setTexture(0, texture);
     EXPECT_EQ(h.recorder->count("glBindTexture", {GL_TEXTURE_2D, 77}), 1) << h.recorder->text();
@@ -249,9 +254,7 @@ TEST(RenderDeviceState, DrawBuffersOutsideTheTargetsRangeAreReported)
 TEST(RenderDeviceState, ReapplyingAUnitSendsItsSettingsAgainAndKeepsTheState)
 {
     HeadlessDevice h;
-    const V3D::TextureRef texture = V3D::Texture::wrapGLTexture("t", 9, V3D::TextureFormat::RGB8(),
-                                                                V3D::Texture::Clamp, V3D::Texture::Nearest,
-                                                                V3D::Texture::Dimension2D);
+    const V3D::TextureRef texture = wrapped(9);
     h.device.setTexture(1, texture);
     h.device.setTextureCombineMode(1, RenderDevice::TEX_REPLACE);
     const auto before = h.device.state().textureUnit[1];
