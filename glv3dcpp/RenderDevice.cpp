@@ -158,7 +158,9 @@ bool RenderDevice::TextureUnit::operator==(const TextureUnit& o) const
 RenderDevice::RenderState::RenderState(int width, int height)
 {
     viewport = Rect2D(0, 0, static_cast<float>(width), static_cast<float>(height));
-    const float a = static_cast<float>(width) / static_cast<float>(height);
+    // A target without height (a minimised window) gets a square aspect
+    // rather than an infinite one.
+    const float a = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     projectionMatrix = Matrix4::perspectiveProjection(-a, a, -1, 1, 0.1f, 100);
 }
 

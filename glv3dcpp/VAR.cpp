@@ -47,7 +47,8 @@ VAR::VAR(const void* source, int numElements, const VARAreaRef& area, unsigned i
     }
     const std::int64_t newAlignedSize = bytes + padding;
     const bool fits = sane && newAlignedSize <= area->freeSize();
-    GLV3D_ASSERT(newAlignedSize <= area->freeSize(),
+    GLV3D_ASSERT(sane, "A VAR cannot have a negative element count or size.", kSource);
+    GLV3D_ASSERT(!sane || newAlignedSize <= area->freeSize(),
                  "VARArea too small to hold new VAR (possibly due to rounding to 8-byte boundaries).", kSource);
     if (!fits) {
         // Refused even when the check was declined: the VAR stays invalid
@@ -62,7 +63,9 @@ VAR::VAR(const void* source, int numElements, const VARAreaRef& area, unsigned i
         return;
     area->allocated_ += static_cast<int>(newAlignedSize);
     area->peakAllocated_ = std::max(area->peakAllocated_, area->allocated_);
-    upload(source, 0, static_cast<int>(bytes));
+    // Without source data the space is only reserved (filled later by set).
+    if (source)
+        upload(source, 0, static_cast<int>(bytes));
 }
 
 VAR::VAR(const std::vector<Vector3>& source, const VARAreaRef& area)

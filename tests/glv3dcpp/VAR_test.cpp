@@ -104,6 +104,31 @@ TEST_F(MainMemoryVAR, AnArrayLargerThanTheSpaceLeftIsRefused)
     }
 }
 
+TEST_F(MainMemoryVAR, NegativeSizesAreRefusedAndReported)
+{
+    const struct {
+        int elements, elementSize;
+    } cases[] = {{-1, 12}, {3, -12}, {-4, -4}};
+    for (const auto& c : cases) {
+        AssertionRecorder reports;
+        const auto area = VARArea::create(64);
+        const VAR v(kThree.data(), c.elements, area, GL_FLOAT, c.elementSize);
+        EXPECT_FALSE(v.valid()) << c.elements << " x " << c.elementSize;
+        EXPECT_EQ(area->allocatedSize(), 0);
+        EXPECT_EQ(AssertionRecorder::messages().size(), 1u);
+    }
+}
+
+TEST_F(MainMemoryVAR, AnArrayWithoutSourceReservesItsSpace)
+{
+    const auto area = VARArea::create(64);
+    VAR v(nullptr, 3, area, GL_FLOAT, 12);
+    EXPECT_TRUE(v.valid());
+    EXPECT_EQ(area->allocatedSize(), 36);
+    v.set(2, V3D::Vector3(1, 2, 3));
+    EXPECT_EQ(reinterpret_cast<const float*>(v.pointer())[7], 2.0f);
+}
+
 TEST_F(MainMemoryVAR, AnArrayWithoutAreaIsReportedAndInvalid)
 {
     AssertionRecorder reports;
