@@ -53,6 +53,27 @@ public:
     bool inputCapture() const override { return false; }
     void setMouseVisible(bool) override {}
     bool mouseVisible() const override { return true; }
+    V3D::Rect2D dimensions() const override { return V3D::Rect2D(0.0f, 0.0f, float(settings.width), float(settings.height)); }
+    void setDimensions(const V3D::Rect2D& dims) override { notifyResize(int(dims.x1 - dims.x0), int(dims.y1 - dims.y0)); }
+    void setPosition(int, int) override {}
+    void setRelativeMousePosition(const V3D::Vector2&) override {}
+    void setRelativeMousePosition(double, double) override {}
+    void getRelativeMouseState(double& x, double& y, std::uint8_t& buttons) const override
+    {
+        x = y = 0;
+        buttons = 0;
+    }
+    void getRelativeMouseState(int& x, int& y, std::uint8_t& buttons) const override
+    {
+        x = y = 0;
+        buttons = 0;
+    }
+    void getRelativeMouseState(V3D::Vector2& p, std::uint8_t& buttons) const override
+    {
+        p = V3D::Vector2(0, 0);
+        buttons = 0;
+    }
+    bool getJoystickState(unsigned int, std::vector<float>&, std::vector<bool>&) override { return false; }
 
     Settings settings;
     std::vector<std::uint16_t> gammaRamp;
