@@ -1,8 +1,8 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
 // Runs a scene (hello, resources, mfc-frame, edit-list) on the headless
-// screen and prints its facts, one per line, then "probe X Y R G B" for each probe (window coordinates of the scene's
-// top-level, frame included). With --png the top-level, frame included, is
+// screen and prints its facts, one per line, then "probe X Y R G B" for
+// each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
 //
 // With --x11 the scene shows in a real window on the X display; pictures
