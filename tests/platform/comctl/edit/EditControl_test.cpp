@@ -1,7 +1,7 @@
 // The EDIT control: typing, selection, the clipboard, undo, limits and
 // styles, focus order, wrapping, Enter in dialogs, colours and the context
 // menu.
-#include "../ControlTest.h"
+#include "platform/comctl/ControlTest.h"
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"

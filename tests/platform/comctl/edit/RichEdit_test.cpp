@@ -1,6 +1,6 @@
 // The rich-edit classes on EDIT: loading registers them, the event mask
 // gates EN_CHANGE, and the default format and background colour the text.
-#include "../ControlTest.h"
+#include "platform/comctl/ControlTest.h"
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/gdi/Gdi.h"

@@ -1,6 +1,6 @@
 // The LISTBOX control: owner drawing, selection modes and notifications,
 // searching, scrolling, type-ahead and the deletion of items.
-#include "../ControlTest.h"
+#include "platform/comctl/ControlTest.h"
 
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
