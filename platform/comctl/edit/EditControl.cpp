@@ -1,4 +1,5 @@
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/edit/EditState.h"
@@ -20,25 +21,6 @@ namespace {
 
 constexpr std::size_t kDefaultLimit = 32767;
 constexpr std::size_t kLargestLimit = 0x7FFFFFFE;
-
-EditState* stateOf(HWND hwnd) { return reinterpret_cast<EditState*>(GetWindowLongPtr(hwnd, 0)); }
-
-// Keeps the record alive while a handler runs; the last handler out frees
-// a record whose window is gone.
-class Hold {
-public:
-    explicit Hold(EditState* st) : st_(st) { ++st_->busy; }
-    ~Hold()
-    {
-        if (--st_->busy == 0 && st_->dead)
-            delete st_;
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    EditState* st_;
-};
 
 bool shift() { return GetKeyState(VK_SHIFT) < 0; }
 bool control() { return GetKeyState(VK_CONTROL) < 0; }
@@ -869,25 +851,22 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool ric
         st->limit = kDefaultLimit;
         st->measure = CreateCompatibleDC(nullptr);
         measureFont(*st);
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+        attachRecord(hwnd, st);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    EditState* st = stateOf(hwnd);
+    auto* st = controlRecord<EditState>(hwnd);
     if (!st || st->dead)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtr(hwnd, 0, 0);
         if (st->focused)
             DestroyCaret();
         DeleteDC(st->measure);
         if (st->ownFont)
             DeleteObject(st->ownFont);
-        st->dead = true;
-        if (st->busy == 0)
-            delete st;
+        releaseRecord(hwnd, st);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    Hold hold(st);
+    RecordHold<EditState> hold(st);
     if (rich) {
         LRESULT result = 0;
         if (handleRichMessage(*st, message, wParam, lParam, &result))
@@ -908,17 +887,6 @@ LRESULT richEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return editProc(hwnd, message, wParam, lParam, true);
 }
 
-void registerEditClass()
-{
-    WNDCLASS wc;
-    if (GetClassInfo(nullptr, "EDIT", &wc))
-        return;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &editWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = "EDIT";
-    RegisterClass(&wc);
-}
+void registerEditClass() { registerControlClass("EDIT", &editWindowProc, LoadCursor(nullptr, IDC_IBEAM)); }
 
 }  // namespace win

@@ -1,4 +1,5 @@
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/edit/EditState.h"
 #include "platform/gdi/Gdi.h"
@@ -32,13 +33,8 @@ HBRUSH background(EditState& st, HDC dc, HBRUSH* made)
     const bool asStatic = !enabled || isReadOnly(st);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     SetBkColor(dc, GetSysColor(asStatic ? COLOR_3DFACE : COLOR_WINDOW));
-    HWND parent = GetParent(st.hwnd);
-    if (parent) {
-        const LRESULT answer = SendMessage(parent, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                           reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(st.hwnd));
-        if (answer)
-            return reinterpret_cast<HBRUSH>(answer);
-    }
+    if (HBRUSH chosen = askParentColors(st.hwnd, dc, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT))
+        return chosen;
     return GetSysColorBrush(asStatic ? COLOR_3DFACE : COLOR_WINDOW);
 }
 

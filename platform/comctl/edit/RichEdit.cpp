@@ -1,6 +1,7 @@
 #include "platform/comctl/edit/RichEdit.h"
 
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/edit/EditState.h"
@@ -78,19 +79,6 @@ LRESULT getCharFormat(const EditState& st, LPARAM lParam)
     return static_cast<LRESULT>(cf->dwMask);
 }
 
-void registerOne(const char* name)
-{
-    WNDCLASS wc;
-    if (GetClassInfo(nullptr, name, &wc))
-        return;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &richEditWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = name;
-    RegisterClass(&wc);
-}
-
 }  // namespace
 
 bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -138,8 +126,8 @@ bool handleRichMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam
 
 void registerRichEditClasses()
 {
-    registerOne("RichEdit20A");
-    registerOne("RICHEDIT");
+    registerControlClass("RichEdit20A", &richEditWindowProc, LoadCursor(nullptr, IDC_IBEAM));
+    registerControlClass("RICHEDIT", &richEditWindowProc, LoadCursor(nullptr, IDC_IBEAM));
 }
 
 }  // namespace win

@@ -1,6 +1,7 @@
 #include "platform/comctl/listbox/ListBox.h"
 
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/comctl/listbox/ListBoxState.h"
 #include "platform/gdi/Gdi.h"
@@ -18,23 +19,6 @@ namespace win {
 namespace {
 
 constexpr DWORD kTypeAheadPause = 1000;  // ms between letters that still add up
-
-ListBoxState* stateOf(HWND hwnd) { return reinterpret_cast<ListBoxState*>(GetWindowLongPtr(hwnd, 0)); }
-
-class Hold {
-public:
-    explicit Hold(ListBoxState* st) : st_(st) { ++st_->busy; }
-    ~Hold()
-    {
-        if (--st_->busy == 0 && st_->dead)
-            delete st_;
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    ListBoxState* st_;
-};
 
 int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
@@ -676,35 +660,21 @@ LRESULT listBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         auto* st = new ListBoxState;
         st->hwnd = hwnd;
         st->measure = CreateCompatibleDC(nullptr);
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+        attachRecord(hwnd, st);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ListBoxState* st = stateOf(hwnd);
+    auto* st = controlRecord<ListBoxState>(hwnd);
     if (!st || st->dead)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtr(hwnd, 0, 0);
         DeleteDC(st->measure);
-        st->dead = true;
-        if (st->busy == 0)
-            delete st;
+        releaseRecord(hwnd, st);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    Hold hold(st);
+    RecordHold<ListBoxState> hold(st);
     return handle(*st, message, wParam, lParam);
 }
 
-void registerListBoxClass()
-{
-    WNDCLASS wc;
-    if (GetClassInfo(nullptr, "LISTBOX", &wc))
-        return;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &listBoxWindowProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "LISTBOX";
-    RegisterClass(&wc);
-}
+void registerListBoxClass() { registerControlClass("LISTBOX", &listBoxWindowProc, LoadCursor(nullptr, IDC_ARROW)); }
 
 }  // namespace win

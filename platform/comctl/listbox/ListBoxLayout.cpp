@@ -1,4 +1,5 @@
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/comctl/listbox/ListBoxState.h"
 #include "platform/gdi/Gdi.h"
@@ -187,13 +188,9 @@ void paintListBox(ListBoxState& st)
     const bool enabled = IsWindowEnabled(st.hwnd) != FALSE;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
-    if (HWND parent = GetParent(st.hwnd)) {
-        const LRESULT answer = SendMessage(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
-                                           reinterpret_cast<LPARAM>(st.hwnd));
-        if (answer)
-            brush = reinterpret_cast<HBRUSH>(answer);
-    }
+    HBRUSH brush = askParentColors(st.hwnd, dc, WM_CTLCOLORLISTBOX);
+    if (!brush)
+        brush = GetSysColorBrush(COLOR_WINDOW);
     if (st.dead) {
         EndPaint(st.hwnd, &ps);
         return;
