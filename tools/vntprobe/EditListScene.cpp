@@ -10,6 +10,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Modules.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/Windows.h"
 
 #include <cstring>
@@ -26,11 +27,7 @@ constexpr int kRich = 3;
 constexpr int kList = 4;
 constexpr int kRowHeight = 18;
 
-struct Counts {
-    int changes = 0;
-    int selChanges = 0;
-};
-Counts* g_counts = nullptr;
+EditListScene::Counts* g_counts = nullptr;
 
 void drawItem(const DRAWITEMSTRUCT* item)
 {
@@ -117,15 +114,40 @@ std::string inkOf(HWND hwnd)
            std::to_string(channel(best, 0));
 }
 
+void key(int vk, bool down)
+{
+    RawInput in;
+    in.kind = down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
+    in.vk = vk;
+    injectInput(in);
+    uitest::Screen::pump();
+}
+
+void press(int vk)
+{
+    key(vk, true);
+    key(vk, false);
+}
+
+void type(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        RawInput in;
+        in.kind = RawInput::Kind::Char;
+        in.character = static_cast<unsigned char>(*c);
+        injectInput(in);
+        uitest::Screen::pump();
+    }
+}
+
 }  // namespace
 
-bool runEditListScene(std::vector<std::string>* facts, PixelBuffer* pixels)
+EditListScene::EditListScene()
 {
-    uitest::Screen screen(SIZE{800, 600});
     RegisterControlClasses();
     if (!LoadLibrary("RICHED20.DLL")) {
-        facts->push_back("error RICHED20.DLL is missing");
-        return false;
+        facts_.push_back("error RICHED20.DLL is missing");
+        return;
     }
     WNDCLASS wc;
     if (!GetClassInfo(nullptr, "EditListScene", &wc)) {
@@ -134,62 +156,69 @@ bool runEditListScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         wc.lpszClassName = "EditListScene";
         RegisterClass(&wc);
     }
-    Counts counts;
-    g_counts = &counts;
-    HWND frame = CreateWindowEx(0, "EditListScene", "Edit and list", WS_POPUP | WS_VISIBLE, 0, 0, 400, 220, nullptr,
-                                nullptr, nullptr, nullptr);
-    HWND single = frame ? child(frame, "EDIT", "", ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, kSingle) : nullptr;
-    HWND multi = frame ? child(frame, "EDIT", "Several lines\r\nof text that wrap at the edge",
-                               ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, RECT{10, 44, 210, 124}, kMulti)
-                       : nullptr;
-    HWND rich = frame ? child(frame, "RichEdit20A", "Red text", ES_AUTOHSCROLL, RECT{10, 134, 210, 174}, kRich)
-                      : nullptr;
-    HWND list = frame ? child(frame, "LISTBOX", "",
-                              LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                              RECT{220, 10, 390, 174}, kList)
-                      : nullptr;
-    if (!single || !multi || !rich || !list) {
-        if (frame)
-            DestroyWindow(frame);
-        g_counts = nullptr;
-        facts->push_back("error the windows were not created");
-        return false;
+    g_counts = &counts_;
+    frame_ = CreateWindowEx(0, "EditListScene", "Edit and list", WS_POPUP | WS_VISIBLE, 0, 0, 400, 220, nullptr,
+                            nullptr, nullptr, nullptr);
+    if (!frame_) {
+        facts_.push_back("error the windows were not created");
+        return;
     }
+    single_ = child(frame_, "EDIT", "", ES_AUTOHSCROLL, RECT{10, 10, 210, 34}, kSingle);
+    HWND multi = child(frame_, "EDIT", "Several lines\r\nof text that wrap at the edge",
+                       ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, RECT{10, 44, 210, 124}, kMulti);
+    rich_ = child(frame_, "RichEdit20A", "Red text", ES_AUTOHSCROLL, RECT{10, 134, 210, 174}, kRich);
+    HWND list = child(frame_, "LISTBOX", "", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                      RECT{220, 10, 390, 174}, kList);
+    if (!single_ || !multi || !rich_ || !list) {
+        facts_.push_back("error the windows were not created");
+        return;
+    }
+    list_ = list;
+    run();
+}
+
+EditListScene::~EditListScene()
+{
+    if (frame_ && IsWindow(frame_))
+        DestroyWindow(frame_);
+    g_counts = nullptr;
+}
+
+void EditListScene::run()
+{
     // Large bold red text, so that whole pixels take the colour.
     CHARFORMAT2 format;
     format.dwMask = CFM_COLOR | CFM_SIZE | CFM_BOLD;
     format.dwEffects = CFE_BOLD;
     format.yHeight = 300;
     format.crTextColor = RGB(255, 0, 0);
-    SendMessage(rich, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    SendMessage(rich_, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
     for (const char* item : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    SendMessage(list, LB_SETCURSEL, 0, 0);
+        SendMessage(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessage(list_, LB_SETCURSEL, 0, 0);
+    uitest::Screen::pump();
 
-    screen.script()
-        .call([single] { SetFocus(single); })
-        .chars("abc")
-        .key(VK_HOME)
-        .keyDown(VK_SHIFT)
-        .key(VK_END)
-        .keyUp(VK_SHIFT)
-        .keyDown(VK_CONTROL)
-        .key('C')
-        .keyUp(VK_CONTROL)
-        .call([list] { SetFocus(list); })
-        .key(VK_DOWN)
-        .key(VK_DOWN);
-    screen.run();
+    SetFocus(single_);
+    type("abc");
+    press(VK_HOME);
+    key(VK_SHIFT, true);
+    press(VK_END);
+    key(VK_SHIFT, false);
+    key(VK_CONTROL, true);
+    press('C');
+    key(VK_CONTROL, false);
+    SetFocus(list_);
+    press(VK_DOWN);
+    press(VK_DOWN);
+    uitest::Screen::pump();
 
-    facts->push_back("clipboard " + clipboardText());
-    facts->push_back("en_change " + std::to_string(counts.changes));
-    facts->push_back("list cursel=" + std::to_string(SendMessage(list, LB_GETCURSEL, 0, 0)) +
-                     " selchange=" + std::to_string(counts.selChanges));
-    facts->push_back("richedit ink=" + inkOf(rich));
-    *pixels = uitest::Screen::snapshot(frame);
-    DestroyWindow(frame);
-    g_counts = nullptr;
-    return true;
+    facts_.push_back("clipboard " + clipboardText());
+    facts_.push_back("en_change " + std::to_string(counts_.changes));
+    facts_.push_back("list cursel=" + std::to_string(SendMessage(list_, LB_GETCURSEL, 0, 0)) +
+                     " selchange=" + std::to_string(counts_.selChanges));
+    facts_.push_back("richedit ink=" + inkOf(rich_));
 }
+
+PixelBuffer EditListScene::windowPixels() const { return uitest::Screen::snapshot(frame_); }
 
 }  // namespace VNT::Probe

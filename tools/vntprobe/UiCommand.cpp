@@ -174,7 +174,7 @@ int runUi(const std::vector<std::string>& args)
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "edit-list") {
+    if (args[0] == "resources" || args[0] == "mfc-frame") {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -182,9 +182,8 @@ int runUi(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
-                              : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
-                                                       : runEditListScene(&facts, &pixels);
+        const bool complete =
+            args[0] == "resources" ? runResourcesScene(&facts, &pixels) : runMfcFrameScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
@@ -210,22 +209,39 @@ int runUi(const std::vector<std::string>& args)
     }
     int status = 0;
     {
-        std::optional<uitest::HelloScene> scene;
-        if (x11)
-            scene.emplace();
-        else
-            scene.emplace(*headless);
-        for (const std::string& line : scene->facts())
+        // The hello and edit-list scenes run on either screen.
+        std::optional<uitest::HelloScene> hello;
+        std::optional<EditListScene> editList;
+        win::HWND frame = nullptr;
+        win::PixelBuffer pixels;
+        std::vector<std::string> facts;
+        if (args[0] == "edit-list") {
+            editList.emplace();
+            frame = editList->frame();
+            facts = editList->facts();
+            if (editList->made())
+                pixels = editList->windowPixels();
+            else
+                status = 1;
+        } else {
+            if (x11)
+                hello.emplace();
+            else
+                hello.emplace(*headless);
+            frame = hello->frame();
+            facts = hello->facts();
+            pixels = hello->windowPixels();
+        }
+        for (const std::string& line : facts)
             std::cout << line << "\n";
         std::cout.flush();
-        win::PixelBuffer pixels = scene->windowPixels();
-        if (x11 && !win::x11ReadBack(scene->frame(), &pixels)) {
+        if (status == 0 && x11 && !win::x11ReadBack(frame, &pixels)) {
             std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
             status = 1;
         }
         status = status ? status : finish(pixels, probes, png);
         if (x11 && status == 0 && seconds.value_or(0) > 0)
-            showFor(scene->frame(), *seconds);
+            showFor(frame, *seconds);
     }
     channel.reset();
     if (x11)
