@@ -393,6 +393,12 @@ TEST_F(Edit, TheCaretIsScrolledIntoViewOrTextThatWouldNotShowIsRefused)
     SendMessage(lines, EM_SETSEL, 0, 0);
     SendMessage(lines, EM_SCROLLCARET, 0, 0);
     EXPECT_EQ(SendMessage(lines, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // The scroll bar's requests scroll and tell the parent.
+    SendMessage(lines, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(lines, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    EXPECT_EQ(parent.count(EN_VSCROLL), 1);
+    SendMessage(lines, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(parent.count(EN_HSCROLL), 1);
 }
 
 TEST_F(Edit, MarginsMoveTheText)
