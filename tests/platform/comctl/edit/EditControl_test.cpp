@@ -361,6 +361,13 @@ TEST_F(Edit, TextIsKeptAsCharactersAndBadBytesNeverGoInRaw)
         SendMessage(h, WM_PASTE, 0, 0);
         EXPECT_EQ(text(h), c.expected) << c.name;
     }
+    // Typed bytes of one UTF-8 character make one character; a character
+    // above 0xFF comes as itself.
+    SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    typeInto(h, "\xC3\xA9");
+    SendMessage(h, WM_CHAR, 0x20AC, 1);
+    EXPECT_EQ(text(h), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(selection(h), std::make_pair(DWORD{2}, DWORD{2}));
     // A single-line edit keeps the first line of what is pasted.
     SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     setClipboardBytes("one\r\ntwo", 9);
