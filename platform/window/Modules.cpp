@@ -7,6 +7,8 @@
 #include "platform/window/Monitors.h"
 
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -71,25 +73,65 @@ const std::vector<Library>& libraries()
     return *all;
 }
 
+// Libraries added from above, after the built-in ones; never removed, so a
+// handle stays valid.
+struct AddedLibrary {
+    std::string name;
+    void (*onLoad)();
+};
+
+std::mutex& addedLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::deque<AddedLibrary>& added()
+{
+    static std::deque<AddedLibrary>* all = new std::deque<AddedLibrary>;
+    return *all;
+}
+
 // Module handles are the library's index plus one; the program is 0x400000
 // as executables conventionally load there.
 const HMODULE kProgram = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x400000));
 
-HMODULE find(const char* name)
+std::string baseName(const char* name)
 {
-    if (!name)
-        return nullptr;
     std::string base = name;
     const std::size_t slash = base.find_last_of("\\/");
     if (slash != std::string::npos)
         base = base.substr(slash + 1);
     if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".dll") == 0)
         base.resize(base.size() - 4);
+    return base;
+}
+
+HMODULE find(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const std::string base = baseName(name);
     const std::vector<Library>& all = libraries();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (strcasecmp(all[i].name, base.c_str()) == 0)
             return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(i + 1));
+    std::lock_guard<std::mutex> guard(addedLock());
+    const std::deque<AddedLibrary>& more = added();
+    for (std::size_t i = 0; i < more.size(); ++i)
+        if (strcasecmp(more[i].name.c_str(), base.c_str()) == 0)
+            return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(all.size() + i + 1));
     return nullptr;
+}
+
+// The added library of a handle, or null.
+const AddedLibrary* addedOf(HMODULE module)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(module);
+    const std::size_t builtIn = libraries().size();
+    std::lock_guard<std::mutex> guard(addedLock());
+    const std::deque<AddedLibrary>& more = added();
+    return value > builtIn && value <= builtIn + more.size() ? &more[value - builtIn - 1] : nullptr;
 }
 
 const Library* libraryOf(HMODULE module)
@@ -101,11 +143,25 @@ const Library* libraryOf(HMODULE module)
 
 }  // namespace
 
-HMODULE LoadLibrary(const char* name) { return find(name); }
+HMODULE LoadLibrary(const char* name)
+{
+    HMODULE module = find(name);
+    if (const AddedLibrary* library = addedOf(module))
+        library->onLoad();
+    return module;
+}
+
+void addSystemLibrary(const char* name, void (*onLoad)())
+{
+    if (!name || !*name || !onLoad || find(name))
+        return;
+    std::lock_guard<std::mutex> guard(addedLock());
+    added().push_back(AddedLibrary{baseName(name), onLoad});
+}
 
 HMODULE GetModuleHandle(const char* name) { return name ? find(name) : kProgram; }
 
-BOOL FreeLibrary(HMODULE module) { return libraryOf(module) ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module) { return libraryOf(module) || addedOf(module) ? TRUE : FALSE; }
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {

@@ -1,9 +1,8 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene (hello, resources, mfc-frame) on the headless screen and prints its
-// facts, one per line,
-// then "probe X Y R G B" for each probe (window coordinates of the scene's
-// top-level, frame included). With --png the top-level, frame included, is
+// Runs a scene (hello, resources, mfc-frame, edit-list) on the headless
+// screen and prints its facts, one per line, then "probe X Y R G B" for
+// each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
 //
 // With --x11 the scene shows in a real window on the X display; pictures
@@ -13,6 +12,7 @@
 // channel on the session bus while the window shows.
 
 #include "Commands.h"
+#include "EditListScene.h"
 #include "MfcFrameScene.h"
 #include "ResourcesScene.h"
 
@@ -132,7 +132,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list)\n";
         return 2;
     }
     std::string png;
@@ -166,8 +166,8 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame)\n";
+    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame, edit-list)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
@@ -209,22 +209,39 @@ int runUi(const std::vector<std::string>& args)
     }
     int status = 0;
     {
-        std::optional<uitest::HelloScene> scene;
-        if (x11)
-            scene.emplace();
-        else
-            scene.emplace(*headless);
-        for (const std::string& line : scene->facts())
+        // The hello and edit-list scenes run on either screen.
+        std::optional<uitest::HelloScene> hello;
+        std::optional<EditListScene> editList;
+        win::HWND frame = nullptr;
+        win::PixelBuffer pixels;
+        std::vector<std::string> facts;
+        if (args[0] == "edit-list") {
+            editList.emplace();
+            frame = editList->frame();
+            facts = editList->facts();
+            if (editList->made())
+                pixels = editList->windowPixels();
+            else
+                status = 1;
+        } else {
+            if (x11)
+                hello.emplace();
+            else
+                hello.emplace(*headless);
+            frame = hello->frame();
+            facts = hello->facts();
+            pixels = hello->windowPixels();
+        }
+        for (const std::string& line : facts)
             std::cout << line << "\n";
         std::cout.flush();
-        win::PixelBuffer pixels = scene->windowPixels();
-        if (x11 && !win::x11ReadBack(scene->frame(), &pixels)) {
+        if (status == 0 && x11 && !win::x11ReadBack(frame, &pixels)) {
             std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
             status = 1;
         }
         status = status ? status : finish(pixels, probes, png);
         if (x11 && status == 0 && seconds.value_or(0) > 0)
-            showFor(scene->frame(), *seconds);
+            showFor(frame, *seconds);
     }
     channel.reset();
     if (x11)

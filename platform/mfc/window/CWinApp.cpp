@@ -1,5 +1,6 @@
 #include "platform/mfc/window/CWinApp.h"
 
+#include "platform/comctl/ControlClasses.h"
 #include "platform/mfc/window/CCommandLineInfo.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/win/CommandLine.h"
@@ -81,6 +82,8 @@ CWinApp::CWinApp(const char* appName) {
     }
     if (!theApp)
         theApp = this;
+    // The controls' classes exist before the application makes a window.
+    RegisterControlClasses();
 }
 
 CWinApp::~CWinApp() {

@@ -1,5 +1,6 @@
 #include "platform/mfc/window/CWnd.h"
 
+#include "platform/comctl/ControlMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/TempHandleMap.h"
 #include "platform/window/Messaging.h"
@@ -33,6 +34,24 @@ LRESULT cbtFilter(int code, WPARAM wParam, LPARAM lParam) {
         wnd->SubclassWindow(reinterpret_cast<HWND>(wParam));
     }
     return CallNextHookEx(state->m_hHookOldCbtFilter, code, wParam, lParam);
+}
+
+// The control an owner-draw message speaks of, or null for other messages.
+HWND ownerDrawControl(HWND parent, UINT message, LPARAM lParam) {
+    if (!lParam)
+        return nullptr;
+    switch (message) {
+    case WM_DRAWITEM:
+        return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_MEASUREITEM:
+        return ::win::GetDlgItem(parent, static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
+    case WM_DELETEITEM:
+        return reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+    case WM_COMPAREITEM:
+        return reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+    default:
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -324,8 +343,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return OnNotify(wParam, lParam, result);
     }
     const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
-    if (!e)
-        return FALSE;
+    if (!e) {
+        // Owner-draw requests the window does not handle itself go back to
+        // the control that sent them.
+        HWND control = ownerDrawControl(m_hWnd, message, lParam);
+        return control && ReflectLastMsg(control, result);
+    }
     return DispatchMapEntry(e, message, wParam, lParam, result);
 }
 

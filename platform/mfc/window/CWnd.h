@@ -12,7 +12,9 @@
 //
 // OnWndMsg dispatches in this order: WM_COMMAND (reflection to the sending
 // control, then OnCmdMsg), WM_NOTIFY (reflection to the sending control,
-// then OnCmdMsg), then the message map, then Default. A window destroyed by
+// then OnCmdMsg), then the message map (WM_DRAWITEM, WM_MEASUREITEM,
+// WM_DELETEITEM and WM_COMPAREITEM it has no entry for are reflected to the
+// control's OnChildNotify), then Default. A window destroyed by
 // its own handler is not touched after the handler returns.
 //
 // Handler signatures (the map macros below):

@@ -1,0 +1,18 @@
+#include "platform/comctl/ControlClasses.h"
+
+#include "platform/comctl/edit/Edit.h"
+#include "platform/comctl/edit/RichEdit.h"
+#include "platform/comctl/listbox/ListBox.h"
+#include "platform/window/Modules.h"
+
+namespace win {
+
+void RegisterControlClasses()
+{
+    registerEditClass();
+    registerListBoxClass();
+    addSystemLibrary("RICHED20", &registerRichEditClasses);
+    addSystemLibrary("RICHED32", &registerRichEditClasses);
+}
+
+}  // namespace win

@@ -1,0 +1,16 @@
+// Registration of the controls' window classes. RegisterControlClasses
+// registers EDIT and LISTBOX and adds RICHED20.DLL and RICHED32.DLL to the
+// system-library table (whose loading registers "RichEdit20A" and
+// "RICHEDIT"; the libraries offer no entry points, so a look-up of
+// CreateTextServices answers null). It is idempotent and called on the UI
+// thread before the first control is made: by the framework's application
+// object when it is constructed, by the framework's control classes before
+// they create their window, by vntprobe's scenes, and by the main() of the
+// controls' tests. The window layer below cannot call it.
+#pragma once
+
+namespace win {
+
+void RegisterControlClasses();
+
+}  // namespace win

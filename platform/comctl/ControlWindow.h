@@ -1,0 +1,59 @@
+// What every control of this library shares with its window: the class
+// (its one pointer of extra bytes holds the control's record), the record's
+// life across handlers (a parent may destroy the control while it hears a
+// notification: the record then lives on, marked dead, until the last
+// handler under way returns) and the colours the parent chooses.
+#pragma once
+
+#include "platform/window/Windows.h"
+
+namespace win {
+
+// Registers a class of the controls (CS_DBLCLKS) unless it exists.
+void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor);
+
+// The parent's answer to a WM_CTLCOLOR request for the control: a brush, or
+// null when the parent has none (or the control has no parent).
+HBRUSH askParentColors(HWND control, HDC dc, UINT message);
+
+// Records have `int busy` and `bool dead`.
+template <class Record>
+Record* controlRecord(HWND hwnd)
+{
+    return reinterpret_cast<Record*>(GetWindowLongPtr(hwnd, 0));
+}
+
+template <class Record>
+void attachRecord(HWND hwnd, Record* record)
+{
+    SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
+}
+
+// At WM_NCDESTROY: the window lets go of its record, which goes now or when
+// the last handler holding it returns.
+template <class Record>
+void releaseRecord(HWND hwnd, Record* record)
+{
+    SetWindowLongPtr(hwnd, 0, 0);
+    record->dead = true;
+    if (record->busy == 0)
+        delete record;
+}
+
+template <class Record>
+class RecordHold {
+public:
+    explicit RecordHold(Record* record) : record_(record) { ++record_->busy; }
+    ~RecordHold()
+    {
+        if (--record_->busy == 0 && record_->dead)
+            delete record_;
+    }
+    RecordHold(const RecordHold&) = delete;
+    RecordHold& operator=(const RecordHold&) = delete;
+
+private:
+    Record* record_;
+};
+
+}  // namespace win

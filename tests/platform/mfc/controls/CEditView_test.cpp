@@ -1,0 +1,93 @@
+#include "ControlParent.h"
+
+#include "platform/comctl/edit/EditMessages.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/controls/CEditView.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+class EnableRecord : public CCmdUI {
+public:
+    int enabled = -1;
+    void Enable(BOOL on) override {
+        CCmdUI::Enable(on);
+        enabled = on ? 1 : 0;
+    }
+};
+
+int enabledFor(CEditView* view, UINT id) {
+    EnableRecord ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view, TRUE);
+    return ui.enabled;
+}
+
+TEST(CEditView, TheViewIsAMultiLineEditAndHandlesTheEditCommands) {
+    uitest::Screen scr;
+    mfctest::ControlParent parent;
+    ASSERT_TRUE(parent.make());
+    auto* view = new CEditView;  // the view deletes itself with its window
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_VISIBLE, RECT{0, 0, 300, 200}, &parent, 0xE900));
+    char cls[16] = {};
+    GetClassName(view->m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "EDIT");
+    EXPECT_TRUE(view->GetStyle() & ES_MULTILINE);
+    EXPECT_EQ(view->GetEditCtrl().m_hWnd, view->m_hWnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(view->m_hWnd), view);
+
+    scr.script().call([view] { SetFocus(view->m_hWnd); }).chars("hello");
+    scr.run();
+    EXPECT_EQ(windowText(view->m_hWnd), "hello");
+    EXPECT_EQ(enabledFor(view, ID_EDIT_COPY), 0) << "nothing selected";
+    EXPECT_EQ(enabledFor(view, ID_EDIT_UNDO), 1);
+
+    EXPECT_TRUE(view->OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(enabledFor(view, ID_EDIT_COPY), 1);
+    EXPECT_TRUE(view->OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(windowText(view->m_hWnd), "");
+    EXPECT_EQ(enabledFor(view, ID_EDIT_PASTE), 1);
+    view->OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    view->OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(windowText(view->m_hWnd), "hellohello");
+
+    CEdit& edit = view->GetEditCtrl();
+    edit.SetSel(0, 5);
+    edit.ReplaceSel("bye ", TRUE);
+    char line[32] = {};
+    EXPECT_EQ(edit.GetLine(0, line, sizeof line), 9);
+    EXPECT_EQ(std::string(line, 9), "bye hello");
+    EXPECT_EQ(edit.GetLine(0, line, 1), 0) << "a buffer must hold its size word";
+    parent.DestroyWindow();
+}
+
+TEST(CEdit, CreatesItsWindowWithoutAnApplicationAndReflectsNothingItDoesNotHandle) {
+    uitest::Screen scr;
+    mfctest::ControlParent parent;
+    ASSERT_TRUE(parent.make());
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{10, 10, 200, 34}, &parent, 7));
+    edit.LimitText(4);
+    EXPECT_EQ(edit.GetLimitText(), 4u);
+    edit.ReplaceSel("abcdef");
+    EXPECT_EQ(windowText(edit.m_hWnd), "abcd");
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(parent.count(EN_CHANGE), 1);
+    EXPECT_EQ(parent.count(EN_MAXTEXT), 1);
+    edit.SetReadOnly();
+    edit.ReplaceSel("x");
+    EXPECT_TRUE(edit.GetStyle() & ES_READONLY);
+}
+
+}  // namespace
