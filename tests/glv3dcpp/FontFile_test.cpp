@@ -118,3 +118,36 @@ TEST(FontFile, WrittenFilesReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontFile, TheShippedFontHasEveryPrintableGlyph) {
+    V3D::BinaryInput in(std::string(VANTOR_FIXTURES) + "/../../content/fonts/comics.fnt", littleEndian, true);
+    FontFile f;
+    ASSERT_TRUE(f.read(in)) << f.error;
+    ASSERT_GE(f.cellSize(), 8);
+    const int cell = f.cellSize();
+    EXPECT_GT(f.baseline, cell / 2);
+    EXPECT_LT(f.baseline, cell);
+    for (int c = 33; c < 127; ++c) {
+        EXPECT_GT(f.subWidth[c], 0) << c;
+        EXPECT_LE(f.subWidth[c], cell) << c;
+        int ink = 0;
+        bool inHiddenRows = false;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const std::uint8_t a = f.texels[std::size_t((c / 16) * cell + y) * std::size_t(f.textureWidth()) +
+                                                std::size_t((c % 16) * cell + x)];
+                ink += a > 128;
+                // Drawn quads skip the top row, the two bottom rows and the
+                // right column of a cell.
+                if (a && (y == 0 || y >= cell - 2 || x == cell - 1))
+                    inHiddenRows = true;
+            }
+        EXPECT_GT(ink, 4) << c;
+        EXPECT_FALSE(inHiddenRows) << c;
+    }
+    EXPECT_GT(f.subWidth[' '], 0);
+}
+
+}  // namespace

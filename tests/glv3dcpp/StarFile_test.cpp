@@ -101,3 +101,23 @@ TEST(StarFile, WrittenFilesReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StarFile, TheShippedStarsAreUnitDirections) {
+    V3D::BinaryInput in(std::string(VANTOR_FIXTURES) + "/../../content/sky/real.str", littleEndian, true);
+    StarFile file;
+    ASSERT_TRUE(file.read(in)) << file.error;
+    ASSERT_EQ(3000u, file.records.size());
+    int bright = 0;
+    for (const StarFile::Record& r : file.records) {
+        const V3D::Vector4 d = StarFile::direction(r);
+        EXPECT_NEAR(1.0f, d.x * d.x + d.y * d.y + d.z * d.z, 1e-3f);
+        bright += StarFile::intensity(r) > 0.8f;
+    }
+    // Most stars are dim, a few bright.
+    EXPECT_GT(bright, 30);
+    EXPECT_LT(bright, 900);
+}
+
+}  // namespace
