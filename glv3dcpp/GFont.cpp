@@ -1,9 +1,17 @@
 #include "GLV3D/GFont.h"
 
+#include "GLV3D/GLCaps.h"
+#include "GLV3D/GLFunctions.h"
+#include "GLV3D/RenderDevice.h"
 #include "V3D/BinaryInput.h"
 #include "V3D/FileUtil.h"
 #include "V3D/Log.h"
 #include "V3D/TextureFormat.h"
+
+// clang-format off
+#include <GL/gl.h>
+#include <GL/glext.h>
+// clang-format on
 
 namespace V3D {
 
@@ -32,7 +40,12 @@ GFontRef GFont::fromFile(const std::string& filename) {
 }
 
 GFont::GFont(const FontFile& file, const TextureRef& texture)
-    : charWidth_(file.cellSize()), charHeight_(file.cellSize()), baseline_(file.baseline), texture_(texture) {
+    : charWidth_(file.cellSize()),
+      charHeight_(file.cellSize()),
+      baseline_(file.baseline),
+      textureWidth_(file.textureWidth()),
+      textureHeight_(file.textureHeight()),
+      texture_(texture) {
     for (int c = 0; c < FontFile::numGlyphs; ++c)
         subWidth_[c] = file.subWidth[c];
 }
@@ -99,6 +112,60 @@ GFont::Quads GFont::layout(const std::string& text, const Vector2& origin, doubl
     }
     quads.penEnd = pen;
     return quads;
+}
+
+Vector2 GFont::draw2D(RenderDevice* rd, const std::string& text, const Vector2& p, double size, const Color4& color,
+                      const Color4& outline, int xAlign, int yAlign, int spacing) const {
+    const Vector2 origin = alignedOrigin(text, p, size, xAlign, yAlign, spacing);
+    const GLFunctions& gl = GLFunctions::current();
+
+    rd->pushState();
+    rd->disableLighting();
+    // Texture coordinates are given in texels.
+    const float toTexels[16] = {1.0f / float(textureWidth_), 0, 0, 0, 0, 1.0f / float(textureHeight_), 0, 0,
+                                0, 0, 1, 0, 0, 0, 0, 1};
+    rd->setTextureMatrix(0, toTexels);
+    rd->setTexture(0, texture_);
+    rd->setTextureCombineMode(0, RenderDevice::TEX_MODULATE);
+    rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA, RenderDevice::BLENDEQ_ADD);
+    rd->setAlphaTest(RenderDevice::ALPHA_GEQUAL, 1.0 / 255.0);
+    if (GLCaps::supports_GL_ARB_multitexture() && gl.glActiveTextureARB) {
+        gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+        if (gl.glClientActiveTextureARB)
+            gl.glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    const float b = float(rd->inverseBrightness());
+
+    const Quads quads = layout(text, origin, size, spacing);
+    if (quads.count() == 0) {
+        rd->popState();
+        return Vector2(0, float(quads.height));
+    }
+
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glTexCoordPointer(2, GL_FLOAT, 16, quads.vertices.data());
+    gl.glVertexPointer(2, GL_FLOAT, 16, quads.vertices.data() + 2);
+    const int vertices = 4 * quads.count();
+    const auto drawQuads = [&]() {
+        gl.glDrawArrays(GL_QUADS, 0, vertices);
+        rd->countTriangles(RenderDevice::QUADS, vertices);
+    };
+    if (passes(outline) > 1) {
+        rd->setColor(Color4(outline.r * b, outline.g * b, outline.b * b, outline.a));
+        const float offsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (const auto& offset : offsets) {
+            gl.glTranslatef(offset[0], offset[1], 0);
+            drawQuads();
+            gl.glTranslatef(-offset[0], -offset[1], 0);
+        }
+    }
+    rd->setColor(Color4(color.r * b, color.g * b, color.b * b, color.a));
+    drawQuads();
+    gl.glDisableClientState(GL_VERTEX_ARRAY);
+    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    rd->popState();
+    return Vector2(float(quads.penEnd), float(quads.height));
 }
 
 }  // namespace V3D

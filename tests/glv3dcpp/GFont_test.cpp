@@ -1,3 +1,5 @@
+#include "glv3dcpp/HeadlessDevice.h"
+
 #include "GLV3D/GFont.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,46 @@ TEST(GFont, AnOutlineNeedsAlphaAboveFivePercent) {
     EXPECT_EQ(1, GFont::passes(Color4(1, 1, 1, 0.05f)));
     EXPECT_EQ(5, GFont::passes(Color4(0, 0, 0, 0.06f)));
     EXPECT_EQ(5, GFont::passes(Color4(0, 0, 0, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GFont, DrawingSendsOneArrayDrawPerPass) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float outlineAlpha;
+        int draws;
+    };
+    const Case cases[] = {
+        {"text", "A M", 0, 1},
+        {"outlined", "A M", 0.5f, 5},
+        {"faint outline", "A M", 0.05f, 1},
+        {"spaces", "  \xA0", 1, 0},
+    };
+    for (const Case& c : cases) {
+        testing_gl::HeadlessDevice h;
+        const GFont f = font();
+        const Vector2 end = f.draw2D(&h.device, c.text, Vector2(10, 20), oneToOne, Color4(1, 0.5f, 0, 1),
+                                     Color4(0, 0, 0, c.outlineAlpha));
+        SCOPED_TRACE(std::string(c.name) + "\n" + h.recorder->text());
+        EXPECT_EQ(c.draws, h.recorder->count("glDrawArrays")) << c.name;
+        if (c.draws) {
+            EXPECT_EQ(c.draws, h.recorder->count("glDrawArrays", {GL_QUADS, 0, 8})) << c.name;
+            EXPECT_FLOAT_EQ(10 + 27, end.x) << c.name;
+            // The text colour comes last, after the outline passes.
+            EXPECT_EQ(1, h.recorder->count("glColor4fv", {1, 0.5f, 0, 1})) << c.name;
+            // Each outline pass moves by a pixel and back.
+            EXPECT_EQ(c.draws > 1 ? 8 : 0, h.recorder->count("glTranslatef")) << c.name;
+        } else {
+            EXPECT_EQ(0, end.x) << c.name;
+        }
+        EXPECT_FLOAT_EQ(16, end.y) << c.name;
+        EXPECT_EQ(0, h.device.stateStackDepth()) << c.name;
+        EXPECT_EQ(c.draws * 4, h.device.getTriangleCount()) << c.name;
+    }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ private:
     int charWidth_;
     int charHeight_;
     int baseline_;
+    int textureWidth_;
+    int textureHeight_;
     TextureRef texture_;
 };
 
