@@ -1,5 +1,7 @@
 #include "GLV3D/SceneRenderOptions.h"
 
+#include "GLV3D/GLFunctions.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -21,8 +23,8 @@ void SceneRenderOptions::sortByStrength(std::vector<GLight>& lights) {
 LightingRef SceneRenderOptions::configure(float quality, float detail, bool wantShadows, float unused,
                                           const LightingRef& source, const LightingParameters& sourceParameters,
                                           LightingParameters& destinationParameters) {
-    GLint maxLights = 0;
-    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+    int maxLights = 0;
+    GLFunctions::current().glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
     return configure(quality, detail, wantShadows, unused, source, sourceParameters, destinationParameters,
                      int(maxLights));
 }
