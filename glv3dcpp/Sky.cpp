@@ -323,6 +323,8 @@ void Sky::drawStarsAndMoon(RenderDevice* rd, const LightingParameters& lp) {
         const float k = starFactor(lp.skyBoxTint);
         const float a = k * float(rd->inverseBrightness());
         rd->pushState();
+        // Stars are points of colour: the box's texture stays off them.
+        rd->setTexture(0, nullptr);
         rd->setObjectToWorldMatrix(lp.physicallyCorrect ? lp.trueStarFrame : lp.starFrame);
         rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE, RenderDevice::BLENDEQ_ADD);
         for (std::size_t i = starPosition.size(); i-- > 0;) {
