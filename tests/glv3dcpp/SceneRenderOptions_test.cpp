@@ -1,3 +1,5 @@
+#include "glv3dcpp/HeadlessDevice.h"
+
 #include "GLV3D/SceneRenderOptions.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,22 @@ TEST(SceneRenderOptions, ResetsEveryOptionAndCopiesTheParameters) {
     // The source lighting is left as it was.
     EXPECT_EQ(1u, source->shadowedLightArray.size());
     EXPECT_TRUE(source->lightArray.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneRenderOptions, TheDriversLightCountComesFromTheContext) {
+    testing_gl::HeadlessDevice h;
+    h.recorder->setInteger(GL_MAX_LIGHTS, 6);
+    LightingRef source = Lighting::create();
+    for (int id = 0; id < 5; ++id)
+        source->lightArray.push_back(light(1, 0, id));
+    LightingParameters in, out;
+    SceneRenderOptions options;
+    EXPECT_EQ(3u, options.configure(50, 50, false, 0, source, in, out)->lightArray.size());
+    EXPECT_EQ(1, h.recorder->count("glGetIntegerv", {GL_MAX_LIGHTS}));
 }
 
 }  // namespace
