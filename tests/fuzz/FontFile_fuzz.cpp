@@ -3,6 +3,7 @@
 // never a read past the data or a bitmap larger than the content.
 #include "GLV3D/FontFile.h"
 #include "V3D/BinaryInput.h"
+#include "fuzz/CompressedInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +11,9 @@
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > (1u << 24))
+    const std::unique_ptr<V3D::BinaryInput> in = compressedInput(data, size);
+    if (!in)
         return 0;
-    std::unique_ptr<V3D::BinaryInput> in;
-    try {
-        in = std::make_unique<V3D::BinaryInput>(data, int(size), 1, true);
-    } catch (const V3D::BinaryInput::ReadError&) {
-        return 0;
-    }
     V3D::FontFile font;
     try {
         if (font.read(*in)) {
