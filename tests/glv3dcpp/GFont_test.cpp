@@ -2,9 +2,16 @@
 
 #include "GLV3D/GFont.h"
 
-#include <gtest/gtest.h>
+#include "V3D/Log.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +146,44 @@ TEST(GFont, DrawingSendsOneArrayDrawPerPass) {
         EXPECT_FLOAT_EQ(16, end.y) << c.name;
         EXPECT_EQ(0, h.device.stateStackDepth()) << c.name;
         EXPECT_EQ(c.draws * 4, h.device.getTriangleCount()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A font file of the content bytes: tag, widths, baseline, W and texels.
+void writeFontFile(const std::string& path, int width, std::size_t texels) {
+    std::vector<std::uint8_t> content(FontFile::headerBytes + texels, 0);
+    content[262] = std::uint8_t(width & 0xff);
+    content[263] = std::uint8_t(width >> 8);
+    uLongf packed = compressBound(uLong(content.size()));
+    std::vector<std::uint8_t> block(4 + packed);
+    ASSERT_EQ(Z_OK, compress(block.data() + 4, &packed, content.data(), uLong(content.size())));
+    block.resize(4 + packed);
+    for (int i = 0; i < 4; ++i)
+        block[std::size_t(i)] = std::uint8_t(content.size() >> (8 * i));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+}
+
+TEST(GFont, MissingAndDamagedFilesGiveNoFont) {
+    EXPECT_EQ(nullptr, GFont::fromFile(testing::TempDir() + "no-such-font.fnt"));
+    struct Case {
+        const char* name;
+        int width;
+        std::size_t texels;
+    };
+    const Case cases[] = {{"narrow", 15, 128}, {"bitmap too large", 512, 1000}};
+    for (const Case& c : cases) {
+        const std::string path = testing::TempDir() + "damaged-" + std::to_string(c.width) + ".fnt";
+        writeFontFile(path, c.width, c.texels);
+        EXPECT_EQ(nullptr, GFont::fromFile(path)) << c.name;
+        std::ifstream log(V3D::Log::common()->getFilename());
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_NE(std::string::npos, text.str().find("Font \"" + path + "\" refused")) << c.name;
+        std::remove(path.c_str());
     }
 }
 
