@@ -147,7 +147,7 @@ TEST(FontFile, TheShippedFontHasEveryPrintableGlyph) {
         EXPECT_GT(ink, 4) << c;
         EXPECT_FALSE(inHiddenRows) << c;
     }
-    EXPECT_GT(f.subWidth[' '], 0);
+    EXPECT_GT(f.subWidth[int(' ')], 0);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ GFont font(int baseline = 12) {
     file.bitmapWidth = 256;
     for (std::uint16_t& w : file.subWidth)
         w = 8;
-    file.subWidth[' '] = 5;
-    file.subWidth['A'] = 10;
-    file.subWidth['M'] = 12;
+    file.subWidth[int(' ')] = 5;
+    file.subWidth[int('A')] = 10;
+    file.subWidth[int('M')] = 12;
     file.baseline = std::uint16_t(baseline);
     return GFont(file, nullptr);
 }
