@@ -1,5 +1,5 @@
-// vntprobe device --size WxH --log FILE [--clear R,G,B] [--rect2d X0,Y0,X1,Y1,R,G,B] [--frames N]
-//                 --probe X,Y...
+// vntprobe device --size WxH --log FILE [--clear R,G,B] [--rect2d X0,Y0,X1,Y1,R,G,B] [--text "TEXT" X,Y]
+//                 [--sky SECONDS] [--frames N] --probe X,Y...
 //
 // Opens a GL window, starts the render device on it (its log goes to FILE)
 // and draws N frames (default 1): each clears to the colour (black by
@@ -12,6 +12,7 @@
 // step that draws with the device.
 #include "DeviceCommands.h"
 
+#include "DeviceScene.h"
 #include "GlWindow.h"
 
 #include "GLV3D/GLFunctions.h"
@@ -36,7 +37,8 @@
 namespace VNT::Probe {
 
 const char* const kDeviceUsage =
-    "device --size WxH --log FILE [--clear R,G,B] [--rect2d X0,Y0,X1,Y1,R,G,B] [--frames N] --probe X,Y...";
+    "device --size WxH --log FILE [--clear R,G,B] [--rect2d X0,Y0,X1,Y1,R,G,B] [--text \"TEXT\" X,Y] [--sky SECONDS]"
+    " [--frames N] --probe X,Y...";
 
 namespace {
 
@@ -140,6 +142,10 @@ bool parseProbe(const std::vector<std::string>& words, DeviceRun& run)
     return true;
 }
 
+bool parseText(const std::vector<std::string>& words, DeviceRun& run) { return parseTextStep(words, run.steps); }
+
+bool parseSky(const std::vector<std::string>& words, DeviceRun& run) { return parseSkyStep(words, run.steps); }
+
 struct DeviceOption {
     const char* name;
     int words;
@@ -149,6 +155,7 @@ struct DeviceOption {
 const DeviceOption kDeviceOptions[] = {
     {"--size", 1, parseSize},     {"--log", 1, parseLog},       {"--clear", 1, parseClear},
     {"--rect2d", 1, parseRect2D}, {"--frames", 1, parseFrames}, {"--probe", 1, parseProbe},
+    {"--text", 2, parseText},     {"--sky", 1, parseSky},
 };
 
 bool parse(const std::vector<std::string>& args, DeviceRun& run)
