@@ -1,0 +1,33 @@
+// The base of the wedge and the torso: shapes whose face points can be
+// pulled toward the face centre by a bevel, so that a decal or a tiled
+// texture on one face stays inside its edges.
+#pragma once
+
+#include "Rendering/builders/LevelBuilder.h"
+#include "Rendering/mesh/Mesh.h"
+
+#include "V3D/Vector3.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace VNT::ViewNew {
+
+class BevelMesh : public RenderBase::Mesh {
+public:
+    // The bevel of single-face meshes; whole parts use none.
+    static constexpr float kFaceBevel = 0.065f;
+
+    class Builder : public LevelBuilder {
+    public:
+        Builder(RenderBase::Mesh::LevelRef level, const V3D::Vector3& size, std::uint32_t surfaceTypes)
+            : LevelBuilder(std::move(level), size, surfaceTypes) {}
+        float bevel = 0.0f;
+
+    protected:
+        // Every face of these shapes is one quad per band.
+        void buildShapeFace(NormalId face, int mode) override { buildFaceStrips(face, 1, 1, mode); }
+    };
+};
+
+}  // namespace VNT::ViewNew
