@@ -11,7 +11,6 @@ namespace {
 
 using meshtest::near;
 using meshtest::Vertex;
-using V3D::Vector2;
 using V3D::Vector3;
 using VNT::ViewNew::HeadMesh;
 
