@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "EditCommands.h"
 #include "GlCommands.h"
+#include "MeshCommands.h"
 #include "MfcCommands.h"
 
 #include <cstring>
@@ -29,6 +30,10 @@ const Command kCommands[] = {
      runEdit},
     {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
     {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},
+    {"mesh",
+     "mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump] | mesh file PATH [SX SY SZ] [--levels] "
+     "[--dump] | mesh adjacency FILE",
+     runMesh},
 };
 
 void usage(std::ostream& out) {
