@@ -43,20 +43,32 @@ struct Cache {
 
 std::atomic<bool> bevelsEnabled{true};
 
+// With bevels on, the bevelled level first and then the plain one with the
+// same tilts; otherwise the plain level alone.
+std::shared_ptr<BrickMesh> makeBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour,
+                                     const BrickMesh::Clothing* clothing) {
+    BrickMesh::Tilts tilts;
+    std::shared_ptr<BrickMesh> brick;
+    if (bevelsEnabled) {
+        brick = std::make_shared<BrickMesh>(size, surfaceTypes, colour, BrickMesh::kBevel, tilts, true, clothing);
+        brick->buildBrick(size, surfaceTypes, colour, 0.0f, tilts, false, clothing);
+    } else {
+        brick = std::make_shared<BrickMesh>(size, surfaceTypes, colour, 0.0f, tilts, true, clothing);
+    }
+    prepareShadowGeometry(*brick);
+    return brick;
+}
+
 }  // namespace
 
 std::shared_ptr<BrickMesh> BrickMesh::make(const V3D::Vector3& size, std::uint32_t surfaceTypes,
                                            const BrickColor& colour) {
-    Tilts tilts;
-    std::shared_ptr<BrickMesh> brick;
-    if (bevelsEnabled) {
-        brick = std::make_shared<BrickMesh>(size, surfaceTypes, colour, kBevel, tilts, true);
-        brick->buildBrick(size, surfaceTypes, colour, 0.0f, tilts, false);
-    } else {
-        brick = std::make_shared<BrickMesh>(size, surfaceTypes, colour, 0.0f, tilts, true);
-    }
-    prepareShadowGeometry(*brick);
-    return brick;
+    return makeBrick(size, surfaceTypes, colour, nullptr);
+}
+
+std::shared_ptr<BrickMesh> BrickMesh::createClothed(const V3D::Vector3& size, std::uint32_t surfaceTypes,
+                                                   const BrickColor& colour, const Clothing& clothing) {
+    return makeBrick(size, surfaceTypes, colour, &clothing);
 }
 
 std::shared_ptr<BrickMesh> BrickMesh::getMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes,

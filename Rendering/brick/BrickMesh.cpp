@@ -10,7 +10,9 @@
 #include "V3D/Math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace VNT::ViewNew {
 namespace {
@@ -132,18 +134,118 @@ const int kBevelQuads[20][4] = {
     {11, 6, 14, 14},  {16, 12, 21, 21}, {13, 19, 8, 8},   {0, 9, 18, 18},   {17, 20, 1, 1},
 };
 
+// Clothing table position of each face (NormalId order).
+const int kClothingSlot[6] = {3, 4, 0, 2, 5, 1};
+
+// Gives a face's four corners the coordinates of its clothing rectangle,
+// inset by 6 x scale of its size, mirrored and turned by the face's flags.
+void clotheFace(int k, const BrickMesh::Clothing& clothing, const int corners[4]) {
+    const int e = kClothingSlot[k];
+    const std::int32_t r = clothing.rectIndexTable[e];
+    if (r < 0 || std::size_t(r) >= clothing.rects.size())
+        return;
+    const std::array<float, 4>& rect = clothing.rects[std::size_t(r)];
+    const float inset = 6.0f * clothing.scale;
+    float left = rect[0] + inset * rect[2], right = rect[0] + rect[2] - inset * rect[2];
+    float top = rect[1] + inset * rect[3], bottom = rect[1] + rect[3] - inset * rect[3];
+    const std::int32_t flags = clothing.flagTable[e];
+    if (flags & 1)
+        std::swap(left, right);
+    if (flags & 2)
+        std::swap(top, bottom);
+    V3D::Vector2 tc[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    if (flags & 4) {
+        const V3D::Vector2 first = tc[0];
+        for (int j = 0; j < 3; ++j)
+            tc[j] = tc[j + 1];
+        tc[3] = first;
+    }
+    for (int j = 0; j < 4; ++j)
+        Mesh::getTexCoord(corners[j]) = tc[j];
+}
+
+// The bevel of a clothed brick continues the faces' images over it.
+class ClothedBevel {
+public:
+    ClothedBevel(Mesh::Level& level, const int corners[24], float scale) : level_(level), k_(2.0f / 3.0f * scale) {
+        for (int c = 0; c < 24; ++c) {
+            corner_[c] = corners[c];
+            tc_[c] = Mesh::getTexCoord(corners[c]);
+        }
+    }
+
+    void build() {
+        int v[24];
+        for (int c = 0; c < 24; ++c)
+            v[c] = Mesh::addVertex(Mesh::getVertex(corner_[c]), Mesh::getNormal(corner_[c]), tc_[c]);
+        // Continuing the top face (corners 4..7) and the bottom face (16..19).
+        static const int moves[16][3] = {
+            {3, 7, 6},   {2, 4, 5},   {23, 4, 7},  {22, 5, 6},  {15, 5, 4},  {14, 6, 7},  {11, 6, 5},  {10, 7, 4},
+            {1, 17, 16}, {0, 18, 19}, {9, 18, 17}, {8, 19, 16}, {13, 19, 18}, {12, 16, 17}, {21, 16, 19}, {20, 17, 18},
+        };
+        for (const auto& m : moves)
+            Mesh::getTexCoord(v[m[0]]) = move(m[1], m[2]);
+
+        static const int top[4][4] = {{3, 2, 4, 7}, {11, 10, 7, 6}, {6, 5, 15, 14}, {5, 4, 23, 22}};
+        static const int bottom[4][4] = {{17, 16, 21, 20}, {13, 12, 16, 19}, {9, 8, 19, 18}, {1, 0, 18, 17}};
+        static const int pieces[8][4] = {{7, 10, 3, 3},    {4, 2, 23, 23},   {5, 22, 15, 15}, {11, 6, 14, 14},
+                                         {16, 12, 21, 21}, {13, 19, 8, 8},   {0, 9, 18, 18},  {17, 20, 1, 1}};
+        for (const auto& quad : top)
+            append(v, quad);
+        // Each vertical edge continues the image of the face owning A and B.
+        static const int sides[4][4] = {{10, 9, 0, 3}, {2, 1, 20, 23}, {22, 21, 12, 15}, {14, 13, 8, 11}};
+        for (const auto& s : sides) {
+            int copy[4];
+            for (int j = 0; j < 4; ++j) {
+                copy[j] = Mesh::addVertex(Mesh::getVertex(corner_[s[j]]), Mesh::getNormal(corner_[s[j]]), tc_[s[j]]);
+                level_.indices.push_back(copy[j]);
+            }
+            Mesh::getTexCoord(copy[3]) = move(s[0], s[0] + 1);
+            Mesh::getTexCoord(copy[2]) = move(s[1], s[1] - 1);
+        }
+        for (const auto& quad : bottom)
+            append(v, quad);
+        for (const auto& quad : pieces)
+            append(v, quad);
+        for (int index : v)
+            Mesh::addVertexRef(index, -1);
+    }
+
+private:
+    // Corner a's coordinate moved k away from corner b's.
+    V3D::Vector2 move(int a, int b) const {
+        V3D::Vector2 d = tc_[a] - tc_[b];
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length > 0.000001f)
+            d = V3D::Vector2(d.x / length, d.y / length);
+        return V3D::Vector2(tc_[a].x + k_ * d.x, tc_[a].y + k_ * d.y);
+    }
+
+    void append(const int v[24], const int quad[4]) {
+        for (int j = 0; j < 4; ++j) {
+            Mesh::addVertexRef(v[quad[j]], 1);
+            level_.indices.push_back(v[quad[j]]);
+        }
+    }
+
+    Mesh::Level& level_;
+    float k_;
+    int corner_[24];
+    V3D::Vector2 tc_[24];
+};
+
 }  // namespace
 
 BrickMesh::BrickMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel,
-                     Tilts& tilts, bool drawTilts) {
+                     Tilts& tilts, bool drawTilts, const Clothing* clothing) {
     kind = RenderBase::MeshBrick;
-    buildBrick(size, surfaceTypes, colour, bevel, tilts, drawTilts);
+    buildBrick(size, surfaceTypes, colour, bevel, tilts, drawTilts, clothing);
     if (stencilShadowsEnabled() && !openGLPathActive())
         buildShadowHull(size * 0.5f - V3D::Vector3(bevel, bevel, bevel), shadowVertices, shadowIndices);
 }
 
 void BrickMesh::buildBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour,
-                           float bevel, Tilts& tilts, bool drawTilts) {
+                           float bevel, Tilts& tilts, bool drawTilts, const Clothing* clothing) {
     auto lock = lockPool();
     auto level = std::make_shared<Level>(kQuads);
     levels.push_back(level);
@@ -162,9 +264,14 @@ void BrickMesh::buildBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes,
     FaceBuilder faces(*level, palette);
     int corners[24];
     for (int k = 0; k < 6; ++k)
-        faces.build(k, h, b, surfaceOf(surfaceTypes, k), tilts, drawTilts, corners + 4 * k);
+        if (faces.build(k, h, b, surfaceOf(surfaceTypes, k), tilts, drawTilts, corners + 4 * k) && clothing)
+            clotheFace(k, *clothing, corners + 4 * k);
     if (!(b > 0.0f))
         return;
+    if (clothing) {
+        ClothedBevel(*level, corners, clothing->scale).build();
+        return;
+    }
 
     const V3D::Vector2 smooth(palette / 32.0f + 1.0f / 64.0f, kSmoothV);
     int strip[24];

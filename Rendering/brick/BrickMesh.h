@@ -12,8 +12,10 @@
 
 #include "V3D/Vector3.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace VNT::ViewNew {
 
@@ -29,17 +31,30 @@ public:
         float a[6] = {}, c[6] = {}, a2[6] = {}, c2[6] = {};
     };
 
+    // What a clothed brick shows on each face: a rectangle of the clothing
+    // image. The two tables are in the face order back, front, left, right,
+    // top, bottom; rectangles are (x, y, width, height) in the image's
+    // texture coordinates. Flag bits: 1 mirrors left and right, 2 top and
+    // bottom, 4 turns the image a quarter.
+    struct Clothing {
+        std::int32_t rectIndexTable[6] = {};
+        std::vector<std::array<float, 4>> rects;
+        std::int32_t flagTable[6] = {};
+        float scale = 0.0f;
+    };
+
     // A brick of one level with the given bevel; drawTilts false builds with
     // the tilts given instead of drawing new ones. When stencil shadows are
     // in use off the OpenGL path it also gets its shadow hull (shrunk by the
-    // bevel).
+    // bevel). With clothing, its faces show the clothing's rectangles.
     BrickMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel,
-              Tilts& tilts, bool drawTilts);
+              Tilts& tilts, bool drawTilts, const Clothing* clothing = nullptr);
 
     // Appends one level. A bevel that leaves a face with joint cells no room
-    // for a cell builds the level without bevel.
+    // for a cell builds the level without bevel. A face whose rectangle
+    // index names no rectangle keeps the surface strip's coordinates.
     void buildBrick(const V3D::Vector3& size, std::uint32_t surfaceTypes, const BrickColor& colour, float bevel,
-                    Tilts& tilts, bool drawTilts);
+                    Tilts& tilts, bool drawTilts, const Clothing* clothing = nullptr);
 
     // A brick from the cache (made when the chosen variation slot is empty).
     static std::shared_ptr<BrickMesh> getMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes,
@@ -48,6 +63,10 @@ public:
     // and an unbevelled one with the same tilts; otherwise one level.
     static std::shared_ptr<BrickMesh> make(const V3D::Vector3& size, std::uint32_t surfaceTypes,
                                            const BrickColor& colour);
+    // A clothed brick for a character's body part, not cached: levels as
+    // make() builds them.
+    static std::shared_ptr<BrickMesh> createClothed(const V3D::Vector3& size, std::uint32_t surfaceTypes,
+                                                    const BrickColor& colour, const Clothing& clothing);
     // Drops the cached bricks nobody else holds; entries and counts stay.
     static void purgeUnused();
     // Forgets every cached brick (holders keep theirs).

@@ -204,3 +204,71 @@ TEST(BrickCache, AFullEntryPicksUniformlyAndRefillsAfterAPurge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clothing whose faces use rectangle 0 (the whole image) except the top
+// (rectangle 1), each face with its own flags; an inset of 1/48 x 6 = 1/8.
+BrickMesh::Clothing clothing() {
+    BrickMesh::Clothing c;
+    c.rects = {{0, 0, 1, 1}, {0.5f, 0.25f, 0.25f, 0.5f}};
+    // Tables in the order back, front, left, right, top, bottom.
+    const std::int32_t rect[6] = {0, 0, 0, 0, 1, 0};
+    const std::int32_t flags[6] = {1, 2, 4, 0, 0, 1 | 4};
+    std::copy(rect, rect + 6, c.rectIndexTable);
+    std::copy(flags, flags + 6, c.flagTable);
+    c.scale = 1.0f / 48;
+    return c;
+}
+
+TEST(ClothedBrick, FacesShowTheirRectanglesMirroredAndTurned) {
+    BrickMesh::setBevels(false);
+    BrickMesh::Clothing c = clothing();
+    c.rectIndexTable[1] = 7;  // the front names no rectangle
+    const auto brick = BrickMesh::createClothed(Vector3(2, 2, 2), 0, kColour, c);
+    BrickMesh::setBevels(true);
+    ASSERT_EQ(brick->levels.size(), 1u);
+    const auto quads = meshtest::quads(*brick->levels[0]);
+    ASSERT_EQ(quads.size(), 6u);
+    const float l = 0.125f, r = 0.875f, t = 0.125f, b = 0.875f;
+    struct Case { const char* face; std::vector<Vector2> corners; };
+    const Case cases[6] = {
+        {"right", {{l, t}, {r, t}, {r, b}, {l, b}}},
+        {"top", {{0.53125f, 0.3125f}, {0.71875f, 0.3125f}, {0.71875f, 0.6875f}, {0.53125f, 0.6875f}}},
+        {"back (mirrored)", {{r, t}, {l, t}, {l, b}, {r, b}}},
+        {"left (turned)", {{r, t}, {r, b}, {l, b}, {l, t}}},
+        {"bottom (mirrored, turned)", {{l, t}, {l, b}, {r, b}, {r, t}}},
+        {"front (no rectangle)", std::vector<Vector2>(4, Vector2(1.0f / 64, 0.8888889f))},
+    };
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(quads[std::size_t(k)][std::size_t(j)].texCoord, cases[k].corners[std::size_t(j)])
+                << cases[k].face << " corner " << j;
+}
+
+TEST(ClothedBrick, BevelContinuesTheImagesAndReleasesCleanly) {
+    std::vector<int> indices;
+    {
+        const auto brick = BrickMesh::createClothed(Vector3(2, 2, 2), 0, kColour, clothing());
+        ASSERT_EQ(brick->levels.size(), 2u);
+        const auto& bevelled = *brick->levels[0];
+        EXPECT_EQ(bevelled.indices.size(), (6u + 20) * 4);
+        for (const auto& level : brick->levels)
+            indices.insert(indices.end(), level->indices.begin(), level->indices.end());
+        // The top edge strip (3, 2, 4, 7): its first vertex continues the top
+        // face's corner 7 away from corner 6, by 2/3 x scale.
+        const auto quads = meshtest::quads(bevelled);
+        const Vector2 c7 = quads[1][3].texCoord, c6 = quads[1][2].texCoord;
+        const Vector2 strip = quads[6][0].texCoord;
+        const float k = 2.0f / 3 / 48;
+        ASSERT_EQ(c7.y, c6.y) << "corners 6 and 7 share the top edge of the image";
+        EXPECT_NEAR(strip.x, c7.x + (c7.x > c6.x ? k : -k), 1e-6f);
+        EXPECT_EQ(strip.y, c7.y);
+        for (const Vertex& v : meshtest::distinctVertices(bevelled))
+            EXPECT_NE(v.texCoord, Vector2(1.0f / 64, 0.8888889f)) << "every vertex clothed";
+    }
+    for (int index : indices)
+        EXPECT_EQ(Mesh::referenceCount(index), 0) << "vertex " << index;
+}
+
+}  // namespace
