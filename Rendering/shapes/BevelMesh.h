@@ -9,6 +9,7 @@
 #include "V3D/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace VNT::ViewNew {
@@ -27,7 +28,24 @@ public:
     protected:
         // Every face of these shapes is one quad per band.
         void buildShapeFace(NormalId face, int mode) override { buildFaceStrips(face, 1, 1, mode); }
+        // The rule of the faces that only keep inside the bevel.
+        void inset(V3D::Vector3& p) const {
+            p.x = towardCentre(p.x, bevel);
+            p.y = towardCentre(p.y, bevel);
+        }
     };
+
+protected:
+    // Fills the one level with a builder of type B: no bevel for the whole
+    // part, the face bevel for a single face.
+    template <class B>
+    void buildWith(const MeshRequest& request) {
+        levels.push_back(std::make_shared<Level>(kQuads));
+        B builder(levels.back(), request.size, request.surfaceTypes);
+        builder.bevel = request.kind == MeshRequest::Whole ? 0.0f : kFaceBevel;
+        builder.run(request);
+        prepareShadowGeometry(*this);
+    }
 };
 
 }  // namespace VNT::ViewNew

@@ -48,8 +48,7 @@ protected:
             break;
         }
         default:
-            p.x = towardCentre(p.x, b);
-            p.y = towardCentre(p.y, b);
+            inset(p);
             break;
         }
     }
@@ -63,12 +62,6 @@ TorsoMesh::TorsoMesh(const V3D::Vector3& size, NormalId face) : TorsoMesh(MeshRe
 TorsoMesh::TorsoMesh(const V3D::Vector3& size, NormalId face, const V3D::Vector2& tileSize)
     : TorsoMesh(MeshRequest::texture(size, face, tileSize)) {}
 
-TorsoMesh::TorsoMesh(const MeshRequest& request) {
-    levels.push_back(std::make_shared<Level>(kQuads));
-    TorsoBuilder builder(levels.back(), request.size, request.surfaceTypes);
-    builder.bevel = request.kind == MeshRequest::Whole ? 0.0f : kFaceBevel;
-    builder.run(request);
-    prepareShadowGeometry(*this);
-}
+TorsoMesh::TorsoMesh(const MeshRequest& request) { buildWith<TorsoBuilder>(request); }
 
 }  // namespace VNT::ViewNew

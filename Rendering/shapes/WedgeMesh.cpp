@@ -41,8 +41,7 @@ protected:
             n = V3D::Vector3(0.0f, e.z, e.y);
             break;
         default:
-            p.x = towardCentre(p.x, b);
-            p.y = towardCentre(p.y, b);
+            inset(p);
             break;
         }
     }
@@ -56,12 +55,6 @@ WedgeMesh::WedgeMesh(const V3D::Vector3& size, NormalId face) : WedgeMesh(MeshRe
 WedgeMesh::WedgeMesh(const V3D::Vector3& size, NormalId face, const V3D::Vector2& tileSize)
     : WedgeMesh(MeshRequest::texture(size, face, tileSize)) {}
 
-WedgeMesh::WedgeMesh(const MeshRequest& request) {
-    levels.push_back(std::make_shared<Level>(kQuads));
-    WedgeBuilder builder(levels.back(), request.size, request.surfaceTypes);
-    builder.bevel = request.kind == MeshRequest::Whole ? 0.0f : kFaceBevel;
-    builder.run(request);
-    prepareShadowGeometry(*this);
-}
+WedgeMesh::WedgeMesh(const MeshRequest& request) { buildWith<WedgeBuilder>(request); }
 
 }  // namespace VNT::ViewNew
