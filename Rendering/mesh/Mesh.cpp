@@ -147,10 +147,10 @@ bool Mesh::arraysDirty() {
     return pool.arraysDirty;
 }
 
-void Mesh::clearArraysDirty() {
+void Mesh::setArraysDirty() {
     VertexPool& pool = VertexPool::instance();
     std::lock_guard<std::recursive_mutex> lock(pool.mutex);
-    pool.arraysDirty = false;
+    pool.arraysDirty = true;
 }
 
 }  // namespace VNT::RenderBase

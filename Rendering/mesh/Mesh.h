@@ -26,6 +26,8 @@
 
 namespace VNT::RenderBase {
 
+class MeshDevice;
+
 // What a mesh is, for the render scene's specular, shininess, blending and
 // shadow casting.
 enum MeshKind : std::int32_t { MeshPlain = 0, MeshBrick = 1, MeshSphere = 2, MeshCylinder = 3, MeshDecal = 4 };
@@ -137,9 +139,22 @@ public:
     // Slots in the pool (used and free) and the references on one slot.
     static int poolSize();
     static int referenceCount(int index);
-    // Set by every addVertex; cleared by whoever uploads the pool.
+    // Set by every addVertex and by a device change; cleared by an upload.
     static bool arraysDirty();
-    static void clearArraysDirty();
+    static void setArraysDirty();
+
+    // Drawing through a render device. uploadVertexArrays copies the whole
+    // pool when a vertex was added since the last upload (an area of
+    // 44 bytes a vertex and 1024 more). beginDraw uploads if needed and
+    // opens indexed drawing, answering false (and drawing nothing until the
+    // next frame) while the pool could not be uploaded; drawLevel sends a
+    // level's indices, nothing for a null or empty level or while vertices
+    // added since the upload are not in the device; endDraw closes what
+    // beginDraw opened.
+    static void uploadVertexArrays(MeshDevice& device);
+    static bool beginDraw(MeshDevice& device, bool useTexCoords, bool useAuxiliary);
+    static void drawLevel(const LevelRef& level, MeshDevice& device);
+    static void endDraw(MeshDevice& device);
 };
 
 using MeshRef = std::shared_ptr<Mesh>;

@@ -25,6 +25,8 @@ struct VertexPool {
     std::int32_t totalReferences = 0;
     bool arraysDirty = false;
     bool bufferDirty = false;
+    // Indexed drawing is open on the device (between beginDraw and endDraw).
+    bool drawing = false;
     std::recursive_mutex mutex;
 
     // The one pool, with vertex 0 reserved (one reference, never released)
