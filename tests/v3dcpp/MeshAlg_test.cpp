@@ -195,6 +195,15 @@ TEST(MeshAlgWeld, VerticesExactlyRadiusApartMerge) {
     }
 }
 
+TEST(MeshAlgWeld, TheNearestVertexWithinTheRadiusWins) {
+    // C lies within the radius of both A and B, nearer to B. The far corner
+    // makes the cells wider than the radius, as welding means them to be.
+    const Weld w(arrayOf({Vector3(0, 0, 0), Vector3(1.5f, 0, 0), Vector3(0.9f, 0, 0), Vector3(-40, 30, 20)}), 1.0);
+    ASSERT_EQ(w.output.size(), 3);
+    EXPECT_EQ(w.toNew[2], w.toNew[1]);
+    EXPECT_EQ(w.toOld[w.toNew[1]], 2) << "the last input merged into it";
+}
+
 TEST(MeshAlgWeld, AllEqualInputGivesOneVertex) {
     const Vector3 p(2, -1, 7);
     const Weld w(arrayOf({p, p, p, p}), 0.00001);

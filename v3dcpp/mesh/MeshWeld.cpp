@@ -19,7 +19,7 @@ bool fuzzyZero(float d) { return std::fabs(d) <= (std::fabs(d) + 1.0f) * 0.00001
 class WeldGrid {
 public:
     WeldGrid(const Array<Vector3>& input, Array<Vector3>& output, double radius)
-        : output_(output), radius_(radius), cells_(kCells * kCells * kCells) {
+        : output_(output), radius_(radius), head_(kCells * kCells * kCells, -1), tail_(head_.size(), -1) {
         Vector3 hi;
         if (input.size() > 0) {
             lo_ = hi = input[0];
@@ -35,10 +35,10 @@ public:
     }
 
     int findOrAdd(const Vector3& p) {
-        const std::vector<int>& cell = cells_[cellOf(p)];
         int best = -1;
         float bestDistance = 0.0f;
-        for (int k : cell) {
+        for (int e = head_[std::size_t(cellOf(p))]; e != -1; e = entries_[std::size_t(e)].next) {
+            const int k = entries_[std::size_t(e)].vertex;
             const float d = (output_[k] - p).squaredLength();
             if (best < 0 || d < bestDistance) {
                 best = k;
@@ -61,7 +61,7 @@ public:
                     if (std::find(seen, seen + count, c) != seen + count)
                         continue;
                     seen[count++] = c;
-                    cells_[c].push_back(k);
+                    append(c, k);
                 }
         return k;
     }
@@ -78,11 +78,31 @@ private:
         return (c[0] * kCells + c[1]) * kCells + c[2];
     }
 
+    // Adds vertex k at the end of cell c's list.
+    void append(int c, int k) {
+        const int e = int(entries_.size());
+        entries_.push_back(Entry{k, -1});
+        int& last = tail_[std::size_t(c)];
+        if (last == -1)
+            head_[std::size_t(c)] = e;
+        else
+            entries_[std::size_t(last)].next = e;
+        last = e;
+    }
+
+    struct Entry {
+        int vertex;
+        int next;
+    };
+
     Array<Vector3>& output_;
     double radius_;
     Vector3 lo_;
     Vector3 reciprocal_;
-    std::vector<std::vector<int>> cells_;
+    // Each cell's list of output vertices, in the order they were added,
+    // chained through entries_.
+    std::vector<int> head_, tail_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace
