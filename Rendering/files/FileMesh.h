@@ -23,7 +23,7 @@ namespace VNT::ViewNew {
 class FileMesh : public RenderBase::Mesh {
 public:
     // Largest file read; a larger one gives an empty mesh.
-    static constexpr std::size_t kMaxFileBytes = std::size_t(256) << 20;
+    static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
     // Where the content of a mesh id is: 1 with the path of a local file,
     // 0 while a fetch of it is queued, 2 when it cannot be had.
