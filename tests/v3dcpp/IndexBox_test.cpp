@@ -22,6 +22,11 @@ TEST(IndexBox, CornerBitsChooseBetweenTheTwoCorners) {
     EXPECT_EQ(box.corners[2], Vector3(-1, 2, -3));
     EXPECT_EQ(box.corners[1], Vector3(-1, -2, 3));
     EXPECT_EQ(box.corners[6], Vector3(1, 2, -3));
+    const IndexBox unit(Vector3(0, 0, 0), Vector3(1, 2, 3));
+    EXPECT_EQ(unit.corners[0], Vector3(1, 2, 3));
+    EXPECT_EQ(unit.corners[1], Vector3(1, 2, 0));
+    EXPECT_EQ(unit.corners[6], Vector3(0, 0, 3));
+    EXPECT_EQ(unit.corners[7], Vector3(0, 0, 0));
 }
 
 TEST(IndexBox, FaceCornersFollowTheFaceTable) {

@@ -8,6 +8,7 @@
 #include "DeviceCommands.h"
 #include "EditCommands.h"
 #include "GlCommands.h"
+#include "MeshCommands.h"
 #include "MfcCommands.h"
 
 #include <cstring>
@@ -32,6 +33,10 @@ const Command kCommands[] = {
     {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
     {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},
     {"device", kDeviceUsage, runDevice},
+    {"mesh",
+     "mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump] | mesh file PATH [SX SY SZ] [--levels] "
+     "[--dump] | mesh adjacency FILE",
+     runMesh},
 };
 
 void usage(std::ostream& out) {
