@@ -54,7 +54,7 @@ void CSTKDrawHelpers::GradientFill(CDC* dc, const RECT* rect, COLORREF from, COL
         dc->FillSolidRect(rect, from);
         return;
     }
-    if (!m_pfnGradientFill || (IsDCRightToLeft(dc) && CSTKOsVersion::Instance().IsWin9x())) {
+    if (!m_pfnGradientFill || (CSTKOsVersion::Instance().IsWin9x() && IsDCRightToLeft(dc))) {
         gradientLoop(dc, *rect, from, to, horizontal != FALSE);
         return;
     }

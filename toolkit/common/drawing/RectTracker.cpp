@@ -60,6 +60,12 @@ BOOL STKRectTracker::Track(HWND hwnd, const RECT& bounds, RECT& rect, POINT star
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        if (GetCapture() != hwnd) {
+            // The capture went to another window while the loop waited:
+            // the message is that window's, not a move of the tracker.
+            DispatchMessage(&msg);
+            break;
+        }
         switch (msg.message) {
         case WM_MOUSEMOVE: {
             POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
