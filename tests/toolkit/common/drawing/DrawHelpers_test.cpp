@@ -1,7 +1,7 @@
 // Drawing helpers: HSL conversion, mnemonics, blends, gradients through
 // msimg32 and through the own loop, right-to-left helpers, pixel pairs and
 // the font face.
-#include "../FakeLibraries.h"
+#include "toolkit/common/FakeLibraries.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/drawing/Drawing.h"

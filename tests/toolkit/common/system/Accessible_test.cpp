@@ -1,6 +1,6 @@
 // The accessibility mix-in: child ids of VARIANT arguments, the defaults of
 // its operations, and oleacc loaded only on request.
-#include "../FakeLibraries.h"
+#include "toolkit/common/FakeLibraries.h"
 
 #include "toolkit/common/system/Accessible.h"
 

@@ -1,6 +1,6 @@
 // Module handles: versioned look-up of entry points, loading and freeing,
 // and the common-controls version.
-#include "../FakeLibraries.h"
+#include "toolkit/common/FakeLibraries.h"
 
 #include "toolkit/common/system/ModuleHandle.h"
 

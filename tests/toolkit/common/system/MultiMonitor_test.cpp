@@ -1,6 +1,6 @@
 // Screen and work areas by window, point and rectangle, with the
 // primary-screen and system-work-area fall-backs.
-#include "../FakeLibraries.h"
+#include "toolkit/common/FakeLibraries.h"
 
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"

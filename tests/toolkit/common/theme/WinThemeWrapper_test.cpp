@@ -1,7 +1,7 @@
 // The theme wrapper over an absent UxTheme answers failure everywhere; over
 // a stand-in library it keeps one handle and asks for IsAppThemed only
 // while it holds one.
-#include "../FakeLibraries.h"
+#include "toolkit/common/FakeLibraries.h"
 
 #include "toolkit/common/theme/WinThemeWrapper.h"
 
