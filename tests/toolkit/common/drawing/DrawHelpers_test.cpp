@@ -162,6 +162,21 @@ TEST(DrawHelpers, GradientsThroughMsimgAndThroughTheOwnLoop)
     }
 }
 
+TEST(DrawHelpers, AGradientOnALowResolutionDCIsASolidFillOfTheFirstColour)
+{
+    CDC mono;
+    mono.CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateBitmap(16, 1, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(mono.m_hDC, bits);
+    ASSERT_TRUE(CSTKDrawHelpers::IsLowResolution(mono.m_hDC));
+    const RECT r{0, 0, 16, 1};
+    CSTKDrawHelpers::Instance().GradientFill(&mono, &r, RGB(255, 255, 255), RGB(0, 0, 0), TRUE);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(GetPixel(mono.m_hDC, x, 0), RGB(255, 255, 255)) << x;
+    SelectObject(mono.m_hDC, old);
+    DeleteObject(bits);
+}
+
 TEST(DrawHelpers, ArrowKeysAreMirroredForRightToLeftWindowsOnly)
 {
     uitest::Screen scr;
