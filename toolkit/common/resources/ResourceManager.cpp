@@ -109,16 +109,21 @@ HCURSOR CSTKResourceManager::LoadCursor(UINT id)
     return cursor ? cursor : ::win::LoadCursor(m_hToolkit, MAKEINTRESOURCE(id));
 }
 
-const void* CSTKResourceManager::LoadDialogTemplate(UINT id, DWORD* size)
+HGLOBAL CSTKResourceManager::FindDialogResource(const char* name, DWORD* size)
 {
-    const BYTE* data = nullptr;
-    DWORD bytes = 0;
-    if (!(m_hResourceFile && findResourceBytes(m_hResourceFile, MAKEINTRESOURCE(id), RT_DIALOG, &data, &bytes)) &&
-        !findResourceBytes(m_hToolkit, MAKEINTRESOURCE(id), RT_DIALOG, &data, &bytes))
+    HINSTANCE module = moduleHas(name, RT_DIALOG) ? m_hResourceFile : resourceModuleFor(m_hToolkit, name, RT_DIALOG);
+    const HRSRC found = module ? FindResource(module, name, RT_DIALOG) : nullptr;
+    if (!found)
         return nullptr;
     if (size)
-        *size = bytes;
-    return data;
+        *size = SizeofResource(module, found);
+    return LoadResource(module, found);
+}
+
+const void* CSTKResourceManager::LoadDialogTemplate(UINT id, DWORD* size)
+{
+    HGLOBAL loaded = FindDialogResource(MAKEINTRESOURCE(id), size);
+    return loaded ? LockResource(loaded) : nullptr;
 }
 
 BOOL CSTKResourceManager::LoadHTML(CString* text, UINT id)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/mfc/strings/CString.h"
+#include "platform/res/Resources.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/common/resources/LanguageRecords.h"
 
@@ -32,6 +33,9 @@ public:
     virtual win::BOOL LoadMenu(win::HMENU* menu, win::UINT id);
     virtual win::BOOL LoadBitmap(win::CBitmap* bitmap, win::UINT id);
     virtual win::HCURSOR LoadCursor(win::UINT id);
+    // The dialog resource, found and loaded from the resource module, else
+    // through the framework's search; null when absent.
+    virtual win::HGLOBAL FindDialogResource(const char* name, win::DWORD* size = nullptr);
     // The dialog template's bytes (they stay valid for the run); null when
     // absent. `size` receives their number.
     virtual const void* LoadDialogTemplate(win::UINT id, win::DWORD* size = nullptr);
