@@ -7,6 +7,10 @@
 #include "platform/gdi/text/Text.h"
 #include "platform/mfc/files/CMemFile.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/drawing/RectTracker.h"
@@ -173,6 +177,65 @@ bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     dc.DeleteDC();
     DeleteObject(canvas);
     return true;
+}
+
+namespace {
+
+// Paints the bitmap kept in the window's user data.
+win::LRESULT pictureProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    using namespace win;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+        BitBlt(dc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+ColorsWindow::ColorsWindow(const win::PixelBuffer& picture)
+{
+    using namespace win;
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = picture.width();
+    info.bmiHeader.biHeight = -picture.height();
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_)
+        return;
+    for (int row = 0; row < picture.height(); ++row)
+        std::memcpy(static_cast<std::uint32_t*>(bits) + std::size_t(row) * picture.width(), picture.row(row),
+                    std::size_t(picture.width()) * 4);
+    static const bool registered = [] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = &pictureProc;
+        wc.lpszClassName = "VntprobeColors";
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    frame_ = CreateWindowEx(0, "VntprobeColors", "Colors", WS_POPUP, 0, 0, picture.width(), picture.height(),
+                            nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtr(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
+    ShowWindow(frame_, SW_SHOW);
+    UpdateWindow(frame_);
+    uitest::Screen::pump();
+}
+
+ColorsWindow::~ColorsWindow()
+{
+    if (win::IsWindow(frame_))
+        win::DestroyWindow(frame_);
+    if (bitmap_)
+        win::DeleteObject(bitmap_);
 }
 
 }  // namespace VNT::Probe

@@ -3,7 +3,9 @@
 // colours, and facts read back from the toolkit's foundation.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/WinTypes.h"
 
 #include <string>
 #include <vector>
@@ -19,5 +21,20 @@ namespace VNT::Probe {
 //   png alpha=A   (a paletted image with a transparency chunk)
 // False (with the reason as the last fact) when the picture cannot be made.
 bool runColorsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+
+// A borderless top-level at (0, 0) that paints a picture, shown and painted
+// on the installed back end (the X11 screen) when made.
+class ColorsWindow {
+public:
+    explicit ColorsWindow(const win::PixelBuffer& picture);
+    ~ColorsWindow();
+    ColorsWindow(const ColorsWindow&) = delete;
+    ColorsWindow& operator=(const ColorsWindow&) = delete;
+    win::HWND frame() const { return frame_; }
+
+private:
+    win::HWND frame_ = nullptr;
+    win::HBITMAP bitmap_ = nullptr;
+};
 
 }  // namespace VNT::Probe

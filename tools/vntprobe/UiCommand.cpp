@@ -175,7 +175,7 @@ int runUi(const std::vector<std::string>& args)
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "colors") {
+    if (args[0] == "resources" || args[0] == "mfc-frame" || (args[0] == "colors" && !x11)) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -210,7 +210,26 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     int status = 0;
-    {
+    if (args[0] == "colors") {
+        // The picture drawn off screen, shown in a window of its own.
+        std::vector<std::string> facts;
+        win::PixelBuffer picture;
+        status = runColorsScene(&facts, &picture) ? 0 : 1;
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        std::cout.flush();
+        if (status == 0) {
+            ColorsWindow window(picture);
+            win::PixelBuffer pixels;
+            if (!win::x11ReadBack(window.frame(), &pixels)) {
+                std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+                status = 1;
+            }
+            status = status ? status : finish(pixels, probes, png);
+            if (status == 0 && seconds.value_or(0) > 0)
+                showFor(window.frame(), *seconds);
+        }
+    } else {
         std::optional<uitest::HelloScene> scene;
         if (x11)
             scene.emplace();
