@@ -9,10 +9,12 @@
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/PaintManagerColor.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/drawing/WindowClass.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +248,35 @@ TEST(DrawHelpers, TheDefaultFontFacePrefersTahomaWhenAsked)
     EXPECT_FALSE(CSTKDrawHelpers::FontExists("No Such Face At All"));
     EXPECT_EQ(CSTKDrawHelpers::GetDefaultFontFace(TRUE).str(), "Tahoma");
     EXPECT_EQ(CSTKDrawHelpers::GetDefaultFontFace(FALSE).str(), "Arial");
+}
+
+TEST(DrawHelpers, WindowClassesRegisterOnceAndTheTopParentIsActiveWithItsPopups)
+{
+    uitest::Screen scr;
+    EXPECT_TRUE(STKRegisterWindowClass(nullptr, "STKToolBar", CS_DBLCLKS));
+    EXPECT_TRUE(STKRegisterWindowClass(nullptr, "STKToolBar", CS_DBLCLKS)) << "registered already";
+    EXPECT_FALSE(STKRegisterWindowClass(nullptr, "", 0));
+    WNDCLASS info;
+    ASSERT_TRUE(GetClassInfo(nullptr, "STKToolBar", &info));
+    EXPECT_EQ(info.style, UINT(CS_DBLCLKS));
+    EXPECT_EQ(info.hCursor, LoadCursor(nullptr, IDC_ARROW));
+
+    HWND frame = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND bar = CreateWindowEx(0, "STKToolBar", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
+                              nullptr);
+    HWND popup = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, nullptr, nullptr,
+                                nullptr);
+    HWND stranger = CreateWindowEx(0, "STKToolBar", "", WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    scr.run();
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(CSTKDrawHelpers::IsTopParentActive(bar));
+    SetForegroundWindow(popup);
+    EXPECT_TRUE(CSTKDrawHelpers::IsTopParentActive(bar)) << "a popup the frame owns";
+    SetForegroundWindow(stranger);
+    EXPECT_FALSE(CSTKDrawHelpers::IsTopParentActive(bar));
+    EXPECT_FALSE(CSTKDrawHelpers::IsTopParentActive(nullptr));
+    DestroyWindow(stranger);
+    DestroyWindow(frame);
 }
