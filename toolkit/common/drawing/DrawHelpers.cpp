@@ -100,6 +100,32 @@ void CSTKDrawHelpers::gradientLoop(CDC* dc, const RECT& rect, COLORREF from, COL
     }
 }
 
+namespace {
+
+// One axis of a clipped gradient: the fill's extent along the gradient
+// (lo..hi, the rectangle's at first) is cut to the clip's, and the end
+// colours become those of the whole gradient at the cuts. False when the
+// clip lies wholly outside.
+bool clipAlong(LONG& lo, LONG& hi, LONG clipLo, LONG clipHi, COLORREF from, COLORREF to, COLORREF& start,
+               COLORREF& end)
+{
+    const LONG rectLo = lo, rectHi = hi;
+    if (clipHi <= rectLo || clipLo >= rectHi)
+        return false;
+    const double length = rectHi - rectLo;
+    if (clipLo > rectLo) {
+        lo = clipLo;
+        start = CSTKDrawHelpers::BlendColors(from, to, (rectHi - clipLo) / length);
+    }
+    if (clipHi < rectHi) {
+        hi = clipHi;
+        end = CSTKDrawHelpers::BlendColors(from, to, (rectHi - clipHi) / length);
+    }
+    return true;
+}
+
+}  // namespace
+
 void CSTKDrawHelpers::GradientFillClipped(CDC* dc, const RECT* rect, COLORREF from, COLORREF to, BOOL horizontal,
                                           const RECT* clip) const
 {
@@ -114,31 +140,13 @@ void CSTKDrawHelpers::GradientFillClipped(CDC* dc, const RECT* rect, COLORREF fr
     if (horizontal) {
         fill.top = std::max(fill.top, clip->top);
         fill.bottom = std::min(fill.bottom, clip->bottom);
-        if (clip->right <= rect->left || clip->left >= rect->right)
+        if (!clipAlong(fill.left, fill.right, clip->left, clip->right, from, to, start, end))
             return;
-        const double width = rect->right - rect->left;
-        if (clip->left > rect->left) {
-            fill.left = clip->left;
-            start = BlendColors(from, to, (rect->right - clip->left) / width);
-        }
-        if (clip->right < rect->right) {
-            fill.right = clip->right;
-            end = BlendColors(from, to, (rect->right - clip->right) / width);
-        }
     } else {
         fill.left = std::max(fill.left, clip->left);
         fill.right = std::min(fill.right, clip->right);
-        if (clip->bottom <= rect->top || clip->top >= rect->bottom)
+        if (!clipAlong(fill.top, fill.bottom, clip->top, clip->bottom, from, to, start, end))
             return;
-        const double height = rect->bottom - rect->top;
-        if (clip->top > rect->top) {
-            fill.top = clip->top;
-            start = BlendColors(from, to, (rect->bottom - clip->top) / height);
-        }
-        if (clip->bottom < rect->bottom) {
-            fill.bottom = clip->bottom;
-            end = BlendColors(from, to, (rect->bottom - clip->bottom) / height);
-        }
     }
     GradientFill(dc, &fill, start, end, horizontal);
 }

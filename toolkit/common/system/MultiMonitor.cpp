@@ -44,39 +44,29 @@ RECT CSTKMultiMonitor::area(HMONITOR monitor, bool work)
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-RECT CSTKMultiMonitor::GetScreenArea(HWND hwnd)
+HMONITOR CSTKMultiMonitor::monitorOf(HWND hwnd) const
 {
-    return area(m_pfnMonitorFromWindow ? m_pfnMonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL) : nullptr, false);
+    return m_pfnMonitorFromWindow ? m_pfnMonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
+HMONITOR CSTKMultiMonitor::monitorOf(POINT point) const
+{
+    return m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONULL) : nullptr;
+}
+
+HMONITOR CSTKMultiMonitor::monitorOf(const RECT& rect) const
+{
+    return m_pfnMonitorFromRect ? m_pfnMonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr;
+}
+
+RECT CSTKMultiMonitor::GetScreenArea(HWND hwnd) { return area(monitorOf(hwnd), false); }
 RECT CSTKMultiMonitor::GetScreenArea(const CWnd* wnd) { return GetScreenArea(wnd ? wnd->m_hWnd : nullptr); }
-
-RECT CSTKMultiMonitor::GetScreenArea(POINT point)
-{
-    return area(m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONULL) : nullptr, false);
-}
-
-RECT CSTKMultiMonitor::GetScreenArea(const RECT& rect)
-{
-    return area(m_pfnMonitorFromRect ? m_pfnMonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr, false);
-}
-
-RECT CSTKMultiMonitor::GetWorkArea(HWND hwnd)
-{
-    return area(m_pfnMonitorFromWindow ? m_pfnMonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL) : nullptr, true);
-}
-
+RECT CSTKMultiMonitor::GetScreenArea(POINT point) { return area(monitorOf(point), false); }
+RECT CSTKMultiMonitor::GetScreenArea(const RECT& rect) { return area(monitorOf(rect), false); }
+RECT CSTKMultiMonitor::GetWorkArea(HWND hwnd) { return area(monitorOf(hwnd), true); }
 RECT CSTKMultiMonitor::GetWorkArea(const CWnd* wnd) { return GetWorkArea(wnd ? wnd->m_hWnd : nullptr); }
-
-RECT CSTKMultiMonitor::GetWorkArea(POINT point)
-{
-    return area(m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONULL) : nullptr, true);
-}
-
-RECT CSTKMultiMonitor::GetWorkArea(const RECT& rect)
-{
-    return area(m_pfnMonitorFromRect ? m_pfnMonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr, true);
-}
+RECT CSTKMultiMonitor::GetWorkArea(POINT point) { return area(monitorOf(point), true); }
+RECT CSTKMultiMonitor::GetWorkArea(const RECT& rect) { return area(monitorOf(rect), true); }
 
 RECT CSTKMultiMonitor::GetWorkAreaAtCursor()
 {

@@ -37,6 +37,11 @@ public:
     bool HasMonitorFunctions() const { return m_pfnGetMonitorInfo != nullptr; }
 
 private:
+    // The monitor holding the window, point or rectangle; null outside
+    // every monitor or without the monitor functions.
+    win::HMONITOR monitorOf(win::HWND hwnd) const;
+    win::HMONITOR monitorOf(win::POINT point) const;
+    win::HMONITOR monitorOf(const win::RECT& rect) const;
     win::RECT area(win::HMONITOR monitor, bool work);
 
     CSTKModuleHandle m_modUser32;
