@@ -5,6 +5,7 @@
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Monitors.h"
+#include "platform/window/SystemTables.h"
 
 #include <cstring>
 #include <deque>
@@ -55,7 +56,8 @@ const std::vector<Library>& libraries()
 {
     static const std::vector<Library>* all = new std::vector<Library>{
         {"USER32",
-         {{"MonitorFromPoint", entry(&MonitorFromPoint)},
+         {{"GetSystemMetrics", entry(&GetSystemMetrics)},
+          {"MonitorFromPoint", entry(&MonitorFromPoint)},
           {"MonitorFromRect", entry(&MonitorFromRect)},
           {"MonitorFromWindow", entry(&MonitorFromWindow)},
           {"GetMonitorInfoA", entry(&GetMonitorInfo)},

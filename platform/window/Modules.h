@@ -5,7 +5,7 @@
 // RICHED32); any other name answers null, so callers take their fall-backs
 // (no visual styles, no composition manager, no accessibility). Each
 // library answers GetProcAddress from its own table of entry points:
-//   USER32    MonitorFromPoint, MonitorFromRect, MonitorFromWindow,
+//   USER32    GetSystemMetrics, MonitorFromPoint, MonitorFromRect, MonitorFromWindow,
 //             GetMonitorInfoA, EnumDisplayMonitors, NotifyWinEvent (does
 //             nothing), and the layered-window calls while a compositor runs
 //   COMCTL32  DllGetVersion (6.0)

@@ -1,6 +1,6 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene (hello, resources, mfc-frame, edit-list) on the headless
+// Runs a scene (hello, resources, mfc-frame, edit-list, colors) on the headless
 // screen and prints its facts, one per line, then "probe X Y R G B" for
 // each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
@@ -11,6 +11,7 @@
 // the scene is painted and read. --diagnostics offers the diagnostics
 // channel on the session bus while the window shows.
 
+#include "ColorsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "MfcFrameScene.h"
@@ -132,7 +133,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors)\n";
         return 2;
     }
     std::string png;
@@ -166,15 +167,16 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame, edit-list)\n";
+    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list" &&
+        args[0] != "colors") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame, edit-list, colors)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame") {
+    if (args[0] == "resources" || args[0] == "mfc-frame" || (args[0] == "colors" && !x11)) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -182,8 +184,9 @@ int runUi(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete =
-            args[0] == "resources" ? runResourcesScene(&facts, &pixels) : runMfcFrameScene(&facts, &pixels);
+        const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
+                              : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
+                                                       : runColorsScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
@@ -208,7 +211,26 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     int status = 0;
-    {
+    if (args[0] == "colors") {
+        // The picture drawn off screen, shown in a window of its own.
+        std::vector<std::string> facts;
+        win::PixelBuffer picture;
+        status = runColorsScene(&facts, &picture) ? 0 : 1;
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        std::cout.flush();
+        if (status == 0) {
+            ColorsWindow window(picture);
+            win::PixelBuffer pixels;
+            if (!win::x11ReadBack(window.frame(), &pixels)) {
+                std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+                status = 1;
+            }
+            status = status ? status : finish(pixels, probes, png);
+            if (status == 0 && seconds.value_or(0) > 0)
+                showFor(window.frame(), *seconds);
+        }
+    } else {
         // The hello and edit-list scenes run on either screen.
         std::optional<uitest::HelloScene> hello;
         std::optional<EditListScene> editList;

@@ -1,0 +1,10 @@
+// The registration of the toolkit's foundation, called at start-up after
+// the framework's and before the toolkit libraries above it: the toolkit's
+// resource module. (The foundation declares no run-time classes yet.)
+#pragma once
+
+namespace VNT {
+
+void registerToolkitCommon();
+
+}  // namespace VNT
