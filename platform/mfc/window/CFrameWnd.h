@@ -43,7 +43,7 @@ struct CPrintPreviewState {
 };
 
 class CFrameWnd : public CWnd {
-    DECLARE_DYNAMIC(CFrameWnd)
+    DECLARE_DYNCREATE(CFrameWnd)
 public:
     CFrameWnd();
     ~CFrameWnd() override;

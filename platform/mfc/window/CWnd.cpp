@@ -212,14 +212,19 @@ AfxWindowCreateHook::AfxWindowCreateHook(CWnd* wnd)
     outerInit_ = state->m_pWndInit;
     outerHook_ = state->m_hHookOldCbtFilter;
     state->m_pWndInit = wnd;
-    state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
+    // One hook serves nested creations (a frame making its view while it
+    // is being created): a second one would call the first as its next.
+    if (!outerHook_)
+        state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
 }
 
 AfxWindowCreateHook::~AfxWindowCreateHook()
 {
     AFX_THREAD_STATE* state = AfxGetThreadState();
-    UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
-    state->m_hHookOldCbtFilter = outerHook_;
+    if (!outerHook_) {
+        UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
+        state->m_hHookOldCbtFilter = nullptr;
+    }
     state->m_pWndInit = outerInit_;
 }
 

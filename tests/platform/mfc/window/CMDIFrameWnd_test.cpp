@@ -1,0 +1,287 @@
+#include "platform/comctl/mdi/MdiClient.h"
+#include "platform/mfc/window/CDocManager.h"
+#include "platform/mfc/window/CDocument.h"
+#include "platform/mfc/window/CMDIChildWnd.h"
+#include "platform/mfc/window/CMDIFrameWnd.h"
+#include "platform/mfc/window/CMultiDocTemplate.h"
+#include "platform/mfc/window/CSingleDocTemplate.h"
+#include "platform/mfc/window/CView.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+constexpr UINT ID_CLOSE_FROM_VIEW = 33001;
+constexpr int kF6 = 0x75;
+
+class NoteDoc : public CDocument {
+    DECLARE_DYNCREATE(NoteDoc)
+public:
+    static int live;
+    NoteDoc() { ++live; }
+    ~NoteDoc() override { --live; }
+    int newDocuments = 0;
+    BOOL OnNewDocument() override
+    {
+        ++newDocuments;
+        return CDocument::OnNewDocument();
+    }
+};
+int NoteDoc::live = 0;
+IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
+
+class NoteView : public CView {
+    DECLARE_DYNCREATE(NoteView)
+public:
+    static int live;
+    NoteView() { ++live; }
+    ~NoteView() override { --live; }
+    int initialUpdates = 0;
+    int docsAliveInHandler = -1;
+    std::string titleAfterClose;
+    void OnInitialUpdate() override
+    {
+        ++initialUpdates;
+        CView::OnInitialUpdate();
+    }
+
+protected:
+    // Closes its own frame, then still reads itself and its document.
+    void OnCloseFromView()
+    {
+        CDocument* document = GetDocument();
+        GetParentFrame()->SendMessage(WM_CLOSE);
+        docsAliveInHandler = NoteDoc::live;
+        titleAfterClose = std::string(document->GetTitle());
+    }
+    DECLARE_MESSAGE_MAP()
+};
+int NoteView::live = 0;
+IMPLEMENT_DYNCREATE(NoteView, CView)
+BEGIN_MESSAGE_MAP(NoteView, CView)
+    ON_COMMAND(ID_CLOSE_FROM_VIEW, OnCloseFromView)
+END_MESSAGE_MAP()
+
+class NoteChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(NoteChild)
+};
+IMPLEMENT_DYNCREATE(NoteChild, CMDIChildWnd)
+
+class NoteApp : public CWinApp {
+public:
+    NoteApp() : CWinApp("Notes") {}
+    std::vector<std::string> prompts;
+    int answer = IDNO;
+    int DoMessageBox(const char* prompt, UINT, UINT) override
+    {
+        prompts.push_back(prompt);
+        return answer;
+    }
+};
+
+// An MDI frame (600x400 popup) with a multiple-document template of notes.
+struct NotesSet {
+    uitest::Screen scr{SIZE{800, 600}};
+    NoteApp app;
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    CMultiDocTemplate* notes =
+        new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteChild), RUNTIME_CLASS(NoteView));
+
+    NotesSet()
+    {
+        frame->Create(nullptr, "Notes", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400});
+        app.m_pMainWnd = frame;
+        notes->m_strDocStrings = "\nNote\nNote\n\n\n\n";
+        app.AddDocTemplate(notes);
+    }
+    ~NotesSet()
+    {
+        app.CloseAllDocuments(TRUE);
+        if (IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+    }
+    NotesSet(const NotesSet&) = delete;
+    NotesSet& operator=(const NotesSet&) = delete;
+
+    static NoteView* viewOf(CDocument* document)
+    {
+        POSITION p = document->GetFirstViewPosition();
+        return dynamic_cast<NoteView*>(document->GetNextView(p));
+    }
+    static CMDIChildWnd* childOf(CDocument* document)
+    {
+        return dynamic_cast<CMDIChildWnd*>(viewOf(document)->GetParentFrame());
+    }
+};
+
+}  // namespace
+
+TEST(CMDIFrameWnd, OpeningDocumentsMakesChildFramesWithViewsUpdatedOnce)
+{
+    NotesSet set;
+    ASSERT_NE(set.frame->m_hWndMDIClient, nullptr);
+    std::vector<CDocument*> docs;
+    for (int i = 0; i < 3; ++i)
+        docs.push_back(set.notes->OpenDocumentFile(nullptr));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(docs[i], nullptr);
+        EXPECT_EQ(std::string(docs[i]->GetTitle()), "Note" + std::to_string(i + 1));
+        NoteView* view = NotesSet::viewOf(docs[i]);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetDocument(), docs[i]);
+        EXPECT_EQ(view->initialUpdates, 1);
+        CMDIChildWnd* child = NotesSet::childOf(docs[i]);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(GetParent(child->m_hWnd), set.frame->m_hWndMDIClient);
+        EXPECT_EQ(child->GetActiveView(), view);
+        EXPECT_EQ(windowText(child->m_hWnd), std::string(docs[i]->GetTitle()));
+        EXPECT_EQ(GetDlgCtrlID(child->m_hWnd), static_cast<int>(AFX_IDM_FIRST_MDICHILD) + i);
+    }
+    BOOL maximized = TRUE;
+    EXPECT_EQ(set.frame->MDIGetActive(&maximized), NotesSet::childOf(docs[2]));
+    EXPECT_FALSE(maximized);
+    EXPECT_EQ(set.frame->GetActiveDocument(), docs[2]);
+    EXPECT_EQ(windowText(set.frame->m_hWnd), "Note3 - Notes");
+    EXPECT_EQ(GetFocus(), NotesSet::viewOf(docs[2])->m_hWnd);
+    EXPECT_EQ(set.app.m_pDocManager->GetDocumentCount(), 3);
+}
+
+TEST(CMDIFrameWnd, ControlF6ThroughTheLoopActivatesTheNextChildAndRetitlesTheFrame)
+{
+    NotesSet set;
+    CDocument* first = set.notes->OpenDocumentFile(nullptr);
+    CDocument* second = set.notes->OpenDocumentFile(nullptr);
+    set.scr.log().clear();
+    set.scr.script().keyDown(VK_CONTROL).key(kF6).keyUp(VK_CONTROL).call([] { PostQuitMessage(0); });
+    set.app.Run();
+    EXPECT_EQ(set.frame->MDIGetActive(), NotesSet::childOf(first));
+    EXPECT_EQ(windowText(set.frame->m_hWnd), "Note1 - Notes");
+    // The pair: the child losing activation first, then the one gaining it.
+    const auto pairs = set.scr.log().only({WM_MDIACTIVATE}).without({}).entries();
+    std::vector<HWND> receivers;
+    for (const auto& m : pairs)
+        if (m.hwnd != set.frame->m_hWndMDIClient)
+            receivers.push_back(m.hwnd);
+    EXPECT_EQ(receivers, (std::vector<HWND>{NotesSet::childOf(second)->m_hWnd, NotesSet::childOf(first)->m_hWnd}));
+    EXPECT_EQ(GetFocus(), NotesSet::viewOf(first)->m_hWnd);
+}
+
+TEST(CMDIFrameWnd, ClosingTheLastViewOfAModifiedDocumentAsksOnceAndDestroysIt)
+{
+    NotesSet set;
+    CDocument* doc = set.notes->OpenDocumentFile(nullptr);
+    ASSERT_EQ(NoteDoc::live, 1);
+    doc->SetModifiedFlag();
+    HWND child = NotesSet::childOf(doc)->m_hWnd;
+    set.app.answer = IDNO;
+    SendMessage(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(set.app.prompts, (std::vector<std::string>{"Save changes to Note1?"}));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(NoteDoc::live, 0);
+    EXPECT_EQ(NoteView::live, 0);
+    EXPECT_EQ(set.frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(windowText(set.frame->m_hWnd), "Notes");
+
+    // Cancel keeps everything.
+    CDocument* kept = set.notes->OpenDocumentFile(nullptr);
+    kept->SetModifiedFlag();
+    set.app.answer = IDCANCEL;
+    HWND keptChild = NotesSet::childOf(kept)->m_hWnd;
+    SendMessage(keptChild, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(keptChild));
+    EXPECT_EQ(NoteDoc::live, 1);
+    kept->SetModifiedFlag(FALSE);
+}
+
+TEST(CMDIFrameWnd, AViewClosingItsFrameFromItsOwnHandlerFinishesFirst)
+{
+    NotesSet set;
+    CDocument* doc = set.notes->OpenDocumentFile(nullptr);
+    NoteView* view = NotesSet::viewOf(doc);
+    HWND viewWnd = view->m_hWnd;
+    // The command reaches the view's own window procedure, whose handler
+    // closes the frame, the view and the document.
+    SendMessage(viewWnd, WM_COMMAND, ID_CLOSE_FROM_VIEW, 0);
+    EXPECT_FALSE(IsWindow(viewWnd));
+    EXPECT_EQ(NoteDoc::live, 0);
+    EXPECT_EQ(NoteView::live, 0);
+}
+
+TEST(CMDIFrameWnd, MaximisedChildKeepsItsStateAcrossActivationAndTheClientFillsTheFrame)
+{
+    NotesSet set;
+    CDocument* a = set.notes->OpenDocumentFile(nullptr);
+    CDocument* b = set.notes->OpenDocumentFile(nullptr);
+    CMDIChildWnd* childA = NotesSet::childOf(a);
+    CMDIChildWnd* childB = NotesSet::childOf(b);
+    RECT client;
+    GetClientRect(set.frame->m_hWndMDIClient, &client);
+    childB->MDIMaximize();
+    EXPECT_TRUE(childB->IsMaximized());
+    RECT viewRect;
+    NotesSet::viewOf(b)->GetClientRect(&viewRect);
+    EXPECT_EQ(viewRect, client);
+    set.frame->MDIActivate(childA);
+    EXPECT_TRUE(childA->IsMaximized());
+    EXPECT_FALSE(childB->IsMaximized());
+    BOOL maximized = FALSE;
+    EXPECT_EQ(set.frame->MDIGetActive(&maximized), childA);
+    EXPECT_TRUE(maximized);
+    // The window list's command activates a child.
+    set.frame->SendMessage(WM_COMMAND, AFX_IDM_FIRST_MDICHILD + 1);
+    EXPECT_EQ(set.frame->MDIGetActive(), childB);
+}
+
+TEST(CDocManager, OpenNewAndRecentFilesGoThroughTheTemplates)
+{
+    NotesSet set;
+    set.app.LoadStdProfileSettings(4);
+    // A path that cannot be read is reported and opens nothing.
+    EXPECT_EQ(set.app.OpenDocumentFile("/nonexistent/dir/file.note"), nullptr);
+    ASSERT_EQ(set.app.prompts.size(), 1u);
+    EXPECT_NE(set.app.prompts[0].find("/nonexistent/dir/file.note"), std::string::npos);
+    EXPECT_EQ(NoteDoc::live, 0);
+    EXPECT_EQ(NoteView::live, 0);
+
+    // A recent entry that fails to open leaves the list.
+    set.app.AddToRecentFileList("/nonexistent/other.note");
+    ASSERT_EQ(std::string((*set.app.m_pRecentFileList)[0]), "/nonexistent/other.note");
+    EXPECT_TRUE(set.app.OnOpenRecentFile(ID_FILE_MRU_FILE1));
+    EXPECT_TRUE((*set.app.m_pRecentFileList)[0].IsEmpty());
+
+    set.app.OnFileNew();
+    EXPECT_EQ(set.app.m_pDocManager->GetDocumentCount(), 1);
+    set.app.m_pRecentFileList.reset();
+}
+
+TEST(CSingleDocTemplate, ReusesItsOneDocumentAndFrame)
+{
+    uitest::Screen scr{SIZE{800, 600}};
+    NoteApp app;
+    auto* single = new CSingleDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(NoteView));
+    single->m_strDocStrings = "\nSketch\n\n\n\n\n";
+    app.AddDocTemplate(single);
+    auto* first = dynamic_cast<NoteDoc*>(single->OpenDocumentFile(nullptr));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first->GetTitle()), "Sketch");
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(NotesSet::viewOf(first)->initialUpdates, 1);
+    first->SetModifiedFlag();
+    app.answer = IDNO;
+    CDocument* again = single->OpenDocumentFile(nullptr);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->newDocuments, 2);
+    EXPECT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(NoteDoc::live, 1);
+    app.CloseAllDocuments(TRUE);
+    EXPECT_EQ(NoteDoc::live, 0);
+}
