@@ -4,6 +4,8 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CMDIChildWnd.h"
+#include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 
@@ -103,8 +105,32 @@ void CView::OnActivateView(BOOL activate, CView*, CView*)
         SetFocus(m_hWnd);
 }
 
+void CView::ActivateOnPress()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return;
+    HWND self = m_hWnd;
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) {
+        CMDIFrameWnd* mdiFrame = child->GetMDIFrame();
+        if (mdiFrame && mdiFrame->MDIGetActive() != child)
+            child->MDIActivate();
+    }
+    if (FromHandlePermanent(self) == this && frame->GetActiveView() != this)
+        frame->SetActiveView(this);
+}
+
 BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    // A press makes the view active in its frame (and the frame the active
+    // child of an MDI frame). The window layer asks WM_MOUSEACTIVATE only
+    // of inactive top-levels, so the press itself is watched too.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+        HWND self = m_hWnd;
+        ActivateOnPress();
+        if (FromHandlePermanent(self) != this)
+            return TRUE;
+    }
     if (message == WM_MOUSEACTIVATE) {
         // A press makes this the active view of its frame (a pane of a
         // splitter, for one).
@@ -113,8 +139,7 @@ BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result
         if (!handled)
             *result = DefWindowProc(message, wParam, lParam);
         if (FromHandlePermanent(self) == this && *result != MA_NOACTIVATE && *result != MA_NOACTIVATEANDEAT)
-            if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() != this)
-                frame->SetActiveView(this);
+            ActivateOnPress();
         return TRUE;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);

@@ -45,6 +45,7 @@ protected:
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void PostNcDestroy() override;
+    void ActivateOnPress();
 
     CDocument* m_pDocument = nullptr;
 
