@@ -1,6 +1,6 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene (hello, resources, mfc-frame) on the headless screen and prints its
+// Runs a scene (hello, resources, mfc-frame, mdi) on the headless screen and prints its
 // facts, one per line,
 // then "probe X Y R G B" for each probe (window coordinates of the scene's
 // top-level, frame included). With --png the top-level, frame included, is
@@ -13,6 +13,7 @@
 // channel on the session bus while the window shows.
 
 #include "Commands.h"
+#include "MdiScene.h"
 #include "MfcFrameScene.h"
 #include "ResourcesScene.h"
 
@@ -132,7 +133,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, mdi)\n";
         return 2;
     }
     std::string png;
@@ -166,15 +167,15 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame)\n";
+    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "mdi") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame, mdi)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame") {
+    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "mdi") {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -182,8 +183,9 @@ int runUi(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete =
-            args[0] == "resources" ? runResourcesScene(&facts, &pixels) : runMfcFrameScene(&facts, &pixels);
+        const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
+                              : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
+                                                       : runMdiScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;

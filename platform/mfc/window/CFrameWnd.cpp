@@ -12,6 +12,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
+#include "platform/window/Painting.h"
 
 #include <string>
 
@@ -256,7 +257,11 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         text += " - ";
     }
     text += m_strTitle;
+    if (windowText(m_hWnd) == text.str())
+        return;
     SetWindowText(text);
+    // The caption shows the new title.
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {

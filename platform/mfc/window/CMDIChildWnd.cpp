@@ -11,6 +11,7 @@
 #include "platform/res/Strings.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Menus.h"
+#include "platform/window/Painting.h"
 
 #include <string>
 
@@ -152,10 +153,11 @@ void CMDIChildWnd::ActivateFrame(int cmdShow)
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
 {
     CDocument* document = GetActiveDocument();
-    if (addToTitle && document)
-        SetWindowText(document->GetTitle());
-    else
-        SetWindowText(m_strTitle);
+    const std::string text = addToTitle && document ? document->GetTitle().str() : m_strTitle.str();
+    if (windowText(m_hWnd) != text) {
+        SetWindowText(text.c_str());
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
     if (m_hWndClient && IsWindow(m_hWndClient))
         ::win::SendMessage(m_hWndClient, WM_MDIREFRESHMENU, 0, 0);
     if (CMDIFrameWnd* frame = GetMDIFrame())
