@@ -13,6 +13,10 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/RawInput.h"
+
+#include <optional>
+#include <utility>
 
 namespace VNT::Probe {
 
@@ -97,9 +101,11 @@ std::string initialUpdates(CDocument* document)
 
 }  // namespace
 
-bool runMdiScene(std::vector<std::string>* facts, PixelBuffer* pixels)
+bool runMdiScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
 {
-    uitest::Screen screen(SIZE{800, 600});
+    std::optional<uitest::Screen> headless;
+    if (!onInstalledScreen)
+        headless.emplace(SIZE{800, 600});
     SceneApp app;
     auto* frame = new CMDIFrameWnd;  // deleted with its window
     if (!frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 640, 480})) {
@@ -141,8 +147,16 @@ bool runMdiScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     facts->push_back("splitter rows=" + std::to_string(child ? child->splitter.GetRowCount() : 0) +
                      " row0=" + std::to_string(row0));
 
-    // Ctrl+F6 through the application's own loop, which then quits.
-    screen.script().keyDown(VK_CONTROL).key(kKeyF6).keyUp(VK_CONTROL).call([] { PostQuitMessage(0); });
+    // Ctrl+F6 through the application's own loop, which then quits: the
+    // keys enter as input does on any screen, and WM_QUIT comes after them.
+    for (const auto& [vk, down] : {std::pair{VK_CONTROL, true}, std::pair{kKeyF6, true}, std::pair{kKeyF6, false},
+                                   std::pair{VK_CONTROL, false}}) {
+        RawInput key;
+        key.kind = down ? RawInput::Kind::KeyDown : RawInput::Kind::KeyUp;
+        key.vk = vk;
+        injectInput(key);
+    }
+    PostQuitMessage(0);
     app.Run();
     facts->push_back("mdinext active=" + activeTitle(frame));
 

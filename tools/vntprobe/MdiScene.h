@@ -17,8 +17,9 @@ namespace VNT::Probe {
 //                                         document got; "a,b" when they differ)
 //   splitter rows=N row0=N               (Doc2's splitter)
 //   mdinext active=TITLE                 (after Ctrl+F6)
-// The pixels are the frame's, frame included. False when the frame or a
-// document could not be made.
-bool runMdiScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+// The pixels are the frame's, frame included. The scene makes a headless
+// screen of its own unless told to use the one installed (the X display).
+// False when the frame or a document could not be made.
+bool runMdiScene(std::vector<std::string>* facts, win::PixelBuffer* pixels, bool onInstalledScreen = false);
 
 }  // namespace VNT::Probe

@@ -175,7 +175,26 @@ int runUi(const std::vector<std::string>& args)
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "mdi") {
+    if (args[0] == "mdi") {
+        // On a headless screen of its own, or on the X display.
+        if (seconds || diagnostics) {
+            std::cerr << "vntprobe ui: the mdi scene takes neither --seconds nor --diagnostics\n";
+            return 2;
+        }
+        if (x11 && !win::installBackend("x11")) {
+            std::cerr << "vntprobe ui: the X11 screen did not start\n";
+            return 1;
+        }
+        std::vector<std::string> facts;
+        win::PixelBuffer pixels;
+        const bool complete = runMdiScene(&facts, &pixels, x11);
+        if (x11)
+            win::uninstallBackend();
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        return complete ? finish(pixels, probes, png) : 1;
+    }
+    if (args[0] == "resources" || args[0] == "mfc-frame") {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -183,9 +202,8 @@ int runUi(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
-                              : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
-                                                       : runMdiScene(&facts, &pixels);
+        const bool complete =
+            args[0] == "resources" ? runResourcesScene(&facts, &pixels) : runMfcFrameScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
