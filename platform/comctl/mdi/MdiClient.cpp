@@ -30,6 +30,24 @@ StateMap& states()
 // The window list shows at most this many children.
 constexpr int kWindowListSize = 9;
 
+// Takes the window list (and its separator) out of the window menu.
+void removeWindowList(MdiClientState& s)
+{
+    HMENU menu = s.windowMenu;
+    if (menu && IsMenu(menu)) {
+        const UINT end = s.idFirstChild + static_cast<UINT>(s.children.size() + kWindowListSize);
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id >= s.idFirstChild && id < end)
+                DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        }
+        const int last = GetMenuItemCount(menu) - 1;
+        if (s.separatorAdded && last >= 0)
+            DeleteMenu(menu, static_cast<UINT>(last), MF_BYPOSITION);
+    }
+    s.separatorAdded = false;
+}
+
 HMENU idAsMenu(UINT id) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)); }
 
 bool frameIsActive(HWND client)
@@ -130,21 +148,7 @@ LRESULT setMenu(HWND client, MdiClientState* s, HMENU frameMenu, HMENU windowMen
     HMENU old = s->frameMenu ? s->frameMenu : (frame ? GetMenu(frame) : nullptr);
     if (windowMenu && windowMenu != s->windowMenu) {
         // The list moves to the new window menu.
-        HMENU previous = s->windowMenu;
-        s->windowMenu = nullptr;
-        if (previous && IsMenu(previous)) {
-            for (int i = GetMenuItemCount(previous) - 1; i >= 0; --i) {
-                const UINT id = GetMenuItemID(previous, i);
-                if (id >= s->idFirstChild && id < s->idFirstChild + kWindowListSize)
-                    DeleteMenu(previous, static_cast<UINT>(i), MF_BYPOSITION);
-            }
-            if (s->separatorAdded) {
-                const int last = GetMenuItemCount(previous) - 1;
-                if (last >= 0)
-                    DeleteMenu(previous, static_cast<UINT>(last), MF_BYPOSITION);
-            }
-        }
-        s->separatorAdded = false;
+        removeWindowList(*s);
         s->windowMenu = windowMenu;
     }
     if (frameMenu) {
@@ -475,17 +479,7 @@ void mdiRefreshWindowMenu(HWND client)
     if (!s || !s->windowMenu || !IsMenu(s->windowMenu))
         return;
     HMENU menu = s->windowMenu;
-    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
-        const UINT id = GetMenuItemID(menu, i);
-        if (id >= s->idFirstChild && id < s->idFirstChild + static_cast<UINT>(s->children.size() + kWindowListSize))
-            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    }
-    if (s->separatorAdded) {
-        const int last = GetMenuItemCount(menu) - 1;
-        if (last >= 0)
-            DeleteMenu(menu, static_cast<UINT>(last), MF_BYPOSITION);
-        s->separatorAdded = false;
-    }
+    removeWindowList(*s);
     int number = 0;
     for (std::size_t i = 0; i < s->children.size() && number < kWindowListSize; ++i) {
         HWND h = s->children[i];

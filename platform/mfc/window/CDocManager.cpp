@@ -5,6 +5,7 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/ListPositions.h"
 
 #include <algorithm>
 
@@ -24,20 +25,11 @@ void CDocManager::AddDocTemplate(CDocTemplate* docTemplate)
     m_templateList.push_back(docTemplate);
 }
 
-POSITION CDocManager::GetFirstDocTemplatePosition() const
-{
-    return m_templateList.empty() ? nullptr : reinterpret_cast<POSITION>(std::size_t{1});
-}
+POSITION CDocManager::GetFirstDocTemplatePosition() const { return firstPositionOf(m_templateList); }
 
 CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& position) const
 {
-    const std::size_t i = reinterpret_cast<std::size_t>(position) - 1;
-    if (!position || i >= m_templateList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = i + 1 < m_templateList.size() ? reinterpret_cast<POSITION>(i + 2) : nullptr;
-    return m_templateList[i];
+    return nextAtPosition(m_templateList, position);
 }
 
 int CDocManager::GetDocumentCount() const

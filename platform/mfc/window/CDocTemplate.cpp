@@ -4,6 +4,7 @@
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/ListPositions.h"
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Strings.h"
@@ -82,21 +83,9 @@ void CDocTemplate::RemoveDocument(CDocument* document)
     document->m_pDocTemplate = nullptr;
 }
 
-POSITION CDocTemplate::GetFirstDocPosition() const
-{
-    return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>(std::size_t{1});
-}
+POSITION CDocTemplate::GetFirstDocPosition() const { return firstPositionOf(m_docList); }
 
-CDocument* CDocTemplate::GetNextDoc(POSITION& position) const
-{
-    const std::size_t i = reinterpret_cast<std::size_t>(position) - 1;
-    if (!position || i >= m_docList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = i + 1 < m_docList.size() ? reinterpret_cast<POSITION>(i + 2) : nullptr;
-    return m_docList[i];
-}
+CDocument* CDocTemplate::GetNextDoc(POSITION& position) const { return nextAtPosition(m_docList, position); }
 
 CDocument* CDocTemplate::CreateNewDocument()
 {

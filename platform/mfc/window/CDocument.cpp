@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/window/ListPositions.h"
 #include "platform/window/Input.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@ namespace win {
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 namespace {
-
-POSITION positionOf(std::size_t index) { return reinterpret_cast<POSITION>(index + 1); }
-std::size_t indexOf(POSITION p) { return reinterpret_cast<std::size_t>(p) - 1; }
 
 std::string fileTitle(const char* path)
 {
@@ -82,23 +80,9 @@ void CDocument::RemoveView(CView* view)
     InternalRelease();
 }
 
-POSITION CDocument::GetFirstViewPosition() const
-{
-    return m_viewList.empty() ? nullptr : positionOf(0);
-}
+POSITION CDocument::GetFirstViewPosition() const { return firstPositionOf(m_viewList); }
 
-CView* CDocument::GetNextView(POSITION& position) const
-{
-    if (!position)
-        return nullptr;
-    const std::size_t i = indexOf(position);
-    if (i >= m_viewList.size()) {
-        position = nullptr;
-        return nullptr;
-    }
-    position = i + 1 < m_viewList.size() ? positionOf(i + 1) : nullptr;
-    return m_viewList[i];
-}
+CView* CDocument::GetNextView(POSITION& position) const { return nextAtPosition(m_viewList, position); }
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
@@ -116,55 +100,55 @@ BOOL CDocument::OnNewDocument()
     return TRUE;
 }
 
-BOOL CDocument::OnOpenDocument(const char* path)
+namespace {
+
+// Opens the document's file and runs Serialize over it in one direction;
+// a failure is reported through the document and answers false (a file
+// being written is then abandoned, leaving the old one as it was).
+bool serializeFile(CDocument& document, const char* path, bool saving)
 {
     CFile file;
     CFileException* openError = new CFileException;
-    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite, openError)) {
-        ReportSaveLoadException(path, openError, FALSE);
+    const UINT flags = saving ? CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive
+                              : CFile::modeRead | CFile::shareDenyWrite;
+    if (!path || !file.Open(path, flags, openError)) {
+        document.ReportSaveLoadException(path, openError, saving);
         openError->Delete();
-        return FALSE;
+        return false;
     }
     openError->Delete();
-    DeleteContents();
-    SetModifiedFlag(TRUE);  // dirty while reading, in case it fails half way
     try {
-        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
-        Serialize(ar);
+        CArchive ar(&file, (saving ? CArchive::store : CArchive::load) | CArchive::bNoFlushOnDelete);
+        document.Serialize(ar);
         ar.Close();
+        file.Close();
     } catch (CException* e) {
         file.Abort();
-        DeleteContents();
-        ReportSaveLoadException(path, e, FALSE);
+        document.ReportSaveLoadException(path, e, saving);
         e->Delete();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL CDocument::OnOpenDocument(const char* path)
+{
+    DeleteContents();
+    SetModifiedFlag(TRUE);  // dirty while reading, in case it fails half way
+    if (!serializeFile(*this, path, false)) {
+        DeleteContents();
         return FALSE;
     }
-    file.Close();
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnSaveDocument(const char* path)
 {
-    CFile file;
-    CFileException* openError = new CFileException;
-    if (!path || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, openError)) {
-        ReportSaveLoadException(path, openError, TRUE);
-        openError->Delete();
+    if (!serializeFile(*this, path, true))
         return FALSE;
-    }
-    openError->Delete();
-    try {
-        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
-    } catch (CException* e) {
-        file.Abort();  // the old file stays as it was
-        ReportSaveLoadException(path, e, TRUE);
-        e->Delete();
-        return FALSE;
-    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }

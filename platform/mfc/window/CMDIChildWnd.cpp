@@ -106,29 +106,16 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
     return dynamic_cast<CMDIFrameWnd*>(FromHandlePermanent(::win::GetParent(client)));
 }
 
-void CMDIChildWnd::MDIActivate()
+void CMDIChildWnd::sendToClient(UINT message)
 {
     if (m_hWndClient)
-        ::win::SendMessage(m_hWndClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        ::win::SendMessage(m_hWndClient, message, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
-void CMDIChildWnd::MDIDestroy()
-{
-    if (m_hWndClient)
-        ::win::SendMessage(m_hWndClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
-}
-
-void CMDIChildWnd::MDIMaximize()
-{
-    if (m_hWndClient)
-        ::win::SendMessage(m_hWndClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
-}
-
-void CMDIChildWnd::MDIRestore()
-{
-    if (m_hWndClient)
-        ::win::SendMessage(m_hWndClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0);
-}
+void CMDIChildWnd::MDIActivate() { sendToClient(WM_MDIACTIVATE); }
+void CMDIChildWnd::MDIDestroy() { sendToClient(WM_MDIDESTROY); }
+void CMDIChildWnd::MDIMaximize() { sendToClient(WM_MDIMAXIMIZE); }
+void CMDIChildWnd::MDIRestore() { sendToClient(WM_MDIRESTORE); }
 
 BOOL CMDIChildWnd::DestroyWindow()
 {

@@ -54,6 +54,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Sends the client a message naming this child.
+    void sendToClient(UINT message);
+
     HWND m_hWndClient = nullptr;
 };
 
