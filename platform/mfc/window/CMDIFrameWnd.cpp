@@ -25,7 +25,17 @@ END_MESSAGE_MAP()
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*)
 {
-    return CreateClient(cs, GetWindowMenuPopup(m_hMenuDefault));
+    return CreateClient(cs, GetWindowMenuPopup(m_hMenuDefault ? m_hMenuDefault : ::win::GetMenu(m_hWnd)));
+}
+
+BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    if (!CFrameWnd::LoadFrame(idResource, style, parent, context))
+        return FALSE;
+    // The menu came after the client: its window popup takes the list now.
+    if (HMENU popup = GetWindowMenuPopup(m_hMenuDefault); popup && m_hWndMDIClient)
+        ::win::SendMessage(m_hWndMDIClient, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(popup));
+    return TRUE;
 }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU windowMenu)

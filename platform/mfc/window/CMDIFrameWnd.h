@@ -22,6 +22,8 @@ class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIFrameWnd() = default;
 
+    BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                   CCreateContext* context = nullptr) override;
     virtual BOOL CreateClient(LPCREATESTRUCT cs, HMENU windowMenu);
     // The popup of the menu bar that holds the window commands (null when
     // there is none).

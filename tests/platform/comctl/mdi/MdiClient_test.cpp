@@ -391,3 +391,25 @@ TEST(MdiClient, MinimisedChildrenLineUpAlongTheBottom)
     SendMessage(set.client, WM_MDIICONARRANGE, 0, 0);
     EXPECT_EQ(set.rectOf(b), (RECT{0, 300 - h, w, 300}));
 }
+
+TEST(MdiClient, EachChildHasItsOwnSystemMenuWithTheChildKeys)
+{
+    MdiSet set;
+    HWND a = set.create("A");
+    HMENU menu = GetSystemMenu(a, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu, GetSystemMenu(set.frame, FALSE));
+    char text[64];
+    GetMenuString(menu, static_cast<UINT>(SC_CLOSE), text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Close\tCtrl+F4");
+    GetMenuString(menu, static_cast<UINT>(SC_NEXTWINDOW), text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Nex&t\tCtrl+F6");
+    // The child's commands act on the child within the client.
+    HWND b = set.create("B");
+    SendMessage(b, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(set.active(), a);
+    SendMessage(a, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(a));
+    SendMessage(a, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(a));
+}

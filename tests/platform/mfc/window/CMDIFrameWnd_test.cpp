@@ -9,6 +9,7 @@
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,12 @@ struct NotesSet {
     CMDIFrameWnd* frame = new CMDIFrameWnd;
     CMultiDocTemplate* notes =
         new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteChild), RUNTIME_CLASS(NoteView));
+    HWND frameWnd = nullptr;
 
     NotesSet()
     {
         frame->Create(nullptr, "Notes", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400});
+        frameWnd = frame->m_hWnd;
         app.m_pMainWnd = frame;
         notes->m_strDocStrings = "\nNote\nNote\n\n\n\n";
         app.AddDocTemplate(notes);
@@ -106,7 +109,7 @@ struct NotesSet {
     ~NotesSet()
     {
         app.CloseAllDocuments(TRUE);
-        if (IsWindow(frame->m_hWnd))
+        if (IsWindow(frameWnd))  // a test may have closed it (and its object)
             frame->DestroyWindow();
     }
     NotesSet(const NotesSet&) = delete;
@@ -284,4 +287,56 @@ TEST(CSingleDocTemplate, ReusesItsOneDocumentAndFrame)
     EXPECT_EQ(NoteDoc::live, 1);
     app.CloseAllDocuments(TRUE);
     EXPECT_EQ(NoteDoc::live, 0);
+}
+
+TEST(CMDIFrameWnd, TheWindowMenuListsTheChildrenAndItsCommandsArrangeThem)
+{
+    uitest::Screen scr{SIZE{800, 600}};
+    NoteApp app;
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    HMENU window = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, ID_FILE_NEW, "&New");
+    AppendMenu(window, MF_STRING, ID_WINDOW_TILE_VERT, "&Tile");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, nullptr, "Notes", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, bar));
+    app.m_pMainWnd = frame;
+    auto* notes = new CMultiDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(NoteChild), RUNTIME_CLASS(NoteView));
+    notes->m_strDocStrings = "\nNote\nNote\n\n\n\n";
+    app.AddDocTemplate(notes);
+    CDocument* first = notes->OpenDocumentFile(nullptr);
+    notes->OpenDocumentFile(nullptr);
+    ASSERT_EQ(GetMenuItemCount(window), 4);
+    char text[32];
+    GetMenuString(window, AFX_IDM_FIRST_MDICHILD, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&1 Note1");
+    EXPECT_EQ(GetMenuState(window, AFX_IDM_FIRST_MDICHILD + 1, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT);
+    RECT client, a;
+    GetClientRect(frame->m_hWndMDIClient, &client);
+    NotesSet::childOf(first)->GetWindowRect(&a);
+    EXPECT_EQ(a.right - a.left, client.right / 2);
+    EXPECT_EQ(a.bottom - a.top, client.bottom);
+    app.CloseAllDocuments(TRUE);
+    frame->DestroyWindow();  // the frame's menu goes with it
+}
+
+TEST(CMDIFrameWnd, ClosingTheMainFrameAsksEachModifiedDocumentOnceAndClosesAll)
+{
+    NotesSet set;
+    CDocument* a = set.notes->OpenDocumentFile(nullptr);
+    set.notes->OpenDocumentFile(nullptr);
+    CDocument* c = set.notes->OpenDocumentFile(nullptr);
+    a->SetModifiedFlag();
+    c->SetModifiedFlag();
+    HWND frame = set.frame->m_hWnd;
+    set.app.answer = IDNO;
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(set.app.prompts, (std::vector<std::string>{"Save changes to Note1?", "Save changes to Note3?"}));
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(NoteDoc::live, 0);
+    EXPECT_EQ(NoteView::live, 0);
 }

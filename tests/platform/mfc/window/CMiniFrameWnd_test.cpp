@@ -113,3 +113,12 @@ TEST(CMiniFrameWnd, AModalLoopKicksItsOwnerUntilItEnds)
     EXPECT_EQ(mini->RunModalLoop(), 7);
     EXPECT_TRUE(set.scr.log().of(set.owner->m_hWnd).contains(WM_KICKIDLE));
 }
+
+TEST(CMiniFrameWnd, ABlockedSystemMenuNeverOpens)
+{
+    MiniSet set(MFS_BLOCKSYSMENU);
+    // An open menu would wait for input the test never gives.
+    set.mini->SendMessage(WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+    set.mini->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    EXPECT_TRUE(IsWindow(set.mini->m_hWnd));
+}
