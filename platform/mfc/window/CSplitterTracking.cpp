@@ -180,47 +180,41 @@ void CSplitterWnd::StopTracking(BOOL accept)
             ::win::SetFocus(pane->m_hWnd);
 }
 
-void CSplitterWnd::finishTracking()
+void CSplitterWnd::finishAlong(bool rows)
 {
     const RECT in = GetInsideRect();
+    const RECT& tracker = rows ? m_rectTracker : m_rectTracker2;
+    const int start = rows ? tracker.top : tracker.left, end = rows ? tracker.bottom : tracker.right;
+    const int index = rows ? trackRow_ : trackCol_;
+    const std::vector<CRowColInfo>& info = rows ? m_pRowInfo : m_pColInfo;
     const bool dynamic = m_bHasVBox || m_bHasHBox;
-    if (trackRows_) {
-        if (trackRow_ < 0) {
-            const int before = m_rectTracker.top - in.top;
-            // A split too close to an edge leaves one pane too small: none.
-            if (before >= m_pRowInfo[0].nMinSize && in.bottom - m_rectTracker.bottom >= m_pRowInfo[0].nMinSize &&
-                before > 0)
-                SplitRow(before);
-        } else {
-            const auto row = static_cast<std::size_t>(trackRow_);
-            const int above = m_rectTracker.top - RowTop(trackRow_);
-            const int below = RowTop(trackRow_ + 1) + m_pRowInfo[row + 1].nCurSize - m_rectTracker.bottom;
-            if (dynamic && above < m_pRowInfo[row].nMinSize)
-                DeleteRow(trackRow_);
-            else if (dynamic && below < m_pRowInfo[row + 1].nMinSize)
-                DeleteRow(trackRow_ + 1);
-            else
-                m_pRowInfo[row].nIdealSize = above;
-        }
+    if (index < 0) {
+        // From a split box: a split too close to an edge would leave a pane
+        // below its minimum, so there is none.
+        const int before = start - (rows ? in.top : in.left);
+        const int after = (rows ? in.bottom : in.right) - end;
+        if (before > 0 && before >= info[0].nMinSize && after >= info[0].nMinSize)
+            splitAlong(rows, before);
+        return;
     }
-    if (trackCols_) {
-        if (trackCol_ < 0) {
-            const int before = m_rectTracker2.left - in.left;
-            if (before >= m_pColInfo[0].nMinSize && in.right - m_rectTracker2.right >= m_pColInfo[0].nMinSize &&
-                before > 0)
-                SplitColumn(before);
-        } else if (trackCol_ < m_nCols - 1) {
-            const auto col = static_cast<std::size_t>(trackCol_);
-            const int left = m_rectTracker2.left - ColumnLeft(trackCol_);
-            const int right = ColumnLeft(trackCol_ + 1) + m_pColInfo[col + 1].nCurSize - m_rectTracker2.right;
-            if (dynamic && left < m_pColInfo[col].nMinSize)
-                DeleteColumn(trackCol_);
-            else if (dynamic && right < m_pColInfo[col + 1].nMinSize)
-                DeleteColumn(trackCol_ + 1);
-            else
-                m_pColInfo[col].nIdealSize = left;
-        }
-    }
+    const auto i = static_cast<std::size_t>(index);
+    const int lineStart = rows ? RowTop(index) : ColumnLeft(index);
+    const int nextEnd = (rows ? RowTop(index + 1) : ColumnLeft(index + 1)) + info[i + 1].nCurSize;
+    const int first = start - lineStart, second = nextEnd - end;
+    if (dynamic && first < info[i].nMinSize)
+        deleteAlong(rows, index);
+    else if (dynamic && second < info[i + 1].nMinSize)
+        deleteAlong(rows, index + 1);
+    else
+        (rows ? m_pRowInfo : m_pColInfo)[i].nIdealSize = first;
+}
+
+void CSplitterWnd::finishTracking()
+{
+    if (trackRows_)
+        finishAlong(true);
+    if (trackCols_)
+        finishAlong(false);
     RecalcLayout();
 }
 

@@ -259,20 +259,6 @@ void CSplitterWnd::RecalcLayout()
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-namespace {
-
-// Moves the panes of the rows or columns after `from` one place back (for
-// a deletion) by changing their ids.
-void shiftPanes(CSplitterWnd& splitter, bool rows, int from, int rowCount, int colCount)
-{
-    for (int r = rows ? from + 1 : 0; r < rowCount; ++r)
-        for (int c = rows ? 0 : from + 1; c < colCount; ++c)
-            if (CWnd* pane = splitter.GetPane(r, c))
-                SetWindowLongPtr(pane->m_hWnd, GWLP_ID,
-                                 rows ? splitter.IdFromRowCol(r - 1, c) : splitter.IdFromRowCol(r, c - 1));
-}
-
-}  // namespace
 
 BOOL CSplitterWnd::addPaneLike(int row, int col, int likeRow, int likeCol)
 {
@@ -287,87 +273,65 @@ BOOL CSplitterWnd::addPaneLike(int row, int col, int likeRow, int likeCol)
     return createPane(row, col, context.m_pNewViewClass, &context, true);
 }
 
-BOOL CSplitterWnd::SplitRow(int cyBefore)
+BOOL CSplitterWnd::splitAlong(bool rows, int before)
 {
-    if (!m_hWnd || m_nRows >= m_nMaxRows || cyBefore < 0)
+    std::vector<CRowColInfo>& info = rows ? m_pRowInfo : m_pColInfo;
+    int& count = rows ? m_nRows : m_nCols;
+    const int others = rows ? m_nCols : m_nRows;
+    if (!m_hWnd || count >= (rows ? m_nMaxRows : m_nMaxCols) || before < 0)
         return FALSE;
-    const int newRow = m_nRows;
-    CRowColInfo info;
-    info.nMinSize = m_pRowInfo.back().nMinSize;
-    m_pRowInfo.push_back(info);
-    ++m_nRows;
-    for (int c = 0; c < m_nCols; ++c)
-        if (!addPaneLike(newRow, c, newRow - 1, c)) {
-            for (int k = 0; k < c; ++k)
-                if (CWnd* pane = GetPane(newRow, k))
-                    pane->DestroyWindow();
-            --m_nRows;
-            m_pRowInfo.pop_back();
+    const int added = count;
+    auto pane = [&](int k) { return rows ? GetPane(added, k) : GetPane(k, added); };
+    CRowColInfo fresh;
+    fresh.nMinSize = info.back().nMinSize;
+    info.push_back(fresh);
+    ++count;
+    for (int k = 0; k < others; ++k) {
+        const bool ok = rows ? addPaneLike(added, k, added - 1, k) : addPaneLike(k, added, k, added - 1);
+        if (!ok) {
+            for (int j = 0; j < k; ++j)
+                if (CWnd* made = pane(j))
+                    made->DestroyWindow();
+            --count;
+            info.pop_back();
             RecalcLayout();
             return FALSE;
         }
-    m_pRowInfo[static_cast<std::size_t>(newRow - 1)].nIdealSize = cyBefore;
+    }
+    info[static_cast<std::size_t>(added - 1)].nIdealSize = before;
     RecalcLayout();
     return TRUE;
 }
 
-BOOL CSplitterWnd::SplitColumn(int cxBefore)
+void CSplitterWnd::deleteAlong(bool rows, int index)
 {
-    if (!m_hWnd || m_nCols >= m_nMaxCols || cxBefore < 0)
-        return FALSE;
-    const int newCol = m_nCols;
-    CRowColInfo info;
-    info.nMinSize = m_pColInfo.back().nMinSize;
-    m_pColInfo.push_back(info);
-    ++m_nCols;
-    for (int r = 0; r < m_nRows; ++r)
-        if (!addPaneLike(r, newCol, r, newCol - 1)) {
-            for (int k = 0; k < r; ++k)
-                if (CWnd* pane = GetPane(k, newCol))
-                    pane->DestroyWindow();
-            --m_nCols;
-            m_pColInfo.pop_back();
-            RecalcLayout();
-            return FALSE;
-        }
-    m_pColInfo[static_cast<std::size_t>(newCol - 1)].nIdealSize = cxBefore;
-    RecalcLayout();
-    return TRUE;
-}
-
-void CSplitterWnd::DeleteRow(int row)
-{
-    if (!m_hWnd || m_nRows <= 1 || row < 0 || row >= m_nRows)
+    int& count = rows ? m_nRows : m_nCols;
+    if (!m_hWnd || count <= 1 || index < 0 || index >= count)
         return;
     int activeRow = -1, activeCol = -1;
-    const bool activeHere = GetActivePane(&activeRow, &activeCol) && activeRow == row;
-    if (activeHere)
-        SetActivePane(row == 0 ? 1 : row - 1, activeCol);
-    for (int c = 0; c < m_nCols; ++c)
-        if (CWnd* pane = GetPane(row, c))
+    if (GetActivePane(&activeRow, &activeCol) && (rows ? activeRow : activeCol) == index) {
+        const int neighbour = index == 0 ? 1 : index - 1;
+        SetActivePane(rows ? neighbour : activeRow, rows ? activeCol : neighbour);
+    }
+    const int others = rows ? m_nCols : m_nRows;
+    for (int k = 0; k < others; ++k)
+        if (CWnd* pane = rows ? GetPane(index, k) : GetPane(k, index))
             pane->DestroyWindow();
-    shiftPanes(*this, true, row, m_nRows, m_nCols);
-    m_pRowInfo.erase(m_pRowInfo.begin() + row);
-    --m_nRows;
+    // The panes after the deleted line move one place back.
+    for (int n = index + 1; n < count; ++n)
+        for (int k = 0; k < others; ++k)
+            if (CWnd* pane = rows ? GetPane(n, k) : GetPane(k, n))
+                SetWindowLongPtr(pane->m_hWnd, GWLP_ID, rows ? IdFromRowCol(n - 1, k) : IdFromRowCol(k, n - 1));
+    std::vector<CRowColInfo>& info = rows ? m_pRowInfo : m_pColInfo;
+    info.erase(info.begin() + index);
+    --count;
     RecalcLayout();
 }
 
-void CSplitterWnd::DeleteColumn(int col)
-{
-    if (!m_hWnd || m_nCols <= 1 || col < 0 || col >= m_nCols)
-        return;
-    int activeRow = -1, activeCol = -1;
-    const bool activeHere = GetActivePane(&activeRow, &activeCol) && activeCol == col;
-    if (activeHere)
-        SetActivePane(activeRow, col == 0 ? 1 : col - 1);
-    for (int r = 0; r < m_nRows; ++r)
-        if (CWnd* pane = GetPane(r, col))
-            pane->DestroyWindow();
-    shiftPanes(*this, false, col, m_nRows, m_nCols);
-    m_pColInfo.erase(m_pColInfo.begin() + col);
-    --m_nCols;
-    RecalcLayout();
-}
+BOOL CSplitterWnd::SplitRow(int cyBefore) { return splitAlong(true, cyBefore); }
+BOOL CSplitterWnd::SplitColumn(int cxBefore) { return splitAlong(false, cxBefore); }
+void CSplitterWnd::DeleteRow(int row) { deleteAlong(true, row); }
+void CSplitterWnd::DeleteColumn(int col) { deleteAlong(false, col); }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 

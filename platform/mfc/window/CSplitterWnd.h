@@ -144,7 +144,10 @@ private:
     BOOL createPane(int row, int col, CRuntimeClass* viewClass, CCreateContext* context, bool initialUpdate);
     // A new row or column like the ones beside it, for a dynamic split.
     BOOL addPaneLike(int row, int col, int likeRow, int likeCol);
+    BOOL splitAlong(bool rows, int before);
+    void deleteAlong(bool rows, int index);
     void finishTracking();
+    void finishAlong(bool rows);
 
     // What the current tracking moves: the row bar below trackRow_ and/or
     // the column bar right of trackCol_ (-1: a new split from a box).
