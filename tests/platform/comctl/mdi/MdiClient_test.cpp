@@ -105,10 +105,8 @@ struct MdiSet {
     {
         RECT r;
         GetWindowRect(child, &r);
-        POINT tl{r.left, r.top}, br{r.right, r.bottom};
-        ScreenToClient(client, &tl);
-        ScreenToClient(client, &br);
-        return RECT{tl.x, tl.y, br.x, br.y};
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+        return r;
     }
     // Runs the script in a loop that offers keys to the client first, as a
     // frame's loop does.

@@ -1,3 +1,5 @@
+#include "PromptApp.h"
+
 #include "platform/mfc/archive/CArchive.h"
 #include "platform/mfc/window/CDocManager.h"
 #include "platform/mfc/window/CDocument.h"
@@ -41,15 +43,8 @@ public:
 };
 IMPLEMENT_DYNCREATE(TextView, CView)
 
-class TextApp : public CWinApp {
-public:
-    TextApp() : CWinApp("Texts") {}
-    std::vector<std::string> prompts;
-    int DoMessageBox(const char* prompt, UINT, UINT) override
-    {
-        prompts.push_back(prompt);
-        return IDOK;
-    }
+struct TextApp : mfctest::PromptApp {
+    TextApp() : PromptApp("Texts") { answer = IDOK; }
 };
 
 struct TextSet {

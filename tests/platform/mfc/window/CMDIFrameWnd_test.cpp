@@ -1,3 +1,5 @@
+#include "PromptApp.h"
+
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/mfc/window/CDocManager.h"
 #include "platform/mfc/window/CDocument.h"
@@ -77,16 +79,8 @@ class NoteChild : public CMDIChildWnd {
 };
 IMPLEMENT_DYNCREATE(NoteChild, CMDIChildWnd)
 
-class NoteApp : public CWinApp {
-public:
-    NoteApp() : CWinApp("Notes") {}
-    std::vector<std::string> prompts;
-    int answer = IDNO;
-    int DoMessageBox(const char* prompt, UINT, UINT) override
-    {
-        prompts.push_back(prompt);
-        return answer;
-    }
+struct NoteApp : mfctest::PromptApp {
+    NoteApp() : PromptApp("Notes") {}
 };
 
 // An MDI frame (600x400 popup) with a multiple-document template of notes.
