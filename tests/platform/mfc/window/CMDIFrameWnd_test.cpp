@@ -1,4 +1,4 @@
-#include "PromptApp.h"
+#include "NoteDocuments.h"
 
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/mfc/window/CDocManager.h"
@@ -6,7 +6,6 @@
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/mfc/window/CMultiDocTemplate.h"
-#include "platform/mfc/window/CSingleDocTemplate.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
@@ -23,65 +22,9 @@ using namespace win;
 
 namespace {
 
-constexpr UINT ID_CLOSE_FROM_VIEW = 33001;
+using namespace mfctest;
+
 constexpr int kF6 = 0x75;
-
-class NoteDoc : public CDocument {
-    DECLARE_DYNCREATE(NoteDoc)
-public:
-    static int live;
-    NoteDoc() { ++live; }
-    ~NoteDoc() override { --live; }
-    int newDocuments = 0;
-    BOOL OnNewDocument() override
-    {
-        ++newDocuments;
-        return CDocument::OnNewDocument();
-    }
-};
-int NoteDoc::live = 0;
-IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
-
-class NoteView : public CView {
-    DECLARE_DYNCREATE(NoteView)
-public:
-    static int live;
-    NoteView() { ++live; }
-    ~NoteView() override { --live; }
-    int initialUpdates = 0;
-    int docsAliveInHandler = -1;
-    std::string titleAfterClose;
-    void OnInitialUpdate() override
-    {
-        ++initialUpdates;
-        CView::OnInitialUpdate();
-    }
-
-protected:
-    // Closes its own frame, then still reads itself and its document.
-    void OnCloseFromView()
-    {
-        CDocument* document = GetDocument();
-        GetParentFrame()->SendMessage(WM_CLOSE);
-        docsAliveInHandler = NoteDoc::live;
-        titleAfterClose = std::string(document->GetTitle());
-    }
-    DECLARE_MESSAGE_MAP()
-};
-int NoteView::live = 0;
-IMPLEMENT_DYNCREATE(NoteView, CView)
-BEGIN_MESSAGE_MAP(NoteView, CView)
-    ON_COMMAND(ID_CLOSE_FROM_VIEW, OnCloseFromView)
-END_MESSAGE_MAP()
-
-class NoteChild : public CMDIChildWnd {
-    DECLARE_DYNCREATE(NoteChild)
-};
-IMPLEMENT_DYNCREATE(NoteChild, CMDIChildWnd)
-
-struct NoteApp : mfctest::PromptApp {
-    NoteApp() : PromptApp("Notes") {}
-};
 
 // An MDI frame (600x400 popup) with a multiple-document template of notes.
 struct NotesSet {
@@ -109,11 +52,7 @@ struct NotesSet {
     NotesSet(const NotesSet&) = delete;
     NotesSet& operator=(const NotesSet&) = delete;
 
-    static NoteView* viewOf(CDocument* document)
-    {
-        POSITION p = document->GetFirstViewPosition();
-        return dynamic_cast<NoteView*>(document->GetNextView(p));
-    }
+    static NoteView* viewOf(CDocument* document) { return firstView(document); }
     static CMDIChildWnd* childOf(CDocument* document)
     {
         return dynamic_cast<CMDIChildWnd*>(viewOf(document)->GetParentFrame());
@@ -236,51 +175,6 @@ TEST(CMDIFrameWnd, MaximisedChildKeepsItsStateAcrossActivationAndTheClientFillsT
     // The window list's command activates a child.
     set.frame->SendMessage(WM_COMMAND, AFX_IDM_FIRST_MDICHILD + 1);
     EXPECT_EQ(set.frame->MDIGetActive(), childB);
-}
-
-TEST(CDocManager, OpenNewAndRecentFilesGoThroughTheTemplates)
-{
-    NotesSet set;
-    set.app.LoadStdProfileSettings(4);
-    // A path that cannot be read is reported and opens nothing.
-    EXPECT_EQ(set.app.OpenDocumentFile("/nonexistent/dir/file.note"), nullptr);
-    ASSERT_EQ(set.app.prompts.size(), 1u);
-    EXPECT_NE(set.app.prompts[0].find("/nonexistent/dir/file.note"), std::string::npos);
-    EXPECT_EQ(NoteDoc::live, 0);
-    EXPECT_EQ(NoteView::live, 0);
-
-    // A recent entry that fails to open leaves the list.
-    set.app.AddToRecentFileList("/nonexistent/other.note");
-    ASSERT_EQ(std::string((*set.app.m_pRecentFileList)[0]), "/nonexistent/other.note");
-    EXPECT_TRUE(set.app.OnOpenRecentFile(ID_FILE_MRU_FILE1));
-    EXPECT_TRUE((*set.app.m_pRecentFileList)[0].IsEmpty());
-
-    set.app.OnFileNew();
-    EXPECT_EQ(set.app.m_pDocManager->GetDocumentCount(), 1);
-    set.app.m_pRecentFileList.reset();
-}
-
-TEST(CSingleDocTemplate, ReusesItsOneDocumentAndFrame)
-{
-    uitest::Screen scr{SIZE{800, 600}};
-    NoteApp app;
-    auto* single = new CSingleDocTemplate(1, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(NoteView));
-    single->m_strDocStrings = "\nSketch\n\n\n\n\n";
-    app.AddDocTemplate(single);
-    auto* first = dynamic_cast<NoteDoc*>(single->OpenDocumentFile(nullptr));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(std::string(first->GetTitle()), "Sketch");
-    ASSERT_NE(app.m_pMainWnd, nullptr);
-    EXPECT_EQ(NotesSet::viewOf(first)->initialUpdates, 1);
-    first->SetModifiedFlag();
-    app.answer = IDNO;
-    CDocument* again = single->OpenDocumentFile(nullptr);
-    EXPECT_EQ(again, first);
-    EXPECT_EQ(first->newDocuments, 2);
-    EXPECT_EQ(app.prompts.size(), 1u);
-    EXPECT_EQ(NoteDoc::live, 1);
-    app.CloseAllDocuments(TRUE);
-    EXPECT_EQ(NoteDoc::live, 0);
 }
 
 TEST(CMDIFrameWnd, TheWindowMenuListsTheChildrenAndItsCommandsArrangeThem)
