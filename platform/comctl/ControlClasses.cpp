@@ -3,6 +3,7 @@
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
+#include "platform/comctl/mdi/MdiClient.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -11,6 +12,7 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    RegisterMdiClientClass();
     addSystemLibrary("RICHED20", &registerRichEditClasses);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
 }

@@ -1,6 +1,6 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
 //
-// Runs a scene (hello, resources, mfc-frame, edit-list, colors) on the headless
+// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi) on the headless
 // screen and prints its facts, one per line, then "probe X Y R G B" for
 // each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
@@ -14,6 +14,7 @@
 #include "ColorsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
+#include "MdiScene.h"
 #include "MfcFrameScene.h"
 #include "ResourcesScene.h"
 
@@ -133,7 +134,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi)\n";
         return 2;
     }
     std::string png;
@@ -168,13 +169,33 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list" &&
-        args[0] != "colors") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: hello, resources, mfc-frame, edit-list, colors)\n";
+        args[0] != "colors" && args[0] != "mdi") {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0]
+                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
+    }
+    if (args[0] == "mdi") {
+        // On a headless screen of its own, or on the X display.
+        if (seconds || diagnostics) {
+            std::cerr << "vntprobe ui: the mdi scene takes neither --seconds nor --diagnostics\n";
+            return 2;
+        }
+        if (x11 && !win::installBackend("x11")) {
+            std::cerr << "vntprobe ui: the X11 screen did not start\n";
+            return 1;
+        }
+        std::vector<std::string> facts;
+        win::PixelBuffer pixels;
+        const bool complete = runMdiScene(&facts, &pixels, x11);
+        if (x11)
+            win::uninstallBackend();
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        return complete ? finish(pixels, probes, png) : 1;
     }
     if (args[0] == "resources" || args[0] == "mfc-frame" || (args[0] == "colors" && !x11)) {
         // Drawn on a headless screen of its own.

@@ -26,6 +26,19 @@ constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 // Sent to a modal loop's owner while the loop waits: lParam the idle count.
 constexpr UINT WM_KICKIDLE = 0x036A;
+// Sent by a frame to every view inside it once its document is loaded.
+constexpr UINT WM_INITIALUPDATE = 0x0364;
+// Sent by a frame to the floating windows it owns when its activation
+// changes: wParam FS_ flags; a window keeping its caption in step answers
+// TRUE to FS_SYNCACTIVE.
+constexpr UINT WM_FLOATSTATUS = 0x036D;
+constexpr WPARAM FS_SHOW = 0x01;
+constexpr WPARAM FS_HIDE = 0x02;
+constexpr WPARAM FS_ACTIVATE = 0x04;
+constexpr WPARAM FS_DEACTIVATE = 0x08;
+constexpr WPARAM FS_ENABLE = 0x10;
+constexpr WPARAM FS_DISABLE = 0x20;
+constexpr WPARAM FS_SYNCACTIVE = 0x40;
 // Puts back the status text that WM_SETMESSAGESTRING replaced.
 constexpr UINT WM_POPMESSAGESTRING = 0x0375;
 
@@ -38,7 +51,24 @@ constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+// The first id of the children of an MDI frame's client (the window list).
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+// The recent-file list's commands: ID_FILE_MRU_FILE1 + index.
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
+constexpr UINT ID_WINDOW_NEW = 0xE130;
+constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
+constexpr UINT ID_WINDOW_CASCADE = 0xE132;
+constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
+constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+constexpr UINT ID_WINDOW_SPLIT = 0xE135;
+constexpr UINT ID_NEXT_PANE = 0xE150;
+constexpr UINT ID_PREV_PANE = 0xE151;
 
 struct NMHDR {
     HWND hwndFrom = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/mfc/window/CFrameWnd.h"
 
 #include "platform/mfc/window/CControlBar.h"
+#include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
@@ -8,14 +9,21 @@
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Strings.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
+#include "platform/window/Painting.h"
 
 #include <string>
 
 namespace win {
 
-IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
 
 namespace {
 constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
@@ -40,7 +48,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
-                       const char* menuName, DWORD exStyle) {
+                       const char* menuName, DWORD exStyle, CCreateContext* context) {
     HMENU menu = nullptr;
     if (menuName) {
         CWinApp* app = AfxGetApp();
@@ -58,7 +66,7 @@ BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, co
         cx = rect.right - rect.left;
         cy = rect.bottom - rect.top;
     }
-    if (!CreateEx(exStyle, className, title, style, x, y, cx, cy, parent ? parent->m_hWnd : nullptr, menu)) {
+    if (!CreateEx(exStyle, className, title, style, x, y, cx, cy, parent ? parent->m_hWnd : nullptr, menu, context)) {
         if (menu)
             DestroyMenu(menu);
         m_hMenuDefault = nullptr;
@@ -75,7 +83,7 @@ BOOL CFrameWnd::LoadAccelTable(const char* name) {
     return m_hAccelTable != nullptr;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent) {
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
     CWinApp* app = AfxGetApp();
     HINSTANCE module = app ? app->m_hInstance : nullptr;
     std::string title;
@@ -87,7 +95,7 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent) {
     // A frame with an icon of that id gets a class of its own showing it.
     HICON icon = LoadIcon(module, MAKEINTRESOURCE(idResource));
     const char* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon) : nullptr;
-    const bool ok = Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr);
+    const bool ok = Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr, 0, context);
     if (!ok) {
         if (menu)
             DestroyMenu(menu);
@@ -103,7 +111,143 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent) {
     return TRUE;
 }
 
-CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+CDocument* CFrameWnd::GetActiveDocument() {
+    CFrameWnd* frame = GetActiveFrame();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* old = m_pViewActive;
+    if (view == old)
+        return;
+    m_pViewActive = view;
+    if (notify && old)
+        old->OnActivateView(FALSE, view, old);
+    if (notify && view && m_pViewActive == view)
+        view->OnActivateView(TRUE, view, old);
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    if (!context || !context->m_pNewViewClass)
+        return nullptr;
+    CObject* object = context->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CWnd*>(object);
+    if (!view) {
+        delete object;
+        return nullptr;
+    }
+    const bool ok = AfxCreateOwnedWindow(view, [&] {
+        return view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this, id, context) != FALSE;
+    });
+    return ok ? view : nullptr;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
+    return OnCreateHelper(cs, cs ? static_cast<CCreateContext*>(cs->lpCreateParams) : nullptr);
+}
+
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context) {
+    if (Default() == -1)
+        return -1;
+    if (!OnCreateClient(cs, context))
+        return -1;
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+    if (context && context->m_pNewViewClass && !CreateView(context, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    return TRUE;
+}
+
+namespace {
+
+// The first view with the pane id inside the window, depth first.
+CView* firstPaneView(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == static_cast<int>(AFX_IDW_PANE_FIRST))
+            if (auto* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(child)))
+                return view;
+        if (CView* inner = firstPaneView(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL makeVisible) {
+    HWND self = m_hWnd;
+    CView* view = m_pViewActive;
+    if (!view && (view = firstPaneView(m_hWnd)))
+        SetActiveView(view, FALSE);
+    if (makeVisible) {
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        if (FromHandlePermanent(self) != this)
+            return;
+        ActivateFrame();
+        if (FromHandlePermanent(self) != this)
+            return;
+        if (m_pViewActive)
+            m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
+    }
+    if (document && FromHandlePermanent(self) == this)
+        OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+    ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+}
+
+void CFrameWnd::NotifyFloatingWindows(DWORD flags) {
+    std::vector<HWND> owned;
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
+        if (GetWindow(top, GW_OWNER) == m_hWnd)
+            owned.push_back(top);
+    for (HWND top : owned)
+        if (IsWindow(top))
+            ::win::SendMessage(top, WM_FLOATSTATUS, flags, 0);
+}
+
+void CFrameWnd::OnClose() {
+    HWND self = m_hWnd;
+    CDocument* document = GetActiveDocument();
+    if (document && !document->CanCloseFrame(this))
+        return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        // Closing the main window saves and closes every document first.
+        if (!app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(FALSE);
+        if (IsWindow(self))
+            ::win::DestroyWindow(self);
+        return;
+    }
+    if (document && document->m_bAutoDelete) {
+        bool elsewhere = false;
+        for (POSITION p = document->GetFirstViewPosition(); p;)
+            if (CView* view = document->GetNextView(p); view->GetParentFrame() != this)
+                elsewhere = true;
+        if (!elsewhere) {
+            // The last frame of the document: closing the document takes
+            // the frame with it.
+            document->PreCloseFrame(this);
+            document->OnCloseDocument();
+            return;
+        }
+    }
+    DestroyWindow();
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    InternalAddRef();
+    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+    InternalRelease();
+    return result;
+}
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     CString text;
@@ -113,7 +257,11 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
         text += " - ";
     }
     text += m_strTitle;
+    if (windowText(m_hWnd) == text.str())
+        return;
     SetWindowText(text);
+    // The caption shows the new title.
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
@@ -208,6 +356,30 @@ LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
 
 BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
+    case WM_SETFOCUS:
+        // The focus goes on to the active view.
+        if (m_pViewActive && m_pViewActive->m_hWnd && ::win::IsWindow(m_pViewActive->m_hWnd)) {
+            ::win::SetFocus(m_pViewActive->m_hWnd);
+            *result = 0;
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE: {
+        HWND self = m_hWnd;
+        const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
+        if (!handled)
+            *result = DefWindowProc(message, wParam, lParam);
+        if (FromHandlePermanent(self) != this || (GetStyle() & WS_CHILD))
+            return TRUE;
+        const bool active = LOWORD(wParam) != WA_INACTIVE;
+        HWND other = reinterpret_cast<HWND>(lParam);
+        // Activation moving to a window this frame owns keeps its floating
+        // windows active.
+        if (!active && other && ::win::GetWindow(other, GW_OWNER) == self)
+            return TRUE;
+        NotifyFloatingWindows(active ? FS_ACTIVATE : FS_DEACTIVATE);
+        return TRUE;
+    }
     case WM_IDLEUPDATECMDUI:
         OnIdleUpdateCmdUI();
         *result = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/mfc/window/CCommandLineInfo.h"
+#include "platform/mfc/window/CDocManager.h"
+#include "platform/mfc/window/CDocTemplate.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/win/CommandLine.h"
 #include "platform/win/Registry.h"
@@ -13,6 +15,10 @@
 namespace win {
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnRecentFileCommand)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -204,6 +210,58 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
         }
         info.ParseParam(param, flag, i + 1 == arguments.size());
     }
+}
+
+}  // namespace win
+
+namespace win {
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
+{
+    if (!m_pDocManager)
+        m_pDocManager = std::make_unique<CDocManager>();
+    m_pDocManager->AddDocTemplate(docTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path)
+{
+    return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::OnFileNew()
+{
+    if (m_pDocManager)
+        m_pDocManager->OnFileNew();
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT id)
+{
+    if (!m_pRecentFileList || id < ID_FILE_MRU_FILE1)
+        return FALSE;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (index >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[index].IsEmpty())
+        return FALSE;
+    const CString path = (*m_pRecentFileList)[index];
+    if (!OpenDocumentFile(path) && m_pRecentFileList) {
+        // The entry may have moved while opening: remove it by name.
+        for (int i = 0; i < m_pRecentFileList->GetSize(); ++i)
+            if ((*m_pRecentFileList)[i] == path) {
+                m_pRecentFileList->Remove(i);
+                break;
+            }
+    }
+    return TRUE;
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession)
+{
+    if (m_pDocManager)
+        m_pDocManager->CloseAllDocuments(endSession);
 }
 
 }  // namespace win

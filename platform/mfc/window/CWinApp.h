@@ -16,6 +16,9 @@
 namespace win {
 
 class CCommandLineInfo;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -49,10 +52,26 @@ public:
     // The message box of the back end, captioned with the application name.
     virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);
 
+    // Documents, through the document manager (made with the first
+    // template, which it then owns).
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    virtual CDocument* OpenDocumentFile(const char* path);
+    void OnFileNew();
+    // Opens the recent file of that command (ID_FILE_MRU_FILE1 + index);
+    // an entry that fails to open leaves the list. FALSE for no entry.
+    BOOL OnOpenRecentFile(UINT id);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL endSession);
+    std::unique_ptr<CDocManager> m_pDocManager;
+
     const char* m_pszAppName = nullptr;
     const char* m_pszRegistryKey = nullptr;
     const char* m_pszProfileName = nullptr;
     HINSTANCE m_hInstance = nullptr;
+
+protected:
+    void OnRecentFileCommand(UINT id) { OnOpenRecentFile(id); }
+    DECLARE_MESSAGE_MAP()
 
 private:
     CString m_appName;

@@ -219,17 +219,32 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs) || !cs.lpszClass)
         return FALSE;
-    AFX_THREAD_STATE* state = AfxGetThreadState();
-    CWnd* const outerInit = state->m_pWndInit;
-    HHOOK const outerHook = state->m_hHookOldCbtFilter;
-    state->m_pWndInit = this;
-    state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
+    AfxWindowCreateHook hook(this);
     HWND hwnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
-    state->m_hHookOldCbtFilter = outerHook;
-    state->m_pWndInit = outerInit;
     return hwnd != nullptr;
+}
+
+AfxWindowCreateHook::AfxWindowCreateHook(CWnd* wnd)
+{
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    outerInit_ = state->m_pWndInit;
+    outerHook_ = state->m_hHookOldCbtFilter;
+    state->m_pWndInit = wnd;
+    // One hook serves nested creations (a frame making its view while it
+    // is being created): a second one would call the first as its next.
+    if (!outerHook_)
+        state->m_hHookOldCbtFilter = SetWindowsHookEx(WH_CBT, &cbtFilter, nullptr, 0);
+}
+
+AfxWindowCreateHook::~AfxWindowCreateHook()
+{
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    if (!outerHook_) {
+        UnhookWindowsHookEx(state->m_hHookOldCbtFilter);
+        state->m_hHookOldCbtFilter = nullptr;
+    }
+    state->m_pWndInit = outerInit_;
 }
 
 BOOL CWnd::DestroyWindow() {

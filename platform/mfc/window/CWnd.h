@@ -229,6 +229,21 @@ private:
     BOOL m_bTemporary = FALSE;
 };
 
+// While it lives, the next window the thread creates (by any call) is
+// joined to the object and subclassed before its first message, as
+// CreateEx does; nests.
+class AfxWindowCreateHook {
+public:
+    explicit AfxWindowCreateHook(CWnd* wnd);
+    ~AfxWindowCreateHook();
+    AfxWindowCreateHook(const AfxWindowCreateHook&) = delete;
+    AfxWindowCreateHook& operator=(const AfxWindowCreateHook&) = delete;
+
+private:
+    CWnd* outerInit_;
+    HHOOK outerHook_;
+};
+
 // A handler of that function type in a window class.
 template <class F>
 using AfxMemberOf = F CWnd::*;
