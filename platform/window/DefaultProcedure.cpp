@@ -192,6 +192,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        // A caption shows the new text at once.
+        if ((w->style & WS_CAPTION) == WS_CAPTION)
+            paintNonClient(hwnd);
         return TRUE;
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);

@@ -281,11 +281,16 @@ bool retrieveInput(ThreadQueue& q, MSG* msg, Window* filter, UINT min, UINT max,
             if (in.kind == RawInput::Kind::ButtonDown && !lookup(q.capture)) {
                 Window* w = lookup(m.hwnd);
                 Window* top = w ? topLevelOf(w) : nullptr;
-                if (top && top->handle != q.active && !(top->exStyle & WS_EX_NOACTIVATE) && !(top->style & WS_CHILD)) {
+                // Every press on a window other than the active one asks it
+                // (and through the default answer its parents): a click in a
+                // child of the active window may activate an MDI child or a
+                // view, though the top-level stays as it is.
+                if (top && m.hwnd != q.active && !(top->exStyle & WS_EX_NOACTIVATE) && !(top->style & WS_CHILD)) {
                     const HWND topHandle = top->handle;
+                    const bool topActive = topHandle == q.active;
                     const LRESULT answer = sendTo(m.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
                                                   MAKELPARAM(static_cast<int>(hit), static_cast<int>(m.message)));
-                    if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && lookup(topHandle)) {
+                    if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && !topActive && lookup(topHandle)) {
                         SetWindowPos(topHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
                         if (Window* t = lookup(topHandle))
                             activateWindow(t, WA_CLICKACTIVE);

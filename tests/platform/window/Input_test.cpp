@@ -42,10 +42,13 @@ TEST_F(Input, AClickOnATransparentChildReachesTheSiblingBelowAndSetCursorPrecede
     scr.run();
     // Each item is hit-tested once: the transparent child first, then the
     // sibling below; WM_SETCURSOR goes to the target and on to its parent.
-    const Names expected{"glass:WM_NCHITTEST", "below:WM_NCHITTEST",  "below:WM_SETCURSOR", "frame:WM_SETCURSOR",
-                         "below:WM_MOUSEMOVE", "glass:WM_NCHITTEST",  "below:WM_NCHITTEST", "below:WM_SETCURSOR",
-                         "frame:WM_SETCURSOR", "below:WM_LBUTTONDOWN", "glass:WM_NCHITTEST", "below:WM_NCHITTEST",
-                         "below:WM_SETCURSOR", "frame:WM_SETCURSOR",  "below:WM_LBUTTONUP"};
+    // The press asks the child (not the active window itself) whether to
+    // activate, and the default answer asks its parent.
+    const Names expected{"glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_SETCURSOR",   "frame:WM_SETCURSOR",
+                         "below:WM_MOUSEMOVE",   "glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_MOUSEACTIVATE",
+                         "frame:WM_MOUSEACTIVATE", "below:WM_SETCURSOR", "frame:WM_SETCURSOR",   "below:WM_LBUTTONDOWN",
+                         "glass:WM_NCHITTEST",   "below:WM_NCHITTEST",   "below:WM_SETCURSOR",   "frame:WM_SETCURSOR",
+                         "below:WM_LBUTTONUP"};
     EXPECT_EQ(scr.log().labelled(), expected) << scr.log().text();
     auto downs = scr.log().of(below).only({WM_LBUTTONDOWN}).entries();
     ASSERT_EQ(downs.size(), 1u);
@@ -79,6 +82,35 @@ TEST_F(Input, ASecondClickWithinTheDoubleClickTimeIsADoubleClick)
         scr.script().advance(1000);  // no click of this case pairs with the next
         scr.run();
     }
+}
+
+// A press in a child of the active window asks the child; an answer that
+// eats the click keeps the button message from it, and the active window
+// stays active either way.
+TEST_F(Input, APressInAChildOfTheActiveWindowAsksItAndMayBeEaten)
+{
+    HWND pane = child("pane", RECT{10, 10, 110, 110});
+    scr.run();
+    ASSERT_EQ(GetActiveWindow(), frame);
+    for (LRESULT answer : {LRESULT(MA_ACTIVATE), LRESULT(MA_NOACTIVATEANDEAT)}) {
+        wt::handler() = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (h == pane && m == WM_MOUSEACTIVATE)
+                return answer;
+            return std::nullopt;
+        };
+        scr.log().clear();
+        scr.script().move(frame, POINT{50, 50}).down().up();
+        scr.run();
+        EXPECT_EQ(scr.log().of(pane).only({WM_MOUSEACTIVATE}).entries().size(), 1u) << answer;
+        EXPECT_EQ(scr.log().of(pane).only({WM_LBUTTONDOWN}).entries().size(), answer == MA_ACTIVATE ? 1u : 0u)
+            << answer;
+        EXPECT_EQ(GetActiveWindow(), frame);
+    }
+    // A press on the active window itself asks nothing.
+    scr.log().clear();
+    scr.script().move(frame, POINT{300, 200}).down().up();
+    scr.run();
+    EXPECT_TRUE(scr.log().only({WM_MOUSEACTIVATE}).entries().empty()) << scr.log().text();
 }
 
 TEST_F(Input, ACaptureLoopEndsWhenAnotherWindowTakesTheCapture)
@@ -139,9 +171,10 @@ TEST_F(Input, ACaptureLoopEndsWhenAnotherWindowTakesTheCapture)
     // before the loop ends; the release goes to the new holder.
     const Names expected{"strip:WM_LBUTTONDOWN", "other:WM_TIMER", "strip:WM_CAPTURECHANGED", "other:WM_MOUSEMOVE",
                          "other:WM_LBUTTONUP"};
-    EXPECT_EQ(scr.log().without({WM_NCHITTEST, WM_SETCURSOR}).labelled(), expected) << scr.log().text();
+    const auto quiet = {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEACTIVATE};
+    EXPECT_EQ(scr.log().without(quiet).labelled(), expected) << scr.log().text();
     std::vector<int> depths;
-    for (const auto& e : scr.log().without({WM_NCHITTEST, WM_SETCURSOR}).entries())
+    for (const auto& e : scr.log().without(quiet).entries())
         depths.push_back(e.depth);
     EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 1, 0}));
     EXPECT_EQ(GetCapture(), other);

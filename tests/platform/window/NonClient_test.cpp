@@ -146,3 +146,20 @@ TEST_F(NonClient, TheCaptionRedrawsInactiveAfterWmNcActivate)
     SendMessage(hello.frame(), WM_NCACTIVATE, TRUE, 0);
     EXPECT_EQ(hello.windowPixels().pixel(x, y) & 0xFFFFFF, active);
 }
+
+// Setting a captioned window's text draws the caption at once, before any
+// paint message is handled.
+TEST_F(NonClient, NewTextShowsInTheCaptionWithoutWaitingForAPaint)
+{
+    uitest::HelloScene hello(scr);
+    scr.run();
+    const PixelBuffer before = hello.windowPixels();
+    SetWindowText(hello.frame(), "WWWWWWWWWWWWWWWWWWWWWWWW");
+    const PixelBuffer after = hello.windowPixels();
+    const int captionBottom = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    int changed = 0;
+    for (int y = 0; y < captionBottom; ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_GT(changed, 50);
+}
