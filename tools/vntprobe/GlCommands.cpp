@@ -8,14 +8,14 @@
 // back buffer before the swap.
 #include "GlCommands.h"
 
+#include "GlWindow.h"
+
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/Texture.h"
 #include "GLV3D/VideoMemory.h"
 #include "GLV3D/Win32Window.h"
 #include "V3D/GImage.h"
 #include "V3D/Log.h"
-#include "platform/uitest/Screen.h"
-#include "platform/window/BackendBootstrap.h"
 #include "platform/window/Windows.h"
 
 // clang-format off
@@ -28,33 +28,6 @@
 #include <stdexcept>
 
 namespace VNT::Probe {
-namespace {
-
-// The X11 screen for the command's life.
-struct X11Session {
-    bool ok = win::installBackend("x11") != nullptr;
-    ~X11Session()
-    {
-        V3D::Win32Window::destroyShareWindow();
-        if (ok)
-            win::uninstallBackend();
-    }
-};
-
-std::unique_ptr<V3D::Win32Window> openWindow(int width, int height)
-{
-    V3D::GWindow::Settings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.multisamples = 1;
-    auto window = std::make_unique<V3D::Win32Window>(settings);
-    uitest::Screen::pump();
-    window->makeCurrent();
-    glViewport(0, 0, width, height);
-    return window;
-}
-
-}  // namespace
 
 int runGlCaps(const std::vector<std::string>& args)
 {
@@ -74,7 +47,7 @@ int runGlCaps(const std::vector<std::string>& args)
         return 1;
     }
     try {
-        const auto window = openWindow(320, 240);
+        const auto window = openGLWindow(320, 240);
         using V3D::GLCaps;
         const std::int64_t memory = VNT::queryVideoMemory();
         V3D::Log* common = V3D::Log::common();
@@ -123,7 +96,7 @@ int runTexture(const std::vector<std::string>& args)
         return 1;
     }
     try {
-        const auto window = openWindow(width, height);
+        const auto window = openGLWindow(width, height);
         const V3D::TextureRef texture = V3D::Texture::loadFromFile(
             file, nullptr, V3D::Texture::Clamp, V3D::Texture::Nearest, V3D::Texture::Dimension2D);
         glClearColor(0, 0, 0, 1);

@@ -5,6 +5,7 @@
 //     vntprobe FAMILY ARGS...
 
 #include "Commands.h"
+#include "DeviceCommands.h"
 #include "EditCommands.h"
 #include "GlCommands.h"
 #include "MfcCommands.h"
@@ -30,6 +31,7 @@ const Command kCommands[] = {
      runEdit},
     {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
     {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},
+    {"device", kDeviceUsage, runDevice},
 };
 
 void usage(std::ostream& out) {

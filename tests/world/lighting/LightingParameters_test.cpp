@@ -85,3 +85,75 @@ TEST(LightingParameters, TheTiltedSunAtNoonAndTheMoonPhase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LightingParameters, KeysGiveTheirColoursExactlyAndTheNightTintIsBlack) {
+    struct Case {
+        double t;
+        Color3 light, horizon, tint;
+    };
+    // Table C has a key at 22500 where table A is between 22050 and 23400;
+    // table D is black from 66000 to the end of the day, on every day.
+    const Case cases[] = {
+        {0, Color3(0.2f, 0.2f, 0.2f), Color3(0.2f, 0.2f, 0.3f), Color3(0, 0, 0)},
+        {86400, Color3(0.2f, 0.2f, 0.2f), Color3(0.2f, 0.2f, 0.3f), Color3(0, 0, 0)},
+        {22500, Color3(0.65f, 0.65f, 0.25f), Color3(0.75f, 0.75f, 0.75f), Color3(0.6f, 0.575f, 0.505f)},
+        {66000, Color3(0.1f, 0.08333333f, 0.08333333f), Color3(0.05666667f, 0.05666667f, 0.08f), Color3(0, 0, 0)},
+        {80000, Color3(0.1676768f, 0.1676768f, 0.1676768f), Color3(0.08707071f, 0.08707071f, 0.1376768f),
+         Color3(0, 0, 0)},
+        {86399.5, Color3(0.1999975f, 0.1999975f, 0.1999975f), Color3(0.09999899f, 0.09999899f, 0.1699975f),
+         Color3(0, 0, 0)},
+        {3 * 86400 + 66000, Color3(0.1f, 0.08333333f, 0.08333333f), Color3(0.05666667f, 0.05666667f, 0.08f),
+         Color3(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        LightingParameters p;
+        p.setTime(c.t);
+        const std::string at = std::to_string(c.t);
+        expectColour(c.light, p.lightColor, "light " + at);
+        expectColour(c.horizon, p.horizonAmbient, "horizon " + at);
+        expectColour(c.tint, p.skyBoxTint, "tint " + at);
+    }
+    LightingParameters key;
+    key.setTime(22500);
+    EXPECT_EQ(0.75f, key.horizonAmbient.r);
+    EXPECT_EQ(0.75f, key.horizonAmbient.b);
+    key.setTime(0);
+    EXPECT_EQ(0.3f, key.ambient.b);
+    EXPECT_EQ(0.1f, key.ambient.g);
+}
+
+TEST(LightingParameters, TheSecondDayRepeatsTheFirstButTheMoonPhase) {
+    LightingParameters first, second;
+    first.physicallyCorrect = second.physicallyCorrect = false;
+    first.setTime(30000);
+    second.setTime(30000 + 86400);
+    EXPECT_EQ(first.sunPosition.x, second.sunPosition.x);
+    EXPECT_EQ(first.sunPosition.y, second.sunPosition.y);
+    EXPECT_EQ(first.moonPosition.y, second.moonPosition.y);
+    EXPECT_EQ(first.source, second.source);
+    expectColour(first.ambient, second.ambient, "ambient");
+    EXPECT_DOUBLE_EQ(0.75, second.moonPhase);
+}
+
+TEST(LightingParameters, DefaultsAndCopies) {
+    LightingParameters p;
+    EXPECT_TRUE(p.physicallyCorrect);
+    EXPECT_EQ(41.7333f, p.geoLatitude);
+    EXPECT_DOUBLE_EQ(0.75, p.moonPhase);
+    expectColour(Color3(0, 0, 0), p.skyBoxTint, "midnight tint");
+    // At the default latitude the night sun is below -0.3: the moon lights.
+    EXPECT_EQ(1, p.source);
+    expectNear(p.trueMoonPosition, p.lightDirection, 0, "moon light");
+    p.geoLatitude = 0;
+    p.setTime(43200);
+    LightingParameters copy;
+    copy = p;
+    EXPECT_EQ(0.0f, copy.geoLatitude);
+    expectNear(p.trueSunPosition, copy.trueSunPosition, 0, "copied sun");
+    expectNear(p.starVec, copy.starVec, 0, "copied stars");
+    EXPECT_EQ(p.trueStarFrame.rotation[0][1], copy.trueStarFrame.rotation[0][1]);
+}
+
+}  // namespace
