@@ -164,7 +164,9 @@ void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound)
 {
     RenderSystem* rs = Root::getSingleton().getRenderSystem();
     if (handle == 0) {
-        rs->_disableTextureUnitsFrom(0);
+        // Unit 0 alone: disabling "from unit 0" would also stop the render
+        // system from binding texture coordinates for later batches.
+        rs->_setTexture(0, false, TexturePtr());
         bound->reset();
         return;
     }
@@ -176,9 +178,11 @@ void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound)
     LayerBlendModeEx colour;
     colour.blendType = LBT_COLOUR;
     if (alphaOnly(texture)) {
-        colour.operation = LBX_SOURCE2;
-        colour.source1 = LBS_TEXTURE;
-        colour.source2 = LBS_DIFFUSE;
+        // The vertex colour, named as the first source: this render system
+        // takes the second source's operation from the texture.
+        colour.operation = LBX_SOURCE1;
+        colour.source1 = LBS_DIFFUSE;
+        colour.source2 = LBS_TEXTURE;
     } else {
         colour.operation = LBX_SOURCE1;
         colour.source1 = LBS_TEXTURE;

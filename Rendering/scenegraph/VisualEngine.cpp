@@ -33,8 +33,10 @@ std::unique_ptr<VntSceneManagerFactory> factory;
 std::int32_t windowCounter = 0;
 std::int32_t sceneManagerCounter = 0;
 // Render windows are only detached at an engine's shut-down; they stay
-// reachable here for the rest of the process.
+// reachable here, as the root and the log manager do, until the process
+// ends (deleting the root unloads plug-ins that leave allocations behind).
 std::vector<RenderTarget*> detachedWindows;
+LogManager* logManager = nullptr;
 
 const char* const pluginDir = VNT_OGRE_PLUGIN_DIR;
 
@@ -123,6 +125,12 @@ std::uint32_t VisualEngine::queryVideoMemory()
 
 void VisualEngine::initRoot(const Settings& settings)
 {
+    // The log goes to its file only (the root's own would echo to the
+    // console); the root uses the log manager that exists.
+    if (!logManager) {
+        logManager = new LogManager();
+        logManager->createLog(settings.logFileName, true, false, false);
+    }
     root = new Root("", "", settings.logFileName);
     if (!factory)
         factory = std::make_unique<VntSceneManagerFactory>();
@@ -139,6 +147,10 @@ void VisualEngine::initRoot(const Settings& settings)
         loadPluginOrFail("RenderSystem_GL.so", "Error loading OGL render system.\n",
                          "Cannot initialize graphics; installation error likely.", false);
     loadPluginOrFail("Plugin_ParticleFX.so", "Error loading particle system.\n",
+                     "Cannot initialize gfx component; installation error likely.", false);
+    // Image files (the sky's JPEG and PNG textures) are decoded by a codec
+    // plug-in in this library version.
+    loadPluginOrFail("Codec_FreeImage.so", "Error loading image codec.\n",
                      "Cannot initialize gfx component; installation error likely.", false);
 
     const RenderSystemList& renderers = root->getAvailableRenderers();
@@ -292,17 +304,6 @@ VisualEngine::~VisualEngine()
     size_t spheres = 0;
     if (subMeshSphereCount(&spheres))
         log("VNT sm2sph c=" + std::to_string(spheres));
-}
-
-void VisualEngine::shutdownLibrary()
-{
-    if (!root)
-        return;
-    for (RenderTarget* window : detachedWindows)
-        delete window;
-    detachedWindows.clear();
-    delete root;
-    root = nullptr;
 }
 
 }  // namespace Ogre

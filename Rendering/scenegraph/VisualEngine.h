@@ -45,10 +45,6 @@ public:
 
     // Bytes of local video memory, asked once per process; 0 unknown.
     static std::uint32_t queryVideoMemory();
-    // Releases the process-wide library state (render windows detached by
-    // engines, then the root); for the end of a process, with no engine
-    // left.
-    static void shutdownLibrary();
 
     bool use32BitIndices() const { return use32BitIndices_; }
 

@@ -9,6 +9,7 @@
 #include "EditCommands.h"
 #include "GlCommands.h"
 #include "MfcCommands.h"
+#include "SceneGraphCommands.h"
 
 #include <cstring>
 #include <iostream>
@@ -32,6 +33,7 @@ const Command kCommands[] = {
     {"gl-caps", "gl-caps [--log FILE]", runGlCaps},
     {"texture", "texture FILE --draw WxH --probe X,Y", runTexture},
     {"device", kDeviceUsage, runDevice},
+    {"scenegraph", kSceneGraphUsage, runSceneGraph},
 };
 
 void usage(std::ostream& out) {
