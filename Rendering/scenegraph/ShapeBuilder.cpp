@@ -80,6 +80,16 @@ private:
     unsigned int ordinal_ = 0;
 };
 
+// The two triangles of grid cell (i, j) of a cylinder's side or a disk's
+// ring; flipped, the rows swap places.
+template <typename Vertex>
+void gridCell(Vertex& vertex, Section& s, int i, int j, bool flip)
+{
+    const int a = flip ? j + 1 : j, b = flip ? j : j + 1;
+    vertex(s, i, a), vertex(s, i, b), vertex(s, i + 1, a);
+    vertex(s, i + 1, a), vertex(s, i, b), vertex(s, i + 1, b);
+}
+
 }  // namespace
 
 void ShapeBuilder::reset()
@@ -166,15 +176,8 @@ bool ShapeBuilder::buildCylinder(ShapeSink& sink, float r0, float r1, float h, i
     if (primitiveMode == 2) {
         for (int j = 0; j < N; ++j) {
             Section s(sink, *this, ShapeSink::TriangleList, true);
-            for (int i = 0; i < S; ++i) {
-                if (!flip) {
-                    vertex(s, i, j), vertex(s, i, j + 1), vertex(s, i + 1, j);
-                    vertex(s, i + 1, j), vertex(s, i, j + 1), vertex(s, i + 1, j + 1);
-                } else {
-                    vertex(s, i, j + 1), vertex(s, i, j), vertex(s, i + 1, j + 1);
-                    vertex(s, i + 1, j + 1), vertex(s, i, j), vertex(s, i + 1, j);
-                }
-            }
+            for (int i = 0; i < S; ++i)
+                gridCell(vertex, s, i, j, flip);
         }
         return true;
     }
@@ -243,7 +246,6 @@ bool ShapeBuilder::buildDiskSector(ShapeSink& sink, float a, float b, int segmen
     const Vector3 up(0, 0, 1);
 
     if (primitiveMode == 2) {
-        int firstList = 0;
         if (a == 0.0f) {
             Section s(sink, *this, ShapeSink::TriangleFan, true);
             s.position(Vector3(0, 0, 0));
@@ -255,21 +257,13 @@ bool ShapeBuilder::buildDiskSector(ShapeSink& sink, float a, float b, int segmen
             else
                 for (int i = 0; i <= S; ++i)
                     vertex(s, i, N - 1);
-            firstList = 0;
         }
         const int lastList = a == 0.0f ? N - 2 : N - 1;
-        for (int k = firstList; k <= lastList; ++k) {
+        for (int k = 0; k <= lastList; ++k) {
             Section s(sink, *this, ShapeSink::TriangleList, true);
             s.normal(up);
-            for (int i = 0; i < S; ++i) {
-                if (!flip) {
-                    vertex(s, i, k), vertex(s, i, k + 1), vertex(s, i + 1, k);
-                    vertex(s, i + 1, k), vertex(s, i, k + 1), vertex(s, i + 1, k + 1);
-                } else {
-                    vertex(s, i, k + 1), vertex(s, i, k), vertex(s, i + 1, k + 1);
-                    vertex(s, i + 1, k + 1), vertex(s, i, k), vertex(s, i + 1, k);
-                }
-            }
+            for (int i = 0; i < S; ++i)
+                gridCell(vertex, s, i, k, flip);
         }
         return true;
     }

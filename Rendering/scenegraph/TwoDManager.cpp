@@ -22,6 +22,23 @@ bool alphaOnly(const TexturePtr& texture)
     return texture->getName() == "ft0" || texture->getFormat() == PF_A8;
 }
 
+// Unit 0's colour from `colourSource` alone and its alpha from the texture.
+void setUnitBlend(RenderSystem* rs, LayerBlendSource colourSource)
+{
+    LayerBlendModeEx colour;
+    colour.blendType = LBT_COLOUR;
+    colour.operation = LBX_SOURCE1;
+    colour.source1 = colourSource;
+    colour.source2 = colourSource == LBS_TEXTURE ? LBS_CURRENT : LBS_TEXTURE;
+    rs->_setTextureBlendMode(0, colour);
+    LayerBlendModeEx alpha;
+    alpha.blendType = LBT_ALPHA;
+    alpha.operation = LBX_SOURCE1;
+    alpha.source1 = LBS_TEXTURE;
+    alpha.source2 = LBS_DIFFUSE;
+    rs->_setTextureBlendMode(0, alpha);
+}
+
 }  // namespace
 
 TwoDManager::~TwoDManager()
@@ -175,26 +192,10 @@ void TwoDManager::bindTexture(uint32 handle, TexturePtr* bound)
         return;
     rs->_setTexture(0, true, texture);
     rs->_setTextureMatrix(0, Matrix4::IDENTITY);
-    LayerBlendModeEx colour;
-    colour.blendType = LBT_COLOUR;
-    if (alphaOnly(texture)) {
-        // The vertex colour, named as the first source: this render system
-        // takes the second source's operation from the texture.
-        colour.operation = LBX_SOURCE1;
-        colour.source1 = LBS_DIFFUSE;
-        colour.source2 = LBS_TEXTURE;
-    } else {
-        colour.operation = LBX_SOURCE1;
-        colour.source1 = LBS_TEXTURE;
-        colour.source2 = LBS_CURRENT;
-    }
-    rs->_setTextureBlendMode(0, colour);
-    LayerBlendModeEx alpha;
-    alpha.blendType = LBT_ALPHA;
-    alpha.operation = LBX_SOURCE1;
-    alpha.source1 = LBS_TEXTURE;
-    alpha.source2 = LBS_DIFFUSE;
-    rs->_setTextureBlendMode(0, alpha);
+    // Alpha-only textures (font images) take the vertex colour, named as
+    // the first source: this render system takes the second source's
+    // operation from the texture.
+    setUnitBlend(rs, alphaOnly(texture) ? LBS_DIFFUSE : LBS_TEXTURE);
     rs->_setSampler(0, linearClamp());
     *bound = texture;
 }
@@ -237,15 +238,7 @@ void TwoDManager::prepareForRender()
     rs->_setTextureMatrix(0, Matrix4::IDENTITY);
     rs->_setTextureCoordSet(0, 0);
     rs->_setTextureCoordCalculation(0, TEXCALC_NONE);
-    LayerBlendModeEx colour;
-    colour.blendType = LBT_COLOUR;
-    colour.operation = LBX_SOURCE1;
-    colour.source1 = LBS_TEXTURE;
-    colour.source2 = LBS_CURRENT;
-    rs->_setTextureBlendMode(0, colour);
-    LayerBlendModeEx alpha = colour;
-    alpha.blendType = LBT_ALPHA;
-    rs->_setTextureBlendMode(0, alpha);
+    setUnitBlend(rs, LBS_TEXTURE);
     rs->_setSampler(0, linearClamp());
     rs->_disableTextureUnitsFrom(1);
     rs->setLightingEnabled(false);
