@@ -1,5 +1,8 @@
 #include "Rendering/scenegraph/VntSceneManager.h"
 
+#include "Rendering/scenegraph/VntSceneNode.h"
+
+#include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
@@ -123,6 +126,15 @@ void VntSceneManager::_findVisibleObjects(Camera* camera, VisibleObjectsBoundsIn
                                           bool onlyShadowCasters)
 {
     SceneManager::_findVisibleObjects(camera, visibleBounds, onlyShadowCasters);
+    // The library's search is not virtual per node and culls every node by
+    // its box; the program's nodes are never culled as a whole, so those the
+    // library skipped are searched here.
+    for (Node* child : getRootSceneNode()->getChildren()) {
+        auto* node = dynamic_cast<VntSceneNode*>(child);
+        if (node && !camera->isVisible(node->_getWorldAABB()))
+            node->_findVisibleObjects(camera, getRenderQueue(), visibleBounds, true, getDisplaySceneNodes(),
+                                      onlyShadowCasters);
+    }
     if (!onlyShadowCasters && skyBoxEnabled_ && skyBoxNode_)
         queueSkyBox(camera);
 }
