@@ -4,6 +4,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
+#include "Rendering/scenegraph/SubMeshRegistry.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
 
 namespace {
@@ -77,6 +78,17 @@ TEST_F(VisualEngineTest, ShutDownReportsAnEmptySubMeshRegistry)
     const std::string log = readLog();
     EXPECT_EQ(countOf(log, "VNT sms c=0"), before + 1);
     EXPECT_EQ(countOf(log, "VNT sms remaining: "), 0);
+
+    // Sub-meshes still registered are named in registry order.
+    Ogre::SubMeshRegistry::instance().add("part7");
+    Ogre::SubMeshRegistry::instance().add("part3");
+    start();
+    engines.clear();
+    Ogre::SubMeshRegistry::instance().remove("part7");
+    Ogre::SubMeshRegistry::instance().remove("part3");
+    const std::string after = readLog();
+    EXPECT_EQ(countOf(after, "VNT sms c=2"), 1);
+    EXPECT_EQ(countOf(after, "VNT sms remaining:  part7 part3"), 1);
 }
 
 }  // namespace
