@@ -90,6 +90,25 @@ void gridCell(Vertex& vertex, Section& s, int i, int j, bool flip)
     vertex(s, i + 1, a), vertex(s, i, b), vertex(s, i + 1, b);
 }
 
+// One point list of columns 0..columns-1, rows 0..lastRow each.
+template <typename Vertex>
+void pointGrid(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int columns, int lastRow, bool indexed)
+{
+    Section s(sink, b, ShapeSink::PointList, indexed);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j <= lastRow; ++j)
+            vertex(s, i, j);
+}
+
+// One closed ring (columns 0..segments) of row j as a line strip.
+template <typename Vertex>
+void ringStrip(ShapeSink& sink, const ShapeBuilder& b, Vertex& vertex, int segments, int j, bool indexed)
+{
+    Section s(sink, b, ShapeSink::LineStrip, indexed);
+    for (int i = 0; i <= segments; ++i)
+        vertex(s, i, j);
+}
+
 }  // namespace
 
 void ShapeBuilder::reset()
@@ -182,17 +201,10 @@ bool ShapeBuilder::buildCylinder(ShapeSink& sink, float r0, float r1, float h, i
         return true;
     }
     if (primitiveMode == 0) {
-        Section s(sink, *this, ShapeSink::PointList, false);
-        for (int i = 0; i < S; ++i)
-            for (int j = 0; j <= N; ++j)
-                vertex(s, i, j);
+        pointGrid(sink, *this, vertex, S, N, false);
         return true;
     }
-    auto ring = [&](int j) {
-        Section s(sink, *this, ShapeSink::LineStrip, false);
-        for (int i = 0; i <= S; ++i)
-            vertex(s, i, j);
-    };
+    auto ring = [&](int j) { ringStrip(sink, *this, vertex, S, j, false); };
     if (primitiveMode == 1)
         for (int j = 1; j < N; ++j)
             ring(j);
@@ -269,17 +281,10 @@ bool ShapeBuilder::buildDiskSector(ShapeSink& sink, float a, float b, int segmen
     }
     const int m = full ? S : S + 1;
     if (primitiveMode == 0) {
-        Section s(sink, *this, ShapeSink::PointList, true);
-        for (int i = 0; i < m; ++i)
-            for (int k = 0; k <= N; ++k)
-                vertex(s, i, k);
+        pointGrid(sink, *this, vertex, m, N, true);
         return true;
     }
-    auto ring = [&](int k) {
-        Section s(sink, *this, ShapeSink::LineStrip, true);
-        for (int i = 0; i <= S; ++i)
-            vertex(s, i, k);
-    };
+    auto ring = [&](int k) { ringStrip(sink, *this, vertex, S, k, true); };
     auto spoke = [&](int i, bool withNormal) {
         Section s(sink, *this, ShapeSink::LineStrip, true);
         const float rho = radius(0);
@@ -391,11 +396,8 @@ bool ShapeBuilder::buildSphere(ShapeSink& sink, float r, int segments, int rings
                 vertex(s, i, j);
         return true;
     }
-    for (int j = 1; j < N; ++j) {
-        Section s(sink, *this, ShapeSink::LineStrip, true);
-        for (int i = 0; i <= S; ++i)
-            vertex(s, i, j);
-    }
+    for (int j = 1; j < N; ++j)
+        ringStrip(sink, *this, vertex, S, j, true);
     for (int i = 0; i < S; ++i) {
         Section s(sink, *this, ShapeSink::LineStrip, true);
         for (int j = 0; j <= N; ++j)
