@@ -114,6 +114,12 @@ size_t TwoDManager::bufferVertices() const
     return vertexBuffer_ ? vertexBuffer_->getNumVertices() : 0;
 }
 
+HardwareVertexBufferSharedPtr TwoDManager::createBuffer(uint32 vertices)
+{
+    return HardwareBufferManager::getSingleton().createVertexBuffer(
+        sizeof(TwoDVertex), vertices, HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
+}
+
 bool TwoDManager::ensureBuffer(uint32 vertices)
 {
     if (vertexBuffer_ && vertexBuffer_->getNumVertices() < vertices) {
@@ -124,8 +130,7 @@ bool TwoDManager::ensureBuffer(uint32 vertices)
     if (vertexBuffer_)
         return true;
     try {
-        HardwareVertexBufferSharedPtr buffer = HardwareBufferManager::getSingleton().createVertexBuffer(
-            sizeof(TwoDVertex), vertices, HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
+        HardwareVertexBufferSharedPtr buffer = createBuffer(vertices);
         if (!buffer)
             return false;
         auto* data = new VertexData();

@@ -48,6 +48,12 @@ public:
     unsigned bufferWrites() const { return bufferWrites_; }
     size_t pendingItems() const { return items_.size(); }
 
+protected:
+    // A dynamic, write-only, discardable vertex buffer without shadow of
+    // that many 24-byte vertices; null (or the library's exception) when it
+    // cannot be made.
+    virtual HardwareVertexBufferSharedPtr createBuffer(uint32 vertices);
+
 private:
     void append(const TwoDItem& item);
     bool ensureBuffer(uint32 vertices);

@@ -1,12 +1,28 @@
 #include "EngineFixture.h"
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/TwoDManager.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
+
+#include <OgreRenderWindow.h>
 
 namespace {
 
 using Ogre::TwoDBatchRun;
 
 class TwoDManagerTest : public sgt::EngineTest {};
+
+// An overlay whose vertex buffer can never be made.
+class NoBufferOverlay : public Ogre::TwoDManager {
+protected:
+    Ogre::HardwareVertexBufferSharedPtr createBuffer(Ogre::uint32) override
+    {
+        ++attempts;
+        return nullptr;
+    }
+
+public:
+    int attempts = 0;
+};
 
 TEST_F(TwoDManagerTest, BatchesBufferGrowthAndEmptyFrames)
 {
@@ -38,6 +54,25 @@ TEST_F(TwoDManagerTest, BatchesBufferGrowthAndEmptyFrames)
     Ogre::renderFrame();
     EXPECT_EQ(overlay.bufferWrites(), writes);
     EXPECT_EQ(overlay.bufferVertices(), 126u);
+}
+
+TEST_F(TwoDManagerTest, WithoutABufferEachFramesItemsAreDropped)
+{
+    Ogre::VisualEngine& engine = start();
+    NoBufferOverlay overlay;
+    overlay.init(engine.sceneManager, engine.renderWindow, 100, true, false);
+    const Ogre::ColourValue red(1, 0, 0, 1);
+    const int logged = sgt::countOf(sgt::readLog(), "TwoDManager: failed to create hardware buffer");
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (int i = 0; i < 30; ++i)
+            overlay.addRect(4, 1, 1, 2, 2, &red);
+        Ogre::renderFrame();
+        EXPECT_EQ(overlay.attempts, frame);
+        EXPECT_EQ(overlay.pendingItems(), 0u) << "frame " << frame;
+        EXPECT_EQ(overlay.bufferWrites(), 0u);
+    }
+    EXPECT_EQ(sgt::countOf(sgt::readLog(), "TwoDManager: failed to create hardware buffer"), logged + 3);
+    engine.sceneManager->removeRenderQueueListener(&overlay);
 }
 
 TEST_F(TwoDManagerTest, UnloadableTextureGivesAnUntexturedItem)
