@@ -154,8 +154,13 @@ void VisualEngine::initRoot(const Settings& settings)
                      "Cannot initialize gfx component; installation error likely.", false);
 
     const RenderSystemList& renderers = root->getAvailableRenderers();
-    if (renderers.empty())
+    if (renderers.empty()) {
+        // No render system was asked for (a choice other than 0 or 1): the
+        // root goes, so that a later start with a valid choice loads one.
+        delete root;
+        root = nullptr;
         throw std::runtime_error("Cannot initialize graphics; no render system.");
+    }
     root->setRenderSystem(renderers.front());
     RenderSystem* rs = root->getRenderSystem();
     const ConfigOption* fp = option(rs, "Floating-point mode");
