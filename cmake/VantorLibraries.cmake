@@ -88,6 +88,13 @@ endfunction()
 # registration function that start-up and the test executables call.
 function(vantor_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VANTOR_ROOT}/${dir}/*.cpp)
+  # A subfolder with a CMakeLists.txt of its own is a library of its own
+  # (Rendering/scenegraph inside Rendering): its sources are not ours.
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${VANTOR_ROOT}/${dir}/*/CMakeLists.txt)
+  foreach(file ${nested})
+    get_filename_component(sub ${file} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   if(NOT srcs)
     message(FATAL_ERROR "${dir} has no sources")
   endif()

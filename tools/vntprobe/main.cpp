@@ -10,6 +10,7 @@
 #include "GlCommands.h"
 #include "MeshCommands.h"
 #include "MfcCommands.h"
+#include "SceneGraphCommands.h"
 
 #include <cstring>
 #include <iostream>
@@ -37,6 +38,7 @@ const Command kCommands[] = {
      "mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump] | mesh file PATH [SX SY SZ] [--levels] "
      "[--dump] | mesh adjacency FILE",
      runMesh},
+    {"scenegraph", kSceneGraphUsage, runSceneGraph},
 };
 
 void usage(std::ostream& out) {

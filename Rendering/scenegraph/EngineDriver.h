@@ -1,0 +1,39 @@
+// Drives an engine from code that does not see the library's headers (the
+// probe, tests): the sky box of a sky folder, the sky's lighting, 2D
+// rectangles and text, frames and the window's pixels.
+#pragma once
+
+#include "Rendering/scenegraph/SkyLighting.h"
+#include "V3D/Color4.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ogre {
+
+class VisualEngine;
+class VntFont;
+
+// The sky box of the plain sky faces in the folder (ending in a separator)
+// and the sky of its sun, moon and star files. The library's errors
+// (missing files) propagate as std::runtime_error.
+void enableSky(VisualEngine& engine, const std::string& skyFolder);
+void updateSky(VisualEngine& engine, const SkyLighting& lighting);
+
+// operation 2 outlines, 4 fills.
+void addRect(VisualEngine& engine, int operation, float x0, float y0, float x1, float y1, const V3D::Color4& colour);
+// Null when the file does not exist or is refused.
+std::shared_ptr<VntFont> loadFont(const std::string& filename);
+// Text at (x, y) from the bottom-left, left and bottom aligned; returns the
+// pen position after it.
+float drawText(VisualEngine& engine, const VntFont& font, const std::string& text, float x, float y, double size,
+               const V3D::Color4& colour, const V3D::Color4& outline);
+
+// Renders one frame of every render target.
+void renderFrame();
+// The render window's pixels as 8-bit RGB, rows top to bottom.
+std::vector<std::uint8_t> readPixels(VisualEngine& engine, int* width, int* height);
+
+}  // namespace Ogre

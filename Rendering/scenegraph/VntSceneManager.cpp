@@ -1,0 +1,173 @@
+#include "Rendering/scenegraph/VntSceneManager.h"
+
+#include "Rendering/scenegraph/VntSceneNode.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreRenderQueue.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
+namespace Ogre {
+namespace {
+
+struct Face {
+    const char* name;
+    Vector3 normal;
+    Vector3 up;
+};
+
+// Front, back, left, right, up, down: the inward normal and the up vector
+// of each plane before the box's orientation.
+const Face faces[6] = {
+    {"Front", Vector3(0, 0, 1), Vector3(0, 1, 0)},  {"Back", Vector3(0, 0, -1), Vector3(0, 1, 0)},
+    {"Left", Vector3(1, 0, 0), Vector3(0, 1, 0)},   {"Right", Vector3(-1, 0, 0), Vector3(0, 1, 0)},
+    {"Up", Vector3(0, -1, 0), Vector3(0, 0, 1)},    {"Down", Vector3(0, 1, 0), Vector3(0, 0, -1)},
+};
+
+const uint8 skiesEarly = 5;
+const uint8 skiesLate = 95;
+const ushort skyPriority = 100;
+
+}  // namespace
+
+const String VntSceneManager::typeName = "VntSceneManager";
+
+VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName) {}
+
+VntSceneManager::~VntSceneManager()
+{
+    clearScene();
+    destroyAllCameras();
+    mSky.reset();
+}
+
+void VntSceneManager::clearScene()
+{
+    SceneManager::clearScene();
+    // The scene's nodes and entities are gone: the sky box is rebuilt by the
+    // next enabled setSkyBox.
+    skyBoxNode_ = nullptr;
+    mSkyBoxTopBottomNode = nullptr;
+    skyBoxEntities_.fill(nullptr);
+    skyBoxEnabled_ = false;
+}
+
+void VntSceneManager::setSkyBox(bool enable, const String& materialName, Real distance, bool drawFirst,
+                                const Quaternion& orientation, const String& groupName)
+{
+    if (enable) {
+        if (!mSky)
+            mSky = std::make_shared<VntSky>(this, mSkyFolder, true);
+        MaterialPtr source = MaterialManager::getSingleton().getByName(materialName, groupName);
+        if (!source)
+            OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS, "Sky box material '" + materialName + "' not found.",
+                        "VntSceneManager::setSkyBox");
+        source->setDepthWriteEnabled(false);
+        TextureUnitState* sourceUnit = source->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+        sourceUnit->setNumMipmaps(0);
+        source->load();
+        source->getBestTechnique()->getPass(0)->getTextureUnitState(0)->setTextureAddressingMode(
+            TextureUnitState::TAM_CLAMP);
+        skyBoxDrawFirst_ = drawFirst;
+
+        if (!skyBoxNode_) {
+            skyBoxNode_ = createSceneNode("SkyBoxNode");
+            mSkyBoxTopBottomNode = createSceneNode("SkyBoxTBNode");
+            mSkyBoxTopBottomNode->setOrientation(Quaternion(Degree(-90), Vector3::UNIT_Y));
+        } else {
+            skyBoxNode_->detachAllObjects();
+            mSkyBoxTopBottomNode->detachAllObjects();
+        }
+
+        MeshManager& meshes = MeshManager::getSingleton();
+        MaterialManager& materials = MaterialManager::getSingleton();
+        for (int i = 0; i < 6; ++i) {
+            const String meshName = mName + "SkyBoxPlane_" + faces[i].name;
+            if (meshes.resourceExists(meshName, groupName))
+                meshes.remove(meshName, groupName);
+            const Plane plane(orientation * faces[i].normal, distance);
+            meshes.createPlane(meshName, groupName, plane, 2 * distance, 2 * distance, 1, 1, false, 1, 1, 1,
+                               orientation * faces[i].up);
+
+            const String entityName = mName + "SkyBoxPlane" + std::to_string(i);
+            if (skyBoxEntities_[i])
+                destroyEntity(entityName);
+            Entity* entity = createEntity(entityName, meshName, groupName);
+            entity->setCastShadows(false);
+            skyBoxEntities_[i] = entity;
+
+            MaterialPtr face = materials.getByName(entityName, groupName);
+            if (!face)
+                face = source->clone(entityName, true, groupName);
+            else
+                source->copyDetailsTo(face);
+            face->setDepthWriteEnabled(false);
+            face->setSceneBlending(SBT_MODULATE);
+            face->load();
+            for (Technique* technique : face->getSupportedTechniques()) {
+                TextureUnitState* unit = technique->getPass(0)->getTextureUnitState(0);
+                if (unit && unsigned(i) < unit->getNumFrames())
+                    unit->setCurrentFrame(unsigned(i));
+            }
+            entity->setMaterial(face);
+            (i < 4 ? skyBoxNode_ : mSkyBoxTopBottomNode)->attachObject(entity);
+        }
+    }
+    skyBoxEnabled_ = enable;
+    skyBoxDistance_ = distance;
+}
+
+void VntSceneManager::_findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
+                                          bool onlyShadowCasters)
+{
+    SceneManager::_findVisibleObjects(camera, visibleBounds, onlyShadowCasters);
+    // The library's search is not virtual per node and culls every node by
+    // its box; the program's nodes are never culled as a whole, so those the
+    // library skipped are searched here.
+    for (Node* child : getRootSceneNode()->getChildren()) {
+        auto* node = dynamic_cast<VntSceneNode*>(child);
+        if (node && !camera->isVisible(node->_getWorldAABB()))
+            node->_findVisibleObjects(camera, getRenderQueue(), visibleBounds, true, getDisplaySceneNodes(),
+                                      onlyShadowCasters);
+    }
+    if (!onlyShadowCasters && skyBoxEnabled_ && skyBoxNode_)
+        queueSkyBox(camera);
+}
+
+void VntSceneManager::queueSkyBox(Camera* camera)
+{
+    const Vector3 p = camera->getDerivedPosition();
+    skyBoxNode_->setPosition(p);
+    mSkyBoxTopBottomNode->setPosition(p);
+    skyBoxNode_->_update(true, false);
+    mSkyBoxTopBottomNode->_update(true, false);
+    const uint8 q = skyBoxDrawFirst_ ? skiesEarly : skiesLate;
+    RenderQueue* queue = getRenderQueue();
+    for (Entity* entity : skyBoxEntities_)
+        queue->addRenderable(entity->getSubEntity(0), q, skyPriority);
+    if (mSky)
+        mSky->queueForRendering(camera, queue, q);
+}
+
+SceneManager* VntSceneManagerFactory::createInstance(const String& instanceName)
+{
+    return new VntSceneManager(instanceName);
+}
+
+void VntSceneManagerFactory::destroyInstance(SceneManager* instance)
+{
+    delete instance;
+}
+
+void VntSceneManagerFactory::initMetaData() const
+{
+    mMetaData.typeName = VntSceneManager::typeName;
+    mMetaData.worldGeometrySupported = false;
+}
+
+}  // namespace Ogre

@@ -1,0 +1,66 @@
+// The scene manager of every engine: the library's generic scene manager
+// with the program's sky box. Enabling the sky box also makes the program's
+// sky, hangs the up and down planes on a second node turned by -90 degrees
+// about Y, and draws the six planes with modulating blending; the sky box
+// and the sky are queued from the visible-object search.
+#pragma once
+
+#include "Rendering/scenegraph/VntSky.h"
+
+#include <OgreSceneManager.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Ogre {
+
+class VntSceneManager : public SceneManager {
+public:
+    static const String typeName;
+
+    explicit VntSceneManager(const String& instanceName);
+    ~VntSceneManager() override;
+
+    const String& getTypeName() const override { return typeName; }
+
+    // Hides the library's sky box (which is one object here); the library's
+    // signature and defaults.
+    void setSkyBox(bool enable, const String& materialName, Real distance = 5000, bool drawFirst = true,
+                   const Quaternion& orientation = Quaternion::IDENTITY,
+                   const String& groupName = ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    bool isSkyBoxEnabled() const { return skyBoxEnabled_; }
+    Real skyBoxDistance() const { return skyBoxDistance_; }
+    SceneNode* getSkyBoxNode() const { return skyBoxNode_; }
+    Entity* skyBoxEntity(int face) const { return skyBoxEntities_[face]; }
+
+    void _findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
+                             bool onlyShadowCasters) override;
+    void clearScene() override;
+
+    // Folder of the sky textures, ending in a separator; read when the sky
+    // is made (the first enabled setSkyBox).
+    std::string mSkyFolder;
+    std::shared_ptr<VntSky> mSky;
+    SceneNode* mSkyBoxTopBottomNode = nullptr;
+
+private:
+    void queueSkyBox(Camera* camera);
+
+    SceneNode* skyBoxNode_ = nullptr;
+    std::array<Entity*, 6> skyBoxEntities_ = {};
+    bool skyBoxEnabled_ = false;
+    bool skyBoxDrawFirst_ = true;
+    Real skyBoxDistance_ = 5000;
+};
+
+class VntSceneManagerFactory : public SceneManagerFactory {
+public:
+    SceneManager* createInstance(const String& instanceName) override;
+    void destroyInstance(SceneManager* instance) override;
+
+protected:
+    void initMetaData() const override;
+};
+
+}  // namespace Ogre
