@@ -108,19 +108,20 @@ bool Kernel::planGather(const V3D::Array<Connector*>& list) {
     if (n >= static_cast<int>(kGatherIndex))
         return false;
     gatherOutside.clear();
+    gatherOutsidePlace.clear();
     // The place of the root that takes a body's forces; -1 for none (no
-    // integration state).
+    // integration state). Roots outside the kernel get theirs in the order
+    // the list first names them.
     auto ownerOf = [this, bodyCount](Body* b) -> std::int32_t {
         Body* root = b->getRoot();
         if (!root->getSimBody())
             return -1;
         if (root->kernelIndex >= 0)
             return root->kernelIndex;
-        for (std::size_t k = 0; k < gatherOutside.size(); ++k)
-            if (gatherOutside[k] == root)
-                return bodyCount + static_cast<std::int32_t>(k);
-        gatherOutside.push_back(root);
-        return bodyCount + static_cast<std::int32_t>(gatherOutside.size()) - 1;
+        const auto found = gatherOutsidePlace.emplace(root, bodyCount + static_cast<std::int32_t>(gatherOutside.size()));
+        if (found.second)
+            gatherOutside.push_back(root);
+        return found.first->second;
     };
     gatherItems.clear();
     gatherOwners.clear();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace VNT {
@@ -131,6 +132,7 @@ private:
     std::vector<std::uint32_t> gatherItems;
     std::vector<std::int32_t> gatherOwners;
     std::vector<Body*> gatherOutside;
+    std::unordered_map<Body*, std::int32_t> gatherOutsidePlace;
     bool gatherable = false;
     const V3D::Array<Connector*>* planned = nullptr;
     // Bodies' roots and children as the plans found them.
