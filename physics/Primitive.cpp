@@ -285,6 +285,8 @@ FaceQuad Primitive::getFaceCorners(NormalId face) const {
 
 FaceQuad Primitive::getFaceCornersInWorld(NormalId face) { return getFaceCorners(face).toWorld(getCoordinateFrame()); }
 
+bool Primitive::hasFreshExtents() const { return body->isFresh() && extentsStamp == body->getStateStamp(); }
+
 const Extents& Primitive::getFastFuzzyExtents() {
     body->refreshFromParent();
     if (extentsStamp != body->getStateStamp()) {

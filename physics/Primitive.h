@@ -114,6 +114,9 @@ public:
     // is held to what a block of the largest size can reach, whatever its
     // rotation holds.
     const Extents& getFastFuzzyExtents();
+    // Whether getFastFuzzyExtents and getCoordinateFrame would only read:
+    // the body's frame follows its root and the extents were made from it.
+    bool hasFreshExtents() const;
     // The cached extents as they are, without bringing them up to date.
     const Extents& getStoredFuzzyExtents() const { return fuzzyExtents; }
     bool hitTest(const V3D::Ray& worldRay, V3D::Vector3& hitPoint, bool& inside);

@@ -7,6 +7,7 @@
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/ClumpStage.h"
@@ -173,6 +174,16 @@ float World::step(float dt, bool funnyPhysics, const StepRegions& regions) {
         {
             Profiling::CodeProfilerScope scope(*profilingPreStep8Inner);
             collectAwakePrimitives(movingPrimitives);
+            // The primitives whose frames are current only write their own
+            // extents: those go on the kernel's helper threads first.
+            if (KernelWorkers* pool = getKernel()->workersFor(movingPrimitives.size())) {
+                Primitive* const* moving = movingPrimitives.getCArray();
+                pool->run(movingPrimitives.size(), [moving](int begin, int end) {
+                    for (int k = begin; k < end; ++k)
+                        if (moving[k]->getBody()->isFresh())
+                            moving[k]->getFastFuzzyExtents();
+                });
+            }
             for (int k = 0; k < movingPrimitives.size(); ++k)
                 movingPrimitives[k]->getFastFuzzyExtents();  // the frame first, for every member
         }

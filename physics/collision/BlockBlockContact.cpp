@@ -19,11 +19,21 @@ const int kFaceCorners[6][4] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {0, 4, 6, 2}, {4, 5,
 // The edges bordering each face: entry k joins loop slots k and k + 1.
 const int kFaceEdges[6][4] = {{4, 11, 5, 8}, {8, 3, 9, 0}, {0, 7, 1, 4}, {9, 6, 10, 7}, {1, 10, 2, 11}, {5, 2, 6, 3}};
 
-// Process-wide counters of the statistics, read on the simulation thread.
-std::int64_t connectorsReused = 0;
-std::int64_t connectorsCreated = 0;
-std::int64_t faceAxisEndings = 0;
-std::int64_t fullFacePasses = 0;
+// testAhead's answer: bit 0 says it ran, the others what it found.
+constexpr std::uint8_t kAheadRan = 1;
+constexpr std::uint8_t kAheadOverlap = 2;
+constexpr std::uint8_t kAheadFaceAxisEnding = 4;
+constexpr std::uint8_t kAheadFullFacePass = 8;
+
+}  // namespace
+
+// Process-wide counters of the statistics, changed and read on the
+// simulation thread only (testAhead hands its counts to finishContact).
+static std::int64_t connectorsReused = 0;
+static std::int64_t connectorsCreated = 0;
+static BlockBlockContact::Tally shapeTests;
+
+namespace {
 
 float ratio(std::int64_t count, std::int64_t other) {
     const std::int64_t total = count + other;
@@ -70,7 +80,7 @@ BlockBlockContact::~BlockBlockContact() = default;
 
 float BlockBlockContact::pairHitRatio() { return ratio(connectorsReused, connectorsCreated); }
 
-float BlockBlockContact::featureHitRatio() { return ratio(faceAxisEndings, fullFacePasses); }
+float BlockBlockContact::featureHitRatio() { return ratio(shapeTests.faceAxisEndings, shapeTests.fullFacePasses); }
 
 std::int32_t BlockBlockContact::edgeToward(int axis, const V3D::Vector3& d) {
     static const int firstOf[3] = {1, 2, 0};
@@ -100,13 +110,33 @@ void BlockBlockContact::deleteConnectors() {
     connectors.reset();
 }
 
-bool BlockBlockContact::overlaps(float margin) {
+bool BlockBlockContact::overlaps(float margin) { return overlaps(margin, shapeTests); }
+
+bool BlockBlockContact::overlaps(float margin, Tally& tally) {
     if (!primitive0->getFastFuzzyExtents().intersectsWithMargin(primitive1->getFastFuzzyExtents(), 0.0f))
         return false;
-    return separatingAxisTest(margin);
+    return separatingAxisTest(margin, tally);
 }
 
-bool BlockBlockContact::separatingAxisTest(float margin) {
+std::uint8_t BlockBlockContact::testAhead() {
+    if (!primitive0->hasFreshExtents() || !primitive1->hasFreshExtents())
+        return 0;
+    Tally tally;
+    const bool overlap = overlaps(0.0f, tally);
+    return static_cast<std::uint8_t>(kAheadRan | (overlap ? kAheadOverlap : 0) |
+                                     (tally.faceAxisEndings ? kAheadFaceAxisEnding : 0) |
+                                     (tally.fullFacePasses ? kAheadFullFacePass : 0));
+}
+
+bool BlockBlockContact::finishContact(std::uint8_t ahead) {
+    shapeTests.faceAxisEndings += (ahead & kAheadFaceAxisEnding) ? 1 : 0;
+    shapeTests.fullFacePasses += (ahead & kAheadFullFacePass) ? 1 : 0;
+    apart = (ahead & kAheadOverlap) == 0;
+    updateConnectors();
+    return !apart;
+}
+
+bool BlockBlockContact::separatingAxisTest(float margin, Tally& tally) {
     const Box box[2] = {Box(primitive0), Box(primitive1)};
     const V3D::Vector3 d = box[1].center - box[0].center;
     auto penetration = [&](const V3D::Vector3& axis) {
@@ -130,7 +160,7 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             if (c <= margin) {
                 cachedBox = static_cast<std::uint8_t>(b);
                 cachedAxis = static_cast<std::uint8_t>(axis);
-                ++faceAxisEndings;
+                ++tally.faceAxisEndings;
                 return false;
             }
             if (previous[b] >= 0 && previous[b] < 6 && previous[b] % 3 == axis)
@@ -146,7 +176,7 @@ bool BlockBlockContact::separatingAxisTest(float margin) {
             }
         }
     }
-    ++fullFacePasses;
+    ++tally.fullFacePasses;
     // Keep the previous face unless the new one is clearly better.
     if (previousFace && (feature[0] != previous[0] || feature[1] != previous[1]) &&
         previousPenetration <= 1.01f * best) {

@@ -28,6 +28,8 @@ public:
     // The fuzzy extents overlap and the separating-axis test with the margin
     // finds no separating axis.
     bool overlaps(float margin) override;
+    std::uint8_t testAhead() override;
+    bool finishContact(std::uint8_t ahead) override;
     std::int32_t numConnectors() const override {
         return connectors ? static_cast<std::int32_t>(connectors->size()) : 0;
     }
@@ -44,6 +46,13 @@ public:
     std::int32_t getCachedAxis() const { return cachedAxis; }
     // 1e9 when the last test found the shapes apart (and before any), else -1.
     float getSeparation() const { return apart ? 1e9f : -1.0f; }
+
+    // What shape tests count toward featureHitRatio: endings on a face axis
+    // and passes through every face axis.
+    struct Tally {
+        std::int64_t faceAxisEndings = 0;
+        std::int64_t fullFacePasses = 0;
+    };
 
     // "contactPairHitRatio": connectors reused / (reused + created);
     // "contactFeatureHitRatio": tests ended on a face axis / (those + tests
@@ -62,7 +71,8 @@ public:
     static int edgeCorner(std::int32_t edge);
 
 private:
-    bool separatingAxisTest(float margin);
+    bool overlaps(float margin, Tally& tally);
+    bool separatingAxisTest(float margin, Tally& tally);
     void updateConnectors();
     void buildFaceConnectors();
     void claim(Body* a, Body* b, std::int32_t kind, const V3D::Vector3* pointA, const V3D::Vector3* pointB,

@@ -44,9 +44,21 @@ public:
     // A connector with this contact's parameters between the two bodies,
     // inserted into the kernel.
     std::unique_ptr<ContactConnector> createConnector(Body* bodyA, Body* bodyB);
+    // The part of the next touch test that reads only the two primitives and
+    // writes only this contact, so that many contacts may run it on several
+    // threads at once: answers what the test found for finishContact, or 0
+    // when it did nothing (a kind without such a part, or a primitive whose
+    // frame or extents would have to be brought up to date first). Nothing
+    // may move a primitive before the step that takes the answer.
+    virtual std::uint8_t testAhead() { return 0; }
+    // The rest of a touch test that testAhead answered ahead (not 0).
+    virtual bool finishContact(std::uint8_t ahead) {
+        (void)ahead;
+        return computeContact();
+    }
     // The contact step of one world step: the touch test, reporting a touch
-    // when one starts.
-    bool step(std::int32_t stepId);
+    // when one starts. ahead is testAhead's answer, or 0 for the whole test.
+    bool step(std::int32_t stepId, std::uint8_t ahead = 0);
     bool overlapsEitherWay(float margin) { return overlaps(margin) || overlaps(-margin); }
 
     float getStiffness() const { return stiffness; }

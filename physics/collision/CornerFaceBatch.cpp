@@ -134,9 +134,36 @@ void CornerFaceBatch::compute(int index, float dt) {
     Forces& out = forces[static_cast<std::size_t>(index / 2)];
     const int lane0 = 4 * (index % 2);
     Four::V3 force, point;
+    const Block& g = blocks[static_cast<std::size_t>(index / 2)];
     out.touching[index % 2] = Four::move(blocks[static_cast<std::size_t>(index / 2)], lane0, dt, force, point);
     Four::store(out.force, lane0, force);
     Four::store(out.point, lane0, point);
+    Four::records(g, lane0, force, point, out.records);
+}
+
+void CornerFaceBatch::computeBlock(int k, float dt) {
+    const int first = 2 * k;
+    if (first + 1 < groups && LaneWidth::get() == 8) {
+        computeEight(blocks[static_cast<std::size_t>(k)], dt, forces[static_cast<std::size_t>(k)]);
+        return;
+    }
+    compute(first, dt);
+    if (first + 1 < groups)
+        compute(first + 1, dt);
+}
+
+int CornerFaceBatch::countTouching() const {
+    int count = 0;
+    for (int index = 0; index < groups; ++index)
+        count += __builtin_popcount(static_cast<unsigned>(forces[static_cast<std::size_t>(index / 2)].touching[index % 2]));
+    return count;
+}
+
+int CornerFaceBatch::applyTwo(int index) {
+    if (LaneWidth::get() == 8)
+        return applyEight(blocks[static_cast<std::size_t>(index / 2)], forces[static_cast<std::size_t>(index / 2)]);
+    const int touching = apply(index);
+    return touching + apply(index + 1);
 }
 
 int CornerFaceBatch::apply(int index) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "physics/kernel/LaneWidth.h"
+#include "V3D/Vector3.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,10 +52,17 @@ public:
     int stepTwo(int g, float dt);
     // The same in two halves, for several threads: compute touches only the
     // group (it reads the bodies), apply adds the forces it kept. Call
-    // startCompute once before computing the groups.
+    // startCompute once before computing the groups. computeBlock does the
+    // compute of groups 2k and 2k + 1 (eight lanes wide where LaneWidth says
+    // so), applyTwo the apply of groups g and g + 1 as stepTwo would.
     void startCompute();
     void compute(int g, float dt);
+    void computeBlock(int k, float dt);
+    int blockCount() const { return (groups + 1) / 2; }
     int apply(int g);
+    int applyTwo(int g);
+    // The touching lanes of the groups computed since startCompute.
+    int countTouching() const;
 
     // The packed form of two groups: group 2k in lanes 0 to 3 of block k,
     // group 2k + 1 in lanes 4 to 7 (lane 4h + l of every row belongs to
@@ -87,10 +95,17 @@ public:
         float force[3][8];  // on body B; body A takes its negation
         float point[3][8];
         std::int32_t touching[2];  // lane mask per half
+        // Per lane, what apply adds where the body is not dirty: body A's
+        // force and torque, then body B's, each as x, y, z and -0.
+        float records[8][4][4];
     };
+    // What compute kept for group g.
+    const Forces& forcesOf(int g) const { return forces[static_cast<std::size_t>(g / 2)]; }
 
 private:
     VNT_AVX_FUNCTION static int stepEight(Block& block, float dt);
+    VNT_AVX_FUNCTION static void computeEight(Block& block, float dt, Forces& out);
+    VNT_AVX_FUNCTION static int applyEight(const Block& block, const Forces& in);
 
     std::vector<Block> blocks;
     int groups = 0;

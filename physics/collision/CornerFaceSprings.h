@@ -166,6 +166,30 @@ struct CornerFaceSprings {
         L::toRecords(rows, out);
     }
 
+    // What apply would add for each lane where neither body is dirty: the
+    // force and torque records (x, y, z, -0) of body A and of body B, kept
+    // at rows[lane][0 to 3] for gathering them later.
+    static void records(const Block& g, int lane0, const V3& force, const V3& point, float (*rows)[4][4]) {
+        SimBody* const* sa = g.simA + lane0;
+        SimBody* const* sb = g.simB + lane0;
+        const V minusZero = L::all(-0.0f);
+        const V3 forceA = {L::bitXor(force.x, minusZero), L::bitXor(force.y, minusZero),
+                           L::bitXor(force.z, minusZero)};
+        const V3 torqueA = cross(sub(point, translations(sa, g.sharedA + lane0 / 4)), forceA);
+        const V3 torqueB = cross(sub(point, translations(sb, g.sharedB + lane0 / 4)), force);
+        __m128 fA[kLanes], tA[kLanes], fB[kLanes], tB[kLanes];
+        lanesOf(forceA, minusZero, fA);
+        lanesOf(torqueA, minusZero, tA);
+        lanesOf(force, minusZero, fB);
+        lanesOf(torqueB, minusZero, tB);
+        for (int l = 0; l < kLanes; ++l) {
+            _mm_storeu_ps(rows[lane0 + l][0], fA[l]);
+            _mm_storeu_ps(rows[lane0 + l][1], tA[l]);
+            _mm_storeu_ps(rows[lane0 + l][2], fB[l]);
+            _mm_storeu_ps(rows[lane0 + l][3], tB[l]);
+        }
+    }
+
     // The touching lanes' forces go to their bodies, lane by lane: body A
     // takes the negated force, then body B the force, each at the point, as
     // SimBody::accumulateForceAtPoint adds them.

@@ -11,7 +11,10 @@
 #include "V3D/Math.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 namespace VNT {
 
@@ -34,12 +37,26 @@ std::int32_t& kernelIndexOf(KernelIndex* k) { return k->kernelIndex; }
 constexpr std::uint8_t kFour = 1;
 constexpr std::uint8_t kFourMember = 2;
 
+// An item of the gather list: a group's index or, with kGatherSingle, a
+// single contact connector's position in the list.
+constexpr std::uint32_t kGatherSingle = 0x80000000u;
+constexpr std::uint32_t kGatherIndex = 0x7fffffffu;
+
+// Adds a record of four floats to a sum of three and the spare float after
+// them (the record's fourth float is -0, which leaves the spare as it is).
+inline void addRecord(V3D::Vector3& sum, const float* record) {
+    float* p = &sum.x;
+    _mm_storeu_ps(p, _mm_add_ps(_mm_loadu_ps(p), _mm_loadu_ps(record)));
+}
+
 }  // namespace
 
 Kernel::Kernel(IStage* upstream)
     : IStage(upstream),
       profiler(std::make_unique<Profiling::CodeProfiler>("Kernel")),
-      threadCount(1) {}
+      threadCount(defaultThreadCount()) {}
+
+int Kernel::defaultThreadCount() { return std::min(kDefaultMaxThreads, KernelWorkers::availableCores()); }
 
 void Kernel::setThreads(int count, int threshold) {
     threadCount = std::max(1, std::min(64, count));
@@ -71,8 +88,110 @@ void Kernel::plan(const V3D::Array<Connector*>& list) {
             groupAt[static_cast<std::size_t>(i + k)] = kInGroup;
         i += 4;
     }
+    singleContacts.clear();
+    for (int i = 0; i < n; ++i)
+        if (groupAt[static_cast<std::size_t>(i)] == kSingle && items[i]->getKind() == Connector::Contact)
+            singleContacts.push_back(i);
     planned = &list;
     plannedTrees = Body::getTreeGeneration();
+    gatherable = threadCount > 1 && n >= parallelThreshold && planGather(list);
+}
+
+// The list's contact connectors in list order (a group of four as one
+// item), with the places of the roots that take the forces of each of their
+// lanes. A root outside the kernel (an anchored one) that takes forces gets
+// a place after the kernel's bodies.
+bool Kernel::planGather(const V3D::Array<Connector*>& list) {
+    const int n = list.size();
+    const int bodyCount = bodies.size();
+    Connector* const* items = list.getCArray();
+    if (n >= static_cast<int>(kGatherIndex))
+        return false;
+    gatherOutside.clear();
+    gatherOutsidePlace.clear();
+    // The place of the root that takes a body's forces; -1 for none (no
+    // integration state). Roots outside the kernel get theirs in the order
+    // the list first names them.
+    auto ownerOf = [this, bodyCount](Body* b) -> std::int32_t {
+        Body* root = b->getRoot();
+        if (!root->getSimBody())
+            return -1;
+        if (root->kernelIndex >= 0)
+            return root->kernelIndex;
+        const auto found = gatherOutsidePlace.emplace(root, bodyCount + static_cast<std::int32_t>(gatherOutside.size()));
+        if (found.second)
+            gatherOutside.push_back(root);
+        return found.first->second;
+    };
+    gatherItems.clear();
+    gatherOwners.clear();
+    for (int i = 0; i < n; ++i) {
+        if (items[i]->getKind() != Connector::Contact)
+            return false;
+        const std::int32_t g = groupAt[static_cast<std::size_t>(i)];
+        if (g == kInGroup)
+            continue;
+        gatherItems.push_back(g >= 0 ? static_cast<std::uint32_t>(g) : (kGatherSingle | static_cast<std::uint32_t>(i)));
+        const int lanes = g >= 0 ? 4 : 1;
+        for (int k = 0; k < lanes; ++k) {
+            const GeoPair& pair = static_cast<ContactConnector*>(items[i + k])->geoPair;
+            gatherOwners.push_back(ownerOf(pair.bodyA));
+            gatherOwners.push_back(ownerOf(pair.bodyB));
+        }
+    }
+    return true;
+}
+
+void Kernel::gatherForces(int begin, int end) {
+    const ContactConnector::Slot* single = slots.data();
+    const std::int32_t* owner = gatherOwners.data();
+    const int bodyCount = bodies.size();
+    Body* const* items = bodies.getCArray();
+    auto simOf = [this, items, bodyCount](std::int32_t b) {
+        return (b < bodyCount ? items[b] : gatherOutside[static_cast<std::size_t>(b - bodyCount)])->getSimBody();
+    };
+    auto mine = [begin, end](std::int32_t b) { return b >= begin && b < end; };
+    for (const std::uint32_t item : gatherItems) {
+        if (item & kGatherSingle) {
+            const std::int32_t a = owner[0], b = owner[1];
+            owner += 2;
+            const ContactConnector::Slot& s = single[item & kGatherIndex];
+            if (s.state != ContactConnector::Slot::Touching)
+                continue;
+            if (mine(a))
+                simOf(a)->accumulateForceAtPoint(-s.force, s.point);
+            if (mine(b))
+                simOf(b)->accumulateForceAtPoint(s.force, s.point);
+            continue;
+        }
+        const std::int32_t* lanes = owner;
+        owner += 8;
+        const CornerFaceBatch::Forces& f = batch.forcesOf(static_cast<int>(item));
+        const int lane0 = 4 * static_cast<int>(item % 2);
+        const int touching = f.touching[item % 2];
+        for (int k = 0; k < 4; ++k) {
+            if (!(touching & (1 << k)))
+                continue;
+            const int l = lane0 + k;
+            for (int side = 0; side < 2; ++side) {
+                const std::int32_t b = lanes[2 * k + side];
+                if (!mine(b))
+                    continue;
+                SimBody* sim = simOf(b);
+                if (sim->dirty) {
+                    // Its first force refreshes the body's integration state,
+                    // which moves the arm of this force and the later ones.
+                    const V3D::Vector3 force(f.force[0][l], f.force[1][l], f.force[2][l]);
+                    const V3D::Vector3 point(f.point[0][l], f.point[1][l], f.point[2][l]);
+                    sim->accumulateForceAtPoint(side == 0 ? -force : force, point);
+                    continue;
+                }
+                const float(*record)[4] = f.records[l] + 2 * side;
+                addRecord(sim->force, record[0]);
+                addRecord(sim->torque, record[1]);
+            }
+        }
+    }
 }
 
 void Kernel::unplan() {
@@ -80,7 +199,7 @@ void Kernel::unplan() {
     planned = nullptr;
 }
 
-void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
+bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling) {
     if (planned != &list || static_cast<int>(groupAt.size()) != list.size() ||
         plannedTrees != Body::getTreeGeneration())
         plan(list);
@@ -91,28 +210,48 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     KernelWorkers* pool = workersFor(n);
     const bool threaded = pool != nullptr;
     if (threaded) {
+        // The groups' springs by blocks of two groups, then the single
+        // contact connectors: each item writes only its own block, slot and
+        // connector.
         if (slots.size() < static_cast<std::size_t>(n))
             slots.resize(static_cast<std::size_t>(n));
         ContactConnector::Slot* out = slots.data();
         batch.startCompute();
         CornerFaceBatch* groups = &batch;
-        pool->run(n, [items, out, group, groups, dt](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                if (group[i] >= 0)
-                    groups->compute(group[i], dt);
-                else if (group[i] == kSingle && items[i]->getKind() == Connector::Contact)
-                    static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+        const int blockCount = batch.blockCount();
+        const std::int32_t* single = singleContacts.data();
+        const int work = blockCount + static_cast<int>(singleContacts.size());
+        std::atomic<bool> deferred{false};
+        pool->run(work, [items, out, groups, blockCount, single, dt, &deferred](int begin, int end) {
+            for (int k = begin; k < end && k < blockCount; ++k)
+                groups->computeBlock(k, dt);
+            bool anyDeferred = false;
+            for (int k = std::max(begin, blockCount); k < end; ++k) {
+                const std::int32_t i = single[k - blockCount];
+                static_cast<ContactConnector*>(items[i])->prepare(dt, out[i]);
+                anyDeferred = anyDeferred || out[i].state == ContactConnector::Slot::Deferred;
             }
+            if (anyDeferred)
+                deferred.store(true, std::memory_order_relaxed);
         });
+        if (gatherable && !deferred.load(std::memory_order_relaxed)) {
+            // Each body takes its forces on the thread that integrates it.
+            touching = batch.countTouching();
+            for (std::int32_t i : singleContacts)
+                touching += out[i].state == ContactConnector::Slot::Touching ? 1 : 0;
+            contacts = 4 * static_cast<std::int64_t>(batch.size()) + static_cast<std::int64_t>(singleContacts.size());
+            ContactConnector::countEvaluations(touching, contacts - touching);
+            return true;
+        }
     }
     // The forces in list order, with every other kind's computeForce in its
     // place; on one thread each contact connector is computed here too.
     const ContactConnector::Slot* prepared = threaded ? slots.data() : nullptr;
     for (int i = 0; i < n; ++i) {
         if (group[i] >= 0) {
-            if (!threaded && group[i] % 2 == 0 && i + 4 < n && group[i + 4] == group[i] + 1) {
+            if (group[i] % 2 == 0 && i + 4 < n && group[i + 4] == group[i] + 1) {
                 // The next group follows at once: both in one go.
-                touching += batch.stepTwo(group[i], dt);
+                touching += threaded ? batch.applyTwo(group[i]) : batch.stepTwo(group[i], dt);
                 contacts += 8;
                 i += 7;
                 continue;
@@ -142,6 +281,7 @@ void Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
         }
     }
     ContactConnector::countEvaluations(touching, contacts - touching);
+    return false;
 }
 
 void Kernel::planBodies() {
@@ -235,7 +375,17 @@ void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const
 
 }  // namespace
 
-void Kernel::integrateBodies(bool throttling) {
+// The bodies integrateRange(begin, end) integrates start at the first at or
+// after begin that is not the member of a four started before it, and end
+// at the same point for end.
+static int ownedFrom(const std::uint8_t* plan, int i, int n) {
+    if (plan)
+        while (i < n && plan[i] == kFourMember)
+            ++i;
+    return i;
+}
+
+void Kernel::integrateBodies(bool throttling, bool gather) {
     const int n = bodies.size();
     if (moved.size() < static_cast<std::size_t>(n))
         moved.resize(static_cast<std::size_t>(n));
@@ -246,12 +396,18 @@ void Kernel::integrateBodies(bool throttling) {
     const std::uint8_t* plan = throttling ? nullptr : bodyGroupAt.data();
     SimBody* const* sims = bodySims.data();
     std::uint8_t* out = moved.data();
+    auto task = [this, items, plan, sims, out, throttling, gather, n](int begin, int end) {
+        if (gather) {
+            gatherForces(ownedFrom(plan, begin, n), ownedFrom(plan, end, n));
+            if (end == n)
+                gatherForces(n, n + static_cast<int>(gatherOutside.size()));
+        }
+        integrateRange(items, plan, sims, begin, end, throttling, out);
+    };
     if (KernelWorkers* pool = workersFor(n))
-        pool->run(n, [items, plan, sims, out, throttling](int begin, int end) {
-            integrateRange(items, plan, sims, begin, end, throttling, out);
-        });
+        pool->run(n, task);
     else
-        integrateRange(items, plan, sims, 0, n, throttling, out);
+        task(0, n);
     // Stamps come from one process-wide count: in body order.
     for (int i = 0; i < n; ++i)
         if (out[i])
@@ -391,14 +547,25 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
             p->worldPosition = p->body->getCoordinateFrameFast().pointToWorldSpace(p->localPosition);
             p->force = V3D::Vector3();
         }
-        evaluateConnectors(throttling ? throttledConnectors : connectors, dt, throttling);
+        bool gather = evaluateConnectors(throttling ? throttledConnectors : connectors, dt, throttling);
+        if (gather && (!points.empty() || realTimeConnectors.size() > 0)) {
+            // The points' and real-time connectors' forces come after the
+            // contacts' for every body.
+            const int n = bodies.size();
+            const int all = n + static_cast<int>(gatherOutside.size());
+            if (KernelWorkers* pool = workersFor(all))
+                pool->run(all, [this](int begin, int end) { gatherForces(begin, end); });
+            else
+                gatherForces(0, all);
+            gather = false;
+        }
         for (const std::unique_ptr<Point>& p : points) {
             if (SimBody* s = p->body->getRoot()->getSimBody())
                 s->accumulateForceAtPoint(p->force, p->worldPosition);
         }
         for (int i = 0; i < realTimeConnectors.size(); ++i)
             realTimeConnectors[i]->computeForce(dt, throttling);
-        integrateBodies(throttling);
+        integrateBodies(throttling, gather);
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }

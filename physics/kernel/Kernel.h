@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace VNT {
@@ -53,12 +54,18 @@ public:
     Body* getBody(int i) const { return bodies[i]; }
 
     // Helper threads: `count` threads in all (1: none), used for the contact
-    // connectors and the integration once a substep has at least `threshold`
-    // connectors or bodies. The results are the same for every count. The
-    // default is 1: the threads wait for each other twice per substep, which
-    // only pays on a machine with idle cores.
+    // connectors, the forces, the integration and the collision stage's
+    // shape tests once a pass has at least `threshold` items. The results are
+    // the same for every count. The default is one thread per core this
+    // process may run on, up to kDefaultMaxThreads; small worlds start none.
     void setThreads(int count, int threshold);
+    static constexpr int kDefaultMaxThreads = 8;
+    static int defaultThreadCount();
     int getThreadCount() const { return threadCount; }
+    // The helper threads for a pass over `work` items, or null when the pass
+    // is to run on the caller's thread alone (one thread, or too little work).
+    // The stages above the kernel share them for their own passes.
+    KernelWorkers* workersFor(int work);
     // Times the integrating part of each kernel step.
     Profiling::CodeProfiler& getProfiler() const { return *profiler; }
 
@@ -69,16 +76,28 @@ private:
     // the others one at a time. On several threads, the contact connectors
     // are computed first and their forces then added in list order together
     // with the other kinds' computeForce.
-    void evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling);
+    // Answers true when the forces of the contact connectors were left for
+    // gatherForces (several threads, a plan with contact connectors only).
+    bool evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bool throttling);
+    // For the bodies at places [begin, end) (the kernel's list, then the
+    // roots outside the kernel that take forces): each takes the forces
+    // evaluateConnectors kept for it, in list order (the order one thread
+    // adds them in).
+    void gatherForces(int begin, int end);
+    // Makes the per-body lists of gatherForces for the planned list; false
+    // when the list has a connector that is not a contact connector or a
+    // body outside the kernel.
+    bool planGather(const V3D::Array<Connector*>& list);
     // Groups the list's corner-on-face connectors for the batch; a change of
     // the list, and the end of a kernel step, give their states back.
     void plan(const V3D::Array<Connector*>& list);
     void unplan();
-    void integrateBodies(bool throttling);
+    // gather: each body first takes its forces (gatherForces) on the thread
+    // that integrates it.
+    void integrateBodies(bool throttling, bool gather);
     // Marks the runs of four bodies that integrateFour may take through the
     // kernel step (while their integration states are current).
     void planBodies();
-    KernelWorkers* workersFor(int work);
     void addLeafBodies(Body* b);
     void removeLeafBodies(Body* b);
     void removeLeaf(Body* b);
@@ -103,6 +122,18 @@ private:
     static constexpr std::int32_t kInGroup = -2;
     CornerFaceBatch batch;
     std::vector<std::int32_t> groupAt;
+    // The positions of the planned list's contact connectors outside groups.
+    std::vector<std::int32_t> singleContacts;
+    // For gatherForces: the planned list's contact connectors in list order
+    // (a group's index, or kGatherSingle with the connector's position), and
+    // per lane the places of the bodies A and B take their forces (see
+    // Kernel.cpp); gatherable tells whether the planned list could be laid
+    // out so.
+    std::vector<std::uint32_t> gatherItems;
+    std::vector<std::int32_t> gatherOwners;
+    std::vector<Body*> gatherOutside;
+    std::unordered_map<Body*, std::int32_t> gatherOutsidePlace;
+    bool gatherable = false;
     const V3D::Array<Connector*>* planned = nullptr;
     // Bodies' roots and children as the plans found them.
     std::uint32_t plannedTrees = 0;

@@ -27,6 +27,8 @@ public:
     KernelWorkers& operator=(const KernelWorkers&) = delete;
 
     int getThreadCount() const { return static_cast<int>(workers.size()) + 1; }
+    // The cores this process may run on (at least 1).
+    static int availableCores();
     void run(int n, const Task& task);
 
 private:
@@ -34,11 +36,16 @@ private:
     static void part(int n, int parts, int index, int& begin, int& end);
 
     std::vector<std::thread> workers;
+    // Written by run before it moves the generation on, read by the helpers
+    // after they see the new generation.
     const Task* task = nullptr;
     int count = 0;
     std::atomic<std::uint32_t> generation{0};
     std::atomic<int> pending{0};
     std::atomic<bool> stopping{false};
+    // Helpers waiting on `wake`; whether run waits on `done` (under the mutex).
+    std::atomic<int> sleepers{0};
+    bool callerSleeping = false;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;

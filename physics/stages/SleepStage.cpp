@@ -4,6 +4,8 @@
 #include "physics/collision/Contact.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
+#include "physics/kernel/Kernel.h"
+#include "physics/kernel/KernelWorkers.h"
 #include "physics/kernel/SimBody.h"
 #include "physics/Primitive.h"
 #include "physics/stages/SimJobStage.h"
@@ -21,6 +23,17 @@ namespace {
 Clump* assemblyOf(const Primitive* p) { return p ? p->getClump() : nullptr; }
 
 Body* rootBodyOf(const Clump* c) { return c->getRootPrimitive()->getBody(); }
+
+// How far ahead collisionPass fetches contacts and their primitives.
+constexpr int kFetchContact = 8;
+constexpr int kFetchPrimitives = 4;
+
+// Asks for the two cache lines a pass reads of a primitive (its place in the
+// world's list and its flags lie past the first).
+void fetchPrimitive(const Primitive* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+}
 
 bool bothThrottle(const Edge* e) {
     return e->primitive0->getBody()->getCanThrottle() && e->primitive1->getBody()->getCanThrottle();
@@ -409,7 +422,33 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
         passReads.resize(primitives);
         passExtents.resize(primitives);
     }
-    for (int i = 0; i < contacts.size(); ++i) {
+    // The shape tests that only read the primitives run on the kernel's
+    // helper threads first; the steps below then take their answers in list
+    // order, so the results are those of one thread.
+    const std::uint8_t* ahead = nullptr;
+    if (KernelWorkers* pool = throttling ? nullptr : world->getKernel()->workersFor(contacts.size())) {
+        testedAhead.resize(static_cast<std::size_t>(contacts.size()));
+        std::uint8_t* out = testedAhead.data();
+        Contact* const* items = contacts.getCArray();
+        pool->run(contacts.size(), [items, out](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                out[i] = items[i]->testAhead();
+        });
+        ahead = out;
+    }
+    // A pass over many contacts waits mostly for memory: each contact and its
+    // primitives lie anywhere in the heap. The contact a few places on is
+    // fetched ahead, and the primitives of a nearer one.
+    Contact* const* list = contacts.getCArray();
+    const int count = contacts.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + kFetchContact < count)
+            __builtin_prefetch(list[i + kFetchContact]);
+        if (i + kFetchPrimitives < count) {
+            const Contact* next = list[i + kFetchPrimitives];
+            fetchPrimitive(next->primitive0);
+            fetchPrimitive(next->primitive1);
+        }
         std::int32_t first = -1, second = -1;
         if (stepping) {
             first = steppingPairs[static_cast<std::size_t>(i)].first;
@@ -431,7 +470,7 @@ void SleepStage::collisionPass(const V3D::Array<Contact*>& contacts, bool steppi
             second = b->getWorldIndex();
         }
         const bool awake = awakeInPass(first) || awakeInPass(second);
-        const bool touching = c->step(envStepId);
+        const bool touching = c->step(envStepId, ahead ? ahead[i] : 0);
         if (stepping)
             restingApart[static_cast<std::size_t>(i)] = !touching && c->restsApart();
         const bool free = !(a->getDragAnchor() || a->getPreventCollide() || b->getDragAnchor() || b->getPreventCollide());

@@ -140,6 +140,8 @@ private:
         bool awake = false;
     };
     std::vector<PassRead> passReads;
+    // Per contact of a collision pass: Contact::testAhead's answer.
+    std::vector<std::uint8_t> testedAhead;
     std::vector<Extents> passExtents;
     std::uint64_t collisionStamp = 0;
     V3D::Array<Contact*> touchingContacts;

@@ -738,7 +738,7 @@ TEST(World, SimulatedResultsArePinned) {
     // the side-by-side code.
     const std::vector<int> widths = test::laneWidths("the pinned scenes");
     for (const Case& c : cases) {
-        for (int threads : {1, 3}) {
+        for (int threads : {1, 2, 3, 4}) {
             for (int lanes : widths) {
                 test::LaneWidthScope width(lanes);
                 test::Scene s;
@@ -763,6 +763,45 @@ TEST(World, SimulatedResultsArePinned) {
                 }
                 EXPECT_EQ(c.expected, hash.h) << c.name << " on " << threads << " threads, " << lanes << " lanes"
                                               << std::hex << " 0x" << hash.h;
+            }
+        }
+    }
+}
+
+// A larger pile on the helper threads: the collision stage's shape tests, the
+// springs, each body's forces and the integration are split among them, and
+// the pile must come out bit for bit as on one thread, awake or sleeping,
+// with a brick kicked into its neighbours half-way.
+TEST(World, APileComesOutTheSameOnEveryThreadCount) {
+    const std::vector<int> widths = test::laneWidths("the threaded pile");
+    for (bool sleep : {false, true}) {
+        for (int lanes : widths) {
+            std::uint64_t oneThread = 0;
+            for (int threads : {1, 2, 3}) {
+                test::LaneWidthScope width(lanes);
+                test::Scene s;
+                ThrottleMode mode(World::Disabled);
+                s.world.getKernel()->setThreads(threads, 1);
+                brickPile(s, 24);
+                for (std::size_t i = 1; i < s.parts.size(); ++i)
+                    s.parts[i]->setCanSleep(sleep);
+                ResultHash hash;
+                int mostConnectors = 0;
+                for (int step = 0; step < 60; ++step) {
+                    if (step == 30) {
+                        Primitive* kicked = s.parts[5].get();
+                        kicked->setVelocity(V3D::Vector3(25, 10, 5), V3D::Vector3(1, 0, 3));
+                        s.world.wakeAssembly(kicked, true);
+                    }
+                    s.step();
+                    hash.mixWorld(s);
+                    mostConnectors = std::max(mostConnectors, s.world.getKernel()->getNumConnectors());
+                }
+                EXPECT_GE(mostConnectors, 4 * 24) << "every brick rests on its corners";
+                if (threads == 1)
+                    oneThread = hash.h;
+                else
+                    EXPECT_EQ(oneThread, hash.h) << threads << " threads, " << lanes << " lanes, sleep " << sleep;
             }
         }
     }

@@ -1,8 +1,15 @@
 #include "physics/kernel/KernelWorkers.h"
 
+#include "physics/kernel/Kernel.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 using namespace VNT;
 
@@ -28,4 +35,43 @@ TEST(KernelWorkers, EveryIndexOnceInEveryRun) {
                     << c.threads << " threads, " << c.n << " items, run " << run << ", index " << i;
         }
     }
+}
+
+// Runs far apart find the helpers asleep and wake them, and a caller whose
+// part ends long before a helper's waits for it: no part is lost or run twice.
+TEST(KernelWorkers, RunsAfterIdleTimeAndSlowParts) {
+    KernelWorkers workers(3);
+    for (int run = 0; run < 4; ++run) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(run % 2 == 0 ? 15 : 0));
+        std::vector<std::atomic<int>> visits(30);
+        workers.run(30, [&visits](int begin, int end) {
+            if (begin > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(8));
+            for (int i = begin; i < end; ++i)
+                ++visits[static_cast<std::size_t>(i)];
+        });
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(1, visits[static_cast<std::size_t>(i)].load()) << "run " << run << ", index " << i;
+    }
+}
+
+// The cores are those the thread may run on, not those of the machine: a
+// process held to one core gets a kernel without helpers by default.
+TEST(KernelWorkers, CountsOnlyTheCoresItMayRunOn) {
+    EXPECT_GE(KernelWorkers::availableCores(), 1);
+    int held = 0, kernelThreads = 0;
+    std::thread probe([&held, &kernelThreads] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0)
+            return;
+        held = KernelWorkers::availableCores();
+        kernelThreads = Kernel(nullptr).getThreadCount();
+    });
+    probe.join();
+    if (held == 0)
+        GTEST_SKIP() << "the thread's cores cannot be narrowed here";
+    EXPECT_EQ(1, held);
+    EXPECT_EQ(1, kernelThreads);
 }
