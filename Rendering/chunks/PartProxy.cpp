@@ -264,7 +264,7 @@ RenderBase::MaterialRef Part::getMaterial() {
 // invalidation.
 bool Part::decideMaterial() {
     const BrickColor colour = part_->getBrickColor();
-    const float transparency = PartInstance::effectiveTransparency(part_.get());
+    const float transparency = 1.0f - (1.0f - part_->getTransparency()) * part_->getFadeFactor();
     const float reflectance = part_->getReflectance();
     const V3D::Color3 c = colour.color3();
     RenderBase::RenderFactory& factory = view_.factory;

@@ -159,10 +159,10 @@ void TextureProxy::buildTinted() {
 }
 
 void TextureProxy::buildFile() {
-    if (!manager_)
-        throw std::runtime_error("no texture manager");
     const std::string file = (isCacheName(name_) && scale_ < 1.0f) ? reduceCached(name_, scale_)
                                                                    : reduceToFit(name_, kTextureLimit, false);
+    if (!manager_)
+        throw std::runtime_error("no texture manager");
     texture_ = manager_->loadTexture(file, V3D::Texture::AUTO(),
                                      tile_ ? V3D::Texture::Tile : V3D::Texture::TransparentBorder,
                                      V3D::Texture::BilinearMipMap, V3D::Texture::Dimension2D, 1.0);
