@@ -4,6 +4,7 @@
 //
 //     vntprobe FAMILY ARGS...
 
+#include "ChunkCommands.h"
 #include "Commands.h"
 #include "DeviceCommands.h"
 #include "EditCommands.h"
@@ -37,6 +38,7 @@ const Command kCommands[] = {
      "mesh SHAPE SX SY SZ [--surfaces S,S,S,S,S,S] [--levels] [--dump] | mesh file PATH [SX SY SZ] [--levels] "
      "[--dump] | mesh adjacency FILE",
      runMesh},
+    {"chunks", "chunks PLACE [--set NAME.PROP=VALUE]...", runChunks},
 };
 
 void usage(std::ostream& out) {
