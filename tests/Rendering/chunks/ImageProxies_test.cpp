@@ -3,12 +3,16 @@
 #include "Rendering/chunks/ImageProxies.h"
 #include "Rendering/shapes/MeshCaches.h"
 
+#include "characters/appearance/Clothing.h"
+#include "characters/humanoid/Humanoid.h"
 #include "world/parts/Decal.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartMesh.h"
 #include "world/parts/Texture.h"
 
 #include "core/content/ContentProvider.h"
+
+#include "V3D/GImage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,7 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("vantor-images-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "images");
-        std::ofstream(folder / "images" / "face.png") << "not read before drawing";
+        V3D::GImage(8, 8, 3).save((folder / "images" / "face.png").string(), V3D::GImage::PNG);
         VNT::ContentProvider::setAssetFolder(folder.string());
         scene = std::make_unique<ChunkScene>();
     }
@@ -151,6 +155,37 @@ TEST_F(ImageScene, MovedDecalFollowsOnlyItsNewPart)
 
     decal->setParent(nullptr);
     EXPECT_FALSE(scene->listed(decal.get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageScene, PantsDressTheLegsAndTorsoButNotTheArms)
+{
+    auto model = Creatable<Instance>::createInstance<VNT::ModelInstance>();
+    model->setParent(scene->workspace());
+    auto torso = scene->addPart({2, 2, 1}, model.get());
+    torso->setName("Torso");
+    auto leg = scene->addPart({1, 2, 1}, model.get());
+    leg->setName("Left Leg");
+    auto arm = scene->addPart({1, 2, 1}, model.get());
+    arm->setName("Left Arm");
+    Creatable<Instance>::createInstance<VNT::Humanoid>()->setParent(model.get());
+    auto clothing = Creatable<Instance>::createInstance<VNT::Clothing>();
+    clothing->setOutfit1(VNT::TextureId(VNT::ContentId("vntasset://images/face.png")));
+    clothing->setParent(model.get());
+    scene->draw();
+
+    for (const auto& part : {torso, leg}) {
+        auto material = scene->chunkOf(part.get())->getMaterial();
+        ASSERT_NE(material, nullptr) << part->getName();
+        ASSERT_EQ(material->getLevelCount(), 2) << part->getName();
+        EXPECT_EQ(material->getLevel(0)->getTextureProxy(), nullptr);
+        EXPECT_NE(material->getLevel(1)->getTextureProxy(), nullptr);
+        EXPECT_FLOAT_EQ(material->getLevel(1)->getTransparency(), 0.001f);
+    }
+    EXPECT_EQ(scene->chunkOf(arm.get())->getMaterial(), scene->view.materials.getPlainBrickMaterial(0.0f, 0.0f));
 }
 
 }  // namespace
