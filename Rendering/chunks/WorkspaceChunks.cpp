@@ -8,6 +8,8 @@
 #include "world/parts/PartInstance.h"
 #include "world/parts/Texture.h"
 
+#include <algorithm>
+
 namespace VNT::RenderBase {
 
 WorkspaceChunks::WorkspaceChunks(Workspace* workspace, RenderView& view) : view_(view) {
@@ -48,10 +50,13 @@ void WorkspaceChunks::add(const std::shared_ptr<Instance>& instance) {
         chunk = ViewNew::makeChunk<ViewNew::Decal>(decal, view_);
     if (chunk)
         made_[instance.get()] = chunk;
-    // Entries of chunks that went are dropped now and then.
-    if (made_.size() > 64 && made_.size() % 64 == 0)
+    // Entries of chunks that went are dropped whenever the map has doubled
+    // since the last sweep, so it stays within twice the live chunks.
+    if (made_.size() >= sweepAt_) {
         for (auto it = made_.begin(); it != made_.end();)
             it = it->second.expired() ? made_.erase(it) : std::next(it);
+        sweepAt_ = std::max<std::size_t>(64, 2 * made_.size());
+    }
 }
 
 }  // namespace VNT::RenderBase

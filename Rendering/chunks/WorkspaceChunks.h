@@ -10,6 +10,7 @@
 
 #include "core/Instance.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,7 @@ private:
     RenderView& view_;
     Subscription<Instance, DescendantAdded> added_;
     std::map<const Instance*, std::weak_ptr<ViewNew::PartChunk>> made_;
+    std::size_t sweepAt_ = 64;
 };
 
 }  // namespace VNT::RenderBase
