@@ -1,3 +1,5 @@
+#include "glv3dcpp/HeadlessDevice.h"
+
 #include "Rendering/materials/Material.h"
 #include "Rendering/materials/RenderFactory.h"
 #include "Rendering/materials/TriangleLists.h"
@@ -61,6 +63,31 @@ TEST(Material, TexturedLevelsGetAMaskOfTheirProxy)
     EXPECT_TRUE(level->getReflectionMaskProxy()->getName().empty());
     EXPECT_EQ(m.addTexturedLevel(nullptr, 1, 1, 1, 0, 0, 0, 0)->getReflectionMaskProxy(), nullptr);
     EXPECT_THROW(m.getLevel(2), std::out_of_range);
+}
+
+TEST(Material, ApplySetsColourAndTheProxysCombineMode)
+{
+    testing_gl::HeadlessDevice headless;
+    VNT::RenderBase::OpenGLRenderFactory factory;
+    // Textures are made on a real context only (see the display tests):
+    // this proxy's file is missing, so it yields none.
+    auto proxy = factory.createTextureProxy(nullptr, "/nonexistent/none.png", false);
+    Material m;
+    auto* level = m.addTexturedLevel(proxy, 0.5f, 0.25f, 1.0f, 0.9f, 50.0f, 0.0f, 0.0f);
+    const struct {
+        int mode;
+        double glMode;
+    } cases[] = {{VNT::TextureProxyBase::Decal, GL_DECAL},
+                 {VNT::TextureProxyBase::Replace, GL_REPLACE},
+                 {7, GL_MODULATE}};
+    for (const auto& c : cases) {
+        proxy->setTextureMode(c.mode);
+        headless.recorder->clear();
+        level->apply(headless.device);
+        EXPECT_EQ(headless.recorder->count("glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, c.glMode}), 1)
+            << c.mode << "\n" << headless.recorder->text();
+    }
+    EXPECT_EQ(proxy->getCachedTexture(), nullptr);
 }
 
 TEST(RenderFactory, UnknownPathsAreRefused)

@@ -2,6 +2,7 @@
 
 #include "Rendering/ChunkScene.h"
 #include "Rendering/device/DeviceMeshes.h"
+#include "Rendering/materials/Material.h"
 #include "Rendering/materials/RenderFactory.h"
 #include "Rendering/materials/TextureProxy.h"
 #include "Rendering/shapes/MeshCaches.h"
@@ -146,6 +147,33 @@ TEST_F(TexturesOnDisplay, EqualTintsShareOneTexture)
     EXPECT_NE(other->resolve(&device), a);
     EXPECT_EQ(VNT::Render::TextureProxy::tintKey(colour, "N"), "10.50N");
     EXPECT_EQ(first->getSize(), V3D::Vector2(16, 16));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A proxy of another drawing path.
+class ForeignProxy : public VNT::TextureProxyBase {
+public:
+    V3D::Vector2 getSize() const override { return V3D::Vector2(0, 0); }
+    V3D::TextureRef resolve(V3D::RenderDevice*) override { return nullptr; }
+    VNT::TextureProxyRef makeShaded(const V3D::Color3&, const VNT::TextureProxyRef&) override { return nullptr; }
+    V3D::TextureRef getCachedTexture() const override { return nullptr; }
+};
+
+TEST_F(TexturesOnDisplay, ReflectionMasksOfForeignProxiesAreBlankAndOfOpaqueOnesNone)
+{
+    VNT::Render::Material material;
+    auto* foreign = material.addTexturedLevel(std::make_shared<ForeignProxy>(), 1, 1, 1, 0, 0, 0, 0);
+    const auto blank = foreign->getReflectionTexture(&device);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->getName(), "Texture");
+    EXPECT_EQ(blank->getTexelWidth(), 8);
+    EXPECT_EQ(blank->getTexelHeight(), 8);
+
+    V3D::TextureManager manager(1 << 24);
+    VNT::RenderBase::OpenGLRenderFactory factory;
+    auto* opaque = material.addTexturedLevel(factory.createTextureProxy(&manager, grey, true), 1, 1, 1, 0, 0, 0, 0);
+    EXPECT_NE(opaque->getTexture(&device), nullptr);
+    EXPECT_EQ(opaque->getReflectionTexture(&device), nullptr) << "an opaque texture has no alpha to reflect by";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
