@@ -16,6 +16,7 @@
 #include "core/Creatable.h"
 
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace rendering_test {
@@ -27,7 +28,11 @@ public:
         ++invalidations[chunk.get()];
         SimpleSceneManager::invalidate(chunk, canAggregate);
     }
+    void setCanAggregate(const VNT::RenderBase::ChunkRef& chunk, bool canAggregate) override {
+        aggregation[chunk.get()].push_back(canAggregate);
+    }
     std::map<const VNT::RenderBase::Chunk*, int> invalidations;
+    std::map<const VNT::RenderBase::Chunk*, std::vector<bool>> aggregation;
 };
 
 class ChunkScene {

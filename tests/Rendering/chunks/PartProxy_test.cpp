@@ -1,6 +1,7 @@
 #include "Rendering/ChunkScene.h"
 
 #include "Rendering/chunks/PartProxy.h"
+#include "Rendering/shapes/MeshCaches.h"
 
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartMesh.h"
@@ -169,6 +170,56 @@ TEST(PartProxy, ImportanceFollowsTheAggregationState)
         EXPECT_FLOAT_EQ(chunk->getRenderImportance(), c.expected)
             << c.importance << (c.aggregatable ? " aggregatable" : " moving");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartProxy, AggregationNoticesReachTheSceneManager)
+{
+    ChunkScene scene;
+    auto part = scene.addPart({40, 1, 4});
+    part->setRenderImportance(0.7f);
+    auto chunk = scene.chunkOf(part.get());
+    // Made at rest: the scene manager heard "true" once.
+    EXPECT_EQ(scene.sceneManager.aggregation[chunk.get()], std::vector<bool>{true});
+    part->setCanAggregate(false);
+    EXPECT_EQ(scene.sceneManager.aggregation[chunk.get()], (std::vector<bool>{true, false}));
+    // At rest 0.7 counted as 0; moving, it is raised to the floor of 0.5.
+    EXPECT_FLOAT_EQ(chunk->getRenderImportance(), 0.5f);
+    part->setCanAggregate(true);
+    EXPECT_FLOAT_EQ(chunk->getRenderImportance(), 0.0f);
+}
+
+TEST(PartProxy, SpecialShapesPresentAtCreationOrAddedLaterPickTheMesh)
+{
+    ChunkScene scene;
+    auto part = VNT::Creatable<VNT::Instance>::createInstance<PartInstance>();
+    part->setSize(V3D::Vector3(40, 2, 2));
+    auto shape = VNT::Creatable<VNT::Instance>::createInstance<VNT::SpecialShape>();
+    shape->setMeshType(VNT::SpecialShape::SPHERE);
+    shape->setParent(part.get());
+    part->setParent(scene.workspace());
+    auto chunk = scene.chunkOf(part.get());
+    const V3D::Vector3 size(40, 2, 2);
+    const std::uint32_t key = VNT::ViewNew::renderSurfaceTypes(*part);
+    EXPECT_EQ(chunk->getMesh(), VNT::ViewNew::SphereFactory::getMesh(size, key));
+
+    // Another child leaves the mesh; the shape's own changes and removal do not.
+    const int builds = chunk->meshBuilds();
+    auto other = VNT::Creatable<VNT::Instance>::createInstance<VNT::ModelInstance>();
+    other->setParent(part.get());
+    other->setParent(nullptr);
+    scene.draw();
+    EXPECT_EQ(chunk->meshBuilds(), builds);
+    shape->setMeshType(VNT::SpecialShape::CYLINDER);
+    scene.draw();
+    EXPECT_EQ(chunk->getMesh(), VNT::ViewNew::CylinderFactory::getMesh(size, key));
+    shape->setParent(nullptr);
+    scene.draw();
+    EXPECT_EQ(chunk->meshBuilds(), builds + 2);
+    EXPECT_EQ(chunk->getSpecialShape(), nullptr);
 }
 
 }  // namespace
