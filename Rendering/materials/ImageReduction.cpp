@@ -80,6 +80,8 @@ bool isCacheName(const std::string& name) {
 std::string scaledName(const std::string& name) { return name + "scaled.png"; }
 
 std::string reduceToFit(const std::string& file, int limit, bool owned) {
+    // A scale of 0 or below would ask for images of no pixels.
+    limit = std::max(limit, 1);
     V3D::GImage image = loadImage(file);
     if (image.width() <= limit && image.height() <= limit)
         return file;

@@ -73,6 +73,16 @@ TEST_F(CacheFolder, CachedFilesAreReducedBesideTheSource)
     }
 }
 
+TEST_F(CacheFolder, ScalesOfNothingStillEndInAPixel)
+{
+    for (float scale : {0.0f, -1.0f}) {
+        const std::string source = image("Cache/tiny" + std::to_string(int(scale)), 256, 256);
+        const V3D::GImage result = sizeOf(reduceCached(source, scale));
+        EXPECT_EQ(result.width(), 1) << scale;
+        EXPECT_EQ(result.height(), 1) << scale;
+    }
+}
+
 TEST_F(CacheFolder, FilesThatFitAreUsedUnchanged)
 {
     const std::string source = image("plain.png", 512, 512);
