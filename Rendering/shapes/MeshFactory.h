@@ -5,7 +5,10 @@
 // lookup builds anew.
 #pragma once
 
+#include "Rendering/builders/MeshRandom.h"
 #include "Rendering/mesh/Mesh.h"
+
+#include "V3D/NormalId.h"
 
 #include "V3D/Vector2.h"
 #include "V3D/Vector3.h"
@@ -73,6 +76,62 @@ public:
         // Never destroyed: meshes may still be released during exit.
         static Store* s = new Store;
         return *s;
+    }
+
+    // The whole-part mesh of a size and surface key: one of N variations
+    // chosen at random, built when its slot is empty. Every 100th build
+    // drops the meshes nobody else holds (the new one is kept).
+    static std::shared_ptr<T> getMesh(const V3D::Vector3& size, std::uint32_t surfaceTypes) {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        Variations& variations = s.meshes[surfaceTypes][size];
+        const int slot = N == 1 ? 0 : meshRandomInRange(0, N - 1);
+        std::shared_ptr<T>& mesh = variations.meshes[slot];
+        if (!mesh) {
+            mesh = std::make_shared<T>(size, surfaceTypes);
+            if (++s.meshCount % 100 == 0) {
+                const std::shared_ptr<T> keep = mesh;
+                purgeUnused();
+            }
+        }
+        return mesh;
+    }
+
+    // One face alone, for a decal; not counted as a build.
+    static std::shared_ptr<T> getDecalMesh(const V3D::Vector3& size, NormalId face) {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        RenderBase::MeshRef& mesh = s.decalMeshes[DecalKey{size, int(face)}];
+        if (!mesh)
+            mesh = std::make_shared<T>(size, face);
+        return std::static_pointer_cast<T>(mesh);
+    }
+
+    // One face tiled at tileSize, for a texture; not counted as a build.
+    static std::shared_ptr<T> getTextureMesh(const V3D::Vector3& size, NormalId face, const V3D::Vector2& tileSize) {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        RenderBase::MeshRef& mesh = s.textureMeshes[TextureKey{size, int(face), tileSize}];
+        if (!mesh)
+            mesh = std::make_shared<T>(size, face, tileSize);
+        return std::static_pointer_cast<T>(mesh);
+    }
+
+    // Releases every mesh only the store holds; the entries stay.
+    static void purgeUnused() {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        for (auto& [key, sizes] : s.meshes)
+            for (auto& [size, variations] : sizes)
+                for (auto& mesh : variations.meshes)
+                    if (mesh && mesh.use_count() == 1)
+                        mesh.reset();
+        for (auto& [key, mesh] : s.decalMeshes)
+            if (mesh && mesh.use_count() == 1)
+                mesh.reset();
+        for (auto& [key, mesh] : s.textureMeshes)
+            if (mesh && mesh.use_count() == 1)
+                mesh.reset();
     }
 
     // Empties the whole-part, decal and texture meshes, in that order.

@@ -4,6 +4,7 @@
 //
 //     vntprobe FAMILY ARGS...
 
+#include "ChunkCommands.h"
 #include "Commands.h"
 #include "DeviceCommands.h"
 #include "EditCommands.h"
@@ -39,6 +40,7 @@ const Command kCommands[] = {
      "[--dump] | mesh adjacency FILE",
      runMesh},
     {"scenegraph", kSceneGraphUsage, runSceneGraph},
+    {"chunks", "chunks PLACE [--set NAME.PROP=VALUE]...", runChunks},
 };
 
 void usage(std::ostream& out) {

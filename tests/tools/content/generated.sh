@@ -11,6 +11,7 @@ failures=0
 mkdir "$work/fonts" "$work/textures"
 python3 "$root/tools/content/make-projectiles.py" "$work/fonts"
 python3 "$root/tools/content/make-tool-cursors.py" "$work/textures"
+python3 "$root/tools/content/make-surface-textures.py" "$work/textures"
 for made in "$work"/fonts/* "$work"/textures/*; do
     shipped="$root/content/${made#"$work"/}"
     if ! cmp -s "$made" "$shipped"; then

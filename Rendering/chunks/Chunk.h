@@ -1,0 +1,47 @@
+// A render chunk: the reference-counted render proxy of one drawable, which
+// owns one mesh and one material and answers the render scene's questions
+// about them.
+#pragma once
+
+#include "Rendering/materials/Material.h"
+#include "Rendering/mesh/Mesh.h"
+
+#include "V3D/CoordinateFrame.h"
+
+#include <limits>
+#include <memory>
+
+namespace VNT::RenderBase {
+
+class Chunk : public std::enable_shared_from_this<Chunk> {
+public:
+    explicit Chunk(float polygonOffset);
+    virtual ~Chunk();
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+
+    virtual bool hasOwnShadowVolume() const { return false; }
+    virtual bool castsShadows() const { return true; }
+    virtual bool isDistanceCulled() const { return true; }
+    virtual MaterialRef getMaterial() = 0;
+    virtual MeshRef getMesh() = 0;
+    virtual const V3D::CoordinateFrame& worldTransform() = 0;
+    virtual void setRenderImportance(float importance) { renderImportance_ = importance; }
+    virtual float getRenderImportance() const { return renderImportance_; }
+
+    float polygonOffset() const { return polygonOffset_; }
+    // About the world frame's origin; +infinity until the mesh is built.
+    float boundingRadius() const { return boundingRadius_; }
+
+    // Chunks alive in the process.
+    static int liveCount();
+
+protected:
+    float renderImportance_ = 0.0f;
+    float polygonOffset_;
+    float boundingRadius_ = std::numeric_limits<float>::infinity();
+};
+
+using ChunkRef = std::shared_ptr<Chunk>;
+
+}  // namespace VNT::RenderBase
