@@ -78,7 +78,7 @@ void writeBitmap(CArchive& ar, HBITMAP bitmap) {
     putWord(header, h.biBitCount, 2);
     putWord(header, h.biCompression, 4);
     putWord(header, h.biSizeImage, 4);
-    putWord(header, 0, 16);
+    header.resize(header.size() + 16, 0);  // resolution and colour counts
     for (int i = 0; i < 3; ++i) {
         const RGBQUAD q = i < 2 && bits == 1 ? info.bmiColors[i] : RGBQUAD{};
         header.insert(header.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, q.rgbReserved});
