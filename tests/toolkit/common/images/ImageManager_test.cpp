@@ -361,7 +361,7 @@ TEST(ImageManagerTest, DamagedIconDataFailsOnlyThatData) {
     const std::vector<BYTE> bytes = storeOneCommand(saved, 5);
     CSTKImageManager loaded;
     // Cut anywhere: a clear failure or a readable prefix, never a crash.
-    for (std::size_t cut = 0; cut < bytes.size(); cut += 97) {
+    for (std::size_t cut = 0; cut < bytes.size(); cut += bytes.size() / 40 + 1) {
         std::vector<BYTE> part(bytes.begin(), bytes.begin() + long(cut));
         loaded.PasteIconsFromData(part.data(), part.size());
     }
