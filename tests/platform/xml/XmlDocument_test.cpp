@@ -5,19 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 using namespace win;
+using testing_support::readBytes;
 using testing_support::TempFolder;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(XmlDocumentTest, SavesTheDocumentedTextByteForByte) {
     XmlDocument doc;
@@ -120,7 +113,7 @@ TEST(XmlDocumentTest, SavesFilesWholeAndLoadsThem) {
     XmlDocument doc;
     doc.root().appendChild(doc.createElement("r"))->setAttribute("v", "1");
     ASSERT_TRUE(doc.save(path));
-    EXPECT_EQ(readFile(path), "<r v=\"1\"/>\r\n");
+    EXPECT_EQ(readBytes(path), "<r v=\"1\"/>\r\n");
     XmlDocument loaded;
     ASSERT_TRUE(loaded.load(path));
     EXPECT_EQ(loaded.documentElement()->attribute("v")->value(), "1");

@@ -10,10 +10,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 using namespace win;
 using namespace VNT;
+using testing_support::readBytes;
 using testing_support::TempFolder;
 
 class LayoutThing : public CObject {
@@ -22,13 +22,6 @@ class LayoutThing : public CObject {
 IMPLEMENT_DYNCREATE(LayoutThing, CObject)
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -237,7 +230,7 @@ TEST(PropExchangeXMLNodeTest, SavesWithOneDeclarationAndFormats) {
         ASSERT_EQ(px.SaveToFile(path.c_str(), TRUE), S_OK);
         ASSERT_EQ(px.SaveToFile(path.c_str(), TRUE), S_OK);  // a second save keeps one declaration
     }
-    EXPECT_EQ(readFile(path),
+    EXPECT_EQ(readBytes(path),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<IDE CompactMode=\"1\">\r\n"
               "\t<CommandBars Visible=\"2\">\r\n"
@@ -248,7 +241,7 @@ TEST(PropExchangeXMLNodeTest, SavesWithOneDeclarationAndFormats) {
     CSTKPropExchangeXMLNode again(TRUE, nullptr, "IDE");
     ASSERT_TRUE(again.LoadFromFile(path.c_str()));
     ASSERT_EQ(again.SaveToFile(path.c_str(), FALSE), S_OK);
-    const std::string text = readFile(path);
+    const std::string text = readBytes(path);
     EXPECT_EQ(text.find("<?xml"), 0u);
     EXPECT_EQ(text.find("<?xml", 1), std::string::npos);
     // A write that cannot happen is reported.
@@ -274,7 +267,7 @@ TEST(PropExchangeXMLNodeTest, FormatFile) {
     const std::string path = folder.path + "/f.xml";
     writeFile(path, cases[0].in);
     ASSERT_TRUE(CSTKPropExchangeXMLNode::FormatFile(path.c_str()));
-    EXPECT_EQ(readFile(path), cases[0].out);
+    EXPECT_EQ(readBytes(path), cases[0].out);
     EXPECT_FALSE(CSTKPropExchangeXMLNode::FormatFile((folder.path + "/missing.xml").c_str()));
 }
 
