@@ -71,6 +71,13 @@ HBITMAP STKLoadBitmapResource(HINSTANCE module, const char* name, BOOL* alpha);
 BOOL STKLoadToolBarResource(HINSTANCE module, UINT id, std::vector<UINT>& ids, SIZE& size);
 BOOL STKParseToolBarResource(const BYTE* data, std::size_t size, std::vector<UINT>& ids, SIZE& itemSize);
 
+// Draws an icon through a 32-bit buffer and alpha blending: pixels the
+// icon leaves untouched stay transparent, the others opaque. A negative
+// width draws it mirrored over x + width .. x.
+BOOL STKDrawIconComposited(HDC dc, int x, int y, int width, int height, HICON icon);
+// TRUE with common controls 6 or later.
+BOOL STKIsComCtl6();
+
 // Recolours a 32-bit bitmap in place, alpha kept. With light and dark (not
 // -1) a two-colour ramp by luminance; otherwise gray: with factor -1 the
 // square root of the luminance, else the luminance lightened by factor/255.

@@ -149,7 +149,10 @@ void CSTKImageManagerIconImage::Draw(HDC dc, POINT pt, SIZE size, BOOL composite
             x += width;
             width = -width;
         }
-        DrawIconEx(dc, x, y, m_hIcon, width, height, 0, nullptr, DI_NORMAL);
+        if (composited)
+            STKDrawIconComposited(dc, x, y, width, height, m_hIcon);
+        else
+            DrawIconEx(dc, x, y, m_hIcon, width, height, 0, nullptr, DI_NORMAL);
         return;
     }
     const_cast<CSTKImageManagerIconImage*>(this)->PreMultiply();

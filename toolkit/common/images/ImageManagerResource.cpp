@@ -5,6 +5,7 @@
 #include "toolkit/common/images/ImageManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace VNT {
@@ -188,7 +189,7 @@ void CSTKImageManagerResource::FreeCell(STK_IMAGERESOURCE_INFO* cell) {
 }
 
 void CSTKImageManagerResource::DrawCell(HDC dc, const STK_IMAGERESOURCE_INFO* cell, int x, int y, int width,
-                                        int height, BOOL) {
+                                        int height, BOOL composited) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!cell || !m_hColor)
         return;
@@ -196,6 +197,30 @@ void CSTKImageManagerResource::DrawCell(HDC dc, const STK_IMAGERESOURCE_INFO* ce
     HGDIOBJ old = SelectObject(memory, m_hColor);
     if (cell->bAlpha) {
         CSTKImageManager::AlphaBlend(dc, RECT{x, y, x + width, y + height}, memory, cell->rcImage);
+    } else if (composited && width > 0 && height > 0) {
+        // Opaque black where the mask is black, transparent elsewhere, then
+        // the colour cell inverted onto it and the whole blended.
+        BYTE* bits = nullptr;
+        HBITMAP buffer = STKCreateDIBSection32(dc, width, height, &bits);
+        if (buffer) {
+            HDC bufferDC = CreateCompatibleDC(dc);
+            HGDIOBJ oldBuffer = SelectObject(bufferDC, buffer);
+            SetBkColor(bufferDC, RGB(255, 255, 255));
+            SetTextColor(bufferDC, RGB(0, 0, 0));
+            SelectObject(memory, m_hMask);
+            StretchBlt(bufferDC, 0, 0, width, height, memory, cell->rcImage.left, 0, m_nCellWidth, m_nCellHeight,
+                       SRCCOPY);
+            auto* px = reinterpret_cast<std::uint32_t*>(bits);
+            for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i)
+                px[i] = (px[i] & 0x00FFFFFF) == 0 ? 0xFF000000 : 0;
+            SelectObject(memory, m_hColor);
+            StretchBlt(bufferDC, 0, 0, width, height, memory, cell->rcImage.left, 0, m_nCellWidth, m_nCellHeight,
+                       SRCINVERT);
+            CSTKImageManager::AlphaBlend(dc, RECT{x, y, x + width, y + height}, bufferDC, RECT{0, 0, width, height});
+            SelectObject(bufferDC, oldBuffer);
+            DeleteDC(bufferDC);
+            DeleteObject(buffer);
+        }
     } else {
         if (m_pImageManager && m_pImageManager->IsMirrored(dc)) {
             x += width;

@@ -217,6 +217,28 @@ TEST(ImageManagerTest, AlphaImageDrawnAboveTheOriginShowsItsLowerRows) {
     DeleteObject(target);
 }
 
+TEST(ImageManagerTest, MaskedIconsDrawnPlainAndComposited) {
+    CSTKImageManager manager;
+    IconImage red(16, RGB(255, 0, 0));
+    CSTKImageManagerIconImage inStrip;
+    inStrip.SetManager(&manager);
+    inStrip.CopyFrom(red.image);
+    ASSERT_NE(inStrip.GetCell(), nullptr);
+    const CSTKImageManagerIconImage* images[] = {&red.image, &inStrip};
+    for (const CSTKImageManagerIconImage* image : images)
+        for (const BOOL composited : {FALSE, TRUE}) {
+            HBITMAP target = solidBitmap(20, 20, 255, 255, 255, 255);
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, target);
+            image->Draw(dc, POINT{2, 2}, SIZE{16, 16}, composited);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            EXPECT_EQ(STKGetBitmapPixel(target, 5, 5), RGB(255, 0, 0)) << (image == &inStrip) << composited;
+            EXPECT_EQ(STKGetBitmapPixel(target, 0, 0), RGB(255, 255, 255)) << (image == &inStrip) << composited;
+            DeleteObject(target);
+        }
+}
+
 // A manager holding one command (id 5) with icons of 16 and 24 pixels in
 // every state.
 void fillStates(CSTKImageManager& manager) {
