@@ -72,4 +72,10 @@ inline std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+// The whole file as bytes (empty when it cannot be read).
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace testing_support

@@ -1,6 +1,7 @@
-// vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...
+// vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]
 //
-// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi) on the headless
+// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons) on the
+// headless
 // screen and prints its facts, one per line, then "probe X Y R G B" for
 // each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
 // written as an 8-bit RGB PNG (through a temporary file, then renamed).
@@ -9,11 +10,13 @@
 // and probes are read back from the X server. With --seconds the window
 // stays S seconds more, or until it is closed; without, the probe ends once
 // the scene is painted and read. --diagnostics offers the diagnostics
-// channel on the session bus while the window shows.
+// channel on the session bus while the window shows. --save (icons scene
+// only) writes the scene's icon set and a small bar state as a layout file.
 
 #include "ColorsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
+#include "IconsScene.h"
 #include "MdiScene.h"
 #include "MfcFrameScene.h"
 #include "ResourcesScene.h"
@@ -134,7 +137,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons)\n";
         return 2;
     }
     std::string png;
@@ -142,8 +145,11 @@ int runUi(const std::vector<std::string>& args)
     bool x11 = false;
     bool diagnostics = false;
     std::optional<double> seconds;
+    std::string save;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--png" && i + 1 < args.size()) {
+        if (args[i] == "--save" && i + 1 < args.size() && args[0] == "icons") {
+            save = args[++i];
+        } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {
             Probe p;
@@ -169,9 +175,10 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list" &&
-        args[0] != "colors" && args[0] != "mdi") {
+        args[0] != "colors" && args[0] != "mdi" &&
+        args[0] != "icons") {
         std::cerr << "vntprobe ui: unknown scene '" << args[0]
-                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi)\n";
+                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi, icons)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
@@ -197,7 +204,7 @@ int runUi(const std::vector<std::string>& args)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || (args[0] == "colors" && !x11)) {
+    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "icons" || (args[0] == "colors" && !x11)) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -207,6 +214,7 @@ int runUi(const std::vector<std::string>& args)
         win::PixelBuffer pixels;
         const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
                               : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
+                              : args[0] == "icons"     ? runIconsScene(save, &facts, &pixels)
                                                        : runColorsScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";

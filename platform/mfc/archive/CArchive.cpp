@@ -84,6 +84,25 @@ UINT CArchive::Read(void* out, UINT count) {
     return done;
 }
 
+UINT CArchive::Peek(void* out, UINT count) {
+    requireLoading();
+    count = static_cast<UINT>(std::min<std::size_t>(count, buffer.size()));
+    if (bufferEnd - bufferAt < count) {
+        std::memmove(buffer.data(), buffer.data() + bufferAt, bufferEnd - bufferAt);
+        bufferEnd -= bufferAt;
+        bufferAt = 0;
+        while (bufferEnd < count) {
+            const UINT n = m_pFile->Read(buffer.data() + bufferEnd, static_cast<UINT>(buffer.size() - bufferEnd));
+            if (n == 0)
+                break;
+            bufferEnd += n;
+        }
+    }
+    const std::size_t n = std::min<std::size_t>(count, bufferEnd - bufferAt);
+    std::memcpy(out, buffer.data() + bufferAt, n);
+    return static_cast<UINT>(n);
+}
+
 void CArchive::readExact(void* out, UINT count) {
     if (Read(out, count) != count)
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);

@@ -51,6 +51,9 @@ public:
     // Raw bytes. Read answers how many it read, fewer at the end.
     UINT Read(void* buffer, UINT count);
     void Write(const void* buffer, UINT count);
+    // Copies up to `count` of the next bytes (at most the buffer size)
+    // without consuming them; answers how many there were.
+    UINT Peek(void* buffer, UINT count);
 
     // Writes what is buffered to the file; Close does so and lets the file
     // go; Abort lets it go without writing.
