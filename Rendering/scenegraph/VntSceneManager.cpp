@@ -90,7 +90,11 @@ void VntSceneManager::setSkyBox(bool enable, const String& materialName, Real di
             const String meshName = mName + "SkyBoxPlane_" + faces[i].name;
             if (meshes.resourceExists(meshName, groupName))
                 meshes.remove(meshName, groupName);
-            const Plane plane(orientation * faces[i].normal, distance);
+            // n·x + d = 0 with d = distance: the plane lies `distance` behind
+            // its inward normal, so it faces the camera at the box's centre.
+            Plane plane;
+            plane.normal = orientation * faces[i].normal;
+            plane.d = distance;
             meshes.createPlane(meshName, groupName, plane, 2 * distance, 2 * distance, 1, 1, false, 1, 1, 1,
                                orientation * faces[i].up);
 

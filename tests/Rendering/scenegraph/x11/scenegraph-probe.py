@@ -39,3 +39,15 @@ colours = {pixels[i:i + step] for i in range(0, len(pixels), step)}
 print('picture %dx%d, %d colours' % (w, h, len(colours)))
 assert (w, h) == (640, 480)
 assert len(colours) > 1, 'one colour'
+
+
+def pixel(x, y):
+    at = (y * w + x) * step
+    return tuple(int(pixels[at + 2 * c:at + 2 * c + 2], 16) for c in range(3))
+
+
+# The default sky is noon: the sky box's upper half shows the plain sky,
+# bluer than red and not the white of a box whose faces turned away.
+top = pixel(w // 2, 20)
+print('top of the sky', top)
+assert top[2] > top[0] + 20 and top != (255, 255, 255), 'no sky box drawn: %r' % (top,)
