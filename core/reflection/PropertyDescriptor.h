@@ -29,6 +29,7 @@
 namespace VNT {
 
 class Instance;
+class TextXmlWriter;
 class XmlElement;
 
 namespace Reflection {
@@ -86,6 +87,10 @@ public:
     // attribute "name" and the value. Nothing, unless forced, for a
     // read-only property or one that is not streamed.
     std::unique_ptr<XmlElement> writeXml(const DescribedBase* object, bool force) const;
+    // The same element (not forced) written straight to the writer as a
+    // child at the depth; false when there is none. Here through a built
+    // element; the types with a plain text form write it directly.
+    virtual bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const;
 
     const Type& type;
 
@@ -222,6 +227,8 @@ public:
     bool fromString(DescribedBase* object, const std::string& text) const override;
     void writeValue(const DescribedBase* object, XmlElement& element) const override;
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 
 protected:
     // Set once by derived constructors that build their accessor late.
@@ -417,6 +424,8 @@ public:
     // Hands the value to the binder, which assigns it once the referent is
     // known.
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 };
 
 // A reference to an R (an instance class) held by C.
@@ -486,6 +495,8 @@ public:
     // A text by the "token" rules (readToken); an integer value is set when
     // it is an item's value.
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 
     const EnumDescriptor& enumDescriptor;
 

@@ -40,24 +40,24 @@ std::string printfText(const char* format, ...) {
 // platform. Otherwise to_chars with a precision writes exactly what
 // printf writes for the same conversion ("%.9g", "%.20g", "%d", "%u") in
 // the C locale, without the cost of a formatted print.
-std::string generalText(double v, int precision) {
+char* generalText(char* out, double v, int precision) {
     if (std::isnan(v))
-        return "NAN";
+        return std::copy_n("NAN", 3, out);
     if (std::isinf(v))
-        return v > 0 ? "INF" : "-INF";
-    char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision);
-    return std::string(buffer, r.ptr);
+        return v > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
+    return std::to_chars(out, out + numberTextSize, v, std::chars_format::general, precision).ptr;
 }
 
 template <class T>
 std::string integerText(T v) {
-    char buffer[16];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, v));
 }
 
-std::string floatText(float v) { return generalText(v, 9); }
+std::string floatText(float v) {
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, v));
+}
 
 // Strict number read: the whole text must be one number with no blanks
 // around it; a leading sign is allowed.
@@ -208,6 +208,30 @@ float hexChannel(const std::string& text, std::size_t at) {
 
 }  // namespace
 
+char* writeNumberText(char* out, float value) {
+    // A whole number below 10^9 in magnitude has fewer than ten digits, so
+    // "%.9g" writes its digits alone (and "-0" for negative zero): the
+    // integer conversion gives the same text much faster.
+    if (value > -1e9f && value < 1e9f) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<float>(whole) == value) {
+            if (whole == 0 && std::signbit(value)) {
+                *out++ = '-';
+                *out++ = '0';
+                return out;
+            }
+            return writeNumberText(out, whole);
+        }
+    }
+    return generalText(out, value, 9);
+}
+
+char* writeNumberText(char* out, double value) { return generalText(out, value, 20); }
+
+char* writeNumberText(char* out, int value) { return std::to_chars(out, out + numberTextSize, value).ptr; }
+
+char* writeNumberText(char* out, unsigned int value) { return std::to_chars(out, out + numberTextSize, value).ptr; }
+
 template <>
 std::string StringConverter<bool>::convertToString(const bool& value) {
     return value ? "true" : "false";
@@ -258,7 +282,8 @@ bool StringConverter<float>::convertToValue(const std::string& text, float& valu
 
 template <>
 std::string StringConverter<double>::convertToString(const double& value) {
-    return generalText(value, 20);
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, value));
 }
 
 template <>

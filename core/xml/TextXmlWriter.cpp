@@ -2,6 +2,8 @@
 
 #include "core/content/ContentId.h"
 #include "core/Instance.h"
+#include "core/Name.h"
+#include "core/reflection/StringConverter.h"
 #include "core/xml/XmlElement.h"
 
 #include <cstdio>
@@ -90,6 +92,52 @@ void TextXmlWriter::escape(std::string_view text) {
         }
     }
     write(run, static_cast<std::size_t>(p - run));
+}
+
+void TextXmlWriter::startChild(const Name& tag, int depth) {
+    put('\n');
+    indent(depth);
+    put('<');
+    write(tag.toString());
+}
+
+void TextXmlWriter::attribute(const Name& name, std::string_view text) { writeAttribute(name.toString(), text); }
+
+void TextXmlWriter::referentAttribute(const Name& name, const Instance* instance) {
+    put(' ');
+    write(name.toString());
+    write("=\"", 2);
+    reference(instance);
+    put('"');
+}
+
+void TextXmlWriter::endElement(const Name& tag) {
+    write("</", 2);
+    write(tag.toString());
+    put('>');
+}
+
+void TextXmlWriter::endElement(const Name& tag, int depth) {
+    put('\n');
+    indent(depth);
+    endElement(tag);
+}
+
+void TextXmlWriter::value(int v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(unsigned int v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(float v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(double v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::reference(const Instance* instance) {
+    if (!instance) {
+        write("null", 4);
+        return;
+    }
+    write("VNT", 3);
+    value(getReferent(instance));
 }
 
 void TextXmlWriter::serialize(XmlElement& root) {

@@ -7,9 +7,11 @@
 //   load    parse the text and build the parts (best of --repeat runs, into
 //           memory the process already has mapped)
 //   parse   the parse alone
-//   save    write the loaded parts back to text: their element trees, then
-//           the text into memory kept from save to save (best of --repeat;
-//           save_tree_ms is the trees' share)
+//   save    write the loaded parts back to text, straight from the parts,
+//           into memory kept from save to save (best of --repeat);
+//           save_tree_ms is the time of the same text through element
+//           trees (the parts' trees, then the text), whose bytes must be
+//           the same
 //   memory  resident bytes per part of the same parts loaded into a data
 //           model's workspace and joined, as the host loads a place, over
 //           those of the empty data model
@@ -269,7 +271,7 @@ void measure(int items, int repeat, bool memory) {
     const double mb = doc.size() / 1e6;
     double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30;
     std::size_t saveBytes = 0;
-    std::string text;
+    std::string text, treeText;
     long loadPageFaults = 0, savePageFaults = 0;
     for (int rep = 0; rep <= repeat; ++rep) {  // run 0 warms up
         std::istringstream parseInput(doc);
@@ -298,20 +300,36 @@ void measure(int items, int repeat, bool memory) {
 
         const long saveFaultsBefore = minorFaults();
         t0 = Clock::now();
-        std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
-        for (const auto& instance : instances)
-            if (std::unique_ptr<XmlElement> element = instance->writeXml())
-                saved->addChild(std::move(element));
-        const double tree = secondsSince(t0);
-        text.clear();
-        StringSink sink(text);
-        std::ostream out(&sink);
-        TextXmlWriter writer(out);
-        writer.serialize(*saved);
-        out.flush();
+        {
+            text.clear();
+            StringSink sink(text);
+            std::ostream out(&sink);
+            TextXmlWriter writer(out);
+            SerializerV2::writeInstances(instances, writer);
+        }
         const double save = secondsSince(t0);
         const long saveFaults = minorFaults() - saveFaultsBefore;
         saveBytes = text.size();
+
+        // The same document through element trees, as places were saved
+        // before: it must give the same bytes.
+        t0 = Clock::now();
+        {
+            std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
+            for (const auto& instance : instances)
+                if (std::unique_ptr<XmlElement> element = instance->writeXml())
+                    saved->addChild(std::move(element));
+            treeText.clear();
+            StringSink sink(treeText);
+            std::ostream out(&sink);
+            TextXmlWriter writer(out);
+            writer.serialize(*saved);
+        }
+        const double tree = secondsSince(t0);
+        if (treeText != text) {
+            std::fprintf(stderr, "placebench: the saved text differs from that of the element trees\n");
+            std::exit(1);
+        }
         if (rep > 0) {
             bestTree = std::min(bestTree, tree);
             if (load < bestLoad)
