@@ -394,9 +394,7 @@ const Instance* referable(const DescribedBase* object) {
 
 // The start of a property's element: the type's tag and the name.
 void startProperty(TextXmlWriter& writer, const PropertyDescriptor& descriptor, int depth) {
-    writer.startChild(descriptor.type.tag, depth);
-    writer.attribute(XmlNames::get().name, descriptor.getName().toString());
-    writer.endStartTag();
+    writer.startChild(descriptor.getXmlStartTag(), depth);
 }
 
 }  // namespace
@@ -426,9 +424,13 @@ PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type&
                                        const char* name, const char* category, int flags)
     : MemberDescriptor(owner, name, category),
       type(type),
+      xmlStartTag("<" + type.tag.toString() + " " + XmlNames::get().name.toString() + "=\""),
+      xmlEndTag("</" + type.tag.toString() + ">"),
       kind(kind),
       isPublicFlag((flags & PUBLIC) != 0),
       isStreamingFlag((flags & STREAMING) != 0) {
+    TextXmlWriter::appendEscaped(xmlStartTag, getName().toString());
+    xmlStartTag += "\">";
     const_cast<ClassDescriptor&>(owner).properties.declare(this);
 }
 
@@ -480,9 +482,9 @@ bool TypedPropertyDescriptor<T>::writeXml(const DescribedBase* object, TextXmlWr
         const T value = accessor->get(object);
         startProperty(writer, *this, depth);
         if (XmlText<T>::write(writer, value, depth))
-            writer.endElement(type.tag, depth);
+            writer.startChild(getXmlEndTag(), depth);
         else
-            writer.endElement(type.tag);
+            writer.markup(getXmlEndTag());
         return true;
     }
 }
@@ -583,7 +585,7 @@ bool RefPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter&
     const Instance* target = referable(getRefValue(object));
     startProperty(writer, *this, depth);
     writer.reference(target);
-    writer.endElement(type.tag);
+    writer.markup(getXmlEndTag());
     return true;
 }
 
@@ -671,7 +673,7 @@ bool EnumPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter
     const int value = getEnumValue(object);
     startProperty(writer, *this, depth);
     writer.value(value);
-    writer.endElement(type.tag);
+    writer.markup(getXmlEndTag());
     return true;
 }
 

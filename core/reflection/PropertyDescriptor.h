@@ -94,11 +94,18 @@ public:
 
     const Type& type;
 
+    // The start tag of the property's element, "<tag name=\"...\">" with the
+    // name escaped, and its end tag: the same for every object, made once.
+    const std::string& getXmlStartTag() const { return xmlStartTag; }
+    const std::string& getXmlEndTag() const { return xmlEndTag; }
+
 protected:
     PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind, const char* name,
                        const char* category, int flags);
 
 private:
+    std::string xmlStartTag;
+    std::string xmlEndTag;
     const ValueKind kind;
     const bool isPublicFlag;
     const bool isStreamingFlag;

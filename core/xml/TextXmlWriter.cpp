@@ -52,8 +52,14 @@ void TextXmlWriter::indent(int depth) {
         write(tabs, static_cast<std::size_t>(depth));
 }
 
-void TextXmlWriter::escape(std::string_view text) {
-    Output output(*this);
+namespace {
+
+// Writes the text to the sink (write(bytes, length)) with "<", ">", "&",
+// the quotes as entities and the bytes outside printable ASCII but tab,
+// line feed and carriage return as decimal references, up to the first
+// zero byte.
+template <class Sink>
+void escapeTo(Sink& sink, std::string_view text) {
     const char* run = text.data();
     const char* const stop = run + text.size();
     const char* p = run;
@@ -64,34 +70,57 @@ void TextXmlWriter::escape(std::string_view text) {
             continue;
         if (c == 9 || c == 10 || c == 13)
             continue;
-        write(run, static_cast<std::size_t>(p - run));
+        sink.write(run, static_cast<std::size_t>(p - run));
         run = p + 1;
         switch (c) {
         case 0:
             return;
         case '<':
-            write("&lt;", 4);
+            sink.write("&lt;", 4);
             break;
         case '>':
-            write("&gt;", 4);
+            sink.write("&gt;", 4);
             break;
         case '&':
-            write("&amp;", 5);
+            sink.write("&amp;", 5);
             break;
         case '"':
-            write("&quot;", 6);
+            sink.write("&quot;", 6);
             break;
         case '\'':
-            write("&apos;", 6);
+            sink.write("&apos;", 6);
             break;
         default: {
             char reference[8];
             const int n = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
-            write(reference, static_cast<std::size_t>(n));
+            sink.write(reference, static_cast<std::size_t>(n));
         }
         }
     }
-    write(run, static_cast<std::size_t>(p - run));
+    sink.write(run, static_cast<std::size_t>(p - run));
+}
+
+struct StringSink {
+    std::string& out;
+    void write(const char* bytes, std::size_t length) { out.append(bytes, length); }
+};
+
+}  // namespace
+
+struct TextXmlWriter::Sink {
+    TextXmlWriter& writer;
+    void write(const char* bytes, std::size_t length) { writer.write(bytes, length); }
+};
+
+void TextXmlWriter::escape(std::string_view text) {
+    Output output(*this);
+    Sink sink{*this};
+    escapeTo(sink, text);
+}
+
+void TextXmlWriter::appendEscaped(std::string& out, std::string_view text) {
+    StringSink sink{out};
+    escapeTo(sink, text);
 }
 
 void TextXmlWriter::startChild(const Name& tag, int depth) {

@@ -16,7 +16,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,6 +43,8 @@ public:
     // entities and every byte below 32 (but tab, line feed and carriage
     // return) or above 126 as "&#%d;", up to the first zero byte.
     void escape(std::string_view text);
+    // The same escaped text appended to a string.
+    static void appendEscaped(std::string& out, std::string_view text);
 
     // Held by every public entry that writes: the bytes reach the stream
     // when the outermost one ends, so callers that look at the stream
@@ -67,6 +69,14 @@ public:
     // its value, and either "</tag>" (endElement(tag)) or, after children,
     // a new line at its depth and "</tag>" (endElement(tag, depth)).
     void startChild(const Name& tag, int depth);
+    // A new line at the depth, then markup made beforehand (a start tag with
+    // its attributes escaped, an end tag), written as it is.
+    void startChild(std::string_view markup, int depth) {
+        put('\n');
+        indent(depth);
+        write(markup);
+    }
+    void markup(std::string_view text) { write(text); }
     void endStartTag() { put('>'); }
     // An attribute with an escaped text.
     void attribute(const Name& name, std::string_view text);
@@ -127,6 +137,7 @@ protected:
     std::ostream& stream;  // not owned
 
 private:
+    struct Sink;
     struct Referent {
         int number;
         // A table keyed by address must not mistake a new instance at a
@@ -136,7 +147,7 @@ private:
     };
     void writeLong(const char* bytes, std::size_t length);
 
-    std::map<const Instance*, Referent> referents;
+    std::unordered_map<const Instance*, Referent> referents;
     int nextReferent = 0;
     int openOutputs = 0;
     std::size_t used = 0;
