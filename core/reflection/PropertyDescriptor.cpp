@@ -400,7 +400,7 @@ void startProperty(TextXmlWriter& writer, const PropertyDescriptor& descriptor, 
 }  // namespace
 
 std::unique_ptr<XmlElement> PropertyDescriptor::writeXml(const DescribedBase* object, bool force) const {
-    if (!force && (isReadOnly() || !isStreaming()))
+    if (!force && (!isStreaming() || isReadOnly()))
         return nullptr;
     auto element = std::make_unique<XmlElement>(type.tag);
     element->addAttribute(XmlNames::get().name, name);
@@ -475,11 +475,11 @@ bool TypedPropertyDescriptor<T>::writeXml(const DescribedBase* object, TextXmlWr
     if constexpr (!XmlText<T>::direct) {
         return PropertyDescriptor::writeXml(object, writer, depth);
     } else {
-        if (isReadOnly() || !isStreaming())
+        if (!isStreaming() || isReadOnly())
             return false;
         // Read before anything is written: a getter that throws leaves no
         // half element behind.
-        const T value = accessor->get(object);
+        const T value = accessor->getOwned(object);
         startProperty(writer, *this, depth);
         if (XmlText<T>::write(writer, value, depth))
             writer.startChild(getXmlEndTag(), depth);
@@ -580,7 +580,7 @@ void RefPropertyDescriptor::writeValue(const DescribedBase* object, XmlElement& 
 }
 
 bool RefPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
-    if (isReadOnly() || !isStreaming())
+    if (!isStreaming() || isReadOnly())
         return false;
     const Instance* target = referable(getRefValue(object));
     startProperty(writer, *this, depth);
@@ -668,7 +668,7 @@ void EnumPropertyDescriptor::writeValue(const DescribedBase* object, XmlElement&
 }
 
 bool EnumPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
-    if (isReadOnly() || !isStreaming())
+    if (!isStreaming() || isReadOnly())
         return false;
     const int value = getEnumValue(object);
     startProperty(writer, *this, depth);

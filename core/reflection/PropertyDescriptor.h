@@ -89,7 +89,10 @@ public:
     std::unique_ptr<XmlElement> writeXml(const DescribedBase* object, bool force) const;
     // The same element (not forced) written straight to the writer as a
     // child at the depth; false when there is none. Here through a built
-    // element; the types with a plain text form write it directly.
+    // element; the types with a plain text form write it directly. The
+    // object's class is the property's owner or derives from it (the
+    // descriptor was found in the object's own class list), so the object
+    // is not checked.
     virtual bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const;
 
     const Type& type;

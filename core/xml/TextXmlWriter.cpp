@@ -44,6 +44,16 @@ void TextXmlWriter::writeLong(const char* bytes, std::size_t length) {
         stream.setstate(std::ios::badbit);
 }
 
+void TextXmlWriter::newLine(int depth) {
+    static const char line[] = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth >= 0 && depth <= 16) {
+        write(line, static_cast<std::size_t>(depth) + 1);
+        return;
+    }
+    put('\n');
+    indent(depth);
+}
+
 void TextXmlWriter::indent(int depth) {
     static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     for (; depth > 16; depth -= 16)
@@ -124,8 +134,7 @@ void TextXmlWriter::appendEscaped(std::string& out, std::string_view text) {
 }
 
 void TextXmlWriter::startChild(const Name& tag, int depth) {
-    put('\n');
-    indent(depth);
+    newLine(depth);
     put('<');
     write(tag.toString());
 }
@@ -147,8 +156,7 @@ void TextXmlWriter::endElement(const Name& tag) {
 }
 
 void TextXmlWriter::endElement(const Name& tag, int depth) {
-    put('\n');
-    indent(depth);
+    newLine(depth);
     endElement(tag);
 }
 

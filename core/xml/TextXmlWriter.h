@@ -72,8 +72,7 @@ public:
     // A new line at the depth, then markup made beforehand (a start tag with
     // its attributes escaped, an end tag), written as it is.
     void startChild(std::string_view markup, int depth) {
-        put('\n');
-        indent(depth);
+        newLine(depth);
         write(markup);
     }
     void markup(std::string_view text) { write(text); }
@@ -131,6 +130,8 @@ protected:
         pending[used++] = c;
     }
     void indent(int depth);
+    // A line feed, then the indentation of the depth.
+    void newLine(int depth);
     // Hands the gathered bytes to the stream.
     void flush();
 

@@ -220,6 +220,12 @@ protected:
         setp(buffer, buffer + sizeof buffer);
         return 0;
     }
+    // Large writes go to the string at once, not through the buffer.
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        sync();
+        text.append(bytes, static_cast<std::size_t>(count));
+        return count;
+    }
 
 private:
     std::string& text;
