@@ -5,6 +5,7 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/xml/IReferenceBinder.h"
 #include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
@@ -365,18 +366,57 @@ std::shared_ptr<Instance> Instance::clone() {
     return copies.empty() ? std::shared_ptr<Instance>() : copies.front();
 }
 
+Instance::SavedForm Instance::savedForm() const {
+    return archivable && !getClassName().isNull() ? SavedForm::Item : SavedForm::External;
+}
+
 std::unique_ptr<XmlElement> Instance::writeXml() {
     const XmlNames& names = XmlNames::get();
-    const Name& className = getClassName();
+    const SavedForm form = savedForm();
+    if (form == SavedForm::Nothing)
+        return nullptr;
     const std::shared_ptr<Instance> self = shared_from(this);
-    if (!archivable || className.isNull())
+    if (form == SavedForm::External)
         return std::make_unique<XmlElement>(names.external, self);
     auto item = std::make_unique<XmlElement>(names.item);
-    item->addAttribute(names.className, className);
+    item->addAttribute(names.className, getClassName());
     item->addAttribute(names.referent, self);
     writeProperties(*item->addChild(names.properties));
     writeChildren(*item);
     return item;
+}
+
+void Instance::writeXml(TextXmlWriter& writer, int depth) {
+    const XmlNames& names = XmlNames::get();
+    const SavedForm form = savedForm();
+    if (form == SavedForm::Nothing)
+        return;
+    if (form == SavedForm::External) {
+        writer.startChild(names.external, depth);
+        writer.endStartTag();
+        writer.reference(weak_from_this().expired() ? nullptr : this);
+        writer.endElement(names.external);
+        return;
+    }
+    writer.startChild(names.item, depth);
+    writer.attribute(names.className, getClassName().toString());
+    // An instance that no shared pointer owns is named as none, as in the
+    // built element.
+    writer.referentAttribute(names.referent, weak_from_this().expired() ? nullptr : this);
+    writer.endStartTag();
+    writer.startChild(names.properties, depth + 1);
+    writer.endStartTag();
+    bool anyProperty = false;
+    for (const Reflection::PropertyDescriptor* descriptor : getDescriptor().properties)
+        anyProperty = descriptor->writeXml(this, writer, depth + 2) || anyProperty;
+    if (anyProperty)
+        writer.endElement(names.properties, depth + 1);
+    else
+        writer.endElement(names.properties);
+    if (auto list = children.read())
+        for (const auto& child : *list)
+            child->writeXml(writer, depth + 1);
+    writer.endElement(names.item, depth);
 }
 
 void Instance::writeProperties(XmlElement& properties) {

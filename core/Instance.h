@@ -24,6 +24,7 @@ namespace VNT {
 class IReferenceBinder;
 class Instance;
 class ServiceProvider;
+class TextXmlWriter;
 class XmlElement;
 
 extern const char sInstance[];
@@ -164,6 +165,20 @@ public:
     void writeProperties(XmlElement& properties);
     // Appends the element of every child that writes one, in child order.
     void writeChildren(XmlElement& element);
+    // The form of the instance in a document.
+    enum class SavedForm {
+        Item,      // an "Item" with its properties and children
+        External,  // an "External" element holding a reference to it
+        Nothing,   // neither it nor its subtree is written
+    };
+    // The instance's element, owned by the caller: an "Item" with the
+    // attributes "class" and "referent", its "Properties" and the elements
+    // of its children; an "External" element; or nothing (see savedForm).
+    std::unique_ptr<XmlElement> writeXml();
+    // The same element written straight to the writer as a child at the
+    // depth, without building it: the bytes are those of writeXml's
+    // element written there.
+    void writeXml(TextXmlWriter& writer, int depth);
     // Announces the element's "referent" with this instance; then, for an
     // "Item", reads its first "Properties" child and its "Item" children;
     // any other element is read as a property.
@@ -234,13 +249,11 @@ public:
     // A new instance of the class from the factory; empty for a class that
     // is not registered.
     virtual std::shared_ptr<Instance> createChild(const Name& className);
-    // The instance's element, owned by the caller: an "Item" with the
-    // attributes "class" and "referent", its "Properties" and the elements
-    // of its children; for an instance that is not archivable or has no
-    // class name, an "External" element holding a reference to it. Classes
-    // that are never saved return nothing, so that neither they nor their
+    // How the instance is written: an "Item", or for an instance that is
+    // not archivable or has no class name, an "External" reference. Classes
+    // that are never saved answer Nothing, so that neither they nor their
     // subtrees reach a file or a copy.
-    virtual std::unique_ptr<XmlElement> writeXml();
+    virtual SavedForm savedForm() const;
     // Passes a descendant's property change on to the parent.
     virtual void onDescendantChanged(Instance* descendant, const PropertyChanged& event);
 

@@ -351,11 +351,10 @@ void Accoutrement::readProperty(XmlElement& element, IReferenceBinder& binder) {
     Instance::readProperty(element, binder);
 }
 
-std::unique_ptr<XmlElement> Accoutrement::writeXml() {
-    if (layoutOverride)
-        return Instance::writeXml();
-    // Written as a reference only, as an instance that is not archived.
-    return std::make_unique<XmlElement>(XmlNames::get().external, shared_from(this));
+Instance::SavedForm Accoutrement::savedForm() const {
+    // Otherwise written as a reference only, as an instance that is not
+    // archived.
+    return layoutOverride ? Instance::savedForm() : SavedForm::External;
 }
 
 void Accoutrement::dropAccoutrements(Instance* instance) {

@@ -90,7 +90,7 @@ public:
     bool askSetParent(const Instance* parent) const override { return true; }
     void onAncestorChanged(const AncestorChanged& event) override;
     void readProperty(XmlElement& element, IReferenceBinder& binder) override;
-    std::unique_ptr<XmlElement> writeXml() override;
+    SavedForm savedForm() const override;
 
     // The wearing or dropping of an accoutrement as this game's side.
     static bool backendProcessing(const Instance* context);

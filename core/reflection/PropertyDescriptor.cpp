@@ -3,6 +3,7 @@
 #include "core/Instance.h"
 #include "core/StandardOut.h"
 #include "core/reflection/StringConverter.h"
+#include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
@@ -286,15 +287,133 @@ struct XmlForm<TextureId> : AddressXmlForm<TextureId> {};
 template <>
 struct XmlForm<Soundscape::SoundId> : AddressXmlForm<Soundscape::SoundId> {};
 
+// The values written straight to a writer, in the bytes that their
+// XmlForm element gives: write puts the value between the start and end
+// tags and answers whether it wrote child elements. Types without a
+// specialization (content addresses, which a writer may embed) go through
+// a built element.
+template <class T>
+struct XmlText {
+    static const bool direct = false;
+};
+template <class T>
+struct PlainXmlText {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const T& value, int) {
+        writer.value(value);
+        return false;
+    }
+};
+template <>
+struct XmlText<bool> : PlainXmlText<bool> {};
+template <>
+struct XmlText<int> : PlainXmlText<int> {};
+template <>
+struct XmlText<float> : PlainXmlText<float> {};
+template <>
+struct XmlText<double> : PlainXmlText<double> {};
+
+template <>
+struct XmlText<std::string> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const std::string& value, int) {
+        writer.escape(value);
+        return false;
+    }
+};
+
+template <class V>
+void writeComponent(TextXmlWriter& writer, const Name& tag, V component, int depth) {
+    writer.startChild(tag, depth);
+    writer.endStartTag();
+    writer.value(component);
+    writer.endElement(tag);
+}
+
+template <>
+struct XmlText<V3D::Vector3> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const V3D::Vector3& value, int depth) {
+        const ComponentNames& n = components();
+        writeComponent(writer, n.x, value.x, depth + 1);
+        writeComponent(writer, n.y, value.y, depth + 1);
+        writeComponent(writer, n.z, value.z, depth + 1);
+        return true;
+    }
+};
+
+template <>
+struct XmlText<V3D::Vector2int16> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const V3D::Vector2int16& value, int depth) {
+        writeComponent(writer, components().x, static_cast<int>(value.x), depth + 1);
+        writeComponent(writer, components().y, static_cast<int>(value.y), depth + 1);
+        return true;
+    }
+};
+
+template <>
+struct XmlText<V3D::Color3> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const V3D::Color3& value, int) {
+        writer.value(0xFF000000u + channelByte(value.r) * 65536u + channelByte(value.g) * 256u + channelByte(value.b));
+        return false;
+    }
+};
+
+template <>
+struct XmlText<V3D::CoordinateFrame> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const V3D::CoordinateFrame& value, int depth) {
+        const ComponentNames& n = components();
+        writeComponent(writer, n.x, value.translation.x, depth + 1);
+        writeComponent(writer, n.y, value.translation.y, depth + 1);
+        writeComponent(writer, n.z, value.translation.z, depth + 1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                writeComponent(writer, *n.frame[3 + r * 3 + c], value.rotation[r][c], depth + 1);
+        return true;
+    }
+};
+
+template <>
+struct XmlText<BrickColor> {
+    static const bool direct = true;
+    static bool write(TextXmlWriter& writer, const BrickColor& value, int) {
+        writer.value(value.number());
+        return false;
+    }
+};
+
+// An instance as a document's references name it: one that no shared
+// pointer owns is written as none, as a built element's reference is.
+const Instance* referable(const DescribedBase* object) {
+    const Instance* instance = dynamic_cast<const Instance*>(object);
+    return instance && !instance->weak_from_this().expired() ? instance : nullptr;
+}
+
+// The start of a property's element: the type's tag and the name.
+void startProperty(TextXmlWriter& writer, const PropertyDescriptor& descriptor, int depth) {
+    writer.startChild(descriptor.getXmlStartTag(), depth);
+}
+
 }  // namespace
 
 std::unique_ptr<XmlElement> PropertyDescriptor::writeXml(const DescribedBase* object, bool force) const {
-    if (!force && (isReadOnly() || !isStreaming()))
+    if (!force && (!isStreaming() || isReadOnly()))
         return nullptr;
     auto element = std::make_unique<XmlElement>(type.tag);
     element->addAttribute(XmlNames::get().name, name);
     writeValue(object, *element);
     return element;
+}
+
+bool PropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
+    std::unique_ptr<XmlElement> element = writeXml(object, false);
+    if (!element)
+        return false;
+    writer.child(*element, depth);
+    return true;
 }
 
 PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type& type, const char* name,
@@ -305,9 +424,13 @@ PropertyDescriptor::PropertyDescriptor(const ClassDescriptor& owner, const Type&
                                        const char* name, const char* category, int flags)
     : MemberDescriptor(owner, name, category),
       type(type),
+      xmlStartTag("<" + type.tag.toString() + " " + XmlNames::get().name.toString() + "=\""),
+      xmlEndTag("</" + type.tag.toString() + ">"),
       kind(kind),
       isPublicFlag((flags & PUBLIC) != 0),
       isStreamingFlag((flags & STREAMING) != 0) {
+    TextXmlWriter::appendEscaped(xmlStartTag, getName().toString());
+    xmlStartTag += "\">";
     const_cast<ClassDescriptor&>(owner).properties.declare(this);
 }
 
@@ -345,6 +468,25 @@ void TypedPropertyDescriptor<T>::setValue(DescribedBase* object, const Value& va
 template <class T>
 void TypedPropertyDescriptor<T>::writeValue(const DescribedBase* object, XmlElement& element) const {
     XmlForm<T>::write(element, accessor->get(object));
+}
+
+template <class T>
+bool TypedPropertyDescriptor<T>::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
+    if constexpr (!XmlText<T>::direct) {
+        return PropertyDescriptor::writeXml(object, writer, depth);
+    } else {
+        if (!isStreaming() || isReadOnly())
+            return false;
+        // Read before anything is written: a getter that throws leaves no
+        // half element behind.
+        const T value = accessor->getOwned(object);
+        startProperty(writer, *this, depth);
+        if (XmlText<T>::write(writer, value, depth))
+            writer.startChild(getXmlEndTag(), depth);
+        else
+            writer.markup(getXmlEndTag());
+        return true;
+    }
 }
 
 // Whether a value read from a document is finite in every component:
@@ -437,6 +579,16 @@ void RefPropertyDescriptor::writeValue(const DescribedBase* object, XmlElement& 
     element.value.setValue(shared_from(dynamic_cast<Instance*>(getRefValue(object))));
 }
 
+bool RefPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
+    if (!isStreaming() || isReadOnly())
+        return false;
+    const Instance* target = referable(getRefValue(object));
+    startProperty(writer, *this, depth);
+    writer.reference(target);
+    writer.markup(getXmlEndTag());
+    return true;
+}
+
 void RefPropertyDescriptor::readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const {
     const IIDREF* setter = dynamic_cast<const IIDREF*>(this);
     Instance* owner = dynamic_cast<Instance*>(object);
@@ -513,6 +665,16 @@ bool EnumPropertyDescriptor::fromString(DescribedBase* object, const std::string
 
 void EnumPropertyDescriptor::writeValue(const DescribedBase* object, XmlElement& element) const {
     element.value.setValue(getEnumValue(object));
+}
+
+bool EnumPropertyDescriptor::writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const {
+    if (!isStreaming() || isReadOnly())
+        return false;
+    const int value = getEnumValue(object);
+    startProperty(writer, *this, depth);
+    writer.value(value);
+    writer.markup(getXmlEndTag());
+    return true;
 }
 
 void EnumPropertyDescriptor::readValue(DescribedBase* object, XmlElement& element, IReferenceBinder&) const {

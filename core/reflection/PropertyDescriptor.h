@@ -29,6 +29,7 @@
 namespace VNT {
 
 class Instance;
+class TextXmlWriter;
 class XmlElement;
 
 namespace Reflection {
@@ -86,14 +87,28 @@ public:
     // attribute "name" and the value. Nothing, unless forced, for a
     // read-only property or one that is not streamed.
     std::unique_ptr<XmlElement> writeXml(const DescribedBase* object, bool force) const;
+    // The same element (not forced) written straight to the writer as a
+    // child at the depth; false when there is none. Here through a built
+    // element; the types with a plain text form write it directly. The
+    // object's class is the property's owner or derives from it (the
+    // descriptor was found in the object's own class list), so the object
+    // is not checked.
+    virtual bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const;
 
     const Type& type;
+
+    // The start tag of the property's element, "<tag name=\"...\">" with the
+    // name escaped, and its end tag: the same for every object, made once.
+    const std::string& getXmlStartTag() const { return xmlStartTag; }
+    const std::string& getXmlEndTag() const { return xmlEndTag; }
 
 protected:
     PropertyDescriptor(const ClassDescriptor& owner, const Type& type, ValueKind kind, const char* name,
                        const char* category, int flags);
 
 private:
+    std::string xmlStartTag;
+    std::string xmlEndTag;
     const ValueKind kind;
     const bool isPublicFlag;
     const bool isStreamingFlag;
@@ -222,6 +237,8 @@ public:
     bool fromString(DescribedBase* object, const std::string& text) const override;
     void writeValue(const DescribedBase* object, XmlElement& element) const override;
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 
 protected:
     // Set once by derived constructors that build their accessor late.
@@ -417,6 +434,8 @@ public:
     // Hands the value to the binder, which assigns it once the referent is
     // known.
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 };
 
 // A reference to an R (an instance class) held by C.
@@ -486,6 +505,8 @@ public:
     // A text by the "token" rules (readToken); an integer value is set when
     // it is an item's value.
     void readValue(DescribedBase* object, XmlElement& element, IReferenceBinder& binder) const override;
+    using PropertyDescriptor::writeXml;
+    bool writeXml(const DescribedBase* object, TextXmlWriter& writer, int depth) const override;
 
     const EnumDescriptor& enumDescriptor;
 

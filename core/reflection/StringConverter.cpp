@@ -40,24 +40,24 @@ std::string printfText(const char* format, ...) {
 // platform. Otherwise to_chars with a precision writes exactly what
 // printf writes for the same conversion ("%.9g", "%.20g", "%d", "%u") in
 // the C locale, without the cost of a formatted print.
-std::string generalText(double v, int precision) {
+char* generalText(char* out, double v, int precision) {
     if (std::isnan(v))
-        return "NAN";
+        return std::copy_n("NAN", 3, out);
     if (std::isinf(v))
-        return v > 0 ? "INF" : "-INF";
-    char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision);
-    return std::string(buffer, r.ptr);
+        return v > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
+    return std::to_chars(out, out + numberTextSize, v, std::chars_format::general, precision).ptr;
 }
 
 template <class T>
 std::string integerText(T v) {
-    char buffer[16];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, v));
 }
 
-std::string floatText(float v) { return generalText(v, 9); }
+std::string floatText(float v) {
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, v));
+}
 
 // Strict number read: the whole text must be one number with no blanks
 // around it; a leading sign is allowed.
@@ -208,6 +208,106 @@ float hexChannel(const std::string& text, std::size_t at) {
 
 }  // namespace
 
+namespace {
+
+// "%.9g" of a float that is not a whole number, for magnitudes from 10^-4 up
+// to 2^24 (every float from there on is whole), worked out exactly in
+// integers: a float is m / 2^shift with a 24-bit m, so m * 10^k for the
+// nine significant digits fits in 64 bits, and the digits are rounded
+// halfway to even as printf rounds the exact binary value. Null for any
+// other value, which the general conversion takes.
+char* fixedFloatText(char* out, float value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(magnitude >= 1e-4 && magnitude < 16777216.0))
+        return nullptr;
+    int exponent;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    const int shift = 24 - exponent;  // at most 37 in this range
+    if (shift <= 0)
+        return nullptr;
+    static const std::uint64_t powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                           10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                           100000000000ull, 1000000000000ull, 10000000000000ull};
+    // The decimal exponent of the leading digit: an estimate, made exact by
+    // the nine truncated digits falling in [10^8, 10^9).
+    int decimal = static_cast<int>(std::floor(std::log10(magnitude)));
+    std::uint64_t digits = 0, rest = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (decimal < -4 || decimal > 7 || attempt == 3)
+            return nullptr;
+        const std::uint64_t scaled = mantissa * powers[8 - decimal];
+        digits = scaled >> shift;
+        rest = scaled & ((std::uint64_t(1) << shift) - 1);
+        if (digits < powers[8])
+            --decimal;
+        else if (digits >= powers[9])
+            ++decimal;
+        else
+            break;
+    }
+    const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1)))
+        ++digits;
+    if (digits == powers[9]) {
+        digits = powers[8];
+        ++decimal;
+    }
+    char text[9];
+    for (int i = 8; i >= 0; --i, digits /= 10)
+        text[i] = static_cast<char>('0' + digits % 10);
+    int last = 8;  // the last digit kept: trailing zeros of the fraction go
+    while (last > decimal && last > 0 && text[last] == '0')
+        --last;
+    if (value < 0)
+        *out++ = '-';
+    if (decimal >= 0) {
+        for (int i = 0; i <= decimal; ++i)
+            *out++ = text[i];
+        if (last > decimal) {
+            *out++ = '.';
+            for (int i = decimal + 1; i <= last; ++i)
+                *out++ = text[i];
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > decimal; --i)
+            *out++ = '0';
+        for (int i = 0; i <= last; ++i)
+            *out++ = text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+char* writeNumberText(char* out, float value) {
+    // A whole number below 10^9 in magnitude has fewer than ten digits, so
+    // "%.9g" writes its digits alone (and "-0" for negative zero): the
+    // integer conversion gives the same text much faster.
+    if (value > -1e9f && value < 1e9f) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<float>(whole) == value) {
+            if (whole == 0 && std::signbit(value)) {
+                *out++ = '-';
+                *out++ = '0';
+                return out;
+            }
+            return writeNumberText(out, whole);
+        }
+    }
+    if (char* end = fixedFloatText(out, value))
+        return end;
+    return generalText(out, value, 9);
+}
+
+char* writeNumberText(char* out, double value) { return generalText(out, value, 20); }
+
+char* writeNumberText(char* out, int value) { return std::to_chars(out, out + numberTextSize, value).ptr; }
+
+char* writeNumberText(char* out, unsigned int value) { return std::to_chars(out, out + numberTextSize, value).ptr; }
+
 template <>
 std::string StringConverter<bool>::convertToString(const bool& value) {
     return value ? "true" : "false";
@@ -258,7 +358,8 @@ bool StringConverter<float>::convertToValue(const std::string& text, float& valu
 
 template <>
 std::string StringConverter<double>::convertToString(const double& value) {
-    return generalText(value, 20);
+    char buffer[numberTextSize];
+    return std::string(buffer, writeNumberText(buffer, value));
 }
 
 template <>

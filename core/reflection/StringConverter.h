@@ -4,6 +4,7 @@
 // when the text does not parse.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace V3D {
@@ -42,5 +43,14 @@ VNT_STRING_CONVERTER(BrickColor)
 VNT_STRING_CONVERTER(V3D::Color3)
 
 #undef VNT_STRING_CONVERTER
+
+// The texts that convertToString gives for numbers, written into a buffer
+// of at least numberTextSize bytes without a string in between; each answers
+// the end of the text (no zero byte is added).
+constexpr std::size_t numberTextSize = 32;
+char* writeNumberText(char* out, float value);
+char* writeNumberText(char* out, double value);
+char* writeNumberText(char* out, int value);
+char* writeNumberText(char* out, unsigned int value);
 
 }  // namespace VNT

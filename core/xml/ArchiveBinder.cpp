@@ -5,6 +5,9 @@
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNameValuePair.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace VNT {
 
 namespace {
@@ -30,7 +33,7 @@ bool ArchiveBinder::bindReferent(XmlNameValuePair& referent, Instance* instance)
     std::string text;
     if (!referentText(referent, text))
         return false;
-    referents[text] = shared_from(instance);
+    referents.emplace_back(std::move(text), shared_from(instance));
     return true;
 }
 
@@ -52,11 +55,18 @@ bool ArchiveBinder::resolveReferences() {
     bool allFound = true;
     std::vector<PendingText> texts;
     texts.swap(pendingTexts);
+    std::unordered_map<std::string_view, const std::shared_ptr<Instance>*> table;
+    if (!texts.empty()) {
+        table.reserve(referents.size());
+        // A text announced twice keeps the later instance.
+        for (const auto& [text, instance] : referents)
+            table[text] = &instance;
+    }
     for (const PendingText& pending : texts) {
-        auto it = referents.find(pending.text);
+        auto it = table.find(pending.text);
         std::shared_ptr<Instance> target;
-        if (it != referents.end())
-            target = it->second;
+        if (it != table.end())
+            target = *it->second;
         else
             allFound = false;
         if (std::shared_ptr<Instance> owner = pending.owner.lock())

@@ -7,7 +7,7 @@
 
 #include "core/xml/MergeBinder.h"
 
-#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +42,10 @@ private:
     };
     XmlElement* documentRoot = nullptr;
 
-    std::unordered_map<std::string, std::shared_ptr<Instance>> referents;
+    // The referents in the order they were announced. Most documents name
+    // few of them in references: the table by text is made at the resolve,
+    // and only when some reference waits for it.
+    std::vector<std::pair<std::string, std::shared_ptr<Instance>>> referents;
     std::vector<PendingText> pendingTexts;
 };
 

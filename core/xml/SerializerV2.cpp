@@ -7,6 +7,7 @@
 #include "core/StandardOut.h"
 #include "core/xml/ArchiveBinder.h"
 #include "core/xml/TextXmlParser.h"
+#include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "core/xml/XmlNames.h"
 
@@ -131,6 +132,26 @@ std::unique_ptr<XmlElement> SerializerV2::newRootElement() {
     root->addChild(n.external)->value.setValue(n.null);
     root->addChild(n.external)->value.setValue(n.nil);
     return root;
+}
+
+void SerializerV2::writeInstances(const Instances& instances, TextXmlWriter& writer) {
+    TextXmlWriter::Output output(writer);
+    // The root's start tag and its fixed children, from the tree that is
+    // read and copied with them.
+    std::unique_ptr<XmlElement> root = newRootElement();
+    writer.writeValue(*root, 0);
+    for (XmlElement* child = root->getFirstChild(); child; child = child->getNextSibling())
+        writer.child(*child, 1);
+    for (const std::shared_ptr<Instance>& instance : instances)
+        instance->writeXml(writer, 1);
+    writer.endElement(root->getTag(), 0);
+}
+
+void SerializerV2::writeChildren(const Instance& parent, TextXmlWriter& writer) {
+    if (std::shared_ptr<const Instances> children = parent.getChildren())
+        writeInstances(*children, writer);
+    else
+        writeInstances(Instances(), writer);
 }
 
 void SerializerV2::load(std::istream& stream, Instance* dataModel, IContentProvider& contentProvider) {

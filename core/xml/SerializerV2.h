@@ -15,6 +15,7 @@
 namespace VNT {
 
 class IContentProvider;
+class TextXmlWriter;
 class XmlElement;
 
 class SerializerV2 {
@@ -23,6 +24,14 @@ public:
     // location and version 4, and the two "External" children "null" and
     // "nil". Owned by the caller.
     static std::unique_ptr<XmlElement> newRootElement();
+
+    // Writes a whole document of the instances straight to the writer,
+    // without building it: the bytes are those of serializing the tree of
+    // newRootElement with each instance's element (writeXml) appended.
+    static void writeInstances(const Instances& instances, TextXmlWriter& writer);
+    // The same for the children of parent, as a place is written from its
+    // data model.
+    static void writeChildren(const Instance& parent, TextXmlWriter& writer);
 
     // Reads a place or model file into the data model: a compound file when
     // the stream begins "VNT_", whose content goes to the content provider

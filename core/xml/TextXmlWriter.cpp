@@ -2,6 +2,8 @@
 
 #include "core/content/ContentId.h"
 #include "core/Instance.h"
+#include "core/Name.h"
+#include "core/reflection/StringConverter.h"
 #include "core/xml/XmlElement.h"
 
 #include <cstdio>
@@ -42,6 +44,16 @@ void TextXmlWriter::writeLong(const char* bytes, std::size_t length) {
         stream.setstate(std::ios::badbit);
 }
 
+void TextXmlWriter::newLine(int depth) {
+    static const char line[] = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    if (depth >= 0 && depth <= 16) {
+        write(line, static_cast<std::size_t>(depth) + 1);
+        return;
+    }
+    put('\n');
+    indent(depth);
+}
+
 void TextXmlWriter::indent(int depth) {
     static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     for (; depth > 16; depth -= 16)
@@ -50,8 +62,14 @@ void TextXmlWriter::indent(int depth) {
         write(tabs, static_cast<std::size_t>(depth));
 }
 
-void TextXmlWriter::escape(std::string_view text) {
-    Output output(*this);
+namespace {
+
+// Writes the text to the sink (write(bytes, length)) with "<", ">", "&",
+// the quotes as entities and the bytes outside printable ASCII but tab,
+// line feed and carriage return as decimal references, up to the first
+// zero byte.
+template <class Sink>
+void escapeTo(Sink& sink, std::string_view text) {
     const char* run = text.data();
     const char* const stop = run + text.size();
     const char* p = run;
@@ -62,34 +80,101 @@ void TextXmlWriter::escape(std::string_view text) {
             continue;
         if (c == 9 || c == 10 || c == 13)
             continue;
-        write(run, static_cast<std::size_t>(p - run));
+        sink.write(run, static_cast<std::size_t>(p - run));
         run = p + 1;
         switch (c) {
         case 0:
             return;
         case '<':
-            write("&lt;", 4);
+            sink.write("&lt;", 4);
             break;
         case '>':
-            write("&gt;", 4);
+            sink.write("&gt;", 4);
             break;
         case '&':
-            write("&amp;", 5);
+            sink.write("&amp;", 5);
             break;
         case '"':
-            write("&quot;", 6);
+            sink.write("&quot;", 6);
             break;
         case '\'':
-            write("&apos;", 6);
+            sink.write("&apos;", 6);
             break;
         default: {
             char reference[8];
             const int n = std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
-            write(reference, static_cast<std::size_t>(n));
+            sink.write(reference, static_cast<std::size_t>(n));
         }
         }
     }
-    write(run, static_cast<std::size_t>(p - run));
+    sink.write(run, static_cast<std::size_t>(p - run));
+}
+
+struct StringSink {
+    std::string& out;
+    void write(const char* bytes, std::size_t length) { out.append(bytes, length); }
+};
+
+}  // namespace
+
+struct TextXmlWriter::Sink {
+    TextXmlWriter& writer;
+    void write(const char* bytes, std::size_t length) { writer.write(bytes, length); }
+};
+
+void TextXmlWriter::escape(std::string_view text) {
+    Output output(*this);
+    Sink sink{*this};
+    escapeTo(sink, text);
+}
+
+void TextXmlWriter::appendEscaped(std::string& out, std::string_view text) {
+    StringSink sink{out};
+    escapeTo(sink, text);
+}
+
+void TextXmlWriter::startChild(const Name& tag, int depth) {
+    newLine(depth);
+    put('<');
+    write(tag.toString());
+}
+
+void TextXmlWriter::attribute(const Name& name, std::string_view text) { writeAttribute(name.toString(), text); }
+
+void TextXmlWriter::referentAttribute(const Name& name, const Instance* instance) {
+    put(' ');
+    write(name.toString());
+    write("=\"", 2);
+    reference(instance);
+    put('"');
+}
+
+void TextXmlWriter::endElement(const Name& tag) {
+    write("</", 2);
+    write(tag.toString());
+    put('>');
+}
+
+void TextXmlWriter::endElement(const Name& tag, int depth) {
+    newLine(depth);
+    endElement(tag);
+}
+
+void TextXmlWriter::value(int v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(unsigned int v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(float v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::value(double v) { commit(writeNumberText(reserve(numberTextSize), v)); }
+
+void TextXmlWriter::reference(const Instance* instance) {
+    if (!instance) {
+        write("null", 4);
+        return;
+    }
+    write("VNT", 3);
+    value(getReferent(instance));
 }
 
 void TextXmlWriter::serialize(XmlElement& root) {

@@ -85,8 +85,6 @@ bool Client::clientIsPresent(const Instance* instance) { return Players::clientI
 
 bool Client::askAddChild(const Instance* child) const { return dynamic_cast<const Replicator*>(child) != nullptr; }
 
-std::unique_ptr<XmlElement> Client::writeXml() { return nullptr; }
-
 void Client::connect(const std::string& server, int serverPort, int clientPort, int threadSleepTime) {
     if (server != "localhost" && !isPrivate192168(server))
         Security::Context::requirePermission(4, " connect to an extranet game");

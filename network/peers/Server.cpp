@@ -60,8 +60,6 @@ Server::~Server() {
 
 bool Server::askAddChild(const Instance* child) const { return dynamic_cast<const ClientProxy*>(child) != nullptr; }
 
-std::unique_ptr<XmlElement> Server::writeXml() { return nullptr; }
-
 bool Server::serverIsPresent(const Instance* instance) { return Players::serverIsPresent(instance); }
 
 void Server::start(int listenPort, int threadSleepTime) {

@@ -58,7 +58,8 @@ public:
     int OnReceive(TransportPeerInterface* peer, Packet* packet) override;
 
     bool askAddChild(const Instance* child) const override;
-    std::unique_ptr<XmlElement> writeXml() override;
+    // Never written to a document.
+    SavedForm savedForm() const override { return SavedForm::Nothing; }
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
     void onEvent(Instance* source, const DescendantAdded& event) override;
 

@@ -137,8 +137,6 @@ Replicator::~Replicator() {
         transport->DetachPlugin(this);
 }
 
-std::unique_ptr<XmlElement> Replicator::writeXml() { return nullptr; }
-
 Instance* Replicator::remotePlayer() const {
     auto* players = dynamic_cast<IPlayers*>(playersService);
     return players ? players->getLocalPlayer() : nullptr;

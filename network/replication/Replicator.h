@@ -157,7 +157,8 @@ public:
     // Leaving its parent (the peer) ends the replicator's use of the
     // transport peer, even outside any service provider.
     void onAncestorChanged(const AncestorChanged& event) override;
-    std::unique_ptr<XmlElement> writeXml() override;
+    // Never written to a document.
+    SavedForm savedForm() const override { return SavedForm::Nothing; }
 
     // Tree listeners.
     void onEvent(Instance* source, const ChildAdded& event) override;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -49,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::ostringstream out;
             TextXmlWriter writer(out);
             writer.serialize(*root);
+            // Whatever was read, saving it straight gives the bytes of the trees.
+            std::ostringstream straight;
+            {
+                TextXmlWriter straightWriter(straight);
+                SerializerV2::writeChildren(*game, straightWriter);
+            }
+            if (straight.str() != out.str())
+                std::abort();
         } catch (const std::exception&) {
             // A document that fails is refused; what matters is how.
         }

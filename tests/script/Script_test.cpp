@@ -3,6 +3,9 @@
 #include "core/Creatable.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
 #include "script/LocalScript.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
@@ -12,6 +15,8 @@
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace VNT;
 
@@ -43,6 +48,29 @@ TEST(ScriptInstance, EqualSourceChangesNothing) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(script->getSourceText(), "print(1)");
     connection.disconnect();
+}
+
+// Scripts are saved straight to the text with the bytes their element
+// trees give, whatever markup-like text their source holds.
+TEST(ScriptInstance, SavedStraightAsThroughTrees) {
+    auto model = Creatable<Instance>::createInstance<ModelInstance>();
+    auto script = Creatable<Instance>::createInstance<Script>();
+    script->setSource("-- <![CDATA[ ]]> </string>\nif a < b and b > c then print(\"&amp;\", 'x') end\r\n\x01\xc3\xa9");
+    script->setDisabled(true);
+    script->setParent(model.get());
+    auto local = Creatable<Instance>::createInstance<LocalScript>();
+    local->setParent(script.get());
+    const Instances instances{model};
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    root->addChild(model->writeXml());
+    std::ostringstream trees, straight;
+    TextXmlWriter(trees).serialize(*root);
+    {
+        TextXmlWriter writer(straight);
+        SerializerV2::writeInstances(instances, writer);
+    }
+    EXPECT_EQ(trees.str(), straight.str());
+    EXPECT_NE(straight.str().find("&lt;![CDATA[ ]]&gt; &lt;/string&gt;"), std::string::npos);
 }
 
 namespace {

@@ -58,4 +58,36 @@ TEST(SavedPlaces, SaveAfterLoadIsByteForByteThePinnedText) {
     EXPECT_TRUE(loadAndSave(saved) == pinned);
 }
 
+// The data model's place written straight to the text, as the host and
+// the studio save it, against the same place through element trees.
+TEST(SavedPlaces, WritingStraightGivesTheBytesOfTheTrees) {
+    for (const char* name : {"SaveRoundTrip.vntl", "ToolPlace.vntl", "ScriptedPlace.vntl"}) {
+        const std::string place = readFile(std::string(VANTOR_FIXTURES "/places/") + name);
+        ASSERT_FALSE(place.empty()) << name;
+        std::shared_ptr<DataModel> game = DataModel::create(false);
+        {
+            DataModel::Lock lock(game);
+            std::istringstream in(place);
+            game->load(in);
+            std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+            game->writeChildren(*root);
+            std::ostringstream trees, straight;
+            TextXmlWriter(trees).serialize(*root);
+            {
+                TextXmlWriter writer(straight);
+                SerializerV2::writeChildren(*game, writer);
+            }
+            EXPECT_TRUE(trees.str() == straight.str()) << name << "\n" << straight.str();
+            // The workspace alone gives the pinned bytes.
+            if (std::string(name) == "SaveRoundTrip.vntl") {
+                std::ostringstream workspace;
+                TextXmlWriter writer(workspace);
+                SerializerV2::writeInstances({shared_from(game->getWorkspace())}, writer);
+                EXPECT_TRUE(workspace.str() == readFile(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
+            }
+        }
+        DataModel::close(game, true);
+    }
+}
+
 }  // namespace

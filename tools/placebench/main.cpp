@@ -7,9 +7,11 @@
 //   load    parse the text and build the parts (best of --repeat runs, into
 //           memory the process already has mapped)
 //   parse   the parse alone
-//   save    write the loaded parts back to text: their element trees, then
-//           the text into memory kept from save to save (best of --repeat;
-//           save_tree_ms is the trees' share)
+//   save    write the loaded parts back to text, straight from the parts,
+//           into memory kept from save to save (best of --repeat);
+//           save_tree_ms is the time of the same text through element
+//           trees (the parts' trees, then the text), whose bytes must be
+//           the same
 //   memory  resident bytes per part of the same parts loaded into a data
 //           model's workspace and joined, as the host loads a place, over
 //           those of the empty data model
@@ -22,8 +24,11 @@
 // The page faults are those of the best run (fresh memory from the system
 // costs about 12 us a page on some machines).
 //
-//     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]
+//     placebench [--items=10000] [--repeat=5] [--memory=0|1] [--phase=all|load|save]
+//                [--write=PATH [--write-items=10000]]
 //
+// --phase=load or save times that alone, for a profiler (the other
+// figures are then 0 or left out).
 // --memory=0 leaves out the memory measure (and its line's figure is 0).
 // --write writes the place form (the parts inside a Workspace item) that the
 // host loads, for measuring the host's own memory.
@@ -215,6 +220,12 @@ protected:
         setp(buffer, buffer + sizeof buffer);
         return 0;
     }
+    // Large writes go to the string at once, not through the buffer.
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        sync();
+        text.append(bytes, static_cast<std::size_t>(count));
+        return count;
+    }
 
 private:
     std::string& text;
@@ -258,7 +269,11 @@ double memoryPerPart(int items, long& parts) {
     return items > 0 ? static_cast<double>(after - before) / items : 0.0;
 }
 
-void measure(int items, int repeat, bool memory) {
+// What the timed runs do: all three measures, or for profiling one of
+// them alone (saving loads the parts once, in the warm-up run).
+enum class Phase { All, Load, Save };
+
+void measure(int items, int repeat, bool memory, Phase phase) {
     long parts = 0;
     const double perPart = memory ? memoryPerPart(items, parts) : 0.0;
 
@@ -269,63 +284,99 @@ void measure(int items, int repeat, bool memory) {
     const double mb = doc.size() / 1e6;
     double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30;
     std::size_t saveBytes = 0;
-    std::string text;
+    std::string text, treeText;
     long loadPageFaults = 0, savePageFaults = 0;
+    Instances instances;
     for (int rep = 0; rep <= repeat; ++rep) {  // run 0 warms up
-        std::istringstream parseInput(doc);
-        auto t0 = Clock::now();
-        {
-            TextXmlParser parser(parseInput.rdbuf());
-            std::unique_ptr<XmlElement> root = parser.parse();
-            if (rep > 0)
-                bestParse = std::min(bestParse, secondsSince(t0));
-        }
+        if (phase != Phase::Save || rep == 0) {
+            std::istringstream parseInput(doc);
+            auto t0 = Clock::now();
+            if (phase == Phase::All) {
+                TextXmlParser parser(parseInput.rdbuf());
+                std::unique_ptr<XmlElement> root = parser.parse();
+                if (rep > 0)
+                    bestParse = std::min(bestParse, secondsSince(t0));
+            }
 
-        std::istringstream input(doc);
-        Instances instances;
-        instances.reserve(static_cast<std::size_t>(items));
-        const long faultsBefore = minorFaults();
-        t0 = Clock::now();
-        std::unique_ptr<XmlElement> root = TextXmlParser(input.rdbuf()).parse();
-        SerializerV2::loadInstances(*root, instances);
-        const double load = secondsSince(t0);
-        const long faults = minorFaults() - faultsBefore;
-        root.reset();
-        if (static_cast<int>(instances.size()) != items) {
-            std::fprintf(stderr, "placebench: loaded %zu of %d parts\n", instances.size(), items);
-            std::exit(1);
+            std::istringstream input(doc);
+            instances.clear();
+            instances.reserve(static_cast<std::size_t>(items));
+            const long faultsBefore = minorFaults();
+            t0 = Clock::now();
+            std::unique_ptr<XmlElement> root = TextXmlParser(input.rdbuf()).parse();
+            SerializerV2::loadInstances(*root, instances);
+            const double load = secondsSince(t0);
+            const long faults = minorFaults() - faultsBefore;
+            root.reset();
+            if (static_cast<int>(instances.size()) != items) {
+                std::fprintf(stderr, "placebench: loaded %zu of %d parts\n", instances.size(), items);
+                std::exit(1);
+            }
+            if (rep > 0) {
+                if (load < bestLoad)
+                    loadPageFaults = faults;
+                bestLoad = std::min(bestLoad, load);
+            }
         }
+        if (phase == Phase::Load)
+            continue;
 
         const long saveFaultsBefore = minorFaults();
-        t0 = Clock::now();
-        std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
-        for (const auto& instance : instances)
-            if (std::unique_ptr<XmlElement> element = instance->writeXml())
-                saved->addChild(std::move(element));
-        const double tree = secondsSince(t0);
-        text.clear();
-        StringSink sink(text);
-        std::ostream out(&sink);
-        TextXmlWriter writer(out);
-        writer.serialize(*saved);
-        out.flush();
+        auto t0 = Clock::now();
+        {
+            text.clear();
+            StringSink sink(text);
+            std::ostream out(&sink);
+            TextXmlWriter writer(out);
+            SerializerV2::writeInstances(instances, writer);
+        }
         const double save = secondsSince(t0);
         const long saveFaults = minorFaults() - saveFaultsBefore;
         saveBytes = text.size();
+
         if (rep > 0) {
-            bestTree = std::min(bestTree, tree);
-            if (load < bestLoad)
-                loadPageFaults = faults;
             if (save < bestSave)
                 savePageFaults = saveFaults;
-            bestLoad = std::min(bestLoad, load);
             bestSave = std::min(bestSave, save);
         }
+        if (phase == Phase::Save)
+            continue;
+        // The same document through element trees, as places were saved
+        // before: it must give the same bytes.
+        t0 = Clock::now();
+        {
+            std::unique_ptr<XmlElement> saved = SerializerV2::newRootElement();
+            for (const auto& instance : instances)
+                if (std::unique_ptr<XmlElement> element = instance->writeXml())
+                    saved->addChild(std::move(element));
+            treeText.clear();
+            StringSink sink(treeText);
+            std::ostream out(&sink);
+            TextXmlWriter writer(out);
+            writer.serialize(*saved);
+        }
+        const double tree = secondsSince(t0);
+        if (treeText != text) {
+            std::fprintf(stderr, "placebench: the saved text differs from that of the element trees\n");
+            std::exit(1);
+        }
+        if (rep > 0)
+            bestTree = std::min(bestTree, tree);
     }
+    // Figures of runs that were left out are 0.
+    auto unmeasured = [](double& best) {
+        if (best == 1e30)
+            best = 0;
+    };
+    unmeasured(bestLoad);
+    unmeasured(bestParse);
+    unmeasured(bestSave);
+    unmeasured(bestTree);
+    auto rate = [](double mb, double seconds) { return seconds > 0 ? mb / seconds : 0.0; };
     std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_page_faults=%ld "
                 "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
-                items, doc.size(), 1e3 * bestLoad, mb / bestLoad, 1e3 * bestParse, mb / bestParse,
-                1e3 * (bestLoad - bestParse), loadPageFaults, 1e3 * bestSave, saveBytes / 1e6 / bestSave, 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
+                items, doc.size(), 1e3 * bestLoad, rate(mb, bestLoad), 1e3 * bestParse, rate(mb, bestParse),
+                1e3 * (bestLoad - bestParse), loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
                 repeat);
     std::fflush(stdout);
 }
@@ -351,11 +402,12 @@ bool parseCount(const std::string& text, long low, long high, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--write=PATH [--write-items=10000]]\n";
+    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save] [--write=PATH [--write-items=10000]]\n";
     std::vector<long> sizes{10000};
     long repeat = 5, writeItems = 10000;
     std::string write;
     bool memory = true;
+    Phase phase = Phase::All;
     for (int i = 1; i < argc; ++i) {
         std::string value;
         if (option(argv[i], "--items", value)) {
@@ -376,6 +428,8 @@ int main(int argc, char** argv) {
                 return std::fprintf(stderr, "%s", usage), 2;
         } else if (option(argv[i], "--memory", value) && (value == "0" || value == "1")) {
             memory = value == "1";
+        } else if (option(argv[i], "--phase", value) && (value == "all" || value == "load" || value == "save")) {
+            phase = value == "all" ? Phase::All : value == "load" ? Phase::Load : Phase::Save;
         } else if (option(argv[i], "--write", value)) {
             write = value;
         } else {
@@ -393,6 +447,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wrote %s (%ld parts, %zu bytes)\n", write.c_str(), writeItems, place.size());
     }
     for (long n : sizes)
-        measure(static_cast<int>(n), static_cast<int>(repeat), memory);
+        measure(static_cast<int>(n), static_cast<int>(repeat), memory, phase);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
-#include "core/xml/XmlElement.h"
 #include "editing/registerEditing.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
@@ -61,11 +60,11 @@ std::string format(const char* pattern, Args... args) {
 
 // Replaces the file whole: a failed save leaves the old place as it was.
 void save(DataModel* dataModel, const std::string& file) {
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    dataModel->writeChildren(*root);
     std::ostringstream text;
-    TextXmlWriter writer(text);
-    writer.serialize(*root);
+    {
+        TextXmlWriter writer(text);
+        SerializerV2::writeChildren(*dataModel, writer);
+    }
     std::string error;
     if (!text || !win::WriteFileAtomically(file, text.str(), &error))
         throw std::runtime_error("Unable to save " + file + " (" + error + ")");

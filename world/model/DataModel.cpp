@@ -646,11 +646,11 @@ void DataModel::readPlace(std::istream& stream, double fetchTime) {
 
 void DataModel::save(const ContentId& url) {
     ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
-    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
-    writeChildren(*root);
     std::ostringstream text;
-    TextXmlWriterWithEmbeddedContent writer(*contentProvider, text);
-    writer.serialize(*root);
+    {
+        TextXmlWriterWithEmbeddedContent writer(*contentProvider, text);
+        SerializerV2::writeChildren(*this, writer);
+    }
     std::istringstream body(text.str());
     std::string response;
     Http(url.toString()).post(body, true, response);

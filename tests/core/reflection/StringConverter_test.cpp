@@ -307,7 +307,13 @@ TEST(StringConverter, NumberTextsAreThoseOfPrintf) {
     };
     const float floats[] = {0.0f, -0.0f, 0.1f, 0.5f, 1.2f, 100000.0f, 1e9f, 123456789.0f, 1e-5f, 1.5e-5f,
                             -8.74227766e-08f, std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), 16777217.0f};
+                            std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), 16777217.0f,
+                            // Whole numbers on both sides of 10^9, where the text of the digits alone ends.
+                            -1.0f, 512.0f, -123456792.0f, 999999936.0f, -999999936.0f, -1e9f, 1.00000006e9f,
+                            4294967296.0f, -2147483648.0f,
+                            // Fractions worked out in integers: near 10^-4, at carries, next to 2^23.
+                            1e-4f, 1.00000005e-4f, 9.99999975e-5f, -0.3f, 1.3f, -247.5f, 9.99999905f, 0.999999940f,
+                            1.00000012f, 99999.9922f, 4194304.5f, 8388607.5f, -8388607.5f, 0.125f, 1234567.38f};
     for (float f : floats)
         EXPECT_EQ(StringConverter<float>::convertToString(f), printed("%.9g", static_cast<double>(f)));
     const double doubles[] = {0.0, -0.0, 0.1, 1e21, 1e-7, 123456789012345678.0, 4.9406564584124654e-324,

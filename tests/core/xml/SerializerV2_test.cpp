@@ -13,6 +13,7 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
+#include "core/xml/TextXmlWriterWithEmbeddedContent.h"
 #include "core/xml/XmlElement.h"
 
 #include "V3D/Log.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -198,6 +200,88 @@ struct ModelWithPart {
 TEST(SerializerV2, WritesAModelWithAPartByteForByte) {
     ModelWithPart m;
     EXPECT_EQ(fixture("model_with_part.vntm"), writeDocument({m.model}));
+}
+
+std::string writeStraight(const Instances& instances, IContentProvider* embedding = nullptr) {
+    std::ostringstream out;
+    if (embedding) {
+        TextXmlWriterWithEmbeddedContent writer(*embedding, out);
+        SerializerV2::writeInstances(instances, writer);
+    } else {
+        TextXmlWriter writer(out);
+        SerializerV2::writeInstances(instances, writer);
+    }
+    return out.str();
+}
+
+std::string writeTrees(const Instances& instances, IContentProvider* embedding = nullptr) {
+    std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+    for (const auto& instance : instances)
+        if (auto element = instance->writeXml())
+            root->addChild(std::move(element));
+    std::ostringstream out;
+    if (embedding)
+        TextXmlWriterWithEmbeddedContent(*embedding, out).serialize(*root);
+    else
+        TextXmlWriter(out).serialize(*root);
+    return out.str();
+}
+
+TEST(SerializerV2, WritingStraightGivesTheBytesOfTheTrees) {
+    ModelWithPart m;
+    EXPECT_EQ(fixture("model_with_part.vntm"), writeStraight({m.model}));
+
+    // A nested model of parts with the texts that need care: entities,
+    // bytes outside ASCII, text that looks like markup or a CDATA section,
+    // a zero byte (the text ends there), non-finite and extreme numbers.
+    auto inner = make<TestModel>("Inner <model> & 'more'");
+    auto odd = make<TestPart>("Odd");
+    const float inf = std::numeric_limits<float>::infinity();
+    odd->cframe = V3D::CoordinateFrame(V3D::Vector3(1e-5f, -0.0f, 123456.789f));
+    odd->cframe.rotation[0][0] = std::numeric_limits<float>::quiet_NaN();
+    odd->cframe.rotation[0][1] = inf;
+    odd->cframe.rotation[0][2] = -inf;
+    odd->cframe.rotation[1][0] = -8.74227766e-08f;
+    odd->cframe.rotation[2][2] = 999999936.0f;
+    odd->color = V3D::Color3(2, -1, 0.5f);
+    odd->density = 1.0 / 3.0;
+    odd->friction = std::numeric_limits<float>::denorm_min();
+    odd->label = std::string("<![CDATA[ if a < b and c > d then ]]> &amp; \x01\x7f\xff\ttab\nline\rcr") + '\0' +
+                 "after the zero";
+    odd->offset = V3D::Vector2int16(-32768, 32767);
+    odd->shape = Ball;
+    // Content of the local cache, which the embedding writer writes whole.
+    odd->texture = TextureId(ContentId("0123456789abcdef0123456789abcdef"));
+    odd->size = V3D::Vector3(1e20f, -2.5f, 0.333333343f);
+    // References into the document, to itself and to an instance outside.
+    auto outside = make<TestPart>("Outside");
+    odd->setTarget(outside.get());
+    auto self = make<TestPart>("Self");
+    self->setTarget(self.get());
+    inner->setPrimaryPart(odd.get());
+    odd->setParent(inner.get());
+    self->setParent(inner.get());
+    inner->setParent(m.model.get());
+    // An instance that is not archivable stands in the list itself.
+    auto hidden = make<TestPart>("Hidden");
+    hidden->setArchivable(false);
+    auto service = make<TestService>("Service");
+    service->count = -7;
+
+    MemoryContent store;
+    store.contents["0123456789abcdef0123456789abcdef"] = std::string("\x89PNG\0\x01", 6);
+    const std::vector<Instances> worlds = {{}, {m.model}, {m.model, hidden, service, outside}, {inner}};
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        EXPECT_EQ(writeTrees(worlds[i]), writeStraight(worlds[i])) << "world " << i;
+        EXPECT_EQ(writeTrees(worlds[i], &store), writeStraight(worlds[i], &store)) << "world " << i << " embedded";
+    }
+    // The odd texts are there.
+    const std::string text = writeStraight(worlds[2]);
+    EXPECT_NE(text.find("&lt;![CDATA[ if a &lt; b and c &gt; d then ]]&gt; &amp;amp; &#1;&#127;&#255;\ttab\nline\rcr<"),
+              std::string::npos);
+    EXPECT_NE(text.find("<R00>NAN</R00>"), std::string::npos);
+    EXPECT_NE(text.find("<External>VNT"), std::string::npos);
+    EXPECT_NE(writeStraight(worlds[1], &store).find("<binary>iVBORwAB</binary>"), std::string::npos);
 }
 
 TEST(SerializerV2, LoadsTheModelBackWithItsReferences) {
