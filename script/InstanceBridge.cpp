@@ -48,15 +48,18 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
-// The closure of a function member: one per descriptor per state.
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) {
+// The closure of a function member: one per descriptor per state. Its
+// upvalues are the descriptor and the state's member cache (which knows the
+// Object metatable by address); cacheIndex is where the cache is.
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int cacheIndex) {
     pushPrivate(L, FUNCTION_CACHE);
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
     lua_rawget(L, -2);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
+        lua_pushvalue(L, cacheIndex);
+        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 2);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
         lua_rawset(L, -4);
@@ -366,11 +369,7 @@ int objectToString(lua_State* L) {
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
-    static const luaL_Reg methods[] = {{"__gc", objectGc},
-                                       {"__tostring", objectToString},
-                                       {"__index", instanceIndex},
-                                       {"__newindex", instanceNewIndex},
-                                       {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"__gc", objectGc}, {"__tostring", objectToString}, {nullptr, nullptr}};
     // The upvalues of the member access functions; the cache knows the
     // Object metatable by address, so it is made first.
     luaL_newmetatable(L, OBJECT_META);
@@ -378,7 +377,26 @@ void InstanceBridge::registerMembers(lua_State* L) {
     MemberCache::push(L);
     for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
         luaL_getmetatable(L, meta);
-    registerMetatable(L, OBJECT_META, methods, 5);
+    const int upvalues = 5;
+    const int first = lua_gettop(L) - upvalues + 1;
+    // Member access is what scripts do most: its two functions carry their
+    // guard themselves, without the registration list's indirection, and
+    // hold the same upvalues at the same indices as the other methods (the
+    // guard's slot is left empty).
+    for (lua_CFunction function : {guarded<instanceIndex>, guarded<instanceNewIndex>}) {
+        lua_pushnil(L);
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, function, upvalues + 1);
+    }
+    for (int i = 0; i < upvalues; ++i)
+        lua_pushvalue(L, first + i);
+    registerMetatable(L, OBJECT_META, methods, upvalues);
+    luaL_getmetatable(L, OBJECT_META);
+    lua_insert(L, -3);
+    lua_setfield(L, -3, "__newindex");
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1 + upvalues);
     static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
     luaL_register(L, "Instance", instance);
     lua_pop(L, 1);
@@ -478,7 +496,7 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function);
+        pushFunction(L, m.function, lua_upvalueindex(CACHE_UPVALUE));
         return true;
     }
     if (m.signal) {
@@ -544,24 +562,33 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
 
 int InstanceBridge::callMemberFunction(lua_State* L) {
     auto* function = static_cast<const Reflection::FunctionDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const std::string functionName = function->name.toString();
+    const auto& cache = *static_cast<const MemberCache*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (function->security != 0)
-        Security::Context::requirePermission(function->security, functionName.c_str());
-    ObjectPointer object;
-    if (!getObjectArgument(L, 1, object) || !object)
+        Security::Context::requirePermission(function->security, function->name.toString().c_str());
+    // The object stays referenced by its userdata on the stack for the
+    // whole call.
+    DescribedBase* object = nullptr;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        if (lua_topointer(L, -1) == cache.metatables().object)
+            object = static_cast<ObjectPointer*>(lua_touserdata(L, 1))->get();
+        lua_pop(L, 1);
+    }
+    if (!object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
-                                 functionName + " must be an Object");
-    if (auto* instance = dynamic_cast<Instance*>(object.get())) {
+                                 function->name.toString() + " must be an Object");
+    const Reflection::ClassDescriptor& described = object->getDescriptor();
+    if (isInstanceClass(described)) {
+        auto* instance = static_cast<Instance*>(object);
         checkModifyPermission(instance);
         static const Name& removeName = Name::declare("Remove");
         if (&function->name == &removeName)
             checkNotProtected(instance);
     }
-    if (!function->isMemberOf(*object))
-        throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
-                                        className(object.get())));
+    if (!function->isMemberOf(described))
+        throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
+                                        className(object)));
     LuaArguments arguments(L);
-    function->execute(object.get(), arguments);
+    function->execute(object, arguments);
     const int top = lua_gettop(L);
     pushValue(L, arguments.result);
     return lua_gettop(L) - top;

@@ -13,7 +13,8 @@
 //   scriptbench case=<name> ns=<median ns per operation> rounds=<R> vs_c_index=<ratio>
 //   scriptbench peer=<program> case=<name> ns=<median> rounds=<R>
 //   scriptbench compare=<ours>/<peer case> ours_ns=... peer_ns=... ratio=...
-// Usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none]
+// Usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]
+// (--only times one case, with c_index beside it, for profiling.)
 // The peer defaults to $BENCH_BUILD/lua_table (BENCH_BUILD defaults to
 // /tmp/bench-build) when that program exists.
 #include "core/Creatable.h"
@@ -55,6 +56,7 @@ public:
 // {name, ns, name, ns, ...}.
 const char* const BENCH = R"LUA(
 local n = N
+local only = ONLY
 local part = shared.part
 local floor = shared.floor
 local t = {Transparency = 0.5, Name = "P"}
@@ -72,6 +74,7 @@ end
 local empty = time(function() for i = 1, n do end end)
 local out = {}
 local function case(name, f, count)
+    if only and name ~= only and name ~= "c_index" then return end
     local s = time(f) - empty
     out[#out + 1] = name
     out[#out + 1] = s * 1e9 / (count or n)
@@ -139,13 +142,14 @@ bool parseLong(const char* text, long low, long high, long& value) {
     return end != text && !*end && !errno && value >= low && value <= high;
 }
 
-const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none]\n";
+const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     long n = 2000000;
     long rounds = 5;
+    std::string only;
     const char* benchBuild = std::getenv("BENCH_BUILD");
     std::string peer = std::string(benchBuild && *benchBuild ? benchBuild : "/tmp/bench-build") + "/lua_table";
     if (access(peer.c_str(), X_OK) != 0)
@@ -156,6 +160,10 @@ int main(int argc, char** argv) {
             continue;
         if (!std::strncmp(a, "--rounds=", 9) && parseLong(a + 9, 1, 1000, rounds))
             continue;
+        if (!std::strncmp(a, "--only=", 7) && std::strspn(a + 7, "abcdefghijklmnopqrstuvwxyz_0123456789") == std::strlen(a + 7)) {
+            only = a + 7;
+            continue;
+        }
         if (!std::strncmp(a, "--peer=", 7)) {
             peer = std::strcmp(a + 7, "none") ? a + 7 : "";
             continue;
@@ -191,6 +199,8 @@ int main(int argc, char** argv) {
                                    {Reflection::Value(std::shared_ptr<Instance>(part))});
         std::string source(BENCH);
         source.replace(source.find("local n = N"), 11, "local n = " + std::to_string(n));
+        source.replace(source.find("local only = ONLY"), 17,
+                       "local only = " + (only.empty() ? std::string("nil") : "\"" + only + "\""));
         for (long round = 0; round < rounds; ++round) {
             if (!peer.empty() && !runPeer(peer, n, peers)) {
                 std::fprintf(stderr, "scriptbench: the peer %s failed; going on without it\n", peer.c_str());
