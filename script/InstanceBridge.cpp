@@ -48,13 +48,14 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
-// The closure of a function member: one per descriptor per state. Its
-// upvalues are the descriptor and the state's member cache (which knows the
-// Object metatable by address); cacheIndex is where the cache is.
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int cacheIndex) {
-    pushPrivate(L, FUNCTION_CACHE);
+// The closure of a function member: one per descriptor per state, kept in
+// the state's function table (at functionsIndex). Its upvalues are the
+// descriptor and the state's member cache (at cacheIndex), which knows the
+// Object metatable by address.
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex,
+                  int cacheIndex) {
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-    lua_rawget(L, -2);
+    lua_rawget(L, functionsIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
@@ -62,9 +63,8 @@ void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, 
         lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 2);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, functionsIndex);
     }
-    lua_remove(L, -2);
 }
 
 // Enum property writes: an item of the same enum, a value of an item, or an
@@ -128,6 +128,8 @@ const int VECTOR3_UPVALUE = FIRST_METHOD_UPVALUE + 1;
 const int CFRAME_UPVALUE = FIRST_METHOD_UPVALUE + 2;
 const int COLOR3_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 const int BRICKCOLOR_UPVALUE = FIRST_METHOD_UPVALUE + 4;
+// The state's table of function member closures (also its FUNCTION_CACHE).
+const int FUNCTIONS_UPVALUE = FIRST_METHOD_UPVALUE + 5;
 
 MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
@@ -136,11 +138,15 @@ MemberCache& cacheOf(lua_State* L) {
 // The object of the userdata at index 1, checked against the Object
 // metatable by address; anything else gets luaL_checkudata's error.
 DescribedBase* heldObject(lua_State* L, const MemberCache& cache) {
-    void* block = nullptr;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) == cache.metatables().object)
-            block = lua_touserdata(L, 1);
+    // A light userdata never has the Object metatable: the comparison
+    // rejects it.
+    void* block = lua_touserdata(L, 1);
+    if (block && lua_getmetatable(L, 1)) {
+        if (lua_topointer(L, -1) != cache.metatables().object)
+            block = nullptr;
         lua_pop(L, 1);
+    } else {
+        block = nullptr;
     }
     if (!block)
         block = luaL_checkudata(L, 1, OBJECT_META);
@@ -377,7 +383,10 @@ void InstanceBridge::registerMembers(lua_State* L) {
     MemberCache::push(L);
     for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
         luaL_getmetatable(L, meta);
-    const int upvalues = 5;
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    setPrivate(L, FUNCTION_CACHE);
+    const int upvalues = 6;
     const int first = lua_gettop(L) - upvalues + 1;
     // Member access is what scripts do most: its two functions carry their
     // guard themselves, without the registration list's indirection, and
@@ -496,7 +505,7 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function, lua_upvalueindex(CACHE_UPVALUE));
+        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), lua_upvalueindex(CACHE_UPVALUE));
         return true;
     }
     if (m.signal) {
@@ -576,15 +585,25 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     if (!object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
                                  function->name.toString() + " must be an Object");
-    const Reflection::ClassDescriptor& described = object->getDescriptor();
-    if (isInstanceClass(described)) {
+    // One walk up the object's classes answers both whether it is an
+    // instance and whether the function is one of its members.
+    const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
+    const Reflection::ClassDescriptor* root = &Reflection::ClassDescriptor::rootDescriptor();
+    bool isInstance = false;
+    bool isMember = false;
+    for (const Reflection::ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase()) {
+        isMember = isMember || (d == &function->owner && d != root);
+        if (d == instanceClass)
+            isInstance = true;
+    }
+    if (isInstance) {
         auto* instance = static_cast<Instance*>(object);
         checkModifyPermission(instance);
         static const Name& removeName = Name::declare("Remove");
         if (&function->name == &removeName)
             checkNotProtected(instance);
     }
-    if (!function->isMemberOf(described))
+    if (!isMember)
         throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
                                         className(object)));
     LuaArguments arguments(L);
