@@ -48,19 +48,28 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
+// What the closure of a function member holds, in a userdata of its own
+// (its one upvalue): the descriptor and the state's member cache, which
+// knows the Object metatable by address. The cache's block lasts as long as
+// the state.
+struct FunctionMember {
+    const Reflection::FunctionDescriptor* function;
+    const MemberCache* cache;
+};
+
 // The closure of a function member: one per descriptor per state, kept in
-// the state's function table (at functionsIndex). Its upvalues are the
-// descriptor and the state's member cache (at cacheIndex), which knows the
-// Object metatable by address.
+// the state's function table (at functionsIndex).
 void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex,
-                  int cacheIndex) {
+                  const MemberCache& cache) {
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
     lua_rawget(L, functionsIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-        lua_pushvalue(L, cacheIndex);
-        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 2);
+        auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
+        member->function = function;
+        member->cache = &cache;
+        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
         lua_rawset(L, functionsIndex);
@@ -505,7 +514,7 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), lua_upvalueindex(CACHE_UPVALUE));
+        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), cache);
         return true;
     }
     if (m.signal) {
@@ -570,8 +579,9 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
 }
 
 int InstanceBridge::callMemberFunction(lua_State* L) {
-    auto* function = static_cast<const Reflection::FunctionDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const auto& cache = *static_cast<const MemberCache*>(lua_touserdata(L, lua_upvalueindex(2)));
+    const auto& member = *static_cast<const FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Reflection::FunctionDescriptor* function = member.function;
+    const MemberCache& cache = *member.cache;
     if (function->security != 0)
         Security::Context::requirePermission(function->security, function->name.toString().c_str());
     // The object stays referenced by its userdata on the stack for the
@@ -587,12 +597,12 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
                                  function->name.toString() + " must be an Object");
     // One walk up the object's classes answers both whether it is an
     // instance and whether the function is one of its members.
+    // (The root class, the only one without a base, has no members.)
     const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
-    const Reflection::ClassDescriptor* root = &Reflection::ClassDescriptor::rootDescriptor();
     bool isInstance = false;
     bool isMember = false;
     for (const Reflection::ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase()) {
-        isMember = isMember || (d == &function->owner && d != root);
+        isMember = isMember || (d == &function->owner && d->getBase());
         if (d == instanceClass)
             isInstance = true;
     }
@@ -608,6 +618,9 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
                                         className(object)));
     LuaArguments arguments(L);
     function->execute(object, arguments);
+    // Nothing has been pushed since the call began: the stack has room.
+    if (pushCommonValue(L, arguments.result))
+        return 1;
     const int top = lua_gettop(L);
     pushValue(L, arguments.result);
     return lua_gettop(L) - top;

@@ -152,15 +152,19 @@ bool pushKnown(lua_State* L, const Value& value, const Reflection::Type* type) {
 
 }  // namespace
 
+bool pushCommonValue(lua_State* L, const Value& value) {
+    const Reflection::Type* type = &value.getType();
+    return pushKnown<float>(L, value, type) || pushKnown<std::shared_ptr<Instance>>(L, value, type) ||
+           pushKnown<bool>(L, value, type) || pushKnown<int>(L, value, type) || pushKnown<double>(L, value, type) ||
+           pushKnown<std::string>(L, value, type) || pushKnown<V3D::Vector3>(L, value, type) ||
+           pushKnown<V3D::CoordinateFrame>(L, value, type);
+}
+
 int pushValue(lua_State* L, const Value& value) {
     luaL_checkstack(L, 3, "too many values");
     if (value.isVoid())
         return 0;
-    const Reflection::Type* type = &value.getType();
-    if (pushKnown<float>(L, value, type) || pushKnown<std::shared_ptr<Instance>>(L, value, type) ||
-        pushKnown<bool>(L, value, type) || pushKnown<int>(L, value, type) || pushKnown<double>(L, value, type) ||
-        pushKnown<std::string>(L, value, type) || pushKnown<V3D::Vector3>(L, value, type) ||
-        pushKnown<V3D::CoordinateFrame>(L, value, type))
+    if (pushCommonValue(L, value))
         return 1;
     if (const int* v = value.tryGet<int>()) {
         lua_pushinteger(L, *v);
