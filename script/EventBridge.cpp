@@ -252,14 +252,10 @@ std::string keyText(lua_State* L) {
     return lua_isstring(L, 2) ? std::string(lua_tostring(L, 2)) : std::string(luaL_typename(L, 2));
 }
 
-// The key at index 2 is a string or number whose text is the word.
-template <std::size_t N>
-bool keyIs(lua_State* L, const char (&word)[N]) {
-    if (!lua_isstring(L, 2))
-        return false;
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, 2, &length);
-    return length == N - 1 && std::memcmp(text, word, N - 1) == 0;
+// The key at index 2 is a string or number whose text, up to its first
+// zero byte (as keyText reads it), is the word.
+bool keyIs(lua_State* L, const char* word) {
+    return lua_isstring(L, 2) && std::strcmp(lua_tostring(L, 2), word) == 0;
 }
 
 void requireLive(lua_State* L, const EventPayload& event) {
