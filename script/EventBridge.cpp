@@ -219,7 +219,7 @@ void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
         }
     };
     typedef Reflection::TGenericSlotWrapper<decltype(handler)> Wrapper;
-    event.signal->connectGeneric(source, std::make_shared<Wrapper>(handler), *slot->connection);
+    event.signal->connectGeneric(source, std::make_shared<Wrapper>(std::move(handler)), *slot->connection);
 }
 
 EventPayload& checkEvent(lua_State* L) {
@@ -378,27 +378,36 @@ void EventBridge::registerMetatables(lua_State* L) {
         lua_pushvalue(L, first + i);
     registerMetatable(L, SIGNAL_META, eventMethods, upvalues);
     registerMetatable(L, CONNECTION_META, connectionMethods, upvalues);
+    pushSignalCache(L);
+    lua_pop(L, 1);
+}
+
+void EventBridge::pushSignalCache(lua_State* L) {
     lua_pushlightuserdata(L, &signalCacheKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, "v");
     lua_setfield(L, -2, "__mode");
+    lua_pushlightuserdata(L, &signalCacheKey);
+    lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* signal,
-                             const std::shared_ptr<Reflection::DescribedBase>& object) {
+                             const std::shared_ptr<Reflection::DescribedBase>& object, int cacheIndex) {
     Reflection::SignalSource* source = sourceOf(object.get());
     if (!signal || !source) {
         lua_pushnil(L);
         return;
     }
     void* key = &signal->findSignal(source);
-    lua_pushlightuserdata(L, &signalCacheKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(L, key);
-    lua_rawget(L, -2);
+    lua_rawget(L, cacheIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         new (lua_newuserdata(L, sizeof(EventPayload))) EventPayload{object, signal};
@@ -406,9 +415,8 @@ void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* s
         lua_setmetatable(L, -2);
         lua_pushlightuserdata(L, key);
         lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, cacheIndex);
     }
-    lua_remove(L, -2);
 }
 
 int EventBridge::pushArguments(lua_State* L, const std::vector<Value>& arguments) {

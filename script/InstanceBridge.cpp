@@ -139,6 +139,8 @@ const int COLOR3_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 const int BRICKCOLOR_UPVALUE = FIRST_METHOD_UPVALUE + 4;
 // The state's table of function member closures (also its FUNCTION_CACHE).
 const int FUNCTIONS_UPVALUE = FIRST_METHOD_UPVALUE + 5;
+// The state's table of event userdata.
+const int SIGNALS_UPVALUE = FIRST_METHOD_UPVALUE + 6;
 
 MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
@@ -395,7 +397,8 @@ void InstanceBridge::registerMembers(lua_State* L) {
     lua_newtable(L);
     lua_pushvalue(L, -1);
     setPrivate(L, FUNCTION_CACHE);
-    const int upvalues = 6;
+    EventBridge::pushSignalCache(L);
+    const int upvalues = 7;
     const int first = lua_gettop(L) - upvalues + 1;
     // Member access is what scripts do most: its two functions carry their
     // guard themselves, without the registration list's indirection, and
@@ -518,7 +521,8 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.signal) {
-        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
+        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)),
+                                lua_upvalueindex(SIGNALS_UPVALUE));
         return true;
     }
     return false;
