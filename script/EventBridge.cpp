@@ -1,11 +1,13 @@
 #include "script/EventBridge.h"
 
+#include "core/Instance.h"
 #include "core/reflection/Connection.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/StandardOut.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
+#include "script/MemberCache.h"
 #include "script/ScriptContext.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ThreadRef.h"
@@ -35,6 +37,37 @@ struct EventPayload {
 
 typedef std::shared_ptr<Reflection::Connection> ConnectionHolder;
 
+// The object as a signal source, or null. An instance is known by its class
+// descriptor, which spares the run-time type search.
+Reflection::SignalSource* sourceOf(Reflection::DescribedBase* object) {
+    if (!object)
+        return nullptr;
+    if (isInstanceClass(object->getDescriptor()))
+        return static_cast<Instance*>(object);
+    return dynamic_cast<Reflection::SignalSource*>(object);
+}
+
+// The upvalues of the event and connection functions: the metatables by
+// value (a userdata is checked by comparing its metatable with them) and
+// the closures that member reads hand out, made once per state.
+const int SIGNAL_META_UPVALUE = FIRST_METHOD_UPVALUE;
+const int CONNECTION_META_UPVALUE = FIRST_METHOD_UPVALUE + 1;
+const int CONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 2;
+const int WAIT_UPVALUE = FIRST_METHOD_UPVALUE + 3;
+const int DISCONNECT_UPVALUE = FIRST_METHOD_UPVALUE + 4;
+
+// The userdata at the index when its metatable is the one at the upvalue;
+// otherwise luaL_checkudata's test and error under the name.
+void* checkByUpvalue(lua_State* L, int index, int upvalue, const char* name) {
+    if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
+        const bool same = lua_rawequal(L, -1, lua_upvalueindex(upvalue)) != 0;
+        lua_pop(L, 1);
+        if (same)
+            return lua_touserdata(L, index);
+    }
+    return luaL_checkudata(L, index, name);
+}
+
 // Takes the thread off the stack it was anchored on.
 void dropThread(lua_State* anchor, lua_State* thread) {
     for (int i = lua_gettop(anchor); i > 0; --i)
@@ -48,8 +81,10 @@ void dropThread(lua_State* anchor, lua_State* thread) {
 // thread that completed a firing is kept for the next one.
 class FunctionScriptSlot {
 public:
-    FunctionScriptSlot(ScriptContext* context, FunctionRef handler)
-        : connection(std::make_shared<Reflection::Connection>()), context(context), handler(std::move(handler)) {}
+    // The handler is the function at the index of the thread, referred to
+    // in place (a handle copy takes registry references of its own).
+    FunctionScriptSlot(ScriptContext* context, lua_State* thread, int index)
+        : connection(std::make_shared<Reflection::Connection>()), context(context), handler(thread, index) {}
 
     void onSignal(const std::vector<Value>& arguments) {
         const int saved = depth;
@@ -172,7 +207,7 @@ private:
 template <class Slot>
 void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
     std::shared_ptr<Reflection::DescribedBase> object = event.object.lock();
-    auto* source = dynamic_cast<Reflection::SignalSource*>(object.get());
+    Reflection::SignalSource* source = sourceOf(object.get());
     if (!source)
         throw std::runtime_error("The event has been deleted");
     auto handler = [slot](const std::vector<Value>& arguments) {
@@ -184,18 +219,20 @@ void connectSlot(const EventPayload& event, const std::shared_ptr<Slot>& slot) {
         }
     };
     typedef Reflection::TGenericSlotWrapper<decltype(handler)> Wrapper;
-    event.signal->connectGeneric(source, std::make_shared<Wrapper>(handler), *slot->connection);
+    event.signal->connectGeneric(source, std::make_shared<Wrapper>(std::move(handler)), *slot->connection);
 }
 
-EventPayload& checkEvent(lua_State* L) { return *static_cast<EventPayload*>(luaL_checkudata(L, 1, SIGNAL_META)); }
+EventPayload& checkEvent(lua_State* L) {
+    return *static_cast<EventPayload*>(checkByUpvalue(L, 1, SIGNAL_META_UPVALUE, SIGNAL_META));
+}
 
 int eventConnect(lua_State* L) {
     EventPayload& event = checkEvent(L);
     ScriptContext* context = ScriptContext::getContext(L);
-    auto slot = std::make_shared<FunctionScriptSlot>(context, FunctionRef(L, 2));
+    auto slot = std::make_shared<FunctionScriptSlot>(context, L, 2);
     connectSlot(event, slot);
     new (lua_newuserdata(L, sizeof(ConnectionHolder))) ConnectionHolder(slot->connection);
-    luaL_getmetatable(L, CONNECTION_META);
+    lua_pushvalue(L, lua_upvalueindex(CONNECTION_META_UPVALUE));
     lua_setmetatable(L, -2);
     return 1;
 }
@@ -215,6 +252,12 @@ std::string keyText(lua_State* L) {
     return lua_isstring(L, 2) ? std::string(lua_tostring(L, 2)) : std::string(luaL_typename(L, 2));
 }
 
+// The key at index 2 is a string or number whose text, up to its first
+// zero byte (as keyText reads it), is the word.
+bool keyIs(lua_State* L, const char* word) {
+    return lua_isstring(L, 2) && std::strcmp(lua_tostring(L, 2), word) == 0;
+}
+
 void requireLive(lua_State* L, const EventPayload& event) {
     if (event.object.expired())
         throw std::runtime_error("The " + keyText(L) + " event has been deleted");
@@ -223,15 +266,14 @@ void requireLive(lua_State* L, const EventPayload& event) {
 int eventIndex(lua_State* L) {
     EventPayload& event = checkEvent(L);
     requireLive(L, event);
-    const std::string key = keyText(L);
-    if (key == "connect")
-        lua_pushcfunction(L, guarded<eventConnect>);
-    else if (key == "wait")
-        lua_pushcfunction(L, guarded<eventWait>);
-    else if (key == "disconnect")
+    if (keyIs(L, "connect"))
+        lua_pushvalue(L, lua_upvalueindex(CONNECT_UPVALUE));
+    else if (keyIs(L, "wait"))
+        lua_pushvalue(L, lua_upvalueindex(WAIT_UPVALUE));
+    else if (keyIs(L, "disconnect"))
         throw std::runtime_error("Event:disconnect() has been deprecated. Use connection object returned by connect()");
     else
-        throw std::runtime_error(key + " is not a valid member");
+        throw std::runtime_error(keyText(L) + " is not a valid member");
     return 1;
 }
 
@@ -255,7 +297,7 @@ int eventToString(lua_State* L) {
 }
 
 ConnectionHolder& checkConnection(lua_State* L, int index) {
-    return *static_cast<ConnectionHolder*>(luaL_checkudata(L, index, CONNECTION_META));
+    return *static_cast<ConnectionHolder*>(checkByUpvalue(L, index, CONNECTION_META_UPVALUE, CONNECTION_META));
 }
 
 ConnectionHolder& liveConnection(lua_State* L, int index) {
@@ -272,13 +314,12 @@ int connectionDisconnect(lua_State* L) {
 
 int connectionIndex(lua_State* L) {
     ConnectionHolder& connection = liveConnection(L, 1);
-    const std::string key = keyText(L);
-    if (key == "disconnect")
-        lua_pushcfunction(L, guarded<connectionDisconnect>);
-    else if (key == "connected")
+    if (keyIs(L, "disconnect"))
+        lua_pushvalue(L, lua_upvalueindex(DISCONNECT_UPVALUE));
+    else if (keyIs(L, "connected"))
         lua_pushboolean(L, connection->connected());
     else
-        throw std::runtime_error(key + " is not a valid member");
+        throw std::runtime_error(keyText(L) + " is not a valid member");
     return 1;
 }
 
@@ -319,29 +360,54 @@ const luaL_Reg connectionMethods[] = {{"__index", connectionIndex}, {"__newindex
 }  // namespace
 
 void EventBridge::registerMetatables(lua_State* L) {
-    registerMetatable(L, SIGNAL_META, eventMethods);
-    registerMetatable(L, CONNECTION_META, connectionMethods);
+    // The upvalues of every method of both metatables, in their order: the
+    // two metatables (made empty here, filled below), then the closures of
+    // connect, wait and disconnect, whose own upvalues are the guard's slot
+    // and the two metatables, at the same indices.
+    luaL_newmetatable(L, SIGNAL_META);
+    luaL_newmetatable(L, CONNECTION_META);
+    const int first = lua_gettop(L) - 1;
+    for (lua_CFunction function : {guarded<eventConnect>, guarded<eventWait>, guarded<connectionDisconnect>}) {
+        lua_pushnil(L);
+        lua_pushvalue(L, first);
+        lua_pushvalue(L, first + 1);
+        lua_pushcclosure(L, function, 3);
+    }
+    const int upvalues = 5;
+    for (int i = 0; i < upvalues; ++i)
+        lua_pushvalue(L, first + i);
+    registerMetatable(L, SIGNAL_META, eventMethods, upvalues);
+    registerMetatable(L, CONNECTION_META, connectionMethods, upvalues);
+    pushSignalCache(L);
+    lua_pop(L, 1);
+}
+
+void EventBridge::pushSignalCache(lua_State* L) {
     lua_pushlightuserdata(L, &signalCacheKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, "v");
     lua_setfield(L, -2, "__mode");
+    lua_pushlightuserdata(L, &signalCacheKey);
+    lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* signal,
-                             const std::shared_ptr<Reflection::DescribedBase>& object) {
-    auto* source = dynamic_cast<Reflection::SignalSource*>(object.get());
+                             const std::shared_ptr<Reflection::DescribedBase>& object, int cacheIndex) {
+    Reflection::SignalSource* source = sourceOf(object.get());
     if (!signal || !source) {
         lua_pushnil(L);
         return;
     }
     void* key = &signal->findSignal(source);
-    lua_pushlightuserdata(L, &signalCacheKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(L, key);
-    lua_rawget(L, -2);
+    lua_rawget(L, cacheIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         new (lua_newuserdata(L, sizeof(EventPayload))) EventPayload{object, signal};
@@ -349,9 +415,8 @@ void EventBridge::pushSignal(lua_State* L, const Reflection::SignalDescriptor* s
         lua_setmetatable(L, -2);
         lua_pushlightuserdata(L, key);
         lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, cacheIndex);
     }
-    lua_remove(L, -2);
 }
 
 int EventBridge::pushArguments(lua_State* L, const std::vector<Value>& arguments) {

@@ -27,11 +27,14 @@ public:
     // Registers both metatables in a new state.
     static void registerMetatables(lua_State* L);
 
-    // Pushes the one event userdata of the signal of the object (cached
-    // weakly by the signal object's address, which is made on first
-    // request).
+    // Pushes the state's table of event userdata (weak-valued, by the
+    // address of the signal object), made on first request.
+    static void pushSignalCache(lua_State* L);
+
+    // Pushes the one event userdata of the signal of the object, cached in
+    // the table at cacheIndex (the signal object is made on first request).
     static void pushSignal(lua_State* L, const Reflection::SignalDescriptor* signal,
-                           const std::shared_ptr<Reflection::DescribedBase>& object);
+                           const std::shared_ptr<Reflection::DescribedBase>& object, int cacheIndex);
 
     // Pushes a signal's arguments onto a thread; answers how many were
     // pushed (one per argument: a property as its name, a value without a

@@ -48,20 +48,32 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
-// The closure of a function member: one per descriptor per state.
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function) {
-    pushPrivate(L, FUNCTION_CACHE);
+// What the closure of a function member holds, in a userdata of its own
+// (its one upvalue): the descriptor and the state's member cache, which
+// knows the Object metatable by address. The cache's block lasts as long as
+// the state.
+struct FunctionMember {
+    const Reflection::FunctionDescriptor* function;
+    const MemberCache* cache;
+};
+
+// The closure of a function member: one per descriptor per state, kept in
+// the state's function table (at functionsIndex).
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex,
+                  const MemberCache& cache) {
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
-    lua_rawget(L, -2);
+    lua_rawget(L, functionsIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
+        auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
+        member->function = function;
+        member->cache = &cache;
         lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_rawset(L, functionsIndex);
     }
-    lua_remove(L, -2);
 }
 
 // Enum property writes: an item of the same enum, a value of an item, or an
@@ -125,6 +137,10 @@ const int VECTOR3_UPVALUE = FIRST_METHOD_UPVALUE + 1;
 const int CFRAME_UPVALUE = FIRST_METHOD_UPVALUE + 2;
 const int COLOR3_UPVALUE = FIRST_METHOD_UPVALUE + 3;
 const int BRICKCOLOR_UPVALUE = FIRST_METHOD_UPVALUE + 4;
+// The state's table of function member closures (also its FUNCTION_CACHE).
+const int FUNCTIONS_UPVALUE = FIRST_METHOD_UPVALUE + 5;
+// The state's table of event userdata.
+const int SIGNALS_UPVALUE = FIRST_METHOD_UPVALUE + 6;
 
 MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
@@ -133,11 +149,15 @@ MemberCache& cacheOf(lua_State* L) {
 // The object of the userdata at index 1, checked against the Object
 // metatable by address; anything else gets luaL_checkudata's error.
 DescribedBase* heldObject(lua_State* L, const MemberCache& cache) {
-    void* block = nullptr;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) == cache.metatables().object)
-            block = lua_touserdata(L, 1);
+    // A light userdata never has the Object metatable: the comparison
+    // rejects it.
+    void* block = lua_touserdata(L, 1);
+    if (block && lua_getmetatable(L, 1)) {
+        if (lua_topointer(L, -1) != cache.metatables().object)
+            block = nullptr;
         lua_pop(L, 1);
+    } else {
+        block = nullptr;
     }
     if (!block)
         block = luaL_checkudata(L, 1, OBJECT_META);
@@ -366,11 +386,7 @@ int objectToString(lua_State* L) {
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
-    static const luaL_Reg methods[] = {{"__gc", objectGc},
-                                       {"__tostring", objectToString},
-                                       {"__index", instanceIndex},
-                                       {"__newindex", instanceNewIndex},
-                                       {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"__gc", objectGc}, {"__tostring", objectToString}, {nullptr, nullptr}};
     // The upvalues of the member access functions; the cache knows the
     // Object metatable by address, so it is made first.
     luaL_newmetatable(L, OBJECT_META);
@@ -378,7 +394,30 @@ void InstanceBridge::registerMembers(lua_State* L) {
     MemberCache::push(L);
     for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
         luaL_getmetatable(L, meta);
-    registerMetatable(L, OBJECT_META, methods, 5);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    setPrivate(L, FUNCTION_CACHE);
+    EventBridge::pushSignalCache(L);
+    const int upvalues = 7;
+    const int first = lua_gettop(L) - upvalues + 1;
+    // Member access is what scripts do most: its two functions carry their
+    // guard themselves, without the registration list's indirection, and
+    // hold the same upvalues at the same indices as the other methods (the
+    // guard's slot is left empty).
+    for (lua_CFunction function : {guarded<instanceIndex>, guarded<instanceNewIndex>}) {
+        lua_pushnil(L);
+        for (int i = 0; i < upvalues; ++i)
+            lua_pushvalue(L, first + i);
+        lua_pushcclosure(L, function, upvalues + 1);
+    }
+    for (int i = 0; i < upvalues; ++i)
+        lua_pushvalue(L, first + i);
+    registerMetatable(L, OBJECT_META, methods, upvalues);
+    luaL_getmetatable(L, OBJECT_META);
+    lua_insert(L, -3);
+    lua_setfield(L, -3, "__newindex");
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1 + upvalues);
     static const luaL_Reg instance[] = {{"new", guarded<instanceNew>}, {nullptr, nullptr}};
     luaL_register(L, "Instance", instance);
     lua_pop(L, 1);
@@ -478,11 +517,12 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function);
+        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), cache);
         return true;
     }
     if (m.signal) {
-        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)));
+        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)),
+                                lua_upvalueindex(SIGNALS_UPVALUE));
         return true;
     }
     return false;
@@ -543,25 +583,48 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
 }
 
 int InstanceBridge::callMemberFunction(lua_State* L) {
-    auto* function = static_cast<const Reflection::FunctionDescriptor*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const std::string functionName = function->name.toString();
+    const auto& member = *static_cast<const FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Reflection::FunctionDescriptor* function = member.function;
+    const MemberCache& cache = *member.cache;
     if (function->security != 0)
-        Security::Context::requirePermission(function->security, functionName.c_str());
-    ObjectPointer object;
-    if (!getObjectArgument(L, 1, object) || !object)
+        Security::Context::requirePermission(function->security, function->name.toString().c_str());
+    // The object stays referenced by its userdata on the stack for the
+    // whole call.
+    DescribedBase* object = nullptr;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        if (lua_topointer(L, -1) == cache.metatables().object)
+            object = static_cast<ObjectPointer*>(lua_touserdata(L, 1))->get();
+        lua_pop(L, 1);
+    }
+    if (!object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
-                                 functionName + " must be an Object");
-    if (auto* instance = dynamic_cast<Instance*>(object.get())) {
+                                 function->name.toString() + " must be an Object");
+    // One walk up the object's classes answers both whether it is an
+    // instance and whether the function is one of its members.
+    // (The root class, the only one without a base, has no members.)
+    const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
+    bool isInstance = false;
+    bool isMember = false;
+    for (const Reflection::ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase()) {
+        isMember = isMember || (d == &function->owner && d->getBase());
+        if (d == instanceClass)
+            isInstance = true;
+    }
+    if (isInstance) {
+        auto* instance = static_cast<Instance*>(object);
         checkModifyPermission(instance);
         static const Name& removeName = Name::declare("Remove");
         if (&function->name == &removeName)
             checkNotProtected(instance);
     }
-    if (!function->isMemberOf(*object))
-        throw std::runtime_error(format("The function %s is not a member of \"%s\"", functionName,
-                                        className(object.get())));
+    if (!isMember)
+        throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
+                                        className(object)));
     LuaArguments arguments(L);
-    function->execute(object.get(), arguments);
+    function->execute(object, arguments);
+    // Nothing has been pushed since the call began: the stack has room.
+    if (pushCommonValue(L, arguments.result))
+        return 1;
     const int top = lua_gettop(L);
     pushValue(L, arguments.result);
     return lua_gettop(L) - top;

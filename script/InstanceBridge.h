@@ -26,7 +26,8 @@ public:
     // Registers the "Object" metatable and sets the global table Instance
     // with its entry "new". The value types' metatables must be registered
     // already: the access functions hold them, with the state's member
-    // cache, as upvalues.
+    // cache, its table of function member closures (which this makes) and
+    // its table of event userdata, as upvalues.
     static void registerMembers(lua_State* L);
 
     // Nil gives an empty pointer; else the index must hold an object

@@ -18,14 +18,6 @@ namespace Lua {
 
 namespace {
 
-bool isInstanceClass(const Reflection::ClassDescriptor& c) {
-    const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
-    for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
-        if (d == &instance)
-            return true;
-    return false;
-}
-
 const void* registeredMetatable(lua_State* L, const char* name) {
     luaL_getmetatable(L, name);
     const void* table = lua_topointer(L, -1);
@@ -34,6 +26,14 @@ const void* registeredMetatable(lua_State* L, const char* name) {
 }
 
 }  // namespace
+
+bool isInstanceClass(const Reflection::ClassDescriptor& c) {
+    const Reflection::ClassDescriptor& instance = Instance::classDescriptor();
+    for (const Reflection::ClassDescriptor* d = &c; d; d = d->getBase())
+        if (d == &instance)
+            return true;
+    return false;
+}
 
 Member resolveMember(const Reflection::ClassDescriptor& c, const char* key) {
     Member m;

@@ -107,6 +107,9 @@ private:
     bool closed = false;
 };
 
+// The class is Instance or derived from it: its objects are instances.
+bool isInstanceClass(const Reflection::ClassDescriptor& c);
+
 // Resolves a key on a class without any cache (the rules of member access).
 Member resolveMember(const Reflection::ClassDescriptor& c, const char* key);
 

@@ -18,7 +18,7 @@ struct MediumChunks {};
 typedef boost::singleton_pool<SmallChunks, 16> SmallPool;
 typedef boost::singleton_pool<MediumChunks, 32> MediumPool;
 
-enum SizeClass { NONE, SMALL, MEDIUM, LARGE };
+enum SizeClass { NONE, SMALL, MEDIUM, WIDE, LARGE };
 
 SizeClass classOf(std::size_t size) {
     if (size == 0)
@@ -27,15 +27,28 @@ SizeClass classOf(std::size_t size) {
         return SMALL;
     if (size <= 32)
         return MEDIUM;
+    if (size <= ScriptAllocator::Counters::WIDE_CHUNK)
+        return WIDE;
     return LARGE;
 }
 
-void* take(SizeClass c, std::size_t size) {
+// A freed wide chunk holds the link to the next one.
+struct FreeChunk {
+    FreeChunk* next;
+};
+
+void* take(ScriptAllocator::Counters& counters, SizeClass c, std::size_t size) {
     switch (c) {
     case SMALL:
         return SmallPool::malloc();
     case MEDIUM:
         return MediumPool::malloc();
+    case WIDE:
+        if (void* chunk = counters.spareWide) {
+            counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
+            return chunk;
+        }
+        return std::malloc(ScriptAllocator::Counters::WIDE_CHUNK);
     case LARGE:
         return std::malloc(size);
     default:
@@ -43,13 +56,17 @@ void* take(SizeClass c, std::size_t size) {
     }
 }
 
-void giveBack(SizeClass c, void* block) {
+void giveBack(ScriptAllocator::Counters& counters, SizeClass c, void* block) {
     switch (c) {
     case SMALL:
         SmallPool::free(block);
         break;
     case MEDIUM:
         MediumPool::free(block);
+        break;
+    case WIDE:
+        static_cast<FreeChunk*>(block)->next = static_cast<FreeChunk*>(counters.spareWide);
+        counters.spareWide = block;
         break;
     case LARGE:
         std::free(block);
@@ -62,28 +79,36 @@ void giveBack(SizeClass c, void* block) {
 // The new block for a request, or null (old block untouched) when it cannot
 // be had. A move within a class keeps the block; a change of class copies
 // the smaller of the two sizes.
-void* move(void* block, std::size_t oldSize, std::size_t newSize) {
+void* move(ScriptAllocator::Counters& counters, void* block, std::size_t oldSize, std::size_t newSize) {
     const SizeClass from = block ? classOf(oldSize) : NONE;
     const SizeClass to = classOf(newSize);
     if (to == NONE) {
-        giveBack(from, block);
+        giveBack(counters, from, block);
         return nullptr;
     }
     if (from == to && from != LARGE)
         return block;
     if (from == LARGE && to == LARGE)
         return std::realloc(block, newSize);
-    void* fresh = take(to, newSize);
+    void* fresh = take(counters, to, newSize);
     if (!fresh)
         return nullptr;
     if (from != NONE) {
         std::memcpy(fresh, block, std::min(oldSize, newSize));
-        giveBack(from, block);
+        giveBack(counters, from, block);
     }
     return fresh;
 }
 
 }  // namespace
+
+ScriptAllocator::Counters::~Counters() {
+    while (spareWide) {
+        void* chunk = spareWide;
+        spareWide = static_cast<FreeChunk*>(chunk)->next;
+        std::free(chunk);
+    }
+}
 
 void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize) {
     if (!block)
@@ -92,7 +117,7 @@ void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize
     if (counters.armed && counters.limit > 0 && newSize > oldSize &&
         counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit)
         return nullptr;
-    void* result = move(block, oldSize, newSize);
+    void* result = move(counters, block, oldSize, newSize);
     // A failed request leaves the old block, so the counters stay as they
     // were: they count only memory actually given.
     if (!result && newSize != 0)

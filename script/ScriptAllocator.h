@@ -1,8 +1,10 @@
 // The allocation function of every Lua state of a script context. Lua makes
 // very many tiny blocks, so blocks of up to 16 bytes and of 17 to 32 bytes
-// come from two process-wide pools of fixed-size chunks; larger blocks come
-// from the C heap. Each state counts what it holds in a Counters record,
-// which Lua hands back to the allocator as its user data.
+// come from two process-wide pools of fixed-size chunks, and blocks of 33 to
+// 64 bytes (value-type userdata, tables, closures: what scripts make and drop
+// most) from chunks that each state keeps for reuse once freed; larger
+// blocks come from the C heap. Each state counts what it holds in a Counters
+// record, which Lua hands back to the allocator as its user data.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,12 @@ class ScriptAllocator {
 public:
     class Counters {
     public:
+        Counters() = default;
+        // Releases the kept chunks; the state has been closed.
+        ~Counters();
+        Counters(const Counters&) = delete;
+        Counters& operator=(const Counters&) = delete;
+
         std::int32_t bytes = 0;
         std::int32_t blocks = 0;
         std::int32_t peakBytes = 0;
@@ -26,6 +34,12 @@ public:
         std::int64_t heldBytes = 0;
         std::int64_t limit = 0;
         bool armed = false;
+
+        // The size of the chunks that the state keeps, and the list of those
+        // freed (only the state's own thread of the moment allocates from
+        // it, so it needs no lock).
+        static constexpr std::size_t WIDE_CHUNK = 64;
+        void* spareWide = nullptr;
 
         void clear() {
             bytes = blocks = peakBytes = peakBlocks = 0;

@@ -136,8 +136,6 @@ void ScriptContext::openState() {
     Lua::InstanceBridge::registerMembers(L);
     Lua::ValueTypes::registerConstructors(L);
     Lua::EventBridge::registerMetatables(L);
-    lua_newtable(L);
-    Lua::setPrivate(L, Lua::FUNCTION_CACHE);
     Lua::ThreadRef::Node::registerMetatable(L);
     for (Lua::PrivateSlot cache : {Lua::ENUMS_CACHE, Lua::ENUM_CACHE, Lua::ENUM_ITEM_CACHE}) {
         lua_newtable(L);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace VNT {
 namespace Lua {
@@ -122,12 +123,49 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
     }
 }
 
+// The payloads that results and arguments mostly carry, pushed after one
+// comparison of the value's type instead of a test of each payload type in
+// turn. The payload is still checked: a value made with a type of its own
+// goes the general way.
+template <class T>
+bool pushKnown(lua_State* L, const Value& value, const Reflection::Type* type) {
+    static const Reflection::Type* const known = &Reflection::Type::singleton<T>();
+    if (type != known)
+        return false;
+    const T* payload = value.tryGet<T>();
+    if (!payload)
+        return false;
+    if constexpr (std::is_same<T, int>::value)
+        lua_pushinteger(L, *payload);
+    else if constexpr (std::is_same<T, bool>::value)
+        lua_pushboolean(L, *payload);
+    else if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value)
+        lua_pushnumber(L, *payload);
+    else if constexpr (std::is_same<T, std::string>::value)
+        lua_pushlstring(L, payload->data(), payload->size());
+    else if constexpr (std::is_same<T, std::shared_ptr<Instance>>::value)
+        ScriptContext::pushInstance(L, *payload);
+    else
+        ValueTypes::push(L, *payload);
+    return true;
+}
+
 }  // namespace
+
+bool pushCommonValue(lua_State* L, const Value& value) {
+    const Reflection::Type* type = &value.getType();
+    return pushKnown<float>(L, value, type) || pushKnown<std::shared_ptr<Instance>>(L, value, type) ||
+           pushKnown<bool>(L, value, type) || pushKnown<int>(L, value, type) || pushKnown<double>(L, value, type) ||
+           pushKnown<std::string>(L, value, type) || pushKnown<V3D::Vector3>(L, value, type) ||
+           pushKnown<V3D::CoordinateFrame>(L, value, type);
+}
 
 int pushValue(lua_State* L, const Value& value) {
     luaL_checkstack(L, 3, "too many values");
     if (value.isVoid())
         return 0;
+    if (pushCommonValue(L, value))
+        return 1;
     if (const int* v = value.tryGet<int>()) {
         lua_pushinteger(L, *v);
         return 1;

@@ -16,6 +16,12 @@ namespace Lua {
 // (0 for an empty value or a type without a Lua form, any number for a
 // tuple).
 int pushValue(lua_State* L, const Reflection::Value& value);
+// Pushes the Lua form of a value of the commonest kinds (numbers, booleans,
+// text, instances, vectors and frames) and answers true; answers false,
+// pushing nothing, for any other value. Unlike pushValue it does not grow
+// the stack: the caller has room for four more values (as a C function that
+// has pushed nothing yet has).
+bool pushCommonValue(lua_State* L, const Reflection::Value& value);
 int pushValues(lua_State* L, const std::vector<Reflection::Value>& values);
 
 // Reads the stack slot into the value. Answers false, leaving the value

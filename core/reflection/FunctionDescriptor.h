@@ -5,6 +5,7 @@
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/Described.h"
+#include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/Signature.h"
 
 #include <cstddef>
@@ -53,12 +54,9 @@ public:
     FuncDesc(const char* name, int security) : FunctionDescriptor(C::classDescriptor(), name, security) {}
 
 protected:
-    static C* cast(DescribedBase* object) {
-        C* typed = dynamic_cast<C*>(object);
-        if (!typed)
-            throw BadCast();
-        return typed;
-    }
+    // BadCast for an object that is not a C; the walk up the object's
+    // class descriptors spares the run-time type search where it can.
+    static C* cast(DescribedBase* object) { return castObject<C>(object); }
 };
 
 // A function of C over a member function of C taking A..., or over a plain

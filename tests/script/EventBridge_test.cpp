@@ -54,6 +54,15 @@ TEST_F(EventBridgeTest, Errors) {
         {"part.Changed.foo = 1", "foo cannot be assigned to"},
         {"local c = part.Changed:connect(print) local x = c.foo", "foo is not a valid member"},
         {"local c = part.Changed:connect(print) c.connected = false", "connected cannot be assigned to"},
+        // The functions of events and connections check what they are
+        // called on.
+        {"part.Changed.connect(Vector3.new(), print)",
+         "bad argument #1 to 'connect' (VNTScriptSignal expected, got userdata)"},
+        {"part.Changed.connect(part, print)", "bad argument #1 to 'connect' (VNTScriptSignal expected, got userdata)"},
+        {"local c = part.Changed:connect(print) c.disconnect(part.Changed)",
+         "bad argument #1 to 'disconnect' (VNTScriptConnection expected, got userdata)"},
+        {"local c = part.Changed:connect(print) local d = c.disconnect d(Vector3.new())",
+         "bad argument #1 to 'd' (VNTScriptConnection expected, got userdata)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(error(c.source), c.expected) << c.source;

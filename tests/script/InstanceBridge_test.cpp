@@ -64,6 +64,11 @@ TEST_F(InstanceBridgeTest, NameResolution) {
         {"print(tostring(model.P), model.P.Parent == model)", "P true"},
         {"print(model.P.Shape)", "Enum.PartType.Block"},
         {"print(model.P.Touched == model.P.Touched)", "true"},
+        // Method results of each kind: a number, a boolean, no instance, an
+        // instance (the same userdata as member access gives).
+        {"print(model.P:GetMass() > 0, model:IsAncestorOf(model.P), model:FindFirstChild('none'), "
+         "rawequal(model:FindFirstChild('P'), model.P))",
+         "true true nil true"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(line(c.source), c.expected) << c.source;
@@ -108,6 +113,12 @@ TEST_F(InstanceBridgeTest, Errors) {
         {"model.NoSuchThing = 1", "NoSuchThing is not a valid member of Model"},
         {"model.FindFirstChild = 1", "FindFirstChild is not a valid member of Model"},
         {"local x = model.FindFirstChild('P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        // Only an object userdata is an object: another kind of userdata is
+        // refused in the same words.
+        {"local x = model.FindFirstChild(Vector3.new(), 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(model.ChildAdded, 'P')",
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
         {"local x = model.P.BreakJoints(model)", "The function BreakJoints is not a member of \"Model\""},
         {"model.P.Shape = 99", "Invalid value 99 for enum PartType"},

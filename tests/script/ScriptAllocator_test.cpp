@@ -58,7 +58,9 @@ TEST(ScriptAllocator, MovesBlocksOnlyAcrossSizeClasses) {
         bool same;
     } cases[] = {
         {10, 16, true}, {10, 17, false}, {100, 20, false}, {20, 32, true}, {17, 5, false},
-        {33, 500, false /* heap reallocation may move */},
+        {33, 64, true}, {64, 40, true}, {40, 32, false}, {20, 33, false}, {64, 65, false}, {300, 50, false},
+        {33, 500, false},
+        {100, 500, false /* heap reallocation may move */},
     };
     for (const Case& k : cases) {
         ScriptAllocator::Counters c;
@@ -70,7 +72,7 @@ TEST(ScriptAllocator, MovesBlocksOnlyAcrossSizeClasses) {
         ASSERT_NE(moved, nullptr);
         if (k.same) {
             EXPECT_EQ(moved, block) << k.from << " -> " << k.to;
-        } else if (k.to <= 32 || k.from <= 32) {
+        } else if (k.to <= 64 || k.from <= 64) {
             EXPECT_NE(moved, block) << k.from << " -> " << k.to;
         }
         for (std::size_t i = 0; i < std::min(k.from, k.to); ++i)
@@ -100,4 +102,29 @@ TEST(ScriptAllocator, FailedRequestKeepsOldBlockAndCounters) {
     EXPECT_EQ(c.bytes, 64);
     EXPECT_EQ(c.blocks, 1);
     call(c, block, 64, 0);
+}
+
+// Chunks of 33 to 64 bytes freed by a state serve its next requests of that
+// class; the counters count what was asked for, not the chunk. The kept
+// chunks go with the counters (the leak checker sees any left behind).
+TEST(ScriptAllocator, WideChunksAreReusedByTheirState) {
+    ScriptAllocator::Counters c;
+    void* a = call(c, nullptr, 0, 48);
+    void* b = call(c, nullptr, 0, 64);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    call(c, a, 48, 0);
+    call(c, b, 64, 0);
+    EXPECT_EQ(c.bytes, 0);
+    EXPECT_EQ(c.blocks, 0);
+    void* again = call(c, nullptr, 0, 40);
+    EXPECT_TRUE(again == a || again == b);
+    EXPECT_EQ(c.bytes, 40);
+    EXPECT_EQ(c.blocks, 1);
+    ScriptAllocator::Counters other;
+    void* elsewhere = call(other, nullptr, 0, 40);
+    EXPECT_NE(elsewhere, a);
+    EXPECT_NE(elsewhere, b);
+    call(other, elsewhere, 40, 0);
+    call(c, again, 40, 0);
 }

@@ -1,9 +1,22 @@
-// Benchmark of member access from Lua: reads and writes of a part's
-// properties through the "Object" userdata, beside reads and writes of a
-// plain Lua table field and of a userdata whose __index is a bare C
-// function (the cost of the metamethod call alone) in the same run, as a
-// game script does them (identity 2). Prints nanoseconds per access.
-// Usage: scriptbench [N] (accesses per measurement, default 2000000).
+// Benchmark of the script bridge: member reads and writes, method calls and
+// event connections on a part from Lua, as a game script does them
+// (identity 2), beside a plain Lua table and a userdata whose __index is a
+// bare C function (the cost of the metamethod call alone) in the same run.
+//
+// Each round times every case (best of three passes, less an empty loop of
+// the same length); the figure printed is the median of the rounds. With a
+// peer program (the reference Lua table benchmark), one peer run goes
+// between each two rounds, so that both see the same machine, and its
+// figures are printed as medians too, with our ratios to them.
+//
+// Output, one line per case:
+//   scriptbench case=<name> ns=<median ns per operation> rounds=<R> vs_c_index=<ratio>
+//   scriptbench peer=<program> case=<name> ns=<median> rounds=<R>
+//   scriptbench compare=<ours>/<peer case> ours_ns=... peer_ns=... ratio=...
+// Usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]
+// (--only times one case, with c_index beside it, for profiling.)
+// The peer defaults to $BENCH_BUILD/lua_table (BENCH_BUILD defaults to
+// /tmp/bench-build) when that program exists.
 #include "core/Creatable.h"
 #include "core/registerCore.h"
 #include "core/StandardOut.h"
@@ -16,11 +29,16 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace VNT;
 
@@ -29,22 +47,23 @@ namespace {
 class Results : public Listener<StandardOut, StandardOutMessage> {
 public:
     void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        if (m.type == MessageType::Output)
-            std::printf("%s\n", m.message.c_str());
-        else
+        if (m.type != MessageType::Output)
             std::fprintf(stderr, "%s\n", m.message.c_str());
     }
 };
 
-// Each figure is the best of nine rounds (a busy machine only ever slows a
-// round down), less an empty loop of the same length.
+// One round: every case, best of three passes less the empty loop; returns
+// {name, ns, name, ns, ...}.
 const char* const BENCH = R"LUA(
 local n = N
+local only = ONLY
 local part = shared.part
+local floor = shared.floor
 local t = {Transparency = 0.5, Name = "P"}
+function t:Method() return 1 end
 local function time(f)
     local best = math.huge
-    for round = 1, 9 do
+    for pass = 1, 3 do
         local start = tick()
         f()
         local s = tick() - start
@@ -53,37 +72,104 @@ local function time(f)
     return best
 end
 local empty = time(function() for i = 1, n do end end)
-local function report(label, f)
+local out = {}
+local function case(name, f, count)
+    if only and name ~= only and name ~= "c_index" then return end
     local s = time(f) - empty
-    print(string.format("%-34s %8.1f ns", label, s * 1e9 / n))
+    out[#out + 1] = name
+    out[#out + 1] = s * 1e9 / (count or n)
 end
-report("raw table read", function() local v for i = 1, n do v = t.Transparency end end)
-report("raw table write", function() for i = 1, n do t.Transparency = 0.5 end end)
+local function handler() end
+case("table_read", function() local v for i = 1, n do v = t.Transparency end end)
+case("table_write", function() for i = 1, n do t.Transparency = 0.5 end end)
+case("table_method_call", function() local v for i = 1, n do v = t:Method() end end)
 -- The least any member access through a C metamethod costs: a userdata
 -- whose __index is a C function that does almost nothing (made by the host:
 -- scripts make no userdata of their own).
-local floor = shared.floor
-report("C __index alone (rawequal)", function() local v for i = 1, n do v = floor.Transparency end end)
-report("part read Transparency (float)", function() local v for i = 1, n do v = part.Transparency end end)
-report("part write Transparency (float)", function() for i = 1, n do part.Transparency = 0.5 end end)
-report("part read Name (string)", function() local v for i = 1, n do v = part.Name end end)
-report("part read Position (Vector3)", function() local v for i = 1, n do v = part.Position end end)
-report("part write Position (Vector3)", function() local p = part.Position for i = 1, n do part.Position = p end end)
-report("part read Anchored (bool)", function() local v for i = 1, n do v = part.Anchored end end)
+case("c_index", function() local v for i = 1, n do v = floor.Transparency end end)
+case("read_float", function() local v for i = 1, n do v = part.Transparency end end)
+case("write_float", function() for i = 1, n do part.Transparency = 0.5 end end)
+case("read_string", function() local v for i = 1, n do v = part.Name end end)
+case("read_bool", function() local v for i = 1, n do v = part.Anchored end end)
+case("read_vector3", function() local v for i = 1, n do v = part.Position end end)
+case("write_vector3", function() local p = part.Position for i = 1, n do part.Position = p end end)
+case("method_call", function() local v for i = 1, n do v = part:GetMass() end end)
+case("method_call_arg", function() local v for i = 1, n do v = part:FindFirstChild("x") end end)
+local m = math.max(1, math.floor(n / 20))
+case("connect_disconnect", function()
+    for i = 1, m do part.Changed:connect(handler):disconnect() end
+end, m)
+return out
 )LUA";
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t k = values.size();
+    return k % 2 ? values[k / 2] : 0.5 * (values[k / 2 - 1] + values[k / 2]);
+}
+
+// The value of key=value in a line of words, or "".
+std::string field(const std::string& line, const char* key) {
+    const std::string prefix = std::string(" ") + key + "=";
+    const std::size_t at = line.find(prefix);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t start = at + prefix.size();
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+// Runs the peer once; adds its ns_per_access per case. False when it failed.
+bool runPeer(const std::string& peer, long n, std::map<std::string, std::vector<double>>& figures) {
+    const std::string command = "'" + peer + "' --n=" + std::to_string(n) + " --repeat=1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        const std::string line(buffer, std::strcspn(buffer, "\n"));
+        const std::string name = field(line, "case");
+        const std::string ns = field(line, "ns_per_access");
+        if (!name.empty() && !ns.empty())
+            figures[name].push_back(std::strtod(ns.c_str(), nullptr));
+    }
+    return pclose(pipe) == 0;
+}
+
+bool parseLong(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && !*end && !errno && value >= low && value <= high;
+}
+
+const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     long n = 2000000;
-    if (argc > 1) {
-        char* end = nullptr;
-        errno = 0;
-        n = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end || errno || n <= 0 || n > 1000000000) {
-            std::fprintf(stderr, "usage: scriptbench [N]\n");
-            return 2;
+    long rounds = 5;
+    std::string only;
+    const char* benchBuild = std::getenv("BENCH_BUILD");
+    std::string peer = std::string(benchBuild && *benchBuild ? benchBuild : "/tmp/bench-build") + "/lua_table";
+    if (access(peer.c_str(), X_OK) != 0)
+        peer.clear();
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!std::strncmp(a, "--n=", 4) && parseLong(a + 4, 1, 1000000000, n))
+            continue;
+        if (!std::strncmp(a, "--rounds=", 9) && parseLong(a + 9, 1, 1000, rounds))
+            continue;
+        if (!std::strncmp(a, "--only=", 7) && std::strspn(a + 7, "abcdefghijklmnopqrstuvwxyz_0123456789") == std::strlen(a + 7)) {
+            only = a + 7;
+            continue;
         }
+        if (!std::strncmp(a, "--peer=", 7)) {
+            peer = std::strcmp(a + 7, "none") ? a + 7 : "";
+            continue;
+        }
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
     }
     registerCore();
     registerWorld();
@@ -93,7 +179,9 @@ int main(int argc, char** argv) {
     auto context = Creatable<Instance>::createInstance<ScriptContext>();
     auto part = Creatable<Instance>::createInstance<PartInstance>();
     part->setName("P");
-    std::printf("Member access from Lua, %ld accesses per figure\n", n);
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> ours;
+    std::map<std::string, std::vector<double>> peers;
     int result = 0;
     try {
         context->openState();
@@ -111,12 +199,54 @@ int main(int argc, char** argv) {
                                    {Reflection::Value(std::shared_ptr<Instance>(part))});
         std::string source(BENCH);
         source.replace(source.find("local n = N"), 11, "local n = " + std::to_string(n));
-        context->execute(2, source, "scriptbench");
+        source.replace(source.find("local only = ONLY"), 17,
+                       "local only = " + (only.empty() ? std::string("nil") : "\"" + only + "\""));
+        for (long round = 0; round < rounds; ++round) {
+            if (!peer.empty() && !runPeer(peer, n, peers)) {
+                std::fprintf(stderr, "scriptbench: the peer %s failed; going on without it\n", peer.c_str());
+                peer.clear();
+            }
+            const std::vector<Reflection::Value> out = context->executeForResults(2, source, "scriptbench", {});
+            const auto* items = out.empty() ? nullptr : out[0].tryGet<Reflection::ValueArray>();
+            if (!items)
+                throw std::runtime_error("the benchmark chunk returned no figures");
+            for (std::size_t i = 0; i + 1 < items->size(); i += 2) {
+                const std::string name = (*items)[i].read<std::string>();
+                if (round == 0)
+                    order.push_back(name);
+                ours[name].push_back((*items)[i + 1].read<double>());
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scriptbench: %s\n", e.what());
         result = 1;
     }
     context->closeState();
     StandardOut::singleton()->removeListener(&results);
-    return result;
+    if (result)
+        return result;
+    const double cIndex = median(ours["c_index"]);
+    for (const std::string& name : order)
+        std::printf("scriptbench case=%s ns=%.2f rounds=%ld vs_c_index=%.3f\n", name.c_str(), median(ours[name]),
+                    rounds, median(ours[name]) / cIndex);
+    for (const auto& entry : peers)
+        std::printf("scriptbench peer=lua_table case=%s ns=%.2f rounds=%zu\n", entry.first.c_str(),
+                    median(entry.second), entry.second.size());
+    // Our figures beside the peer's nearest case: the plain table and the
+    // minimal bridge with interned keys.
+    const struct {
+        const char* ours;
+        const char* peer;
+    } pairs[] = {{"table_read", "table"},          {"read_float", "table"},      {"write_float", "table"},
+                 {"read_float", "bridge_interned"}, {"write_float", "bridge_interned"},
+                 {"c_index", "bridge_interned"}};
+    for (const auto& p : pairs) {
+        auto it = peers.find(p.peer);
+        if (it == peers.end() || ours.find(p.ours) == ours.end())
+            continue;
+        const double a = median(ours[p.ours]);
+        const double b = median(it->second);
+        std::printf("scriptbench compare=%s/%s ours_ns=%.2f peer_ns=%.2f ratio=%.3f\n", p.ours, p.peer, a, b, a / b);
+    }
+    return 0;
 }
