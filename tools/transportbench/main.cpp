@@ -43,7 +43,7 @@ const char* usage =
     "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
     "                      [--warmup=0]\n"
     "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
-    "  S seconds, until its send rate has risen from the initial 10 datagrams/s\n"
+    "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
     "  everything stays on 127.0.0.1\n";
 
 constexpr int mtu = 1492;
@@ -196,6 +196,10 @@ struct Result {
     const char* status = "ok";
     double totalSeconds = 0;
     Done done;
+    // The sending link at the end: messages it sent again, datagrams it
+    // sent, and its send interval.
+    std::uint32_t resent = 0, datagrams = 0;
+    std::uint64_t intervalUs = 0;
 };
 
 void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
@@ -249,9 +253,9 @@ void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
     }
 }
 
-// Keeps the link sending filler until its send interval has come down from
-// its initial 100 ms per datagram (or the time is up), then until every
-// filler message is acknowledged.
+// Keeps the link sending filler until its send interval has come down to
+// 10 µs per datagram (or the time is up), then until every filler message
+// is acknowledged.
 void warmUp(End& client, double seconds) {
     if (seconds <= 0)
         return;
@@ -333,6 +337,10 @@ Result runClient(End& client, std::uint32_t count, std::uint32_t size, double qu
         }
     }
     res.totalSeconds = secondsSince(t0);
+    const VNT::PeerStatistics end = client.link.GetStatistics();
+    res.resent = end.messagesResent;
+    res.datagrams = end.datagramsSent;
+    res.intervalUs = end.sendIntervalUs;
     res.ok = gotDone && std::strcmp(res.status, "ok") == 0;
     // Let the acknowledgement of "done" go out.
     const Clock::time_point tail = Clock::now();
@@ -376,11 +384,11 @@ void printResult(std::uint32_t count, std::uint32_t size, const Options& o, std:
         orderOk = orderOk && x.ok && x.done.orderErrors == 0 && x.done.sizeErrors == 0 && x.done.received == count;
     const double t = r.totalSeconds > 0 ? r.totalSeconds : 1e-9;
     std::printf("transportbench mode=%s msgs=%u size=%u total_s=%.4f msgs_per_s=%.0f mb_s=%.2f received=%u order_ok=%d "
-                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g status=%s\n",
+                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g resent=%u datagrams=%u interval_us=%llu status=%s\n",
                 o.mode.c_str(), count, size, r.totalSeconds, r.ok ? count / t : 0.0,
                 r.ok ? double(count) * size / t / 1e6 : 0.0, r.done.received, orderOk ? 1 : 0, r.done.serverSeconds,
                 runs.front().totalSeconds, runs[okRuns ? okRuns - 1 : 0].totalSeconds, runs.size(), o.loss,
-                (unsigned long long)o.queueBytes, o.warmup, r.ok && !orderOk ? "verify_failed" : r.status);
+                (unsigned long long)o.queueBytes, o.warmup, r.resent, r.datagrams, (unsigned long long)r.intervalUs, r.ok && !orderOk ? "verify_failed" : r.status);
     std::fflush(stdout);
 }
 

@@ -25,7 +25,12 @@ constexpr std::int32_t lengthFieldBits = 16;
 // room a range count and one more range may take.
 constexpr std::int32_t acknowledgementReserveBits = 225;
 constexpr std::int32_t acknowledgementRangeReserveBits = 81;
-constexpr std::uint64_t resendPadding = 100000;  // µs added to the send interval before resending
+// µs added to the send interval before resending: 100 ms until round trips
+// are measured, then four average round trips within 10 ms .. 100 ms, so
+// that a lost datagram on a fast link is made good in tens of milliseconds.
+constexpr std::uint64_t resendPadding = 100000;
+constexpr std::uint64_t minimumResendPadding = 10000;
+constexpr std::uint64_t resendPaddingRoundTrips = 4;
 constexpr std::uint64_t rateWindow = 10000000;  // µs
 constexpr std::uint64_t congestedIntervalCeiling = 100000;
 
@@ -65,6 +70,7 @@ void DatagramLink::Reset(bool reinitialise) {
         free(r);
     resendQueue.clear();
     resendIndex.clear();
+    bytesInFlight = 0;
     for (MessageRecord* r : outputQueue)
         free(r);
     outputQueue.clear();
@@ -102,6 +108,7 @@ void DatagramLink::Reset(bool reinitialise) {
     echoedTime = 0;
     continuousSending = false;
     probing = true;
+    probingStrike = false;
     dead = false;
     statistics = PeerStatistics();
     statistics.connectionStartMs = ClockMs();
@@ -373,7 +380,11 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
     }
     bool firstInDatagram = true;
     bool full = false;
-    const std::uint64_t resendAt = time + 3 * (sendInterval + resendPadding);
+    std::uint64_t padding = resendPadding;
+    if (roundTripCount != 0)
+        padding = std::max(minimumResendPadding,
+                           std::min(resendPadding, resendPaddingRoundTrips * (roundTripSum / roundTripCount)));
+    const std::uint64_t resendAt = time + 3 * (sendInterval + padding);
 
     while (!resendQueue.empty()) {
         MessageRecord* r = resendQueue.front();
@@ -391,6 +402,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
         resendQueue.pop_front();
         const std::int32_t before = stream.GetWriteOffset();
         writeMessage(*r, false, firstInDatagram, address, time, plugins);
+        r->firstSendTime = 0;
         ++statistics.messagesResent;
         ++statistics.messagesResentAgain;
         statistics.dataBitsResent += r->dataBits;
@@ -413,6 +425,12 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             // rather than block its queue for ever.
             if (!fits(*r, budget) && !(firstInDatagram && !wroteAcks))
                 break;
+            // New reliable data waits while the peer has a window's worth
+            // unacknowledged; resends and acknowledgements still go out.
+            if (isReliable(r->reliability) && bytesInFlight >= maximumBytesInFlight) {
+                full = true;
+                break;
+            }
             q.pop_front();
             const std::int32_t before = stream.GetWriteOffset();
             writeMessage(*r, true, firstInDatagram, address, time, plugins);
@@ -421,7 +439,9 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             statistics.totalBitsSentPerPriority[p] += std::uint32_t(stream.GetWriteOffset() - before);
             if (isReliable(r->reliability)) {
                 r->nextActionTime = resendAt;
+                r->firstSendTime = time;
                 resendIndex[r->messageNumber] = r;
+                bytesInFlight += r->dataBytes();
                 resendQueue.push_back(r);
                 if (oldestOutstanding == 0)
                     oldestOutstanding = time;
@@ -557,11 +577,13 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
 
 // ---------------------------------------------------------------- receiving
 
-void DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time) {
+std::uint64_t DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time) {
     // Bounded by the messages actually outstanding, whatever the range's width.
-    std::uint64_t found = 0;
+    std::uint64_t found = 0, newestSend = 0;
     auto it = resendIndex.lower_bound(first);
     while (it != resendIndex.end() && it->first <= last) {
+        newestSend = std::max(newestSend, it->second->firstSendTime);
+        bytesInFlight -= std::min<std::uint64_t>(bytesInFlight, it->second->dataBytes());
         it->second->nextActionTime = 0;
         it = resendIndex.erase(it);
         ++found;
@@ -569,22 +591,35 @@ void DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uin
     const std::uint64_t width = std::uint64_t(last) - first + 1;
     statistics.duplicateAcknowledgements += std::uint32_t(width - found);
     oldestOutstanding = resendIndex.empty() ? 0 : time;
+    return newestSend;
 }
 
-void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
-    // The difference is taken in 32-bit milliseconds, as the stamps travel,
-    // so that it stays right when the millisecond clock wraps.
-    const std::uint32_t elapsedMs = std::uint32_t(time / 1000) - echoedMs;
-    const std::uint64_t sample = std::uint64_t(elapsedMs) * 1000 + time % 1000;
+void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t sentUs, std::uint64_t time) {
+    std::uint64_t sample;
+    if (sentUs != 0 && sentUs <= time) {
+        sample = time - sentUs;
+    } else {
+        // From the echoed stamp: the difference is taken in 32-bit
+        // milliseconds, as the stamps travel, so that it stays right when the
+        // millisecond clock wraps.
+        const std::uint32_t elapsedMs = std::uint32_t(time / 1000) - echoedMs;
+        sample = std::uint64_t(elapsedMs) * 1000 + time % 1000;
+    }
     lastRoundTrip = sample;
     const std::uint64_t average = roundTripCount ? roundTripSum / roundTripCount : sample;
     if (!continuousSending || time < nextRateAdjustTime)
         return;
-    // Samples carry the millisecond truncation of the stamp, so while the
+    // Samples wander with the scheduling of both ends (and carry the
+    // millisecond truncation when they come from the stamp), so while the
     // rate doubles only a clear rise (twice the average and 2 ms more) ends
     // the doubling.
     const bool congested = probing ? sample > average * 2 + 2000 : sample > average * 6 / 5 + 1000;
-    if (congested) {
+    if (congested && probing && !probingStrike) {
+        // One late sample may be a stall of either end rather than a
+        // queue: the doubling pauses for a round trip, and ends when the
+        // next sample is late as well.
+        probingStrike = true;
+    } else if (congested) {
         probing = false;
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
@@ -596,6 +631,7 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
+        probingStrike = false;
         if (probing && sendInterval / 2 < probingIntervalFloor)
             probing = false;
         const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
@@ -698,9 +734,10 @@ bool DatagramLink::HandleDatagram(std::uint8_t* data, std::uint32_t length, Peer
             if (ranges[i].last < ranges[i].first)
                 return false;
         }
+        std::uint64_t newestSend = 0;
         for (std::uint16_t i = 0; i < count; ++i)
-            acknowledge(ranges[i].first, ranges[i].last, time);
-        adjustRate(echoed, time);
+            newestSend = std::max(newestSend, acknowledge(ranges[i].first, ranges[i].last, time));
+        adjustRate(echoed, newestSend, time);
     }
 
     bool hasMessages = false;
