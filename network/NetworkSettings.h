@@ -45,6 +45,7 @@ public:
     int maxSendBps = 0;
     int minExtraPing = 0;
     int extraPingVariance = 0;
+    float packetLoss = 0.0f;  // fraction of the datagrams sent that the simulator loses
 };
 
 }  // namespace VNT

@@ -48,7 +48,8 @@ TEST(NetworkSettings, DefaultsNameAndKeys) {
     const std::set<std::string> expected = {
         "PrintPhysicsErrors", "PrintInstances", "PrintProperties", "PrintPacketBuffer", "PhysicsSend",
         "PhysicsReceive", "PhysicsReplicationUpdateRate", "Test1", "Test2", "Test3", "Test4", "PhysicsMtuAdjust",
-        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance"};
+        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance",
+        "PacketLoss"};
     EXPECT_EQ(keys, expected);
 }
 

@@ -144,8 +144,10 @@ void DatagramLink::SetKey(const std::uint8_t* key) {
         encryptor.ClearKey();
 }
 
-void DatagramLink::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance) {
+void DatagramLink::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance,
+                                   double lossFraction) {
     std::lock_guard<std::recursive_mutex> hold(lock);
+    simulatedLoss = lossFraction > 0 ? std::min(lossFraction, 1.0) : 0.0;
     simulatedMaximumSendBps = maximumSendBps;
     simulatedExtraPingMs = minimumExtraPingMs;
     simulatedPingVariance = pingVariance;
@@ -484,6 +486,9 @@ void DatagramLink::sendDatagram(win::SOCKET socket, PeerAddress address, std::ui
     windowBits += length * 8;
     if (bandwidthLimitBps != 0)
         bandwidthDebt += std::int64_t(std::uint64_t(length) * 8 * 1000000 / bandwidthLimitBps);
+    // A simulated loss takes the datagram after it counts as sent.
+    if (simulatedLoss > 0 && double(TransportRandom::Process().Next()) < simulatedLoss * 4294967296.0)
+        return;
     if (simulatedExtraPingMs != 0 || simulatedPingVariance != 0) {
         const std::uint32_t jitter = simulatedPingVariance ? TransportRandom::Process().Next() % simulatedPingVariance : 0;
         DelayedDatagram d;

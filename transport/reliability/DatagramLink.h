@@ -114,7 +114,10 @@ public:
     void SetSplitProgressInterval(std::uint32_t fragments);
     // A 16-byte key, or null to send in the clear.
     void SetKey(const std::uint8_t* key);
-    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance);
+    // The network simulator: extra delay of every datagram sent, and the
+    // fraction of them (0 .. 1) that is lost on the way.
+    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance,
+                         double lossFraction);
     std::uint64_t LastRoundTrip() const;
     std::uint64_t GetLastRateIncreaseTime() const;
     std::uint64_t GetLastRateReductionTime() const;
@@ -222,6 +225,7 @@ private:
     std::uint16_t simulatedExtraPingMs = 0;
     std::uint16_t simulatedPingVariance = 0;
     double simulatedMaximumSendBps = 0;
+    double simulatedLoss = 0;
 
     PeerStatistics statistics;
 };

@@ -780,13 +780,36 @@ TEST(DatagramLink, SimulatedExtraPingDelaysDatagrams) {
     DatagramLink link;
     Capture capture;
     link.SetDatagramSink(&capture);
-    link.SimulateNetwork(0, 50, 0);
+    link.SimulateNetwork(0, 50, 0, 0);
     ASSERT_TRUE(send(link, {1}, Unreliable, 0, 1000000));
     link.Update(win::INVALID_SOCKET, addressB, mtu, 1000001, 0, noPlugins);
     link.Update(win::INVALID_SOCKET, addressB, mtu, 1050001, 0, noPlugins);
     EXPECT_TRUE(capture.datagrams.empty());
     link.Update(win::INVALID_SOCKET, addressB, mtu, 1050002, 0, noPlugins);
     EXPECT_EQ(capture.datagrams.size(), 1u);
+}
+
+// The simulator loses about the fraction asked for of the datagrams sent;
+// each still counts as sent.
+TEST(DatagramLink, SimulatedLossDropsThatFractionOfDatagrams) {
+    struct Case {
+        double loss;
+        std::size_t low, high;  // datagrams of 1000 that arrive
+    };
+    for (const Case& c : {Case{0, 1000, 1000}, Case{0.25, 650, 850}, Case{1, 0, 0}}) {
+        DatagramLink link;
+        Capture capture;
+        link.SetDatagramSink(&capture);
+        link.SimulateNetwork(0, 0, 0, c.loss);
+        std::uint64_t t = 1000000;
+        for (int i = 0; i < 1000; ++i) {
+            send(link, {std::uint8_t(i)}, Unreliable, 0, t);
+            link.Update(win::INVALID_SOCKET, addressB, mtu, t += 10000, 0, noPlugins);
+        }
+        EXPECT_GE(capture.datagrams.size(), c.low) << c.loss;
+        EXPECT_LE(capture.datagrams.size(), c.high) << c.loss;
+        EXPECT_EQ(link.GetStatistics().datagramsSent, 1000u) << c.loss;
+    }
 }
 
 // While the link sends continuously, a quick acknowledgement shortens the
