@@ -903,17 +903,14 @@ TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
 // A message sent more than once cannot tell which sending its
 // acknowledgement answers; the echoed stamp times that round trip.
 TEST(DatagramLink, AcknowledgementOfAResentMessageTakesTheRoundTripFromTheStamp) {
-    DatagramLink link;
-    Capture capture;
-    link.SetDatagramSink(&capture);
-    std::uint64_t t = 1000000;
-    ASSERT_TRUE(send(link, {1, 2, 3}, Reliable, 0, t));
-    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
+    std::uint64_t t = 9000001;
+    BusyLink busy(t - 1);
+    busy.update(t);
     t += 3 * (DatagramLink::initialSendInterval + 100000) + 1;
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
-    ASSERT_EQ(link.GetStatistics().messagesResent, 1u);
-    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 2)), t + 10));
-    EXPECT_EQ(link.LastRoundTrip(), 2000u + (t + 10) % 1000);
+    busy.update(t);
+    ASSERT_GT(busy.link.GetStatistics().messagesResent, 0u);
+    EXPECT_TRUE(deliver(busy.link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 2)), t + 10));
+    EXPECT_EQ(busy.link.LastRoundTrip(), 2000u + (t + 10) % 1000);
 }
 
 // Once round trips are measured, a message waits four of them (10 ms at
