@@ -41,7 +41,11 @@ namespace {
 const char* usage =
     "usage: transportbench [--mode=threads] [--configs=100000x64,2000x8000]\n"
     "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
-    "                      [--warmup=0]\n"
+    "                      [--warmup=0] [--peer=PATH]\n"
+    "  --peer=PATH: also runs the reference harness at PATH with the same options,\n"
+    "  one run of it after each run of ours, and prints per configuration\n"
+    "    transportbench mode=peer msgs=... size=... ours_s=... peer_s=... ratio=...\n"
+    "  (medians; ratio = our time / the peer's time, below 1: we are faster)\n"
     "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
     "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
     "  everything stays on 127.0.0.1\n";
@@ -65,6 +69,7 @@ std::uint32_t getU32(const std::uint8_t* p) {
 struct Options {
     std::string mode = "threads";
     std::string configs = "100000x64,2000x8000";
+    std::string peer;  // the reference harness run beside ours (empty: none)
     double queueBytes = 1 << 20, loss = 0, timeout = 120, repeat = 5, warmup = 0;
 };
 
@@ -98,6 +103,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.repeat = std::strtod(value.c_str(), nullptr);
         else if (a == "warmup")
             o.warmup = std::strtod(value.c_str(), nullptr);
+        else if (a == "peer")
+            o.peer = value;
         else
             return false;
     }
@@ -394,6 +401,35 @@ void printResult(std::uint32_t count, std::uint32_t size, const Options& o, std:
 
 }  // namespace
 
+// One run of the reference harness on one configuration: its total_s, or a
+// negative number when it fails or prints no result.
+double runPeer(const Options& o, const Config& c) {
+    char command[1024];
+    std::snprintf(command, sizeof command,
+                  "'%s' --configs=%ux%u --repeat=1 --queue-bytes=%.0f --loss=%g --timeout=%g 2>/dev/null",
+                  o.peer.c_str(), c.count, c.size, o.queueBytes, o.loss, o.timeout);
+    FILE* pipe = popen(command, "r");
+    if (!pipe)
+        return -1;
+    double seconds = -1;
+    bool ok = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const char* t = std::strstr(line, " total_s=");
+        if (t && std::strstr(line, " msgs=")) {
+            seconds = std::strtod(t + 9, nullptr);
+            ok = std::strstr(line, "status=ok") != nullptr;
+        }
+    }
+    const int status = pclose(pipe);
+    return status == 0 && ok ? seconds : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 int main(int argc, char** argv) {
     Options o;
     std::vector<Config> configs;
@@ -406,12 +442,43 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
+    // Shell quoting of the path is by single quotes, which it must not hold.
+    if (o.peer.find('\'') != std::string::npos) {
+        std::fputs("transportbench: the --peer path may not contain a single quote\n", stderr);
+        return 2;
+    }
     const int repeat = std::max(1, int(o.repeat));
+    int status = 0;
     for (const Config& c : configs) {
         std::vector<Result> runs;
-        for (int i = 0; i < repeat; ++i)
+        std::vector<double> peerSeconds;
+        bool peerOk = true;
+        for (int i = 0; i < repeat; ++i) {
             runs.push_back(oneSession(c.count, c.size, o.queueBytes, o.loss, o.timeout, o.warmup));
+            if (!o.peer.empty()) {
+                const double s = runPeer(o, c);
+                peerOk = peerOk && s > 0;
+                peerSeconds.push_back(s);
+            }
+        }
         printResult(c.count, c.size, o, runs);
+        if (o.peer.empty())
+            continue;
+        std::vector<double> ours;
+        bool oursOk = true;
+        for (const Result& r : runs) {
+            ours.push_back(r.totalSeconds);
+            oursOk = oursOk && r.ok;
+        }
+        const double a = median(ours), b = median(peerSeconds);
+        const bool ok = oursOk && peerOk && b > 0;
+        std::printf("transportbench mode=peer msgs=%u size=%u ours_s=%.4f peer_s=%.4f ours_msgs_per_s=%.0f "
+                    "peer_msgs_per_s=%.0f ratio=%.3f repeat=%d loss=%g status=%s\n",
+                    c.count, c.size, a, b, a > 0 ? c.count / a : 0.0, b > 0 ? c.count / b : 0.0, ok ? a / b : 0.0,
+                    repeat, o.loss, ok ? "ok" : "failed");
+        std::fflush(stdout);
+        if (!ok)
+            status = 1;
     }
-    return 0;
+    return status;
 }
