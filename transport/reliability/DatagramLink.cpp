@@ -33,6 +33,8 @@ constexpr std::uint64_t minimumResendPadding = 10000;
 constexpr std::uint64_t resendPaddingRoundTrips = 4;
 constexpr std::uint64_t rateWindow = 10000000;  // µs
 constexpr std::uint64_t congestedIntervalCeiling = 100000;
+// The bytes of a full datagram, to turn acknowledged bytes into datagrams.
+constexpr std::uint64_t fullDatagramBytes = 1400;
 
 int clampMtu(int mtu) { return std::max(DatagramLink::minimumMtu, std::min(mtu, DatagramLink::maximumMtu)); }
 
@@ -101,6 +103,7 @@ void DatagramLink::Reset(bool reinitialise) {
     sendInterval = initialSendInterval;
     nextSendTime = 0;
     roundTripSum = roundTripCount = lastRoundTrip = 0;
+    deliveryStart = acknowledgedBytes = 0;
     nextRateAdjustTime = lastRateReduction = lastRateIncrease = 0;
     bandwidthDebt = 0;
     oldestOutstanding = 0;
@@ -442,6 +445,8 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             if (isReliable(r->reliability)) {
                 r->nextActionTime = resendAt;
                 r->firstSendTime = time;
+                if (deliveryStart == 0)
+                    deliveryStart = time;
                 resendIndex[r->messageNumber] = r;
                 bytesInFlight += r->dataBytes();
                 resendQueue.push_back(r);
@@ -588,6 +593,7 @@ std::uint64_t DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last,
     auto it = resendIndex.lower_bound(first);
     while (it != resendIndex.end() && it->first <= last) {
         newestSend = std::max(newestSend, it->second->firstSendTime);
+        acknowledgedBytes += it->second->dataBytes();
         bytesInFlight -= std::min<std::uint64_t>(bytesInFlight, it->second->dataBytes());
         it->second->nextActionTime = 0;
         it = resendIndex.erase(it);
@@ -639,7 +645,17 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t sentUs, std:
         probingStrike = false;
         if (probing && sendInterval / 2 < probingIntervalFloor)
             probing = false;
-        const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
+        std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
+        // While the rate doubles, the bytes the peer acknowledged since the
+        // last step show a rate it takes at least; the interval goes there
+        // at once when that is faster than doubling (a first burst on a
+        // fast link shows it within one round trip).
+        if (probing && acknowledgedBytes != 0 && time > deliveryStart && deliveryStart != 0) {
+            const std::uint64_t shown =
+                std::max(probingIntervalFloor, (time - deliveryStart) * fullDatagramBytes / acknowledgedBytes);
+            if (shown < sendInterval - d)
+                d = sendInterval - shown;
+        }
         if (d < sendInterval) {
             sendInterval -= d;
             nextSendTime = nextSendTime > d ? nextSendTime - d : 0;
@@ -649,6 +665,8 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t sentUs, std:
         lastRateIncrease = time;
     }
     nextRateAdjustTime = time + sample;
+    deliveryStart = time;
+    acknowledgedBytes = 0;
 }
 
 MessageRecord* DatagramLink::parseMessage(BitStream& in, std::uint64_t time) {

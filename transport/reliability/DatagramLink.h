@@ -203,6 +203,10 @@ private:
     std::uint64_t roundTripSum = 0;
     std::uint64_t roundTripCount = 0;
     std::uint64_t lastRoundTrip = 0;
+    // Since the last rate step (or the first reliable send): its time and
+    // the message bytes acknowledged.
+    std::uint64_t deliveryStart = 0;
+    std::uint64_t acknowledgedBytes = 0;
     std::uint64_t nextRateAdjustTime = 0;
     std::uint64_t lastRateReduction = 0;
     std::uint64_t lastRateIncrease = 0;

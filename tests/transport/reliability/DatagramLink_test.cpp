@@ -870,8 +870,10 @@ TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
     const std::uint64_t initial = DatagramLink::initialSendInterval;
     EXPECT_EQ(link.GetSendInterval(), initial);
     // The round trip runs in µs from a message's sending to its
-    // acknowledgement; until congestion shows, each one halves the interval.
-    EXPECT_TRUE(busy.acknowledgeAll(t + 300));
+    // acknowledgement; until congestion shows, each one halves the interval
+    // (one message acknowledged shows no faster rate).
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 400)), t + 300));
+    busy.acknowledged = 1;
     EXPECT_EQ(link.LastRoundTrip(), 300u);
     EXPECT_EQ(link.GetSendInterval(), initial / 2);
     EXPECT_EQ(link.GetLastRateIncreaseTime(), t + 300);
@@ -898,6 +900,24 @@ TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
     busy.update(t);
     EXPECT_TRUE(busy.acknowledgeAll(t + 300));
     EXPECT_EQ(link.GetSendInterval(), congested - (congested * 2 + 99) / 100);
+}
+
+// While the rate doubles, the bytes acknowledged since the last step show a
+// rate the peer takes; the interval goes straight there when that is faster
+// than halving, never below its floor.
+TEST(DatagramLink, AcknowledgedBytesSetTheRateWhileItDoubles) {
+    struct Case {
+        std::uint64_t after;  // µs from the burst to its acknowledgement
+    };
+    for (const Case& c : {Case{1400}, Case{100}, Case{200000}}) {
+        std::uint64_t t = 9000001;
+        BusyLink busy(t - 1);
+        busy.update(t);
+        const std::uint64_t bytes = std::uint64_t(busy.sent()) * 64;
+        ASSERT_TRUE(busy.acknowledgeAll(t + c.after));
+        const std::uint64_t shown = std::max(DatagramLink::probingIntervalFloor, c.after * 1400 / bytes);
+        EXPECT_EQ(busy.link.GetSendInterval(), std::min(DatagramLink::initialSendInterval / 2, shown)) << c.after;
+    }
 }
 
 // A message sent more than once cannot tell which sending its
