@@ -56,7 +56,6 @@ void NetworkSettings::registerClass() {
     property<N>("MaxSendBPS", "Simulator", &N::maxSendBps, flags);
     property<N>("MinExtraPing", "Simulator", &N::minExtraPing, flags);
     property<N>("ExtraPingVariance", "Simulator", &N::extraPingVariance, flags);
-    property<N>("PacketLoss", "Simulator", &N::packetLoss, flags);
 }
 
 NetworkSettings::NetworkSettings() { setName("Network"); }

@@ -48,8 +48,7 @@ TEST(NetworkSettings, DefaultsNameAndKeys) {
     const std::set<std::string> expected = {
         "PrintPhysicsErrors", "PrintInstances", "PrintProperties", "PrintPacketBuffer", "PhysicsSend",
         "PhysicsReceive", "PhysicsReplicationUpdateRate", "Test1", "Test2", "Test3", "Test4", "PhysicsMtuAdjust",
-        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance",
-        "PacketLoss"};
+        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance"};
     EXPECT_EQ(keys, expected);
 }
 
