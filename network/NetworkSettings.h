@@ -45,6 +45,9 @@ public:
     int maxSendBps = 0;
     int minExtraPing = 0;
     int extraPingVariance = 0;
+    // Not reflected: the fraction of the datagrams sent that the simulator
+    // loses, set by the host's --packet-loss for measurements.
+    float packetLoss = 0.0f;
 };
 
 }  // namespace VNT

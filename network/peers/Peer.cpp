@@ -68,7 +68,8 @@ void Peer::setLogPackets(bool value) {
 
 void Peer::applyNetworkSimulator() {
     const NetworkSettings& s = *NetworkSettings::singleton();
-    transport->SimulateNetwork(double(s.maxSendBps), std::uint16_t(s.minExtraPing), std::uint16_t(s.extraPingVariance));
+    transport->SimulateNetwork(double(s.maxSendBps), std::uint16_t(s.minExtraPing), std::uint16_t(s.extraPingVariance),
+                               double(s.packetLoss));
 }
 
 void Peer::onHeartbeat(float step) {

@@ -41,9 +41,13 @@ namespace {
 const char* usage =
     "usage: transportbench [--mode=threads] [--configs=100000x64,2000x8000]\n"
     "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
-    "                      [--warmup=0]\n"
+    "                      [--warmup=0] [--peer=PATH]\n"
+    "  --peer=PATH: also runs the reference harness at PATH with the same options,\n"
+    "  one run of it after each run of ours, and prints per configuration\n"
+    "    transportbench mode=peer msgs=... size=... ours_s=... peer_s=... ratio=...\n"
+    "  (medians; ratio = our time / the peer's time, below 1: we are faster)\n"
     "  --warmup=S: before timing, keep the link busy with filler messages for up to\n"
-    "  S seconds, until its send rate has risen from the initial 10 datagrams/s\n"
+    "  S seconds, until its send rate has risen to 100,000 datagrams/s\n"
     "  everything stays on 127.0.0.1\n";
 
 constexpr int mtu = 1492;
@@ -65,6 +69,7 @@ std::uint32_t getU32(const std::uint8_t* p) {
 struct Options {
     std::string mode = "threads";
     std::string configs = "100000x64,2000x8000";
+    std::string peer;  // the reference harness run beside ours (empty: none)
     double queueBytes = 1 << 20, loss = 0, timeout = 120, repeat = 5, warmup = 0;
 };
 
@@ -98,6 +103,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.repeat = std::strtod(value.c_str(), nullptr);
         else if (a == "warmup")
             o.warmup = std::strtod(value.c_str(), nullptr);
+        else if (a == "peer")
+            o.peer = value;
         else
             return false;
     }
@@ -196,6 +203,10 @@ struct Result {
     const char* status = "ok";
     double totalSeconds = 0;
     Done done;
+    // The sending link at the end: messages it sent again, datagrams it
+    // sent, and its send interval.
+    std::uint32_t resent = 0, datagrams = 0;
+    std::uint64_t intervalUs = 0;
 };
 
 void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
@@ -249,9 +260,9 @@ void serve(End& server, std::atomic<bool>& clientFinished, double timeout) {
     }
 }
 
-// Keeps the link sending filler until its send interval has come down from
-// its initial 100 ms per datagram (or the time is up), then until every
-// filler message is acknowledged.
+// Keeps the link sending filler until its send interval has come down to
+// 10 µs per datagram (or the time is up), then until every filler message
+// is acknowledged.
 void warmUp(End& client, double seconds) {
     if (seconds <= 0)
         return;
@@ -333,6 +344,10 @@ Result runClient(End& client, std::uint32_t count, std::uint32_t size, double qu
         }
     }
     res.totalSeconds = secondsSince(t0);
+    const VNT::PeerStatistics end = client.link.GetStatistics();
+    res.resent = end.messagesResent;
+    res.datagrams = end.datagramsSent;
+    res.intervalUs = end.sendIntervalUs;
     res.ok = gotDone && std::strcmp(res.status, "ok") == 0;
     // Let the acknowledgement of "done" go out.
     const Clock::time_point tail = Clock::now();
@@ -376,15 +391,44 @@ void printResult(std::uint32_t count, std::uint32_t size, const Options& o, std:
         orderOk = orderOk && x.ok && x.done.orderErrors == 0 && x.done.sizeErrors == 0 && x.done.received == count;
     const double t = r.totalSeconds > 0 ? r.totalSeconds : 1e-9;
     std::printf("transportbench mode=%s msgs=%u size=%u total_s=%.4f msgs_per_s=%.0f mb_s=%.2f received=%u order_ok=%d "
-                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g status=%s\n",
+                "server_s=%.4f total_s_min=%.4f total_s_max=%.4f repeat=%zu loss=%g queue_bytes=%llu warmup_s=%g resent=%u datagrams=%u interval_us=%llu status=%s\n",
                 o.mode.c_str(), count, size, r.totalSeconds, r.ok ? count / t : 0.0,
                 r.ok ? double(count) * size / t / 1e6 : 0.0, r.done.received, orderOk ? 1 : 0, r.done.serverSeconds,
                 runs.front().totalSeconds, runs[okRuns ? okRuns - 1 : 0].totalSeconds, runs.size(), o.loss,
-                (unsigned long long)o.queueBytes, o.warmup, r.ok && !orderOk ? "verify_failed" : r.status);
+                (unsigned long long)o.queueBytes, o.warmup, r.resent, r.datagrams, (unsigned long long)r.intervalUs, r.ok && !orderOk ? "verify_failed" : r.status);
     std::fflush(stdout);
 }
 
 }  // namespace
+
+// One run of the reference harness on one configuration: its total_s, or a
+// negative number when it fails or prints no result.
+double runPeer(const Options& o, const Config& c) {
+    char command[1024];
+    std::snprintf(command, sizeof command,
+                  "'%s' --configs=%ux%u --repeat=1 --queue-bytes=%.0f --loss=%g --timeout=%g 2>/dev/null",
+                  o.peer.c_str(), c.count, c.size, o.queueBytes, o.loss, o.timeout);
+    FILE* pipe = popen(command, "r");
+    if (!pipe)
+        return -1;
+    double seconds = -1;
+    bool ok = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const char* t = std::strstr(line, " total_s=");
+        if (t && std::strstr(line, " msgs=")) {
+            seconds = std::strtod(t + 9, nullptr);
+            ok = std::strstr(line, "status=ok") != nullptr;
+        }
+    }
+    const int status = pclose(pipe);
+    return status == 0 && ok ? seconds : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 int main(int argc, char** argv) {
     Options o;
@@ -398,12 +442,43 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
+    // Shell quoting of the path is by single quotes, which it must not hold.
+    if (o.peer.find('\'') != std::string::npos) {
+        std::fputs("transportbench: the --peer path may not contain a single quote\n", stderr);
+        return 2;
+    }
     const int repeat = std::max(1, int(o.repeat));
+    int status = 0;
     for (const Config& c : configs) {
         std::vector<Result> runs;
-        for (int i = 0; i < repeat; ++i)
+        std::vector<double> peerSeconds;
+        bool peerOk = true;
+        for (int i = 0; i < repeat; ++i) {
             runs.push_back(oneSession(c.count, c.size, o.queueBytes, o.loss, o.timeout, o.warmup));
+            if (!o.peer.empty()) {
+                const double s = runPeer(o, c);
+                peerOk = peerOk && s > 0;
+                peerSeconds.push_back(s);
+            }
+        }
         printResult(c.count, c.size, o, runs);
+        if (o.peer.empty())
+            continue;
+        std::vector<double> ours;
+        bool oursOk = true;
+        for (const Result& r : runs) {
+            ours.push_back(r.totalSeconds);
+            oursOk = oursOk && r.ok;
+        }
+        const double a = median(ours), b = median(peerSeconds);
+        const bool ok = oursOk && peerOk && b > 0;
+        std::printf("transportbench mode=peer msgs=%u size=%u ours_s=%.4f peer_s=%.4f ours_msgs_per_s=%.0f "
+                    "peer_msgs_per_s=%.0f ratio=%.3f repeat=%d loss=%g status=%s\n",
+                    c.count, c.size, a, b, a > 0 ? c.count / a : 0.0, b > 0 ? c.count / b : 0.0, ok ? a / b : 0.0,
+                    repeat, o.loss, ok ? "ok" : "failed");
+        std::fflush(stdout);
+        if (!ok)
+            status = 1;
     }
-    return 0;
+    return status;
 }

@@ -13,16 +13,20 @@
 // empty game as the automation identity ("connected HOST:PORT", or
 // "connection failed CODE REASON" and status 1). --identity N sets the
 // identity of the scripts after it (default 1); --version TEXT the network
-// version string that a client sends and a server expects.
+// version string that a client sends and a server expects; --packet-loss F
+// sets the network simulator's loss (the fraction F of the datagrams sent
+// is lost) before the game serves or joins.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
+//             [--packet-loss F]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
+#include "network/NetworkSettings.h"
 #include "platform/win/Registry.h"
 #include "tools/vnthost/Host.h"
 
@@ -37,7 +41,8 @@ namespace {
 
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
-                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n";
+                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
+                 "               [--packet-loss F]\n";
 }
 
 // A whole decimal number within [low, high].
@@ -53,7 +58,7 @@ bool parseInt(const char* text, int low, int high, int& value) {
 // The network version string of this build.
 const char defaultVersion[] = "Vantor 0.1";
 
-bool parse(int argc, char** argv, Host::Options& options, std::string& version) {
+bool parse(int argc, char** argv, Host::Options& options, std::string& version, double& packetLoss) {
     int identity = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -90,6 +95,11 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version) 
                 !parseInt(target.c_str() + colon + 1, 1, 65535, options.clientPort))
                 return false;
             options.clientHost = target.substr(0, colon);
+        } else if (arg == "--packet-loss" && i + 1 < argc) {
+            char* end = nullptr;
+            packetLoss = std::strtod(argv[++i], &end);
+            if (!end || *end || !(packetLoss >= 0.0 && packetLoss <= 1.0))
+                return false;
         } else if (arg == "--version" && i + 1 < argc) {
             version = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.place.empty()) {
@@ -149,11 +159,13 @@ int main(int argc, char** argv) {
     Http::setBackend(0);
     Host::Options options;
     std::string version = defaultVersion;
-    if (!parse(argc, argv, options, version)) {
+    double packetLoss = 0.0;
+    if (!parse(argc, argv, options, version, packetLoss)) {
         usage();
         return 2;
     }
     Network::initializeModule(version);
+    NetworkSettings::singleton()->packetLoss = float(packetLoss);
     Accoutrement::setLayoutOverride(readLayoutOverride());
 #ifdef VANTOR_CONTENT_FOLDER
     // The character files and other shipped assets come from the source

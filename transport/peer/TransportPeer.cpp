@@ -61,7 +61,8 @@ bool TransportPeer::Startup(std::uint16_t maximumConnections, int sleepMs, const
             slots[i].active = false;
             slots[i].address = UnassignedAddress;
             slots[i].mode = Idle;
-            slots[i].link.SimulateNetwork(simulatedMaximumBps, simulatedExtraPing, simulatedPingVariance);
+            slots[i].link.SimulateNetwork(simulatedMaximumBps, simulatedExtraPing, simulatedPingVariance,
+                                          simulatedLoss);
         }
         lookup.clear();
         totalHeldBytes = 0;
@@ -373,19 +374,20 @@ void TransportPeer::RemoveRouter(PeerRouter* r) {
 }
 
 void TransportPeer::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs,
-                                    std::uint16_t extraPingVariance) {
+                                    std::uint16_t extraPingVariance, double lossFraction) {
     std::lock_guard<std::recursive_mutex> hold(tableLock);
     simulatedMaximumBps = maximumSendBps;
     simulatedExtraPing = minimumExtraPingMs;
     simulatedPingVariance = extraPingVariance;
+    simulatedLoss = lossFraction;
     for (std::uint16_t i = 0; slots && i < maximumPeers; ++i)
-        slots[i].link.SimulateNetwork(maximumSendBps, minimumExtraPingMs, extraPingVariance);
+        slots[i].link.SimulateNetwork(maximumSendBps, minimumExtraPingMs, extraPingVariance, lossFraction);
 }
 
 void TransportPeer::SetSendRateLimit(std::uint32_t bitsPerSecond) { bandwidthLimit = bitsPerSecond; }
 
 bool TransportPeer::IsNetworkSimulated() const {
-    return simulatedMaximumBps > 0 || simulatedExtraPing != 0 || simulatedPingVariance != 0;
+    return simulatedMaximumBps > 0 || simulatedExtraPing != 0 || simulatedPingVariance != 0 || simulatedLoss > 0;
 }
 
 const PeerStatistics* TransportPeer::GetStatistics(PeerAddress address) {

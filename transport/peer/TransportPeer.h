@@ -134,7 +134,7 @@ public:
     void RemoveRouter(PeerRouter* router) override;
     Packet* NewPacket(std::uint32_t dataBytes) override;
     void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs,
-                         std::uint16_t extraPingVariance) override;
+                         std::uint16_t extraPingVariance, double lossFraction) override;
     void SetSendRateLimit(std::uint32_t bitsPerSecond) override;
     bool IsNetworkSimulated() const override;
     const PeerStatistics* GetStatistics(PeerAddress address) override;
@@ -364,6 +364,7 @@ private:
     double simulatedMaximumBps = 0;
     std::uint16_t simulatedExtraPing = 0;
     std::uint16_t simulatedPingVariance = 0;
+    double simulatedLoss = 0;
     // Security state of the secure handshake.
     bool securityOn = false;
     bool generatedKeys = false;

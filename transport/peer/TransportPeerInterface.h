@@ -102,7 +102,7 @@ public:
     virtual void RemoveRouter(PeerRouter* router) = 0;
     virtual Packet* NewPacket(std::uint32_t dataBytes) = 0;
     virtual void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs,
-                                 std::uint16_t extraPingVariance) = 0;
+                                 std::uint16_t extraPingVariance, double lossFraction) = 0;
     virtual void SetSendRateLimit(std::uint32_t bitsPerSecond) = 0;
     virtual bool IsNetworkSimulated() const = 0;
     // A snapshot taken on the calling thread; valid until the next call of

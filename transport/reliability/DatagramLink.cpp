@@ -25,9 +25,16 @@ constexpr std::int32_t lengthFieldBits = 16;
 // room a range count and one more range may take.
 constexpr std::int32_t acknowledgementReserveBits = 225;
 constexpr std::int32_t acknowledgementRangeReserveBits = 81;
-constexpr std::uint64_t resendPadding = 100000;  // µs added to the send interval before resending
+// µs added to the send interval before resending: 100 ms until round trips
+// are measured, then four average round trips within 10 ms .. 100 ms, so
+// that a lost datagram on a fast link is made good in tens of milliseconds.
+constexpr std::uint64_t resendPadding = 100000;
+constexpr std::uint64_t minimumResendPadding = 10000;
+constexpr std::uint64_t resendPaddingRoundTrips = 4;
 constexpr std::uint64_t rateWindow = 10000000;  // µs
 constexpr std::uint64_t congestedIntervalCeiling = 100000;
+// The bytes of a full datagram, to turn acknowledged bytes into datagrams.
+constexpr std::uint64_t fullDatagramBytes = 1400;
 
 int clampMtu(int mtu) { return std::max(DatagramLink::minimumMtu, std::min(mtu, DatagramLink::maximumMtu)); }
 
@@ -65,6 +72,7 @@ void DatagramLink::Reset(bool reinitialise) {
         free(r);
     resendQueue.clear();
     resendIndex.clear();
+    bytesInFlight = 0;
     for (MessageRecord* r : outputQueue)
         free(r);
     outputQueue.clear();
@@ -95,6 +103,7 @@ void DatagramLink::Reset(bool reinitialise) {
     sendInterval = initialSendInterval;
     nextSendTime = 0;
     roundTripSum = roundTripCount = lastRoundTrip = 0;
+    deliveryStart = acknowledgedBytes = 0;
     nextRateAdjustTime = lastRateReduction = lastRateIncrease = 0;
     bandwidthDebt = 0;
     oldestOutstanding = 0;
@@ -102,6 +111,7 @@ void DatagramLink::Reset(bool reinitialise) {
     echoedTime = 0;
     continuousSending = false;
     probing = true;
+    probingStrike = false;
     dead = false;
     statistics = PeerStatistics();
     statistics.connectionStartMs = ClockMs();
@@ -137,8 +147,10 @@ void DatagramLink::SetKey(const std::uint8_t* key) {
         encryptor.ClearKey();
 }
 
-void DatagramLink::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance) {
+void DatagramLink::SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance,
+                                   double lossFraction) {
     std::lock_guard<std::recursive_mutex> hold(lock);
+    simulatedLoss = lossFraction > 0 ? std::min(lossFraction, 1.0) : 0.0;
     simulatedMaximumSendBps = maximumSendBps;
     simulatedExtraPingMs = minimumExtraPingMs;
     simulatedPingVariance = pingVariance;
@@ -373,7 +385,11 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
     }
     bool firstInDatagram = true;
     bool full = false;
-    const std::uint64_t resendAt = time + 3 * (sendInterval + resendPadding);
+    std::uint64_t padding = resendPadding;
+    if (roundTripCount != 0)
+        padding = std::max(minimumResendPadding,
+                           std::min(resendPadding, resendPaddingRoundTrips * (roundTripSum / roundTripCount)));
+    const std::uint64_t resendAt = time + 3 * (sendInterval + padding);
 
     while (!resendQueue.empty()) {
         MessageRecord* r = resendQueue.front();
@@ -391,6 +407,7 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
         resendQueue.pop_front();
         const std::int32_t before = stream.GetWriteOffset();
         writeMessage(*r, false, firstInDatagram, address, time, plugins);
+        r->firstSendTime = 0;
         ++statistics.messagesResent;
         ++statistics.messagesResentAgain;
         statistics.dataBitsResent += r->dataBits;
@@ -413,6 +430,12 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             // rather than block its queue for ever.
             if (!fits(*r, budget) && !(firstInDatagram && !wroteAcks))
                 break;
+            // New reliable data waits while the peer has a window's worth
+            // unacknowledged; resends and acknowledgements still go out.
+            if (isReliable(r->reliability) && bytesInFlight >= maximumBytesInFlight) {
+                full = true;
+                break;
+            }
             q.pop_front();
             const std::int32_t before = stream.GetWriteOffset();
             writeMessage(*r, true, firstInDatagram, address, time, plugins);
@@ -421,7 +444,11 @@ bool DatagramLink::buildDatagram(PeerAddress address, int mtu, std::uint64_t tim
             statistics.totalBitsSentPerPriority[p] += std::uint32_t(stream.GetWriteOffset() - before);
             if (isReliable(r->reliability)) {
                 r->nextActionTime = resendAt;
+                r->firstSendTime = time;
+                if (deliveryStart == 0)
+                    deliveryStart = time;
                 resendIndex[r->messageNumber] = r;
+                bytesInFlight += r->dataBytes();
                 resendQueue.push_back(r);
                 if (oldestOutstanding == 0)
                     oldestOutstanding = time;
@@ -464,6 +491,9 @@ void DatagramLink::sendDatagram(win::SOCKET socket, PeerAddress address, std::ui
     windowBits += length * 8;
     if (bandwidthLimitBps != 0)
         bandwidthDebt += std::int64_t(std::uint64_t(length) * 8 * 1000000 / bandwidthLimitBps);
+    // A simulated loss takes the datagram after it counts as sent.
+    if (simulatedLoss > 0 && double(TransportRandom::Process().Next()) < simulatedLoss * 4294967296.0)
+        return;
     if (simulatedExtraPingMs != 0 || simulatedPingVariance != 0) {
         const std::uint32_t jitter = simulatedPingVariance ? TransportRandom::Process().Next() % simulatedPingVariance : 0;
         DelayedDatagram d;
@@ -557,11 +587,14 @@ void DatagramLink::Update(win::SOCKET socket, PeerAddress address, int mtu, std:
 
 // ---------------------------------------------------------------- receiving
 
-void DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time) {
+std::uint64_t DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time) {
     // Bounded by the messages actually outstanding, whatever the range's width.
-    std::uint64_t found = 0;
+    std::uint64_t found = 0, newestSend = 0;
     auto it = resendIndex.lower_bound(first);
     while (it != resendIndex.end() && it->first <= last) {
+        newestSend = std::max(newestSend, it->second->firstSendTime);
+        acknowledgedBytes += it->second->dataBytes();
+        bytesInFlight -= std::min<std::uint64_t>(bytesInFlight, it->second->dataBytes());
         it->second->nextActionTime = 0;
         it = resendIndex.erase(it);
         ++found;
@@ -569,22 +602,35 @@ void DatagramLink::acknowledge(std::uint32_t first, std::uint32_t last, std::uin
     const std::uint64_t width = std::uint64_t(last) - first + 1;
     statistics.duplicateAcknowledgements += std::uint32_t(width - found);
     oldestOutstanding = resendIndex.empty() ? 0 : time;
+    return newestSend;
 }
 
-void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
-    // The difference is taken in 32-bit milliseconds, as the stamps travel,
-    // so that it stays right when the millisecond clock wraps.
-    const std::uint32_t elapsedMs = std::uint32_t(time / 1000) - echoedMs;
-    const std::uint64_t sample = std::uint64_t(elapsedMs) * 1000 + time % 1000;
+void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t sentUs, std::uint64_t time) {
+    std::uint64_t sample;
+    if (sentUs != 0 && sentUs <= time) {
+        sample = time - sentUs;
+    } else {
+        // From the echoed stamp: the difference is taken in 32-bit
+        // milliseconds, as the stamps travel, so that it stays right when the
+        // millisecond clock wraps.
+        const std::uint32_t elapsedMs = std::uint32_t(time / 1000) - echoedMs;
+        sample = std::uint64_t(elapsedMs) * 1000 + time % 1000;
+    }
     lastRoundTrip = sample;
     const std::uint64_t average = roundTripCount ? roundTripSum / roundTripCount : sample;
     if (!continuousSending || time < nextRateAdjustTime)
         return;
-    // Samples carry the millisecond truncation of the stamp, so while the
+    // Samples wander with the scheduling of both ends (and carry the
+    // millisecond truncation when they come from the stamp), so while the
     // rate doubles only a clear rise (twice the average and 2 ms more) ends
     // the doubling.
     const bool congested = probing ? sample > average * 2 + 2000 : sample > average * 6 / 5 + 1000;
-    if (congested) {
+    if (congested && probing && !probingStrike) {
+        // One late sample may be a stall of either end rather than a
+        // queue: the doubling pauses for a round trip, and ends when the
+        // next sample is late as well.
+        probingStrike = true;
+    } else if (congested) {
         probing = false;
         const std::uint64_t d = ceilPercent(sendInterval, 4);
         sendInterval += d;
@@ -596,9 +642,20 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
             roundTripCount = 1;
         }
     } else {
+        probingStrike = false;
         if (probing && sendInterval / 2 < probingIntervalFloor)
             probing = false;
-        const std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
+        std::uint64_t d = probing ? sendInterval / 2 : ceilPercent(sendInterval, 2);
+        // While the rate doubles, the bytes the peer acknowledged since the
+        // last step show a rate it takes at least; the interval goes there
+        // at once when that is faster than doubling (a first burst on a
+        // fast link shows it within one round trip).
+        if (probing && acknowledgedBytes != 0 && time > deliveryStart && deliveryStart != 0) {
+            const std::uint64_t shown =
+                std::max(probingIntervalFloor, (time - deliveryStart) * fullDatagramBytes / acknowledgedBytes);
+            if (shown < sendInterval - d)
+                d = sendInterval - shown;
+        }
         if (d < sendInterval) {
             sendInterval -= d;
             nextSendTime = nextSendTime > d ? nextSendTime - d : 0;
@@ -608,6 +665,8 @@ void DatagramLink::adjustRate(std::uint32_t echoedMs, std::uint64_t time) {
         lastRateIncrease = time;
     }
     nextRateAdjustTime = time + sample;
+    deliveryStart = time;
+    acknowledgedBytes = 0;
 }
 
 MessageRecord* DatagramLink::parseMessage(BitStream& in, std::uint64_t time) {
@@ -698,9 +757,10 @@ bool DatagramLink::HandleDatagram(std::uint8_t* data, std::uint32_t length, Peer
             if (ranges[i].last < ranges[i].first)
                 return false;
         }
+        std::uint64_t newestSend = 0;
         for (std::uint16_t i = 0; i < count; ++i)
-            acknowledge(ranges[i].first, ranges[i].last, time);
-        adjustRate(echoed, time);
+            newestSend = std::max(newestSend, acknowledge(ranges[i].first, ranges[i].last, time));
+        adjustRate(echoed, newestSend, time);
     }
 
     bool hasMessages = false;

@@ -6,7 +6,11 @@
 // splitting and reassembly of messages longer than one datagram.
 //
 // Times are 64-bit microseconds of the transport clock; wire time stamps
-// are that clock in 32-bit milliseconds. Every operation locks the link, so
+// are that clock in 32-bit milliseconds. Round trips are measured in
+// microseconds from the sending of a message to its acknowledgement, so
+// that a fast link (loopback, LAN) has a fine estimate; the echoed
+// millisecond stamp stands in only when the acknowledged messages were all
+// sent more than once. Every operation locks the link, so
 // statistics and queries may come from the owner's thread while the update
 // thread drives the link.
 #pragma once
@@ -42,9 +46,15 @@ public:
     static constexpr std::uint64_t initialSendInterval = 1000;
     // Datagrams an idle link may let out at once before pacing starts.
     static constexpr std::uint64_t burstDatagrams = 100;
-    // The doubling stops here (100,000 datagrams a second); smaller steps
-    // may go further.
-    static constexpr std::uint64_t probingIntervalFloor = 10;
+    // The doubling stops here (1,000,000 datagrams a second): past the
+    // round trip, what the peer has not acknowledged (maximumBytesInFlight)
+    // bounds a fast sender.
+    static constexpr std::uint64_t probingIntervalFloor = 1;
+    // Message bytes sent and not yet acknowledged beyond which no new
+    // reliable message goes out: less than a socket's receive buffer, so
+    // that a sender faster than its receiver fills the receiver's queue
+    // (and the round trip shows it) before the queue overflows.
+    static constexpr std::uint64_t maximumBytesInFlight = 192 * 1024;
     static constexpr int datagramStreamBytes = 1513;
     // Bits of a message's data: a length whose byte count reaches 1492 is
     // refused.
@@ -104,7 +114,10 @@ public:
     void SetSplitProgressInterval(std::uint32_t fragments);
     // A 16-byte key, or null to send in the clear.
     void SetKey(const std::uint8_t* key);
-    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance);
+    // The network simulator: extra delay of every datagram sent, and the
+    // fraction of them (0 .. 1) that is lost on the way.
+    void SimulateNetwork(double maximumSendBps, std::uint16_t minimumExtraPingMs, std::uint16_t pingVariance,
+                         double lossFraction);
     std::uint64_t LastRoundTrip() const;
     std::uint64_t GetLastRateIncreaseTime() const;
     std::uint64_t GetLastRateReductionTime() const;
@@ -143,8 +156,10 @@ private:
     void writeAcknowledgements(int mtu);
     void sendDatagram(win::SOCKET socket, PeerAddress address, std::uint64_t time, std::uint32_t bandwidthLimitBps);
     void transmit(win::SOCKET socket, PeerAddress address, const std::uint8_t* data, std::uint32_t length);
-    void acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time);
-    void adjustRate(std::uint32_t echoedMs, std::uint64_t time);
+    // Returns the latest first-send time among the messages it acknowledges
+    // (0: none was sent only once).
+    std::uint64_t acknowledge(std::uint32_t first, std::uint32_t last, std::uint64_t time);
+    void adjustRate(std::uint32_t echoedMs, std::uint64_t sentUs, std::uint64_t time);
     MessageRecord* parseMessage(BitStream& in, std::uint64_t time);
     void receiveMessage(MessageRecord* record, std::uint64_t time);
     void receiveOrdered(MessageRecord* record);
@@ -167,6 +182,7 @@ private:
     std::deque<MessageRecord*> resendQueue;
     std::deque<MessageRecord*> outputQueue;
     std::map<std::uint32_t, MessageRecord*> resendIndex;  // by message number, awaiting acknowledgement
+    std::uint64_t bytesInFlight = 0;                       // data bytes of the messages in the resend index
     AckRangeList acknowledgements;
     DuplicateWindow duplicates;
     OrderingChannel channels[NumberOfOrderingChannels];
@@ -187,6 +203,10 @@ private:
     std::uint64_t roundTripSum = 0;
     std::uint64_t roundTripCount = 0;
     std::uint64_t lastRoundTrip = 0;
+    // Since the last rate step (or the first reliable send): its time and
+    // the message bytes acknowledged.
+    std::uint64_t deliveryStart = 0;
+    std::uint64_t acknowledgedBytes = 0;
     std::uint64_t nextRateAdjustTime = 0;
     std::uint64_t lastRateReduction = 0;
     std::uint64_t lastRateIncrease = 0;
@@ -200,6 +220,7 @@ private:
     // Until the first sign of congestion the send rate doubles every round
     // trip; afterwards it moves in small steps.
     bool probing = true;
+    bool probingStrike = false;  // the last sample while doubling looked congested
     bool dead = false;
 
     std::uint32_t timeoutMs = defaultTimeoutMs;
@@ -208,6 +229,7 @@ private:
     std::uint16_t simulatedExtraPingMs = 0;
     std::uint16_t simulatedPingVariance = 0;
     double simulatedMaximumSendBps = 0;
+    double simulatedLoss = 0;
 
     PeerStatistics statistics;
 };

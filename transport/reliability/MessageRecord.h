@@ -24,6 +24,10 @@ struct MessageRecord {
     std::uint32_t splitCount = 0;  // 0: not split
     std::uint64_t creationTime = 0;    // µs
     std::uint64_t nextActionTime = 0;  // µs; 0 once acknowledged
+    // µs of its only sending, the start of a round-trip sample when its
+    // acknowledgement comes; 0 while unsent and once sent again, as an
+    // acknowledgement cannot tell which of several sendings it answers.
+    std::uint64_t firstSendTime = 0;
     std::uint32_t dataBits = 0;
     std::unique_ptr<std::uint8_t[]> data;
 

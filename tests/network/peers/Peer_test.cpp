@@ -168,13 +168,14 @@ namespace {
 
 // Sets the simulator keys and puts them back to 0 at the end.
 struct SimulatorSettings {
-    SimulatorSettings(int bps, int ping, int variance) { set(bps, ping, variance); }
-    ~SimulatorSettings() { set(0, 0, 0); }
-    static void set(int bps, int ping, int variance) {
+    SimulatorSettings(int bps, int ping, int variance, float loss = 0) { set(bps, ping, variance, loss); }
+    ~SimulatorSettings() { set(0, 0, 0, 0); }
+    static void set(int bps, int ping, int variance, float loss) {
         NetworkSettings* s = NetworkSettings::singleton();
         s->maxSendBps = bps;
         s->minExtraPing = ping;
         s->extraPingVariance = variance;
+        s->packetLoss = loss;
     }
 };
 
@@ -194,16 +195,19 @@ Packet* awaitPacket(TransportPeerInterface* transport, std::uint8_t id, double s
 
 }  // namespace
 
-TEST_F(PeerTest, NetworkSimulatorTakesTheThreeSettings) {
+TEST_F(PeerTest, NetworkSimulatorTakesTheFourSettings) {
     struct Case {
         int bps, ping, variance;
+        float loss;
         bool simulated;
     };
-    for (const Case& c : {Case{0, 0, 0, false}, Case{56000, 0, 0, true}, Case{0, 50, 0, true}, Case{0, 0, 20, true}}) {
-        SimulatorSettings settings(c.bps, c.ping, c.variance);
+    for (const Case& c : {Case{0, 0, 0, 0, false}, Case{56000, 0, 0, 0, true}, Case{0, 50, 0, 0, true},
+                          Case{0, 0, 20, 0, true}, Case{0, 0, 0, 0.05f, true}}) {
+        SimulatorSettings settings(c.bps, c.ping, c.variance, c.loss);
         auto peer = Instance::createInstance<Peer>();
         peer->applyNetworkSimulator();
-        EXPECT_EQ(peer->getTransport()->IsNetworkSimulated(), c.simulated) << c.bps << " " << c.ping << " " << c.variance;
+        EXPECT_EQ(peer->getTransport()->IsNetworkSimulated(), c.simulated)
+            << c.bps << " " << c.ping << " " << c.variance << " " << c.loss;
     }
 }
 

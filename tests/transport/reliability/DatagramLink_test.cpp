@@ -780,7 +780,7 @@ TEST(DatagramLink, SimulatedExtraPingDelaysDatagrams) {
     DatagramLink link;
     Capture capture;
     link.SetDatagramSink(&capture);
-    link.SimulateNetwork(0, 50, 0);
+    link.SimulateNetwork(0, 50, 0, 0);
     ASSERT_TRUE(send(link, {1}, Unreliable, 0, 1000000));
     link.Update(win::INVALID_SOCKET, addressB, mtu, 1000001, 0, noPlugins);
     link.Update(win::INVALID_SOCKET, addressB, mtu, 1050001, 0, noPlugins);
@@ -789,82 +789,194 @@ TEST(DatagramLink, SimulatedExtraPingDelaysDatagrams) {
     EXPECT_EQ(capture.datagrams.size(), 1u);
 }
 
+// The simulator loses about the fraction asked for of the datagrams sent;
+// each still counts as sent.
+TEST(DatagramLink, SimulatedLossDropsThatFractionOfDatagrams) {
+    struct Case {
+        double loss;
+        std::size_t low, high;  // datagrams of 1000 that arrive
+    };
+    for (const Case& c : {Case{0, 1000, 1000}, Case{0.25, 650, 850}, Case{1, 0, 0}}) {
+        DatagramLink link;
+        Capture capture;
+        link.SetDatagramSink(&capture);
+        link.SimulateNetwork(0, 0, 0, c.loss);
+        std::uint64_t t = 1000000;
+        for (int i = 0; i < 1000; ++i) {
+            send(link, {std::uint8_t(i)}, Unreliable, 0, t);
+            link.Update(win::INVALID_SOCKET, addressB, mtu, t += 10000, 0, noPlugins);
+        }
+        EXPECT_GE(capture.datagrams.size(), c.low) << c.loss;
+        EXPECT_LE(capture.datagrams.size(), c.high) << c.loss;
+        EXPECT_EQ(link.GetStatistics().datagramsSent, 1000u) << c.loss;
+    }
+}
+
 // While the link sends continuously, a quick acknowledgement shortens the
 // send interval by 2 % and a slow one lengthens it by 4 % (up to its ceiling).
 namespace {
 
-// An acknowledgement of one message number echoing the given millisecond stamp.
-Bytes acknowledgementEchoing(std::uint32_t number, std::uint32_t stampMs) {
+// An acknowledgement of the message numbers first .. last echoing the given
+// millisecond stamp.
+Bytes acknowledgementOf(std::uint32_t first, std::uint32_t last, std::uint32_t stampMs) {
     BitStream out;
     out.WriteOneBit();
     out.Write(stampMs);
     out.WritePacked(std::uint16_t(1));
-    out.WriteOneBit();
-    out.Write(number);
+    out.Write(first == last);
+    out.Write(first);
+    if (first != last)
+        out.Write(last);
     return Bytes(out.GetData(), out.GetData() + out.GetByteLength());
 }
 
+Bytes acknowledgementEchoing(std::uint32_t number, std::uint32_t stampMs) {
+    return acknowledgementOf(number, number, stampMs);
+}
+
+// A link with far more 64-byte reliable messages queued than it may send in
+// one burst, so that every update sends continuously.
+struct BusyLink {
+    DatagramLink link;
+    Capture capture;
+    std::uint32_t acknowledged = 0;  // messages acknowledged so far
+
+    explicit BusyLink(std::uint64_t t) {
+        link.SetDatagramSink(&capture);
+        for (int i = 0; i < 20000; ++i)
+            send(link, payload(64, std::uint32_t(i)), Reliable, 0, t);
+    }
+    std::uint32_t sent() { return link.GetStatistics().messagesSent[HighPriority]; }
+    void update(std::uint64_t t) { link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins); }
+    // Acknowledges every message sent so far at time t, echoing a stamp
+    // 400 ms old (which the round trip must not take when the messages were
+    // sent once).
+    bool acknowledgeAll(std::uint64_t t) {
+        const std::uint32_t last = sent() - 1;
+        const bool ok = deliver(link, acknowledgementOf(acknowledged, last, std::uint32_t(t / 1000 - 400)), t);
+        acknowledged = last + 1;
+        return ok;
+    }
+};
+
 }  // namespace
 
-TEST(DatagramLink, IdleLinkSendsAtOnceAndPacesOnlyBeyondItsBurst) {
+TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
+    std::uint64_t t = 9000001;
+    BusyLink busy(t - 1);
+    DatagramLink& link = busy.link;
+    busy.update(t);  // uses the whole burst: continuous sending
+    ASSERT_GT(busy.capture.datagrams.size(), 50u);
+    const std::uint64_t initial = DatagramLink::initialSendInterval;
+    EXPECT_EQ(link.GetSendInterval(), initial);
+    // The round trip runs in µs from a message's sending to its
+    // acknowledgement; until congestion shows, each one halves the interval
+    // (one message acknowledged shows no faster rate).
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 400)), t + 300));
+    busy.acknowledged = 1;
+    EXPECT_EQ(link.LastRoundTrip(), 300u);
+    EXPECT_EQ(link.GetSendInterval(), initial / 2);
+    EXPECT_EQ(link.GetLastRateIncreaseTime(), t + 300);
+    // A second sample within the same round trip changes nothing.
+    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000)), t + 400));
+    EXPECT_EQ(link.GetSendInterval(), initial / 2);
+
+    // While the rate doubles, one round trip far above the average pauses
+    // it; a second one in a row is congestion: +4 %.
+    t += 500000;
+    busy.update(t);
+    EXPECT_TRUE(busy.acknowledgeAll(t + 5000));
+    EXPECT_EQ(link.LastRoundTrip(), 5000u);
+    EXPECT_EQ(link.GetSendInterval(), initial / 2);
+    EXPECT_EQ(link.GetLastRateReductionTime(), 0u);
+    t += 500000;
+    busy.update(t);
+    EXPECT_TRUE(busy.acknowledgeAll(t + 5000));
+    EXPECT_EQ(link.GetSendInterval(), initial / 2 + (initial / 2 * 4 + 99) / 100);
+    EXPECT_EQ(link.GetLastRateReductionTime(), t + 5000);
+    // After congestion the rate rises 2 % per round trip.
+    const std::uint64_t congested = link.GetSendInterval();
+    t += 1000000;
+    busy.update(t);
+    EXPECT_TRUE(busy.acknowledgeAll(t + 300));
+    EXPECT_EQ(link.GetSendInterval(), congested - (congested * 2 + 99) / 100);
+}
+
+// While the rate doubles, the bytes acknowledged since the last step show a
+// rate the peer takes; the interval goes straight there when that is faster
+// than halving, never below its floor.
+TEST(DatagramLink, AcknowledgedBytesSetTheRateWhileItDoubles) {
+    struct Case {
+        std::uint64_t after;  // µs from the burst to its acknowledgement
+    };
+    for (const Case& c : {Case{1400}, Case{100}, Case{200000}}) {
+        std::uint64_t t = 9000001;
+        BusyLink busy(t - 1);
+        busy.update(t);
+        const std::uint64_t bytes = std::uint64_t(busy.sent()) * 64;
+        ASSERT_TRUE(busy.acknowledgeAll(t + c.after));
+        const std::uint64_t shown = std::max(DatagramLink::probingIntervalFloor, c.after * 1400 / bytes);
+        EXPECT_EQ(busy.link.GetSendInterval(), std::min(DatagramLink::initialSendInterval / 2, shown)) << c.after;
+    }
+}
+
+// A message sent more than once cannot tell which sending its
+// acknowledgement answers; the echoed stamp times that round trip.
+TEST(DatagramLink, AcknowledgementOfAResentMessageTakesTheRoundTripFromTheStamp) {
+    std::uint64_t t = 9000001;
+    BusyLink busy(t - 1);
+    busy.update(t);
+    t += 3 * (DatagramLink::initialSendInterval + 100000) + 1;
+    busy.update(t);
+    ASSERT_GT(busy.link.GetStatistics().messagesResent, 0u);
+    EXPECT_TRUE(deliver(busy.link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 2)), t + 10));
+    EXPECT_EQ(busy.link.LastRoundTrip(), 2000u + (t + 10) % 1000);
+}
+
+// Once round trips are measured, a message waits four of them (10 ms at
+// least, 100 ms at most) beyond the send interval, three times, before it
+// is sent again.
+TEST(DatagramLink, ResendsComeSoonerOnceRoundTripsAreMeasured) {
+    std::uint64_t t = 9000001;
+    BusyLink busy(t - 1);
+    busy.update(t);
+    ASSERT_TRUE(busy.acknowledgeAll(t + 300));  // average round trip: 300 µs
+    const std::uint64_t interval = busy.link.GetSendInterval();
+    const std::uint64_t sentAt = t + 1000;
+    busy.update(sentAt);
+    ASSERT_GT(busy.sent(), busy.acknowledged);
+    const std::uint64_t resendAt = sentAt + 3 * (interval + 10000);
+    busy.update(resendAt);
+    EXPECT_EQ(busy.link.GetStatistics().messagesResent, 0u);
+    busy.update(resendAt + 1);
+    EXPECT_GT(busy.link.GetStatistics().messagesResent, 0u);
+}
+
+// New reliable messages wait while a window of message bytes is
+// unacknowledged, so that a fast sender cannot overflow its receiver's
+// socket buffer; an acknowledgement makes room again.
+TEST(DatagramLink, NewReliableDataWaitsWhileAWindowIsUnacknowledged) {
     DatagramLink link;
     Capture capture;
     link.SetDatagramSink(&capture);
     std::uint64_t t = 1000000;
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);  // idle: builds up credit
-    // Messages sent one at a time, each after the previous went out, leave at
-    // once although they come faster than the send interval.
-    for (int i = 0; i < 5; ++i) {
-        send(link, {std::uint8_t(i)}, Unreliable, 0, t);
-        link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
-        EXPECT_EQ(capture.datagrams.size(), std::size_t(i + 1));
-    }
-    // A queue far beyond the burst: the burst leaves, the rest waits for the
-    // send interval.
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
     for (int i = 0; i < 1000; ++i)
-        send(link, payload(1000, std::uint32_t(i)), Unreliable, 0, t);
-    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);
-    const std::size_t afterBurst = capture.datagrams.size();
-    EXPECT_GE(afterBurst, std::size_t(DatagramLink::burstDatagrams) - 5);
-    EXPECT_LE(afterBurst, std::size_t(DatagramLink::burstDatagrams) + 5);
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t + DatagramLink::initialSendInterval / 2, 0, noPlugins);
-    EXPECT_EQ(capture.datagrams.size(), afterBurst);
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t + 10 * DatagramLink::initialSendInterval, 0, noPlugins);
-    EXPECT_EQ(capture.datagrams.size(), afterBurst + 10);
-}
-
-TEST(DatagramLink, RoundTripsSteerTheSendInterval) {
-    DatagramLink link;
-    Capture capture;
-    link.SetDatagramSink(&capture);
-    std::uint64_t t = 9000000;
-    for (int i = 0; i < 3000; ++i)
-        send(link, payload(64, std::uint32_t(i)), Reliable, 0, t);
-    link.Update(win::INVALID_SOCKET, addressB, mtu, ++t, 0, noPlugins);  // uses the whole burst: continuous sending
-    ASSERT_GT(capture.datagrams.size(), 50u);
-    const std::uint64_t initial = DatagramLink::initialSendInterval;
-    EXPECT_EQ(link.GetSendInterval(), initial);
-    // Until congestion shows, each round trip halves the interval.
-    EXPECT_TRUE(deliver(link, acknowledgementEchoing(0, std::uint32_t(t / 1000 - 2)), t + 1));
-    EXPECT_EQ(link.GetSendInterval(), initial / 2);
-    EXPECT_EQ(link.LastRoundTrip(), 2000u + (t + 1) % 1000);
-    EXPECT_EQ(link.GetLastRateIncreaseTime(), t + 1);
-    // A second sample within the same round trip changes nothing.
-    EXPECT_TRUE(deliver(link, acknowledgementEchoing(1, std::uint32_t(t / 1000 - 2)), t + 2));
-    EXPECT_EQ(link.GetSendInterval(), initial / 2);
-
-    // A round trip far above the average is congestion: +4 %.
-    t += 500000;
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
-    EXPECT_TRUE(deliver(link, acknowledgementEchoing(2, std::uint32_t(t / 1000 - 400)), t + 1));
-    EXPECT_EQ(link.GetSendInterval(), initial / 2 + (initial / 2 * 4 + 99) / 100);
-    EXPECT_EQ(link.GetLastRateReductionTime(), t + 1);
-    // After congestion the rate rises 2 % per round trip.
-    const std::uint64_t congested = link.GetSendInterval();
-    t += 1000000;
-    link.Update(win::INVALID_SOCKET, addressB, mtu, t, 0, noPlugins);
-    EXPECT_TRUE(deliver(link, acknowledgementEchoing(3, std::uint32_t(t / 1000 - 2)), t + 1));
-    EXPECT_EQ(link.GetSendInterval(), congested - (congested * 2 + 99) / 100);
+        send(link, payload(1000, std::uint32_t(i)), Reliable, 0, t);
+    const auto sent = [&] { return link.GetStatistics().messagesSent[HighPriority]; };
+    for (int k = 0; k < 5; ++k)
+        link.Update(win::INVALID_SOCKET, addressB, mtu, t += 50000, 0, noPlugins);
+    const std::uint32_t window = std::uint32_t((DatagramLink::maximumBytesInFlight + 999) / 1000);
+    EXPECT_EQ(sent(), window);
+    EXPECT_TRUE(deliver(link, acknowledgementOf(0, 99, std::uint32_t(t / 1000)), t + 1));
+    for (int k = 0; k < 3; ++k)  // before the first resends are due
+        link.Update(win::INVALID_SOCKET, addressB, mtu, t += 50000, 0, noPlugins);
+    EXPECT_EQ(sent(), window + 100);
+    EXPECT_EQ(link.GetStatistics().messagesResent, 0u);
+    // Waiting messages are still sent again.
+    link.Update(win::INVALID_SOCKET, addressB, mtu, t += 1000000, 0, noPlugins);
+    EXPECT_GT(link.GetStatistics().messagesResent, 0u);
+    EXPECT_EQ(sent(), window + 100);
 }
 
 namespace {
