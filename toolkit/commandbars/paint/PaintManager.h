@@ -14,6 +14,12 @@
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/common/color/PaintManagerColor.h"
 
+#include <vector>
+
+namespace win {
+class CDC;
+}
+
 namespace VNT {
 
 // A font that follows the system settings while it is standard; a font an
@@ -73,6 +79,68 @@ public:
     win::CFont* GetControlFont(int barPosition, win::BOOL bold);
     win::CFont& GetRegularFont() { return m_fontRegular; }
     win::CFont& GetVerticalFont() { return m_fontVert; }
+
+    // Shared drawing and layout (no look redefines these).
+    // The caption cut at the space nearest its middle (the one before the
+    // middle on a tie); the space belongs to neither line. A caption
+    // without a space after its first character is not cut.
+    static void SplitCaption(const win::CString& caption, win::CString& first, win::CString& second);
+    // A caption below a large icon: the wider line (the second with 8 for
+    // the arrow) by 24; a vertical bar swaps them.
+    win::CSize MeasureLargeButtonCaption(win::CDC* dc, const win::CString& caption, win::BOOL arrow,
+                                         win::BOOL vertical);
+    // Single-line, vertically centred text; measuring (draw FALSE) adds
+    // DT_CALCRECT. A disabled, not selected caption with the embossed flag
+    // is drawn first one pixel down and right in the highlight colour.
+    void DrawControlText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format, win::BOOL draw,
+                         win::BOOL selected, win::BOOL enabled);
+    void DrawCheckTick(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    // An anti-aliased disc in the 6 x 6 box around the rectangle's centre.
+    void DrawRadioDot(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    void DrawComboExpandGlyph(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    // The small drop-down arrow at the point: down, or left in vertical bars.
+    void DrawDropDownArrow(win::CDC* dc, win::POINT point, win::COLORREF color, win::BOOL vertical);
+    // Always 13 x 13; drawn by the system's frame-control drawing.
+    win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                        win::BOOL pressed, int checked, win::BOOL enabled);
+    win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                           win::BOOL pressed, int checked, win::BOOL enabled);
+    // A combo box's drop-down button for its height: MulDiv(h, 9, 14) + 1,
+    // at least 15.
+    static int GetComboDropDownWidth(int height);
+    // The command part of a split button's rectangle: in a popup bar all
+    // but 20 pixels on the right; a large-icon button gives up the split
+    // drop-down height at the bottom (left in vertical bars); else all but
+    // the right 12 pixels.
+    win::RECT GetSplitButtonCommandRect(const win::RECT& rect, win::BOOL popupBar, win::BOOL largeIcon,
+                                        win::BOOL vertical) const;
+    // Embossed drawing of a disabled caption (highlight copy first).
+    void DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format);
+
+    // The popup animations: 2 unfold, 3 slide, 4 fade, over `steps` steps
+    // of the duration; the memory DC holds the popup's image.
+    void Animate(win::CDC* dc, win::CDC* memoryDC, const win::RECT& rect, int kind);
+    // One visible control of an expanding popup: its rows and whether it
+    // is rarely used.
+    struct ExpandRow {
+        int top = 0;
+        int bottom = 0;
+        bool rarelyUsed = false;
+    };
+    // One band of an expanding step: source rows and where they are drawn.
+    struct ExpandBand {
+        int srcTop = 0;
+        int srcHeight = 0;
+        int dstTop = 0;
+        int dstHeight = 0;
+    };
+    // The bands of step k of n: runs of rarely used controls stretched to
+    // their height x k / n (truncated), the rest at full height, stacked
+    // from the top (downwards) or the bottom.
+    static std::vector<ExpandBand> ExpandingBands(const std::vector<ExpandRow>& rows, int height, int k, int n,
+                                                  bool downwards);
+    void AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows, int width,
+                          int height, bool downwards);
 
     win::COLORREF m_clrPopupShadow = 0;
     win::COLORREF m_clrStatusTextColor = 0;
