@@ -92,8 +92,9 @@ win::CWnd* CSTKToolTipContext::CreateToolTip(win::CWnd* /*owner*/)
 {
     switch (m_nStyle) {
     case Office:
-    case RichText:  // no windowless text services: drawn as plain text
         return new CSTKToolTipContextToolTip(this);
+    case RichText:
+        return new CSTKRichEditToolTip(this);
     case Luna:
         return new CSTKLunaToolTip(this);
     case Office2007:

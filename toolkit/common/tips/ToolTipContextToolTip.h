@@ -9,6 +9,7 @@
 #include "platform/mfc/collections/CArray.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/tips/RichRender.h"
 #include "toolkit/common/tips/ToolInfo.h"
 
 namespace win {
@@ -106,6 +107,18 @@ class CSTKOffice2007ToolTip : public CSTKToolTipContextToolTip {
 public:
     using CSTKToolTipContextToolTip::CSTKToolTipContextToolTip;
     void DrawTipBackground(win::CDC* dc, const win::RECT& client) override;
+};
+
+// Rich text through the windowless renderer, in the context's font and
+// text colour. Without text services the renderer measures (0, 0) and the
+// tip never shows.
+class CSTKRichEditToolTip : public CSTKToolTipContextToolTip {
+public:
+    using CSTKToolTipContextToolTip::CSTKToolTipContextToolTip;
+    win::SIZE CalcTipSize(TOOLITEM* tool) override;
+    void DrawTipContent(win::CDC* dc, TOOLITEM* tool, const win::RECT& client) override;
+
+    CSTKRichRender m_richRender;
 };
 
 // HTML content needs a browser control, which this system has none of: its

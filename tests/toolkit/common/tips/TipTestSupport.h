@@ -53,7 +53,8 @@ class LoggingContext : public CSTKToolTipContext {
 public:
     CWnd* CreateToolTip(CWnd* owner) override
     {
-        if (GetStyle() == Standard || GetStyle() == Balloon || GetStyle() == Html)
+        if (GetStyle() == Standard || GetStyle() == Balloon || GetStyle() == Html ||
+            GetStyle() == RichText)
             return CSTKToolTipContext::CreateToolTip(owner);
         auto* tip = new LoggingTip(this, &log, &shownAt);
         tip->office2007_ = GetStyle() == Office2007;

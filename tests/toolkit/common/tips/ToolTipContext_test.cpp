@@ -208,9 +208,11 @@ TEST_F(TipFixture, StyleRules)
     EXPECT_EQ(context.GetTipStyles(), STK_TTS_NOPREFIX);
 }
 
-TEST_F(TipFixture, CommonControlAndHtmlStylesShowNothing)
+// Standard wants the common controls' tooltip, HTML a browser control and
+// rich text the windowless text services: none is there.
+TEST_F(TipFixture, StylesWithoutTheirServicesShowNothing)
 {
-    for (int style : {CSTKToolTipContext::Standard, CSTKToolTipContext::Html}) {
+    for (int style : {CSTKToolTipContext::Standard, CSTKToolTipContext::Html, CSTKToolTipContext::RichText}) {
         frame.reset();
         open(100, style);
         scr.script().move(*frame, gap).advance(1000).move(*frame, a).advance(1000);
