@@ -9,6 +9,7 @@
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/drawing/NonClientMetrics.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/system/ModuleHandle.h"
 #include "toolkit/common/tips/ToolTipContextToolTip.h"
 
@@ -269,6 +270,11 @@ void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG&
                 } else {
                     m_pToolTip->SendMessage(STK_TTM_SETTITLE, 0, reinterpret_cast<win::LPARAM>(""));
                 }
+            }
+            if (m_bShowImage) {
+                CSTKImageManagerIcon* icon = CSTKImageManager::Instance().GetImage(
+                    static_cast<win::UINT>(info.uId) + static_cast<win::UINT>(m_nImageBase), m_nImageWidth);
+                m_pToolTip->SendMessage(STK_TTM_SETIMAGE, 0, reinterpret_cast<win::LPARAM>(icon));
             }
             if ((info.uFlags & STK_TTF_ALWAYSTIP) || ownerActive) {
                 m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::TRUE);

@@ -13,6 +13,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/system/MultiMonitor.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
@@ -335,6 +336,16 @@ win::SIZE CSTKToolTipContextToolTip::CalcTipSize(TOOLITEM* tool)
     dc.DrawText(text, text.GetLength(), &body, win::DT_CALCRECT | win::DT_NOPREFIX | win::DT_WORDBREAK);
     int w = body.right - body.left;
     int h = body.bottom - body.top;
+    const int iconW = m_pImage ? m_pImage->GetWidth() : 0;
+    const int iconH = m_pImage ? m_pImage->GetHeight() : 0;
+    const bool smallIcon = m_pImage && iconH <= 16;
+    if (m_pImage) {
+        if (!smallIcon)
+            w += iconW + 5;
+        else if (m_strTitle.IsEmpty())
+            w += iconW + 3;
+        h = std::max(h, iconH);
+    }
     if (!m_strTitle.IsEmpty()) {
         dc.SelectObject(&m_pContext->GetBoldFont());
         win::RECT title{0, 0, available - 25, 0};
@@ -342,7 +353,9 @@ win::SIZE CSTKToolTipContextToolTip::CalcTipSize(TOOLITEM* tool)
                     win::DT_CALCRECT | win::DT_NOPREFIX | win::DT_SINGLELINE);
         h += (title.bottom - title.top) + 20;
         w += 25;
-        const int t = std::min(available, static_cast<int>(title.right - title.left) + 4);
+        int t = std::min(available, static_cast<int>(title.right - title.left) + 4);
+        if (smallIcon)
+            t += iconW + 1;
         if (t >= w)
             w = t;
     }
@@ -358,8 +371,23 @@ void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, con
     const bool rtl = (win::GetWindowLongPtr(tool->hwnd, win::GWL_EXSTYLE) & STKWsExLayoutRtl) != 0;
     const win::UINT align = rtl ? (win::DT_RIGHT | win::DT_RTLREADING) : 0;
     win::RECT bodyRect = content;
+    const int iconW = m_pImage ? m_pImage->GetWidth() : 0;
+    const int iconH = m_pImage ? m_pImage->GetHeight() : 0;
+    const bool smallIcon = m_pImage && iconH <= 16;
+    // The leading side: left, or right in a right-to-left window.
+    const auto fromLeading = [rtl](win::RECT& r, int by) { (rtl ? r.right : r.left) += rtl ? -by : by; };
+    const auto iconAt = [rtl, iconW](const win::RECT& r) {
+        return win::POINT{rtl ? r.right - iconW : r.left, r.top};
+    };
+    win::RECT titleRect{content.left + 2, content.top + 2, content.right - 2, content.bottom};
+    if (smallIcon) {
+        m_pImage->Draw(dc->GetSafeHdc(), iconAt(content), win::SIZE{iconW, iconH});
+        if (!m_strTitle.IsEmpty())
+            fromLeading(titleRect, iconW + 1);
+        else
+            fromLeading(bodyRect, iconW + 3);
+    }
     if (!m_strTitle.IsEmpty()) {
-        win::RECT titleRect{content.left + 2, content.top + 2, content.right - 2, content.bottom};
         win::CFont* old = dc->SelectObject(&m_pContext->GetBoldFont());
         win::RECT measure = titleRect;
         dc->DrawText(m_strTitle, m_strTitle.GetLength(), &measure,
@@ -374,6 +402,10 @@ void CSTKToolTipContextToolTip::DrawTipContent(win::CDC* dc, TOOLITEM* tool, con
             bodyRect.left += 10;
             bodyRect.right -= 15;
         }
+    }
+    if (m_pImage && !smallIcon) {
+        m_pImage->Draw(dc->GetSafeHdc(), iconAt(bodyRect), win::SIZE{iconW, iconH});
+        fromLeading(bodyRect, iconW + 5);
     }
     const win::CString text = GetToolText(tool);
     dc->DrawText(text, text.GetLength(), &bodyRect, win::DT_WORDBREAK | win::DT_NOPREFIX | align);
@@ -464,7 +496,7 @@ win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARA
         m_strTitle = lParam ? reinterpret_cast<const char*>(lParam) : "";
         return win::TRUE;
     case STK_TTM_SETIMAGE:
-        m_pImage = reinterpret_cast<void*>(lParam);
+        m_pImage = reinterpret_cast<CSTKImageManagerIcon*>(lParam);
         return 0;
     case STK_TTM_SETDELAYTIME:
         if (wParam == STK_TTDT_RESHOW)

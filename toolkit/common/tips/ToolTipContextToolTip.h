@@ -19,6 +19,7 @@ class CDC;
 namespace VNT {
 
 class CSTKToolTipContext;
+class CSTKImageManagerIcon;
 
 class CSTKToolTipContextToolTip : public win::CWnd {
 public:
@@ -92,7 +93,7 @@ protected:
     win::DWORD m_dwLastChange = 0;
     bool m_bChanged = false;
     win::CString m_strTitle;
-    void* m_pImage = nullptr;
+    CSTKImageManagerIcon* m_pImage = nullptr;
 };
 
 // Luna look: a warm gradient under the Luna system themes.

@@ -2,6 +2,10 @@
 // resource, the left-press suppression, and tools whose window goes away.
 #include "TipTestSupport.h"
 
+#include "../images/ImageTestSupport.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
+
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Windows.h"
@@ -153,4 +157,33 @@ TEST_F(DrawnTip, AToolWhoseWindowIsDestroyedIsDroppedAndNeverShown)
         EXPECT_EQ(shown(), 0u) << c.name;
         EXPECT_EQ(tip->GetToolCount(), before - 1) << c.name;
     }
+}
+
+TEST_F(DrawnTip, IconsWidenTheTipAndLargeOnesSetItsHeight)
+{
+    CSTKImageManager manager;
+    for (int size : {16, 32}) {
+        CSTKImageManagerIconImage image;
+        image.SetBitmap(image_test::solidBitmap(size, size, 0, 0, 255, 255));
+        ASSERT_TRUE(manager.SetIcon(image, 500 + size, SIZE{}, stkImageNormal));
+    }
+    relay(owner, POINT{20, 20});
+    scr.script().advance(500);
+    scr.run();
+    ASSERT_EQ(shown(), 1u);
+    auto size = [&](CSTKImageManagerIcon* icon) {
+        tip->SendMessage(STK_TTM_SETIMAGE, 0, reinterpret_cast<LPARAM>(icon));
+        CSTKToolTipContextToolTip::TOOLITEM item;
+        item.text = "First tool";
+        item.hwnd = owner;
+        return tip->CalcTipSize(&item);
+    };
+    const SIZE plain = size(nullptr);
+    const SIZE small = size(manager.GetImage(516, 16));
+    const SIZE large = size(manager.GetImage(532, 32));
+    EXPECT_EQ(small.cx, plain.cx + 16 + 3);
+    EXPECT_EQ(small.cy, std::max<LONG>(plain.cy, 16 + 6));
+    EXPECT_EQ(large.cx, plain.cx + 32 + 5);
+    EXPECT_EQ(large.cy, 32 + 6);
+    tip->SendMessage(STK_TTM_SETIMAGE, 0, 0);
 }
