@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/window/WinTypes.h"
 
 namespace win {
@@ -70,6 +71,19 @@ struct STKToolInfo {
     char* lpszText = nullptr;
     win::LPARAM lParam = 0;
     STKToolInfoExtra* extra = nullptr;  // the extended form's extra record
+};
+
+// The get-display-info notification a tip sends a tool's window for a text
+// left to be asked for: the answer is a text pointer, the text in szText,
+// or a string resource id (0xFFFF or less) in lpszText.
+constexpr win::UINT STK_TTN_GETDISPINFO = static_cast<win::UINT>(-520);
+struct STKToolTipDispInfo {
+    win::NMHDR hdr;
+    char* lpszText = nullptr;
+    char szText[80] = {};
+    win::HINSTANCE hinst = nullptr;
+    win::UINT uFlags = 0;
+    win::LPARAM lParam = 0;
 };
 
 }  // namespace VNT

@@ -14,6 +14,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/common/system/MultiMonitor.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
@@ -96,6 +97,24 @@ win::CString CSTKToolTipContextToolTip::GetToolText(TOOLITEM* tool)
 {
     if (!tool)
         return win::CString();
+    if (tool->textNeeded && win::IsWindow(tool->hwnd)) {
+        // Asked once, when first needed.
+        tool->textNeeded = false;
+        STKToolTipDispInfo info;
+        info.hdr.hwndFrom = m_hWnd;
+        info.hdr.idFrom = tool->id;
+        info.hdr.code = STK_TTN_GETDISPINFO;
+        info.uFlags = tool->flags;
+        info.lParam = tool->param;
+        info.lpszText = info.szText;
+        win::SendMessage(tool->hwnd, win::WM_NOTIFY, tool->id, reinterpret_cast<win::LPARAM>(&info));
+        const auto answer = reinterpret_cast<std::uintptr_t>(info.lpszText);
+        info.szText[sizeof info.szText - 1] = 0;
+        if (answer != 0 && answer <= 0xFFFF)
+            tool->text = CSTKResourceManager::Instance().LoadString(static_cast<win::UINT>(answer));
+        else
+            tool->text = info.lpszText ? info.lpszText : "";
+    }
     win::CString text = tool->text;
     if (!(m_pContext->GetTipStyles() & STK_TTS_NOPREFIX))
         CSTKDrawHelpers::StripMnemonics(text);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace win;
@@ -29,6 +30,26 @@ int channelGap(std::uint32_t a, std::uint32_t b)
     for (int shift : {0, 8, 16})
         gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return gap;
+}
+
+int asked = 0;
+
+// Answers the tip's get-display-info question: the text in the record's
+// buffer for id 1, a pointer of its own for id 2.
+LRESULT answeringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        auto* info = reinterpret_cast<STKToolTipDispInfo*>(lParam);
+        if (info->hdr.code == STK_TTN_GETDISPINFO) {
+            ++asked;
+            if (info->hdr.idFrom == 1)
+                std::strcpy(info->szText, "&Buffered");
+            else
+                info->lpszText = const_cast<char*>("Pointed");
+            return 0;
+        }
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 class DrawnTip : public ::testing::Test {
@@ -186,4 +207,34 @@ TEST_F(DrawnTip, IconsWidenTheTipAndLargeOnesSetItsHeight)
     EXPECT_EQ(large.cx, plain.cx + 32 + 5);
     EXPECT_EQ(large.cy, 32 + 6);
     tip->SendMessage(STK_TTM_SETIMAGE, 0, 0);
+}
+
+TEST_F(DrawnTip, ATextLeftToBeAskedForIsAskedOnceWhenFirstNeeded)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = &answeringProc;
+    wc.lpszClassName = "TipAnswering";
+    RegisterClass(&wc);
+    HWND answering = CreateWindowEx(0, "TipAnswering", "", WS_POPUP | WS_VISIBLE, 500, 100, 200, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+    context.ChangeTipStyles(STK_TTS_NOPREFIX, 0);  // the asked text loses its mnemonic
+    addTool(answering, 1, RECT{0, 0, 100, 50}, STKTextCallback());
+    addTool(answering, 2, RECT{100, 0, 200, 50}, STKTextCallback());
+    asked = 0;
+    struct Case {
+        POINT at;
+        const char* expected;
+    };
+    const Case cases[] = {{{20, 20}, "Buffered"}, {{120, 20}, "Pointed"}, {{30, 30}, "Buffered"}};
+    for (const Case& c : cases) {
+        relay(owner, POINT{200, 80});
+        scr.script().advance(1000);
+        relay(answering, c.at);
+        scr.script().advance(500);
+        scr.run();
+        ASSERT_TRUE(tip->IsShowing()) << c.expected;
+        EXPECT_STREQ(tip->GetCurrentText().GetString(), c.expected);
+    }
+    EXPECT_EQ(asked, 2);
+    DestroyWindow(answering);
 }
