@@ -3,6 +3,9 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/images/Dib.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/mfc/window/CDC.h"
@@ -18,6 +21,9 @@
 #include "toolkit/common/system/MultiMonitor.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace VNT {
 
 namespace {
@@ -25,6 +31,54 @@ namespace {
 constexpr win::UINT_PTR kDelayTimer = 1;
 // The rows under the cursor's hot spot when its image is not read.
 constexpr int kCursorHeight = 21;
+
+// The rows of the current cursor from its hot spot to its last row that is
+// not transparent (a row with a pixel the AND mask keeps or the XOR mask
+// inverts); 21 when the image cannot be read.
+int cursorHeight()
+{
+    win::ICONINFO info;
+    const win::HCURSOR cursor = win::GetCursor();
+    if (!cursor || !win::GetIconInfo(cursor, &info))
+        return kCursorHeight;
+    int result = kCursorHeight;
+    win::BITMAP mask{};
+    if (info.hbmMask && win::GetObject(info.hbmMask, sizeof mask, &mask) > 0 && mask.bmWidth > 0 &&
+        mask.bmHeight > 0 && mask.bmWidth <= 256 && mask.bmHeight <= 512) {
+        win::BITMAPINFO bi;
+        bi.bmiHeader.biWidth = mask.bmWidth;
+        bi.bmiHeader.biHeight = -mask.bmHeight;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = win::BI_RGB;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(mask.bmWidth) * mask.bmHeight);
+        win::HDC screen = win::GetDC(nullptr);
+        const int lines = screen ? win::GetDIBits(screen, info.hbmMask, 0, static_cast<win::UINT>(mask.bmHeight),
+                                                  pixels.data(), &bi, win::DIB_RGB_COLORS)
+                                 : 0;
+        if (screen)
+            win::ReleaseDC(nullptr, screen);
+        if (lines == mask.bmHeight) {
+            // Without a colour image the mask holds the AND half above the XOR half.
+            const int rows = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+            const auto at = [&](int x, int y) {
+                return pixels[static_cast<std::size_t>(y) * mask.bmWidth + x] & 0xFFFFFFu;
+            };
+            int last = -1;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < mask.bmWidth; ++x)
+                    if (at(x, y) == 0 || (!info.hbmColor && at(x, y + rows) != 0))
+                        last = y;
+            if (last >= 0)
+                result = last - static_cast<int>(info.yHotspot) + 1;
+        }
+    }
+    if (info.hbmMask)
+        win::DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        win::DeleteObject(info.hbmColor);
+    return result;
+}
 
 // The tip whose mouse hook runs; one hook serves the whole process.
 CSTKToolTipContextToolTip* g_hookOwner = nullptr;
@@ -255,7 +309,7 @@ void CSTKToolTipContextToolTip::ShowTool(const ToolRef& tool)
 
     win::POINT cursor{};
     win::GetCursorPos(&cursor);
-    win::POINT at{cursor.x, cursor.y + kCursorHeight};
+    win::POINT at{cursor.x, cursor.y + cursorHeight()};
     if (item->exclude.right > item->exclude.left && item->exclude.bottom > item->exclude.top) {
         win::POINT tl{item->rect.left, item->exclude.bottom};
         win::ClientToScreen(item->hwnd, &tl);

@@ -3,6 +3,8 @@
 // texts, placement near the screen's bottom and the style rules.
 #include "TipTestSupport.h"
 
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/SystemTables.h"
@@ -21,11 +23,11 @@ namespace {
 
 class TipFixture : public ::testing::Test {
 protected:
-    void open(int y = 100, int style = CSTKToolTipContext::Office)
+    void open(int y = 100, int style = CSTKToolTipContext::Office, HCURSOR cursor = nullptr)
     {
         context.SetStyle(style);
         frame = std::make_unique<ToolFrame>(&context);
-        const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+        const char* cls = AfxRegisterWndClass(0, cursor ? cursor : LoadCursor(nullptr, IDC_ARROW));
         ASSERT_TRUE(frame->CreateEx(0, cls, "tools", WS_POPUP | WS_VISIBLE, 100, y, 300, 60, nullptr, nullptr));
         SetForegroundWindow(*frame);
         SetFocus(*frame);
@@ -189,6 +191,37 @@ TEST_F(TipFixture, NearTheScreensBottomTheTipOpensAboveTheCursor)
             EXPECT_EQ(tip.top, cursor.y + 21);
         TearDown();
     }
+}
+
+TEST_F(TipFixture, TheTipOpensBelowTheCursorsLastVisibleRow)
+{
+    // A 16 x 16 cursor whose rows 0 to 11 show, hot spot in row 2: the tip
+    // opens 10 rows below the pointer.
+    BYTE andBits[16 * 2];
+    for (int row = 0; row < 16; ++row)
+        andBits[row * 2] = andBits[row * 2 + 1] = row < 12 ? 0x00 : 0xFF;
+    ICONINFO info;
+    info.fIcon = FALSE;
+    info.xHotspot = 0;
+    info.yHotspot = 2;
+    info.hbmMask = CreateBitmap(16, 16, 1, 1, andBits);
+    info.hbmColor = CreateBitmap(16, 16, 1, 32, nullptr);
+    HCURSOR cursor = CreateIconIndirect(&info);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    ASSERT_NE(cursor, nullptr);
+    open(100, CSTKToolTipContext::Office, cursor);
+    scr.script().move(*frame, gap).advance(1000).move(*frame, a).advance(500);
+    scr.run();
+    ASSERT_TRUE(showing());
+    POINT at{};
+    GetCursorPos(&at);
+    RECT tip{};
+    context.tip()->GetWindowRect(&tip);
+    EXPECT_EQ(tip.top, at.y + 10);
+    TearDown();
+    frame.reset();
+    DestroyIcon(cursor);
 }
 
 TEST_F(TipFixture, StyleRules)
