@@ -39,6 +39,8 @@ CSTKPaintManager::~CSTKPaintManager()
 {
     if (g_global == this)
         g_global = nullptr;
+    m_themeStatusBar.CloseThemeData();
+    m_themeButton.CloseThemeData();
     deleteCommandBarFonts();
 }
 
@@ -149,6 +151,16 @@ void CSTKPaintManager::RefreshMetrics()
     m_clr3DShadow.SetStandardValue(GetColor(16));
     m_clr3DHighlight.SetStandardValue(GetColor(20));
     m_grcBar.SetStandardValue(GetColor(15), GetColor(16), 0.5f);
+    m_themeStatusBar.CloseThemeData();
+    if (m_bThemedStatusBar) {
+        m_themeStatusBar.OpenThemeData(nullptr, "STATUS");
+        win::COLORREF text = 0;
+        if (m_themeStatusBar.IsAppThemed() && m_themeStatusBar.GetThemeColor(1, 0, 3803, &text) == 0)
+            m_clrStatusTextColor = text;
+    }
+    m_themeButton.CloseThemeData();
+    if (m_bThemedCheckBox)
+        m_themeButton.OpenThemeData(nullptr, "BUTTON");
 }
 
 void CSTKPaintManager::UpdateFonts()

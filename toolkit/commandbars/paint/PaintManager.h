@@ -13,6 +13,7 @@
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/theme/WinThemeWrapper.h"
 
 #include <vector>
 
@@ -114,6 +115,16 @@ public:
     // the right 12 pixels.
     win::RECT GetSplitButtonCommandRect(const win::RECT& rect, win::BOOL popupBar, win::BOOL largeIcon,
                                         win::BOOL vertical) const;
+    // Small helpers over the colour table: a 3D rectangle in two entries;
+    // a fill (index -1: none) framed in a second entry when it differs
+    // and is not -1; one-pixel strips.
+    void Draw3dRectIndexed(win::CDC* dc, const win::RECT& rect, int topLeft, int bottomRight);
+    void FillAndFrameRect(win::CDC* dc, const win::RECT& rect, int fill, int frame);
+    static void HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color);
+    static void VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color);
+    // The classic status-bar grip: three pairs of diagonal strokes in the
+    // bottom-right corner (the "STATUS" grip part when themed).
+    void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect);
     // Embossed drawing of a disabled caption (highlight copy first).
     void DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format);
 
@@ -186,6 +197,9 @@ public:
     int m_nAnimationTime = 100;
     int m_nKeyboardCues = -1;
     int m_nSystemTheme = 7;
+    // Open only with their themed flags and visual styles.
+    CSTKWinThemeWrapper m_themeStatusBar;
+    CSTKWinThemeWrapper m_themeButton;
 
 protected:
     void deleteCommandBarFonts();

@@ -203,10 +203,17 @@ void CSTKPaintManager::DrawDropDownArrow(win::CDC* dc, win::POINT p, win::COLORR
 
 namespace {
 
-win::CSize frameGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::UINT kind, win::BOOL pressed,
-                      int checked, win::BOOL enabled)
+win::CSize frameGlyph(CSTKWinThemeWrapper& theme, win::CDC* dc, const win::RECT& rect, win::BOOL draw,
+                      win::UINT kind, win::BOOL selected, win::BOOL pressed, int checked, win::BOOL enabled)
 {
-    if (draw && dc) {
+    if (draw && dc && theme.IsThemeOpen()) {
+        // Check box part 3, radio button part 2; states in fours.
+        const int part = kind == win::DFCS_BUTTONRADIO ? 2 : 3;
+        const int base = !enabled ? 3 : selected && pressed ? 2 : selected ? 1 : 0;
+        const int state = 1 + base + (checked == 2 ? 8 : checked ? 4 : 0);
+        const win::RECT glyph{rect.left, rect.top, rect.left + kGlyphSize, rect.top + kGlyphSize};
+        theme.DrawThemeBackground(dc->GetSafeHdc(), part, state, &glyph, nullptr);
+    } else if (draw && dc) {
         win::UINT state = kind;
         if (checked)
             state |= win::DFCS_CHECKED;
@@ -223,17 +230,68 @@ win::CSize frameGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::
 }  // namespace
 
 win::CSize CSTKPaintManager::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                                                      win::BOOL /*selected*/, win::BOOL pressed, int checked,
+                                                      win::BOOL selected, win::BOOL pressed, int checked,
                                                       win::BOOL enabled)
 {
-    return frameGlyph(dc, rect, draw, win::DFCS_BUTTONCHECK, pressed, checked, enabled);
+    return frameGlyph(m_themeButton, dc, rect, draw, win::DFCS_BUTTONCHECK, selected, pressed, checked, enabled);
 }
 
 win::CSize CSTKPaintManager::DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
-                                                         win::BOOL /*selected*/, win::BOOL pressed, int checked,
+                                                         win::BOOL selected, win::BOOL pressed, int checked,
                                                          win::BOOL enabled)
 {
-    return frameGlyph(dc, rect, draw, win::DFCS_BUTTONRADIO, pressed, checked, enabled);
+    return frameGlyph(m_themeButton, dc, rect, draw, win::DFCS_BUTTONRADIO, selected, pressed, checked, enabled);
+}
+
+void CSTKPaintManager::HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color)
+{
+    const win::RECT strip{x0, y, x1, y + 1};
+    dc->FillSolidRect(&strip, color);
+}
+
+void CSTKPaintManager::VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color)
+{
+    const win::RECT strip{x, y0, x + 1, y1};
+    dc->FillSolidRect(&strip, color);
+}
+
+void CSTKPaintManager::Draw3dRectIndexed(win::CDC* dc, const win::RECT& r, int topLeft, int bottomRight)
+{
+    const win::COLORREF light = GetColor(topLeft), dark = GetColor(bottomRight);
+    HorizontalLine(dc, r.left, r.top, r.right - 1, light);
+    VerticalLine(dc, r.left, r.top, r.bottom - 1, light);
+    HorizontalLine(dc, r.left, r.bottom - 1, r.right, dark);
+    VerticalLine(dc, r.right - 1, r.top, r.bottom, dark);
+}
+
+void CSTKPaintManager::FillAndFrameRect(win::CDC* dc, const win::RECT& r, int fill, int frame)
+{
+    if (fill != -1)
+        dc->FillSolidRect(&r, GetColor(fill));
+    if (frame != fill && frame != -1)
+        Draw3dRectIndexed(dc, r, frame, frame);
+}
+
+void CSTKPaintManager::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
+{
+    if (m_bThemedStatusBar && m_themeStatusBar.IsThemeOpen()) {
+        const win::RECT grip{rect.right - 18, rect.top, rect.right, rect.bottom};
+        m_themeStatusBar.DrawThemeBackground(dc->GetSafeHdc(), 3, 0, &grip, nullptr);
+        return;
+    }
+    // Three pairs 4 pixels apart: two shadow strokes and one highlight.
+    const win::COLORREF shadow = GetColor(16), highlight = GetColor(20);
+    const int x = rect.right - 1, y = rect.bottom - 1;
+    for (int pair = 0; pair < 3; ++pair) {
+        const int d = 4 * pair;
+        const struct {
+            int offset;
+            win::COLORREF color;
+        } strokes[] = {{d + 1, shadow}, {d + 2, shadow}, {d + 3, highlight}};
+        for (const auto& stroke : strokes)
+            for (int i = 0; i <= stroke.offset - 1; ++i)
+                dc->SetPixel(x - i, y - (stroke.offset - 1 - i), stroke.color);
+    }
 }
 
 int CSTKPaintManager::GetComboDropDownWidth(int height)

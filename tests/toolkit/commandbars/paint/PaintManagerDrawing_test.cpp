@@ -171,3 +171,43 @@ TEST_F(PaintDrawing, ExpandingRunsOfRarelyUsedControlsGrowStepByStep)
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].dstHeight, 40);
 }
+
+TEST_F(PaintDrawing, IndexedRectanglesAndTheStatusGrip)
+{
+    struct Case {
+        int fill, frame;
+        COLORREF centre, edge;
+    };
+    const COLORREF background = 0x00010203;
+    const Case cases[] = {
+        {5, 16, pm.GetColor(5), pm.GetColor(16)},
+        {-1, 16, background, pm.GetColor(16)},
+        {5, 5, pm.GetColor(5), pm.GetColor(5)},
+        {5, -1, pm.GetColor(5), pm.GetColor(5)},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(10, 10, background);
+        pm.FillAndFrameRect(&canvas.dc, RECT{0, 0, 10, 10}, c.fill, c.frame);
+        EXPECT_EQ(canvas.dc.GetPixel(5, 5), c.centre) << c.fill << "," << c.frame;
+        EXPECT_EQ(canvas.dc.GetPixel(0, 5), c.edge) << c.fill << "," << c.frame;
+        EXPECT_EQ(canvas.dc.GetPixel(9, 9), c.edge) << c.fill << "," << c.frame;
+    }
+    Canvas raised(10, 10, background);
+    pm.Draw3dRectIndexed(&raised.dc, RECT{0, 0, 10, 10}, 20, 16);
+    EXPECT_EQ(raised.dc.GetPixel(0, 0), pm.GetColor(20));
+    EXPECT_EQ(raised.dc.GetPixel(9, 0), pm.GetColor(16));
+    EXPECT_EQ(raised.dc.GetPixel(0, 9), pm.GetColor(16));
+
+    Canvas grip(30, 30, background);
+    pm.DrawStatusBarGripper(&grip.dc, RECT{0, 0, 30, 30});
+    int shadow = 0, highlight = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            shadow += grip.dc.GetPixel(x, y) == pm.GetColor(16);
+            highlight += grip.dc.GetPixel(x, y) == pm.GetColor(20);
+            if (x + y < 30 + 30 - 2 - 12)
+                EXPECT_EQ(grip.dc.GetPixel(x, y), background) << x << "," << y;
+        }
+    EXPECT_GT(shadow, 0);
+    EXPECT_GT(highlight, 0);
+}
