@@ -1,8 +1,8 @@
 // The drawn tip window on its own: the Office 2007 look without a theme
 // resource, the left-press suppression, and tools whose window goes away.
-#include "TipTestSupport.h"
+#include "toolkit/common/tips/TipTestSupport.h"
 
-#include "../images/ImageTestSupport.h"
+#include "toolkit/common/images/ImageTestSupport.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIconImage.h"
 

@@ -1,7 +1,7 @@
 // The tooltip context driving its drawn tip through a frame's messages:
 // the delays, hiding on keys and buttons, tool crossing, prefixes, empty
 // texts, placement near the screen's bottom and the style rules.
-#include "TipTestSupport.h"
+#include "toolkit/common/tips/TipTestSupport.h"
 
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
