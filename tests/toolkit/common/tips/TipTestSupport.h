@@ -69,6 +69,10 @@ class ToolFrame : public CWnd {
 public:
     explicit ToolFrame(CSTKToolTipContext* context) : context_(context) {}
 
+    // Tools answer with a title and a description when set.
+    const char* title = nullptr;
+    const char* description = nullptr;
+
     INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override
     {
         struct Tool {
@@ -79,8 +83,8 @@ public:
         for (std::size_t i = 0; i < 3; ++i) {
             const RECT& r = tools[i].rect;
             if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
-                CSTKToolTipContext::FillInToolInfo(static_cast<STKToolInfo*>(toolInfo), m_hWnd, r, i + 1,
-                                                   tools[i].text);
+                CSTKToolTipContext::FillInToolInfoEx(static_cast<STKToolInfo*>(toolInfo), m_hWnd, r, i + 1,
+                                                     tools[i].text, title, description, nullptr);
                 return static_cast<INT_PTR>(i + 1);
             }
         }

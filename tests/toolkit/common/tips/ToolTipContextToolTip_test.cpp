@@ -238,3 +238,16 @@ TEST_F(DrawnTip, ATextLeftToBeAskedForIsAskedOnceWhenFirstNeeded)
     EXPECT_EQ(asked, 2);
     DestroyWindow(answering);
 }
+
+TEST_F(DrawnTip, LeavingTheToolsWindowHidesTheTipThroughTheMouseHook)
+{
+    relay(owner, POINT{20, 20});
+    scr.script().advance(500);
+    scr.run();
+    ASSERT_EQ(shown(), 1u);
+    // The other window relays nothing; the hook sees the move.
+    scr.script().move(other, POINT{50, 50});
+    scr.run();
+    EXPECT_EQ(shown(), 0u);
+    EXPECT_FALSE(tip->IsWindowVisible());
+}

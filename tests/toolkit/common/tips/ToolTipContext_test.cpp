@@ -224,6 +224,36 @@ TEST_F(TipFixture, TheTipOpensBelowTheCursorsLastVisibleRow)
     DestroyIcon(cursor);
 }
 
+TEST_F(TipFixture, TitleAndDescriptionBecomeTheTipsTitleAndText)
+{
+    struct Case {
+        BOOL show;
+        const char* title;
+        const char* description;
+        const char* expectedTitle;
+        const char* expectedText;
+    };
+    // The drawn look keeps ampersands (the no-prefix style).
+    const Case cases[] = {
+        {TRUE, "Open", "Opens a document", "Open", "Opens a document"},
+        {TRUE, "Open", nullptr, "", "&File"},  // both are needed
+        {TRUE, "&File", "Menu", "", "&File"},  // a title equal to the text is dropped
+        {FALSE, "Open", "Opens a document", "", "&File"},
+    };
+    open();
+    for (const Case& c : cases) {
+        context.m_bShowTitleAndDescription = c.show;
+        frame->title = c.title;
+        frame->description = c.description;
+        auto& s = scr.script();
+        s.move(*frame, gap).advance(1000).move(*frame, a).advance(500);
+        scr.run();
+        ASSERT_TRUE(showing()) << c.title;
+        EXPECT_STREQ(context.tip()->GetTitle().GetString(), c.expectedTitle) << c.title;
+        EXPECT_STREQ(context.tip()->GetCurrentText().GetString(), c.expectedText) << c.title;
+    }
+}
+
 TEST_F(TipFixture, StyleRules)
 {
     // Balloon tips need common controls 5.80.
