@@ -1,6 +1,6 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]
 //
-// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons) on the
+// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint) on the
 // headless
 // screen and prints its facts, one per line, then "probe X Y R G B" for
 // each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
@@ -19,6 +19,7 @@
 #include "IconsScene.h"
 #include "MdiScene.h"
 #include "MfcFrameScene.h"
+#include "PaintScene.h"
 #include "ResourcesScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -137,7 +138,7 @@ void showFor(win::HWND frame, double seconds)
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons)\n";
+        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint)\n";
         return 2;
     }
     std::string png;
@@ -176,9 +177,9 @@ int runUi(const std::vector<std::string>& args)
     }
     if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list" &&
         args[0] != "colors" && args[0] != "mdi" &&
-        args[0] != "icons") {
+        args[0] != "icons" && args[0] != "paint") {
         std::cerr << "vntprobe ui: unknown scene '" << args[0]
-                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi, icons)\n";
+                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint)\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
@@ -204,7 +205,8 @@ int runUi(const std::vector<std::string>& args)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "icons" || (args[0] == "colors" && !x11)) {
+    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "icons" || args[0] == "paint" ||
+        (args[0] == "colors" && !x11)) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -215,6 +217,7 @@ int runUi(const std::vector<std::string>& args)
         const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
                               : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
                               : args[0] == "icons"     ? runIconsScene(save, &facts, &pixels)
+                              : args[0] == "paint"     ? runPaintScene(&facts, &pixels)
                                                        : runColorsScene(&facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";

@@ -1,0 +1,215 @@
+// What every look of the command bars shares: the fonts derived from the
+// system's menu, icon-title, small-caption and status fonts; a colour table
+// of 63 entries over the colour manager; the metrics (text height, control
+// height, icon sizes, split drop-down sizes, animation steps). One paint
+// manager is global, chosen by a theme number; paint managers are shared
+// by reference count (InternalRelease). The look classes of the numbered
+// themes are not part of this library yet: every number makes the base
+// look, keeping the number asked for.
+#pragma once
+
+#include "platform/mfc/base/CCmdTarget.h"
+#include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CGdiObject.h"
+#include "platform/mfc/window/CWnd.h"
+#include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/theme/WinThemeWrapper.h"
+
+#include <vector>
+
+namespace win {
+class CDC;
+}
+
+namespace VNT {
+
+// A font that follows the system settings while it is standard; a font an
+// application sets itself is kept.
+class CSTKPaintManagerFont : public win::CFont {
+public:
+    win::BOOL m_bStandardFont = win::TRUE;
+};
+
+class CSTKPaintManager : public win::CCmdTarget {
+public:
+    // The number given to a paint manager installed directly.
+    static constexpr int CustomThemeNumber = 7;
+
+    CSTKPaintManager();
+    ~CSTKPaintManager() override;
+    CSTKPaintManager(const CSTKPaintManager&) = delete;
+    CSTKPaintManager& operator=(const CSTKPaintManager&) = delete;
+
+    // A new paint manager whose theme number is the number asked for.
+    static CSTKPaintManager* CreateTheme(int theme);
+    // Makes the given paint manager global (releasing the previous one),
+    // theme number 7, metrics refreshed.
+    static void SetCustomTheme(CSTKPaintManager* paintManager);
+    static void SetTheme(int theme);
+    // The global paint manager; made with theme 0 on first request.
+    static CSTKPaintManager* Instance();
+    // Releases the global paint manager (at exit, and for tests).
+    static void Done();
+
+    int GetCurrentTheme() const { return m_nTheme; }
+
+    virtual void RefreshMetrics();
+    virtual void UpdateFonts();
+    // Stores the use-system-font flag and makes the four command-bar fonts
+    // from the font (nothing more for a null one).
+    void SetCommandBarsFontIndirect(const win::LOGFONT* font, win::BOOL useSystemFont = win::FALSE);
+
+    // For an index up to 62 the entry's colour; larger values are literal.
+    win::COLORREF GetColor(int index) const;
+    void SetColors(int count, const int* indexes, const win::COLORREF* colors);
+    // A custom value for an entry (CLR_NONE clears it); it survives refreshes.
+    void SetColor(int index, win::COLORREF color);
+
+    int GetTextHeight() const { return m_nTextHeight; }
+    // The text height, at least 22.
+    int GetControlHeight() const;
+    int GetSplitDropDownHeight() const;
+    win::CSize GetAutoIconSize(win::BOOL large) const;
+    // The system style the look follows: the colour manager's (none when
+    // its style colours are disabled) for 7, the detected one for 6, else
+    // the setting itself.
+    int GetCurrentSystemTheme() const;
+    win::BOOL* GetIconOptions() { return &m_bEnableFadedIcons; }
+
+    // Bars docked left or right (positions 2 and 3) use the vertical fonts.
+    win::CFont* GetControlFont(int barPosition, win::BOOL bold);
+    win::CFont& GetRegularFont() { return m_fontRegular; }
+    win::CFont& GetVerticalFont() { return m_fontVert; }
+
+    // Shared drawing and layout (no look redefines these).
+    // The caption cut at the space nearest its middle (the one before the
+    // middle on a tie); the space belongs to neither line. A caption
+    // without a space after its first character is not cut.
+    static void SplitCaption(const win::CString& caption, win::CString& first, win::CString& second);
+    // A caption below a large icon: the wider line (the second with 8 for
+    // the arrow) by 24; a vertical bar swaps them.
+    win::CSize MeasureLargeButtonCaption(win::CDC* dc, const win::CString& caption, win::BOOL arrow,
+                                         win::BOOL vertical);
+    // Single-line, vertically centred text; measuring (draw FALSE) adds
+    // DT_CALCRECT. A disabled, not selected caption with the embossed flag
+    // is drawn first one pixel down and right in the highlight colour.
+    void DrawControlText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format, win::BOOL draw,
+                         win::BOOL selected, win::BOOL enabled);
+    void DrawCheckTick(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    // An anti-aliased disc in the 6 x 6 box around the rectangle's centre.
+    void DrawRadioDot(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    void DrawComboExpandGlyph(win::CDC* dc, const win::RECT& rect, win::COLORREF color);
+    // The small drop-down arrow at the point: down, or left in vertical bars.
+    void DrawDropDownArrow(win::CDC* dc, win::POINT point, win::COLORREF color, win::BOOL vertical);
+    // Always 13 x 13; drawn by the system's frame-control drawing.
+    win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                        win::BOOL pressed, int checked, win::BOOL enabled);
+    win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                           win::BOOL pressed, int checked, win::BOOL enabled);
+    // A combo box's drop-down button for its height: MulDiv(h, 9, 14) + 1,
+    // at least 15.
+    static int GetComboDropDownWidth(int height);
+    // The command part of a split button's rectangle: in a popup bar all
+    // but 20 pixels on the right; a large-icon button gives up the split
+    // drop-down height at the bottom (left in vertical bars); else all but
+    // the right 12 pixels.
+    win::RECT GetSplitButtonCommandRect(const win::RECT& rect, win::BOOL popupBar, win::BOOL largeIcon,
+                                        win::BOOL vertical) const;
+    // Small helpers over the colour table: a 3D rectangle in two entries;
+    // a fill (index -1: none) framed in a second entry when it differs
+    // and is not -1; one-pixel strips.
+    void Draw3dRectIndexed(win::CDC* dc, const win::RECT& rect, int topLeft, int bottomRight);
+    void FillAndFrameRect(win::CDC* dc, const win::RECT& rect, int fill, int frame);
+    static void HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color);
+    static void VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color);
+    // The classic status-bar grip: three pairs of diagonal strokes in the
+    // bottom-right corner (the "STATUS" grip part when themed).
+    void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect);
+    // Embossed drawing of a disabled caption (highlight copy first).
+    void DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format);
+
+    // The popup animations: 2 unfold, 3 slide, 4 fade, over `steps` steps
+    // of the duration; the memory DC holds the popup's image.
+    void Animate(win::CDC* dc, win::CDC* memoryDC, const win::RECT& rect, int kind);
+    // One visible control of an expanding popup: its rows and whether it
+    // is rarely used.
+    struct ExpandRow {
+        int top = 0;
+        int bottom = 0;
+        bool rarelyUsed = false;
+    };
+    // One band of an expanding step: source rows and where they are drawn.
+    struct ExpandBand {
+        int srcTop = 0;
+        int srcHeight = 0;
+        int dstTop = 0;
+        int dstHeight = 0;
+    };
+    // The bands of step k of n: runs of rarely used controls stretched to
+    // their height x k / n (truncated), the rest at full height, stacked
+    // from the top (downwards) or the bottom.
+    static std::vector<ExpandBand> ExpandingBands(const std::vector<ExpandRow>& rows, int height, int k, int n,
+                                                  bool downwards);
+    void AnimateExpanding(win::CDC* dc, win::CDC* memoryDC, const std::vector<ExpandRow>& rows, int width,
+                          int height, bool downwards);
+
+    win::COLORREF m_clrPopupShadow = 0;
+    win::COLORREF m_clrStatusTextColor = 0;
+    CSTKPaintManagerColorGradient m_grcBar;
+    CSTKPaintManagerColor m_clr3DShadow;
+    CSTKPaintManagerColor m_clr3DHighlight;
+    win::BOOL m_bThickCheckMark = win::FALSE;
+    win::BOOL m_bShowShadow = win::TRUE;
+    win::BOOL m_bThemedStatusBar = win::FALSE;
+    win::BOOL m_bThemedCheckBox = win::FALSE;
+    win::BOOL m_bClearTypeTextQuality = win::FALSE;
+    win::BOOL m_bUseResourceCharSet = win::FALSE;
+    win::BOOL m_bFlatToolBar = win::FALSE;
+    win::BOOL m_bFlatMenuBar = win::FALSE;
+    int m_nTextCaptionSpacing = 4;
+    win::BOOL m_bSelectImageInPopupBar = win::FALSE;
+    win::BOOL m_bEnableAnimation = win::FALSE;
+    win::BOOL m_bOffsetPopupLabelText = win::FALSE;
+    win::BOOL m_bIndentPopupLabel = win::TRUE;
+    win::BOOL m_bWrapLargeCaption = win::TRUE;
+    CSTKPaintManagerFont m_fontSmCaption;
+    CSTKPaintManagerFont m_fontIcon;
+    CSTKPaintManagerFont m_fontIconBold;
+    CSTKPaintManagerFont m_fontStatus;
+    int m_nSplitButtonDropDownWidth = 11;
+    int m_nSplitButtonPopupWidth = 20;
+    win::BOOL m_bAutoResizeIcons = win::FALSE;
+    int m_nStatusBarMinHeight = 20;
+    win::RECT m_rcStatusBarBorder{0, 0, 0, 0};
+    // Set by the font update; tests and fixed-size looks may set it.
+    int m_nTextHeight = 0;
+    int m_nFixedRowHeight = 0;
+    win::BOOL m_bUseOfficeFont = win::FALSE;
+    win::CString m_strOfficeFont = "Tahoma";
+    win::BOOL m_bUseStandardFont = win::TRUE;
+    win::BOOL m_bEmbossedDisabledText = win::TRUE;
+    int m_nPopupBarShadowOptions = 0;
+    win::BOOL m_bEnableFadedIcons = win::FALSE;
+    win::BOOL m_bEnableDisabledIcons = win::FALSE;
+    win::BOOL m_bEnableIconsWithShadow = win::FALSE;
+    win::BOOL m_bEnableTintedDisabledIcons = win::FALSE;
+    int m_nAnimationSteps = 10;
+    int m_nAnimationTime = 100;
+    int m_nKeyboardCues = -1;
+    int m_nSystemTheme = 7;
+    // Open only with their themed flags and visual styles.
+    CSTKWinThemeWrapper m_themeStatusBar;
+    CSTKWinThemeWrapper m_themeButton;
+
+protected:
+    void deleteCommandBarFonts();
+
+    win::CFont m_fontRegular;
+    win::CFont m_fontRegularBold;
+    win::CFont m_fontVert;
+    win::CFont m_fontVertBold;
+    int m_nTheme = CustomThemeNumber;
+    CSTKPaintManagerColor m_arrColor[63];
+};
+
+}  // namespace VNT
