@@ -13,6 +13,8 @@
 
 namespace VNT::RenderBase {
 
+class AggregateChunk;
+
 class Chunk : public std::enable_shared_from_this<Chunk> {
 public:
     explicit Chunk(float polygonOffset);
@@ -35,6 +37,10 @@ public:
 
     // Chunks alive in the process.
     static int liveCount();
+
+    // The aggregate drawing this chunk in its place; empty when none. Kept
+    // by the aggregating scene manager.
+    std::weak_ptr<AggregateChunk> aggregate;
 
 protected:
     float renderImportance_ = 0.0f;
