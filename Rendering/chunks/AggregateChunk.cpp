@@ -1,5 +1,9 @@
 #include "Rendering/chunks/AggregateChunk.h"
 
+#include "GLV3D/RenderDevice.h"
+
+#include "V3D/GLight.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -8,6 +12,8 @@ namespace VNT::RenderBase {
 namespace {
 std::atomic<int> aggregatedCount{0};
 std::atomic<int> aggregateCount{0};
+// The vertex area usage hint of data rewritten now and then.
+constexpr int kDynamicUsage = 1;
 }  // namespace
 
 AggregateChunk::AggregateChunk(const ChunkRef& first)
@@ -68,6 +74,30 @@ void AggregateChunk::updateShadowVolume(const V3D::Vector4& light, float extrusi
         shadowIndices16_.assign(indices.begin(), indices.end());
     else
         shadowIndices32_.assign(indices.begin(), indices.end());
+}
+
+void AggregateChunk::renderShadowVolume(V3D::RenderDevice& device, const V3D::GLight& light, bool withCaps,
+                                        float extrusion) {
+    if (!haveShadowLight_ || light.position != shadowLight_) {
+        updateShadowVolume(light.position, extrusion, withCaps);
+        shadowVar_ = V3D::VAR();
+        shadowArea_.reset();
+        if (!shadowVertices_.empty()) {
+            shadowArea_ = V3D::VARArea::create(int(shadowVertices_.size() * 12), kDynamicUsage);
+            if (shadowArea_)
+                shadowVar_ = V3D::VAR(shadowVertices_, shadowArea_);
+        }
+    }
+    if (!shadowVar_.valid() || (shadowIndices32_.empty() && shadowIndices16_.empty()))
+        return;
+    device.beginIndexedPrimitives();
+    device.setVertexArray(shadowVar_);
+    if (!shadowIndices32_.empty())
+        device.sendIndices(V3D::RenderDevice::TRIANGLES, int(shadowIndices32_.size()),
+                           reinterpret_cast<const std::uint32_t*>(shadowIndices32_.data()));
+    else
+        device.sendIndices(V3D::RenderDevice::TRIANGLES, int(shadowIndices16_.size()), shadowIndices16_.data());
+    device.endIndexedPrimitives();
 }
 
 int AggregationCounters::totalChunks() { return Chunk::liveCount() - aggregateCount; }

@@ -6,6 +6,9 @@
 
 #include "Rendering/chunks/Chunk.h"
 
+#include "GLV3D/VAR.h"
+#include "GLV3D/VARArea.h"
+
 #include "V3D/Vector4.h"
 
 #include <cstdint>
@@ -20,6 +23,10 @@ public:
     ~AggregateChunk() override;
 
     bool hasOwnShadowVolume() const override { return true; }
+    // The cached volume (rebuilt when the light changes) as indexed
+    // triangles.
+    void renderShadowVolume(V3D::RenderDevice& device, const V3D::GLight& light, bool withCaps,
+                            float extrusion) override;
     bool castsShadows() const override { return castsShadows_; }
     bool isDistanceCulled() const override { return cullable_; }
     MaterialRef getMaterial() override { return material_; }
@@ -55,6 +62,8 @@ private:
     std::vector<V3D::Vector3> shadowVertices_;
     std::vector<std::int32_t> shadowIndices32_;
     std::vector<std::uint16_t> shadowIndices16_;
+    V3D::VARAreaRef shadowArea_;
+    V3D::VAR shadowVar_;
 };
 
 // The process-wide figures of the "Aggregation" statistics group.

@@ -11,6 +11,11 @@
 #include <limits>
 #include <memory>
 
+namespace V3D {
+class GLight;
+class RenderDevice;
+}  // namespace V3D
+
 namespace VNT::RenderBase {
 
 class AggregateChunk;
@@ -23,6 +28,13 @@ public:
     Chunk& operator=(const Chunk&) = delete;
 
     virtual bool hasOwnShadowVolume() const { return false; }
+    // Draws the chunk's own shadow volume for a light; the render scene has
+    // set the stencil and colour state. Only chunks with their own volume
+    // draw anything.
+    virtual void renderShadowVolume(V3D::RenderDevice& device, const V3D::GLight& light, bool withCaps,
+                                    float extrusion) {
+        (void)device, (void)light, (void)withCaps, (void)extrusion;
+    }
     virtual bool castsShadows() const { return true; }
     virtual bool isDistanceCulled() const { return true; }
     virtual MaterialRef getMaterial() = 0;
