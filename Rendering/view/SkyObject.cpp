@@ -1,5 +1,7 @@
 #include "Rendering/view/SkyObject.h"
 
+#include "core/content/ContentProvider.h"
+
 namespace VNT::ViewNew {
 
 V3D::SkyRef createSkyObject(V3D::RenderDevice* device, const SkyBox& box) {
@@ -10,10 +12,29 @@ V3D::SkyRef createSkyObject(V3D::RenderDevice* device, const SkyBox& box) {
     } else if (!box.faces.empty()) {
         const std::string names[6] = {box.faces[0], box.faces[1], box.faces[2],
                                       box.faces[3], box.faces[4], box.faces[5]};
-        sky = V3D::Sky::create(device, box.directory, names, box.celestialBodiesShown, box.quality,
+        // The sun, moon and stars come from the folder the faces were
+        // found in.
+        const std::size_t slash = names[0].rfind('/');
+        const std::string directory = slash == std::string::npos ? box.directory : names[0].substr(0, slash + 1);
+        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality,
                                box.scaleDownFactor);
     } else {
-        sky = V3D::Sky::create(device, box.directory, box.pattern, box.celestialBodiesShown, box.quality,
+        // The default faces are found through the asset lookup, which
+        // matches names in any letter case.
+        static const char* const faceNames[6] = {"ft", "bk", "up", "dn", "rt", "lf"};
+        std::string names[6];
+        const std::size_t star = box.pattern.find('*');
+        for (int i = 0; i < 6; ++i) {
+            std::string name = box.pattern;
+            if (star != std::string::npos)
+                name.replace(star, 1, faceNames[i]);
+            names[i] = ContentProvider::assetFile("Sky/" + name);
+        }
+        // The sun, moon and stars come from the folder the faces were
+        // found in.
+        const std::size_t slash = names[0].rfind('/');
+        const std::string directory = slash == std::string::npos ? box.directory : names[0].substr(0, slash + 1);
+        sky = V3D::Sky::create(device, directory, names, box.celestialBodiesShown, box.quality,
                                box.scaleDownFactor);
     }
     if (sky && box.starCount >= 0)
