@@ -1,6 +1,5 @@
 #include "Rendering/view/ViewV3D.h"
 
-#include "Rendering/brick/BrickMesh.h"
 #include "Rendering/shapes/MeshCaches.h"
 #include "Rendering/view/SkyObject.h"
 
@@ -45,13 +44,7 @@ ViewV3D::~ViewV3D() {
     lightingConnection_.disconnect();
     chunks_.reset();
     manager_.clear();
-    CylinderFactory::clear();
-    SphereFactory::clear();
-    BoxFactory::clear();
-    BrickMesh::clearCache();
-    HeadFactory::clear();
-    TorsoFactory::clear();
-    WedgeFactory::clear();
+    clearAllMeshCaches();
     sky_.reset();
 }
 

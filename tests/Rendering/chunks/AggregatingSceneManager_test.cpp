@@ -3,6 +3,7 @@
 
 #include "Rendering/materials/RenderFactory.h"
 #include "Rendering/shapes/PBBMesh.h"
+#include "Rendering/StaticChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,12 @@ using VNT::RenderBase::ChunkRef;
 using VNT::RenderBase::MaterialRef;
 using VNT::RenderBase::MeshRef;
 
-// A static chunk with a box mesh (quads) or any given mesh.
-class BoxChunk : public VNT::RenderBase::Chunk {
+// A static chunk with a box mesh (quads) unless another mesh is given.
+class BoxChunk : public rendering_test::StaticChunk {
 public:
     BoxChunk(const MaterialRef& material, const Vector3& at, float offset = 0.0f, MeshRef mesh = nullptr)
-        : Chunk(offset), material(material), mesh(mesh ? mesh : std::make_shared<VNT::ViewNew::PBBMesh>(Vector3(1, 1, 1), 0)),
-          frame(at) {}
-    MaterialRef getMaterial() override { return material; }
-    MeshRef getMesh() override { return mesh; }
-    const V3D::CoordinateFrame& worldTransform() override { return frame; }
-    MaterialRef material;
-    MeshRef mesh;
-    V3D::CoordinateFrame frame;
+        : StaticChunk(material, mesh ? mesh : std::make_shared<VNT::ViewNew::PBBMesh>(Vector3(1, 1, 1), 0), at,
+                      offset) {}
 };
 
 class Aggregation : public ::testing::Test {

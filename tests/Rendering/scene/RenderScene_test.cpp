@@ -2,6 +2,7 @@
 
 #include "Rendering/materials/RenderFactory.h"
 #include "Rendering/shapes/PBBMesh.h"
+#include "Rendering/StaticChunk.h"
 
 #include "glv3dcpp/HeadlessDevice.h"
 
@@ -23,19 +24,7 @@ using VNT::RenderBase::MaterialRef;
 using VNT::RenderBase::Mesh;
 using VNT::RenderBase::MeshRef;
 
-class PlacedChunk : public VNT::RenderBase::Chunk {
-public:
-    PlacedChunk(const MaterialRef& material, MeshRef mesh, const Vector3& at, float radius = 1.0f)
-        : Chunk(0.0f), material(material), mesh(std::move(mesh)), frame(at) {
-        boundingRadius_ = radius;
-    }
-    MaterialRef getMaterial() override { return material; }
-    MeshRef getMesh() override { return mesh; }
-    const V3D::CoordinateFrame& worldTransform() override { return frame; }
-    MaterialRef material;
-    MeshRef mesh;
-    V3D::CoordinateFrame frame;
-};
+using PlacedChunk = rendering_test::StaticChunk;
 
 // Two levels, finest first: 8 and 4 quad indices.
 MeshRef twoLevelMesh() {
@@ -68,7 +57,7 @@ protected:
     }
     std::shared_ptr<PlacedChunk> place(const MaterialRef& m, const Vector3& at, MeshRef mesh = nullptr) {
         auto chunk = std::make_shared<PlacedChunk>(
-            m, mesh ? mesh : std::make_shared<VNT::ViewNew::PBBMesh>(Vector3(1, 1, 1), 0), at);
+            m, mesh ? mesh : std::make_shared<VNT::ViewNew::PBBMesh>(Vector3(1, 1, 1), 0), at, 0.0f, 1.0f);
         scene.chunks.push_back(chunk);
         return chunk;
     }
