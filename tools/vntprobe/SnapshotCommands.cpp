@@ -1,4 +1,5 @@
-// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--probe X,Y]... [--stats] --out PNG
+// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats]
+//                   --out PNG
 //
 // Loads the place, draws N frames of its workspace through the OpenGL view
 // into a GL window, writes the last frame as a PNG (through a temporary
@@ -11,6 +12,7 @@
 #include "GlWindow.h"
 
 #include "Rendering/chunks/AggregateChunk.h"
+#include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "characters/registerCharacters.h"
@@ -41,7 +43,7 @@
 namespace VNT::Probe {
 
 const char kSnapshotUsage[] =
-    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--probe X,Y]... [--stats] --out PNG";
+    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] --out PNG";
 
 namespace {
 
@@ -54,7 +56,7 @@ const char kContentFolder[] = "";
 struct Options {
     std::string place, out;
     int width = 0, height = 0, frames = 1, aggregate = 1;
-    bool stats = false;
+    bool stats = false, shadows = false;
     std::vector<std::pair<int, int>> probes;
 };
 
@@ -96,6 +98,8 @@ Options parse(const std::vector<std::string>& args) {
             o.probes.emplace_back(x, y);
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--shadows") {
+            o.shadows = true;
         } else {
             throw std::invalid_argument("unknown option " + a);
         }
@@ -164,9 +168,13 @@ int snapshot(const Options& o) {
     V3D::RenderDevice device;
     device.init(window.get(), &log);
     std::vector<unsigned char> rgb(std::size_t(o.width) * std::size_t(o.height) * 3);
+    // As the game window does: meshes are built for the OpenGL view, with
+    // shadow geometry when shadows are drawn.
+    ViewNew::setOpenGLPathActive(true);
+    ViewNew::setStencilShadowsEnabled(o.shadows);
     {
         ViewNew::ViewV3D view(game, o.aggregate);
-        view.setQuality(100, 100, false, 0);
+        view.setQuality(100, 100, o.shadows, 0);
         for (int frame = 0; frame < o.frames; ++frame) {
             device.beginFrame();
             view.render(device);
