@@ -11,7 +11,14 @@
 #include <limits>
 #include <memory>
 
+namespace V3D {
+class GLight;
+class RenderDevice;
+}  // namespace V3D
+
 namespace VNT::RenderBase {
+
+class AggregateChunk;
 
 class Chunk : public std::enable_shared_from_this<Chunk> {
 public:
@@ -21,6 +28,13 @@ public:
     Chunk& operator=(const Chunk&) = delete;
 
     virtual bool hasOwnShadowVolume() const { return false; }
+    // Draws the chunk's own shadow volume for a light; the render scene has
+    // set the stencil and colour state. Only chunks with their own volume
+    // draw anything.
+    virtual void renderShadowVolume(V3D::RenderDevice& device, const V3D::GLight& light, bool withCaps,
+                                    float extrusion) {
+        (void)device, (void)light, (void)withCaps, (void)extrusion;
+    }
     virtual bool castsShadows() const { return true; }
     virtual bool isDistanceCulled() const { return true; }
     virtual MaterialRef getMaterial() = 0;
@@ -35,6 +49,10 @@ public:
 
     // Chunks alive in the process.
     static int liveCount();
+
+    // The aggregate drawing this chunk in its place; empty when none. Kept
+    // by the aggregating scene manager.
+    std::weak_ptr<AggregateChunk> aggregate;
 
 protected:
     float renderImportance_ = 0.0f;

@@ -12,6 +12,7 @@
 #include "MeshCommands.h"
 #include "MfcCommands.h"
 #include "SceneGraphCommands.h"
+#include "SnapshotCommands.h"
 
 #include <cstring>
 #include <iostream>
@@ -41,6 +42,7 @@ const Command kCommands[] = {
      runMesh},
     {"scenegraph", kSceneGraphUsage, runSceneGraph},
     {"chunks", "chunks PLACE [--set NAME.PROP=VALUE]...", runChunks},
+    {"snapshot", kSnapshotUsage, runSnapshot},
 };
 
 void usage(std::ostream& out) {

@@ -68,6 +68,8 @@ public:
     const std::vector<Vector4>& starPositions() const { return starPosition; }
     const std::vector<float>& starIntensities() const { return starIntensity; }
     bool usesCubeMap() const { return cubeMap != nullptr; }
+    // The cube map the reflection pass uses; null without cube maps.
+    const TextureRef& environmentMap() const { return cubeMap; }
 
     // The rules behind the drawing, for callers and tests.
 

@@ -1,0 +1,234 @@
+// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats]
+//                   --out PNG
+//
+// Loads the place, draws N frames of its workspace through the OpenGL view
+// into a GL window, writes the last frame as a PNG (through a temporary
+// file), prints "probe X,Y = R G B" per probe (x right, y down from the
+// top-left corner) and, with --stats, the last frame's counters and the
+// aggregation counters as key=value lines.
+
+#include "SnapshotCommands.h"
+
+#include "GlWindow.h"
+
+#include "Rendering/chunks/AggregateChunk.h"
+#include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/view/ViewV3D.h"
+
+#include "characters/registerCharacters.h"
+#include "core/ILogProvider.h"
+#include "core/Log.h"
+#include "core/StandardOut.h"
+#include "core/content/ContentProvider.h"
+#include "core/xml/SerializerV2.h"
+#include "platform/diagnostics/RgbPng.h"
+#include "world/model/DataModel.h"
+
+#include "GLV3D/GLFunctions.h"
+#include "GLV3D/RenderDevice.h"
+#include "GLV3D/VARArea.h"
+#include "V3D/Log.h"
+
+// clang-format off
+#include <GL/gl.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+namespace VNT::Probe {
+
+const char kSnapshotUsage[] =
+    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] --out PNG";
+
+namespace {
+
+#ifdef VANTOR_CONTENT_FOLDER
+const char kContentFolder[] = VANTOR_CONTENT_FOLDER;
+#else
+const char kContentFolder[] = "";
+#endif
+
+struct Options {
+    std::string place, out;
+    int width = 0, height = 0, frames = 1, aggregate = 1;
+    bool stats = false, shadows = false;
+    std::vector<std::pair<int, int>> probes;
+};
+
+bool pairOf(const std::string& text, char separator, int& a, int& b) {
+    char tail = 0;
+    const std::string format = std::string("%d") + separator + "%d%c";
+    return std::sscanf(text.c_str(), format.c_str(), &a, &b, &tail) == 2;
+}
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--place") {
+            o.place = value();
+        } else if (a == "--out") {
+            o.out = value();
+        } else if (a == "--size") {
+            if (!pairOf(value(), 'x', o.width, o.height) || o.width < 1 || o.height < 1 || o.width > 4096 ||
+                o.height > 4096)
+                throw std::invalid_argument("--size takes WxH, each 1..4096");
+        } else if (a == "--frames") {
+            o.frames = std::atoi(value().c_str());
+            if (o.frames < 1 || o.frames > 100000)
+                throw std::invalid_argument("--frames takes 1..100000");
+        } else if (a == "--aggregate") {
+            o.aggregate = std::atoi(value().c_str());
+            if (o.aggregate < 1 || o.aggregate > 1000)
+                throw std::invalid_argument("--aggregate takes 1..1000");
+        } else if (a == "--probe") {
+            int x = 0, y = 0;
+            if (!pairOf(value(), ',', x, y))
+                throw std::invalid_argument("--probe takes X,Y");
+            o.probes.emplace_back(x, y);
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--shadows") {
+            o.shadows = true;
+        } else {
+            throw std::invalid_argument("unknown option " + a);
+        }
+    }
+    if (o.place.empty() || o.out.empty() || o.width == 0)
+        throw std::invalid_argument("--place, --size and --out are needed");
+    for (const auto& p : o.probes)
+        if (p.first < 0 || p.second < 0 || p.first >= o.width || p.second >= o.height)
+            throw std::invalid_argument("a probe is outside the picture");
+    return o;
+}
+
+void printStats(const Render::RenderScene& scene) {
+    const auto& s = scene.stats();
+    std::cout << "Major State Changes=" << s.majorStateChanges << "\n"
+              << "Major GL State Changes=" << s.majorGLStateChanges << "\n"
+              << "Minor State Changes=" << s.minorStateChanges << "\n"
+              << "Minor GL State Changes=" << s.minorGLStateChanges << "\n"
+              << "Opaque Items=" << s.opaqueItems << "\n"
+              << "Push State Calls=" << s.pushStateCalls << "\n"
+              << "Triangles=" << s.triangles << "\n"
+              << "Shadow Volume Triangles=" << s.shadowVolumeTriangles << "\n"
+              << "Light Pass Triangles=" << s.lightPassTriangles << "\n"
+              << "Base Pass Triangles=" << s.basePassTriangles << "\n"
+              << "Draw Chunks=" << scene.chunks.size() << "\n"
+              << "Total Chunks=" << RenderBase::AggregationCounters::totalChunks() << "\n"
+              << "Aggregated Chunks=" << RenderBase::AggregationCounters::aggregatedChunks() << "\n"
+              << "AggregateChunks=" << RenderBase::AggregationCounters::aggregateChunks() << "\n";
+}
+
+int snapshot(const Options& o) {
+    // The shipped content of this build: fonts, sky and part textures.
+    if (*kContentFolder)
+        ContentProvider::setAssetFolder(kContentFolder);
+    registerCharacters();
+    // Warnings and errors of loading and drawing go to a log beside the
+    // picture.
+    struct FileLog : ILogProvider {
+        explicit FileLog(const std::string& path) : log(path, "snapshot") {}
+        Log* provideLog() override { return &log; }
+        Log log;
+    } fileLog(o.out + ".log");
+    StandardOut::setLogProvider(&fileLog);
+    struct Unset {
+        ~Unset() { StandardOut::setLogProvider(nullptr); }
+    } unset;
+    X11Session session;
+    if (!session.ok) {
+        std::cerr << "vntprobe snapshot: no X display\n";
+        return 1;
+    }
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    struct Closer {
+        std::shared_ptr<DataModel> game;
+        ~Closer() { DataModel::close(game, true); }
+    } closer{game};
+    DataModel::Lock lock(game);
+    {
+        std::ifstream in(o.place, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Unable to load " + o.place);
+        SerializerV2().loadXML(in, game.get());
+    }
+    V3D::Log log("/dev/null");
+    const auto window = openGLWindow(o.width, o.height);
+    V3D::RenderDevice device;
+    device.init(window.get(), &log);
+    std::vector<unsigned char> rgb(std::size_t(o.width) * std::size_t(o.height) * 3);
+    // As the game window does: meshes are built for the OpenGL view, with
+    // shadow geometry when shadows are drawn.
+    ViewNew::setOpenGLPathActive(true);
+    ViewNew::setStencilShadowsEnabled(o.shadows);
+    {
+        ViewNew::ViewV3D view(game, o.aggregate);
+        view.setQuality(100, 100, o.shadows, 0);
+        for (int frame = 0; frame < o.frames; ++frame) {
+            device.beginFrame();
+            view.render(device);
+            if (frame + 1 == o.frames) {
+                const V3D::GLFunctions& gl = V3D::GLFunctions::current();
+                gl.glFinish();
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                std::vector<unsigned char> rows(rgb.size());
+                gl.glReadPixels(0, 0, o.width, o.height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+                // GL rows run bottom to top.
+                const std::size_t stride = std::size_t(o.width) * 3;
+                for (int y = 0; y < o.height; ++y)
+                    std::copy(rows.begin() + std::ptrdiff_t(stride * std::size_t(o.height - 1 - y)),
+                              rows.begin() + std::ptrdiff_t(stride * std::size_t(o.height - y)),
+                              rgb.begin() + std::ptrdiff_t(stride * std::size_t(y)));
+            }
+            device.endFrame();
+        }
+        if (o.stats)
+            printStats(view.scene());
+    }
+    for (const auto& p : o.probes) {
+        const unsigned char* px = &rgb[(std::size_t(p.second) * std::size_t(o.width) + std::size_t(p.first)) * 3];
+        std::cout << "probe " << p.first << "," << p.second << " = " << int(px[0]) << " " << int(px[1]) << " "
+                  << int(px[2]) << "\n";
+    }
+    device.setSwapBuffersAutomatically(false);
+    V3D::VARArea::cleanupAllVARAreas();
+    device.cleanup();
+    window->renderDevice = nullptr;
+    std::string error;
+    if (!diag::writeRgbPng(o.out, o.width, o.height, rgb.data(), &error)) {
+        std::cerr << "vntprobe snapshot: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runSnapshot(const std::vector<std::string>& args) {
+    Options options;
+    try {
+        options = parse(args);
+    } catch (const std::exception& e) {
+        std::cerr << "vntprobe snapshot: " << e.what() << "\nusage: vntprobe " << kSnapshotUsage << "\n";
+        return 2;
+    }
+    try {
+        return snapshot(options);
+    } catch (const std::exception& e) {
+        std::cerr << "vntprobe snapshot: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace VNT::Probe
