@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include <xmmintrin.h>
+
 namespace VNT {
 
 // The bodies' states are read four floats at a time.
@@ -118,7 +120,29 @@ int CornerFaceBatch::step(int index, float dt) {
     return Four::apply(g, lane0, touching, force, point);
 }
 
+void CornerFaceBatch::prefetchBlock(int k) const {
+    if (k < 0 || 2 * k >= groups)
+        return;
+    const Block& g = blocks[static_cast<std::size_t>(k)];
+    const int lanes = 2 * k + 1 < groups ? 8 : 4;
+    for (int l = 0; l < lanes; ++l) {
+        if (l % 4 == 0 || !g.sharedA[l / 4]) {
+            const char* pv = reinterpret_cast<const char*>(&g.bodyA[l]->getPVFast());
+            _mm_prefetch(pv, _MM_HINT_T0);
+            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&g.simA[l]->force), _MM_HINT_T0);
+        }
+        if (l % 4 == 0 || !g.sharedB[l / 4]) {
+            const char* pv = reinterpret_cast<const char*>(&g.bodyB[l]->getPVFast());
+            _mm_prefetch(pv, _MM_HINT_T0);
+            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&g.simB[l]->force), _MM_HINT_T0);
+        }
+    }
+}
+
 int CornerFaceBatch::stepTwo(int index, float dt) {
+    prefetchBlock(index / 2 + 1);
     if (LaneWidth::get() == 8)
         return stepEight(blocks[static_cast<std::size_t>(index / 2)], dt);
     const int touching = step(index, dt);
