@@ -363,11 +363,9 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
         return;
     if (s != AWAKE)
         setState(c, AWAKE);
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        Edge* e = edges[i];
+    c->anyExternalEdge([this, c, depth, limit](Edge* e) {
         if (e->getStageType() < SLEEP_STAGE)
-            continue;
+            return false;
         if (e->isContact()) {
             Contact* contact = static_cast<Contact*>(e);
             if (contact->sleepState == CONTACT_TOUCHING_ASLEEP)
@@ -378,10 +376,10 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             setJointState(e, JOINT_ACTIVE);
         }
         if (!leadsToOther(e))
-            continue;
+            return false;
         Clump* other = c->getOtherClump(e);
         if (!other)
-            continue;
+            return false;
         if (depth >= limit) {
             if (inOrBelow(other) && getState(other) == DEEP_SLEEP)
                 setState(other, LIGHT_SLEEP);
@@ -390,7 +388,8 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             other->wakeDepth = depth + 1;
             queue.push_back(other);
         }
-    }
+        return false;
+    });
 }
 
 bool SleepStage::awakeInPass(std::int32_t primitive) {
@@ -513,15 +512,12 @@ bool SleepStage::isStill(Clump* c) {
         return false;
     if (!atRest(c, 0.02f, true))
         return false;
-    const V3D::Array<Edge*>& edges = c->getExternalEdges();
-    for (int i = 0; i < edges.size(); ++i) {
-        if (!leadsToOther(edges[i]))
-            continue;
-        Clump* other = c->getOtherClump(edges[i]);
-        if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
+    return !c->anyExternalEdge([this, c](Edge* e) {
+        if (!leadsToOther(e))
             return false;
-    }
-    return true;
+        Clump* other = c->getOtherClump(e);
+        return other && getState(other) == AWAKE && !atRest(other, 0.02f, false);
+    });
 }
 
 void SleepStage::stillPass() {
@@ -549,24 +545,19 @@ void SleepStage::lightSleepPass() {
             toWake.push_back(c);
             continue;
         }
-        const V3D::Array<Edge*>& edges = c->getExternalEdges();
-        if (edges.size() == 0) {
-            toSleep.push_back(c);
-            continue;
-        }
-        bool wake = false;
+        // A clump without edges to others goes on to sleep deeply.
         bool awakeNeighbour = false;
-        for (int i = 0; i < edges.size() && !wake; ++i) {
-            if (!leadsToOther(edges[i]))
-                continue;
-            Clump* other = c->getOtherClump(edges[i]);
+        const bool wake = c->anyExternalEdge([this, c, &awakeNeighbour](Edge* e) {
+            if (!leadsToOther(e))
+                return false;
+            Clump* other = c->getOtherClump(e);
             if (!other || getState(other) != AWAKE)
-                continue;
+                return false;
             if (!atRest(other, 0.04f, false))
-                wake = true;
-            else
-                awakeNeighbour = true;
-        }
+                return true;
+            awakeNeighbour = true;
+            return false;
+        });
         if (wake)
             toWake.push_back(c);
         else if (!awakeNeighbour)
