@@ -47,8 +47,10 @@ bool CornerFaceBatch::canGroup(Connector* const* four) {
 // the room a large pile needs, and old and new blocks at once while moving.
 void CornerFaceBatch::reserveFor(int connectors) {
     const std::size_t need = static_cast<std::size_t>(connectors) / 8 + 1;
-    if (blocks.capacity() < need)
+    if (blocks.capacity() < need) {
         blocks.reserve(need + need / 8);
+        laneConnectors.reserve(8 * (need + need / 8));
+    }
 }
 
 int CornerFaceBatch::add(Connector* const* four) {
@@ -56,8 +58,10 @@ int CornerFaceBatch::add(Connector* const* four) {
     if (index % 2 == 0) {
         // A new block; an odd count leaves its second half as zeros, which
         // the eight-lane code never reads back.
-        if (blocks.size() <= static_cast<std::size_t>(index / 2))
+        if (blocks.size() <= static_cast<std::size_t>(index / 2)) {
             blocks.emplace_back();
+            laneConnectors.resize(laneConnectors.size() + 8);
+        }
         blocks[static_cast<std::size_t>(index / 2)] = Block();
     }
     Block& g = blocks[static_cast<std::size_t>(index / 2)];
@@ -66,7 +70,7 @@ int CornerFaceBatch::add(Connector* const* four) {
         const int l = 4 * half + k;
         ContactConnector* c = static_cast<ContactConnector*>(four[k]);
         const GeoPair& p = c->geoPair;
-        g.connectors[l] = c;
+        laneConnectors[static_cast<std::size_t>(8 * (index / 2) + l)] = c;
         g.bodyA[l] = p.bodyA;
         g.bodyB[l] = p.bodyB;
         g.simA[l] = p.bodyA->getSimBody();
@@ -83,10 +87,9 @@ int CornerFaceBatch::add(Connector* const* four) {
         g.lag[l] = c->penetrationLag;
         g.normal[l] = c->normalForce;
         const std::int32_t face = p.paramB.index;
-        for (int column = 0; column < 3; ++column)
-            g.column[column][l] = face % 3 == column ? -1 : 0;
         // Faces 0 to 2 take the negated column.
-        g.sign[l] = face < 3 ? static_cast<std::int32_t>(0x80000000u) : 0;
+        const float column = static_cast<float>(face % 3);
+        g.face[l] = face < 3 ? -column : column;
     }
     const int first = 4 * half;
     auto same = [first](Body* const* bodies) {
@@ -102,7 +105,7 @@ void CornerFaceBatch::flush() {
     for (int index = 0; index < groups; ++index) {
         const Block& g = blocks[static_cast<std::size_t>(index / 2)];
         for (int l = 4 * (index % 2); l < 4 * (index % 2) + 4; ++l) {
-            ContactConnector* c = g.connectors[l];
+            ContactConnector* c = laneConnectors[static_cast<std::size_t>(8 * (index / 2) + l)];
             c->penetrationRef = g.ref[l];
             c->penetrationLag = g.lag[l];
             c->normalForce = g.normal[l];
