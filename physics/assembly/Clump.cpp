@@ -173,28 +173,15 @@ bool Clump::getAllCanSleep() {
     return allCanSleep;
 }
 
-bool Clump::isExternal(const Primitive* p, const Edge* e) const {
-    const Primitive* other = e->otherPrimitive(p);
-    return other && other != p && other->getClump() != top;
-}
-
-Edge* Clump::firstOwnExternalEdge() const {
-    Edge* e = root->firstEdge();
-    return e && !isExternal(root, e) ? nextOwnExternalEdge(e) : e;
-}
-
-Edge* Clump::nextOwnExternalEdge(Edge* e) const {
-    do
-        e = root->nextEdge(e);
-    while (e && !isExternal(root, e));
-    return e;
-}
-
 const V3D::Array<Edge*>& Clump::getExternalEdges() {
     if (externalEdgesDirty) {
         // Counted first so that a fresh list gets exactly its size: every
-        // clump of many primitives keeps one, and growing by appends would
-        // leave up to two thirds of it unused.
+        // clump of a world keeps one, and growing by appends would leave up
+        // to two thirds of it unused.
+        auto isExternal = [this](Primitive* p, Edge* e) {
+            Primitive* other = e->otherPrimitive(p);
+            return other && other != p && other->getClump() != top;
+        };
         int count = 0;
         for (Primitive* p = beginPrimitives(); p; p = next(p))
             for (Edge* e = p->firstEdge(); e; e = p->nextEdge(e))

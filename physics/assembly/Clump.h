@@ -63,23 +63,6 @@ public:
     // primitives of another top clump.
     const V3D::Array<Edge*>& getExternalEdges();
     void setExternalEdgesDirty() { externalEdgesDirty = true; }
-    // Calls f with each edge of getExternalEdges, in its order, until f
-    // answers true; answers whether one did. A clump of one primitive (most
-    // parts of a world) walks that primitive's own edges and keeps no list.
-    template <class F>
-    bool anyExternalEdge(F&& f) {
-        if (!next(root)) {
-            for (Edge* e = firstOwnExternalEdge(); e; e = nextOwnExternalEdge(e))
-                if (f(e))
-                    return true;
-            return false;
-        }
-        const V3D::Array<Edge*>& edges = getExternalEdges();
-        for (int i = 0; i < edges.size(); ++i)
-            if (f(edges[i]))
-                return true;
-        return false;
-    }
 
     // The top clump of the edge's end that is not in this clump.
     Clump* getOtherClump(const Edge* e) const;
@@ -108,11 +91,6 @@ public:
     std::int32_t wakeDepth = -1;
 
 private:
-    // The root's edges that lead to another top clump, in the order of its
-    // edge list; null after the last.
-    Edge* firstOwnExternalEdge() const;
-    Edge* nextOwnExternalEdge(Edge* e) const;
-    bool isExternal(const Primitive* p, const Edge* e) const;
     // Sets the three cache flags of this clump and of its ancestors.
     void setDirty();
     void setTopOfSubtree(Clump* newTop);

@@ -363,9 +363,11 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
         return;
     if (s != AWAKE)
         setState(c, AWAKE);
-    c->anyExternalEdge([this, c, depth, limit](Edge* e) {
+    const V3D::Array<Edge*>& edges = c->getExternalEdges();
+    for (int i = 0; i < edges.size(); ++i) {
+        Edge* e = edges[i];
         if (e->getStageType() < SLEEP_STAGE)
-            return false;
+            continue;
         if (e->isContact()) {
             Contact* contact = static_cast<Contact*>(e);
             if (contact->sleepState == CONTACT_TOUCHING_ASLEEP)
@@ -376,10 +378,10 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             setJointState(e, JOINT_ACTIVE);
         }
         if (!leadsToOther(e))
-            return false;
+            continue;
         Clump* other = c->getOtherClump(e);
         if (!other)
-            return false;
+            continue;
         if (depth >= limit) {
             if (inOrBelow(other) && getState(other) == DEEP_SLEEP)
                 setState(other, LIGHT_SLEEP);
@@ -388,8 +390,7 @@ void SleepStage::visit(Clump* c, std::int32_t limit) {
             other->wakeDepth = depth + 1;
             queue.push_back(other);
         }
-        return false;
-    });
+    }
 }
 
 bool SleepStage::awakeInPass(std::int32_t primitive) {
@@ -512,12 +513,15 @@ bool SleepStage::isStill(Clump* c) {
         return false;
     if (!atRest(c, 0.02f, true))
         return false;
-    return !c->anyExternalEdge([this, c](Edge* e) {
-        if (!leadsToOther(e))
+    const V3D::Array<Edge*>& edges = c->getExternalEdges();
+    for (int i = 0; i < edges.size(); ++i) {
+        if (!leadsToOther(edges[i]))
+            continue;
+        Clump* other = c->getOtherClump(edges[i]);
+        if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
             return false;
-        Clump* other = c->getOtherClump(e);
-        return other && getState(other) == AWAKE && !atRest(other, 0.02f, false);
-    });
+    }
+    return true;
 }
 
 void SleepStage::stillPass() {
@@ -545,19 +549,24 @@ void SleepStage::lightSleepPass() {
             toWake.push_back(c);
             continue;
         }
-        // A clump without edges to others goes on to sleep deeply.
+        const V3D::Array<Edge*>& edges = c->getExternalEdges();
+        if (edges.size() == 0) {
+            toSleep.push_back(c);
+            continue;
+        }
+        bool wake = false;
         bool awakeNeighbour = false;
-        const bool wake = c->anyExternalEdge([this, c, &awakeNeighbour](Edge* e) {
-            if (!leadsToOther(e))
-                return false;
-            Clump* other = c->getOtherClump(e);
+        for (int i = 0; i < edges.size() && !wake; ++i) {
+            if (!leadsToOther(edges[i]))
+                continue;
+            Clump* other = c->getOtherClump(edges[i]);
             if (!other || getState(other) != AWAKE)
-                return false;
+                continue;
             if (!atRest(other, 0.04f, false))
-                return true;
-            awakeNeighbour = true;
-            return false;
-        });
+                wake = true;
+            else
+                awakeNeighbour = true;
+        }
         if (wake)
             toWake.push_back(c);
         else if (!awakeNeighbour)
