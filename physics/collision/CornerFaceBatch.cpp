@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include <xmmintrin.h>
+
 namespace VNT {
 
 // The bodies' states are read four floats at a time.
@@ -45,8 +47,10 @@ bool CornerFaceBatch::canGroup(Connector* const* four) {
 // the room a large pile needs, and old and new blocks at once while moving.
 void CornerFaceBatch::reserveFor(int connectors) {
     const std::size_t need = static_cast<std::size_t>(connectors) / 8 + 1;
-    if (blocks.capacity() < need)
+    if (blocks.capacity() < need) {
         blocks.reserve(need + need / 8);
+        laneConnectors.reserve(8 * (need + need / 8));
+    }
 }
 
 int CornerFaceBatch::add(Connector* const* four) {
@@ -54,8 +58,10 @@ int CornerFaceBatch::add(Connector* const* four) {
     if (index % 2 == 0) {
         // A new block; an odd count leaves its second half as zeros, which
         // the eight-lane code never reads back.
-        if (blocks.size() <= static_cast<std::size_t>(index / 2))
+        if (blocks.size() <= static_cast<std::size_t>(index / 2)) {
             blocks.emplace_back();
+            laneConnectors.resize(laneConnectors.size() + 8);
+        }
         blocks[static_cast<std::size_t>(index / 2)] = Block();
     }
     Block& g = blocks[static_cast<std::size_t>(index / 2)];
@@ -64,7 +70,7 @@ int CornerFaceBatch::add(Connector* const* four) {
         const int l = 4 * half + k;
         ContactConnector* c = static_cast<ContactConnector*>(four[k]);
         const GeoPair& p = c->geoPair;
-        g.connectors[l] = c;
+        laneConnectors[static_cast<std::size_t>(8 * (index / 2) + l)] = c;
         g.bodyA[l] = p.bodyA;
         g.bodyB[l] = p.bodyB;
         g.simA[l] = p.bodyA->getSimBody();
@@ -81,10 +87,9 @@ int CornerFaceBatch::add(Connector* const* four) {
         g.lag[l] = c->penetrationLag;
         g.normal[l] = c->normalForce;
         const std::int32_t face = p.paramB.index;
-        for (int column = 0; column < 3; ++column)
-            g.column[column][l] = face % 3 == column ? -1 : 0;
         // Faces 0 to 2 take the negated column.
-        g.sign[l] = face < 3 ? static_cast<std::int32_t>(0x80000000u) : 0;
+        const float column = static_cast<float>(face % 3);
+        g.face[l] = face < 3 ? -column : column;
     }
     const int first = 4 * half;
     auto same = [first](Body* const* bodies) {
@@ -100,7 +105,7 @@ void CornerFaceBatch::flush() {
     for (int index = 0; index < groups; ++index) {
         const Block& g = blocks[static_cast<std::size_t>(index / 2)];
         for (int l = 4 * (index % 2); l < 4 * (index % 2) + 4; ++l) {
-            ContactConnector* c = g.connectors[l];
+            ContactConnector* c = laneConnectors[static_cast<std::size_t>(8 * (index / 2) + l)];
             c->penetrationRef = g.ref[l];
             c->penetrationLag = g.lag[l];
             c->normalForce = g.normal[l];
@@ -118,7 +123,29 @@ int CornerFaceBatch::step(int index, float dt) {
     return Four::apply(g, lane0, touching, force, point);
 }
 
+void CornerFaceBatch::prefetchBlock(int k) const {
+    if (k < 0 || 2 * k >= groups)
+        return;
+    const Block& g = blocks[static_cast<std::size_t>(k)];
+    const int lanes = 2 * k + 1 < groups ? 8 : 4;
+    for (int l = 0; l < lanes; ++l) {
+        if (l % 4 == 0 || !g.sharedA[l / 4]) {
+            const char* pv = reinterpret_cast<const char*>(&g.bodyA[l]->getPVFast());
+            _mm_prefetch(pv, _MM_HINT_T0);
+            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&g.simA[l]->force), _MM_HINT_T0);
+        }
+        if (l % 4 == 0 || !g.sharedB[l / 4]) {
+            const char* pv = reinterpret_cast<const char*>(&g.bodyB[l]->getPVFast());
+            _mm_prefetch(pv, _MM_HINT_T0);
+            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&g.simB[l]->force), _MM_HINT_T0);
+        }
+    }
+}
+
 int CornerFaceBatch::stepTwo(int index, float dt) {
+    prefetchBlock(index / 2 + 1);
     if (LaneWidth::get() == 8)
         return stepEight(blocks[static_cast<std::size_t>(index / 2)], dt);
     const int touching = step(index, dt);

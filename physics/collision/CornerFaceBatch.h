@@ -50,6 +50,9 @@ public:
     // the other as the bodies see it: eight lanes wide where LaneWidth says
     // so.
     int stepTwo(int g, float dt);
+    // Asks the processor for the body states that block k's springs read,
+    // so that they arrive while the blocks before it move on.
+    void prefetchBlock(int k) const;
     // The same in two halves, for several threads: compute touches only the
     // group (it reads the bodies), apply adds the forces it kept. Call
     // startCompute once before computing the groups. computeBlock does the
@@ -77,15 +80,14 @@ public:
         float lag[8];
         float normal[8];
         float tangent[3][8];
-        // Body B's rotation column c gives the face normal where column[c] is
-        // all ones; sign holds the sign bit that negates it.
-        std::int32_t column[3][8];
-        std::int32_t sign[8];
+        // The face normal is body B's rotation column face % 3, negated
+        // for faces 0 to 2: the column's index as a float, with the sign
+        // bit set where the column is negated.
+        float face[8];
         Body* bodyA[8];
         Body* bodyB[8];
         SimBody* simA[8];
         SimBody* simB[8];
-        ContactConnector* connectors[8];
         // Per half: every lane has the same body A (B).
         bool sharedA[2];
         bool sharedB[2];
@@ -108,6 +110,9 @@ private:
     VNT_AVX_FUNCTION static int applyEight(const Block& block, const Forces& in);
 
     std::vector<Block> blocks;
+    // Lane l of block k belongs to laneConnectors[8 k + l]: only flush reads
+    // them, so they stay out of the blocks that every substep streams.
+    std::vector<ContactConnector*> laneConnectors;
     int groups = 0;
     // Filled by compute only, one per block.
     std::vector<Forces> forces;

@@ -87,14 +87,15 @@ struct CornerFaceSprings {
         loadPVs(g.bodyA + lane0, g.sharedA + lane0 / 4, a);
         loadPVs(g.bodyB + lane0, g.sharedB + lane0 / 4, b);
         // The face normal: -axisOf(body B, face), a column of B's rotation.
-        const V sign = L::loadBits(g.sign + lane0);
-        const V c0 = L::loadBits(g.column[0] + lane0), c1 = L::loadBits(g.column[1] + lane0),
-                c2 = L::loadBits(g.column[2] + lane0);
+        // Each lane takes one column's bits as they are, then its sign.
+        const V face = L::load(g.face + lane0);
+        const V sign = L::bitAnd(face, L::all(-0.0f));
+        const V column = L::bitXor(face, sign);
+        const V not0 = L::notEqual(column, L::zero()), not1 = L::notEqual(column, L::all(1.0f));
         V m[3];
         for (int i = 0; i < 3; ++i) {
             const V* row = b + 3 * i;
-            m[i] = L::bitXor(
-                L::bitOr(L::bitOr(L::bitAnd(c0, row[0]), L::bitAnd(c1, row[1])), L::bitAnd(c2, row[2])), sign);
+            m[i] = L::bitXor(L::select(not0, L::select(not1, row[2], row[1]), row[0]), sign);
         }
         const V3 n = {m[0], m[1], m[2]};
         const V3 point = toWorld(a, load(g.corner, lane0));

@@ -62,11 +62,13 @@ public:
     // Normalises v when longer than 1e-6; otherwise leaves it and answers 0.
     static float normalize(V3D::Vector3& v);
 
-    std::int32_t kind = BALL_BALL;
+    // The pointers first and the four-byte members after them leave no
+    // padding: a contact connector then fits a smaller heap block.
     const V3D::Vector3* pointA = nullptr;
     const V3D::Vector3* pointB = nullptr;
     Body* bodyA = nullptr;
     Body* bodyB = nullptr;
+    std::int32_t kind = BALL_BALL;
     Param paramA{0.0f};
     Param paramB{0.0f};
     std::int32_t paramC = 0;

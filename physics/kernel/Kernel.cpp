@@ -318,6 +318,23 @@ bool fourToIntegrate(Body* const* first, int available, bool throttling) {
     return true;
 }
 
+// Asks the processor for the states of the next count bodies that the
+// integration reads and writes, so that they arrive during this step's
+// arithmetic: each integration state's block of floats (pv to the angular
+// impulse) and the body's pv.
+void prefetchStates(Body* const* items, SimBody* const* sims, int count) {
+    for (int k = 0; k < count; ++k) {
+        const char* block = reinterpret_cast<const char*>(&sims[k]->pv);
+        const char* blockEnd = reinterpret_cast<const char*>(&sims[k]->angularImpulse + 1);
+        for (const char* p = block; p < blockEnd; p += 64)
+            _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(blockEnd - 1, _MM_HINT_T0);
+        const char* pv = reinterpret_cast<const char*>(&items[k]->getPVFast());
+        _mm_prefetch(pv, _MM_HINT_T0);
+        _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+    }
+}
+
 // Whether none of the count integration states is dirty.
 bool clean(SimBody* const* sims, int count) {
     for (int k = 0; k < count; ++k)
@@ -344,6 +361,7 @@ void integrateRange(Body* const* items, const std::uint8_t* plan, SimBody* const
             if (plan[i] == kFour) {
                 SimBody* const* four = sims + i;
                 if (eight && i + 4 < end && plan[i + 4] == kFour && clean(sims + i, 8)) {
+                    prefetchStates(items + i + 8, sims + i + 8, std::min(8, end - (i + 8)));
                     Body::integrateEight(items + i, sims + i);
                     std::fill(out + i, out + i + 8, static_cast<std::uint8_t>(1));
                     i += 8;
