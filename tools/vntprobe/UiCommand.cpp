@@ -1,10 +1,10 @@
 // vntprobe ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]
 //
-// Runs a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint) on the
-// headless
-// screen and prints its facts, one per line, then "probe X Y R G B" for
-// each probe (window coordinates of the scene's top-level, frame included). With --png the top-level, frame included, is
-// written as an 8-bit RGB PNG (through a temporary file, then renamed).
+// Runs a scene (the list is kScenes below) on the headless screen and prints
+// its facts, one per line, then "probe X Y R G B" for each probe (window
+// coordinates of the scene's top-level, frame included). With --png the
+// top-level, frame included, is written as an 8-bit RGB PNG (through a
+// temporary file, then renamed).
 //
 // With --x11 the scene shows in a real window on the X display; pictures
 // and probes are read back from the X server. With --seconds the window
@@ -32,12 +32,14 @@
 #include "platform/window/Windows.h"
 #include "platform/window/x11/X11Backend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -133,12 +135,39 @@ void showFor(win::HWND frame, double seconds)
     win::KillTimer(nullptr, timer);
 }
 
+// Every scene, in the order the usage names them.
+const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint"};
+
+std::string sceneList()
+{
+    std::string list;
+    for (const char* name : kScenes)
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+// The scenes drawn on a headless screen of their own (colors also shows on
+// the X display, below): each fills the facts and the picture and answers
+// whether it completed. `save` is the icons scene's --save file.
+struct HeadlessScene {
+    const char* name;
+    bool (*run)(const std::string& save, std::vector<std::string>* facts, win::PixelBuffer* pixels);
+};
+using Facts = std::vector<std::string>;
+const HeadlessScene kHeadlessScenes[] = {
+    {"resources", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runResourcesScene(f, p); }},
+    {"mfc-frame", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMfcFrameScene(f, p); }},
+    {"icons", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runIconsScene(save, f, p); }},
+    {"paint", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPaintScene(f, p); }},
+    {"colors", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColorsScene(f, p); }},
+};
+
 }  // namespace
 
 int runUi(const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        std::cerr << "vntprobe ui: name a scene (hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint)\n";
+        std::cerr << "vntprobe ui: name a scene (" << sceneList() << ")\n";
         return 2;
     }
     std::string png;
@@ -175,11 +204,8 @@ int runUi(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (args[0] != "hello" && args[0] != "resources" && args[0] != "mfc-frame" && args[0] != "edit-list" &&
-        args[0] != "colors" && args[0] != "mdi" &&
-        args[0] != "icons" && args[0] != "paint") {
-        std::cerr << "vntprobe ui: unknown scene '" << args[0]
-                  << "' (scenes: hello, resources, mfc-frame, edit-list, colors, mdi, icons, paint)\n";
+    if (std::none_of(std::begin(kScenes), std::end(kScenes), [&](const char* name) { return args[0] == name; })) {
+        std::cerr << "vntprobe ui: unknown scene '" << args[0] << "' (scenes: " << sceneList() << ")\n";
         return 2;
     }
     if ((seconds || diagnostics) && !x11) {
@@ -205,8 +231,9 @@ int runUi(const std::vector<std::string>& args)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
     }
-    if (args[0] == "resources" || args[0] == "mfc-frame" || args[0] == "icons" || args[0] == "paint" ||
-        (args[0] == "colors" && !x11)) {
+    const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
+                                            [&](const HeadlessScene& scene) { return args[0] == scene.name; });
+    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && args[0] == "colors")) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -214,11 +241,7 @@ int runUi(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = args[0] == "resources"   ? runResourcesScene(&facts, &pixels)
-                              : args[0] == "mfc-frame" ? runMfcFrameScene(&facts, &pixels)
-                              : args[0] == "icons"     ? runIconsScene(save, &facts, &pixels)
-                              : args[0] == "paint"     ? runPaintScene(&facts, &pixels)
-                                                       : runColorsScene(&facts, &pixels);
+        const bool complete = headlessScene->run(save, &facts, &pixels);
         for (const std::string& line : facts)
             std::cout << line << "\n";
         return complete ? finish(pixels, probes, png) : 1;
