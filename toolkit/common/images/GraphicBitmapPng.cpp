@@ -112,6 +112,12 @@ bool CSTKGraphicBitmapPng::DecodePng(CFile& file, Decoded* out)
     if (state.info) {
         png_set_user_limits(state.png, kMaxSide, kMaxSide);
         png_set_chunk_malloc_max(state.png, kMaxChunk);
+        // Chunks whose data the loader never uses are skipped, never
+        // buffered: the library sizes their buffers from the stored length,
+        // so a damaged one would ask for gigabytes up front.
+        static const png_byte skipped[] = "sPLT\0iCCP\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf\0hIST";
+        png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, skipped, int(sizeof skipped / 5));
         try {
             ok = decodeWithJump(&state);
         } catch (const std::bad_alloc&) {
