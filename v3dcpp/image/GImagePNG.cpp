@@ -168,6 +168,12 @@ void GImage::decodePNG(BinaryInput& input) {
         imagedata::fail("Unable to initialize PNG decoder.", input);
     png_set_read_fn(reader.png, &source, readPngData);
     png_set_user_limits(reader.png, 1u << 20, 1u << 20);
+    // Chunks whose data the decoder never uses are skipped, never buffered:
+    // the library sizes their buffers from the stored length, so a damaged
+    // one would ask for gigabytes up front.
+    static const png_byte skipped[] = "sPLT\0iCCP\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf\0hIST";
+    png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, skipped, int(sizeof skipped / 5));
 
     PngHeader header;
     if (!readPngHeader(reader.png, reader.info, header))
