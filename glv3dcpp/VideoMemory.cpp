@@ -1,5 +1,6 @@
 #include "GLV3D/VideoMemory.h"
 
+#include "core/settings/GraphicsOverrides.h"
 #include "platform/gl/Wgl.h"
 #include "platform/win/Display.h"
 
@@ -21,7 +22,6 @@ struct Cache {
     bool computed = false;
     std::int64_t bytes = 0;
     VideoMemorySource source = VideoMemorySource::Unknown;
-    std::int64_t overrideBytes = -1;
 };
 
 Cache& cache()
@@ -50,15 +50,15 @@ std::int64_t memoryInfoOfCurrentContext()
 
 std::int64_t queryVideoMemory()
 {
+    // The override of the diagnostics settings wins while it is set; the
+    // probe's figure stays cached underneath it.
+    const std::int64_t overridden = GraphicsOverrides::videoMemory();
+    if (overridden >= 0)
+        return overridden;
     Cache& c = cache();
     if (c.computed)
         return c.bytes;
     c.computed = true;
-    if (c.overrideBytes >= 0) {
-        c.bytes = c.overrideBytes;
-        c.source = VideoMemorySource::Override;
-        return c.bytes;
-    }
     std::int64_t bytes = win::glOpenDisplay() ? win::glxRendererVideoMemory() : 0;
     if (bytes > 0) {
         c.source = VideoMemorySource::Renderer;
@@ -81,6 +81,8 @@ int queryVideoMemory32()
 
 VideoMemorySource videoMemorySource()
 {
+    if (GraphicsOverrides::videoMemory() >= 0)
+        return VideoMemorySource::Override;
     queryVideoMemory();
     return cache().source;
 }
@@ -104,9 +106,7 @@ const char* videoMemorySourceName(VideoMemorySource source)
 
 void setVideoMemoryOverride(std::int64_t bytes)
 {
-    Cache& c = cache();
-    c.overrideBytes = bytes < 0 ? -1 : bytes;
-    c.computed = false;
+    GraphicsOverrides::setVideoMemory(bytes);
 }
 
 }  // namespace VNT

@@ -3,7 +3,10 @@
 #include "core/profiling/Profiler.h"
 #include "core/reflection/EnumDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/settings/GraphicsOverrides.h"
 #include "core/settings/MachineProfile.h"
+
+#include <climits>
 
 #include <atomic>
 
@@ -68,6 +71,8 @@ const PropertyDescriptor* propDistributedPhysics = nullptr;
 const PropertyDescriptor* propValidatingDebug = nullptr;
 const PropertyDescriptor* propAssertAction = nullptr;
 const PropertyDescriptor* propErrorReporting = nullptr;
+const PropertyDescriptor* propVideoMemoryOverride = nullptr;
+const PropertyDescriptor* propGfxCardOverride = nullptr;
 
 // Stores a different value and raises its change on the item.
 template <class T, class Store>
@@ -152,6 +157,14 @@ void DebugSettings::registerClass() {
         &DebugSettings::setAssertAction, PropertyFlags::Standard);
     propErrorReporting = &property<DebugSettings>("errorReporting", "Errors", &DebugSettings::getErrorReporting,
                                                   &DebugSettings::setErrorReporting, PropertyFlags::Standard);
+    propVideoMemoryOverride = &property<DebugSettings>(
+        "VideoMemoryOverride", "Graphics Overrides",
+        [](const DebugSettings*) { return DebugSettings::getVideoMemoryOverride(); },
+        &DebugSettings::setVideoMemoryOverride, PropertyFlags::Standard);
+    propGfxCardOverride = &property<DebugSettings>(
+        "GfxCardOverride", "Graphics Overrides",
+        [](const DebugSettings*) { return DebugSettings::getGfxCardOverride(); },
+        &DebugSettings::setGfxCardOverride, PropertyFlags::Standard);
 }
 
 DebugSettings::DebugSettings() { setName("Diagnostics"); }
@@ -213,15 +226,35 @@ void DebugSettings::setErrorReporting(ErrorReporting value) {
     change(this, propErrorReporting, errorReporting, value, [this](ErrorReporting v) { errorReporting = v; });
 }
 
+int DebugSettings::getVideoMemoryOverride() {
+    const std::int64_t bytes = GraphicsOverrides::videoMemory();
+    return bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
+}
+void DebugSettings::setVideoMemoryOverride(int bytes) {
+    change(this, propVideoMemoryOverride, getVideoMemoryOverride(), bytes < 0 ? -1 : bytes,
+           [](int v) { GraphicsOverrides::setVideoMemory(v); });
+}
+std::string DebugSettings::getGfxCardOverride() { return GraphicsOverrides::cardName(); }
+void DebugSettings::setGfxCardOverride(const std::string& name) {
+    change(this, propGfxCardOverride, getGfxCardOverride(), name,
+           [](const std::string& v) { GraphicsOverrides::setCardName(v); });
+}
+
 float DebugSettings::getShaderModel() const { return MachineProfile::probe().shaderModel; }
-int DebugSettings::getVideoMemory() const { return MachineProfile::probe().videoMemory; }
+int DebugSettings::getVideoMemory() const {
+    const std::int64_t bytes = GraphicsOverrides::videoMemory();
+    return bytes >= 0 ? static_cast<int>(bytes >> 20) : MachineProfile::probe().videoMemory;
+}
 int DebugSettings::getCpuSpeed() const { return MachineProfile::probe().cpuSpeed; }
 int DebugSettings::getCpuCount() const { return MachineProfile::probe().cpuCount; }
 int DebugSettings::getOsPlatformId() const { return MachineProfile::osPlatformId(); }
 std::string DebugSettings::getOsVer() const { return MachineProfile::osVersion(); }
 std::string DebugSettings::getSystemProductName() const { return MachineProfile::systemProductName(); }
 std::string DebugSettings::getGlVendor() const { return MachineProfile::probe().glVendor; }
-std::string DebugSettings::getGfxCard() const { return MachineProfile::graphicsCard(); }
+std::string DebugSettings::getGfxCard() const {
+    std::string card = GraphicsOverrides::cardName();
+    return card.empty() ? MachineProfile::graphicsCard() : card;
+}
 std::string DebugSettings::getCpu() const { return MachineProfile::probe().cpu; }
 int DebugSettings::getRam() const { return MachineProfile::probe().ram; }
 std::string DebugSettings::getResolution() const { return MachineProfile::probe().resolution; }

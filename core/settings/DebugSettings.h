@@ -65,7 +65,15 @@ public:
     ErrorReporting getErrorReporting() const { return errorReporting; }
     void setErrorReporting(ErrorReporting value);
 
-    // The machine profile, computed at each read.
+    // Stand-ins for the graphics card's video memory (bytes; -1 for none)
+    // and description (empty for none); see GraphicsOverrides. Process-wide.
+    static int getVideoMemoryOverride();
+    void setVideoMemoryOverride(int bytes);
+    static std::string getGfxCardOverride();
+    void setGfxCardOverride(const std::string& name);
+
+    // The machine profile, computed at each read; the video memory and the
+    // card follow their overrides while those are set.
     float getShaderModel() const;
     int getVideoMemory() const;
     int getCpuSpeed() const;

@@ -59,6 +59,10 @@ public:
     // Only statistics items go under a statistics item.
     bool askAddChild(const Instance* child) const override;
 
+    // Live figures: never written to a place, the clipboard or a settings
+    // file, also when copied on their own.
+    SavedForm savedForm() const override { return SavedForm::Nothing; }
+
 protected:
     // Sets the number and the text as given.
     void setValue(double number, std::string text);

@@ -18,6 +18,10 @@ public:
 
     // Only statistics items go under the service.
     bool askAddChild(const Instance* child) const override;
+
+    // Live figures of this process: neither the service nor any item under
+    // it is written to a place, the clipboard or a settings file.
+    SavedForm savedForm() const override { return SavedForm::Nothing; }
 };
 
 }  // namespace Stats

@@ -1,5 +1,6 @@
 // The app tests run with the reflected classes of their libraries
 // registered, as the program's start-up does.
+#include "app/registerApp.h"
 #include "core/registerCore.h"
 
 #include <gtest/gtest.h>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     VNT::registerCore();
+    VNT::registerApp();
     return RUN_ALL_TESTS();
 }

@@ -19,7 +19,8 @@ int queryVideoMemory32();
 VideoMemorySource videoMemorySource();
 const char* videoMemorySourceName(VideoMemorySource source);
 
-// Sets (bytes >= 0) or clears (-1) the override; forgets the cached figure.
+// Sets (bytes >= 0) or clears (-1) the override, the one the diagnostics
+// settings show as "VideoMemoryOverride".
 void setVideoMemoryOverride(std::int64_t bytes);
 
 }  // namespace VNT

@@ -3,6 +3,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "core/settings/GlobalSettings.h"
+#include "core/settings/GraphicsOverrides.h"
 #include "core/settings/PhysicsThrottle.h"
 #include "core/xml/XmlElement.h"
 
@@ -233,6 +234,35 @@ TEST(DebugSettings, SwitchesAndOptionsSurviveASaveAndLoad) {
     item->setErrorReporting(DebugSettings::Prompt);
     item->setStackTracingEnabled(true);
     Profiling::setProfilerWindow(3);
+}
+
+TEST(DebugSettings, GraphicsOverridesStandInForTheCard) {
+    DebugSettings* item = DebugSettings::singleton();
+    const std::string probedCard = item->getGfxCard();
+    const int probedMemory = item->getVideoMemory();
+    EXPECT_EQ(-1, DebugSettings::getVideoMemoryOverride());
+    EXPECT_EQ("", DebugSettings::getGfxCardOverride());
+    EXPECT_EQ("Graphics Overrides", property("VideoMemoryOverride").category.toString());
+    EXPECT_EQ("Graphics Overrides", property("GfxCardOverride").category.toString());
+
+    Changes changes;
+    item->addListener(&changes);
+    EXPECT_TRUE(property("GfxCardOverride").fromString(item, "ATI RADEON XPRESS 200"));
+    EXPECT_TRUE(property("VideoMemoryOverride").fromString(item, "200000000"));
+    EXPECT_EQ("ATI RADEON XPRESS 200", item->getGfxCard());
+    EXPECT_EQ("ATI RADEON XPRESS 200", GraphicsOverrides::cardName());
+    EXPECT_EQ(200000000, GraphicsOverrides::videoMemory());
+    EXPECT_EQ(190, item->getVideoMemory()) << "MiB";
+    // The same values again change nothing; any negative figure clears.
+    item->setGfxCardOverride("ATI RADEON XPRESS 200");
+    item->setVideoMemoryOverride(200000000);
+    EXPECT_EQ((std::vector<std::string>{"GfxCardOverride", "VideoMemoryOverride"}), changes.names);
+    item->setVideoMemoryOverride(-7);
+    EXPECT_EQ(-1, GraphicsOverrides::videoMemory());
+    item->setGfxCardOverride("");
+    item->removeListener(&changes);
+    EXPECT_EQ(probedCard, item->getGfxCard());
+    EXPECT_EQ(probedMemory, item->getVideoMemory());
 }
 
 }  // namespace

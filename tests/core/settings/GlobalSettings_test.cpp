@@ -146,8 +146,8 @@ TEST_F(GlobalSettingsTest, SaveAndLoadRoundTrip) {
     EXPECT_NE(std::string::npos, file.find("<string name=\"Name\">Diagnostics</string>"));
     // Saved although not shown; the profile is never saved.
     EXPECT_NE(std::string::npos, file.find("<bool name=\"ioEnabled\">true</bool>"));
-    for (const char* profile : {"ShaderModel", "VideoMemory", "CpuSpeed", "CpuCount", "OsPlatformId", "OsVer",
-                                "SystemProductName", "GlVendor", "GfxCard", "\"CPU\"", "\"RAM\"", "Resolution"})
+    for (const char* profile : {"ShaderModel", "\"VideoMemory\"", "CpuSpeed", "CpuCount", "OsPlatformId", "OsVer",
+                                "SystemProductName", "GlVendor", "\"GfxCard\"", "\"CPU\"", "\"RAM\"", "Resolution"})
         EXPECT_EQ(std::string::npos, file.find(profile)) << profile;
 
     item->text = "changed";

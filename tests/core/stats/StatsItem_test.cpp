@@ -8,6 +8,9 @@
 #include "core/stats/ProfilingItem.h"
 #include "core/stats/StatsService.h"
 #include "core/stats/TypedStatsItem.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
+#include "core/xml/XmlElement.h"
 
 #include "V3D/System.h"
 
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -441,6 +445,45 @@ TEST(StatsService, IsTheProvidersServiceStatsAndNotMadeByName) {
     lua->createChildItem("threads");
     EXPECT_EQ(lua, stats->findFirstChild("Lua"));
     EXPECT_TRUE(stats->findFirstChild("threads", true));
+}
+
+TEST(StatsService, IsNeverWrittenWithItsProvider) {
+    auto provider = make<ServiceProvider>();
+    StatsService* stats = provider->create<StatsService>();
+    std::shared_ptr<Item> render = make<Item>();
+    render->setName("Render");
+    render->setParent(stats);
+    render->createChildItem("Tex")->formatMemory(1500);
+    auto kept = make<ObjectValue>();
+    kept->setName("Kept");
+    kept->setParent(provider.get());
+
+    // Neither the service nor its items make an element, nor a copy.
+    EXPECT_EQ(nullptr, stats->writeXml());
+    EXPECT_EQ(nullptr, render->writeXml());
+    EXPECT_FALSE(stats->clone());
+
+    // A document of the provider's children holds the other child only,
+    // written straight or built as elements.
+    std::ostringstream text;
+    {
+        TextXmlWriter writer(text);
+        SerializerV2::writeChildren(*provider, writer);
+    }
+    EXPECT_NE(std::string::npos, text.str().find("Kept")) << text.str();
+    for (const char* name : {"Stats", "StatsItem", "Render", "Tex"})
+        EXPECT_EQ(std::string::npos, text.str().find(name)) << name << "\n" << text.str();
+    std::unique_ptr<XmlElement> element = provider->writeXml();
+    ASSERT_TRUE(element);
+    std::ostringstream built;
+    {
+        std::unique_ptr<XmlElement> root = SerializerV2::newRootElement();
+        root->addChild(std::move(element));
+        TextXmlWriter writer(built);
+        writer.serialize(*root);
+    }
+    EXPECT_NE(std::string::npos, built.str().find("Kept")) << built.str();
+    EXPECT_EQ(std::string::npos, built.str().find("Stats")) << built.str();
 }
 
 }  // namespace

@@ -366,7 +366,11 @@ TEST(Workspace, ModelViewAndSelectAll) {
 }  // namespace
 
 #include "core/stats/StatsService.h"
+#include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlWriter.h"
 #include "world/model/WorkspaceStatsItem.h"
+
+#include <sstream>
 
 namespace {
 
@@ -415,6 +419,19 @@ TEST(WorkspaceStatistics, TheWorkspaceSubtreeOfTheGamesStatistics) {
     EXPECT_EQ(nullptr, stats->findFirstChildByName("Workspace"));
     EXPECT_EQ(nullptr, game.workspace()->getStatsItem());
     workspace->setParent(game.get());
+}
+
+TEST(WorkspaceStatistics, APlaceIsWrittenWithoutItsStatistics) {
+    OpenDataModel game;
+    ASSERT_NE(nullptr, game->find<Stats::StatsService>());
+    std::ostringstream place;
+    {
+        TextXmlWriter writer(place);
+        SerializerV2::writeChildren(*game.get(), writer);
+    }
+    EXPECT_NE(std::string::npos, place.str().find("class=\"Workspace\"")) << place.str();
+    for (const char* text : {"class=\"Stats\"", "StatsItem", "Environment Speed %", "World Step"})
+        EXPECT_EQ(std::string::npos, place.str().find(text)) << text;
 }
 
 }  // namespace
