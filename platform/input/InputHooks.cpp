@@ -1,0 +1,127 @@
+#include "platform/input/InputHooks.h"
+
+#include "platform/input/InputDevice.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+// The devices of this thread and its hooks, installed while one exists.
+struct ThreadHooks {
+    std::vector<InputDevice*> devices;
+    HHOOK keyboard = nullptr;
+    HHOOK mouse = nullptr;
+    HHOOK message = nullptr;
+    HHOOK call = nullptr;
+};
+
+thread_local ThreadHooks tHooks;
+
+std::vector<InputDevice*> devicesOf(InputDevice::Kind kind)
+{
+    std::vector<InputDevice*> out;
+    for (InputDevice* d : tHooks.devices)
+        if (d->kind() == kind)
+            out.push_back(d);
+    return out;
+}
+
+LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
+{
+    if (code == HC_ACTION) {
+        const auto l = static_cast<std::uint32_t>(lParam);
+        const DWORD dik = ((l >> 16) & 0x7F) | ((l & (1u << 24)) ? 0x80u : 0u);
+        const bool down = !(l & (1u << 31));
+        const bool repeat = down && (l & (1u << 30));
+        if ((dik & 0x7F) != 0 && !repeat)
+            for (InputDevice* d : devicesOf(InputDevice::Kind::Keyboard))
+                d->keyEvent(dik, down, GetTickCount());
+    }
+    (void)vk;
+    return CallNextHookEx(tHooks.keyboard, code, vk, lParam);
+}
+
+LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
+{
+    if (code == HC_ACTION && lParam) {
+        const auto* m = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        const DWORD now = GetTickCount();
+        for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse)) {
+            // A wheel turn is no move (its point need not be the pointer's).
+            if (message != WM_MOUSEWHEEL)
+                d->pointerAt(m->pt, now);
+            switch (message) {
+            case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: d->buttonEvent(0, true, now); break;
+            case WM_LBUTTONUP: d->buttonEvent(0, false, now); break;
+            case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: d->buttonEvent(1, true, now); break;
+            case WM_RBUTTONUP: d->buttonEvent(1, false, now); break;
+            case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: d->buttonEvent(2, true, now); break;
+            case WM_MBUTTONUP: d->buttonEvent(2, false, now); break;
+            default: break;
+            }
+        }
+    }
+    return CallNextHookEx(tHooks.mouse, code, message, lParam);
+}
+
+// The wheel's turn shows only in its message, as it is retrieved.
+LRESULT messageHook(int code, WPARAM remove, LPARAM lParam)
+{
+    if (code == HC_ACTION && remove == PM_REMOVE && lParam) {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg->message == WM_MOUSEWHEEL) {
+            const int delta = static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(msg->wParam)));
+            for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse))
+                d->wheelEvent(delta, GetTickCount());
+        }
+    }
+    return CallNextHookEx(tHooks.message, code, remove, lParam);
+}
+
+// Focus changes decide exclusive foreground acquisition.
+LRESULT callHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && lParam) {
+        const auto* c = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (c->message == WM_SETFOCUS || c->message == WM_KILLFOCUS) {
+            const HWND focus = c->message == WM_SETFOCUS ? c->hwnd : reinterpret_cast<HWND>(c->wParam);
+            for (InputDevice* d : tHooks.devices)
+                d->focusMoved(focus);
+        }
+    }
+    return CallNextHookEx(tHooks.call, code, wParam, lParam);
+}
+
+}  // namespace
+
+void attachDevice(InputDevice* device)
+{
+    if (tHooks.devices.empty()) {
+        tHooks.keyboard = SetWindowsHookEx(WH_KEYBOARD, keyboardHook, nullptr, 0);
+        tHooks.mouse = SetWindowsHookEx(WH_MOUSE, mouseHook, nullptr, 0);
+        tHooks.message = SetWindowsHookEx(WH_GETMESSAGE, messageHook, nullptr, 0);
+        tHooks.call = SetWindowsHookEx(WH_CALLWNDPROC, callHook, nullptr, 0);
+    }
+    tHooks.devices.push_back(device);
+}
+
+void detachDevice(InputDevice* device)
+{
+    auto& v = tHooks.devices;
+    v.erase(std::remove(v.begin(), v.end(), device), v.end());
+    if (v.empty()) {
+        for (HHOOK* h : {&tHooks.keyboard, &tHooks.mouse, &tHooks.message, &tHooks.call}) {
+            if (*h)
+                UnhookWindowsHookEx(*h);
+            *h = nullptr;
+        }
+    }
+}
+
+}  // namespace win
