@@ -11,7 +11,8 @@
 // unacquires the device and the next read answers DIERR_INPUTLOST. An
 // acquired exclusive mouse hides the cursor and keeps the pointer at the
 // cooperative window's centre, so its axes report relative movement
-// (warped-pointer deltas). Joysticks do not exist here.
+// (warped-pointer deltas); meanwhile the windows get no mouse messages.
+// Joysticks do not exist here.
 #pragma once
 
 #include "platform/com/ComTypes.h"

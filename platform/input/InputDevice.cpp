@@ -73,6 +73,12 @@ bool InputDevice::ownsFocus(HWND focus) const
     return cooperative_ && focus && (focus == cooperative_ || IsChild(cooperative_, focus));
 }
 
+bool InputDevice::holdsExclusively() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return acquired_ && (flags_ & DISCL_EXCLUSIVE);
+}
+
 void InputDevice::focusMoved(HWND focus)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -101,7 +107,9 @@ HRESULT InputDevice::Acquire()
     ring_.clear();
     std::memset(keys_, 0, sizeof keys_);
     mouse_ = DIMOUSESTATE2{};
-    hasPointer_ = false;
+    // Movement counts from where the pointer is now (known on the thread
+    // that made the device; elsewhere from the next move).
+    hasPointer_ = GetCurrentThreadId() == thread_ && GetCursorPos(&last_);
     if (kind_ == Kind::Mouse && (flags_ & DISCL_EXCLUSIVE)) {
         ShowCursor(FALSE);
         cursorHidden_ = true;

@@ -35,6 +35,9 @@ public:
     void pointerAt(POINT screen, DWORD time);
     void buttonEvent(int button, bool down, DWORD time);
     void wheelEvent(int delta, DWORD time);
+    // Whether the device is acquired exclusively (window messages of its
+    // kind are then withheld).
+    bool holdsExclusively() const;
     // The keyboard focus moved to the window (null: away from the thread).
     void focusMoved(HWND focus);
 

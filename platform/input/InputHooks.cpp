@@ -49,13 +49,16 @@ LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
 
 LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
 {
+    bool eat = false;
     if (code == HC_ACTION && lParam) {
         const auto* m = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         const DWORD now = GetTickCount();
         for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse)) {
-            // A wheel turn is no move (its point need not be the pointer's).
-            if (message != WM_MOUSEWHEEL)
-                d->pointerAt(m->pt, now);
+            // A wheel turn is no move (its point need not be the pointer's);
+            // it is taken when its message is retrieved.
+            if (message == WM_MOUSEWHEEL)
+                continue;
+            d->pointerAt(m->pt, now);
             switch (message) {
             case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: d->buttonEvent(0, true, now); break;
             case WM_LBUTTONUP: d->buttonEvent(0, false, now); break;
@@ -65,9 +68,12 @@ LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
             case WM_MBUTTONUP: d->buttonEvent(2, false, now); break;
             default: break;
             }
+            // An exclusive mouse takes the pointer from the windows.
+            eat = eat || d->holdsExclusively();
         }
     }
-    return CallNextHookEx(tHooks.mouse, code, message, lParam);
+    const LRESULT next = CallNextHookEx(tHooks.mouse, code, message, lParam);
+    return eat ? 1 : next;
 }
 
 // The wheel's turn shows only in its message, as it is retrieved.
@@ -77,8 +83,15 @@ LRESULT messageHook(int code, WPARAM remove, LPARAM lParam)
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg->message == WM_MOUSEWHEEL) {
             const int delta = static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(msg->wParam)));
-            for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse))
+            bool eat = false;
+            for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse)) {
                 d->wheelEvent(delta, GetTickCount());
+                eat = eat || d->holdsExclusively();
+            }
+            // The retrieved message may be changed: an exclusive mouse
+            // leaves the windows nothing.
+            if (eat)
+                reinterpret_cast<MSG*>(lParam)->message = WM_NULL;
         }
     }
     return CallNextHookEx(tHooks.message, code, remove, lParam);

@@ -17,7 +17,18 @@ using namespace win;
 
 namespace {
 
-LRESULT plainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+std::vector<UINT>& mouseMessages()
+{
+    static std::vector<UINT> seen;
+    return seen;
+}
+
+LRESULT plainProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL)
+        mouseMessages().push_back(m);
+    return DefWindowProc(h, m, w, l);
+}
 
 using Records = std::vector<std::pair<DWORD, std::int32_t>>;
 
@@ -167,14 +178,16 @@ TEST_F(DirectInputTest, ExclusiveForegroundAcquisitionFollowsTheFocus)
 TEST_F(DirectInputTest, AnExclusiveMouseReportsRelativeMovesKeepsThePointerCentredAndHidesTheCursor)
 {
     IDirectInputDevice8* mouse = device(GUID_SysMouse);
+    const POINT centre{300, 250};
+    scr.script().moveTo(centre);
+    scr.run();
     const int shown = ShowCursor(TRUE) - 1;
     ShowCursor(FALSE);
     ASSERT_EQ(mouse->Acquire(), DI_OK);
     EXPECT_EQ(ShowCursor(TRUE) - 1, shown - 1);
     ShowCursor(FALSE);
 
-    const POINT centre{300, 250};
-    scr.script().moveTo(centre).moveTo(POINT{305, 247}).moveTo(POINT{290, 250});
+    scr.script().moveTo(POINT{305, 247}).moveTo(POINT{290, 250});
     scr.script().down(0).up(0).down(1).wheel(-120);
     scr.run();
     POINT at;
@@ -198,6 +211,24 @@ TEST_F(DirectInputTest, AnExclusiveMouseReportsRelativeMovesKeepsThePointerCentr
     ASSERT_EQ(mouse->Unacquire(), DI_OK);
     EXPECT_EQ(ShowCursor(TRUE) - 1, shown);
     ShowCursor(FALSE);
+    mouse->Release();
+}
+
+TEST_F(DirectInputTest, WhileAnExclusiveMouseIsAcquiredTheWindowsGetNoMouseMessages)
+{
+    IDirectInputDevice8* mouse = device(GUID_SysMouse);
+    scr.script().moveTo(POINT{200, 200});
+    scr.run();
+    mouseMessages().clear();
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    scr.script().moveTo(POINT{210, 200}).down(0).up(0).wheel(120);
+    scr.run();
+    EXPECT_TRUE(mouseMessages().empty());
+    EXPECT_EQ(drain(mouse), (Records{{DIMOFS_X, 10}, {DIMOFS_BUTTON0, 0x80}, {DIMOFS_BUTTON0, 0}, {DIMOFS_Z, 120}}));
+    ASSERT_EQ(mouse->Unacquire(), DI_OK);
+    scr.script().moveTo(POINT{220, 200}).wheel(120);
+    scr.run();
+    EXPECT_EQ(mouseMessages(), (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEWHEEL}));
     mouse->Release();
 }
 
