@@ -16,6 +16,7 @@ public:
     enum class Kind { Keyboard, Mouse };
     explicit InputDevice(Kind kind);
     Kind kind() const { return kind_; }
+    DWORD thread() const { return thread_; }
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;

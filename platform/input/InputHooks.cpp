@@ -1,6 +1,7 @@
 #include "platform/input/InputHooks.h"
 
 #include "platform/input/InputDevice.h"
+#include "platform/win/Threads.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 
@@ -12,9 +13,16 @@ namespace win {
 
 namespace {
 
-// The devices of this thread and its hooks, installed while one exists.
+// Every device, guarded by one lock that the hooks hold while they feed a
+// device: a device released on another thread leaves the list only once no
+// hook is using it.
+std::mutex gLock;
+std::vector<InputDevice*> gDevices;
+
+// The hooks of this thread, installed with its first device and kept for
+// the thread's life.
 struct ThreadHooks {
-    std::vector<InputDevice*> devices;
+    bool installed = false;
     HHOOK keyboard = nullptr;
     HHOOK mouse = nullptr;
     HHOOK message = nullptr;
@@ -23,13 +31,16 @@ struct ThreadHooks {
 
 thread_local ThreadHooks tHooks;
 
-std::vector<InputDevice*> devicesOf(InputDevice::Kind kind)
+// Calls f with each device of this thread (of the kind, unless any), under
+// the registry's lock.
+template <class F>
+void forDevices(bool any, InputDevice::Kind kind, F f)
 {
-    std::vector<InputDevice*> out;
-    for (InputDevice* d : tHooks.devices)
-        if (d->kind() == kind)
-            out.push_back(d);
-    return out;
+    const DWORD thread = GetCurrentThreadId();
+    std::lock_guard<std::mutex> guard(gLock);
+    for (InputDevice* d : gDevices)
+        if (d->thread() == thread && (any || d->kind() == kind))
+            f(d);
 }
 
 LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
@@ -40,8 +51,8 @@ LRESULT keyboardHook(int code, WPARAM vk, LPARAM lParam)
         const bool down = !(l & (1u << 31));
         const bool repeat = down && (l & (1u << 30));
         if ((dik & 0x7F) != 0 && !repeat)
-            for (InputDevice* d : devicesOf(InputDevice::Kind::Keyboard))
-                d->keyEvent(dik, down, GetTickCount());
+            forDevices(false, InputDevice::Kind::Keyboard,
+                       [&](InputDevice* d) { d->keyEvent(dik, down, GetTickCount()); });
     }
     (void)vk;
     return CallNextHookEx(tHooks.keyboard, code, vk, lParam);
@@ -53,11 +64,11 @@ LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
     if (code == HC_ACTION && lParam) {
         const auto* m = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         const DWORD now = GetTickCount();
-        for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse)) {
+        forDevices(false, InputDevice::Kind::Mouse, [&](InputDevice* d) {
             // A wheel turn is no move (its point need not be the pointer's);
             // it is taken when its message is retrieved.
             if (message == WM_MOUSEWHEEL)
-                continue;
+                return;
             d->pointerAt(m->pt, now);
             switch (message) {
             case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: d->buttonEvent(0, true, now); break;
@@ -70,7 +81,7 @@ LRESULT mouseHook(int code, WPARAM message, LPARAM lParam)
             }
             // An exclusive mouse takes the pointer from the windows.
             eat = eat || d->holdsExclusively();
-        }
+        });
     }
     const LRESULT next = CallNextHookEx(tHooks.mouse, code, message, lParam);
     return eat ? 1 : next;
@@ -84,10 +95,10 @@ LRESULT messageHook(int code, WPARAM remove, LPARAM lParam)
         if (msg->message == WM_MOUSEWHEEL) {
             const int delta = static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(msg->wParam)));
             bool eat = false;
-            for (InputDevice* d : devicesOf(InputDevice::Kind::Mouse)) {
+            forDevices(false, InputDevice::Kind::Mouse, [&](InputDevice* d) {
                 d->wheelEvent(delta, GetTickCount());
                 eat = eat || d->holdsExclusively();
-            }
+            });
             // The retrieved message may be changed: an exclusive mouse
             // leaves the windows nothing.
             if (eat)
@@ -104,8 +115,7 @@ LRESULT callHook(int code, WPARAM wParam, LPARAM lParam)
         const auto* c = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (c->message == WM_SETFOCUS || c->message == WM_KILLFOCUS) {
             const HWND focus = c->message == WM_SETFOCUS ? c->hwnd : reinterpret_cast<HWND>(c->wParam);
-            for (InputDevice* d : tHooks.devices)
-                d->focusMoved(focus);
+            forDevices(true, InputDevice::Kind::Keyboard, [&](InputDevice* d) { d->focusMoved(focus); });
         }
     }
     return CallNextHookEx(tHooks.call, code, wParam, lParam);
@@ -115,26 +125,21 @@ LRESULT callHook(int code, WPARAM wParam, LPARAM lParam)
 
 void attachDevice(InputDevice* device)
 {
-    if (tHooks.devices.empty()) {
+    if (!tHooks.installed) {
         tHooks.keyboard = SetWindowsHookEx(WH_KEYBOARD, keyboardHook, nullptr, 0);
         tHooks.mouse = SetWindowsHookEx(WH_MOUSE, mouseHook, nullptr, 0);
         tHooks.message = SetWindowsHookEx(WH_GETMESSAGE, messageHook, nullptr, 0);
         tHooks.call = SetWindowsHookEx(WH_CALLWNDPROC, callHook, nullptr, 0);
+        tHooks.installed = true;
     }
-    tHooks.devices.push_back(device);
+    std::lock_guard<std::mutex> guard(gLock);
+    gDevices.push_back(device);
 }
 
 void detachDevice(InputDevice* device)
 {
-    auto& v = tHooks.devices;
-    v.erase(std::remove(v.begin(), v.end(), device), v.end());
-    if (v.empty()) {
-        for (HHOOK* h : {&tHooks.keyboard, &tHooks.mouse, &tHooks.message, &tHooks.call}) {
-            if (*h)
-                UnhookWindowsHookEx(*h);
-            *h = nullptr;
-        }
-    }
+    std::lock_guard<std::mutex> guard(gLock);
+    gDevices.erase(std::remove(gDevices.begin(), gDevices.end(), device), gDevices.end());
 }
 
 }  // namespace win

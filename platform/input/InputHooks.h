@@ -6,8 +6,10 @@ namespace win {
 
 class InputDevice;
 
-// The device starts (or stops) receiving input of the calling thread.
+// The device starts receiving the input of the calling thread (the hooks
+// are installed on it once).
 void attachDevice(InputDevice* device);
+// The device receives nothing more; callable from any thread.
 void detachDevice(InputDevice* device);
 
 }  // namespace win

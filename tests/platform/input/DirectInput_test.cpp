@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -244,6 +245,22 @@ TEST_F(DirectInputTest, AFullRingReportsOverflowOnceAndKeepsTheRecordsItHeld)
     EXPECT_TRUE(drain(kb, &hr).empty());
     EXPECT_EQ(hr, DI_OK);
     kb->Release();
+}
+
+TEST_F(DirectInputTest, ADeviceReleasedOnAnotherThreadIsNoLongerFed)
+{
+    IDirectInputDevice8* kb = device(GUID_SysKeyboard);
+    ASSERT_EQ(kb->Acquire(), DI_OK);
+    std::thread([kb] { kb->Release(); }).join();
+    // The hooks stay; typing reaches no freed device (the sanitizer sees it).
+    scr.script().key('A');
+    scr.run();
+    IDirectInputDevice8* again = device(GUID_SysKeyboard);
+    ASSERT_EQ(again->Acquire(), DI_OK);
+    scr.script().key('S');
+    scr.run();
+    EXPECT_EQ(drain(again), (Records{{0x1F, 0x80}, {0x1F, 0}}));
+    again->Release();
 }
 
 TEST_F(DirectInputTest, BadArgumentsAreRefused)
