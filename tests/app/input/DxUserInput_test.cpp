@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VNT;
@@ -101,6 +102,8 @@ protected:
     std::shared_ptr<DataModel> game = DataModel::create(false);
     std::unique_ptr<DxUserInput> input;
     std::vector<Event> events;
+    // The window size each event carried.
+    std::vector<std::pair<int, int>> sizes;
 
     void makeInput()
     {
@@ -109,6 +112,7 @@ protected:
         input = std::make_unique<DxUserInput>(view, game, &host);
         input->setEventObserver([this](const UserInputEvent& e) {
             events.push_back(Event{e.type, e.key, e.modifiers, e.x, e.y, e.dx});
+            sizes.emplace_back(e.viewWidth, e.viewHeight);
         });
         target() = input.get();
     }
@@ -119,7 +123,10 @@ protected:
         wc.lpfnWndProc = gameProc;
         wc.lpszClassName = "GameInputView";
         RegisterClassEx(&wc);
-        other = CreateWindowEx(0, "GameInputView", "other", WS_POPUP | WS_VISIBLE, 700, 100, 200, 200, nullptr,
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "GameInputOther";
+        RegisterClassEx(&wc);
+        other = CreateWindowEx(0, "GameInputOther", "other", WS_POPUP | WS_VISIBLE, 700, 100, 200, 200, nullptr,
                                nullptr, nullptr, nullptr);
         frame->Create(nullptr, "Game", WS_POPUP, RECT{100, 100, 500, 400});
         app.m_pMainWnd = frame;
@@ -223,6 +230,29 @@ TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide)
     EXPECT_TRUE(input->isKeyDown(119));
     input->setPressedKey(119, false);
     EXPECT_FALSE(input->isKeyDown(119));
+}
+
+TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone)
+{
+    SetActiveWindow(other);
+    SetFocus(other);
+    scr.run();
+    events.clear();
+    sizes.clear();
+    focusGame();
+    scr.script().key('Z');
+    scr.run();
+    heartbeat();
+    SetFocus(other);
+    scr.run();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], (Event{13, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(events[1].type, 10);
+    EXPECT_EQ(events[3], (Event{12, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{300, 200}, {0, 0}, {0, 0}, {300, 200}}));
+    // Without the focus the keyboard is let go: no key stays held.
+    heartbeat();
+    EXPECT_FALSE(input->isKeyDown('z'));
 }
 
 TEST_F(GameInput, PrintScreenPostsTheScreenshotCommandAndStillSendsItsKey)
