@@ -1,0 +1,146 @@
+// The keyboard and mouse of one game window. Buffered keyboard and mouse
+// records are read on every heartbeat of the data model's run service and
+// turned into input events; the game window's messages add focus, button,
+// move and wheel events. While the pointer is over the visible game window
+// of the active application the mouse is held exclusively and a virtual
+// cursor, kept relative to the client centre, stands in for the system
+// cursor; movement past the virtual cursor's box becomes a camera delta.
+// Keys that match the nearest frame's accelerators go back to the frame as
+// commands.
+//
+// Threads: the user-interface thread (window messages, the cursor timer,
+// focus) and the run thread (heartbeat, run transitions) share the object
+// under one recursive input lock. Events are delivered under the data
+// model's lock; the only nesting is the data model's lock, then the input
+// lock (the UI thread delivers a message's event before it takes the input
+// lock).
+#pragma once
+
+#include "core/Notifier.h"
+#include "platform/input/DirectInput.h"
+#include "platform/window/Input.h"
+#include "platform/window/WinTypes.h"
+#include "world/interfaces/UserInputEvent.h"
+#include "world/model/RunService.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace VNT {
+
+class DataModel;
+
+// What the input layer asks of the application shell around the game
+// window.
+class IGameInputHost {
+public:
+    // The main frame shows the play layout.
+    virtual bool isPlayLayout() = 0;
+    // The active document offers the toolbox toggle and the toolbox is
+    // hidden (the toggle is not ticked).
+    virtual bool isToolboxHidden() = 0;
+
+protected:
+    ~IGameInputHost() = default;
+};
+
+class DxUserInput : public IInputSource,
+                    public Listener<RunService, RunTransition>,
+                    public Listener<RunService, Heartbeat> {
+public:
+    // The message the game window gets when a device button is pressed (it
+    // takes the focus).
+    static constexpr win::UINT WM_GAME_TAKE_FOCUS = 1211;
+    // The command PrintScreen posts to the accelerator frame.
+    static constexpr win::UINT ID_SCREENSHOT = 33020;
+    static constexpr win::DWORD kBufferRecords = 2048;
+
+    // Throws std::runtime_error naming the failing result when the devices
+    // cannot be made. host may be null (no play layout, no toolbox).
+    DxUserInput(win::HWND gameWindow, std::shared_ptr<DataModel> dataModel, IGameInputHost* host);
+    ~DxUserInput();
+    DxUserInput(const DxUserInput&) = delete;
+    DxUserInput& operator=(const DxUserInput&) = delete;
+
+    // The virtual cursor (client centre plus offset) while captured, else
+    // the system cursor, in client coordinates.
+    void getCursorPosition(float& x, float& y);
+    void setMouseMode(int mode);
+    int getMouseMode();
+    // The virtual cursor goes back to the client centre.
+    void resetCursor();
+    // The pressed key set from outside, or the key held on the keyboard.
+    bool isKeyDown(std::int32_t key) const override;
+    void setPressedKey(int key, bool down);
+    // Captures at the client centre, or releases.
+    void captureMouse(bool capture) override;
+    bool isMouseCaptured() const;
+
+    // Focus, mouse and key messages of the game window.
+    void onWindowMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // The game window's cursor timer.
+    void pollCursor();
+    void setKeyboardWanted(bool wanted);
+
+    // Called with every event just before it is delivered (for printing
+    // input); under the data model's lock.
+    void setEventObserver(std::function<void(const UserInputEvent&)> observer);
+
+    void onEvent(RunService* source, const RunTransition& event) override;
+    void onEvent(RunService* source, const Heartbeat& event) override;
+
+private:
+    struct Vec {
+        float x = 0;
+        float y = 0;
+    };
+
+    void deliver(UserInputEvent event);
+    UserInputEvent mouseEvent(std::int32_t type, Vec client);
+    win::SIZE clientSize() const;
+    Vec clientCentre() const;
+    Vec cursorLocked();
+    void syncKeyboardLocked();
+    void updateCaptureLocked(win::POINT client);
+    void syncCaptureLocked(win::POINT client);
+    void captureLocked(win::POINT client);
+    void releaseLocked();
+    void readMouseLocked();
+    void readKeyboardLocked();
+    // Reads the device's ring; false when the read failed.
+    bool readBuffer(win::IDirectInputDevice8* device, const char* name, std::vector<win::DIDEVICEOBJECTDATA>& out);
+    void moveCursorLocked(Vec d, Vec& delta);
+    void clampLocked(Vec d, float border, float push, Vec& delta);
+    bool movementKeyHeldLocked() const;
+    // Handles a key going down against the accelerators; true when it
+    // became a command (and no event is sent).
+    bool acceleratorLocked(int scan, int key, std::int32_t modifiers);
+
+    mutable std::recursive_mutex lock_;
+    IGameInputHost* host_;
+    win::HWND accelFrame_ = nullptr;
+    std::vector<win::ACCEL> accelerators_;
+    bool ignoreActivatingClick_ = false;
+    bool leftButtonDown_ = false;
+    int mouseMode_ = 0;
+    Vec offset_;
+    std::uint8_t keyState_[256] = {};
+    int pressedKey_ = 0;
+    win::HWND window_;
+    win::HWND cooperative_;
+    win::IDirectInput8* input_ = nullptr;
+    win::IDirectInputDevice8* mouse_ = nullptr;
+    win::IDirectInputDevice8* keyboard_ = nullptr;
+    std::shared_ptr<DataModel> dataModel_;
+    std::shared_ptr<RunService> runService_;
+    bool captureWanted_ = false;
+    bool keyboardWanted_ = false;
+    bool mouseCaptured_ = false;
+    bool keyboardAcquired_ = false;
+    std::function<void(const UserInputEvent&)> observer_;
+};
+
+}  // namespace VNT

@@ -1,0 +1,253 @@
+#include "platform/input/InputDevice.h"
+
+#include "platform/input/InputHooks.h"
+#include "platform/win/Threads.h"
+#include "platform/window/Input.h"
+#include "platform/window/Windows.h"
+
+#include <cstring>
+
+namespace win {
+
+InputDevice::InputDevice(Kind kind) : kind_(kind), thread_(GetCurrentThreadId()) { attachDevice(this); }
+
+InputDevice::~InputDevice()
+{
+    detachDevice(this);
+    std::lock_guard<std::mutex> guard(lock_);
+    unacquireLocked();
+}
+
+HRESULT InputDevice::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDirectInputDevice8) {
+        AddRef();
+        *object = static_cast<IDirectInputDevice8*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG InputDevice::AddRef() { return ++refs_; }
+
+ULONG InputDevice::Release()
+{
+    const ULONG left = --refs_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT InputDevice::SetBufferSize(DWORD records)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (acquired_)
+        return DIERR_INVALIDPARAM;
+    if (records == 0 || records > 1u << 20)
+        return DIERR_INVALIDPARAM;
+    ring_.resize(records);
+    return DI_OK;
+}
+
+HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
+{
+    const bool oneAccess = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
+    const bool oneTime = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
+    if (!oneAccess || !oneTime || !IsWindow(window) || GetParent(window))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (acquired_)
+        return DIERR_INVALIDPARAM;
+    cooperative_ = window;
+    flags_ = flags;
+    if (GetCurrentThreadId() == thread_)
+        focused_ = ownsFocus(GetFocus());
+    return DI_OK;
+}
+
+bool InputDevice::ownsFocus(HWND focus) const
+{
+    return cooperative_ && focus && (focus == cooperative_ || IsChild(cooperative_, focus));
+}
+
+bool InputDevice::holdsExclusively() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return acquired_ && (flags_ & DISCL_EXCLUSIVE);
+}
+
+void InputDevice::focusMoved(HWND focus)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    focused_ = ownsFocus(focus);
+    if (acquired_ && (flags_ & DISCL_FOREGROUND) && !focused_) {
+        unacquireLocked();
+        lost_ = true;
+    }
+}
+
+HRESULT InputDevice::Acquire()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!cooperative_)
+        return DIERR_INVALIDPARAM;
+    if (acquired_)
+        return S_FALSE;
+    // The focus is read on the thread that made the device; the hooks keep
+    // focused_ up to date for the others.
+    if (GetCurrentThreadId() == thread_)
+        focused_ = ownsFocus(GetFocus());
+    if ((flags_ & DISCL_FOREGROUND) && !focused_)
+        return DIERR_OTHERAPPHASPRIO;
+    acquired_ = true;
+    lost_ = false;
+    ring_.clear();
+    std::memset(keys_, 0, sizeof keys_);
+    mouse_ = DIMOUSESTATE2{};
+    // Movement counts from where the pointer is now (known on the thread
+    // that made the device; elsewhere from the next move).
+    hasPointer_ = GetCurrentThreadId() == thread_ && GetCursorPos(&last_);
+    if (kind_ == Kind::Mouse && (flags_ & DISCL_EXCLUSIVE)) {
+        ShowCursor(FALSE);
+        cursorHidden_ = true;
+    }
+    return DI_OK;
+}
+
+void InputDevice::unacquireLocked()
+{
+    if (!acquired_)
+        return;
+    acquired_ = false;
+    warpPending_ = false;
+    if (cursorHidden_) {
+        ShowCursor(TRUE);
+        cursorHidden_ = false;
+    }
+}
+
+HRESULT InputDevice::Unacquire()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_)
+        return S_FALSE;
+    unacquireLocked();
+    return DI_OK;
+}
+
+HRESULT InputDevice::GetDeviceState(DWORD size, void* data)
+{
+    if (!data)
+        return E_POINTER;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_)
+        return lost_ ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
+    if (kind_ == Kind::Keyboard) {
+        if (size != sizeof keys_)
+            return DIERR_INVALIDPARAM;
+        std::memcpy(data, keys_, sizeof keys_);
+    } else {
+        if (size != sizeof(DIMOUSESTATE2))
+            return DIERR_INVALIDPARAM;
+        std::memcpy(data, &mouse_, sizeof mouse_);
+        mouse_.lX = mouse_.lY = mouse_.lZ = 0;
+    }
+    return DI_OK;
+}
+
+HRESULT InputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags)
+{
+    if (!count)
+        return E_POINTER;
+    if (recordSize != sizeof(DIDEVICEOBJECTDATA) || (!data && *count && !(flags & DIGDD_PEEK)))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_) {
+        *count = 0;
+        return lost_ ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
+    }
+    *count = static_cast<DWORD>(ring_.read(data, *count, (flags & DIGDD_PEEK) != 0));
+    return ring_.takeOverflow() ? DI_BUFFEROVERFLOW : DI_OK;
+}
+
+void InputDevice::recordLocked(DWORD ofs, DWORD data, DWORD time)
+{
+    DIDEVICEOBJECTDATA r;
+    r.dwOfs = ofs;
+    r.dwData = data;
+    r.dwTimeStamp = time;
+    ring_.push(r);
+}
+
+void InputDevice::keyEvent(DWORD dik, bool down, DWORD time)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_ || dik > 0xFF)
+        return;
+    keys_[dik] = down ? 0x80 : 0;
+    recordLocked(dik, down ? 0x80 : 0, time);
+}
+
+void InputDevice::pointerAt(POINT screen, DWORD time)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_)
+        return;
+    if (warpPending_ && screen.x == warpTarget_.x && screen.y == warpTarget_.y) {
+        // Our own warp back to the centre: no movement.
+        warpPending_ = false;
+        last_ = screen;
+        hasPointer_ = true;
+        return;
+    }
+    if (hasPointer_) {
+        const int dx = screen.x - last_.x;
+        const int dy = screen.y - last_.y;
+        if (dx) {
+            mouse_.lX += dx;
+            recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
+        }
+        if (dy) {
+            mouse_.lY += dy;
+            recordLocked(DIMOFS_Y, static_cast<DWORD>(dy), time);
+        }
+    }
+    last_ = screen;
+    hasPointer_ = true;
+    if (!(flags_ & DISCL_EXCLUSIVE))
+        return;
+    // Keep the pointer at the window's centre so that movement never stops
+    // at the screen's edge.
+    RECT r;
+    if (!GetWindowRect(cooperative_, &r))
+        return;
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (screen.x == centre.x && screen.y == centre.y)
+        return;
+    warpPending_ = true;
+    warpTarget_ = centre;
+    SetCursorPos(centre.x, centre.y);
+}
+
+void InputDevice::buttonEvent(int button, bool down, DWORD time)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_ || button < 0 || button > 7)
+        return;
+    mouse_.rgbButtons[button] = down ? 0x80 : 0;
+    recordLocked(DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0, time);
+}
+
+void InputDevice::wheelEvent(int delta, DWORD time)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!acquired_ || delta == 0)
+        return;
+    mouse_.lZ += delta;
+    recordLocked(DIMOFS_Z, static_cast<DWORD>(delta), time);
+}
+
+}  // namespace win
