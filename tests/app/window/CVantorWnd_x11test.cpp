@@ -64,6 +64,21 @@ TEST_F(GameWindow, DrawsThePlaceInOpenGLStable) {
     EXPECT_GT(colours.size(), 2u);
 }
 
+TEST_F(GameWindow, ALaterChangeOfTheGraphicsModeKeepsLaterWindowsAsTheyWere) {
+    setGraphicsModeReader([] { return int(GraphicsOpenGLExperimental); });
+    CVantorWnd later;
+    setGraphicsModeReader([] { return int(GraphicsOpenGLStable); });
+    ASSERT_TRUE(later.Create(nullptr, "later", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 50, 50}, &frame, 2));
+    EXPECT_EQ(later.windowMode(), GraphicsOpenGLStable);
+    EXPECT_EQ(later.fallbackCount(), 0);
+    // Too small a window is made 100 x 100.
+    win::RECT client{};
+    later.GetClientRect(&client);
+    EXPECT_EQ(client.right - client.left, 100);
+    EXPECT_EQ(client.bottom - client.top, 100);
+    later.DestroyWindow();
+}
+
 TEST_F(GameWindow, ASizeOutOfRangeChangesNothing) {
     game.setDataModel(model);
     paint();

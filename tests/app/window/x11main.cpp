@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     VNT::registerCharacters();
     VNT::setGraphicsModeReader([] { return int(VNT::GraphicsOpenGLStable); });
+    // Latched now, as the program's first window does.
+    VNT::processGraphicsMode().get(VNT::readGraphicsMode);
     if (!win::installBackend("x11")) {
         std::cerr << "no X display\n";
         return 1;
