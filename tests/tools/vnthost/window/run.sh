@@ -8,7 +8,7 @@ host=$1
 vntui=$2
 place=$3
 out=$4
-here=$(dirname "$0")
+reader=$(dirname "$0")/../../../fixtures/images/read_image.py
 rm -f "$out/window-snap.png"
 "$host" "$place" --window 320x240 --seconds 3 --diagnostics >"$out/window-out.txt" 2>"$out/window-err.txt" &
 pid=$!
@@ -29,7 +29,11 @@ grep -q '^Parts in the world: 2$' "$out/window-out.txt"
 [ "$(grep -c 'Direct3D error: ' "$out/window-err.txt")" -eq 1 ]
 grep -q '^warning: Direct3D error: ".*"\. Trying OpenGL stable\.$' "$out/window-err.txt"
 ! grep -q 'Graphics failed to initialize' "$out/window-err.txt"
-colours=$(python3 "$here/colours.py" "$out/window-snap.png")
+colours=$(python3 "$reader" png "$out/window-snap.png" | python3 -c '
+import sys
+w, h, ch, px = sys.stdin.read().split()
+n = 2 * int(ch)
+print(len({px[i:i + n] for i in range(0, len(px), n)}))')
 echo "colours: $colours"
 [ "$colours" -gt 16 ]
 echo "vnthost --window: the place is drawn"
