@@ -6,6 +6,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/x11/X11Backend.h"
 #include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -109,7 +110,10 @@ MethodResult snapshot(win::HWND h)
     if (!win::IsWindow(h))
         return fail("no window " + std::to_string(numberOf(h)));
     const win::HWND top = win::GetAncestor(h, win::GA_ROOT);
-    const win::PixelBuffer* buffer = win::topLevelSurface(top);
+    // On the X display the server's pixels are read, so that GL islands
+    // (drawn by the GPU, not into the top-level's surface) show too.
+    win::PixelBuffer shown;
+    const win::PixelBuffer* buffer = win::x11ReadBack(top, &shown) ? &shown : win::topLevelSurface(top);
     if (!buffer)
         return fail("the window has no pixels (never shown)");
     win::RECT topRect{}, rect{};

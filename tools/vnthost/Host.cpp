@@ -266,6 +266,16 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
         // the bound also covers their first run.
         game->getRunService()->Notifier<RunService, Heartbeat>::addListener(starter);
     }
+    struct Stopping {
+        const std::function<void()>& stop;
+        bool armed;
+        ~Stopping() {
+            if (armed && stop)
+                stop();
+        }
+    } stopping{options.onStopping, true};
+    if (options.onRunning)
+        options.onRunning(game);
     for (;;) {
         {
             DataModel::Lock lock(game, deadline);
@@ -289,8 +299,14 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
                 throw std::runtime_error(format("The game did not reach %.3f s of game time within %.3f s (%.3f s)",
                                                 options.seconds, limit, game->getGameTime()));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (options.idle)
+            options.idle();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (options.onStopping)
+        options.onStopping();
+    stopping.armed = false;
 
     DataModel::Lock lock(game);
     if (!options.place.empty())

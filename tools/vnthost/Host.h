@@ -55,6 +55,15 @@ public:
         // Called under the data-model lock once the data model is made,
         // before the place is loaded into it.
         std::function<void(DataModel&)> onCreated;
+        // Called without the data-model lock once the place has loaded and
+        // before the game runs (a window attaches to the game here), and
+        // once the game has stopped, before the summary (it detaches).
+        std::function<void(const std::shared_ptr<DataModel>&)> onRunning;
+        std::function<void()> onStopping;
+        // Called in the wait for the game time instead of a 20 ms sleep; it
+        // should return within about that time (a window dispatches its
+        // messages here).
+        std::function<void()> idle;
     };
 
     enum Result {

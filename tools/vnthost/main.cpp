@@ -17,9 +17,13 @@
 // sets the network simulator's loss (the fraction F of the datagrams sent
 // is lost) before the game serves or joins.
 //
+// --window WxH draws the place live in a window of W x H pixels on the X
+// display while the game runs; --diagnostics (with --window) offers the
+// diagnostics channel on the session bus meanwhile.
+//
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
-//             [--packet-loss F]
+//             [--packet-loss F] [--window WxH [--diagnostics]]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -29,10 +33,12 @@
 #include "network/NetworkSettings.h"
 #include "platform/win/Registry.h"
 #include "tools/vnthost/Host.h"
+#include "tools/vnthost/WindowedGame.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 using namespace VNT;
@@ -42,7 +48,7 @@ namespace {
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
                  "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
-                 "               [--packet-loss F]\n";
+                 "               [--packet-loss F] [--window WxH [--diagnostics]]\n";
 }
 
 // A whole decimal number within [low, high].
@@ -55,14 +61,36 @@ bool parseInt(const char* text, int low, int high, int& value) {
     return true;
 }
 
+struct WindowOptions {
+    int width = 0;  // 0: no window
+    int height = 0;
+    bool diagnostics = false;
+};
+
 // The network version string of this build.
 const char defaultVersion[] = "Vantor 0.1";
 
-bool parse(int argc, char** argv, Host::Options& options, std::string& version, double& packetLoss) {
+// The window's size: "WxH", each side 100 to 8192 pixels.
+bool parseSize(const std::string& text, WindowOptions& window) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const std::string w = text.substr(0, x);
+    const std::string h = text.substr(x + 1);
+    return parseInt(w.c_str(), 100, 8192, window.width) && parseInt(h.c_str(), 100, 8192, window.height);
+}
+
+bool parse(int argc, char** argv, Host::Options& options, std::string& version, double& packetLoss,
+           WindowOptions& window) {
     int identity = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seconds" && i + 1 < argc) {
+        if (arg == "--window" && i + 1 < argc) {
+            if (!parseSize(argv[++i], window))
+                return false;
+        } else if (arg == "--diagnostics") {
+            window.diagnostics = true;
+        } else if (arg == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
             if (!end || *end || !(options.seconds >= 0.0) || options.seconds > 1e6)
@@ -108,6 +136,11 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
             return false;
         }
     }
+    if (window.diagnostics && window.width == 0)
+        return false;
+    // The window shows a place.
+    if (window.width != 0 && options.place.empty())
+        return false;
     // A client joins with an empty game; a server serves a place.
     if (!options.clientHost.empty() && (!options.place.empty() || options.serverPort >= 0))
         return false;
@@ -160,7 +193,8 @@ int main(int argc, char** argv) {
     Host::Options options;
     std::string version = defaultVersion;
     double packetLoss = 0.0;
-    if (!parse(argc, argv, options, version, packetLoss)) {
+    WindowOptions windowOptions;
+    if (!parse(argc, argv, options, version, packetLoss, windowOptions)) {
         usage();
         return 2;
     }
@@ -178,6 +212,18 @@ int main(int argc, char** argv) {
 #endif
     Messages messages;
     StandardOut::singleton()->addListener(&messages);
+    std::unique_ptr<WindowedGame> window;
+    if (windowOptions.width != 0) {
+        try {
+            window = std::make_unique<WindowedGame>(windowOptions.width, windowOptions.height,
+                                                    windowOptions.diagnostics);
+        } catch (const std::exception& e) {
+            std::cerr << "vnthost: " << e.what() << "\n";
+            StandardOut::singleton()->removeListener(&messages);
+            return 1;
+        }
+        window->install(options);
+    }
     Host host(options);
     const Host::Result result = host.run(std::cout, std::cerr);
     if (result == Host::TimedOut) {
@@ -187,6 +233,7 @@ int main(int argc, char** argv) {
         std::cerr.flush();
         std::_Exit(result);
     }
+    window.reset();
     StandardOut::singleton()->removeListener(&messages);
     return result;
 }

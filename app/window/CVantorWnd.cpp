@@ -1,0 +1,383 @@
+#include "app/window/CVantorWnd.h"
+
+#include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/view/ViewV3D.h"
+#include "core/StandardOut.h"
+#include "platform/gdi/text/Text.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Messaging.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+
+#include "GLV3D/GLCaps.h"
+#include "GLV3D/RenderDevice.h"
+#include "GLV3D/Win32Window.h"
+#include "V3D/Log.h"
+
+// clang-format off
+#include <GL/gl.h>
+// clang-format on
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace VNT {
+
+// The message-map macros name the window types unqualified.
+using win::BOOL;
+using win::FALSE;
+using win::TRUE;
+using win::UINT;
+
+namespace {
+
+// Timer 0 presents a waiting frame and adapts the quality; timer 1 polls
+// the pointer for the input layer.
+constexpr win::UINT_PTR kFrameTimer = 0;
+constexpr win::UINT_PTR kCursorTimer = 1;
+constexpr int kLargestSide = 8192;
+constexpr int kSmallestSide = 100;
+
+std::mutex settingsMutex;
+FrameQualitySettings& sharedSettings() {
+    static FrameQualitySettings settings;
+    return settings;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVantorWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(win::WM_ERASEBKGND, OnEraseBkgnd)
+END_MESSAGE_MAP()
+
+CVantorWnd::CVantorWnd(bool alphaChannel)
+    : mode(processGraphicsMode().windowMode(readGraphicsMode)), alpha(alphaChannel) {}
+
+CVantorWnd::~CVantorWnd() {
+    setDataModel(nullptr);
+    destroyV3DDevice();
+}
+
+void CVantorWnd::setQualitySettings(const FrameQualitySettings& settings) {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    sharedSettings() = settings;
+}
+
+FrameQualitySettings CVantorWnd::qualitySettings() {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return sharedSettings();
+}
+
+BOOL CVantorWnd::PreCreateWindow(win::CREATESTRUCT& cs) {
+    cs.style |= win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+    cs.cx = std::max(cs.cx, kSmallestSide);
+    cs.cy = std::max(cs.cy, kSmallestSide);
+    return CWnd::PreCreateWindow(cs);
+}
+
+int CVantorWnd::OnCreate(win::LPCREATESTRUCT) {
+    if (Default() == -1)
+        return -1;
+    win::RECT client{};
+    GetClientRect(&client);
+    try {
+        createDevice(std::max<int>(client.right - client.left, 1), std::max<int>(client.bottom - client.top, 1));
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->print(MessageType::Error, "Unable to run Vantor.\n\n%s", e.what());
+        return -1;
+    }
+    win::SetTimer(m_hWnd, kFrameTimer, 200, nullptr);
+    win::SetTimer(m_hWnd, kCursorTimer, 100, nullptr);
+    return 0;
+}
+
+void CVantorWnd::createDevice(int width, int height) {
+    BackendChooser::Hooks hooks;
+    hooks.createSceneGraph = [](int) {
+        throw std::runtime_error("The scene-graph renderer is not built");
+    };
+    hooks.createOpenGL = [this, width, height](bool& glWindowFailed) {
+        createV3DDevice(width, height, glWindowFailed);
+    };
+    hooks.warn = [](const char* text) { StandardOut::singleton()->print(MessageType::Warning, "%s", text); };
+    hooks.writeBackAndQuit = [](int) {
+        StandardOut::singleton()->print(
+            MessageType::Error,
+            "There has been an error in graphics initialization. VANTOR has made changes to your setting which will "
+            "take effect after you restart. Please restart VANTOR and try again.");
+    };
+    BackendChooser chooser(processGraphicsMode().get(readGraphicsMode), std::move(hooks));
+    mode = chooser.create(mode);
+    fallbacks += chooser.fallbacks();
+    ViewNew::setOpenGLPathActive(mode == GraphicsOpenGLStable);
+}
+
+void CVantorWnd::createV3DDevice(int width, int height, bool& glWindowFailed) {
+    V3D::GWindow::Settings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.alphaBits = alpha ? 8 : 0;
+    settings.multisamples = 1;
+    try {
+        glWindow.reset(V3D::Win32Window::create(settings, m_hWnd));
+    } catch (const std::exception&) {
+        glWindowFailed = true;
+        throw;
+    }
+    initRenderDevice();
+}
+
+void CVantorWnd::initRenderDevice() {
+    glWindow->makeCurrent();
+    if (V3D::GLCaps::renderer() == "GDI Generic")
+        throw std::runtime_error(
+            "This computer does not have correctly installed graphics drivers and is using the default Microsoft "
+            "OpenGL implementation. Most graphics capabilities are disabled. To correct this problem, download and "
+            "install the latest drivers for the graphics card.");
+    if (device) {
+        device->cleanup();
+        device.reset();
+    }
+    if (!log)
+        log = std::make_unique<V3D::Log>("/dev/null");
+    device = std::make_unique<V3D::RenderDevice>();
+    if (!device->init(glWindow.get(), V3D::Log::common() ? V3D::Log::common() : log.get())) {
+        device.reset();
+        throw std::runtime_error("renderDevice->init failed");
+    }
+    // The window swaps, so that a finished frame may wait for the next paint.
+    device->setSwapBuffersAutomatically(false);
+    if (alpha)
+        device->setAlphaWrite(true);
+    if (glGetError() != GL_NO_ERROR)
+        throw std::runtime_error("GL error creating RenderDevice");
+}
+
+void CVantorWnd::destroyV3DDevice() {
+    if (glWindow)
+        glWindow->makeCurrent();
+    if (device) {
+        device->cleanup();
+        device.reset();
+    }
+    if (glWindow)
+        glWindow->renderDevice = nullptr;
+    glWindow.reset();
+}
+
+void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
+    if (dataModel == model) {
+        if (!dataModel && m_hWnd)
+            win::InvalidateRect(m_hWnd, nullptr, TRUE);
+        return;
+    }
+    if (model) {
+        DataModel::Lock lock(model);
+        if (glWindow)
+            glWindow->makeCurrent();
+        view_.reset();
+        // Removing the view first releases a frame the run thread may be
+        // waiting for.
+        if (runService)
+            runService->removeView(this);
+        runService = nullptr;
+    }
+    model = dataModel;
+    if (model) {
+        DataModel::Lock lock(model);
+        runService = model->getRunService();
+        if (mode == GraphicsOpenGLStable) {
+            if (glWindow)
+                glWindow->makeCurrent();
+            view_ = std::make_unique<ViewNew::ViewV3D>(model);
+        }
+        // The view starts within the quality bounds.
+        setFrameTimeError(0.0);
+        adaptQuality();
+        // Last, so that the run thread never asks for a frame before the
+        // view exists.
+        if (runService)
+            runService->addView(this);
+    }
+    if (m_hWnd)
+        win::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CVantorWnd::invalidate() {
+    if (m_hWnd)
+        win::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CVantorWnd::setFrameTimeError(double seconds) {
+    frameTimeError.store(seconds);
+}
+
+void CVantorWnd::adaptQuality() {
+    const double error = frameTimeError.take();
+    if (error == FrameTimeError::kNone || !view_ || !model)
+        return;
+    DataModel::Lock lock(model);
+    const Quality q = VNT::adaptQuality(Quality{view_->getQuality(), view_->getDetail()}, error, qualitySettings());
+    // Without a current camera the view keeps its quality until a step
+    // finds one.
+    Workspace* workspace = view_->getWorkspace();
+    if (workspace && workspace->getCurrentCamera())
+        view_->setQuality(q.shading, q.detail, false, 0.0f);
+}
+
+void CVantorWnd::presentPendingFrame() {
+    if (!framePending_ || !glWindow)
+        return;
+    glWindow->makeCurrent();
+    glWindow->swapGLBuffers();
+    framePending_ = false;
+    ++presented;
+}
+
+void CVantorWnd::reportDrawn() {
+    if (runService)
+        runService->viewRendered(this);
+}
+
+void CVantorWnd::OnPaint() {
+    bool drawn = false;
+    try {
+        drawn = paintV3D();
+    } catch (const std::exception& e) {
+        // A frame that fails still counts as drawn, or the run thread
+        // would wait for it for ever.
+        if (!paintFailureLogged)
+            StandardOut::singleton()->printException(MessageType::Error, e);
+        paintFailureLogged = true;
+        drawn = false;
+    }
+    if (!drawn)
+        reportDrawn();
+}
+
+bool CVantorWnd::paintV3D() {
+    win::CPaintDC dc(this);
+    const win::RECT& r = dc.m_ps.rcPaint;
+    if (!glWindow || !model || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    glWindow->makeCurrent();
+    if (!device) {
+        win::RECT client{};
+        GetClientRect(&client);
+        dc.DrawText("Vantor can't run with your graphics driver", -1, &client, win::DT_END_ELLIPSIS);
+        return false;
+    }
+    presentPendingFrame();
+    device->beginFrame();
+    render();
+    device->endFrame();
+    framePending_ = true;
+    bool running = false;
+    {
+        DataModel::Lock lock(model);
+        running = model->isRunning();
+    }
+    if (swapAtOnce_) {
+        presentPendingFrame();
+        swapAtOnce_ = false;
+    } else if (!qualitySettings().delaySwapBuffer || !running) {
+        presentPendingFrame();
+    }
+    firstFrame = false;
+    return true;
+}
+
+void CVantorWnd::render() {
+    if (rendering)
+        return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(rendering);
+    if (!model) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (!view_) {
+        reportDrawn();
+        return;
+    }
+    renderV3D();
+}
+
+void CVantorWnd::renderV3D() {
+    device->pushState();
+    try {
+        DataModel::Lock lock(model);
+        view_->render(*device);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->printException(MessageType::Error, e);
+    }
+    reportDrawn();
+    device->popState();
+}
+
+void CVantorWnd::OnSize(win::UINT, int cx, int cy) {
+    if (cx <= 0 || cy <= 0 || cx > kLargestSide || cy > kLargestSide)
+        return;
+    Default();
+    resizeV3D(cx, cy);
+}
+
+void CVantorWnd::resizeV3D(int cx, int cy) {
+    if (!glWindow || !device)
+        return;
+    glWindow->makeCurrent();
+    device->notifyResize(cx, cy);
+    device->setViewport(V3D::Rect2D(0.0f, 0.0f, float(device->width()), float(device->height())));
+    swapAtOnce_ = true;
+}
+
+void CVantorWnd::OnTimer(win::UINT_PTR id) {
+    if (id == kFrameTimer) {
+        presentPendingFrame();
+        adaptQuality();
+    }
+    Default();
+}
+
+void CVantorWnd::OnDestroy() {
+    presentPendingFrame();
+    win::KillTimer(m_hWnd, kFrameTimer);
+    win::KillTimer(m_hWnd, kCursorTimer);
+    setDataModel(nullptr);
+    destroyV3DDevice();
+    Default();
+}
+
+win::LRESULT CVantorWnd::OnEraseBkgnd(win::WPARAM, win::LPARAM) {
+    return TRUE;
+}
+
+BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
+    switch (message) {
+    case win::WM_KILLFOCUS:
+    case win::WM_CLOSE:
+        presentPendingFrame();
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    case win::WM_WINDOWPOSCHANGING: {
+        const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
+        presentPendingFrame();
+        return handled;
+    }
+    default:
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    }
+}
+
+}  // namespace VNT

@@ -1,0 +1,103 @@
+// The game window: a child window whose client area is a GL island, over
+// which one data model is drawn. The run service asks it for frames
+// (IRunView); it paints them through the OpenGL view, reports each one
+// drawn (also when it could draw nothing, so the run thread never waits on
+// it for ever), presents finished frames at once or at the next paint, and
+// moves the view's quality with the run loop's slack.
+#pragma once
+
+#include "app/window/BackendChoice.h"
+#include "app/window/FrameQuality.h"
+#include "platform/mfc/window/CWnd.h"
+#include "world/interfaces/IRunView.h"
+
+#include <memory>
+
+namespace V3D {
+class Log;
+class RenderDevice;
+class Win32Window;
+}  // namespace V3D
+
+namespace VNT {
+
+class DataModel;
+class RunService;
+class ViewBase;
+
+class CVantorWnd : public win::CWnd, public IRunView {
+public:
+    explicit CVantorWnd(bool alpha = false);
+    ~CVantorWnd() override;
+
+    // The back end this window uses (a GraphicsMode value, never Automatic).
+    int windowMode() const { return mode; }
+    int fallbackCount() const { return fallbacks; }
+
+    // Detaches the data model drawn so far and attaches `dataModel` (none:
+    // only detaches). Attaching the one already attached does nothing.
+    void setDataModel(const std::shared_ptr<DataModel>& dataModel);
+    const std::shared_ptr<DataModel>& dataModel() const { return model; }
+    ViewBase* view() const { return view_.get(); }
+
+    // IRunView; both are called on the run thread.
+    void invalidate() override;
+    void setFrameTimeError(double seconds) override;
+
+    // The render settings' quality bounds and swap delay (defaults: the
+    // applied quality profile, all bounds 100, delayed swapping on).
+    static void setQualitySettings(const FrameQualitySettings& settings);
+    static FrameQualitySettings qualitySettings();
+
+    // One adaptive-quality step with the latest slack (the 200 ms timer).
+    void adaptQuality();
+    // Swaps a finished frame that waits to be shown.
+    void presentPendingFrame();
+    bool framePending() const { return framePending_; }
+    bool swapAtOnce() const { return swapAtOnce_; }
+    int framesPresented() const { return presented; }
+
+protected:
+    win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+    void PostNcDestroy() override {}
+
+    int OnCreate(win::LPCREATESTRUCT cs);
+    void OnPaint();
+    void OnSize(win::UINT type, int cx, int cy);
+    void OnTimer(win::UINT_PTR id);
+    void OnDestroy();
+    win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void createDevice(int width, int height);
+    void createV3DDevice(int width, int height, bool& glWindowFailed);
+    void initRenderDevice();
+    void destroyV3DDevice();
+    bool paintV3D();
+    void render();
+    void renderV3D();
+    void resizeV3D(int cx, int cy);
+    void reportDrawn();
+
+    int mode;
+    int fallbacks = 0;
+    std::shared_ptr<DataModel> model;
+    RunService* runService = nullptr;
+    bool firstFrame = true;
+    bool alpha;
+    bool rendering = false;
+    bool framePending_ = false;
+    bool swapAtOnce_ = true;
+    bool paintFailureLogged = false;
+    int presented = 0;
+    FrameTimeError frameTimeError;
+    std::unique_ptr<V3D::Log> log;
+    std::unique_ptr<V3D::Win32Window> glWindow;
+    std::unique_ptr<V3D::RenderDevice> device;
+    std::unique_ptr<ViewBase> view_;
+};
+
+}  // namespace VNT

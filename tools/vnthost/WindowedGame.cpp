@@ -1,0 +1,103 @@
+#include "tools/vnthost/WindowedGame.h"
+
+#include "app/window/CVantorWnd.h"
+#include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/window/BackendBootstrap.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+
+#include "GLV3D/Win32Window.h"
+
+#include <stdexcept>
+
+namespace VNT {
+
+struct WindowedGame::State {
+    int width;
+    int height;
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    win::CFrameWnd* frame = nullptr;  // deleted with its window
+    std::unique_ptr<CVantorWnd> game;
+    win::UINT_PTR wakeTimer = 0;
+
+    void open(const std::shared_ptr<DataModel>& model) {
+        frame = new win::CFrameWnd;
+        if (!frame->Create(nullptr, "Vantor", win::WS_POPUP | win::WS_VISIBLE, win::RECT{0, 0, width, height})) {
+            delete frame;
+            frame = nullptr;
+            throw std::runtime_error("The game's frame window cannot be made");
+        }
+        game = std::make_unique<CVantorWnd>(false);
+        if (!game->Create(nullptr, "Game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, width, height}, frame,
+                          win::AFX_IDW_PANE_FIRST)) {
+            game.reset();
+            throw std::runtime_error("Graphics failed to initialize");
+        }
+        frame->RecalcLayout();
+        game->setDataModel(model);
+        // A thread timer wakes the message loop, so that the wait for the
+        // game time looks at the clock.
+        wakeTimer = win::SetTimer(nullptr, 0, 10, nullptr);
+    }
+
+    void close() {
+        if (wakeTimer)
+            win::KillTimer(nullptr, wakeTimer);
+        wakeTimer = 0;
+        if (game) {
+            game->setDataModel(nullptr);
+            if (game->m_hWnd)
+                game->DestroyWindow();
+            game.reset();
+        }
+        if (frame && frame->m_hWnd)
+            frame->DestroyWindow();  // deletes the frame
+        frame = nullptr;
+    }
+
+    // Draws a frame and dispatches messages for about 20 ms.
+    void idle() {
+        if (game && game->m_hWnd)
+            win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
+        const win::DWORD start = win::GetTickCount();
+        win::MSG m;
+        while (win::GetTickCount() - start < 20) {
+            if (!win::GetMessage(&m, nullptr, 0, 0))
+                break;
+            win::TranslateMessage(&m);
+            win::DispatchMessage(&m);
+        }
+    }
+};
+
+WindowedGame::WindowedGame(int width, int height, bool diagnostics) : state(std::make_unique<State>()) {
+    state->width = width;
+    state->height = height;
+    if (!win::installBackend("x11"))
+        throw std::runtime_error("There is no X display");
+    if (diagnostics) {
+        std::string error;
+        state->channel = diag::DiagnosticsChannel::start(&error);
+        if (!state->channel) {
+            win::uninstallBackend();
+            throw std::runtime_error("No diagnostics channel: " + error);
+        }
+    }
+}
+
+WindowedGame::~WindowedGame() {
+    state->close();
+    state->channel.reset();
+    V3D::Win32Window::destroyShareWindow();
+    win::uninstallBackend();
+}
+
+void WindowedGame::install(Host::Options& options) {
+    State* s = state.get();
+    options.onRunning = [s](const std::shared_ptr<DataModel>& model) { s->open(model); };
+    options.onStopping = [s] { s->close(); };
+    options.idle = [s] { s->idle(); };
+}
+
+}  // namespace VNT

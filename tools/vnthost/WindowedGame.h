@@ -1,0 +1,30 @@
+// vnthost --window: the game drawn live in a top-level frame window whose
+// client area is the game window, on the X display.
+#pragma once
+
+#include "tools/vnthost/Host.h"
+
+#include <memory>
+#include <string>
+
+namespace VNT {
+
+class WindowedGame {
+public:
+    // Opens the X display (and, with `diagnostics`, the diagnostics
+    // channel). Throws std::runtime_error when it cannot.
+    WindowedGame(int width, int height, bool diagnostics);
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // Sets the host's hooks: the window opens over the game once it runs,
+    // draws it every cycle of the wait and closes when the game stops.
+    void install(Host::Options& options);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace VNT
