@@ -1,5 +1,5 @@
-// Reading meshes back in tests: a level's distinct pool vertices and its
-// quads as positions, normals and texture coordinates.
+// Test helpers that read a built mesh back out of the shared vertex store:
+// which vertices a level uses and how they group into four-cornered faces.
 #pragma once
 
 #include "Rendering/mesh/Mesh.h"
@@ -27,7 +27,7 @@ inline Vertex vertexAt(int index) {
     return Vertex{index, Mesh::getVertex(index), Mesh::getNormal(index), Mesh::getTexCoord(index)};
 }
 
-// The level's vertices, each once, in order of first use.
+// Every vertex a level refers to, listed once, first reference first.
 inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<Vertex> out;
     std::set<int> seen;
@@ -37,7 +37,7 @@ inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& 
     return out;
 }
 
-// The level's quads (four vertices each, in index order).
+// Consecutive runs of four indices, read as one face each.
 inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<std::vector<Vertex>> out;
     for (std::size_t q = 0; q + 3 < level.indices.size(); q += 4) {
@@ -49,7 +49,7 @@ inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level
     return out;
 }
 
-// The quads all of whose vertices pass the test.
+// Only the faces whose four corners all satisfy `test`.
 inline std::vector<std::vector<Vertex>> quadsWhere(const VNT::RenderBase::Mesh::Level& level,
                                                    const std::function<bool(const Vertex&)>& test) {
     std::vector<std::vector<Vertex>> out;
