@@ -19,6 +19,9 @@
 
 #include "V3D/GImage.h"
 
+// After the world's headers: the X headers it brings define None.
+#include "glv3dcpp/x11/DeviceOnDisplay.h"
+
 // clang-format off
 #include <GL/gl.h>
 // clang-format on
@@ -33,36 +36,8 @@ namespace {
 using V3D::RenderDevice;
 
 // The device on a real context.
-class DeviceOnDisplay : public xt::GLIsland {
+class DeviceOnDisplay : public testing_gl::DeviceOnDisplay {
 protected:
-    void SetUp() override
-    {
-        xt::GLIsland::SetUp();
-        V3D::GLCaps::resetForTesting();
-        V3D::VARArea::resetModeForTesting();
-        open(kWidth, kHeight);
-        window.settings.width = kWidth;
-        window.settings.height = kHeight;
-        device.init(&window, nullptr);
-    }
-    void TearDown() override
-    {
-        V3D::VARArea::cleanupAllVARAreas();
-        V3D::VARArea::resetModeForTesting();
-        V3D::GLCaps::resetForTesting();
-        xt::GLIsland::TearDown();
-    }
-
-    std::array<int, 3> pixel(int x, int y)
-    {
-        glFinish();
-        GLubyte p[4] = {};
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2]};
-    }
-
     static bool near(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance)
     {
         for (int i = 0; i < 3; ++i)
@@ -70,11 +45,6 @@ protected:
                 return false;
         return true;
     }
-
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
-    testing_gl::RecordingWindow window;
-    RenderDevice device;
 };
 
 TEST_F(DeviceOnDisplay, UploadedBoxLevelDrawsWherePixelsSay)

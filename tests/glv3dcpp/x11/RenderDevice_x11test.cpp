@@ -1,4 +1,4 @@
-#include "glv3dcpp/HeadlessDevice.h"
+#include "glv3dcpp/x11/DeviceOnDisplay.h"
 
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/GLRecorder.h"
@@ -20,46 +20,11 @@ namespace {
 
 using V3D::RenderDevice;
 
-// The device on a real context (no multisampling), with the calls recorded
-// on their way to the driver.
-class DeviceOnDisplay : public xt::GLIsland {
+// The device on a real context, with the calls recorded on their way to
+// the driver.
+class DeviceOnDisplay : public testing_gl::DeviceOnDisplay {
 protected:
-    void SetUp() override
-    {
-        xt::GLIsland::SetUp();
-        V3D::GLCaps::resetForTesting();
-        V3D::VARArea::resetModeForTesting();
-        open(kWidth, kHeight);
-        recorder = std::make_unique<V3D::GLRecorder>(V3D::GLRecorder::PASS_THROUGH);
-        window.settings.width = kWidth;
-        window.settings.height = kHeight;
-        device.init(&window, nullptr);
-        recorder->clear();
-    }
-    void TearDown() override
-    {
-        V3D::VARArea::cleanupAllVARAreas();
-        V3D::VARArea::resetModeForTesting();
-        recorder.reset();
-        V3D::GLCaps::resetForTesting();
-        xt::GLIsland::TearDown();
-    }
-
-    std::array<int, 3> pixel(int x, int y)
-    {
-        glFinish();
-        GLubyte p[4] = {};
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2]};
-    }
-
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
-    testing_gl::RecordingWindow window;
-    std::unique_ptr<V3D::GLRecorder> recorder;
-    RenderDevice device;
+    DeviceOnDisplay() : testing_gl::DeviceOnDisplay(true) {}
 };
 
 TEST_F(DeviceOnDisplay, EverySetterLeavesNoGLError)
