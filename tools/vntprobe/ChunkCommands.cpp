@@ -1,4 +1,5 @@
 #include "ChunkCommands.h"
+#include "ProbeDocument.h"
 
 #include "Rendering/chunks/ImageProxies.h"
 #include "Rendering/chunks/PartProxy.h"
@@ -10,14 +11,12 @@
 #include "characters/registerCharacters.h"
 #include "core/BrickColor.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/xml/SerializerV2.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -124,19 +123,11 @@ void draw(const RenderBase::ChunkList& list) {
 
 int chunks(const Options& options, std::ostream& out) {
     registerCharacters();
-    std::shared_ptr<DataModel> game = DataModel::create(false);
-    struct Closer {
-        std::shared_ptr<DataModel> game;
-        ~Closer() { DataModel::close(game, true); }
-    } closer{game};
+    ProbeDocument document;
+    const std::shared_ptr<DataModel>& game = document.game();
     DataModel::Lock lock(game);
     Workspace* workspace = game->getWorkspace();
-    {
-        std::ifstream in(options.place, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("Unable to load " + options.place);
-        SerializerV2().loadXML(in, game.get());
-    }
+    document.load(options.place);
     RenderBase::ChunkList list;
     RenderBase::SimpleSceneManager sceneManager(list);
     RenderBase::RecordingRenderFactory factory;

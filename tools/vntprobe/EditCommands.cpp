@@ -1,9 +1,9 @@
 #include "EditCommands.h"
+#include "ProbeDocument.h"
 
 #include "core/IDataState.h"
 #include "core/Security.h"
 #include "core/reflection/PropertyDescriptor.h"
-#include "core/xml/SerializerV2.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/registerEditing.h"
 #include "editing/Selection.h"
@@ -19,7 +19,6 @@
 #include "world/parts/PartInstance.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -351,18 +350,12 @@ void useTool(StudioVerbs& verbs, IDataState* document, const std::string& name) 
 
 int edit(const Options& options, std::ostream& out) {
     registerEditing();
-    std::shared_ptr<DataModel> game = DataModel::create(false);
-    struct Closer {
-        std::shared_ptr<DataModel> game;
-        ~Closer() { DataModel::close(game, true); }
-    } closer{game};
+    ProbeDocument probe;
+    const std::shared_ptr<DataModel>& game = probe.game();
     DataModel::Lock lock(game);
     Workspace* workspace = game->getWorkspace();
     if (!options.newDocument) {
-        std::ifstream in(options.place, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("Unable to load " + options.place);
-        SerializerV2().loadXML(in, game.get());
+        probe.load(options.place);
         workspace->joinAllPrimitives();
     }
     if (auto* camera = dynamic_cast<Camera*>(workspace->getCamera())) {

@@ -8,6 +8,7 @@
 // aggregation counters as key=value lines.
 
 #include "SnapshotCommands.h"
+#include "ProbeDocument.h"
 
 #include "GlWindow.h"
 
@@ -20,7 +21,6 @@
 #include "core/Log.h"
 #include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
-#include "core/xml/SerializerV2.h"
 #include "platform/diagnostics/RgbPng.h"
 #include "world/model/DataModel.h"
 
@@ -35,7 +35,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -151,18 +150,10 @@ int snapshot(const Options& o) {
         std::cerr << "vntprobe snapshot: no X display\n";
         return 1;
     }
-    std::shared_ptr<DataModel> game = DataModel::create(false);
-    struct Closer {
-        std::shared_ptr<DataModel> game;
-        ~Closer() { DataModel::close(game, true); }
-    } closer{game};
+    ProbeDocument document;
+    const std::shared_ptr<DataModel>& game = document.game();
     DataModel::Lock lock(game);
-    {
-        std::ifstream in(o.place, std::ios::binary);
-        if (!in)
-            throw std::runtime_error("Unable to load " + o.place);
-        SerializerV2().loadXML(in, game.get());
-    }
+    document.load(o.place);
     V3D::Log log("/dev/null");
     const auto window = openGLWindow(o.width, o.height);
     V3D::RenderDevice device;
