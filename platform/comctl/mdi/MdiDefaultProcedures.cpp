@@ -142,17 +142,6 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             mdiActivate(client, child);
         return answer;
     }
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        // A press on the child itself (its frame or an uncovered client
-        // part) activates it.
-        if (s->active != child)
-            mdiActivate(client, child);
-        if (!IsWindow(child))
-            return 0;
-        break;
     case WM_SYSCHAR:
         if (wParam == '-') {
             trackChildSystemMenu(child);

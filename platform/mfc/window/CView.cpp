@@ -122,18 +122,9 @@ void CView::ActivateOnPress()
 
 BOOL CView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    // A press makes the view active in its frame (and the frame the active
-    // child of an MDI frame). The window layer asks WM_MOUSEACTIVATE only
-    // of inactive top-levels, so the press itself is watched too.
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
-        HWND self = m_hWnd;
-        ActivateOnPress();
-        if (FromHandlePermanent(self) != this)
-            return TRUE;
-    }
     if (message == WM_MOUSEACTIVATE) {
         // A press makes this the active view of its frame (a pane of a
-        // splitter, for one).
+        // splitter, for one) and its frame the active child of an MDI frame.
         HWND self = m_hWnd;
         const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
         if (!handled)
