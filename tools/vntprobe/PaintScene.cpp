@@ -157,9 +157,10 @@ bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     facts->push_back("cmdbar-font " + std::to_string(fontHeight(CSTKPaintManager::Instance()->GetRegularFont())));
     facts->push_back("theme " + std::to_string(CSTKPaintManager::Instance()->GetCurrentTheme()));
 
-    // The frame and the tip under it, from the composed screen.
+    // The frame with the tip over it, from the composed screen (the tip
+    // opens inside the frame, so nothing of the bare desktop is taken).
     const PixelBuffer all = screen.screen();
-    const int w = kFrameW + 40, h = kFrameH + 60;
+    const int w = kFrameW, h = kFrameH;
     pixels->resize(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
