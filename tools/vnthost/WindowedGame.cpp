@@ -1,6 +1,7 @@
 #include "tools/vnthost/WindowedGame.h"
 
 #include "app/window/CVantorWnd.h"
+#include "app/window/RenderSettingsBinding.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
@@ -76,10 +77,13 @@ WindowedGame::WindowedGame(int width, int height, bool diagnostics) : state(std:
     state->height = height;
     if (!win::installBackend("x11"))
         throw std::runtime_error("There is no X display");
+    // Before the window: it latches the settings' graphics mode.
+    bindRenderSettings();
     if (diagnostics) {
         std::string error;
         state->channel = diag::DiagnosticsChannel::start(&error);
         if (!state->channel) {
+            unbindRenderSettings();
             win::uninstallBackend();
             throw std::runtime_error("No diagnostics channel: " + error);
         }
@@ -90,6 +94,7 @@ WindowedGame::~WindowedGame() {
     state->close();
     state->channel.reset();
     V3D::Win32Window::destroyShareWindow();
+    unbindRenderSettings();
     win::uninstallBackend();
 }
 
