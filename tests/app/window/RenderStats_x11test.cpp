@@ -1,3 +1,5 @@
+#include "GameWindowFixture.h"
+
 #include "app/RenderStatsFeed.h"
 #include "app/RenderStatsItem.h"
 #include "app/window/CVantorWnd.h"
@@ -7,8 +9,6 @@
 #include "core/settings/GraphicsOverrides.h"
 #include "core/stats/StatsService.h"
 #include "platform/uitest/Screen.h"
-#include "platform/window/Messaging.h"
-#include "platform/window/Painting.h"
 #include "world/model/DataModel.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +23,12 @@ Stats::Item* child(Instance* parent, const char* name) {
     return parent ? dynamic_cast<Stats::Item*>(parent->findFirstChildByName(name)) : nullptr;
 }
 
-// A game window over the plate-and-brick place, painted on request.
-class RenderStats : public testing::Test {
+class RenderStats : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                   nullptr));
-        ASSERT_TRUE(game.Create(nullptr, "game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, 320, 240}, &frame,
-                                1));
-        model = DataModel::create(false);
-        DataModel::Lock lock(model);
-        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
-    }
-    void TearDown() override {
-        game.DestroyWindow();
-        frame.DestroyWindow();
-        if (model)
-            DataModel::close(model, true);
-    }
-    void paint() {
-        win::InvalidateRect(game.m_hWnd, nullptr, win::FALSE);
-        win::UpdateWindow(game.m_hWnd);
-    }
     Instance* stats() {
         DataModel::Lock lock(model);
         return ServiceProvider::find<Stats::StatsService>(model.get());
     }
-
-    win::CWnd frame;
-    CVantorWnd game;
-    std::shared_ptr<DataModel> model;
 };
 
 TEST_F(RenderStats, TheRenderItemShowsTheFramesTheWindowDraws) {
