@@ -5,7 +5,9 @@
 // into a GL window, writes the last frame as a PNG (through a temporary
 // file), prints "probe X,Y = R G B" per probe (x right, y down from the
 // top-left corner) and, with --stats, the last frame's counters and the
-// aggregation counters as key=value lines.
+// aggregation counters as key=value lines, with the text of the
+// "Aggregation" statistics item the view's statistics show. Without
+// --aggregate the aggregate size is the render settings' "_AggregateSize".
 
 #include "SnapshotCommands.h"
 #include "ProbeDocument.h"
@@ -16,11 +18,16 @@
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/view/ViewV3D.h"
 
+#include "app/CRenderSettings.h"
+#include "app/RenderStatsItem.h"
+
 #include "characters/registerCharacters.h"
 #include "core/ILogProvider.h"
 #include "core/Log.h"
 #include "core/StandardOut.h"
+#include "core/ServiceProvider.h"
 #include "core/content/ContentProvider.h"
+#include "core/stats/StatsService.h"
 #include "platform/diagnostics/RgbPng.h"
 #include "world/model/DataModel.h"
 
@@ -54,7 +61,8 @@ const char kContentFolder[] = "";
 
 struct Options {
     std::string place, out;
-    int width = 0, height = 0, frames = 1, aggregate = 1;
+    // 0: the render settings' aggregate size.
+    int width = 0, height = 0, frames = 1, aggregate = 0;
     bool stats = false, shadows = false;
     std::vector<std::pair<int, int>> probes;
 };
@@ -111,6 +119,36 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
+// The "Render" statistics item of the view, under the data model's
+// statistics service, its aggregation figures read from the scene
+// manager's counters; taken out of the tree again when it goes.
+class ViewStatistics {
+public:
+    explicit ViewStatistics(DataModel& game) {
+        RenderCounters counters;
+        counters.totalChunks = &RenderBase::AggregationCounters::totalChunks;
+        counters.aggregatedChunks = &RenderBase::AggregationCounters::aggregatedChunks;
+        counters.aggregateChunks = &RenderBase::AggregationCounters::aggregateChunks;
+        item_ = RenderStatsItem::create(record_, std::move(counters));
+        item_->setParent(ServiceProvider::create<Stats::StatsService>(&game));
+    }
+    ~ViewStatistics() { item_->setParent(nullptr); }
+    ViewStatistics(const ViewStatistics&) = delete;
+    ViewStatistics& operator=(const ViewStatistics&) = delete;
+
+    // The text of "Aggregation", read through the service's tree.
+    std::string aggregationText() {
+        item_->update();
+        const std::shared_ptr<Instance> aggregation = item_->findFirstChild("Aggregation", false);
+        const auto* shown = dynamic_cast<const Stats::Item*>(aggregation.get());
+        return shown ? shown->getValueString() : std::string();
+    }
+
+private:
+    RenderFrameStatistics record_;
+    std::shared_ptr<RenderStatsItem> item_;
+};
+
 void printStats(const Render::RenderScene& scene) {
     const auto& s = scene.stats();
     std::cout << "Major State Changes=" << s.majorStateChanges << "\n"
@@ -164,7 +202,8 @@ int snapshot(const Options& o) {
     ViewNew::setOpenGLPathActive(true);
     ViewNew::setStencilShadowsEnabled(o.shadows);
     {
-        ViewNew::ViewV3D view(game, o.aggregate);
+        ViewNew::ViewV3D view(game, o.aggregate > 0 ? o.aggregate : CRenderSettings::aggregateSize());
+        ViewStatistics statistics(*game);
         view.setQuality(100, 100, o.shadows, 0);
         for (int frame = 0; frame < o.frames; ++frame) {
             device.beginFrame();
@@ -184,8 +223,10 @@ int snapshot(const Options& o) {
             }
             device.endFrame();
         }
-        if (o.stats)
+        if (o.stats) {
             printStats(view.scene());
+            std::cout << "Aggregation=" << statistics.aggregationText() << "\n";
+        }
     }
     for (const auto& p : o.probes) {
         const unsigned char* px = &rgb[(std::size_t(p.second) * std::size_t(o.width) + std::size_t(p.first)) * 3];
