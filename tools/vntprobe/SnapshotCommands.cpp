@@ -1,21 +1,25 @@
-// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats]
-//                   --out PNG
+// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME]
+//                   [--probe X,Y]... [--stats] --out PNG
 //
-// Loads the place, draws N frames of its workspace through the OpenGL view
-// into a GL window, writes the last frame as a PNG (through a temporary
-// file), prints "probe X,Y = R G B" per probe (x right, y down from the
-// top-left corner) and, with --stats, the last frame's counters and the
-// aggregation counters as key=value lines, with the text of the
-// "Aggregation" statistics item the view's statistics show. Without
-// --aggregate the aggregate size is the render settings' "_AggregateSize".
+// Loads the place, selects the named instance of the workspace (so its
+// selection box shows), draws N frames of its workspace through the OpenGL
+// view and its adornments through the OpenGL adorn into a GL window,
+// writes the last frame as a PNG (through a temporary file), prints
+// "probe X,Y = R G B" per probe (x right, y down from the top-left corner)
+// and, with --stats, the last frame's counters and the aggregation
+// counters as key=value lines, with the text of the "Aggregation"
+// statistics item the view's statistics show. Without --aggregate the
+// aggregate size is the render settings' "_AggregateSize".
 
 #include "SnapshotCommands.h"
 #include "ProbeDocument.h"
 
 #include "GlWindow.h"
 
+#include "Rendering/adorn/AdornV3D.h"
 #include "Rendering/chunks/AggregateChunk.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "app/CRenderSettings.h"
@@ -28,8 +32,10 @@
 #include "core/ServiceProvider.h"
 #include "core/content/ContentProvider.h"
 #include "core/stats/StatsService.h"
+#include "editing/Selection.h"
 #include "platform/diagnostics/RgbPng.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
 
 #include "GLV3D/GLFunctions.h"
 #include "GLV3D/RenderDevice.h"
@@ -49,7 +55,8 @@
 namespace VNT::Probe {
 
 const char kSnapshotUsage[] =
-    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] --out PNG";
+    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME] [--probe X,Y]... "
+    "[--stats] --out PNG";
 
 namespace {
 
@@ -60,7 +67,7 @@ const char kContentFolder[] = "";
 #endif
 
 struct Options {
-    std::string place, out;
+    std::string place, out, select;
     // 0: the render settings' aggregate size.
     int width = 0, height = 0, frames = 1, aggregate = 0;
     bool stats = false, shadows = false;
@@ -103,6 +110,10 @@ Options parse(const std::vector<std::string>& args) {
             if (!pairOf(value(), ',', x, y))
                 throw std::invalid_argument("--probe takes X,Y");
             o.probes.emplace_back(x, y);
+        } else if (a == "--select") {
+            o.select = value();
+            if (o.select.empty())
+                throw std::invalid_argument("--select takes the name of an instance");
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--shadows") {
@@ -149,6 +160,19 @@ private:
     std::shared_ptr<RenderStatsItem> item_;
 };
 
+// The 2D pass asks for statistics texts; a snapshot shows none.
+struct NoMetrics : Evaluator {
+    std::string evaluate(const std::string&) override { return std::string(); }
+};
+
+// The selection becomes the named instance of the workspace.
+void selectByName(DataModel& game, const std::string& name) {
+    const std::shared_ptr<Instance> found = game.getWorkspace()->findFirstChild(name, true);
+    if (!found)
+        throw std::invalid_argument("no instance named '" + name + "' in the workspace");
+    ServiceProvider::create<Selection>(&game)->setSelection(found.get());
+}
+
 void printStats(const Render::RenderScene& scene) {
     const auto& s = scene.stats();
     std::cout << "Major State Changes=" << s.majorStateChanges << "\n"
@@ -192,6 +216,8 @@ int snapshot(const Options& o) {
     const std::shared_ptr<DataModel>& game = document.game();
     DataModel::Lock lock(game);
     document.load(o.place);
+    if (!o.select.empty())
+        selectByName(*game, o.select);
     V3D::Log log("/dev/null");
     const auto window = openGLWindow(o.width, o.height);
     V3D::RenderDevice device;
@@ -204,10 +230,13 @@ int snapshot(const Options& o) {
     {
         ViewNew::ViewV3D view(game, o.aggregate > 0 ? o.aggregate : CRenderSettings::aggregateSize());
         ViewStatistics statistics(*game);
+        AdornV3D adorn(&device);
+        NoMetrics metrics;
         view.setQuality(100, 100, o.shadows, 0);
         for (int frame = 0; frame < o.frames; ++frame) {
             device.beginFrame();
             view.render(device);
+            ViewNew::renderAdornments(device, *game, adorn, &metrics, true);
             if (frame + 1 == o.frames) {
                 const V3D::GLFunctions& gl = V3D::GLFunctions::current();
                 gl.glFinish();
