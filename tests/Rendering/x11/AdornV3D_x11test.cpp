@@ -2,6 +2,8 @@
 
 #include "Rendering/adorn/AdornV3D.h"
 
+#include "core/content/ContentProvider.h"
+
 #include "GLV3D/RenderDevice.h"
 #include "V3D/GImage.h"
 #include "V3D/Matrix4.h"
@@ -203,6 +205,56 @@ TEST_F(AdornOnDisplay, SphereAndExplosionDrawARedBallAndSparklesNothing)
         EXPECT_TRUE(near(pixel(32, 30), {0, 0, 255}, 8)) << c.name;
         EXPECT_TRUE(near(pixel(26, 24), {0, 0, 255}, 8)) << c.name;
     }
+    device.popState();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName)
+{
+    device.push2D();
+    const struct {
+        const char* name;
+        void (*draw)(VNT::AdornV3D&);
+        std::array<int, 2> on, off;
+    } cases[] = {
+        {"line2d", [](VNT::AdornV3D& a) { a.line2d(V3D::Vector2(4, 20.5f), V3D::Vector2(60, 20.5f), Color4(1, 0, 0, 1)); },
+         {30, 20}, {30, 23}},
+        {"outline, width 1",
+         [](VNT::AdornV3D& a) { a.outlineRect2d(V3D::Rect2D(10.5f, 10.5f, 50.5f, 40.5f), 1, Color4(1, 0, 0, 1)); },
+         {30, 40}, {30, 25}},
+        {"outline, width 5",
+         [](VNT::AdornV3D& a) { a.outlineRect2d(V3D::Rect2D(10.5f, 10.5f, 50.5f, 40.5f), 5, Color4(1, 0, 0, 1)); },
+         {30, 12}, {30, 25}},
+    };
+    for (const auto& c : cases) {
+        device.clear(true, true, true);
+        c.draw(*adorn);
+        EXPECT_TRUE(near(pixel(c.on[0], c.on[1]), {255, 0, 0}, 8)) << c.name;
+        EXPECT_TRUE(near(pixel(c.off[0], c.off[1]), {0, 0, 255}, 8)) << c.name;
+    }
+    device.popState();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(AdornOnDisplay, TextIsMeasuredAndDrawnWithTheShippedFont)
+{
+    VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
+    EXPECT_EQ(adorn->get2dStringBounds("", 12, 0), V3D::Vector2(0, 18));
+    const V3D::Vector2 bounds = adorn->get2dStringBounds("HH", 16, 0);
+    EXPECT_GT(bounds.x, 0);
+    EXPECT_EQ(bounds.y, 24);
+    device.push2D();
+    const V3D::Vector2 end =
+        adorn->drawFont2d("HH", V3D::Vector2(4, 4), 16, Color4(1, 1, 1, 1), Color4::clear(), 1, 0, 0);
+    EXPECT_FLOAT_EQ(end.x, 4 + bounds.x);
+    EXPECT_EQ(end.y, 24);
+    // Some of the text's cell is white, and nothing outside it.
+    int white = 0;
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 4 + int(bounds.x) && x < kWidth; ++x)
+            white += near(pixel(x, y), {255, 255, 255}, 40) ? 1 : 0;
+    EXPECT_GT(white, 8);
+    EXPECT_TRUE(near(pixel(60, 40), {0, 0, 255}, 8));
     device.popState();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
