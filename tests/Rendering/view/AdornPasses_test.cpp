@@ -45,7 +45,8 @@ TEST(AdornPasses, The2dPassDrawsInTheDevices2dModeOnlyWithTheOverlay) {
             bool drawn2d;
         } cases[] = {{true, &metrics, true}, {false, &metrics, false}, {true, nullptr, false}};
         for (const auto& c : cases) {
-            const std::string name = std::string(c.overlay ? "overlay" : "no overlay") + (c.metrics ? "" : ", no metrics");
+            const std::string name =
+                std::string(c.overlay ? "overlay" : "no overlay") + (c.metrics ? "" : ", no metrics");
             StateAdorn adorn(device);
             const int depth = device.stateStackDepth();
             const std::string drawId = game->evaluate("drawId");

@@ -134,7 +134,8 @@ std::vector<Polygon> feedbackPolygons(Draw draw)
             ++i;
         Polygon polygon;
         for (int v = 0; v < vertices; ++v, i += 3)
-            polygon.vertices.push_back({buffer[std::size_t(i)], buffer[std::size_t(i + 1)], buffer[std::size_t(i + 2)]});
+            polygon.vertices.push_back(
+                {buffer[std::size_t(i)], buffer[std::size_t(i + 1)], buffer[std::size_t(i + 2)]});
         if (token == GL_POLYGON_TOKEN)
             polygons.push_back(polygon);
     }
@@ -217,7 +218,8 @@ TEST_F(AdornOnDisplay, LinesAndOutlinesDrawOnThePixelsTheyName)
         void (*draw)(VNT::AdornV3D&);
         std::array<int, 2> on, off;
     } cases[] = {
-        {"line2d", [](VNT::AdornV3D& a) { a.line2d(V3D::Vector2(4, 20.5f), V3D::Vector2(60, 20.5f), Color4(1, 0, 0, 1)); },
+        {"line2d",
+         [](VNT::AdornV3D& a) { a.line2d(V3D::Vector2(4, 20.5f), V3D::Vector2(60, 20.5f), Color4(1, 0, 0, 1)); },
          {30, 20}, {30, 23}},
         {"outline, width 1",
          [](VNT::AdornV3D& a) { a.outlineRect2d(V3D::Rect2D(10.5f, 10.5f, 50.5f, 40.5f), 1, Color4(1, 0, 0, 1)); },
