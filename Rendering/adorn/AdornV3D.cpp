@@ -45,7 +45,9 @@ V3D::GFontRef sharedFont() {
     return *font;
 }
 
-// A GLU shape drawn with a quadric of its own, in the "fill" style.
+// A GLU shape drawn with a quadric of its own, in the "fill" style. GLU
+// sends its vertices to the driver itself, past the device's function
+// table and its counters; the matrix calls around it go through the table.
 template <class Draw>
 void withQuadric(Draw draw) {
     GLUquadric* quadric = gluNewQuadric();
