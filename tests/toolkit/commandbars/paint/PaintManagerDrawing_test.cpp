@@ -8,6 +8,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/paint/ClassicTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class PaintDrawing : public ::testing::Test {
 protected:
     void SetUp() override { pm.RefreshMetrics(); }
     uitest::Screen scr;
-    CSTKPaintManager pm;
+    STKPaintThemes::CSTKDefaultTheme pm;
 };
 
 }  // namespace
