@@ -14,6 +14,7 @@
 // only) writes the scene's icon set and a small bar state as a layout file.
 
 #include "ColorsScene.h"
+#include "ControlsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "IconsScene.h"
@@ -136,7 +137,8 @@ void showFor(win::HWND frame, double seconds)
 }
 
 // Every scene, in the order the usage names them.
-const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint"};
+const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
+                              "controls"};
 
 std::string sceneList()
 {
@@ -160,7 +162,11 @@ const HeadlessScene kHeadlessScenes[] = {
     {"icons", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runIconsScene(save, f, p); }},
     {"paint", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPaintScene(f, p); }},
     {"colors", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColorsScene(f, p); }},
+    {"controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runControlsScene(f, p); }},
 };
+
+// The headless scenes whose picture --x11 shows in a window of its own.
+bool shownOnX11(const std::string& scene) { return scene == "paint" || scene == "controls"; }
 
 }  // namespace
 
@@ -233,6 +239,43 @@ int runUi(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
+    if (headlessScene != std::end(kHeadlessScenes) && x11 && shownOnX11(args[0])) {
+        // Drawn on a headless screen of its own, then shown on the X display.
+        std::vector<std::string> facts;
+        win::PixelBuffer picture;
+        const bool complete = headlessScene->run(save, &facts, &picture);
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        std::cout.flush();
+        if (!complete)
+            return 1;
+        if (!win::installBackend("x11")) {
+            std::cerr << "vntprobe ui: the X11 screen did not start\n";
+            return 1;
+        }
+        std::unique_ptr<diag::DiagnosticsChannel> channel;
+        std::string error;
+        if (diagnostics && !(channel = diag::DiagnosticsChannel::start(&error))) {
+            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
+            win::uninstallBackend();
+            return 1;
+        }
+        int status = 0;
+        {
+            ColorsWindow window(picture);
+            win::PixelBuffer pixels;
+            if (!win::x11ReadBack(window.frame(), &pixels)) {
+                std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+                status = 1;
+            }
+            status = status ? status : finish(pixels, probes, png);
+            if (status == 0 && seconds.value_or(0) > 0)
+                showFor(window.frame(), *seconds);
+        }
+        channel.reset();
+        win::uninstallBackend();
+        return status;
+    }
     if (headlessScene != std::end(kHeadlessScenes) && !(x11 && args[0] == "colors")) {
         // Drawn on a headless screen of its own.
         if (x11) {
