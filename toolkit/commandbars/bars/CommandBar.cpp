@@ -11,6 +11,9 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/tips/ToolInfo.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 
 #include <algorithm>
 
@@ -167,7 +170,10 @@ void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
 {
     CSTKPaintManager* pm = GetPaintManager();
     pm->FillCommandBar(dc, this);
-    pm->DrawCommandBarGripper(dc, this, win::TRUE);
+    // Docked grippers need room the tool bar's layout keeps; a floating
+    // bar's caption is drawn over its top.
+    if (m_barPosition == stkBarFloating)
+        pm->DrawCommandBarGripper(dc, this, win::TRUE);
     win::CFont* old = dc->SelectObject(pm->GetControlFont(m_barPosition, win::FALSE));
     const int oldMode = dc->SetBkMode(win::TRANSPARENT);
     for (int i = 0; i < m_pControls->GetCount(); ++i) {
@@ -181,6 +187,26 @@ void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
     dc->SetBkMode(oldMode);
     if (old)
         dc->SelectObject(old);
+}
+
+win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) const
+{
+    CSTKControl* control = m_pControls->HitTest(win::POINT{point.x, point.y});
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!control || !info)
+        return -1;
+    win::CString text = control->GetTooltip();
+    if (text.IsEmpty())
+        text = control->GetCaption();
+    CSTKDrawHelpers::StripMnemonics(text);
+    if (text.IsEmpty())
+        return -1;
+    const win::CString description = control->GetDescription();
+    CSTKToolTipContext::FillInToolInfoEx(info, m_hWnd, control->GetRect(), static_cast<win::UINT_PTR>(control->GetID()),
+                                         text, text, description, const_cast<CSTKControl*>(control));
+    if (info->cbSize == STK_TOOLINFO_EX_SIZE && info->extra)
+        info->extra->rcControl = control->GetRect();
+    return control->GetID();
 }
 
 void CSTKCommandBar::OnMouseMove(win::POINT point)

@@ -101,6 +101,10 @@ public:
     void RedrawControl(CSTKControl* control);
     void DelayLayout() { m_bDelayLayout = win::TRUE; }
     void DrawCommandBar(win::CDC* dc, const win::RECT& clip);
+    // The control under the point as a tool: its tooltip (else its caption
+    // without mnemonics), its description as the extended form's
+    // description, and its rectangle, below which the tip opens.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
