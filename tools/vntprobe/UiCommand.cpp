@@ -148,9 +148,9 @@ std::string sceneList()
     return list;
 }
 
-// The scenes drawn on a headless screen of their own (colors also shows on
-// the X display, below): each fills the facts and the picture and answers
-// whether it completed. `save` is the icons scene's --save file.
+// The scenes drawn on a headless screen of their own (colors, paint and
+// controls also show on the X display, below): each fills the facts and
+// the picture and answers whether it completed. `save` is the icons scene's --save file.
 struct HeadlessScene {
     const char* name;
     bool (*run)(const std::string& save, std::vector<std::string>* facts, win::PixelBuffer* pixels);
@@ -239,44 +239,19 @@ int runUi(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
+    // Paint and controls draw on a headless screen of their own first;
+    // --x11 then shows their picture as it shows the colors scene's.
+    std::optional<win::PixelBuffer> drawn;
+    std::vector<std::string> drawnFacts;
     if (headlessScene != std::end(kHeadlessScenes) && x11 && shownOnX11(args[0])) {
-        // Drawn on a headless screen of its own, then shown on the X display.
-        std::vector<std::string> facts;
-        win::PixelBuffer picture;
-        const bool complete = headlessScene->run(save, &facts, &picture);
-        for (const std::string& line : facts)
-            std::cout << line << "\n";
-        std::cout.flush();
-        if (!complete)
-            return 1;
-        if (!win::installBackend("x11")) {
-            std::cerr << "vntprobe ui: the X11 screen did not start\n";
+        drawn.emplace();
+        if (!headlessScene->run(save, &drawnFacts, &*drawn)) {
+            for (const std::string& line : drawnFacts)
+                std::cout << line << "\n";
             return 1;
         }
-        std::unique_ptr<diag::DiagnosticsChannel> channel;
-        std::string error;
-        if (diagnostics && !(channel = diag::DiagnosticsChannel::start(&error))) {
-            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
-            win::uninstallBackend();
-            return 1;
-        }
-        int status = 0;
-        {
-            ColorsWindow window(picture);
-            win::PixelBuffer pixels;
-            if (!win::x11ReadBack(window.frame(), &pixels)) {
-                std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
-                status = 1;
-            }
-            status = status ? status : finish(pixels, probes, png);
-            if (status == 0 && seconds.value_or(0) > 0)
-                showFor(window.frame(), *seconds);
-        }
-        channel.reset();
-        win::uninstallBackend();
-        return status;
     }
-    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && args[0] == "colors")) {
+    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && (args[0] == "colors" || drawn))) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -309,11 +284,14 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     int status = 0;
-    if (args[0] == "colors") {
+    if (args[0] == "colors" || drawn) {
         // The picture drawn off screen, shown in a window of its own.
-        std::vector<std::string> facts;
+        std::vector<std::string> facts = drawnFacts;
         win::PixelBuffer picture;
-        status = runColorsScene(&facts, &picture) ? 0 : 1;
+        if (drawn)
+            picture = *drawn;
+        else
+            status = runColorsScene(&facts, &picture) ? 0 : 1;
         for (const std::string& line : facts)
             std::cout << line << "\n";
         std::cout.flush();

@@ -36,6 +36,19 @@ void triangle(win::CDC* dc, win::POINT a, win::POINT b, win::POINT c, win::COLOR
     win::DeleteObject(brush);
 }
 
+// The current text of an edit or combo box (its window comes with the
+// control's own window; until then the text is drawn in the box).
+void drawBoxText(win::CDC* dc, const win::CString& text, win::RECT rect, win::COLORREF color)
+{
+    if (text.IsEmpty())
+        return;
+    dc->SetTextColor(color);
+    const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+    dc->DrawText(text, text.GetLength(), &rect,
+                 win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    dc->SetBkMode(oldMode);
+}
+
 }  // namespace
 
 CSTKDefaultTheme::CSTKDefaultTheme()
@@ -460,14 +473,9 @@ win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control,
     if (e)
         FillAndFrameRect(dc, win::RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 5, 5);
     DrawControlEditFrame(dc, box, e, control->GetSelected());
-    if (edit && !edit->GetEditText().IsEmpty()) {
-        win::RECT text{box.left + 3, box.top + 1, box.right - 3, box.bottom - 1};
-        dc->SetTextColor(GetColor(e ? 8 : 17));
-        const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-        dc->DrawText(edit->GetEditText(), edit->GetEditText().GetLength(), &text,
-                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
-        dc->SetBkMode(oldMode);
-    }
+    if (edit)
+        drawBoxText(dc, edit->GetEditText(), win::RECT{box.left + 3, box.top + 1, box.right - 3, box.bottom - 1},
+                    GetColor(e ? 8 : 17));
     return size;
 }
 
@@ -484,14 +492,9 @@ win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* cont
     const int e = control->GetEnabled();
     if (e)
         FillAndFrameRect(dc, win::RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 5, 5);
-    if (combo && !combo->GetEditText().IsEmpty()) {
-        win::RECT text{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1};
-        dc->SetTextColor(GetColor(e ? 8 : 17));
-        const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-        dc->DrawText(combo->GetEditText(), combo->GetEditText().GetLength(), &text,
-                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
-        dc->SetBkMode(oldMode);
-    }
+    if (combo)
+        drawBoxText(dc, combo->GetEditText(), win::RECT{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1},
+                    GetColor(e ? 8 : 17));
     DrawControlComboBoxButton(dc, button, e, control->GetSelected(), combo && combo->GetDroppedState());
     DrawControlEditFrame(dc, box, e, control->GetSelected());
     return size;

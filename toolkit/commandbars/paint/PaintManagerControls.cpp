@@ -771,34 +771,4 @@ win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKCont
     }
 }
 
-void CSTKPaintManager::MakeRectOpaque(win::CDC* dc, const win::RECT& rect)
-{
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (w <= 0 || h <= 0 || !dc)
-        return;
-    win::BITMAPINFO info;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = win::BI_RGB;
-    void* raw = nullptr;
-    win::HDC target = dc->GetSafeHdc();
-    win::HBITMAP bitmap = win::CreateDIBSection(target, &info, win::DIB_RGB_COLORS, &raw, nullptr, 0);
-    win::HDC memory = win::CreateCompatibleDC(target);
-    if (bitmap && memory && raw) {
-        win::HGDIOBJ old = win::SelectObject(memory, bitmap);
-        win::BitBlt(memory, 0, 0, w, h, target, rect.left, rect.top, win::SRCCOPY);
-        auto* pixels = static_cast<std::uint32_t*>(raw);
-        for (int i = 0; i < w * h; ++i)
-            pixels[i] |= 0xFF000000u;
-        win::BitBlt(target, rect.left, rect.top, w, h, memory, 0, 0, win::SRCCOPY);
-        win::SelectObject(memory, old);
-    }
-    if (memory)
-        win::DeleteDC(memory);
-    if (bitmap)
-        win::DeleteObject(bitmap);
-}
-
 }  // namespace VNT
