@@ -338,6 +338,28 @@ CSTKControl* CSTKControls::AddClone(const CSTKControl* control, int before, win:
     return clone;
 }
 
+CSTKControl* CSTKControls::SetControlType(CSTKControl* control, int type)
+{
+    const auto isPopup = [](int t) {
+        return t == stkControlPopup || t == stkControlButtonPopup || t == stkControlSplitButtonPopup;
+    };
+    if (!control || control->GetControls() != this)
+        return nullptr;
+    if (isPopup(control->GetType()) && isPopup(type)) {
+        control->SetType(type);
+        return control;
+    }
+    CSTKControl* made = Add(type, 0, win::CString(), control->GetIndex() + 1, win::FALSE);
+    if (!made)
+        return nullptr;
+    made->Copy(control, win::FALSE);
+    made->SetType(type);
+    Remove(control);
+    return made;
+}
+
+CSTKControl* CSTKControls::SetControlType(int index, int type) { return SetControlType(GetAt(index), type); }
+
 void CSTKControls::Remove(CSTKControl* control)
 {
     const auto it = std::find(m_arrControls.begin(), m_arrControls.end(), control);
@@ -432,14 +454,14 @@ int CSTKControls::GetNext(int index, int direction, win::BOOL keyboard, win::BOO
 
 int CSTKControls::GetVisibleCount(win::BOOL allBits) const
 {
-    const win::DWORD ignore = allBits ? 0 : stkHideWrap;
+    const win::DWORD ignore = allBits ? 0u : static_cast<win::DWORD>(stkHideWrap);
     return static_cast<int>(
         std::count_if(m_arrControls.begin(), m_arrControls.end(), [&](const CSTKControl* c) { return c->IsVisible(ignore); }));
 }
 
 CSTKControl* CSTKControls::GetVisibleAt(int n, win::BOOL allBits) const
 {
-    const win::DWORD ignore = allBits ? 0 : stkHideWrap;
+    const win::DWORD ignore = allBits ? 0u : static_cast<win::DWORD>(stkHideWrap);
     for (CSTKControl* control : m_arrControls)
         if (control->IsVisible(ignore) && n-- == 0)
             return control;

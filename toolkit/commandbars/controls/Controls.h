@@ -96,6 +96,12 @@ public:
     CSTKControl* SetupControl(CSTKControl* control, int id, const win::CString& parameter, int before,
                               win::BOOL temporary);
     void RemoveAll();
+    // A popup kind becoming another popup kind only changes its type;
+    // otherwise a new control of the type takes the old one's place (and a
+    // copy of it). Answers the control of the new type (null for an index
+    // outside the collection or a type that makes nothing).
+    CSTKControl* SetControlType(CSTKControl* control, int type);
+    CSTKControl* SetControlType(int index, int type);
 
     CSTKControl* FindControl(int type, int id, win::BOOL visible, win::BOOL recursive) const;
     CSTKControl* FindControl(int id) const { return FindControl(0, id, win::FALSE, win::FALSE); }

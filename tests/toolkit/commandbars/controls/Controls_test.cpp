@@ -203,6 +203,31 @@ TEST(Controls, RemovingAControlUnbindsItAndRenumbersTheRest)
     first->InternalRelease();
 }
 
+TEST(Controls, ChangingTheTypeReplacesTheControlUnlessBothArePopupKinds)
+{
+    CSTKControls controls;
+    controls.Add(stkControlButton, 1);
+    CSTKControl* button = controls.Add(stkControlButton, 2);
+    button->SetCaption("Two");
+    controls.Add(stkControlButton, 3);
+    CSTKControl* combo = controls.SetControlType(button, stkControlComboBox);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_NE(dynamic_cast<CSTKControlComboBox*>(combo), nullptr);
+    EXPECT_EQ(combo->GetType(), stkControlComboBox);
+    EXPECT_EQ(combo->GetID(), 2);
+    EXPECT_STREQ(combo->GetCaption(), "Two");
+    EXPECT_EQ(controls.GetCount(), 3);
+    EXPECT_EQ(controls.GetAt(1), combo);
+    EXPECT_EQ(combo->GetIndex(), 1);
+
+    CSTKControl* popup = controls.Add(stkControlPopup, 0);
+    EXPECT_EQ(controls.SetControlType(popup, stkControlSplitButtonPopup), popup);
+    EXPECT_EQ(popup->GetType(), stkControlSplitButtonPopup);
+    EXPECT_EQ(controls.SetControlType(7, stkControlButton), nullptr);
+    EXPECT_EQ(controls.SetControlType(0, 12), nullptr);
+    EXPECT_EQ(controls.GetCount(), 4);
+}
+
 TEST(ControlEdit, CustomizeMinimumIsTheLabelPlusTenAndAThemeChangeReplacesTheWindow)
 {
     CSTKControlEdit edit;

@@ -206,8 +206,9 @@ TEST_F(PaintDrawing, IndexedRectanglesAndTheStatusGrip)
         for (int x = 0; x < 30; ++x) {
             shadow += grip.dc.GetPixel(x, y) == pm.GetColor(16);
             highlight += grip.dc.GetPixel(x, y) == pm.GetColor(20);
-            if (x + y < 30 + 30 - 2 - 12)
+            if (x + y < 30 + 30 - 2 - 12) {
                 EXPECT_EQ(grip.dc.GetPixel(x, y), background) << x << "," << y;
+            }
         }
     EXPECT_GT(shadow, 0);
     EXPECT_GT(highlight, 0);
