@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +15,9 @@
 namespace VNT {
 
 namespace {
+
+// Bars with this flag shrink by changing button styles instead of wrapping.
+constexpr win::DWORD kBarFlagShrink = 0x200000;
 
 struct LayoutItem {
     win::RECT rc{0, 0, 0, 0};
@@ -346,6 +350,107 @@ void alignAndStretch(Items& items, win::SIZE size, const win::RECT& borders, win
     }
 }
 
+// The stacks of a bar that shrinks by changing button styles: large
+// buttons stand alone, small ones stack up to the band's height.
+win::SIZE groupLayout(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns)
+{
+    CSTKPaintManager* pm = bar ? bar->GetPaintManager() : CSTKPaintManager::Instance();
+    const int band = pm->GetTextHeight() + (bar ? bar->GetLargeIconSize().cy : 32) + 7;
+    int along = 0, used = 0, widest = 0, extent = 0;
+    bool first = true;
+    for (LayoutItem& item : items) {
+        if (!shown(item))
+            continue;
+        if (item.style != item.control->GetStyle()) {
+            const win::SIZE s = item.control->GetSize(dc);
+            item.cx = s.cx;
+            item.cy = s.cy;
+            item.style = item.control->GetStyle();
+        }
+        const int w = columns ? item.cy : item.cx;
+        const int h = columns ? item.cx : item.cy;
+        const bool join = !first && !item.beginGroup && item.style != stkButtonIconAndCaptionBelow &&
+                          used + h <= band;
+        if (!join) {
+            if (!first)
+                along += widest + (item.beginGroup ? 6 : 0);
+            used = 0;
+            widest = 0;
+        }
+        item.rc = columns ? win::RECT{used, along, used + h, along + w} : win::RECT{along, used, along + w, used + h};
+        used += h;
+        widest = std::max(widest, w);
+        extent = std::max(extent, along + w);
+        first = false;
+    }
+    return columns ? win::SIZE{band, extent} : win::SIZE{extent, band};
+}
+
+// Three visible items in a row (from the end) that match; answers the
+// index of the first in `order` or -1.
+int findTriple(const Items& items, const std::vector<std::size_t>& order,
+               bool (*match)(const LayoutItem* const*))
+{
+    for (std::size_t k = order.size(); k >= 3; --k) {
+        const LayoutItem* triple[3] = {&items[order[k - 3]], &items[order[k - 2]], &items[order[k - 1]]};
+        if (triple[1]->beginGroup || triple[2]->beginGroup)
+            continue;
+        if (match(triple))
+            return static_cast<int>(k - 3);
+    }
+    return -1;
+}
+
+void setStyle(LayoutItem& item, int style)
+{
+    item.control->SetStyle(style);
+}
+
+void reduceStyles(Items& items, win::CDC* dc, CSTKCommandBar* bar, bool columns, int length, win::DWORD mode)
+{
+    auto along = [&](const win::SIZE& s) { return columns ? s.cy : s.cx; };
+    win::SIZE size = groupLayout(items, dc, bar, columns);
+    while (along(size) > length) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (shown(items[i]))
+                order.push_back(i);
+        int at = findTriple(items, order, [](const LayoutItem* const* t) {
+            return t[0]->style == 4 && t[1]->style == 4 && t[2]->style == 4;
+        });
+        if (at < 0)
+            at = findTriple(items, order, [](const LayoutItem* const* t) {
+                return t[0]->style == 4 || t[1]->style == 4 || t[2]->style == 4;
+            });
+        int to = stkButtonIconAndCaption;
+        if (at < 0) {
+            at = findTriple(items, order, [](const LayoutItem* const* t) {
+                return t[0]->style == 3 && t[1]->style == 3 && t[2]->style == 3 && t[0]->rc.left == t[1]->rc.left &&
+                       t[1]->rc.left == t[2]->rc.left && t[0]->rc.top == t[1]->rc.top - (t[0]->rc.bottom - t[0]->rc.top);
+            });
+            to = stkButtonIcon;
+        }
+        if (at < 0)
+            break;
+        for (int k = 0; k < 3; ++k)
+            setStyle(items[order[static_cast<std::size_t>(at + k)]], to);
+        size = groupLayout(items, dc, bar, columns);
+    }
+    if (mode & stkLayoutHideWrap) {
+        bool first = true;
+        for (LayoutItem& item : items) {
+            if (!shown(item))
+                continue;
+            if (!first && (columns ? item.rc.bottom : item.rc.right) > length) {
+                setStyle(item, stkButtonIcon);
+                item.hidden = true;
+            }
+            first = false;
+        }
+        groupLayout(items, dc, bar, columns);
+    }
+}
+
 win::SIZE separatorSize(CSTKCommandBar* bar)
 {
     if (!bar)
@@ -390,7 +495,27 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
     bool wrapped = false;
     win::SIZE size{0, 0};
     const bool columns = (mode & stkLayoutVertDock) != 0;
-    if (mode & stkLayoutBalanced) {
+    const bool shrinking = m_parent && (m_parent->GetFlags() & kBarFlagShrink);
+    if (shrinking) {
+        const int inner = columns ? length0 - borders.top - borders.bottom : length0 - borders.left - borders.right;
+        for (LayoutItem& item : items) {
+            if (!item.visible)
+                continue;
+            item.wrap = false;
+            item.hidden = false;
+            const int largeWidth = m_parent->GetLargeIconSize().cx;
+            const int icon = item.control->GetIconId();
+            item.control->SetStyle(icon > 0 && CSTKImageManager::Instance().HasIcon(static_cast<win::UINT>(icon),
+                                                                                    largeWidth)
+                                       ? stkButtonIconAndCaptionBelow
+                                       : stkButtonIconAndCaption);
+        }
+        const win::SIZE grouped = groupLayout(items, dc, m_parent, columns);
+        if ((columns ? grouped.cy : grouped.cx) > inner) {
+            reduceStyles(items, dc, m_parent, columns, inner, mode);
+            wrapped = true;
+        }
+    } else if (mode & stkLayoutBalanced) {
         const int mru = m_parent ? m_parent->GetMRUWidth() : 0;
         wrapItems(items, mru, mode, sep, &wrapped);
         const win::SIZE arranged = arrangeItems(items, sep, columns);
@@ -407,7 +532,7 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
             (mode & stkLayoutLengthY) ? length0 - borders.top - borders.bottom : length0 - borders.left - borders.right;
         wrapToLength(items, inner, mode, sep, &wrapped);
     }
-    size = arrangeItems(items, sep, columns);
+    size = shrinking ? groupLayout(items, dc, m_parent, columns) : arrangeItems(items, sep, columns);
 
     if (minThickness > 0) {
         if (mode & stkLayoutHorzDock)
@@ -421,9 +546,10 @@ win::SIZE CSTKControls::CalcLayout(win::CDC* dc, int length, win::DWORD* modeInO
         else
             size.cx = std::max<int>(size.cx, length0 - borders.left - borders.right);
     }
-    commitItems(items, size, mode, borders, true);
+    commitItems(items, size, mode, borders, !shrinking);
     if (mode & stkLayoutCommit) {
-        alignAndStretch(items, size, borders, mode);
+        if (!shrinking)
+            alignAndStretch(items, size, borders, mode);
         for (LayoutItem& item : items) {
             item.control->SetHideFlag(stkHideWrap, item.hidden);
             if (!item.visible)

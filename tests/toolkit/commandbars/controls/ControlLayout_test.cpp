@@ -147,3 +147,46 @@ TEST_F(LayoutTest, ATallMenuBreaksIntoColumnsOfEqualWidth)
     // Every row rectangle spans the menu's height.
     EXPECT_EQ(items[6]->GetRowRect().bottom, 3 + 60);
 }
+
+TEST_F(LayoutTest, AShrinkingBarStacksSmallButtonsAndHidesWhatStillDoesNotFit)
+{
+    CSTKToolBar bar;
+    bar.SetFlags(0x200000);
+    CSTKPaintManager::Instance()->m_nTextHeight = 19;
+    std::vector<CSTKControl*> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(add(bar, 40, 22));
+    // The band is the text height, the large icon and 7: two buttons high.
+    DWORD mode = stkLayoutHorzDock | stkLayoutCommit;
+    SIZE size = bar.GetControls()->CalcLayout(nullptr, 200, &mode, borders);
+    EXPECT_EQ(mode & 0x01u, 0u);
+    EXPECT_EQ(size.cx, 2 + 80 + 2);
+    EXPECT_EQ(size.cy, 2 + 19 + 32 + 7 + 2);
+    const POINT expected[] = {{2, 2}, {2, 24}, {42, 2}, {42, 24}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(items[i]->GetStyle(), stkButtonIconAndCaption) << i;
+        EXPECT_EQ(items[i]->GetRect().left, expected[i].x) << i;
+        EXPECT_EQ(items[i]->GetRect().top, expected[i].y) << i;
+    }
+
+    mode = stkLayoutHorzDock | stkLayoutCommit | stkLayoutHideWrap;
+    bar.GetControls()->CalcLayout(nullptr, 2 + 60 + 2, &mode, borders);
+    EXPECT_EQ(mode & 0x01u, 0x01u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ((items[i]->GetHideFlags() & stkHideWrap) != 0, i >= 2) << i;
+    EXPECT_EQ(items[3]->GetStyle(), stkButtonIcon);
+}
+
+TEST_F(LayoutTest, AFloatingBarTakesTheNarrowestWidthWithTheSameRowCount)
+{
+    CSTKToolBar bar;
+    for (int i = 0; i < 5; ++i)
+        add(bar, 20, 22);
+    // 45 pixels hold two buttons a row: three rows, which 40 pixels give too.
+    DWORD mode = stkLayoutCommit;
+    const SIZE size = bar.GetControls()->CalcLayout(nullptr, 2 + 45 + 2, &mode, borders);
+    EXPECT_EQ(size.cx, 2 + 40 + 2);
+    EXPECT_EQ(size.cy, 2 + 3 * 22 + 2);
+    EXPECT_TRUE(bar.GetControls()->GetAt(2)->GetWrap());
+    EXPECT_TRUE(bar.GetControls()->GetAt(4)->GetWrap());
+}
