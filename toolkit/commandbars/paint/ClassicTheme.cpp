@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/common/drawing/CheckerFill.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/images/ImageManagerIconImage.h"
 
@@ -102,6 +103,71 @@ void CSTKDefaultTheme::DrawRectangle(win::CDC* dc, const win::RECT& rect, win::B
     }
     if (checked || selected == 2 || selected == 3)
         Draw3dRectIndexed(dc, rect, 16, 20);
+}
+
+win::CSize CSTKDefaultTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
+                                                win::BOOL selected, win::BOOL draw, CSTKCommandBars*)
+{
+    // The command bars keep no list icon size of their own yet: the
+    // default small icon size.
+    const win::SIZE icon = GetAutoIconSize(win::FALSE);
+    const win::CSize cell(std::max<int>(m_nTextHeight, icon.cx + 4), std::max<int>(m_nTextHeight, icon.cy + 4));
+    if (!draw)
+        return cell;
+    dc->FillSolidRect(&rect, GetColor(15));
+    if (!control)
+        return cell;
+    const int type = control->GetType();
+    const bool popupType =
+        type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup;
+    const win::RECT cellRect{rect.left, rect.top, rect.left + cell.cx, rect.top + cell.cy};
+    const int style = control->GetStyle();
+    if (style == stkButtonIcon || style == stkButtonIconAndCaption || (style == 0 && !popupType)) {
+        if (CSTKImageManagerIcon* image = control->GetIconId() > 0 ? control->GetImage(icon.cx) : nullptr) {
+            DrawRectangle(dc, cellRect, selected, 0, 1, 0, 0, stkBarTypeNormal, stkBarPopup);
+            const win::POINT at{cellRect.left + (cell.cx - icon.cx) / 2, cellRect.top + (cell.cy - icon.cy) / 2};
+            DrawImage(dc, at, icon, image, selected, 0, 1, 0, 0, win::FALSE);
+        }
+    }
+    if (selected)
+        FillAndFrameRect(dc, win::RECT{cellRect.right + 1, rect.top, rect.right - 1, rect.bottom}, 13, 13);
+    const win::COLORREF text = GetColor(selected ? 14 : 18);
+    win::CFont* oldFont = dc->SelectObject(&m_fontRegular);
+    win::CString caption = control->GetCaption();
+    CSTKDrawHelpers::StripMnemonics(caption);
+    const win::COLORREF oldText = dc->SetTextColor(text);
+    const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+    win::RECT textRect{rect.left + cell.cx + 4, rect.top, rect.right, rect.bottom};
+    dc->DrawText(caption, caption.GetLength(), &textRect,
+                 win::DT_END_ELLIPSIS | win::DT_NOPREFIX | win::DT_SINGLELINE | win::DT_VCENTER);
+    const int mid = (rect.top + rect.bottom) / 2;
+    if (popupType) {
+        triangle(dc, win::POINT{rect.right - 7, mid}, win::POINT{rect.right - 12, mid - 5},
+                 win::POINT{rect.right - 12, mid + 5}, text);
+        if (type == stkControlSplitButtonPopup)
+            VerticalLine(dc, rect.right - 20, rect.top, rect.bottom, text);
+    }
+    if (type == stkControlComboBox || type == stkControlEdit) {
+        const int captionWidth = static_cast<int>(dc->GetTextExtent(caption, caption.GetLength()).cx);
+        const win::RECT box{rect.left + captionWidth + cell.cx + 9, rect.top, rect.right, rect.bottom};
+        FillAndFrameRect(dc, box, 5, selected ? 13 : 15);
+        if (type == stkControlComboBox) {
+            const int width = static_cast<int>(dc->GetTextExtent(" ", 1).cy) + 2;
+            const win::RECT button{box.right - width, box.top, box.right, box.bottom};
+            if (selected)
+                FillAndFrameRect(dc, button, 15, 13);
+            else
+                FillAndFrameRect(dc, win::RECT{button.left + 2, button.top + 2, button.right - 2, button.bottom - 2},
+                                 15, 15);
+            DrawComboExpandGlyph(dc, win::RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1},
+                                 GetColor(18));
+        }
+    }
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+    if (oldFont)
+        dc->SelectObject(oldFont);
+    return cell;
 }
 
 void CSTKDefaultTheme::FillCommandBar(win::CDC* dc, CSTKCommandBar* bar)

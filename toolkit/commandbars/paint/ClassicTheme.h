@@ -16,6 +16,8 @@ public:
     void DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect) override;
     win::CSize DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
     win::CSize DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw) override;
+    win::CSize DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect, win::BOOL selected,
+                                  win::BOOL draw, CSTKCommandBars* commandBars) override;
     void FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) override;
     win::COLORREF GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled, int checked,
                                         win::BOOL popuped, int barType, int barPosition) override;

@@ -26,6 +26,7 @@ class CDC;
 
 namespace VNT {
 class CSTKCommandBar;
+class CSTKCommandBars;
 class CSTKControl;
 class CSTKImageManagerIcon;
 
@@ -95,6 +96,10 @@ public:
     virtual win::CSize DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw);
     virtual win::COLORREF GetControlEditBackColor(CSTKControl* control);
     virtual win::CSize DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    // A control as one row of a command list (customisation); the size is
+    // the row's icon cell.
+    virtual win::CSize DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
+                                          win::BOOL selected, win::BOOL draw, CSTKCommandBars* commandBars) = 0;
     virtual void FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) = 0;
     virtual void DrawControlEntry(win::CDC* dc, CSTKControl* control);
     virtual win::COLORREF GetControlTextColor(CSTKControl* control);

@@ -181,3 +181,28 @@ TEST_F(ClassicTheme, AFloatingCaptionIsFilledWithTheActiveCaptionColour)
     EXPECT_TRUE(text);
     bar.DestroyWindow();
 }
+
+TEST_F(ClassicTheme, ACommandListRowShowsItsSelectionBesideTheIconCell)
+{
+    pm.m_nTextHeight = 19;
+    CSTKToolBar bar;
+    CSTKControl* combo = bar.GetControls()->Add(stkControlComboBox, 0);
+    combo->SetCaption("Font");
+    const RECT row{0, 0, 200, 20};
+    const CSize cell = pm.DrawListBoxControl(&dc, combo, row, TRUE, FALSE, nullptr);
+    EXPECT_TRUE(same(cell, 20, 20));
+    EXPECT_EQ(at(100, 10), kPaper);
+    pm.DrawListBoxControl(&dc, combo, row, TRUE, TRUE, nullptr);
+    // The icon cell keeps the face; the selection starts one pixel after it.
+    EXPECT_EQ(at(5, 10), pm.GetColor(15));
+    EXPECT_EQ(at(21, 1), pm.GetColor(COLOR_HIGHLIGHT));
+    // The combo box's field is filled with the window colour and framed
+    // in the highlight, its button at the right.
+    EXPECT_EQ(at(120, 10), pm.GetColor(COLOR_WINDOW));
+    EXPECT_EQ(at(199, 10), pm.GetColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(at(196, 3), pm.GetColor(15));
+    // Without a control only the row's face is drawn.
+    clear();
+    pm.DrawListBoxControl(&dc, nullptr, row, FALSE, TRUE, nullptr);
+    EXPECT_EQ(at(100, 10), pm.GetColor(15));
+}
