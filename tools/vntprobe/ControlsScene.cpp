@@ -19,6 +19,7 @@
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/registerToolkitCommon.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -96,7 +97,7 @@ bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     }
 
     SceneSite site;
-    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_APPWORKSPACE));
     if (!site.CreateEx(0, cls, "controls", WS_POPUP | WS_VISIBLE, kFrameX, kFrameY, kFrameW, kFrameH, nullptr,
                        nullptr)) {
         facts->push_back("the window cannot be made");
@@ -139,9 +140,27 @@ bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     const int editBefore = widthOf(edit), comboBefore = widthOf(combo);
     bar->CalcLayout(natural.cx + 7, stkLayoutHorzDock | stkLayoutCommit | stkLayoutStretch);
     const int editGrowth = widthOf(edit) - editBefore, comboGrowth = widthOf(combo) - comboBefore;
-    // The edit and combo sizes come from their own widths: take those as
-    // they were measured, so that the picture shows the stretched boxes.
-    SetWindowPos(site.GetSafeHwnd(), nullptr, 0, 0, natural.cx + 7, natural.cy, SWP_NOMOVE | SWP_NOZORDER);
+
+    // A menu below the bar: an item with an icon, a checked one, a
+    // disabled one, a hot one with its shortcut, and a submenu.
+    auto* menu = new CSTKPopupBar;
+    CSTKControls* items = menu->GetControls();
+    items->Add(stkControlButton, 100)->SetCaption("&New");
+    CSTKControl* tick = items->Add(stkControlButton, 110);
+    tick->SetCaption("&Ruler");
+    tick->SetChecked(TRUE);
+    CSTKControl* cut = items->Add(stkControlButton, 102);
+    cut->SetCaption("Cu&t\tCtrl+X");
+    cut->SetEnabled(FALSE);
+    CSTKControl* save = items->Add(stkControlButton, 111);
+    save->SetCaption("&Save\tCtrl+S");
+    save->SetBeginGroup(TRUE);
+    items->Add(stkControlPopup, 0)->SetCaption("Recent &Files");
+    const int menuTop = natural.cy + 6;
+    menu->CreateBar(&site, RECT{4, menuTop, 200, menuTop + 10});
+    const SIZE menuSize = menu->CalcLayout(0, 0);
+    SetWindowPos(site.GetSafeHwnd(), nullptr, 0, 0, std::max<int>(natural.cx + 7, menuSize.cx + 8),
+                 menuTop + menuSize.cy + 4, SWP_NOMOVE | SWP_NOZORDER);
     SetForegroundWindow(site.GetSafeHwnd());
     screen.run();
 
@@ -153,6 +172,7 @@ bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     s.click(bar->GetSafeHwnd(), centre(plain)).advance(50);
     s.move(bar->GetSafeHwnd(), centre(checked)).down().move(bar->GetSafeHwnd(), POINT{centre(checked).x, 200}).up();
     s.move(bar->GetSafeHwnd(), POINT{centre(split).x - 6, centre(split).y}).advance(50);
+    s.move(menu->GetSafeHwnd(), centre(save)).advance(50);
     screen.run();
 
     for (int id : {100, 101}) {
@@ -178,6 +198,7 @@ bool runControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     DeleteDC(dc);
 
     *pixels = uitest::Screen::snapshot(site.GetSafeHwnd());
+    menu->InternalRelease();
     bar->InternalRelease();
     site.DestroyWindow();
     for (UINT id = 100; id <= 103; ++id)
