@@ -159,7 +159,7 @@ int CSTKControl::GetStyle() const
 {
     if (m_buttonCustomStyle != -1)
         return m_buttonCustomStyle;
-    return m_buttonStyle != 0 ? m_buttonStyle : m_buttonRibbonStyle;
+    return m_buttonStyle != 0 ? m_buttonStyle : m_buttonFallbackStyle;
 }
 
 win::BOOL CSTKControl::SetHideFlag(win::DWORD flag, win::BOOL hide)
@@ -250,7 +250,7 @@ int CSTKControl::SetAction(CSTKControlAction* action)
         return 0;
     const int at = action->IndexOf(this);
     action->AddControl(this);
-    return at >= 0 ? at : action->GetCount() - 1;
+    return at >= 0 ? at : 0;
 }
 
 void CSTKControl::OnActionChanging(int) {}

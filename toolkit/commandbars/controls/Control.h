@@ -206,7 +206,8 @@ public:
     virtual CSTKCommandBar* GetCommandBar() const { return nullptr; }
 
     CSTKControlAction* GetAction() const { return m_pAction; }
-    // Binds (or with null unbinds); the control's position in the action.
+    // Binds (or with null unbinds); the position the control had in the
+    // action's list, 0 for a new entry.
     int SetAction(CSTKControlAction* action);
     // Called by the action around a change of one of its properties.
     virtual void OnActionChanging(int property);
@@ -281,7 +282,7 @@ protected:
     std::map<win::UINT, int> m_mapDocTemplatesExcluded;
     int m_buttonStyle = 0;
     int m_buttonCustomStyle = -1;
-    int m_buttonRibbonStyle = 0;
+    int m_buttonFallbackStyle = 0;
     win::BOOL m_bCloseSubMenuOnClick = win::TRUE;
     CSTKControlAction* m_pAction = nullptr;
     int m_nWidth = 0;

@@ -160,6 +160,7 @@ CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, 
         CSTKCommandBar* bar = nullptr;
         if (id <= 0) {
             bar = newPopupBar();
+            bar->SetCommandBars(GetCommandBars());
         } else {
             win::HMENU menu = nullptr;
             win::HMENU sub = nullptr;

@@ -35,6 +35,9 @@ int barPosition(const CSTKControl* control)
     return control->GetParent() ? control->GetParent()->GetPosition() : stkBarTop;
 }
 
+// Popup items of this style show their description below the caption.
+constexpr int kStyleCaptionAndDescription = 5;
+
 bool verticalPosition(int position) { return position == stkBarLeft || position == stkBarRight; }
 
 win::SIZE textExtent(win::CDC* dc, const win::CString& text)
@@ -548,11 +551,38 @@ win::CSize CSTKPaintManager::DrawControlPopupParent(win::CDC* dc, CSTKControl* c
     const win::CString shortcut = type == stkControlButton ? control->GetShortcutText() : win::CString();
     const win::SIZE captionSize = textExtent(dc, stripped(caption));
     const int shortcutWidth = shortcut.IsEmpty() ? 0 : static_cast<int>(textExtent(dc, shortcut).cx);
+    const int captionLeft = column + m_nTextCaptionSpacing;
+    const win::UINT format = win::DT_END_ELLIPSIS | (cues ? 0u : static_cast<win::UINT>(win::DT_NOPREFIX));
+    if (control->GetStyle() == kStyleCaptionAndDescription) {
+        // The caption in bold in a band, the description below it.
+        const int band = static_cast<int>(textExtent(dc, win::CString(" ")).cy) + 10;
+        const win::CString description = control->GetDescription();
+        const int descriptionWidth = description.IsEmpty() ? 0 : static_cast<int>(textExtent(dc, description).cx);
+        win::RECT lines{0, 0, descriptionWidth / 2 + 10, 0};
+        if (!description.IsEmpty())
+            dc->DrawText(description, description.GetLength(), &lines,
+                         win::DT_WORDBREAK | win::DT_NOPREFIX | win::DT_CALCRECT);
+        if (draw) {
+            const win::RECT rc = control->GetRect();
+            {
+                FontScope bold(dc, GetControlFont(stkBarPopup, win::TRUE));
+                win::RECT captionRect{rc.left + captionLeft, rc.top, rc.right - 19 - shortcutWidth, rc.top + band};
+                DrawControlText(dc, caption, &captionRect, format, win::TRUE, control->GetSelected(), enabled);
+            }
+            win::RECT descriptionRect{rc.left + captionLeft, rc.top + band - 2, rc.right - 10, rc.bottom};
+            dc->DrawText(description, description.GetLength(), &descriptionRect, win::DT_WORDBREAK | win::DT_NOPREFIX);
+        }
+        const int common = m_nTextCaptionSpacing + column + 32;
+        const int cx = std::max(common + descriptionWidth / 2,
+                                common + shortcutWidth + static_cast<int>(captionSize.cx));
+        // Two lines of the description at the most.
+        const int lineHeight = band - 10;
+        const int height = std::min<int>(lines.bottom - lines.top, 2 * lineHeight);
+        return ApplyControlSize(control, cx, height + 19, win::FALSE);
+    }
     if (draw) {
         const win::RECT rc = control->GetRect();
-        win::RECT captionRect{rc.left + column + m_nTextCaptionSpacing, rc.top, rc.right - 19 - shortcutWidth,
-                              rc.bottom};
-        const win::UINT format = win::DT_END_ELLIPSIS | (cues ? 0u : static_cast<win::UINT>(win::DT_NOPREFIX));
+        win::RECT captionRect{rc.left + captionLeft, rc.top, rc.right - 19 - shortcutWidth, rc.bottom};
         DrawControlText(dc, caption, &captionRect, format, win::TRUE, control->GetSelected(), enabled);
         if (!shortcut.IsEmpty()) {
             win::RECT shortcutRect{rc.left + column + 8, rc.top, rc.right - 19, rc.bottom};

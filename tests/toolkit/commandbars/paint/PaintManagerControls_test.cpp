@@ -104,6 +104,23 @@ TEST_F(ControlPainting, PopupItemsLeaveRoomForIconColumnShortcutAndArrow)
     EXPECT_EQ(pm.GetPopupBarGripperWidth(&bar), 0);
 }
 
+TEST_F(ControlPainting, APopupItemWithItsDescriptionMeasuresTwoLinesBelowItsCaption)
+{
+    CSTKPopupBar popup;
+    CSTKControl* item = popup.GetControls()->Add(stkControlButton, 0);
+    item->SetCaption("Open");
+    item->SetStyle(5);
+    const char* longText = "Opens a document that was saved on the disk before today";
+    item->SetDescription(longText);
+    const int column = pm.GetPopupBarIconArea(&popup).cx;
+    const CSize size = pm.DrawControl(&dc, item, FALSE);
+    EXPECT_EQ(size.cx, 4 + column + 32 + textWidth(longText) / 2);
+    EXPECT_EQ(size.cy, 2 * textHeight() + 19);
+    // A short description takes one line.
+    item->SetDescription("Opens");
+    EXPECT_EQ(pm.DrawControl(&dc, item, FALSE).cy, textHeight() + 19);
+}
+
 TEST_F(ControlPainting, EditAndComboLabelsAreMeasuredAndStored)
 {
     CSTKToolBar bar;
