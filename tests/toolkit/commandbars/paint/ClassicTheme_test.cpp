@@ -8,6 +8,10 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/common/color/ColorManager.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/images/ImageManagerIconImage.h"
+#include "toolkit/common/images/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +209,57 @@ TEST_F(ClassicTheme, ACommandListRowShowsItsSelectionBesideTheIconCell)
     clear();
     pm.DrawListBoxControl(&dc, nullptr, row, FALSE, TRUE, nullptr);
     EXPECT_EQ(at(100, 10), pm.GetColor(15));
+}
+
+TEST_F(ClassicTheme, ADisabledIconIsEmbossedAndAnAlphaIconUsesItsDisabledImage)
+{
+    CSTKImageManager& images = CSTKImageManager::Instance();
+    HICON opaque = image_test::solidIcon(16, 16, RGB(200, 30, 30));
+    images.SetIcon(opaque, 900, SIZE{16, 16});
+    DestroyIcon(opaque);
+    CSTKImageManagerIcon* icon = images.GetImage(900, 16);
+    ASSERT_NE(icon, nullptr);
+    pm.DrawImage(&dc, POINT{10, 10}, SIZE{16, 16}, icon, FALSE, FALSE, FALSE, 0, FALSE, TRUE);
+    // The shadow silhouette over the highlight one, one pixel down and right.
+    EXPECT_EQ(at(10, 10), pm.GetColor(16));
+    EXPECT_EQ(at(25, 25), pm.GetColor(16));
+    EXPECT_EQ(at(26, 26), pm.GetColor(20));
+    EXPECT_EQ(at(26, 10), kPaper);
+    EXPECT_EQ(at(9, 9), kPaper);
+    // Enabled, the icon's own colour.
+    clear();
+    pm.DrawImage(&dc, POINT{10, 10}, SIZE{16, 16}, icon, FALSE, FALSE, TRUE, 0, FALSE, TRUE);
+    EXPECT_EQ(at(12, 12), RGB(200, 30, 30));
+    images.RemoveIcon(900);
+
+    CSTKImageManagerIconImage alpha;
+    alpha.SetBitmap(image_test::solidBitmap(16, 16, 30, 30, 200, 255));
+    images.SetIcon(alpha, 901, SIZE{}, stkImageNormal);
+    CSTKImageManagerIcon* alphaIcon = images.GetImage(901, 16);
+    ASSERT_NE(alphaIcon, nullptr);
+    clear();
+    pm.DrawImage(&dc, POINT{10, 10}, SIZE{16, 16}, alphaIcon, FALSE, FALSE, FALSE, 0, FALSE, TRUE);
+    // Not a silhouette: the disabled image keeps no shadow colour and no
+    // highlight offset.
+    EXPECT_NE(at(12, 12), pm.GetColor(16));
+    EXPECT_NE(at(12, 12), kPaper);
+    EXPECT_EQ(at(26, 26), kPaper);
+    images.RemoveIcon(901);
+}
+
+TEST_F(ClassicTheme, TearOffStripsAndResizeGrips)
+{
+    const RECT strip{0, 0, 60, 8};
+    for (BOOL selected : {TRUE, FALSE}) {
+        clear();
+        EXPECT_TRUE(same(pm.DrawTearOffGripper(&dc, strip, selected, TRUE), 0, 8));
+        EXPECT_EQ(at(30, 6), pm.GetColor(selected ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        EXPECT_EQ(at(30, 7), kPaper);
+    }
+    clear();
+    pm.DrawPopupResizeGripper(&dc, RECT{0, 0, 40, 40}, 0);
+    EXPECT_EQ(at(38, 38), pm.GetColor(5));
+    EXPECT_EQ(at(36, 36), pm.GetColor(38));
+    EXPECT_EQ(at(32, 36), pm.GetColor(38));
+    EXPECT_EQ(at(30, 30), kPaper);
 }
