@@ -11,6 +11,8 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/ClassicTheme.h"
 #include "toolkit/common/FakeLibraries.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,51 @@ TEST_F(ControlPainting, ToolBarControlsMeasureByTypeAndCaption)
     // Docked at the left, the control's width becomes its height.
     bar.SetPosition(stkBarLeft);
     EXPECT_EQ(pm.DrawControl(&dc, fixed, FALSE).cy, 77);
+}
+
+TEST_F(ControlPainting, ButtonsWithIconsMeasureByStyle)
+{
+    CSTKImageManager& images = CSTKImageManager::Instance();
+    for (int size : {16, 32}) {
+        HICON icon = image_test::solidIcon(size, size, RGB(20, 120, 200));
+        images.SetIcon(icon, 950, SIZE{size, size});
+        DestroyIcon(icon);
+    }
+    CSTKToolBar bar;
+    bar.SetPosition(stkBarTop);
+    const SIZE button = bar.GetButtonSize();
+    CSTKControl* plain = bar.GetControls()->Add(stkControlButton, 950);
+    plain->SetCaption("Paste");
+    CSTKControl* beside = bar.GetControls()->Add(stkControlButton, 950);
+    beside->SetCaption("Paste");
+    beside->SetStyle(stkButtonIconAndCaption);
+    CSTKControl* below = bar.GetControls()->Add(stkControlButton, 950);
+    below->SetCaption("Paste");
+    below->SetStyle(stkButtonIconAndCaptionBelow);
+    CSTKControl* menu = bar.GetControls()->Add(stkControlPopup, 0);
+    menu->SetIconId(950);
+    menu->SetStyle(stkButtonIcon);
+    struct Case {
+        CSTKControl* control;
+        int cx;
+        int cy;
+    };
+    const Case cases[] = {
+        // An icon and style 0: the caption stays hidden.
+        {plain, button.cx, button.cy},
+        // The caption beside the icon square.
+        {beside, button.cx + textWidth("Paste") + 3, std::max<int>(textHeight() + 6, button.cy)},
+        // The large icon with the caption below.
+        {below, std::max(2 * pm.GetControlHeight() - 3, 42), 32 + pm.GetSplitDropDownHeight() + 7},
+        // A popup showing only its icon leaves room for its arrow.
+        {menu, button.cy + 7, button.cy},
+    };
+    for (const Case& c : cases) {
+        const CSize size = pm.DrawControl(&dc, c.control, FALSE);
+        EXPECT_EQ(size.cx, c.cx) << c.control->GetStyle();
+        EXPECT_EQ(size.cy, c.cy) << c.control->GetStyle();
+    }
+    images.RemoveIcon(950);
 }
 
 TEST_F(ControlPainting, PopupItemsLeaveRoomForIconColumnShortcutAndArrow)
