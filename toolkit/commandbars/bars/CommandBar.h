@@ -54,6 +54,9 @@ public:
     // the given site, else the owner, else the parent window.
     win::CWnd* GetOwnerSite() const;
     void SetOwnerSite(win::CWnd* site) { m_pSite = site; }
+    // The popup control that opens this bar (null for other bars).
+    CSTKControl* GetControlPopup() const { return m_pControlPopup; }
+    void SetControlPopup(CSTKControl* popup) { m_pControlPopup = popup; }
     // The top-most bar of the parent chain (this bar without popups).
     CSTKCommandBar* GetRootParent() { return this; }
     // The bar's paint manager: its command bars', else the global one.
@@ -126,6 +129,7 @@ protected:
     win::SIZE m_szButtons{0, 0};
     int m_nSelected = -1;
     int m_nPressedIndex = -1;
+    CSTKControl* m_pControlPopup = nullptr;
 };
 
 }  // namespace VNT

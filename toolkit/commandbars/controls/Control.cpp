@@ -405,6 +405,9 @@ void CSTKControl::OnExecute()
     CSTKCommandBars* bars = GetCommandBars();
     if (bars) {
         bars->SetCommandUsed(m_nId);
+        // A command of a menu marks the menu's opener as used too.
+        if (m_pParent && m_pParent->GetType() == stkBarTypePopup && m_pParent->GetControlPopup())
+            bars->SetCommandUsed(m_pParent->GetControlPopup()->GetID());
     }
     // The command may destroy the bar (a command that closes the frame):
     // the control lives on through this reference and the bar is looked

@@ -21,9 +21,15 @@ void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar)
 {
     if (bar == m_pCommandBar)
         return;
-    if (m_pCommandBar)
+    if (m_pCommandBar) {
+        if (m_pCommandBar->GetControlPopup() == this)
+            m_pCommandBar->SetControlPopup(nullptr);
         m_pCommandBar->InternalRelease();
+    }
     m_pCommandBar = bar;
+    // A bar shared by a copy keeps its first opener.
+    if (bar && !bar->GetControlPopup())
+        bar->SetControlPopup(this);
 }
 
 void CSTKControlPopup::Copy(const CSTKControl* source, win::BOOL recursive)

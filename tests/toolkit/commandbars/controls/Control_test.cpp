@@ -228,3 +228,24 @@ TEST(ControlActions, ReleasingTheActionsUnbindsEveryControl)
     EXPECT_EQ(control.GetAction(), nullptr);
     EXPECT_EQ(control.GetEnabled(), 1);
 }
+
+TEST(ControlExecution, AMenuCommandMarksItselfAndTheMenusOpenerAsUsed)
+{
+    uitest::Screen screen;
+    CSTKCommandBars bars;
+    CSTKControls controls;
+    controls.SetCommandBars(&bars);
+    CSTKControl* popup = controls.Add(stkControlPopup, 0);
+    popup->SetID(300);
+    CSTKCommandBar* menu = popup->GetCommandBar();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetControlPopup(), popup);
+    CSTKControl* item = menu->GetControls()->Add(stkControlButton, 301);
+    item->OnExecute();
+    EXPECT_TRUE(bars.IsCommandUsed(301));
+    EXPECT_TRUE(bars.IsCommandUsed(300));
+    EXPECT_FALSE(bars.IsCommandUsed(302));
+    // In a popup the control is not left pressed.
+    EXPECT_EQ(item->GetPressed(), 0);
+    CSTKPaintManager::Done();
+}
