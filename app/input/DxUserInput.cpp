@@ -2,18 +2,21 @@
 
 #include "app/input/KeyTables.h"
 #include "core/StandardOut.h"
+#include "core/content/ContentProvider.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "world/interfaces/Adorn.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -191,6 +194,46 @@ bool DxUserInput::isKeyDown(std::int32_t key) const
         return true;
     const int scan = scanCodeOfKeyCode(key);
     return scan != 0 && (keyState_[scan] & 0x80) != 0;
+}
+
+void DxUserInput::setCursor(const std::string& name)
+{
+    renderCursor(nullptr, ContentProvider::assetFile("Textures\\" + name + ".png"));
+}
+
+void DxUserInput::renderCursor(Adorn*, const std::string& file)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (file == cursorId_)
+        return;
+    cursorId_ = file;
+    cursorFile_.clear();
+}
+
+std::string DxUserInput::cursorImage()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!mouseCaptured_)
+        return {};
+    if (cursorFile_.empty()) {
+        std::error_code error;
+        cursorFile_ = !cursorId_.empty() && std::filesystem::is_regular_file(cursorId_, error)
+                          ? cursorId_
+                          : ContentProvider::assetFile("Textures\\ArrowCursor.png");
+    }
+    return cursorFile_;
+}
+
+void DxUserInput::finishRender2d(Adorn* adorn)
+{
+    if (!adorn)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string file = cursorImage();
+    if (file.empty())
+        return;
+    const Vec at = cursorLocked();
+    adorn->image2d(file, V3D::Vector2(at.x, at.y));
 }
 
 void DxUserInput::setPressedKey(int key, bool down)

@@ -20,6 +20,7 @@
 #include "platform/input/DirectInput.h"
 #include "platform/window/Input.h"
 #include "platform/window/WinTypes.h"
+#include "world/interfaces/IUserInput.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/RunService.h"
 
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace VNT {
@@ -48,6 +50,7 @@ protected:
 };
 
 class DxUserInput : public IInputSource,
+                    public IUserInput,
                     public Listener<RunService, RunTransition>,
                     public Listener<RunService, Heartbeat> {
 public:
@@ -78,6 +81,19 @@ public:
     // Captures at the client centre, or releases.
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const;
+
+    // The keyboard and cursor as the controller service hands them out.
+    bool isKeyDown(int code) override { return static_cast<const DxUserInput*>(this)->isKeyDown(code); }
+    void resetMousePosition() override { resetCursor(); }
+    // The cursor image of that name in the asset folder's textures.
+    void setCursor(const std::string& name) override;
+    // The cursor image becomes the file (adorn may be null).
+    void renderCursor(Adorn* adorn, const std::string& file) override;
+    // While the mouse is held, draws the cursor image at the virtual
+    // cursor (the arrow's image when the chosen one is missing).
+    void finishRender2d(Adorn* adorn) override;
+    // The image finishRender2d draws; empty while the mouse is free.
+    std::string cursorImage();
 
     // Focus, mouse and key messages of the game window.
     void onWindowMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
@@ -141,6 +157,10 @@ private:
     bool mouseCaptured_ = false;
     bool keyboardAcquired_ = false;
     std::function<void(const UserInputEvent&)> observer_;
+    // The cursor image asked for, and the file drawn for it (resolved on
+    // first use, dropped when the image changes).
+    std::string cursorId_;
+    std::string cursorFile_;
 };
 
 }  // namespace VNT
