@@ -4,6 +4,7 @@
 #include "app/input/DxUserInput.h"
 
 #include "core/StandardOut.h"
+#include "core/content/ContentProvider.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
@@ -12,15 +13,20 @@
 #include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "world/RecordingAdorn.h"
 #include "world/model/DataModel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace VNT;
 using namespace win;
@@ -387,6 +393,62 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
         heartbeat();
         EXPECT_EQ(events, c.moves) << "play " << c.play;
     }
+}
+
+// Records the images drawn and where.
+struct CursorAdorn : test::RecordingAdorn {
+    std::vector<std::pair<std::string, std::pair<float, float>>> images;
+    void image2d(const std::string& file, const V3D::Vector2& at) override
+    {
+        images.push_back({file, {at.x, at.y}});
+    }
+};
+
+TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageAtTheVirtualCursor)
+{
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::temp_directory_path() / ("vantor-cursors-" + std::to_string(::getpid()));
+    fs::create_directories(assets / "textures");
+    for (const char* name : {"ArrowCursor.png", "DragCursor.png"})
+        std::ofstream(assets / "textures" / name) << "image";
+    ContentProvider::setAssetFolder(assets.string());
+    const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
+    const std::string drag = ContentProvider::assetFile("Textures\\DragCursor.png");
+
+    CursorAdorn adorn;
+    focusGame();
+    // The free mouse shows the system's cursor: nothing is drawn.
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.images.empty());
+    scr.script().moveTo(POINT{250, 200});
+    scr.run();
+    ASSERT_TRUE(input->isMouseCaptured());
+    const struct {
+        const char* name;  // null: the image is not set
+        std::string drawn;
+    } cases[] = {
+        {nullptr, arrow},
+        {"DragCursor", drag},
+        // A cursor without an image shows the arrow.
+        {"NoSuchCursor", arrow},
+        {"DragCursor", drag},
+    };
+    for (const auto& c : cases) {
+        if (c.name)
+            input->setCursor(c.name);
+        adorn.images.clear();
+        input->finishRender2d(&adorn);
+        ASSERT_EQ(adorn.images.size(), 1u) << (c.name ? c.name : "none");
+        EXPECT_EQ(adorn.images[0].first, c.drawn) << (c.name ? c.name : "none");
+        EXPECT_EQ(adorn.images[0].second, (std::pair<float, float>{150.0f, 100.0f}));
+    }
+    input->renderCursor(&adorn, arrow);
+    EXPECT_EQ(input->cursorImage(), arrow);
+    input->captureMouse(false);
+    adorn.images.clear();
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.images.empty());
+    fs::remove_all(assets);
 }
 
 }  // namespace
