@@ -143,7 +143,11 @@ void InputDevice::rawMoved(int dx, int dy)
     // Motion while the mouse is not held exclusively is nobody's.
     if (!acquired_ || !useRaw_)
         return;
-    const DWORD time = GetTickCount();
+    moveLocked(dx, dy, GetTickCount());
+}
+
+void InputDevice::moveLocked(int dx, int dy, DWORD time)
+{
     if (dx) {
         mouse_.lX += dx;
         recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
@@ -245,18 +249,8 @@ void InputDevice::pointerAt(POINT screen, DWORD time)
         hasPointer_ = true;
         return;
     }
-    if (hasPointer_ && !useRaw_) {
-        const int dx = screen.x - last_.x;
-        const int dy = screen.y - last_.y;
-        if (dx) {
-            mouse_.lX += dx;
-            recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
-        }
-        if (dy) {
-            mouse_.lY += dy;
-            recordLocked(DIMOFS_Y, static_cast<DWORD>(dy), time);
-        }
-    }
+    if (hasPointer_ && !useRaw_)
+        moveLocked(screen.x - last_.x, screen.y - last_.y, time);
     last_ = screen;
     hasPointer_ = true;
     if (!(flags_ & DISCL_EXCLUSIVE))

@@ -54,6 +54,8 @@ private:
     // when the mouse held them).
     void unacquireLocked();
     void recordLocked(DWORD ofs, DWORD data, DWORD time);
+    // Records movement on the axes that moved.
+    void moveLocked(int dx, int dy, DWORD time);
     // Raw motion arrived (on the device's thread).
     void rawMoved(int dx, int dy);
 

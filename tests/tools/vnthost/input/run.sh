@@ -11,13 +11,8 @@ log="$out/input-out.txt"
 "$host" "$place" --window 320x240 --seconds 20 --diagnostics --print-input >"$log" 2>"$out/input-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-tries=0
-until "$vntui" windows >"$out/input-list.txt" 2>/dev/null && grep -q '"Vantor"' "$out/input-list.txt"; do
-  tries=$((tries + 1))
-  [ $tries -lt 400 ] || { echo "the window never came up"; exit 1; }
-  sleep 0.05
-done
-"$vntui" wait-idle
+. "$(dirname "$0")/../await-window.sh"
+await_window "$out/input-list.txt"
 # Waits up to 10 s for a line matching the pattern in the printed events.
 await() {
   tries=0
