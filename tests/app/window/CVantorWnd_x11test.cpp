@@ -209,6 +209,26 @@ TEST_F(GameWindow, MouseMessagesBecomeGameEventsAndPressesTakeTheFocus) {
     game.setDataModel(nullptr);
 }
 
+TEST_F(GameWindow, TheCursorTimerLetsTheMouseGoOnceTheApplicationIsInactive) {
+    game.setDataModel(model);
+    win::CWnd elsewhere;
+    ASSERT_TRUE(elsewhere.CreateEx(0, nullptr, "elsewhere", win::WS_POPUP | win::WS_VISIBLE, 400, 0, 100, 100, nullptr,
+                                   nullptr));
+    win::SetActiveWindow(frame.m_hWnd);
+    uitest::Screen::pump();
+    win::SendMessage(game.m_hWnd, win::WM_MOUSEMOVE, 0, win::LPARAM(100 | (100 << 16)));
+    ASSERT_TRUE(game.input()->isMouseCaptured());
+    win::SetActiveWindow(elsewhere.m_hWnd);
+    uitest::Screen::pump();
+    // The frame timer leaves the mouse alone; the cursor timer lets it go.
+    win::SendMessage(game.m_hWnd, win::WM_TIMER, 0, 0);
+    EXPECT_TRUE(game.input()->isMouseCaptured());
+    win::SendMessage(game.m_hWnd, win::WM_TIMER, 1, 0);
+    EXPECT_FALSE(game.input()->isMouseCaptured());
+    elsewhere.DestroyWindow();
+    game.setDataModel(nullptr);
+}
+
 TEST_F(GameWindow, KeysReachTheGameWhileItHasTheFocus) {
     game.setDataModel(model);
     observe();
