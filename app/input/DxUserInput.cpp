@@ -9,14 +9,12 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
-#include "world/interfaces/Adorn.h"
 #include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +37,9 @@ std::int16_t toPixel(float v) { return static_cast<std::int16_t>(std::floor(v + 
 // A component shrunk (or grown) by n pixels in its own sign; zero stays.
 float towardCentre(float v, float n) { return v > 0 ? v - n : v < 0 ? v + n : 0; }
 float awayFromCentre(float v, float n) { return v > 0 ? v + n : v < 0 ? v - n : 0; }
+
+// A texture that loaded has a size.
+bool hasArea(const V3D::Rect2D& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 }  // namespace
 
@@ -207,33 +208,39 @@ void DxUserInput::renderCursor(Adorn*, const std::string& file)
     if (file == cursorId_)
         return;
     cursorId_ = file;
-    cursorFile_.clear();
+    cursorTexture_.reset();
 }
 
-std::string DxUserInput::cursorImage()
+TextureProxyRef DxUserInput::cursorTexture(Adorn* adorn)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!mouseCaptured_)
-        return {};
-    if (cursorFile_.empty()) {
-        std::error_code error;
-        cursorFile_ = !cursorId_.empty() && std::filesystem::is_regular_file(cursorId_, error)
-                          ? cursorId_
-                          : ContentProvider::assetFile("Textures\\ArrowCursor.png");
-    }
-    return cursorFile_;
+    if (!mouseCaptured_ || !adorn)
+        return nullptr;
+    if (cursorTexture_ && cursorAdorn_ == adorn)
+        return cursorTexture_;
+    const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
+    cursorAdorn_ = adorn;
+    cursorTexture_ = adorn->createTextureProxy(cursorId_.empty() ? arrow : cursorId_);
+    if (cursorId_ != arrow && !hasArea(adorn->textureSize(cursorTexture_)))
+        cursorTexture_ = adorn->createTextureProxy(arrow);
+    return cursorTexture_;
 }
 
 void DxUserInput::finishRender2d(Adorn* adorn)
 {
-    if (!adorn)
-        return;
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string file = cursorImage();
-    if (file.empty())
+    const TextureProxyRef texture = cursorTexture(adorn);
+    if (!texture)
+        return;
+    const V3D::Rect2D size = adorn->textureSize(texture);
+    if (!hasArea(size))
         return;
     const Vec at = cursorLocked();
-    adorn->image2d(file, V3D::Vector2(at.x, at.y));
+    const float w = size.x1 - size.x0;
+    const float h = size.y1 - size.y0;
+    adorn->setTexture(0, texture);
+    adorn->rect2d(V3D::Rect2D(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2), V3D::Color4(1, 1, 1, 1));
+    adorn->setTexture(0, nullptr);
 }
 
 void DxUserInput::setPressedKey(int key, bool down)

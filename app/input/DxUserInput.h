@@ -20,6 +20,7 @@
 #include "platform/input/DirectInput.h"
 #include "platform/window/Input.h"
 #include "platform/window/WinTypes.h"
+#include "world/interfaces/Adorn.h"
 #include "world/interfaces/IUserInput.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/RunService.h"
@@ -89,11 +90,13 @@ public:
     void setCursor(const std::string& name) override;
     // The cursor image becomes the file (adorn may be null).
     void renderCursor(Adorn* adorn, const std::string& file) override;
-    // While the mouse is held, draws the cursor image at the virtual
-    // cursor (the arrow's image when the chosen one is missing).
+    // While the mouse is held, draws the cursor image at its own size,
+    // centred on the virtual cursor, in white.
     void finishRender2d(Adorn* adorn) override;
-    // The image finishRender2d draws; empty while the mouse is free.
-    std::string cursorImage();
+    // While the mouse is held, the cursor image's texture for the adorn,
+    // made on first use and kept (the arrow's when the image cannot be
+    // loaded); null while the mouse is free.
+    TextureProxyRef cursorTexture(Adorn* adorn);
 
     // Focus, mouse and key messages of the game window.
     void onWindowMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
@@ -157,10 +160,11 @@ private:
     bool mouseCaptured_ = false;
     bool keyboardAcquired_ = false;
     std::function<void(const UserInputEvent&)> observer_;
-    // The cursor image asked for, and the file drawn for it (resolved on
-    // first use, dropped when the image changes).
+    // The cursor image asked for, and its texture for one adorn (dropped
+    // when the image changes).
     std::string cursorId_;
-    std::string cursorFile_;
+    Adorn* cursorAdorn_ = nullptr;
+    TextureProxyRef cursorTexture_;
 };
 
 }  // namespace VNT

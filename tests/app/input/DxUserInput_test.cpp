@@ -4,6 +4,7 @@
 #include "app/input/DxUserInput.h"
 
 #include "core/StandardOut.h"
+#include "Rendering/materials/TextureProxy.h"
 #include "core/content/ContentProvider.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
@@ -19,14 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace VNT;
 using namespace win;
@@ -395,60 +393,93 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
     }
 }
 
-// Records the images drawn and where.
+// A texture of a file, known only by its name and the size the test
+// gives it.
+struct NamedTexture : TextureProxyBase {
+    explicit NamedTexture(const std::string& file) : TextureProxyBase(file) {}
+    V3D::Vector2 getSize() const override { return V3D::Vector2(0, 0); }
+    V3D::TextureRef resolve(V3D::RenderDevice*) override { return nullptr; }
+    TextureProxyRef makeShaded(const V3D::Color3&, const TextureProxyRef&) override { return nullptr; }
+    V3D::TextureRef getCachedTexture() const override { return nullptr; }
+};
+
+// Makes named textures (files without a size do not load) and records the
+// textured rectangles drawn.
 struct CursorAdorn : test::RecordingAdorn {
-    std::vector<std::pair<std::string, std::pair<float, float>>> images;
-    void image2d(const std::string& file, const V3D::Vector2& at) override
+    std::map<std::string, V3D::Rect2D> sizes;
+    std::vector<std::string> made;
+    std::string selected;
+    std::vector<std::pair<std::string, V3D::Rect2D>> drawn;
+
+    TextureProxyRef createTextureProxy(const std::string& file) override
     {
-        images.push_back({file, {at.x, at.y}});
+        made.push_back(file);
+        return std::make_shared<NamedTexture>(file);
+    }
+    V3D::Rect2D textureSize(TextureProxyRef t) override
+    {
+        auto it = t ? sizes.find(t->getName()) : sizes.end();
+        return it == sizes.end() ? V3D::Rect2D() : it->second;
+    }
+    void setTexture(int, TextureProxyRef t) override { selected = t ? t->getName() : std::string(); }
+    void rect2d(const V3D::Rect2D& r, const V3D::Color4& c) override
+    {
+        EXPECT_EQ(c, V3D::Color4(1, 1, 1, 1));
+        drawn.emplace_back(selected, r);
     }
 };
 
-TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageAtTheVirtualCursor)
+TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor)
 {
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::temp_directory_path() / ("vantor-cursors-" + std::to_string(::getpid()));
-    fs::create_directories(assets / "textures");
-    for (const char* name : {"ArrowCursor.png", "DragCursor.png"})
-        std::ofstream(assets / "textures" / name) << "image";
-    ContentProvider::setAssetFolder(assets.string());
     const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
     const std::string drag = ContentProvider::assetFile("Textures\\DragCursor.png");
-
     CursorAdorn adorn;
+    adorn.sizes[arrow] = V3D::Rect2D(0, 0, 16, 24);
+    adorn.sizes[drag] = V3D::Rect2D(0, 0, 32, 32);
+
     focusGame();
     // The free mouse shows the system's cursor: nothing is drawn.
     input->finishRender2d(&adorn);
-    EXPECT_TRUE(adorn.images.empty());
+    EXPECT_TRUE(adorn.drawn.empty());
+    EXPECT_EQ(input->cursorTexture(&adorn), nullptr);
     scr.script().moveTo(POINT{250, 200});
     scr.run();
     ASSERT_TRUE(input->isMouseCaptured());
+    // The virtual cursor is at the client centre, (150, 100).
+    const V3D::Rect2D arrowAt(142, 88, 158, 112), dragAt(134, 84, 166, 116);
     const struct {
         const char* name;  // null: the image is not set
         std::string drawn;
+        V3D::Rect2D at;
     } cases[] = {
-        {nullptr, arrow},
-        {"DragCursor", drag},
-        // A cursor without an image shows the arrow.
-        {"NoSuchCursor", arrow},
-        {"DragCursor", drag},
+        {nullptr, arrow, arrowAt},
+        {"DragCursor", drag, dragAt},
+        // A cursor whose image does not load shows the arrow.
+        {"NoSuchCursor", arrow, arrowAt},
+        {"DragCursor", drag, dragAt},
     };
     for (const auto& c : cases) {
         if (c.name)
             input->setCursor(c.name);
-        adorn.images.clear();
+        adorn.drawn.clear();
         input->finishRender2d(&adorn);
-        ASSERT_EQ(adorn.images.size(), 1u) << (c.name ? c.name : "none");
-        EXPECT_EQ(adorn.images[0].first, c.drawn) << (c.name ? c.name : "none");
-        EXPECT_EQ(adorn.images[0].second, (std::pair<float, float>{150.0f, 100.0f}));
+        const std::string label = c.name ? c.name : "none";
+        ASSERT_EQ(adorn.drawn.size(), 1u) << label;
+        EXPECT_EQ(adorn.drawn[0].first, c.drawn) << label;
+        EXPECT_EQ(adorn.drawn[0].second, c.at) << label;
+        // The texture is deselected after the cursor.
+        EXPECT_EQ(adorn.selected, "") << label;
     }
-    input->renderCursor(&adorn, arrow);
-    EXPECT_EQ(input->cursorImage(), arrow);
-    input->captureMouse(false);
-    adorn.images.clear();
+    // The texture is made once per image and kept.
+    adorn.made.clear();
     input->finishRender2d(&adorn);
-    EXPECT_TRUE(adorn.images.empty());
-    fs::remove_all(assets);
+    input->renderCursor(&adorn, drag);
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.made.empty());
+    input->captureMouse(false);
+    adorn.drawn.clear();
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.drawn.empty());
 }
 
 }  // namespace
