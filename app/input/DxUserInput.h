@@ -50,7 +50,7 @@ protected:
     ~IGameInputHost() = default;
 };
 
-class DxUserInput : public IInputSource,
+class DxUserInput final : public IInputSource,
                     public IUserInput,
                     public Listener<RunService, RunTransition>,
                     public Listener<RunService, Heartbeat> {

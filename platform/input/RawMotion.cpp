@@ -85,7 +85,9 @@ std::unique_ptr<RawMotion> RawMotion::open(Sink sink) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+    // From 2.1 on, raw motion reaches the root window's listeners while
+    // any client holds a grab too; a 2.0 server still serves it otherwise.
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 1;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);
