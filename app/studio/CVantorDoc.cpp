@@ -148,6 +148,8 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         DataModel::Lock lock(dataModel);
         if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
             history->setEnabled(true);
+        // Starting the undo history is no edit: the place opens unmodified.
+        SetModifiedFlag(win::FALSE);
     } catch (const std::exception& e) {
         reportException(e);
         ReportSaveLoadException(file.c_str(), nullptr, win::FALSE);
