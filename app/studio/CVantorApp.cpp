@@ -4,6 +4,7 @@
 
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
+#include "app/studio/CInterimMainFrame.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/DocTemplates.h"
 #include "app/studio/SettingsLoad.h"
@@ -186,7 +187,7 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL) {
             m_pMainWnd->ShowWindow(win::SW_SHOW);
         return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
     }
-    auto* frame = new win::CMDIFrameWnd;  // deleted with its window
+    auto* frame = new CInterimMainFrame;  // deleted with its window
     const bool made = win::AfxCreateOwnedWindow(frame, [&] {
         return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
     });

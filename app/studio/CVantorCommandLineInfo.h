@@ -4,7 +4,8 @@
 // with a leading minus or slash in any capitalisation. The value after
 // BaseUrl or Script is taken as it comes, even when it starts with a minus
 // or a slash (which the framework has already removed), and never becomes
-// the file name.
+// the file name. An absolute path (a slash, then a name with more slashes)
+// is a file name, not a switch.
 #pragma once
 
 #include "platform/mfc/window/CCommandLineInfo.h"
@@ -33,6 +34,9 @@ private:
     bool m_bBrowser = false;
     bool m_bNo3D = false;
     std::vector<std::string> m_scripts;
+    // The next argument's place in the process's command line (the program
+    // name is 0).
+    std::size_t m_nextArgument = 1;
 };
 
 }  // namespace VNT

@@ -56,6 +56,10 @@ TEST(CVantorCommandLineInfo, SwitchesAndTheirValues) {
         // A file name before a Script switch still opens.
         {{"place.vntl", "-Script", "x"}, {"place.vntl", L::FileOpen, {"x"}, "before", false, false}},
         {{"-No3D", "/browser"}, {"", L::FileNew, {}, "before", true, true}},
+        // An absolute path is a file name; as a switch's value it keeps the
+        // rule above.
+        {{"/home/builder/place.vntl", "-Script", "/tmp/x"},
+         {"/home/builder/place.vntl", L::FileOpen, {"tmp/x"}, "before", false, false}},
         // The framework's switches still reach it; unknown ones change nothing.
         {{"-foo"}, {"", L::FileNew, {}, "before", false, false}},
         {{"/Regserver"}, {"", L::AppRegister, {}, "before", false, false}},
