@@ -17,6 +17,7 @@
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 
@@ -160,6 +161,22 @@ int CVantorApp::Run() {
 int CVantorApp::ExitInstance() {
     StandardOut::singleton()->print(MessageType::Info, "VANTOR ExitInstance");
     return CWinApp::ExitInstance();
+}
+
+win::BOOL CVantorApp::PreTranslateMessage(win::MSG* msg) {
+    if (msg && !msg->hwnd && msg->message == kInstallerQuitMessage) {
+        if (win::CWnd* main = GetMainWnd()) {
+            if (main->m_hWnd)
+                win::FlashWindow(main->m_hWnd, win::FALSE);
+        }
+        win::CString text;
+        if (!text.LoadString(196))
+            text = "VANTOR needs to quit for the installation to proceed";
+        win::AfxMessageBox(text);
+        win::PostQuitMessage(0);
+        return win::TRUE;
+    }
+    return CWinApp::PreTranslateMessage(msg);
 }
 
 void CVantorApp::CreateAtomWindow() {

@@ -26,6 +26,11 @@ public:
     win::BOOL InitInstance() override;
     int Run() override;
     int ExitInstance() override;
+    // The installer's quit request (the thread message WM_USER + 2): the
+    // main window's caption back to normal, the reason shown, then the
+    // message loop ends with code 0.
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
+    static constexpr win::UINT kInstallerQuitMessage = 0x0400 + 2;
 
     // Shows the main frame when it exists (TRUE), else makes the interim
     // main frame (a plain MDI frame with the menu and accelerators 128).
