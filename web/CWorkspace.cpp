@@ -172,6 +172,13 @@ void CWorkspace::writeSelection(std::ostream& out) {
     SerializerV2::writeInstances(items, writer);
 }
 
+void CWorkspace::writeTree(std::ostream& out, bool selectionOnly) {
+    if (selectionOnly)
+        writeSelection(out);
+    else
+        writeGame(out);
+}
+
 CWorkspace::HRESULT CWorkspace::fail(HRESULT code, const std::string& text) {
     error = text;
     return code;
@@ -180,10 +187,7 @@ CWorkspace::HRESULT CWorkspace::fail(HRESULT code, const std::string& text) {
 CWorkspace::HRESULT CWorkspace::saveTo(const std::string& path, bool selectionOnly) {
     try {
         std::ostringstream text;
-        if (selectionOnly)
-            writeSelection(text);
-        else
-            writeGame(text);
+        writeTree(text, selectionOnly);
         std::string why;
         // The file is replaced whole, so a failed save keeps the old one.
         if (!text || !win::WriteFileAtomically(path, text.str(), &why))
@@ -213,12 +217,12 @@ CWorkspace::HRESULT CWorkspace::Insert(const std::string& url) {
     }
 }
 
-CWorkspace::HRESULT CWorkspace::Write(std::string* result) {
+CWorkspace::HRESULT CWorkspace::writeText(std::string* result, bool selectionOnly) {
     if (!result)
         return fail(E_POINTER, "No result");
     try {
         std::ostringstream text;
-        writeGame(text);
+        writeTree(text, selectionOnly);
         *result = text.str();
         return S_OK;
     } catch (const std::exception& e) {
@@ -226,17 +230,12 @@ CWorkspace::HRESULT CWorkspace::Write(std::string* result) {
     }
 }
 
+CWorkspace::HRESULT CWorkspace::Write(std::string* result) {
+    return writeText(result, false);
+}
+
 CWorkspace::HRESULT CWorkspace::WriteSelection(std::string* result) {
-    if (!result)
-        return fail(E_POINTER, "No result");
-    try {
-        std::ostringstream text;
-        writeSelection(text);
-        *result = text.str();
-        return S_OK;
-    } catch (const std::exception& e) {
-        return fail(DISP_E_EXCEPTION, e.what());
-    }
+    return writeText(result, true);
 }
 
 CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,

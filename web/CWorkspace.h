@@ -89,7 +89,9 @@ private:
     void onEvent(ISelection* source, const SelectionChanged& event) override;
     void onEvent(Workspace* source, const DrawChanged& event) override;
     HRESULT fail(HRESULT code, const std::string& text);
+    void writeTree(std::ostream& out, bool selectionOnly);
     HRESULT saveTo(const std::string& path, bool selectionOnly);
+    HRESULT writeText(std::string* result, bool selectionOnly);
     HRESULT doExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
                          std::vector<Reflection::Value>* results);
 

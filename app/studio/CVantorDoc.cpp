@@ -104,15 +104,21 @@ void CVantorDoc::DeleteContents() {
 win::BOOL CVantorDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return win::FALSE;
+    if (!initializeOrReport())
+        return win::FALSE;
+    SetModifiedFlag(win::FALSE);
+    return win::TRUE;
+}
+
+bool CVantorDoc::initializeOrReport() {
     try {
         InitializeDocument();
+        return true;
     } catch (const std::exception& e) {
         reportException(e);
         win::AfxMessageBox("An error occured while creating the document", kIconExclamation);
-        return win::FALSE;
+        return false;
     }
-    SetModifiedFlag(win::FALSE);
-    return win::TRUE;
 }
 
 bool CVantorDoc::isInContentCache(const std::string& path) {
@@ -130,13 +136,9 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
     if (isInContentCache(file))
         return win::FALSE;
     DeleteContents();
-    try {
-        InitializeDocument();
-    } catch (const std::exception& e) {
-        reportException(e);
-        win::AfxMessageBox("An error occured while creating the document", kIconExclamation);
+    // A game that cannot be made is reported as a new document's is.
+    if (!initializeOrReport())
         return win::FALSE;
-    }
     SetModifiedFlag(win::TRUE);
     try {
         std::ifstream in(file, std::ios::binary);

@@ -68,6 +68,8 @@ public:
     static bool isInContentCache(const std::string& path);
 
 private:
+    // InitializeDocument; a failure is logged and shown, and answers false.
+    bool initializeOrReport();
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 

@@ -8,6 +8,7 @@
 #include "editing/ChangeHistoryService.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
+#include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "web/ActiveDocView.h"
 #include "web/CWorkspace.h"
@@ -45,8 +46,14 @@ CVantorView::~CVantorView() {
 int CVantorView::OnCreate(win::LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1)
         return -1;
+    // The view gets its size from its frame after it is made: the game
+    // window starts at the size the frame's client area gives it.
     win::RECT client{};
     GetClientRect(&client);
+    if (client.right <= client.left || client.bottom <= client.top) {
+        if (win::CWnd* parent = GetParent())
+            parent->GetClientRect(&client);
+    }
     if (!game.Create(nullptr, "Vantor", win::WS_CHILD | win::WS_VISIBLE, client, this, kGameWindowId))
         return -1;
     // The drawing device names the window it starts on; the game window
@@ -62,8 +69,11 @@ void CVantorView::layout() {
     GetClientRect(&client);
     const ViewLayout l = layoutView(client.right - client.left, client.bottom - client.top, toolbox != nullptr,
                                     chatBar != nullptr);
-    if (game.m_hWnd)
+    if (game.m_hWnd) {
         game.MoveWindow(l.game);
+        // The whole game window shows the next frame at its new size.
+        win::InvalidateRect(game.m_hWnd, nullptr, win::FALSE);
+    }
     if (toolbox && toolbox->m_hWnd)
         toolbox->MoveWindow(l.toolbox);
     if (chatBar && chatBar->m_hWnd)
