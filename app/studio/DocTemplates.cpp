@@ -6,7 +6,10 @@
 #include "app/studio/DocumentErrors.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Messaging.h"
+#include "web/ActiveDocView.h"
 #include "platform/window/Input.h"
 
 #include <stdexcept>
@@ -85,6 +88,38 @@ win::CDocument* CVntPlayDocTemplate::OpenDocumentFile(const char* path, win::BOO
     }
     InitialUpdateFrame(frame, document, makeVisible);
     return document;
+}
+
+win::CDocument* CVntPlayDocTemplate::OpenPlayDocument() {
+    if (play) {
+        if (!play->SaveModified())
+            throw std::runtime_error("User cancelled");
+        SetDefaultTitle(play);
+        if (!play->OnNewDocument())
+            throw std::runtime_error("CDocument::OnNewDocument returned FALSE");
+        if (ActiveDocView::activeDocument() == play)
+            ActiveDocView::setActiveDocument(true, play);
+        for (win::POSITION p = play->GetFirstViewPosition(); p;) {
+            win::CView* view = play->GetNextView(p);
+            if (view && view->m_hWnd)
+                win::SendMessage(view->m_hWnd, win::WM_INITIALUPDATE, 0, 0);
+        }
+        return play;
+    }
+    clearDocumentError();
+    win::CDocument* document = OpenDocumentFile(nullptr, win::TRUE);
+    try {
+        rethrowDocumentError();
+    } catch (const std::exception&) {
+        win::AfxMessageBox(kFailedToCreate, win::MB_OK);
+        if (document)
+            document->OnCloseDocument();
+        throw;
+    }
+    if (!document)
+        throw std::runtime_error(failure.empty() ? "OpenDocumentFile returned NULL" : failure);
+    play = document;
+    return play;
 }
 
 CIDEDocManager::CIDEDocManager(bool no3D) : studio(new CVntPlayDocTemplate(no3D)) {

@@ -38,6 +38,12 @@ public:
     win::CDocument* OpenDocumentFile(const char* path, win::BOOL makeVisible = win::TRUE) override;
     void RemoveDocument(win::CDocument* document) override;
 
+    // The one studio document handed to automation: the existing one asked
+    // to save its changes and made new again (the panes following it bound
+    // to its new game), or a new one. Throws std::runtime_error: "User
+    // cancelled", a view's failure, or the failed step's text.
+    win::CDocument* OpenPlayDocument();
+
     const std::string& lastFailure() const { return failure; }
     win::CDocument* playDocument() const { return play; }
 

@@ -20,9 +20,10 @@ namespace {
 class TestApp : public CVantorApp {
 public:
     std::vector<std::string> prompts;
+    int answer = win::IDOK;
     int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
         prompts.push_back(prompt);
-        return win::IDOK;
+        return answer;
     }
 };
 
@@ -66,6 +67,36 @@ TEST_F(CVantorAppTest, TheFirstFailingScriptStopsEveryDocumentAndText) {
     EXPECT_TRUE(app.RunCommandLineScripts({"game.Name = 'again'"}));
     EXPECT_EQ(second->GetDataModel()->getName(), "again");
     EXPECT_TRUE(app.RunCommandLineScripts({}));
+}
+
+TEST_F(CVantorAppTest, ThePlayDocumentIsReusedAfterAskingToSave) {
+    CVntPlayDocTemplate* studio = app.studioTemplate();
+    win::CDocument* play = studio->OpenPlayDocument();
+    ASSERT_NE(play, nullptr);
+    auto* doc = dynamic_cast<CVantorDoc*>(play);
+    std::shared_ptr<DataModel> firstGame = doc->GetDataModel();
+
+    // Again: the same document with a fresh game.
+    EXPECT_EQ(studio->OpenPlayDocument(), play);
+    EXPECT_NE(doc->GetDataModel(), firstGame);
+    EXPECT_TRUE(app.prompts.empty());
+
+    // A changed game is offered for saving; cancelling fails the call.
+    doc->GetDataModel()->setDirty(true);
+    app.answer = win::IDCANCEL;
+    try {
+        studio->OpenPlayDocument();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "User cancelled");
+    }
+    EXPECT_EQ(app.prompts.size(), 1u);
+
+    // Once closed, the next call makes a new play document.
+    doc->GetDataModel()->setDirty(false);
+    play->OnCloseDocument();
+    EXPECT_EQ(studio->playDocument(), nullptr);
+    EXPECT_NE(studio->OpenPlayDocument(), nullptr);
 }
 
 TEST_F(CVantorAppTest, ClosingTheMainFrameEndsTheMessageLoop) {
