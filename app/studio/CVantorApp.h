@@ -19,6 +19,9 @@ namespace VNT {
 class CVntPlayDocTemplate;
 
 class CVantorApp : public win::CWinApp {
+    // First: the main log exists before anything else of the application.
+    std::unique_ptr<MainLogManager> logManager;
+
 public:
     CVantorApp();
     ~CVantorApp() override;
@@ -60,7 +63,6 @@ public:
 private:
     win::BOOL runStartup();
 
-    std::unique_ptr<MainLogManager> logManager;
     std::string version;
     win::HWND atom = nullptr;
     bool failed = false;

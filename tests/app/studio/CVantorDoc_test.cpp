@@ -10,6 +10,7 @@
 #include "platform/window/Input.h"
 #include "web/CWorkspace.h"
 #include "world/model/DataModel.h"
+#include "world/model/RunService.h"
 #include "world/model/Workspace.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,25 @@ TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
         EXPECT_TRUE(doc->SaveModified());
         doc->DeleteContents();
     }
+}
+
+TEST_F(CVantorDocTest, ARunningGamePausesWhileAskedAndRunsOnWhenCancelled) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    std::shared_ptr<DataModel> game = doc->GetDataModel();
+    RunService* run = game->getRunService();
+    ASSERT_NE(run, nullptr);
+    run->setRunState(RS_RUNNING);
+    game->setDirty(true);
+    RunState during = RS_STOPPED;
+    app.answer = win::IDCANCEL;
+    app.during = [&] { during = run->getRunState(); };
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(during, RS_PAUSED);
+    EXPECT_EQ(run->getRunState(), RS_RUNNING);
+    app.during = nullptr;
+    run->setRunState(RS_STOPPED);
+    doc->DeleteContents();
 }
 
 TEST_F(CVantorDocTest, ScriptsRunInTheDocumentsGame) {
