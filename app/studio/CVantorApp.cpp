@@ -25,11 +25,6 @@
 
 namespace VNT {
 
-using win::BOOL;
-using win::FALSE;
-using win::TRUE;
-using win::UINT;
-
 namespace {
 
 // The network version string of this build.
