@@ -1,6 +1,7 @@
 #include "app/window/CVantorWnd.h"
 
 #include "app/CRenderSettings.h"
+#include "app/RenderMetrics.h"
 #include "app/RenderStatsFeed.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "Rendering/builders/MeshSwitches.h"
@@ -8,6 +9,8 @@
 #include "app/window/DesktopFolder.h"
 #include "characters/controllers/ControllerService.h"
 #include "core/content/ContentProvider.h"
+#include "Rendering/adorn/AdornV3D.h"
+#include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
 #include "core/StandardOut.h"
 #include "core/profiling/Profiler.h"
@@ -165,6 +168,7 @@ void CVantorWnd::initRenderDevice() {
             "This computer does not have correctly installed graphics drivers and is using the default Microsoft "
             "OpenGL implementation. Most graphics capabilities are disabled. To correct this problem, download and "
             "install the latest drivers for the graphics card.");
+    adorn_.reset();
     if (device) {
         device->cleanup();
         device.reset();
@@ -182,11 +186,13 @@ void CVantorWnd::initRenderDevice() {
         device->setAlphaWrite(true);
     if (glGetError() != GL_NO_ERROR)
         throw std::runtime_error("GL error creating RenderDevice");
+    adorn_ = std::make_unique<AdornV3D>(device.get());
 }
 
 void CVantorWnd::destroyV3DDevice() {
     if (glWindow)
         glWindow->makeCurrent();
+    adorn_.reset();
     if (device) {
         device->cleanup();
         device.reset();
@@ -341,6 +347,14 @@ bool CVantorWnd::paintV3D() {
     if (swapAtOnce_) {
         presentPendingFrame();
         swapAtOnce_ = false;
+        // The GL learns a window's new size only once it has presented a
+        // frame at the old one (notably after a resize while hidden): the
+        // first frame after a resize may fill only the old area, so one
+        // more frame follows it.
+        if (redrawAfterResize) {
+            redrawAfterResize = false;
+            win::InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
     } else if (!qualitySettings().delaySwapBuffer || !running) {
         presentPendingFrame();
     }
@@ -375,6 +389,10 @@ void CVantorWnd::renderV3D() {
         statsFeed->cpuTotal3D.tick();
         view_->render(*device);
         statsFeed->cpuTotal3D.tock();
+        statsFeed->render2D.tick();
+        if (adorn_)
+            ViewNew::renderAdornments(*device, *model, *adorn_, this, true);
+        statsFeed->render2D.tock();
         statsFeed->collect(*view_);
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Error, e);
@@ -382,6 +400,17 @@ void CVantorWnd::renderV3D() {
     reportDrawn();
     screenshotIfAsked();
     device->popState();
+}
+
+std::string CVantorWnd::evaluate(const std::string& name) {
+    // The OpenGL back end has no visual engine: the engine's figures read
+    // as not available.
+    RenderMetricsState state;
+    state.mode = static_cast<CRenderSettings::GraphicsMode>(mode);
+    if (name == "videoMemory")
+        state.videoMemory = queryVideoMemory();
+    state.cpuTotalSeconds = statsFeed->cpuTotal3D.smoothDuration();
+    return renderMetricText(name, state);
 }
 
 void CVantorWnd::screenshotIfAsked() {
@@ -428,6 +457,7 @@ void CVantorWnd::resizeV3D(int cx, int cy) {
     device->notifyResize(cx, cy);
     device->setViewport(V3D::Rect2D(0.0f, 0.0f, float(device->width()), float(device->height())));
     swapAtOnce_ = true;
+    redrawAfterResize = true;
 }
 
 void CVantorWnd::OnTimer(win::UINT_PTR id) {

@@ -3,17 +3,22 @@
 // (IRunView); it paints them through the OpenGL view, reports each one
 // drawn (also when it could draw nothing, so the run thread never waits on
 // it for ever), presents finished frames at once or at the next paint, and
-// moves the view's quality with the run loop's slack.
+// moves the view's quality with the run loop's slack. After the world, each
+// frame draws the data model's adornments (selection, tools, GUI, cursor)
+// through one adorn kept beside the view; the 2D pass asks this window for
+// its metric texts.
 #pragma once
 
 #include "app/window/BackendChoice.h"
 #include "app/window/FrameQuality.h"
 #include "platform/mfc/window/CWnd.h"
+#include "world/interfaces/Evaluator.h"
 #include "world/interfaces/IRunView.h"
 #include "world/interfaces/UserInputEvent.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class RenderStatsFeed;
 
@@ -25,13 +30,14 @@ class Win32Window;
 
 namespace VNT {
 
+class AdornV3D;
 class DataModel;
 class DxUserInput;
 class IGameInputHost;
 class RunService;
 class ViewBase;
 
-class CVantorWnd : public win::CWnd, public IRunView {
+class CVantorWnd : public win::CWnd, public IRunView, public Evaluator {
 public:
     explicit CVantorWnd(bool alpha = false);
     ~CVantorWnd() override;
@@ -58,6 +64,13 @@ public:
     // Called with every input event just before the data model gets it,
     // under the data model's lock; kept across attachments.
     void setInputObserver(std::function<void(const UserInputEvent&)> observer);
+
+    // The adorn through which each frame's adornments are drawn (null
+    // without a render device).
+    AdornV3D* adorn() const { return adorn_.get(); }
+    // The metric texts the 2D pass shows ("graphicsMode", "FRM", ...);
+    // unknown names give the empty text.
+    std::string evaluate(const std::string& name) override;
 
     // IRunView; both are called on the run thread.
     void invalidate() override;
@@ -115,12 +128,16 @@ private:
     bool rendering = false;
     bool framePending_ = false;
     bool swapAtOnce_ = true;
+    // Set by a resize: the first frame after it asks for one more.
+    bool redrawAfterResize = false;
     bool paintFailureLogged = false;
     int presented = 0;
     FrameTimeError frameTimeError;
     std::unique_ptr<V3D::Log> log;
     std::unique_ptr<V3D::Win32Window> glWindow;
     std::unique_ptr<V3D::RenderDevice> device;
+    // Draws on `device`: made after it, dropped before it.
+    std::unique_ptr<AdornV3D> adorn_;
     std::unique_ptr<ViewBase> view_;
     std::unique_ptr<RenderStatsFeed> statsFeed;
     std::unique_ptr<DxUserInput> input_;

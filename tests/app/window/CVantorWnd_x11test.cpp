@@ -4,6 +4,7 @@
 
 #include "app/input/DxUserInput.h"
 #include "characters/controllers/ControllerService.h"
+#include "core/content/ContentProvider.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -105,6 +106,73 @@ TEST_F(GameWindow, ASizeOutOfRangeChangesNothing) {
     // A real size makes the next frame show at once.
     win::SendMessage(game.m_hWnd, win::WM_SIZE, 0, win::LPARAM(200 | (150 << 16)));
     EXPECT_TRUE(game.swapAtOnce());
+}
+
+// The frame's pixels on a grid of 8-pixel steps.
+std::vector<std::uint32_t> gridOf(win::HWND frame) {
+    win::PixelBuffer pixels;
+    EXPECT_TRUE(win::x11ReadBack(frame, &pixels));
+    std::vector<std::uint32_t> out;
+    for (int y = 4; y < pixels.height(); y += 8)
+        for (int x = 4; x < pixels.width(); x += 8)
+            out.push_back(pixels.pixel(x, y) & 0xffffffu);
+    return out;
+}
+
+// Colours that differ by little in every channel (the lighting of two
+// frames of the same place differs slightly).
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 12)
+            return false;
+    return true;
+}
+
+TEST_F(GameWindow, AfterAResizeTheFrameFillsTheNewClientArea) {
+    // The shipped sky and part textures, so that the picture has detail.
+    ContentProvider::setAssetFolder(VANTOR_CONTENT);
+    // The picture of a window made at 320 x 240.
+    game.setDataModel(model);
+    paint();
+    paint();
+    uitest::Screen::pump();
+    const std::vector<std::uint32_t> made = gridOf(frame.m_hWnd);
+    game.setDataModel(nullptr);
+    game.ShowWindow(win::SW_HIDE);
+
+    // Made small (as a pane made before its layout is), then sized to
+    // 320 x 240 by its parent, while shown or while hidden; the messages
+    // that follow paint it.
+    struct Case {
+        const char* name;
+        win::RECT first;
+        bool shown;
+    };
+    for (const Case& c : {Case{"shown", win::RECT{0, 0, 160, 120}, true},
+                          Case{"hidden", win::RECT{0, 0, 0, 0}, false}}) {
+        SCOPED_TRACE(c.name);
+        CVantorWnd grown;
+        ASSERT_TRUE(grown.Create(nullptr, "grown", win::WS_CHILD | (c.shown ? win::WS_VISIBLE : 0), c.first, &frame,
+                                 3));
+        grown.setDataModel(model);
+        uitest::Screen::pump();
+        grown.MoveWindow(0, 0, 320, 240, win::TRUE);
+        grown.ShowWindow(win::SW_SHOW);
+        uitest::Screen::pump();
+        win::RECT client{};
+        grown.GetClientRect(&client);
+        EXPECT_EQ(client.right, 320);
+        EXPECT_EQ(client.bottom, 240);
+        const std::vector<std::uint32_t> resized = gridOf(frame.m_hWnd);
+        ASSERT_EQ(resized.size(), made.size());
+        std::size_t alike = 0;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            alike += near(made[i], resized[i]) ? 1 : 0;
+        // The same picture over the whole area, up to a few edge pixels.
+        EXPECT_GE(alike * 100, made.size() * 98) << alike << " of " << made.size();
+        grown.setDataModel(nullptr);
+        grown.DestroyWindow();
+    }
 }
 
 TEST_F(GameWindow, ARunningWorldsFrameWaitsForTheNextPaintOrTheTimer) {
