@@ -1,0 +1,41 @@
+#!/bin/sh
+# A brick dragged through the game window with the X server's pointer: the
+# studio's arrow tool gets the window's mouse and moves the brick along the
+# plate; the drag is one waypoint, whose undo puts the brick back.
+set -eu
+host=$1
+vntui=$2
+drag=$3
+place=$4
+out=$5/vnthost-drag
+mkdir -p "$out"
+log="$out/out.txt"
+"$host" "$place" --script "$(dirname "$0")/watch.lua" --window 320x240 --seconds 60 --diagnostics \
+  >"$log" 2>"$out/err.txt" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+. "$(dirname "$0")/../await-window.sh"
+await_window "$out/list.txt"
+# The window's top-left corner on the screen.
+origin=$(grep '"Vantor"' "$out/list.txt" | head -n 1 | sed 's/.* rect=\([0-9-]*\),\([0-9-]*\),.*/\1 \2/')
+set -- $origin
+# From the brick's pixel (the window's centre) 80 pixels to the right.
+"$drag" $(($1 + 160)),$(($2 + 120)) 80,0 16
+tries=0
+until grep -q '^undone ' "$log"; do
+  tries=$((tries + 1))
+  [ $tries -lt 300 ] || { echo "no waypoint:"; cat "$log" "$out/err.txt"; exit 1; }
+  sleep 0.05
+done
+kill $pid 2>/dev/null || true
+wait $pid || true
+trap - EXIT
+cat "$log" | grep '^waypoint \|^moved \|^undone '
+# One waypoint, named by the drag tool; the brick moved right along the
+# plate, staying on it; the undo put it back where the place has it and
+# left nothing more to undo.
+grep -q '^waypoint PartDragTool$' "$log"
+grep '^moved ' "$log" | awk '{ exit !($2 >= 2 && $3 > 0.5 && $3 < 0.7 && $4 > -0.01 && $4 < 0.01) }'
+grep -q '^undone 0.000 0.600 0.000 more=false$' "$log"
+! grep -q 'Graphics failed to initialize' "$out/err.txt"
+echo "vnthost --window: the brick is dragged through the window"
