@@ -1,0 +1,31 @@
+#include "gui/ImageButton.h"
+
+#include "core/Name.h"
+#include "world/model/Verb.h"
+
+namespace VNT {
+
+ImageWidget::ImageWidget(Adorn* adorn, const std::string& name) : images(adorn, name), adorn(adorn) {
+    setName(name);
+}
+
+V3D::Vector2 ImageWidget::getSize() const { return images.getImageSize(adorn); }
+
+void ImageWidget::render2d(Adorn* adorn) {
+    if (isVisible())
+        images.drawImage(adorn, isEnabled(), getRect(), NORMAL);
+}
+
+ImageButton::ImageButton(Adorn* adorn, Verb* verb, const std::string& name)
+    : VerbWidget(verb), images(adorn, verb ? verb->getName().toString() : name), adorn(adorn) {
+    setName(name);
+}
+
+V3D::Vector2 ImageButton::getSize() const { return images.getImageSize(adorn); }
+
+void ImageButton::render2d(Adorn* adorn) {
+    if (isVisible())
+        images.drawImage(adorn, isEnabled(), getRect(), state);
+}
+
+}  // namespace VNT

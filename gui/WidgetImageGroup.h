@@ -1,0 +1,56 @@
+// The four images of an image button: the normal one and its hover
+// ("_ovr"), pressed ("_dn") and disabled ("_ds") variants, loaded from the
+// asset folder's Textures by name. A missing variant is drawn as the normal
+// image on a yellow (hover) or blue (pressed) backing, or washed with
+// translucent white (disabled).
+#pragma once
+
+#include "core/content/ContentId.h"
+
+#include "V3D/Rect2D.h"
+#include "V3D/Vector2.h"
+
+#include <memory>
+#include <string>
+
+namespace VNT {
+
+class Adorn;
+class GuiTexture;
+class Instance;
+
+class WidgetImageGroup {
+public:
+    WidgetImageGroup() = default;
+    // Loads "Textures\<name>.png" and its variants; context is the item the
+    // images are for (its data model's content provider fetches them).
+    WidgetImageGroup(Adorn* adorn, const std::string& name, const Instance* context = nullptr);
+
+    // The asset address of "Textures\<name>.png".
+    static ContentId imageId(const std::string& name);
+    void setImageName(Adorn* adorn, const std::string& name, const Instance* context = nullptr);
+    // Loads the images of the address when it differs from the current
+    // one; true when the normal image is there.
+    bool setImage(Adorn* adorn, const ContentId& id, const Instance* context = nullptr);
+    // The normal image's size, (0, 0) without one.
+    V3D::Vector2 getImageSize(Adorn* adorn);
+    void drawImage(Adorn* adorn, bool enabled, const V3D::Rect2D& rect, int state) const;
+
+    const ContentId& getId() const { return id; }
+    bool hasImage() const { return normal != nullptr; }
+    // The variants found, for inspection.
+    const GuiTexture* getNormal() const { return normal.get(); }
+    const GuiTexture* getHover() const { return hover.get(); }
+    const GuiTexture* getPressed() const { return pressed.get(); }
+    const GuiTexture* getDisabled() const { return disabled.get(); }
+
+private:
+    ContentId id;
+    std::shared_ptr<GuiTexture> normal;
+    std::shared_ptr<GuiTexture> disabled;
+    std::shared_ptr<GuiTexture> hover;
+    std::shared_ptr<GuiTexture> pressed;
+    V3D::Vector2 cachedSize;
+};
+
+}  // namespace VNT

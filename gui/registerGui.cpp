@@ -1,0 +1,25 @@
+#include "gui/registerGui.h"
+
+#include "gui/GuiRoot.h"
+#include "gui/LocalBackpack.h"
+#include "gui/LocalBackpackItem.h"
+#include "network/registerNetwork.h"
+#include "world/model/DataModel.h"
+
+#include <mutex>
+
+namespace VNT {
+
+void registerGui() {
+    registerNetwork();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LocalBackpack::registerClass();
+        LocalBackpackItem::registerClass();
+        DataModel::guiHooks().newGuiRoot = [] {
+            return std::static_pointer_cast<Instance>(Creatable<Instance>::createInstance<GuiRoot>());
+        };
+    });
+}
+
+}  // namespace VNT

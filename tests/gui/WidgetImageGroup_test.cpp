@@ -1,0 +1,80 @@
+#include "gui/WidgetImageGroup.h"
+
+#include "GuiAssets.h"
+#include "GuiTestSupport.h"
+#include "gui/GuiTexture.h"
+#include "world/RecordingAdorn.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using namespace VNT::test;
+
+TEST(WidgetImageGroup, NamesResolveInTheTexturesFolderWithTheirVariants) {
+    GuiAssets assets;
+    for (const char* suffix : {"", "_ovr", "_dn", "_ds"})
+        assets.image(std::string("Tilt Up") + suffix, 8, 6);
+    EXPECT_EQ(WidgetImageGroup::imageId("Tilt Up").toString(), "vntasset://Textures\\Tilt Up.png");
+    RecordingAdorn adorn;
+    WidgetImageGroup group(&adorn, "Tilt Up");
+    ASSERT_TRUE(group.hasImage());
+    const std::string folder = assets.folder.path + "/Textures/";
+    EXPECT_EQ(group.getNormal()->getFile(), folder + "Tilt Up.png");
+    EXPECT_EQ(group.getHover()->getFile(), folder + "Tilt Up_ovr.png");
+    EXPECT_EQ(group.getPressed()->getFile(), folder + "Tilt Up_dn.png");
+    EXPECT_EQ(group.getDisabled()->getFile(), folder + "Tilt Up_ds.png");
+    EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(8.0f, 6.0f));
+}
+
+TEST(WidgetImageGroup, MissingVariantsFallBackToTheNormalImageOnABacking) {
+    GuiAssets assets;
+    assets.image("Plain", 4, 4);
+    RecordingAdorn adorn;
+    WidgetImageGroup group(&adorn, "Plain");
+    ASSERT_TRUE(group.hasImage());
+    EXPECT_EQ(group.getHover(), nullptr);
+    const V3D::Rect2D r(0.0f, 0.0f, 10.0f, 10.0f);
+    const V3D::Color4 clear(0.0f, 0.0f, 0.0f, 0.0f);
+    struct Case {
+        bool enabled;
+        int state;
+        V3D::Color4 under, over;
+    } cases[] = {
+        {true, 1, V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f), clear},
+        {true, 3, V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f), clear},
+        {true, 2, V3D::Color4(0.0f, 0.0f, 1.0f, 1.0f), clear},
+        {false, 0, clear, V3D::Color4(1.0f, 1.0f, 1.0f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        RecordingAdorn drawn;
+        group.drawImage(&drawn, c.enabled, r, c.state);
+        ASSERT_EQ(drawn.rectColors.size(), 2u) << c.state;
+        EXPECT_EQ(drawn.rectColors[0], c.under) << c.state;
+        EXPECT_EQ(drawn.rectColors[1], c.over) << c.state;
+    }
+    RecordingAdorn normal;
+    group.drawImage(&normal, true, r, 0);
+    EXPECT_TRUE(normal.rectColors.empty());
+}
+
+TEST(WidgetImageGroup, AMissingImageDrawsNothingAndHasNoSize) {
+    GuiAssets assets;
+    RecordingAdorn adorn;
+    WidgetImageGroup group(&adorn, "Nowhere");
+    EXPECT_FALSE(group.hasImage());
+    EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(0.0f, 0.0f));
+    group.drawImage(&adorn, true, V3D::Rect2D(0.0f, 0.0f, 5.0f, 5.0f), 1);
+    EXPECT_TRUE(adorn.rects.empty());
+}
+
+TEST(WidgetImageGroup, ReloadsOnlyForAnotherAddress) {
+    GuiAssets assets;
+    assets.image("One", 2, 2);
+    RecordingAdorn adorn;
+    WidgetImageGroup group(&adorn, "One");
+    const GuiTexture* first = group.getNormal();
+    EXPECT_TRUE(group.setImage(&adorn, WidgetImageGroup::imageId("One")));
+    EXPECT_EQ(group.getNormal(), first);
+    EXPECT_FALSE(group.setImage(&adorn, WidgetImageGroup::imageId("Two")));
+    EXPECT_EQ(group.getNormal(), nullptr);
+}
