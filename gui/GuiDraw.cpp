@@ -1,8 +1,5 @@
 #include "gui/GuiDraw.h"
 
-#include "gui/GuiTexture.h"
-#include "world/interfaces/Adorn.h"
-
 namespace VNT {
 namespace GuiDraw {
 
@@ -14,13 +11,13 @@ void outline(Adorn* adorn, const V3D::Rect2D& r, float lineWidth, const V3D::Col
 
 void text(Adorn* adorn, const std::string& text, const V3D::Vector2& position, double size,
           const V3D::Color4& color, const V3D::Color4& outlineColor, int xAlign, int yAlign) {
-    const int x = xAlign == X_LEFT ? Adorn::ALIGN_LEFT : xAlign == X_CENTER ? Adorn::ALIGN_CENTER : 1;
-    const int y = yAlign == Y_CENTER ? Adorn::ALIGN_CENTER : yAlign;
-    adorn->drawText2d(position, text, static_cast<float>(size), color, outlineColor, x, y);
+    adorn->drawFont2d(text, position, size, color, outlineColor, xAlign, yAlign, Adorn::SPACING_PROPORTIONAL);
 }
 
-void texture(Adorn* adorn, const GuiTexture& texture, const V3D::Rect2D& r) {
-    adorn->image2d(texture.getFile(), V3D::Vector2(r.x0, r.y0));
+void texture(Adorn* adorn, const TextureProxyRef& texture, const V3D::Rect2D& r) {
+    adorn->setTexture(0, texture);
+    adorn->rect2d(r, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+    adorn->setTexture(0, nullptr);
 }
 
 }  // namespace GuiDraw

@@ -13,8 +13,8 @@ GuiRoot::GuiRoot() { setName("GuiRoot"); }
 V3D::Vector2 GuiRoot::getSize() const { return V3D::Vector2(GuiScreen::width, GuiScreen::height); }
 
 void GuiRoot::takeScreenSize(Adorn* adorn) {
-    GuiScreen::setSize(static_cast<float>(static_cast<std::int16_t>(adorn->getWidth())),
-                       static_cast<float>(static_cast<std::int16_t>(adorn->getHeight())));
+    GuiScreen::setSize(static_cast<float>(static_cast<std::int16_t>(adorn->width())),
+                       static_cast<float>(static_cast<std::int16_t>(adorn->height())));
 }
 
 void GuiRoot::render2d(Adorn* adorn) {

@@ -4,11 +4,11 @@
 #include "core/ServiceProvider.h"
 #include "core/content/ContentProvider.h"
 
-#include "V3D/GImage.h"
-
 #include <fstream>
+#include <string>
 
 namespace VNT {
+namespace GuiTexture {
 
 namespace {
 
@@ -34,8 +34,8 @@ std::string localFile(const Instance* context, const ContentId& id) {
 
 }  // namespace
 
-std::shared_ptr<GuiTexture> GuiTexture::load(Adorn* adorn, const Instance* context, const ContentId& id) {
-    if (id.toString().empty())
+TextureProxyRef load(Adorn* adorn, const Instance* context, const ContentId& id) {
+    if (!adorn || id.toString().empty())
         return nullptr;
     std::string file;
     try {
@@ -45,17 +45,15 @@ std::shared_ptr<GuiTexture> GuiTexture::load(Adorn* adorn, const Instance* conte
     }
     if (file.empty())
         return nullptr;
-    return std::make_shared<GuiTexture>(file);
+    return adorn->createTextureProxy(file);
 }
 
-V3D::Vector2 GuiTexture::getSize(Adorn* adorn) const {
-    try {
-        V3D::GImage image;
-        image.load(file);
-        return V3D::Vector2(static_cast<float>(image.width()), static_cast<float>(image.height()));
-    } catch (const std::exception&) {
+V3D::Vector2 size(Adorn* adorn, const TextureProxyRef& texture) {
+    if (!adorn || !texture)
         return V3D::Vector2(0.0f, 0.0f);
-    }
+    const V3D::Rect2D r = adorn->textureSize(texture);
+    return V3D::Vector2(r.x1 - r.x0, r.y1 - r.y0);
 }
 
+}  // namespace GuiTexture
 }  // namespace VNT

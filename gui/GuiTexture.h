@@ -1,34 +1,23 @@
-// An image the GUI draws: loaded from a content address through the data
-// model's content provider. A texture exists only when its content could be
-// fetched; its size is read once, on first use.
+// Loading the images the GUI draws: a content address fetched through the
+// data model's content provider (the asset folder for items outside a data
+// model) and made a texture by the adorn. Null when the content is not
+// there.
 #pragma once
 
 #include "core/content/ContentId.h"
+#include "world/interfaces/Adorn.h"
 
 #include "V3D/Vector2.h"
 
-#include <memory>
-#include <string>
-
 namespace VNT {
 
-class Adorn;
 class Instance;
 
-class GuiTexture {
-public:
-    // The texture of the content, or null when the content is not there or
-    // is no image.
-    static std::shared_ptr<GuiTexture> load(Adorn* adorn, const Instance* context, const ContentId& id);
+namespace GuiTexture {
 
-    const std::string& getFile() const { return file; }
-    // The image's width and height in pixels.
-    V3D::Vector2 getSize(Adorn* adorn) const;
+TextureProxyRef load(Adorn* adorn, const Instance* context, const ContentId& id);
+// The texture's width and height in pixels; (0, 0) for none.
+V3D::Vector2 size(Adorn* adorn, const TextureProxyRef& texture);
 
-    explicit GuiTexture(std::string file) : file(std::move(file)) {}
-
-private:
-    std::string file;
-};
-
+}  // namespace GuiTexture
 }  // namespace VNT

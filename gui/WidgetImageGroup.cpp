@@ -39,32 +39,32 @@ bool WidgetImageGroup::setImage(Adorn* adorn, const ContentId& newId, const Inst
 
 V3D::Vector2 WidgetImageGroup::getImageSize(Adorn* adorn) {
     if (cachedSize.x == 0.0f && cachedSize.y == 0.0f && normal)
-        cachedSize = normal->getSize(adorn);
+        cachedSize = GuiTexture::size(adorn, normal);
     return cachedSize;
 }
 
 void WidgetImageGroup::drawImage(Adorn* adorn, bool enabled, const V3D::Rect2D& rect, int state) const {
-    const GuiTexture* texture;
+    const TextureProxyRef* texture;
     V3D::Color4 under(0.0f, 0.0f, 0.0f, 0.0f);
     V3D::Color4 over(0.0f, 0.0f, 0.0f, 0.0f);
     if (!enabled) {
-        texture = disabled.get();
+        texture = &disabled;
         over = V3D::Color4(1.0f, 1.0f, 1.0f, 0.5f);
     } else if (state == 0) {
-        texture = normal.get();
+        texture = &normal;
     } else if (state == 1 || state == 3) {
-        texture = hover.get();
+        texture = &hover;
         under = V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f);
     } else {
-        texture = pressed.get();
+        texture = &pressed;
         under = V3D::Color4(0.0f, 0.0f, 1.0f, 1.0f);
     }
     const V3D::Rect2D r = V3D::Rect2D::fromCorners(V3D::Vector2(rect.x0, rect.y0), V3D::Vector2(rect.x1, rect.y1));
-    if (texture) {
+    if (*texture) {
         GuiDraw::texture(adorn, *texture, r);
     } else if (normal) {
         GuiDraw::rect(adorn, r, under);
-        GuiDraw::texture(adorn, *normal, r);
+        GuiDraw::texture(adorn, normal, r);
         GuiDraw::rect(adorn, r, over);
     }
 }

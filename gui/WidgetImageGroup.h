@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/content/ContentId.h"
+#include "world/interfaces/Adorn.h"
 
 #include "V3D/Rect2D.h"
 #include "V3D/Vector2.h"
@@ -15,8 +16,6 @@
 
 namespace VNT {
 
-class Adorn;
-class GuiTexture;
 class Instance;
 
 class WidgetImageGroup {
@@ -39,17 +38,17 @@ public:
     const ContentId& getId() const { return id; }
     bool hasImage() const { return normal != nullptr; }
     // The variants found, for inspection.
-    const GuiTexture* getNormal() const { return normal.get(); }
-    const GuiTexture* getHover() const { return hover.get(); }
-    const GuiTexture* getPressed() const { return pressed.get(); }
-    const GuiTexture* getDisabled() const { return disabled.get(); }
+    const TextureProxyRef& getNormal() const { return normal; }
+    const TextureProxyRef& getHover() const { return hover; }
+    const TextureProxyRef& getPressed() const { return pressed; }
+    const TextureProxyRef& getDisabled() const { return disabled; }
 
 private:
     ContentId id;
-    std::shared_ptr<GuiTexture> normal;
-    std::shared_ptr<GuiTexture> disabled;
-    std::shared_ptr<GuiTexture> hover;
-    std::shared_ptr<GuiTexture> pressed;
+    TextureProxyRef normal;
+    TextureProxyRef disabled;
+    TextureProxyRef hover;
+    TextureProxyRef pressed;
     V3D::Vector2 cachedSize;
 };
 

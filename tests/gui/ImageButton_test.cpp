@@ -4,7 +4,7 @@
 #include "GuiTestSupport.h"
 #include "gui/KeyButton.h"
 #include "gui/UnifiedImageWidget.h"
-#include "world/RecordingAdorn.h"
+#include "TextureAdorn.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace VNT::test;
 TEST(ImageButton, SizeIsTheImagesAndZeroWithoutOne) {
     GuiAssets assets;
     assets.image("Jump", 40, 20);
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     EXPECT_EQ(make<ImageWidget>(&adorn, "Jump")->getSize(), V3D::Vector2(40.0f, 20.0f));
     EXPECT_EQ(make<ImageWidget>(&adorn, "Missing")->getSize(), V3D::Vector2(0.0f, 0.0f));
     EXPECT_EQ(make<ImageKeyButton>(&adorn, "Jump", ' ')->getSize(), V3D::Vector2(40.0f, 20.0f));

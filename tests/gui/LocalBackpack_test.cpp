@@ -3,11 +3,14 @@
 #include "GuiAssets.h"
 #include "GuiGame.h"
 #include "GuiTestSupport.h"
-#include "world/RecordingAdorn.h"
+#include "TextureAdorn.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -116,7 +119,7 @@ TEST(LocalBackpack, SlotsShowTheIconOrTheName) {
     assets.image("Hammer", 16, 16);
     GuiGame g;
     DataModel::Lock lock(g.game);
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     g.bar->render2d(&adorn);
     // Drawing took the adorn's 800 x 600: slots of 79.8 pixels in a row at
     // the bottom-left.
@@ -127,6 +130,13 @@ TEST(LocalBackpack, SlotsShowTheIconOrTheName) {
     // The numbers, and the names of the items whose icons are missing.
     EXPECT_EQ(adorn.texts, (Names{"1", "2", "Clone", "3", "Script"}));
     EXPECT_EQ(slots[1]->getName(), "Clone");
+    // The hammer's icon, inset by the scaled font size (9 on 800 x 600).
+    ASSERT_EQ(adorn.selected().size(), 2u);
+    EXPECT_EQ(adorn.selected()[0], assets.folder.path + "/Textures/Hammer.png");
+    const auto icon = std::find_if(adorn.rects.begin(), adorn.rects.end(), [](const V3D::Rect2D& r) {
+        return r.x0 == 9.0f && std::abs(r.y0 - 529.2f) < 1e-3f && std::abs(r.x1 - 70.8f) < 1e-3f && r.y1 == 591.0f;
+    });
+    EXPECT_NE(icon, adorn.rects.end());
 }
 
 TEST(LocalBackpack, IsNeverSaved) {

@@ -2,8 +2,7 @@
 
 #include "GuiAssets.h"
 #include "GuiTestSupport.h"
-#include "gui/GuiTexture.h"
-#include "world/RecordingAdorn.h"
+#include "TextureAdorn.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +14,34 @@ TEST(WidgetImageGroup, NamesResolveInTheTexturesFolderWithTheirVariants) {
     for (const char* suffix : {"", "_ovr", "_dn", "_ds"})
         assets.image(std::string("Tilt Up") + suffix, 8, 6);
     EXPECT_EQ(WidgetImageGroup::imageId("Tilt Up").toString(), "vntasset://Textures\\Tilt Up.png");
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     WidgetImageGroup group(&adorn, "Tilt Up");
     ASSERT_TRUE(group.hasImage());
     const std::string folder = assets.folder.path + "/Textures/";
-    EXPECT_EQ(group.getNormal()->getFile(), folder + "Tilt Up.png");
-    EXPECT_EQ(group.getHover()->getFile(), folder + "Tilt Up_ovr.png");
-    EXPECT_EQ(group.getPressed()->getFile(), folder + "Tilt Up_dn.png");
-    EXPECT_EQ(group.getDisabled()->getFile(), folder + "Tilt Up_ds.png");
+    EXPECT_EQ(group.getNormal()->getName(), folder + "Tilt Up.png");
+    EXPECT_EQ(group.getHover()->getName(), folder + "Tilt Up_ovr.png");
+    EXPECT_EQ(group.getPressed()->getName(), folder + "Tilt Up_dn.png");
+    EXPECT_EQ(group.getDisabled()->getName(), folder + "Tilt Up_ds.png");
+    // Each state draws its own image.
+    const V3D::Rect2D r(0.0f, 0.0f, 8.0f, 6.0f);
+    struct Case {
+        bool enabled;
+        int state;
+        const char* suffix;
+    } cases[] = {{true, 0, ""}, {true, 1, "_ovr"}, {true, 3, "_ovr"}, {true, 2, "_dn"}, {false, 1, "_ds"}};
+    for (const Case& c : cases) {
+        TextureAdorn drawn;
+        group.drawImage(&drawn, c.enabled, r, c.state);
+        EXPECT_EQ(drawn.selected(), (std::vector<std::string>{folder + "Tilt Up" + c.suffix + ".png", "-"}));
+        EXPECT_EQ(drawn.rectColors, (std::vector<V3D::Color4>{V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f)}));
+    }
     EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(8.0f, 6.0f));
 }
 
 TEST(WidgetImageGroup, MissingVariantsFallBackToTheNormalImageOnABacking) {
     GuiAssets assets;
     assets.image("Plain", 4, 4);
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     WidgetImageGroup group(&adorn, "Plain");
     ASSERT_TRUE(group.hasImage());
     EXPECT_EQ(group.getHover(), nullptr);
@@ -46,20 +58,18 @@ TEST(WidgetImageGroup, MissingVariantsFallBackToTheNormalImageOnABacking) {
         {false, 0, clear, V3D::Color4(1.0f, 1.0f, 1.0f, 0.5f)},
     };
     for (const Case& c : cases) {
-        RecordingAdorn drawn;
+        TextureAdorn drawn;
         group.drawImage(&drawn, c.enabled, r, c.state);
-        ASSERT_EQ(drawn.rectColors.size(), 2u) << c.state;
-        EXPECT_EQ(drawn.rectColors[0], c.under) << c.state;
-        EXPECT_EQ(drawn.rectColors[1], c.over) << c.state;
+        // The backing, the normal image in white, the wash.
+        EXPECT_EQ(drawn.rectColors, (std::vector<V3D::Color4>{c.under, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), c.over}))
+            << c.state;
+        EXPECT_EQ(drawn.selected().front(), group.getNormal()->getName());
     }
-    RecordingAdorn normal;
-    group.drawImage(&normal, true, r, 0);
-    EXPECT_TRUE(normal.rectColors.empty());
 }
 
 TEST(WidgetImageGroup, AMissingImageDrawsNothingAndHasNoSize) {
     GuiAssets assets;
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     WidgetImageGroup group(&adorn, "Nowhere");
     EXPECT_FALSE(group.hasImage());
     EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(0.0f, 0.0f));
@@ -70,9 +80,9 @@ TEST(WidgetImageGroup, AMissingImageDrawsNothingAndHasNoSize) {
 TEST(WidgetImageGroup, ReloadsOnlyForAnotherAddress) {
     GuiAssets assets;
     assets.image("One", 2, 2);
-    RecordingAdorn adorn;
+    TextureAdorn adorn;
     WidgetImageGroup group(&adorn, "One");
-    const GuiTexture* first = group.getNormal();
+    const TextureProxyRef first = group.getNormal();
     EXPECT_TRUE(group.setImage(&adorn, WidgetImageGroup::imageId("One")));
     EXPECT_EQ(group.getNormal(), first);
     EXPECT_FALSE(group.setImage(&adorn, WidgetImageGroup::imageId("Two")));
