@@ -33,8 +33,6 @@ public:
 
     // The square of a slot, shared with the starter pack's items.
     static float slotSide();
-    // The number box in the lower-left corner with the number in it.
-    static void drawNumber(Adorn* adorn, const V3D::Rect2D& r, int number);
 
 private:
     std::weak_ptr<BackpackItem> item;

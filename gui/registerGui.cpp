@@ -3,6 +3,7 @@
 #include "gui/GuiRoot.h"
 #include "gui/LocalBackpack.h"
 #include "gui/LocalBackpackItem.h"
+#include "gui/StarterPackPanel.h"
 #include "network/registerNetwork.h"
 #include "world/model/DataModel.h"
 
@@ -16,6 +17,7 @@ void registerGui() {
     std::call_once(once, [] {
         LocalBackpack::registerClass();
         LocalBackpackItem::registerClass();
+        StarterPackPanel::install();
         DataModel::guiHooks().newGuiRoot = [] {
             return std::static_pointer_cast<Instance>(Creatable<Instance>::createInstance<GuiRoot>());
         };
