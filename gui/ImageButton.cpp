@@ -5,11 +5,11 @@
 
 namespace VNT {
 
-ImageWidget::ImageWidget(Adorn* adorn, const std::string& name) : images(adorn, name), adorn(adorn) {
+ImageWidget::ImageWidget(Adorn* adorn, const std::string& name) : images(adorn, name) {
     setName(name);
 }
 
-V3D::Vector2 ImageWidget::getSize() const { return images.getImageSize(adorn); }
+V3D::Vector2 ImageWidget::getSize() const { return images.getImageSize(); }
 
 void ImageWidget::render2d(Adorn* adorn) {
     if (isVisible())
@@ -17,11 +17,11 @@ void ImageWidget::render2d(Adorn* adorn) {
 }
 
 ImageButton::ImageButton(Adorn* adorn, Verb* verb, const std::string& name)
-    : VerbWidget(verb), images(adorn, verb ? verb->getName().toString() : name), adorn(adorn) {
+    : VerbWidget(verb), images(adorn, verb ? verb->getName().toString() : name) {
     setName(name);
 }
 
-V3D::Vector2 ImageButton::getSize() const { return images.getImageSize(adorn); }
+V3D::Vector2 ImageButton::getSize() const { return images.getImageSize(); }
 
 void ImageButton::render2d(Adorn* adorn) {
     if (isVisible())

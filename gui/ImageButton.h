@@ -20,7 +20,6 @@ public:
 
 private:
     mutable WidgetImageGroup images;
-    Adorn* adorn;
 };
 
 class ImageButton : public VerbWidget {
@@ -33,7 +32,6 @@ public:
 
 private:
     mutable WidgetImageGroup images;
-    Adorn* adorn;
 };
 
 }  // namespace VNT

@@ -25,9 +25,9 @@ void KeyButton::onButtonUp(const UserInputEvent& event) {
 }
 
 ImageKeyButton::ImageKeyButton(Adorn* adorn, const std::string& name, std::int32_t keyCode)
-    : KeyButton(name, keyCode), images(adorn, name), adorn(adorn) {}
+    : KeyButton(name, keyCode), images(adorn, name) {}
 
-V3D::Vector2 ImageKeyButton::getSize() const { return images.getImageSize(adorn); }
+V3D::Vector2 ImageKeyButton::getSize() const { return images.getImageSize(); }
 
 void ImageKeyButton::render2d(Adorn* adorn) {
     if (isVisible())

@@ -37,7 +37,6 @@ public:
 
 private:
     mutable WidgetImageGroup images;
-    Adorn* adorn;
 };
 
 }  // namespace VNT

@@ -7,9 +7,9 @@
 namespace VNT {
 
 UnifiedImageWidget::UnifiedImageWidget(Adorn* adorn, const std::string& imageName)
-    : images(adorn, imageName), adorn(adorn) {}
+    : images(adorn, imageName) {}
 
-V3D::Vector2 UnifiedImageWidget::getSize() const { return images.getImageSize(adorn); }
+V3D::Vector2 UnifiedImageWidget::getSize() const { return images.getImageSize(); }
 
 void UnifiedImageWidget::drawFace(Adorn* adorn) {
     const int s = getState();

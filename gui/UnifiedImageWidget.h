@@ -21,7 +21,6 @@ public:
 
 private:
     mutable WidgetImageGroup images;
-    Adorn* adorn;
 };
 
 class ChatButton : public UnifiedImageWidget {

@@ -17,10 +17,11 @@ void WidgetImageGroup::setImageName(Adorn* adorn, const std::string& name, const
     setImage(adorn, imageId(name), context);
 }
 
-bool WidgetImageGroup::setImage(Adorn* adorn, const ContentId& newId, const Instance* context) {
+bool WidgetImageGroup::setImage(Adorn* loader, const ContentId& newId, const Instance* context) {
     if (newId.toString() == id.toString())
         return normal != nullptr;
     id = newId;
+    adorn = loader;
     normal.reset();
     disabled.reset();
     hover.reset();
@@ -37,13 +38,13 @@ bool WidgetImageGroup::setImage(Adorn* adorn, const ContentId& newId, const Inst
     return normal != nullptr;
 }
 
-V3D::Vector2 WidgetImageGroup::getImageSize(Adorn* adorn) {
+V3D::Vector2 WidgetImageGroup::getImageSize() {
     if (cachedSize.x == 0.0f && cachedSize.y == 0.0f && normal)
         cachedSize = GuiTexture::size(adorn, normal);
     return cachedSize;
 }
 
-void WidgetImageGroup::drawImage(Adorn* adorn, bool enabled, const V3D::Rect2D& rect, int state) const {
+void WidgetImageGroup::drawImage(Adorn* target, bool enabled, const V3D::Rect2D& rect, int state) const {
     const TextureProxyRef* texture;
     V3D::Color4 under(0.0f, 0.0f, 0.0f, 0.0f);
     V3D::Color4 over(0.0f, 0.0f, 0.0f, 0.0f);
@@ -61,11 +62,11 @@ void WidgetImageGroup::drawImage(Adorn* adorn, bool enabled, const V3D::Rect2D& 
     }
     const V3D::Rect2D r = V3D::Rect2D::fromCorners(V3D::Vector2(rect.x0, rect.y0), V3D::Vector2(rect.x1, rect.y1));
     if (*texture) {
-        GuiDraw::texture(adorn, *texture, r);
+        GuiDraw::texture(target, *texture, r);
     } else if (normal) {
-        GuiDraw::rect(adorn, r, under);
-        GuiDraw::texture(adorn, normal, r);
-        GuiDraw::rect(adorn, r, over);
+        GuiDraw::rect(target, r, under);
+        GuiDraw::texture(target, normal, r);
+        GuiDraw::rect(target, r, over);
     }
 }
 

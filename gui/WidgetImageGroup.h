@@ -31,8 +31,9 @@ public:
     // Loads the images of the address when it differs from the current
     // one; true when the normal image is there.
     bool setImage(Adorn* adorn, const ContentId& id, const Instance* context = nullptr);
-    // The normal image's size, (0, 0) without one.
-    V3D::Vector2 getImageSize(Adorn* adorn);
+    // The normal image's size, read once through the adorn that loaded it;
+    // (0, 0) without one.
+    V3D::Vector2 getImageSize();
     void drawImage(Adorn* adorn, bool enabled, const V3D::Rect2D& rect, int state) const;
 
     const ContentId& getId() const { return id; }
@@ -45,6 +46,7 @@ public:
 
 private:
     ContentId id;
+    Adorn* adorn = nullptr;
     TextureProxyRef normal;
     TextureProxyRef disabled;
     TextureProxyRef hover;

@@ -35,7 +35,7 @@ TEST(WidgetImageGroup, NamesResolveInTheTexturesFolderWithTheirVariants) {
         EXPECT_EQ(drawn.selected(), (std::vector<std::string>{folder + "Tilt Up" + c.suffix + ".png", "-"}));
         EXPECT_EQ(drawn.rectColors, (std::vector<V3D::Color4>{V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f)}));
     }
-    EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(8.0f, 6.0f));
+    EXPECT_EQ(group.getImageSize(), V3D::Vector2(8.0f, 6.0f));
 }
 
 TEST(WidgetImageGroup, MissingVariantsFallBackToTheNormalImageOnABacking) {
@@ -72,7 +72,7 @@ TEST(WidgetImageGroup, AMissingImageDrawsNothingAndHasNoSize) {
     TextureAdorn adorn;
     WidgetImageGroup group(&adorn, "Nowhere");
     EXPECT_FALSE(group.hasImage());
-    EXPECT_EQ(group.getImageSize(&adorn), V3D::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(group.getImageSize(), V3D::Vector2(0.0f, 0.0f));
     group.drawImage(&adorn, true, V3D::Rect2D(0.0f, 0.0f, 5.0f, 5.0f), 1);
     EXPECT_TRUE(adorn.rects.empty());
 }

@@ -1,6 +1,6 @@
 #include "characters/backpack/Backpack.h"
 
-#include "../StandInPlayers.h"
+#include "characters/StandInPlayers.h"
 #include "characters/backpack/HopperBin.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
