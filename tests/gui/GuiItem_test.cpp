@@ -3,6 +3,9 @@
 #include "GuiTestSupport.h"
 #include "gui/GuiRoot.h"
 #include "gui/TextDisplay.h"
+#include "gui/VerbWidget.h"
+#include "world/model/DataModel.h"
+#include "world/model/Verb.h"
 #include "world/RecordingAdorn.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +141,46 @@ TEST(GuiRoot, DrawsChildrenInOrderAndTakesTheAdornSize) {
     EXPECT_EQ(GuiScreen::width, 800.0f);
     EXPECT_EQ(GuiScreen::height, 600.0f);
     EXPECT_EQ(root->getSize().x, 800.0f);
+}
+
+namespace {
+
+class CountingVerb : public Verb {
+public:
+    CountingVerb(VerbContainer* c, const std::string& name) : Verb(c, name) {}
+    void doIt(IDataState*) override { ++runs; }
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST(GuiRoot, AClickOnAButtonIsTakenByTheGuiBeforeTheWorld) {
+    auto game = DataModel::create(false);
+    {
+        DataModel::Lock lock(game);
+        auto* root = dynamic_cast<GuiRoot*>(game->getGuiRoot());
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(dynamic_cast<GuiRoot*>(game->getGuiRootOverlay()), nullptr);
+        auto* verb = new CountingVerb(game.get(), "Jump");
+        auto button = make<VerbWidget>(verb);
+        button->setParent(root);
+        struct Case {
+            int x, y;
+            int runs;
+            bool gui;
+        } cases[] = {{50, 10, 1, true}, {500, 300, 1, false}, {100, 24, 2, true}};
+        for (const Case& c : cases) {
+            UserInputEvent down = mouse(UserInputEvent::LEFT_BUTTON_DOWN, c.x, c.y);
+            down.viewWidth = 800;
+            down.viewHeight = 600;
+            UserInputEvent up = down;
+            up.type = UserInputEvent::LEFT_BUTTON_UP;
+            game->processUserInput(down);
+            EXPECT_EQ(game->isInputCaptureOutsideWorkspace(), c.gui) << c.x << "," << c.y;
+            game->processUserInput(up);
+            EXPECT_EQ(verb->runs, c.runs) << c.x << "," << c.y;
+        }
+    }
+    DataModel::close(game, false);
+    GuiScreen::setSize(0.0f, 0.0f);
 }
