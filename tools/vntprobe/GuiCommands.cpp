@@ -108,6 +108,13 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::int32_t keyCode(const std::string& key) {
     if (key.size() == 1)
         return static_cast<unsigned char>(key[0]);
@@ -128,7 +135,8 @@ public:
     // Steps separated by ";": "move X,Y", "down X,Y", "up", "click X,Y".
     // The pointer stays where a step left it.
     void mouse(const std::string& script) {
-        for (const std::string& step : split(script, ';')) {
+        for (const std::string& text : split(script, ';')) {
+            const std::string step = trim(text);
             if (step.empty())
                 continue;
             if (step == "up") {

@@ -34,7 +34,7 @@ slot 3 Script selected=0" ] || fail "--key 4 is taken or selects something: $(sl
 
 # Slots are 102.144 pixels square at the bottom-left of 1024 x 768; two
 # clicks before the step apply the last, and a key after it replaces it.
-[ "$(slots --mouse 'click 50,700;click 250,700' | grep selected=1)" = "slot 3 Script selected=1" ] ||
+[ "$(slots --mouse 'click 50,700; move 250,700; down 250,700; up' | grep selected=1)" = "slot 3 Script selected=1" ] ||
     fail "the last of two clicks is not the one applied"
 [ "$(slots --mouse 'click 50,700' --key 2 | grep selected=1)" = "slot 2 Clone selected=1" ] ||
     fail "a key after a click does not replace the pick"
