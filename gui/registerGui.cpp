@@ -1,9 +1,9 @@
 #include "gui/registerGui.h"
 
-#include "gui/GuiRoot.h"
-#include "gui/LocalBackpack.h"
-#include "gui/LocalBackpackItem.h"
-#include "gui/StarterPackPanel.h"
+#include "gui/backpack/LocalBackpack.h"
+#include "gui/backpack/LocalBackpackItem.h"
+#include "gui/backpack/StarterPackPanel.h"
+#include "gui/items/GuiRoot.h"
 #include "network/registerNetwork.h"
 #include "world/model/DataModel.h"
 

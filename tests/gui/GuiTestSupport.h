@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/Creatable.h"
-#include "gui/GuiItem.h"
-#include "gui/GuiScreen.h"
+#include "gui/items/GuiItem.h"
+#include "gui/items/GuiScreen.h"
 #include "world/interfaces/UserInputEvent.h"
 
 #include <memory>
