@@ -1,7 +1,10 @@
 #include "gui/widgets/KeyButton.h"
 
+#include "gui/GuiAssets.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/TextureAdorn.h"
 #include "gui/items/GuiRoot.h"
+#include "gui/widgets/ImageKeyButton.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +61,29 @@ TEST(KeyButton, FollowsTheRealKey) {
     EXPECT_TRUE(w->isHeld());
     w->handleInput(key(UserInputEvent::KEY_UP, 'w'));
     EXPECT_FALSE(w->isHeld());
+}
+
+TEST(ImageKeyButton, LooksPressedWhileTheRealKeyIsHeld) {
+    GuiAssets assets;
+    for (const char* suffix : {"", "_ovr", "_dn", "_ds"})
+        assets.image(std::string("Jump") + suffix, 20, 20);
+    TextureAdorn adorn;
+    auto jump = make<ImageKeyButton>(&adorn, "Jump", ' ');
+    const std::string folder = assets.folder.path + "/Textures/";
+    struct Case {
+        UserInputEvent event;
+        std::string image;
+    } cases[] = {
+        {mouse(UserInputEvent::MOUSE_MOVE, 100, 100), "Jump.png"},
+        {key(UserInputEvent::KEY_DOWN, ' '), "Jump_dn.png"},
+        {key(UserInputEvent::KEY_UP, ' '), "Jump.png"},
+        {mouse(UserInputEvent::MOUSE_MOVE, 5, 5), "Jump_ovr.png"},
+    };
+    for (const Case& c : cases) {
+        jump->handleInput(c.event);
+        TextureAdorn drawn;
+        jump->render2d(&drawn);
+        ASSERT_FALSE(drawn.selected().empty());
+        EXPECT_EQ(drawn.selected().front(), folder + c.image);
+    }
 }
