@@ -1,14 +1,17 @@
 // vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats]
-//                   --out PNG
+//                   [--backend scenegraph|gl] [--log FILE] --out PNG
 //
 // Loads the place, draws N frames of its workspace through the OpenGL view
 // into a GL window, writes the last frame as a PNG (through a temporary
 // file), prints "probe X,Y = R G B" per probe (x right, y down from the
 // top-left corner) and, with --stats, the last frame's counters and the
-// aggregation counters as key=value lines.
+// aggregation counters as key=value lines. With --backend scenegraph the
+// scene-graph view draws into a game window instead, its library log going
+// to the --log file (default: the picture's name + ".ogre.log").
 
 #include "SnapshotCommands.h"
 #include "ProbeDocument.h"
+#include "SnapshotSceneGraph.h"
 
 #include "GlWindow.h"
 
@@ -42,7 +45,8 @@
 namespace VNT::Probe {
 
 const char kSnapshotUsage[] =
-    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] --out PNG";
+    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] "
+    "[--backend scenegraph|gl] [--log FILE] --out PNG";
 
 namespace {
 
@@ -54,6 +58,7 @@ const char kContentFolder[] = "";
 
 struct Options {
     std::string place, out;
+    std::string backend = "gl", ogreLog;
     int width = 0, height = 0, frames = 1, aggregate = 1;
     bool stats = false, shadows = false;
     std::vector<std::pair<int, int>> probes;
@@ -99,6 +104,12 @@ Options parse(const std::vector<std::string>& args) {
             o.stats = true;
         } else if (a == "--shadows") {
             o.shadows = true;
+        } else if (a == "--backend") {
+            o.backend = value();
+            if (o.backend != "gl" && o.backend != "scenegraph")
+                throw std::invalid_argument("--backend takes scenegraph or gl");
+        } else if (a == "--log") {
+            o.ogreLog = value();
         } else {
             throw std::invalid_argument("unknown option " + a);
         }
@@ -129,6 +140,8 @@ void printStats(const Render::RenderScene& scene) {
               << "AggregateChunks=" << RenderBase::AggregationCounters::aggregateChunks() << "\n";
 }
 
+int finish(const Options& o, const std::vector<unsigned char>& rgb);
+
 int snapshot(const Options& o) {
     // The shipped content of this build: fonts, sky and part textures.
     if (*kContentFolder)
@@ -154,6 +167,11 @@ int snapshot(const Options& o) {
     const std::shared_ptr<DataModel>& game = document.game();
     DataModel::Lock lock(game);
     document.load(o.place);
+    if (o.backend == "scenegraph") {
+        const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
+                                                              o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog);
+        return finish(o, rgb);
+    }
     V3D::Log log("/dev/null");
     const auto window = openGLWindow(o.width, o.height);
     V3D::RenderDevice device;
@@ -187,15 +205,20 @@ int snapshot(const Options& o) {
         if (o.stats)
             printStats(view.scene());
     }
+    device.setSwapBuffersAutomatically(false);
+    V3D::VARArea::cleanupAllVARAreas();
+    device.cleanup();
+    window->renderDevice = nullptr;
+    return finish(o, rgb);
+}
+
+// Prints the probes and writes the picture.
+int finish(const Options& o, const std::vector<unsigned char>& rgb) {
     for (const auto& p : o.probes) {
         const unsigned char* px = &rgb[(std::size_t(p.second) * std::size_t(o.width) + std::size_t(p.first)) * 3];
         std::cout << "probe " << p.first << "," << p.second << " = " << int(px[0]) << " " << int(px[1]) << " "
                   << int(px[2]) << "\n";
     }
-    device.setSwapBuffersAutomatically(false);
-    V3D::VARArea::cleanupAllVARAreas();
-    device.cleanup();
-    window->renderDevice = nullptr;
     std::string error;
     if (!diag::writeRgbPng(o.out, o.width, o.height, rgb.data(), &error)) {
         std::cerr << "vntprobe snapshot: " << error << "\n";
