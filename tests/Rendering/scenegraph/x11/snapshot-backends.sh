@@ -1,0 +1,36 @@
+#!/bin/sh
+# The baseplate and red brick drawn by the scene-graph view and by the
+# OpenGL view agree within 0.15 a channel on the brick, the plate and the
+# sky; the scene graph's log shows the shared vertex buffer being made.
+set -eu
+probe=$1
+place=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out/sg.png" "$out/gl.png" "$out/sg.log"
+probes="--probe 160,120 --probe 160,2 --probe 10,230"
+sg=$("$probe" snapshot --backend scenegraph --log "$out/sg.log" --place "$place" --size 320x240 --frames 2 $probes \
+  --out "$out/sg.png")
+gl=$("$probe" snapshot --backend gl --place "$place" --size 320x240 --frames 2 $probes --out "$out/gl.png")
+printf 'scenegraph:\n%s\ngl:\n%s\n' "$sg" "$gl"
+fail() {
+  echo "snapshot backends: $1"
+  exit 1
+}
+[ -s "$out/sg.png" ] || fail "no scene-graph picture written"
+grep -q "create mesh=vntvb" "$out/sg.log" || fail "the log has no create mesh=vntvb line"
+rgb() { printf '%s\n' "$1" | sed -n "s/^probe $2 = //p"; }
+for at in 160,120 160,2 10,230; do
+  set -- $(rgb "$sg" $at) $(rgb "$gl" $at)
+  [ $# -eq 6 ] || fail "probe $at missing"
+  for i in 1 2 3; do
+    eval "a=\${$i}; b=\${$((i + 3))}"
+    d=$((a - b))
+    [ "$d" -lt 0 ] && d=$((-d))
+    # 0.15 of 255
+    [ "$d" -le 38 ] || fail "probe $at differs: scene graph $1 $2 $3, gl $4 $5 $6"
+  done
+done
+set -- $(rgb "$sg" 160,120)
+[ "$1" -gt 100 ] && [ "$1" -gt $(($2 * 2)) ] && [ "$1" -gt $(($3 * 2)) ] || fail "centre is not red: $*"
+echo "snapshot backends: brick, plate and sky agree"
