@@ -217,8 +217,7 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCame
     if (!dummyMesh_)
         dummyMesh_ = Ogre::MeshManager::getSingleton().createManual("vntdummymesh", "General");
     if (!worldEntity_ && !chunks.empty()) {
-        worldEntity_ = new Ogre::VntEntity();
-        worldEntity_->setMesh(dummyMesh_);
+        worldEntity_ = new Ogre::VntEntity(dummyMesh_);
         worldNode_->attachObject(worldEntity_);
     }
     dropRemovedChunks();
@@ -408,8 +407,13 @@ void RenderScene::updateLights(Ogre::VisualEngine& engine)
     }
     if (shadowed.size() == 1 && sm.hasLight("vntlight0")) {
         Ogre::Light* key = sm.getLight("vntlight0");
-        const Ogre::Vector3 p = key->getType() == Ogre::Light::LT_DIRECTIONAL ? key->getDerivedDirection() * -2000.0f
-                                                                              : key->getDerivedPosition(true);
+        // The key light's node hangs from the root: its own position is
+        // where it is (its derived one is brought up to date only by the
+        // frame).
+        const Ogre::SceneNode* keyNode = key->getParentSceneNode();
+        const Ogre::Vector3 p = key->getType() == Ogre::Light::LT_DIRECTIONAL
+                                    ? keyNode->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * -2000.0f
+                                    : keyNode->getPosition();
         Ogre::Light* fill = lightNamed(sm, "vntfl");
         if (fill) {
             fill->setCastShadows(false);

@@ -12,13 +12,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace Ogre {
 
-VntEntity::VntEntity()
+VntEntity::VntEntity(const MeshPtr& mesh)
 {
+    if (!mesh)
+        throw std::invalid_argument("VntEntity needs a mesh");
+    mMesh = mesh;
     mInitialised = true;
+}
+
+void VntEntity::setMesh(const MeshPtr& mesh)
+{
+    if (mesh)
+        mMesh = mesh;
 }
 
 VntEntity::~VntEntity()

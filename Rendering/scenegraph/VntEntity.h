@@ -19,13 +19,16 @@ class VntEntity : public Entity {
 public:
     enum State : std::uint8_t { NotExamined = 0, Visible = 1, OutsideView = 2, Throttled = 3 };
 
-    VntEntity();
+    // The library entity's tear-down reads the mesh: the entity always has
+    // one, from its construction on.
+    explicit VntEntity(const MeshPtr& mesh);
     ~VntEntity() override;
     VntEntity(const VntEntity&) = delete;
     VntEntity& operator=(const VntEntity&) = delete;
 
-    // Replaces the mesh pointer; sub-entities are not rebuilt.
-    void setMesh(const MeshPtr& mesh) { mMesh = mesh; }
+    // Replaces the mesh pointer (a null one is refused); sub-entities are
+    // not rebuilt.
+    void setMesh(const MeshPtr& mesh);
     void setStatistics(FrameStatsHistory* history) { statistics_ = history; }
     void setBounds(const AxisAlignedBox& box) { bounds_ = box; }
     const AxisAlignedBox& bounds() const { return bounds_; }
