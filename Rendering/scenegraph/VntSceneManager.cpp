@@ -60,6 +60,70 @@ private:
     VntSceneManager* manager_;
 };
 
+namespace {
+
+class WorldSphereQuery : public DefaultSphereSceneQuery {
+public:
+    explicit WorldSphereQuery(VntSceneManager* manager) : DefaultSphereSceneQuery(manager), manager_(manager) {}
+    void execute(SceneQueryListener* listener) override
+    {
+        DefaultSphereSceneQuery::execute(listener);
+        VntEntity* world = manager_->worldEntity();
+        if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
+            mSphere.intersects(world->getWorldBoundingBox(true)))
+            listener->queryResult(world);
+    }
+
+private:
+    VntSceneManager* manager_;
+};
+
+class WorldBoxQuery : public DefaultAxisAlignedBoxSceneQuery {
+public:
+    explicit WorldBoxQuery(VntSceneManager* manager) : DefaultAxisAlignedBoxSceneQuery(manager), manager_(manager) {}
+    void execute(SceneQueryListener* listener) override
+    {
+        DefaultAxisAlignedBoxSceneQuery::execute(listener);
+        VntEntity* world = manager_->worldEntity();
+        if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
+            mAABB.intersects(world->getWorldBoundingBox(true)))
+            listener->queryResult(world);
+    }
+
+private:
+    VntSceneManager* manager_;
+};
+
+}  // namespace
+
+SphereSceneQuery* VntSceneManager::createSphereQuery(const Sphere& sphere, uint32 mask)
+{
+    auto* query = new WorldSphereQuery(this);
+    query->setSphere(sphere);
+    query->setQueryMask(mask);
+    return query;
+}
+
+AxisAlignedBoxSceneQuery* VntSceneManager::createAABBQuery(const AxisAlignedBox& box, uint32 mask)
+{
+    auto* query = new WorldBoxQuery(this);
+    query->setBox(box);
+    query->setQueryMask(mask);
+    return query;
+}
+
+VntEntity* VntSceneManager::worldEntity()
+{
+    for (Node* child : getRootSceneNode()->getChildren())
+        if (child->getName() == "vntroot") {
+            auto* node = dynamic_cast<SceneNode*>(child);
+            if (!node || node->numAttachedObjects() == 0)
+                return nullptr;
+            return dynamic_cast<VntEntity*>(node->getAttachedObject(0));
+        }
+    return nullptr;
+}
+
 VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName)
 {
     mShadowRenderer.mShadowCasterQueryListener.reset(new WorldCasterListener(this));

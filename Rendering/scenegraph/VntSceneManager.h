@@ -18,6 +18,8 @@
 
 namespace Ogre {
 
+class VntEntity;
+
 class VntSceneManager : public SceneManager {
 public:
     static const String typeName;
@@ -40,6 +42,14 @@ public:
     void _findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
                              bool onlyShadowCasters) override;
     void clearScene() override;
+    // Queries that also offer the world entity, which is not among the
+    // scene's registered objects (the shadow-caster search is one).
+    SphereSceneQuery* createSphereQuery(const Sphere& sphere, uint32 mask = 0xFFFFFFFF) override;
+    AxisAlignedBoxSceneQuery* createAABBQuery(const AxisAlignedBox& box, uint32 mask = 0xFFFFFFFF) override;
+    // The first object of the child "vntroot" of the root node when it is
+    // the world entity; null otherwise.
+    VntEntity* worldEntity();
+
     // Resets the per-render caster search before the library's render.
     void _renderScene(Camera* camera, Viewport* viewport, bool includeOverlays) override;
 

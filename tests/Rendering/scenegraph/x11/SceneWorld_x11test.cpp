@@ -19,6 +19,7 @@
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
+#include <OgreShadowCaster.h>
 #include <OgreTechnique.h>
 
 #include <memory>
@@ -93,9 +94,9 @@ protected:
         return lighting;
     }
 
-    Ogre::VisualEngine& startScene(bool shadows = false)
+    Ogre::VisualEngine& startScene(bool shadows = false, int largeVertexBuffer = -1)
     {
-        Ogre::VisualEngine& engine = start();
+        Ogre::VisualEngine& engine = start(largeVertexBuffer);
         scene = std::make_unique<VNT::RenderNew::RenderScene>();
         for (V3D::Color3& f : scene->lightingInputs.factors)
             f = V3D::Color3(1, 1, 1);
@@ -183,6 +184,53 @@ TEST_F(SceneWorldTest, ShadowSettingsFollowTheQuality)
         scene.reset();
         VNT::RenderNew::releaseSharedMesh();
         engines.clear();
+    }
+}
+
+TEST_F(SceneWorldTest, TwoShadowedLightsDrawACompleteFrame)
+{
+    // Separate sub-meshes: the sub-entities cast shadows.
+    Ogre::VisualEngine& engine = startScene(true, 0);
+    Ogre::VntSceneManager& sm = *engine.sceneManager;
+    addChunk(V3D::Vector3(0, 0, 0));
+    addChunk(V3D::Vector3(3, 0, -2));
+    scene->render(engine, camera());
+    // A second shadow-casting light near the world.
+    Ogre::Light* extra = sm.createLight("extra");
+    extra->setType(Ogre::Light::LT_POINT);
+    extra->setCastShadows(true);
+    sm.getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 5, 5))->attachObject(extra);
+    const int repeated = countOf(readLog(), "VNT findShadowCastersForLight call repeated");
+    ASSERT_NO_THROW(scene->render(engine, camera()));
+    ASSERT_NO_THROW(scene->render(engine, camera()));
+    EXPECT_EQ(sm.casterSearches(), 2);
+    // Logged once per render that repeats the search.
+    EXPECT_EQ(countOf(readLog(), "VNT findShadowCastersForLight call repeated"), repeated + 2);
+}
+
+TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel)
+{
+    Ogre::VisualEngine& engine = startScene(true, 0);
+    auto high = addChunk(V3D::Vector3(0, 0, 0));
+    auto low = addChunk(V3D::Vector3(3, 0, 0));
+    high->setRenderImportance(1);
+    low->setRenderImportance(0);
+    scene->render(engine, camera());
+    Ogre::VntEntity& entity = *scene->worldEntity();
+    ASSERT_EQ(entity.subEntityCount(), 2u);
+    Ogre::Light* sun = engine.sceneManager->getLight("vntlight0");
+    struct Case {
+        int level;
+        std::size_t casters;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 2}}) {
+        Ogre::ThrottleSettings::shadowCasterLevel = c.level;
+        std::vector<Ogre::ShadowCaster*> casters;
+        entity.findShadowCasters(engine.camera, sun, casters);
+        EXPECT_EQ(casters.size(), c.casters) << "level " << c.level;
+        if (!casters.empty()) {
+            EXPECT_EQ(casters[0], entity.subEntity(0));
+        }
     }
 }
 
