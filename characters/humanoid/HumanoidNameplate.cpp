@@ -33,8 +33,9 @@ void HumanoidNameplate::render2d(Adorn* adorn) {
     V3D::Color3 colour(1.0f, 1.0f, 1.0f);
     if (Teams* teams = ServiceProvider::find<Teams>(&owner))
         colour = teams->getTeamColorOfHumanoid(&owner);
-    adorn->drawText2d(V3D::Vector2(projected.x, projected.y), owner.getParent()->getName(), static_cast<float>(size),
-                      V3D::Color4(colour.r, colour.g, colour.b, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f), 2, 3);
+    adorn->drawFont2d(owner.getParent()->getName(), V3D::Vector2(projected.x, projected.y), size,
+                      V3D::Color4(colour.r, colour.g, colour.b, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 1.0f),
+                      Adorn::XALIGN_CENTER, Adorn::YALIGN_BOTTOM, Adorn::SPACING_PROPORTIONAL);
     const float x0 = projected.x - 2.0f * size;
     const float w = 4.0f * size;
     const float height = static_cast<float>(size / 2);

@@ -9,6 +9,7 @@
 #include "V3D/GCamera.h"
 #include "V3D/Math.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
@@ -40,16 +41,26 @@ void collectPrimitives(Instance* instance, std::vector<Primitive*>& primitives) 
             collectPrimitives(child.get(), primitives);
 }
 
-// The six handle points around the selection; false without parts.
-bool handlesOf(Workspace* workspace, V3D::Vector3 (&handles)[6]) {
+// The centre and size of the selection's extents; false without parts.
+bool extentsOf(Workspace* workspace, V3D::Vector3& centre, V3D::Vector3& size) {
     std::vector<Primitive*> primitives;
     for (Instance* instance : selectedInstances(workspace))
         collectPrimitives(instance, primitives);
     if (primitives.empty())
         return false;
     const Extents box = Math::primitiveExtents(primitives);
-    const V3D::Vector3 centre = box.center();
-    const V3D::Vector3 half = (box.high() - box.low()) * 0.5f;
+    centre = box.center();
+    size = box.high() - box.low();
+    return true;
+}
+
+// The six handle points around the selection; false without parts.
+bool handlesOf(Workspace* workspace, V3D::Vector3 (&handles)[6]) {
+    V3D::Vector3 centre;
+    V3D::Vector3 size;
+    if (!extentsOf(workspace, centre, size))
+        return false;
+    const V3D::Vector3 half = size * 0.5f;
     for (int f = 0; f < 6; ++f) {
         const V3D::Vector3 normal = unitVectorOf(static_cast<NormalId>(f));
         handles[f] = centre + normal * (std::fabs(half.dot(normal)) + 3.0f);
@@ -142,16 +153,20 @@ MouseCommand* AxisMoveTool::onMouseUp(const UserInputEvent& event) {
     return nullptr;
 }
 
+void AxisMoveTool::render2d(Adorn* adorn) {
+    V3D::Vector3 centre;
+    V3D::Vector3 size;
+    if (extentsOf(getWorkspace(), centre, size))
+        DrawAdorn::dragHandles2d(size, V3D::CoordinateFrame(centre), getViewCamera(), adorn,
+                                 V3D::Color3(1.0f, 0.5f, 0.0f));
+}
+
 void AxisMoveTool::render3dAdorn(Adorn* adorn) {
-    V3D::Vector3 handles[6];
-    if (!handlesOf(getWorkspace(), handles))
-        return;
-    const V3D::Vector3 eye = getViewCamera().getCoordinateFrame().translation;
-    for (const V3D::Vector3& at : handles) {
-        const float r = ResizeTool::handleRadius((at - eye).length());
-        adorn->selectionBox(V3D::CoordinateFrame(at), V3D::Vector3(2 * r, 2 * r, 2 * r),
-                            V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f));
-    }
+    V3D::Vector3 centre;
+    V3D::Vector3 size;
+    if (extentsOf(getWorkspace(), centre, size))
+        DrawAdorn::dragHandles3d(size, V3D::CoordinateFrame(centre), adorn, DrawAdorn::MOVE_HANDLES,
+                                 getViewCamera().getCoordinateFrame().translation);
 }
 
 }  // namespace VNT

@@ -28,6 +28,8 @@ public:
     void onMouseHover(const UserInputEvent& event) override { onMouseMove(event); }
     void onMouseDrag(const UserInputEvent& event) override;
     MouseCommand* onMouseUp(const UserInputEvent& event) override;
+    // The six handles around the selection: arrows in 3D, squares in 2D.
+    void render2d(Adorn* adorn) override;
     void render3dAdorn(Adorn* adorn) override;
 
     // The first handle, in the order Right, Top, Back, Left, Bottom, Front,

@@ -8,6 +8,7 @@
 #include "V3D/GCamera.h"
 #include "V3D/Ray.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -54,10 +55,8 @@ V3D::Vector3 ResizeTool::handlePositionOf(const PartInstance& part, NormalId fac
 }
 
 bool ResizeTool::rayMeetsHandle(const V3D::Ray& ray, const V3D::Vector3& handle) {
-    return raySphere(ray, handle, handleRadius((handle - ray.origin).length()));
+    return raySphere(ray, handle, DrawAdorn::handleRadius(ray.origin, handle));
 }
-
-float ResizeTool::handleRadius(float distance) { return distance <= 28.66242f ? 0.5f : distance * 0.017444445f; }
 
 std::string ResizeTool::getCursorName() const { return overHandle ? "ResizeCursor" : ArrowTool::getCursorName(); }
 
@@ -143,15 +142,18 @@ MouseCommand* ResizeTool::onMouseUp(const UserInputEvent& event) {
     return nullptr;
 }
 
+void ResizeTool::render2d(Adorn* adorn) {
+    const V3D::GCamera camera = getViewCamera();
+    forSelectedParts(getWorkspace(), [&](PartInstance& part) {
+        DrawAdorn::dragHandles2d(part.getSize(), part.getCoordinateFrame(), camera, adorn, DrawAdorn::selectionColor());
+        return false;
+    });
+}
+
 void ResizeTool::render3dAdorn(Adorn* adorn) {
     const V3D::Vector3 eye = getViewCamera().getCoordinateFrame().translation;
     forSelectedParts(getWorkspace(), [&](PartInstance& part) {
-        for (int f = 0; f < 6; ++f) {
-            const V3D::Vector3 at = handlePositionOf(part, static_cast<NormalId>(f));
-            const float r = handleRadius((at - eye).length());
-            adorn->selectionBox(V3D::CoordinateFrame(at), V3D::Vector3(2 * r, 2 * r, 2 * r),
-                                V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f));
-        }
+        DrawAdorn::dragHandles3d(part.getSize(), part.getCoordinateFrame(), adorn, DrawAdorn::RESIZE_HANDLES, eye);
         return false;
     });
 }

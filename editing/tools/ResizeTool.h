@@ -25,14 +25,14 @@ public:
     void onMouseDrag(const UserInputEvent& event) override;
     MouseCommand* onMouseUp(const UserInputEvent& event) override;
     MouseCommand* clone() const override { return new ResizeTool(getWorkspace()); }
+    // The six handles of every selected part: spheres in 3D, squares in 2D.
+    void render2d(Adorn* adorn) override;
     void render3dAdorn(Adorn* adorn) override;
 
     // Where the handle of the face lies, in world space.
     static V3D::Vector3 handlePositionOf(const PartInstance& part, NormalId face);
-    // The handle's radius seen from that distance.
-    static float handleRadius(float distance);
     // Whether the unit ray meets the handle's sphere, sized by its distance
-    // from the ray's origin.
+    // from the ray's origin as the handles are drawn.
     static bool rayMeetsHandle(const V3D::Ray& ray, const V3D::Vector3& handle);
 
     int getStepsDone() const { return stepsDone; }

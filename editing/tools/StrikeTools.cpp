@@ -9,8 +9,6 @@
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 
-#include <cmath>
-
 namespace VNT {
 
 namespace {
@@ -71,20 +69,9 @@ void LaserTool::render3dAdorn(Adorn* adorn) {
     if (beamFrames < 1)
         return;
     --beamFrames;
-    // The beam as a thin red rod from the head to the hit point.
-    const V3D::Vector3 along = beamEnd - beamStart;
-    const float length = along.length();
-    if (length <= 0.0f)
-        return;
-    V3D::CoordinateFrame frame((beamStart + beamEnd) * 0.5f);
-    // The rod runs along the frame's x axis: turn the look direction onto it.
-    const V3D::Vector3 x = along * (1.0f / length);
-    const V3D::Vector3 helper = std::fabs(x.y) < 0.9f ? V3D::Vector3::unitY() : V3D::Vector3::unitX();
-    const V3D::Vector3 z = x.cross(helper).direction();
-    const V3D::Vector3 y = z.cross(x);
-    frame.rotation = V3D::Matrix3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-    adorn->setObjectToWorldMatrix(frame);
-    adorn->cylinderAlongX(0.1f, length, V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f));
+    adorn->setObjectToWorldMatrix(V3D::CoordinateFrame());
+    adorn->lineSegment(V3D::LineSegment::fromTwoPoints(beamStart, beamEnd), V3D::Color4(1.0f, 0.0f, 0.0f, 1.0f),
+                       5.0f);
 }
 
 }  // namespace VNT

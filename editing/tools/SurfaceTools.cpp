@@ -4,6 +4,7 @@
 #include "editing/ChangeHistoryService.h"
 #include "editing/verbs/EditSteps.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
@@ -49,7 +50,7 @@ void SurfaceTool::onMouseHover(const UserInputEvent& event) {
 
 void SurfaceTool::render3dAdorn(Adorn* adorn) {
     if (part)
-        adorn->surfaceHighlight(part->getCachedFrameRecord(), face, V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f));
+        DrawAdorn::surfaceHighlight(part->getCachedFrameRecord(), face, adorn, V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f));
 }
 
 void SurfaceTool::makeFlat(Surface* surface) {

@@ -96,11 +96,17 @@ TEST(FaceInstance, OnlyPartsAreWelcomeParentsAndTheSelectedFaceIsOutlined) {
     decal->setFace(FaceTop);
     RecordingAdorn adorn;
     decal->render3dSelect(&adorn, 0);
-    EXPECT_TRUE(adorn.highlights.empty()) << "no part, no outline";
+    EXPECT_TRUE(adorn.boxes.empty()) << "no part, no outline";
     decal->setParent(part.get());
     decal->render3dSelect(&adorn, 0);
-    EXPECT_EQ((std::vector<int>{FaceTop}), adorn.highlights);
-    EXPECT_EQ(V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f), adorn.highlightColors[0]);
+    // Four orange bars around the Top face.
+    ASSERT_EQ(4u, adorn.boxes.size());
+    const float top = part->getSize().y * 0.5f;
+    for (const RecordingAdorn::Box& bar : adorn.boxes) {
+        EXPECT_EQ(V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f), bar.color);
+        EXPECT_FLOAT_EQ(top - 0.2f, bar.box.low().y);
+        EXPECT_FLOAT_EQ(top + 0.2f, bar.box.high().y);
+    }
 }
 
 TEST(SpecialMesh, NewMeshAndTheSwitchToAFileMesh) {

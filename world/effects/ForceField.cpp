@@ -1,6 +1,7 @@
 #include "world/effects/ForceField.h"
 
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
@@ -65,7 +66,7 @@ void ForceField::render3dAdorn(Adorn* adorn) {
     auto outline = [adorn, &color](Instance* instance) {
         auto* part = dynamic_cast<PartInstance*>(instance);
         if (part && part->getFadeFactor() != 0.0f)
-            adorn->selectionBox(part->getCoordinateFrame(), part->getSize(), color);
+            DrawAdorn::selectionBox(part->getCachedFrameRecord(), adorn, color);
     };
     visitDescendants(parent, outline);
     outline(parent);

@@ -42,8 +42,8 @@ void Message::setText(const std::string& value) {
 void Message::drawCentredText(Adorn* adorn, const V3D::Rect2D& rect, const std::string& text,
                               const V3D::Color4& outline) {
     const V3D::Vector2 centre((rect.x0 + rect.x1) * 0.5f, (rect.y0 + rect.y1) * 0.5f);
-    adorn->drawText2d(centre, text, 14.0f, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), outline, Adorn::ALIGN_CENTER,
-                      Adorn::ALIGN_CENTER);
+    adorn->drawFont2d(text, centre, 14.0, V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), outline, Adorn::XALIGN_CENTER,
+                      Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
 }
 
 void Message::render2d(Adorn* adorn) {

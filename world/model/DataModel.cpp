@@ -487,8 +487,8 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
     workspace->render2d(adorn);
     Instance* panel = IPlayers::findLocalPlayer(this) ? localBackpack.get() : starterPack.get();
     if (auto* renderable = dynamic_cast<IRenderable*>(panel)) {
-        GuiPointer::x = static_cast<float>(adorn->getWidth());
-        GuiPointer::y = static_cast<float>(adorn->getHeight());
+        GuiPointer::x = static_cast<float>(adorn->width());
+        GuiPointer::y = static_cast<float>(adorn->height());
         renderable->render2d(adorn);
     }
     if (auto* renderable = dynamic_cast<IRenderable*>(guiRoot.get()))
@@ -510,9 +510,9 @@ void DataModel::renderPass2d(Adorn* adorn, Evaluator* evaluator) {
         const V3D::Rect2D box(cx - 0.3f * w, cy - 0.09f * w, cx + 0.3f * w, cy + 0.09f * w);
         adorn->rect2d(box, V3D::Color4(0.6f, 0.6f, 0.6f, 0.6f));
         adorn->outlineRect2d(box, 2.0f, V3D::Color4(0.7f, 0.7f, 0.7f, 1.0f));
-        adorn->drawText2d(V3D::Vector2(cx, cy), text, static_cast<float>(static_cast<int>(static_cast<int>(w) * 0.02)),
+        adorn->drawFont2d(text, V3D::Vector2(cx, cy), static_cast<int>(static_cast<int>(w) * 0.02),
                           V3D::Color4(1.0f, 1.0f, 1.0f, 1.0f), V3D::Color4(0.0f, 0.0f, 0.0f, 0.0f),
-                          Adorn::ALIGN_CENTER, Adorn::ALIGN_CENTER);
+                          Adorn::XALIGN_CENTER, Adorn::YALIGN_CENTER, Adorn::SPACING_PROPORTIONAL);
     }
     findOrCreate(this, "ControllerService");
     if (IUserInput* input = IUserInput::find(this)) {

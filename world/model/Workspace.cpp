@@ -647,7 +647,7 @@ void Workspace::render3dAdorn(Adorn* adorn) {
     render3dAdornAll(adorn);
     if (DebugSettings::showWorldCoords()) {
         adorn->setObjectToWorldMatrix(V3D::CoordinateFrame());
-        adorn->axes(V3D::Color3(1, 0, 0), V3D::Color3(0, 1, 0), V3D::Color3(0, 0, 1), 50.0f);
+        adorn->axes(V3D::Color4(1, 0, 0, 1), V3D::Color4(0, 1, 0, 1), V3D::Color4(0, 0, 1, 1), 50.0f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/WorldEnums.h"
 #include "world/parts/PartInstance.h"
 
@@ -37,7 +38,7 @@ bool FaceInstance::askSetParent(const Instance* parent) const {
 
 void FaceInstance::render3dSelect(Adorn* adorn, int style) {
     if (auto* part = dynamic_cast<PartInstance*>(getParent()))
-        adorn->surfaceHighlight(part->getCachedFrameRecord(), face, V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f));
+        DrawAdorn::surfaceHighlight(part->getCachedFrameRecord(), face, adorn, V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f));
 }
 
 }  // namespace VNT

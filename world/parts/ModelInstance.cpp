@@ -4,6 +4,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/interfaces/IModelModifier.h"
 #include "world/model/Workspace.h"
 #include "world/parts/Bounds.h"
@@ -304,7 +305,7 @@ void ModelInstance::render3dSelect(Adorn* adorn, int style) {
     record.color = V3D::Color3(1, 1, 1);
     const V3D::CoordinateFrame frame = getLocation();
     record.frame = V3D::CoordinateFrame(frame.rotation, frame.pointToWorldSpace(Bounds::center(local)));
-    adorn->selectionFigure(record);
+    DrawAdorn::partSelection(record, adorn, false);
 }
 
 }  // namespace VNT

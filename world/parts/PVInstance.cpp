@@ -157,7 +157,7 @@ Instance* PVInstance::getTopPositionedBelowRoot() {
 
 void PVInstance::drawAxes(Adorn* adorn) {
     adorn->setObjectToWorldMatrix(getLocation());
-    adorn->axes(V3D::Color3(1, 0, 0), V3D::Color3(0, 1, 0), V3D::Color3(0, 0, 1), 10.0f);
+    adorn->axes(V3D::Color4(1, 0, 0, 1), V3D::Color4(0, 1, 0, 1), V3D::Color4(0, 0, 1, 1), 10.0f);
 }
 
 bool PVInstance::askSetParent(const Instance* parent) const { return dynamic_cast<const ModelInstance*>(parent); }

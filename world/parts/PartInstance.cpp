@@ -13,6 +13,7 @@
 #include "V3D/Math.h"
 #include "V3D/Scalar.h"
 #include "world/interfaces/Adorn.h"
+#include "world/interfaces/DrawAdorn.h"
 #include "world/model/Workspace.h"
 #include "world/model/WorldEnums.h"
 #include "world/parts/Bounds.h"
@@ -759,19 +760,22 @@ bool PartInstance::shouldRender3dAdorn() {
 
 void PartInstance::render3dAdorn(Adorn* adorn) {
     if (shape == Part::CYLINDER || hasMovingSurface())
-        adorn->surfaceFigures(getCachedFrameRecord(), controllerTypeColor(getController()->getControllerType()));
+        DrawAdorn::partFeatures(getCachedFrameRecord(), adorn,
+                                controllerTypeColor(getController()->getControllerType()));
     if (DebugSettings::showPartCoords())
         drawAxes(adorn);
     if (DebugSettings::showAnchors() && getAnchored()) {
         const PartFrameRecord& r = getCachedFrameRecord();
         const NormalId down = Math::closestObjectNormalId(V3D::Vector3(0.0f, -1.0f, 0.0f), r.frame.rotation);
-        adorn->surfaceHighlight(r, down, V3D::Color4(0.5f, 0.5f, 0.5f, r.alpha));
+        DrawAdorn::surfaceHighlight(r, down, adorn, V3D::Color4(0.5f, 0.5f, 0.5f, r.alpha));
     }
     if (DebugSettings::showUnalignedParts() && !isAligned())
-        adorn->selectionBox(getCoordinateFrame(), primitive.getSize(), V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f));
+        DrawAdorn::selectionBox(getCachedFrameRecord(), adorn, V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f));
 }
 
-void PartInstance::render3dSelect(Adorn* adorn, int style) { adorn->selectionFigure(getCachedFrameRecord()); }
+void PartInstance::render3dSelect(Adorn* adorn, int style) {
+    DrawAdorn::partSelection(getCachedFrameRecord(), adorn, false);
+}
 
 void collectParts(Instance* instance, std::vector<std::shared_ptr<PartInstance>>& parts) {
     if (auto* part = dynamic_cast<PartInstance*>(instance))

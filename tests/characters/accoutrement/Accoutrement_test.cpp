@@ -150,14 +150,15 @@ TEST(Accoutrement, DrawnAsSelectedItHasItsDrawingChildrenDrawnSo) {
     auto brim = test::brick("Brim", V3D::Vector3(3, 0.4f, 3), V3D::Vector3(30, 0.5f, 30), hat.get());
     test::RecordingAdorn adorn;
     hat->render3dSelect(&adorn, 0);
-    ASSERT_EQ(adorn.selections.size(), 2u);
-    EXPECT_TRUE(adorn.selections[0].frame == hat->getHandle()->getCoordinateFrame());
-    EXPECT_TRUE(adorn.selections[1].frame == brim->getCoordinateFrame());
+    // A selection box of twelve bars for each part.
+    ASSERT_EQ(adorn.boxes.size(), 24u);
+    EXPECT_TRUE(adorn.boxes[0].frame == hat->getHandle()->getCoordinateFrame());
+    EXPECT_TRUE(adorn.boxes[12].frame == brim->getCoordinateFrame());
     // The accoutrement itself draws nothing.
     test::RecordingAdorn own;
     hat->render2d(&own);
     hat->render3dAdorn(&own);
-    EXPECT_TRUE(own.selections.empty() && own.frames.empty() && own.boxFrames.empty() && own.rects.empty());
+    EXPECT_TRUE(own.frames.empty() && own.boxes.empty() && own.rects.empty());
     EXPECT_NE(dynamic_cast<ISelectable3d*>(hat.get()), nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "editing/tools/ResizeTool.h"
 
 #include "editing/verbs/VerbScene.h"
+#include "world/interfaces/DrawAdorn.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ TEST(ResizeTool, HandlesSitThreeStudsInFrontOfEachFace) {
     EXPECT_NEAR(5.0f, right.x, 1e-5f);
     const V3D::Vector3 bottom = ResizeTool::handlePositionOf(*scene.block, FaceBottom);
     EXPECT_NEAR(0.6f - 3.6f, bottom.y, 1e-5f);
-    EXPECT_EQ(0.5f, ResizeTool::handleRadius(10.0f));
-    EXPECT_NEAR(1.0f, ResizeTool::handleRadius(57.32484f), 1e-4f);
+    EXPECT_EQ(0.5f, DrawAdorn::handleRadius(V3D::Vector3(), V3D::Vector3(10.0f, 0, 0)));
+    EXPECT_NEAR(1.0f, DrawAdorn::handleRadius(V3D::Vector3(), V3D::Vector3(57.32484f, 0, 0)), 1e-4f);
 }
 
 TEST(ResizeTool, DraggingOutTwoAndAHalfGrowsTwoStepsAndBackShrinks) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace VNT;
 using namespace VNT::test;
 
@@ -42,6 +44,15 @@ TEST(ForceField, ProtectsTheSubtreeOfItsParentBelowTheWorkspace) {
     EXPECT_FALSE(ForceField::isProtected(nullptr));
 }
 
+// The highest corner of the twelve bars from the first.
+V3D::Vector3 reach(const RecordingAdorn& adorn, std::size_t first) {
+    V3D::Vector3 high = adorn.boxes[first].box.high();
+    for (std::size_t i = first; i < first + 12; ++i)
+        for (int a = 0; a < 3; ++a)
+            high[a] = std::max(high[a], adorn.boxes[i].box.high()[a]);
+    return high;
+}
+
 TEST(ForceField, PulsingOutlineAroundEveryVisiblePartOfItsParent) {
     auto model = make<ModelInstance>();
     auto a = partAt(V3D::Vector3(0, 5, 0), model.get(), V3D::Vector3(2, 2, 2));
@@ -55,16 +66,19 @@ TEST(ForceField, PulsingOutlineAroundEveryVisiblePartOfItsParent) {
 
     RecordingAdorn adorn;
     field->render3dAdorn(&adorn);
-    EXPECT_EQ(0, adorn.boxes);  // the first call draws nothing
+    EXPECT_TRUE(adorn.boxes.empty());  // the first call draws nothing
     field->render3dAdorn(&adorn);
-    ASSERT_EQ(2, adorn.boxes);
+    // Each part's outline is the twelve bars of its selection box.
+    ASSERT_EQ(24u, adorn.boxes.size());
     EXPECT_EQ(1, field->getPulse());
-    // Depth first in child order: a, then b inside the sub-model.
-    EXPECT_EQ(V3D::Vector3(2, 2, 2), adorn.boxSizes[0]);
-    EXPECT_EQ(V3D::Vector3(1, 3, 1), adorn.boxSizes[1]);
-    EXPECT_EQ(V3D::Vector3(4, 5, 0), adorn.boxFrames[1].translation);
+    // Depth first in child order: a, then b inside the sub-model. The bars
+    // reach 0.15 beyond each part's faces.
+    EXPECT_LT((V3D::Vector3(1.15f, 1.15f, 1.15f) - reach(adorn, 0)).length(), 1e-5f);
+    EXPECT_LT((V3D::Vector3(0.65f, 1.65f, 0.65f) - reach(adorn, 12)).length(), 1e-5f);
+    EXPECT_EQ(V3D::Vector3(4, 5, 0), adorn.boxes[12].frame.translation);
     const float x = 0.06666667f;
-    EXPECT_EQ(V3D::Color4(x, 0, 1 - x, 0.5f), adorn.boxColors[0]);
+    for (const RecordingAdorn::Box& bar : adorn.boxes)
+        EXPECT_EQ(V3D::Color4(x, 0, 1 - x, 0.5f), bar.color);
     // Red at pulse 15, then back toward blue.
     struct {
         int pulse;
@@ -76,7 +90,7 @@ TEST(ForceField, PulsingOutlineAroundEveryVisiblePartOfItsParent) {
             field->render3dAdorn(&adorn);
             ++calls;
         }
-        EXPECT_EQ(V3D::Color4(row.v * x, 0, 1 - row.v * x, 0.5f), adorn.boxColors.back()) << row.pulse;
+        EXPECT_EQ(V3D::Color4(row.v * x, 0, 1 - row.v * x, 0.5f), adorn.boxes.back().color) << row.pulse;
     }
 }
 
@@ -88,7 +102,7 @@ TEST(ForceField, AFieldInTheWorkspaceDrawsNothing) {
     RecordingAdorn adorn;
     field->render3dAdorn(&adorn);
     field->render3dAdorn(&adorn);
-    EXPECT_EQ(0, adorn.boxes);
+    EXPECT_TRUE(adorn.boxes.empty());
 }
 
 }  // namespace

@@ -274,8 +274,11 @@ TEST(Workspace, TheAdornmentPassKeepsACameraInsideTheWorkspace) {
     selection->setParent(game.get());
     auto part = partAt(V3D::Vector3(), ws);
     selection->setSelection(part.get());
+    adorn.boxes.clear();
     ws->render3dAdorn(&adorn);
-    EXPECT_EQ(1u, adorn.selections.size());
+    // The part's selection box: twelve bars in the selection colour.
+    ASSERT_EQ(12u, adorn.boxes.size());
+    EXPECT_EQ(V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f), adorn.boxes[0].color);
 }
 
 TEST(Workspace, KeyboardNavigationCountsHeldHeartbeats) {

@@ -395,8 +395,14 @@ TEST(PartAdornments, CylindersAndMovingFacesDrawInTheirControllerColour) {
     EXPECT_TRUE(hinged->shouldRender3dAdorn());
     RecordingAdorn adorn;
     cylinder->render3dAdorn(&adorn);
-    ASSERT_EQ(1u, adorn.figureColors.size());
-    EXPECT_EQ(V3D::Color3(0.7f, 0.7f, 0.7f), adorn.figureColors[0]) << "no controller: gray";
+    EXPECT_EQ(4u, adorn.quads.size()) << "a cross on each end";
+    EXPECT_TRUE(adorn.cylinders.empty());
+    auto motor = make<PartInstance>();
+    motor->getSurface(FaceRight).setSurfaceType(MOTOR);
+    RecordingAdorn motorAdorn;
+    motor->render3dAdorn(&motorAdorn);
+    ASSERT_EQ(2u, motorAdorn.cylinders.size()) << "the axle and the disc";
+    EXPECT_EQ(V3D::Color4(0.7f, 0.7f, 0.7f, 1.0f), motorAdorn.cylinders[1].color) << "no controller: gray";
 }
 
 TEST(PartAdornments, DiagnosticSwitchesShowAnchorsAxesAndUnalignedParts) {
@@ -413,8 +419,16 @@ TEST(PartAdornments, DiagnosticSwitchesShowAnchorsAxesAndUnalignedParts) {
     debug->setShowPartCoords(false);
     debug->setShowUnalignedParts(false);
     EXPECT_EQ((std::vector<float>{10.0f}), adorn.axesLengths);
-    EXPECT_EQ((std::vector<int>{FaceBottom}), adorn.highlights) << "the face that points down";
-    EXPECT_EQ(1, adorn.boxes) << "the part is off the grid";
+    // The outline of the face that points down, then the yellow box of a
+    // part off the grid.
+    ASSERT_EQ(4u + 12u, adorn.boxes.size());
+    const float bottom = -part->getSize().y * 0.5f;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(V3D::Color4(0.5f, 0.5f, 0.5f, 1.0f), adorn.boxes[i].color);
+        EXPECT_FLOAT_EQ(bottom + 0.2f, adorn.boxes[i].box.high().y);
+    }
+    for (std::size_t i = 4; i < adorn.boxes.size(); ++i)
+        EXPECT_EQ(V3D::Color4(1.0f, 1.0f, 0.0f, 1.0f), adorn.boxes[i].color);
 }
 
 TEST(PartAdornments, ModelAxesOnlyForTopLevelModels) {
