@@ -61,6 +61,17 @@ void VntEntity::destroySubEntity(VntSubEntity* subEntity)
     states_.clear();
 }
 
+void VntEntity::addSubEntity(VntSubEntity* subEntity)
+{
+    mSubEntityList.push_back(subEntity);
+}
+
+void VntEntity::releaseSubEntities()
+{
+    mSubEntityList.clear();
+    states_.clear();
+}
+
 Real VntEntity::getBoundingRadius() const
 {
     return bounds_.isFinite() ? bounds_.getHalfSize().length() : 0;

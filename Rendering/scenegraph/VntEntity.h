@@ -37,6 +37,11 @@ public:
     // Takes a sub-entity out of the entity and deletes it (its chunk is
     // gone).
     void destroySubEntity(VntSubEntity* subEntity);
+    // Appends a sub-entity the caller made for this entity and keeps owning.
+    void addSubEntity(VntSubEntity* subEntity);
+    // Empties the list without deleting the sub-entities (their owner keeps
+    // them for the next frame).
+    void releaseSubEntities();
     std::size_t subEntityCount() const { return mSubEntityList.size(); }
     VntSubEntity* subEntity(std::size_t i) const { return static_cast<VntSubEntity*>(mSubEntityList[i]); }
 
