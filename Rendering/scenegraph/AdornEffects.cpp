@@ -24,149 +24,59 @@
 #include <OgreTextureUnitState.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace VNT {
 namespace {
 
-const char explosionMaterialScript[] = R"(material explosion/explosionMatl
+// The effect's material: additive, unlit, one modulated texture.
+std::string materialScript(const std::string& name, const std::string& texture)
 {
-    technique
-    {
-        pass
-        {
-            lighting off
-            depth_write off
-            scene_blend add
-            texture_unit
-            {
-                texture explosion.png
-                colour_op modulate
-            }
-        }
-    }
+    return "material " + name +
+           "\n{\n technique\n {\n  pass\n  {\n   lighting off\n   depth_write off\n   scene_blend add\n"
+           "   texture_unit\n   {\n    texture " +
+           texture + "\n    colour_op modulate\n   }\n  }\n }\n}\n";
 }
-)";
 
-const char sparkleMaterialScript[] = R"(material sparkle/sparkleMatl
+// A particle template: the billboard settings both effects share, then the
+// effect's own emitter and affectors.
+std::string templateScript(const std::string& name, int quota, const std::string& material, int size,
+                           const std::string& emitter, const std::string& affectors)
 {
-    technique
-    {
-        pass
-        {
-            lighting off
-            depth_write off
-            scene_blend add
-            texture_unit
-            {
-                texture sparkle.png
-                colour_op modulate
-            }
-        }
-    }
+    const std::string side = std::to_string(size);
+    return "particle_system " + name + "\n{\n quota " + std::to_string(quota) + "\n material " + material +
+           "\n particle_width " + side + "\n particle_height " + side +
+           "\n cull_each false\n renderer billboard\n sorted false\n local_space false\n"
+           " iteration_interval 0\n nonvisible_update_timeout 0\n billboard_type point\n"
+           " billboard_origin center\n billboard_rotation_type vertex\n common_up_vector 0 1 0\n"
+           " point_rendering false\n accurate_facing false\n"
+           " emitter Point\n {\n  angle 180\n  colour 0.3 0.3 0.3 0.6\n"
+           "  colour_range_start 0.25 0.25 0.25 1\n  colour_range_end 0.5 0.5 0.5 1\n  direction 0 -1 0\n"
+           "  position 0 0 0\n" +
+           emitter + " }\n" + affectors + "}\n";
 }
-)";
 
-const char explosionTemplateScript[] = R"(particle_system explosion/explosion1
+const std::string& explosionTemplateScript()
 {
-    quota 400
-    material explosion/explosionMatl
-    particle_width 5
-    particle_height 5
-    cull_each false
-    renderer billboard
-    sorted false
-    local_space false
-    iteration_interval 0
-    nonvisible_update_timeout 0
-    billboard_type point
-    billboard_origin center
-    billboard_rotation_type vertex
-    common_up_vector 0 1 0
-    point_rendering false
-    accurate_facing false
-
-    emitter Point
-    {
-        angle 180
-        colour 0.3 0.3 0.3 0.6
-        colour_range_start 0.25 0.25 0.25 1
-        colour_range_end 0.5 0.5 0.5 1
-        direction 0 -1 0
-        emission_rate 20000
-        position 0 0 0
-        velocity 30
-        velocity_min 20
-        velocity_max 30
-        time_to_live 0.3
-        time_to_live_min 0.25
-        time_to_live_max 0.35
-        duration 1.2
-        duration_min 1.2
-        duration_max 1.2
-        repeat_delay 10000
-        repeat_delay_min 10000
-        repeat_delay_max 10000
-    }
-
-    affector DeflectorPlane
-    {
-        plane_point 0 0 0
-        plane_normal 0 1 0
-        bounce 0
-    }
-
-    affector DirectionRandomiser
-    {
-        randomness 0
-        scope 1
-        keep_velocity false
-    }
+    static const std::string script = templateScript(
+        "explosion/explosion1", 400, "explosion/explosionMatl", 5,
+        "  emission_rate 20000\n  velocity 30\n  velocity_min 20\n  velocity_max 30\n  time_to_live 0.3\n"
+        "  time_to_live_min 0.25\n  time_to_live_max 0.35\n  duration 1.2\n  duration_min 1.2\n"
+        "  duration_max 1.2\n  repeat_delay 10000\n  repeat_delay_min 10000\n  repeat_delay_max 10000\n",
+        " affector DeflectorPlane\n {\n  plane_point 0 0 0\n  plane_normal 0 1 0\n  bounce 0\n }\n"
+        " affector DirectionRandomiser\n {\n  randomness 0\n  scope 1\n  keep_velocity false\n }\n");
+    return script;
 }
-)";
 
-const char sparkleTemplateScript[] = R"(particle_system sparkle/sparkle1
+const std::string& sparkleTemplateScript()
 {
-    quota 40
-    material sparkle/sparkleMatl
-    particle_width 1
-    particle_height 1
-    cull_each false
-    renderer billboard
-    sorted false
-    local_space false
-    iteration_interval 0
-    nonvisible_update_timeout 0
-    billboard_type point
-    billboard_origin center
-    billboard_rotation_type vertex
-    common_up_vector 0 1 0
-    point_rendering false
-    accurate_facing false
-
-    emitter Point
-    {
-        angle 180
-        colour 0.3 0.3 0.3 0.6
-        colour_range_start 0.25 0.25 0.25 1
-        colour_range_end 0.5 0.5 0.5 1
-        direction 0 -1 0
-        emission_rate 160
-        position 0 0 0
-        velocity_min 5
-        velocity_max 10
-        time_to_live 1
-        duration 0.2
-    }
-
-    affector Rotator
-    {
-        rotation_speed_range_end 360
-        rotation_range_start 0
-        rotation_range_end 360
-    }
+    static const std::string script = templateScript(
+        "sparkle/sparkle1", 40, "sparkle/sparkleMatl", 1,
+        "  emission_rate 160\n  velocity_min 5\n  velocity_max 10\n  time_to_live 1\n  duration 0.2\n",
+        " affector Rotator\n {\n  rotation_speed_range_end 360\n  rotation_range_start 0\n"
+        "  rotation_range_end 360\n }\n");
+    return script;
 }
-)";
 
 // The sparkle template's own quota, given back to a reused system.
 const size_t sparkleQuota = 40;
@@ -176,10 +86,11 @@ void log(const std::string& text)
     Ogre::LogManager::getSingleton().logMessage(text, Ogre::LML_NORMAL);
 }
 
-void parse(const char* script, const std::string& name)
+void parse(const std::string& script, const std::string& name)
 {
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(name, const_cast<char*>(script), std::strlen(script),
-                                                          false, true));
+    // The stream reads the text in place; it is parsed within this call.
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(
+        name, const_cast<char*>(script.data()), script.size(), false, true));
     Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, "General");
 }
 
@@ -218,14 +129,14 @@ Ogre::SceneNode* AdornVntGfx::createEffect(bool isExplosion)
     const char* material = isExplosion ? "explosion/explosionMatl" : "sparkle/sparkleMatl";
     const char* particleTemplate = isExplosion ? "explosion/explosion1" : "sparkle/sparkle1";
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material, "General")) {
-        parse(isExplosion ? explosionMaterialScript : sparkleMaterialScript, material);
+        parse(materialScript(material, isExplosion ? "explosion.png" : "sparkle.png"), material);
         Ogre::MaterialPtr m = Ogre::MaterialManager::getSingleton().getByName(material, "General");
         if (m)
             m->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(
                 ContentProvider::assetFile(isExplosion ? "textures/explosion.png" : "textures/sparkle.png"),
                 Ogre::TEX_TYPE_2D);
         if (!Ogre::ParticleSystemManager::getSingleton().getTemplate(particleTemplate))
-            parse(isExplosion ? explosionTemplateScript : sparkleTemplateScript, particleTemplate);
+            parse(isExplosion ? explosionTemplateScript() : sparkleTemplateScript(), particleTemplate);
     }
     Ogre::SceneNode*& parent = isExplosion ? explosionNode_ : sparkleNode_;
     if (!parent)
