@@ -359,7 +359,7 @@ void buildSceneGraphMaterial(Material& material, const MaterialUse& use)
     if (r > 0) {
         Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
         Ogre::TexturePtr sphere = textures.getByName("skysphmap", "General");
-        const std::string file = ContentProvider::assetFolder() + "sky/skyspheremap.jpg";
+        const std::string file = ContentProvider::assetFile("Sky/skyspheremap.jpg");
         if (!sphere) {
             try {
                 V3D::GImage decoded(file, Render::imageFormatOf(file));

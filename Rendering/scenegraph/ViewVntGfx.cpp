@@ -2,6 +2,8 @@
 
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/MeshGeometry.h"
+#include "Rendering/scenegraph/SkyBoxMaterial.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "Rendering/shapes/MeshCaches.h"
 
@@ -11,12 +13,18 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "world/camera/Camera.h"
 #include "world/lighting/Lighting.h"
+#include "world/lighting/SkyBox.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
 #include "V3D/GCamera.h"
 
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace VNT::ViewNew {
 
@@ -35,7 +43,11 @@ ViewVntGfx::ViewVntGfx(const std::shared_ptr<DataModel>& dataModel)
 {
     scene_.setQuality(0, 0, false, 0);
     lightingConnection_ =
-        lightingChangedSignal().connect(&lighting(), [this](bool) { lightingValid_ = false; });
+        lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
+            lightingValid_ = false;
+            if (skyboxChanged)
+                skyValid_ = false;
+        });
     chunks_ = std::make_unique<RenderBase::WorkspaceChunks>(getWorkspace(), view_);
 }
 
@@ -90,6 +102,32 @@ void ViewVntGfx::updateLighting()
     copyLighting();
 }
 
+void ViewVntGfx::loadSkyBox(Ogre::VisualEngine& engine)
+{
+    const SkyBox box = buildSkyBox(lighting().getSky());
+    // The box lists Ft, Bk, Up, Dn, Rt, Lf; the material takes ft, bk, lf,
+    // rt, up, dn. The files are read where they are, under their own names.
+    std::vector<std::string> faces;
+    if (box.faces.size() == 6) {
+        for (int i : {0, 1, 5, 4, 2, 3})
+            faces.push_back(box.faces[std::size_t(i)]);
+    } else {
+        for (const char* face : {"ft", "bk", "lf", "rt", "up", "dn"})
+            faces.push_back(ContentProvider::assetFile(std::string("Sky/null_plainsky512_") + face + ".jpg"));
+    }
+    const std::string name = "vntskybox" + engine.sceneManager->getName();
+    try {
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (materials.resourceExists(name, "General"))
+            materials.remove(name, "General");
+        Ogre::createSkyBoxMaterial(name, faces);
+        engine.sceneManager->mSkyFolder = ContentProvider::assetFile("Sky") + "/";
+        engine.sceneManager->setSkyBox(true, name, 2700, true);
+    } catch (const std::exception& e) {
+        Ogre::LogManager::getSingleton().logMessage("VNT error in skybox: " + std::string(e.what()), Ogre::LML_NORMAL);
+    }
+}
+
 void ViewVntGfx::render(V3D::RenderDevice&)
 {
     throw std::logic_error("shouldn't be here");
@@ -99,13 +137,12 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
 {
     if (!lightingValid_)
         copyLighting();
-    if (!skyShown_ && lighting().skyBoxShown) {
-        skyShown_ = true;
-        try {
-            Ogre::enableSky(engine, ContentProvider::assetFolder() + "sky/");
-        } catch (const std::exception& e) {
-            StandardOut::singleton()->print(MessageType::Error, "Failed to load sky box. %s", e.what());
-        }
+    if (!lighting().skyBoxShown) {
+        engine.sceneManager->setSkyBox(false, "", 5000, true);
+        skyValid_ = false;
+    } else if (!skyValid_) {
+        loadSkyBox(engine);
+        skyValid_ = true;
     }
     manager_.update(0.1);
     V3D::GCamera camera;

@@ -46,6 +46,11 @@ public:
     // Drops the library objects of the view (before its engine shuts down).
     void shutDown();
 
+    // Sets the engine's sky box from the Lighting service's sky (or the
+    // shipped plain sky); a failure is logged to the engine's log and the
+    // box counts as set.
+    void loadSkyBox(Ogre::VisualEngine& engine);
+
 private:
     Lighting& lighting() const;
     void copyLighting();
@@ -59,7 +64,7 @@ private:
     std::unique_ptr<RenderBase::WorkspaceChunks> chunks_;
     Reflection::Connection lightingConnection_;
     bool lightingValid_ = false;
-    bool skyShown_ = false;
+    bool skyValid_ = false;
 };
 
 }  // namespace VNT::ViewNew
