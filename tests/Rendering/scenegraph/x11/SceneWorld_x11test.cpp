@@ -132,6 +132,9 @@ TEST_F(SceneWorldTest, SubEntityCastsFromItsShadowBoxAndRefusesTheEdgeList)
     shadow->boundingRadius = 2;
     a->worldMatrix.makeTrans(10, 0, 0);
     b->worldMatrix.makeTrans(-5, 0, 0);
+    // Each sub-entity answers its own position.
+    EXPECT_EQ(a->worldPosition(), Ogre::Vector3(10, 0, 0));
+    EXPECT_EQ(b->worldPosition(), Ogre::Vector3(-5, 0, 0));
     const Ogre::AxisAlignedBox& first = a->getWorldBoundingBox();
     EXPECT_TRUE(first.getMinimum().positionEquals(Ogre::Vector3(6.6f, -3.4f, -3.4f), 1e-4f));
     EXPECT_TRUE(first.getMaximum().positionEquals(Ogre::Vector3(13.4f, 3.4f, 3.4f), 1e-4f));
