@@ -26,36 +26,42 @@ T read(const std::function<T()>& counter) {
 
 }  // namespace
 
-RenderStatsItem::RenderStatsItem(const RenderFrameStatistics& record, RenderCounters counters)
-    : record(record), counters(std::move(counters)) {
+RenderStatsItem::RenderStatsItem(RenderRecordSource source, RenderCounters counters)
+    : source(std::move(source)), counters(std::move(counters)) {
     setName("Render");
 }
 
-std::shared_ptr<RenderStatsItem> RenderStatsItem::create(const RenderFrameStatistics& record,
-                                                         RenderCounters counters) {
+std::shared_ptr<RenderStatsItem> RenderStatsItem::create(RenderRecordSource source, RenderCounters counters) {
     std::shared_ptr<RenderStatsItem> item =
-        VNT::Creatable<VNT::Instance>::createInstance<RenderStatsItem>(record, std::move(counters));
+        VNT::Creatable<VNT::Instance>::createInstance<RenderStatsItem>(std::move(source), std::move(counters));
     item->createChildren();
     return item;
 }
 
-void RenderStatsItem::createChildren() {
+std::shared_ptr<RenderStatsItem> RenderStatsItem::create(const RenderFrameStatistics& record,
+                                                         RenderCounters counters) {
     const RenderFrameStatistics* r = &record;
+    return create(RenderRecordSource([r] { return *r; }), std::move(counters));
+}
+
+void RenderStatsItem::createChildren() {
+    // Each leaf reads one field of a fresh copy of the record.
+    const RenderRecordSource s = source;
     typedef std::function<V3D::Stopwatch()> Watch;
     typedef std::function<int()> Count;
-    addTyped<V3D::Stopwatch>(this, "2D CPU Render", Watch([r] { return r->render2D; }));
+    addTyped<V3D::Stopwatch>(this, "2D CPU Render", Watch([s] { return s().render2D; }));
     std::shared_ptr<Item> cpuTotal =
-        addTyped<V3D::Stopwatch>(this, "3D CPU Total", Watch([r] { return r->cpuTotal3D; }));
-    addTyped<V3D::Stopwatch>(cpuTotal.get(), "CPU Shadow", Watch([r] { return r->cpuShadow; }));
-    addTyped<V3D::Stopwatch>(cpuTotal.get(), "computeProxyArrays", Watch([r] { return r->computeProxyArrays; }));
-    addTyped<V3D::Stopwatch>(cpuTotal.get(), "Sort", Watch([r] { return r->sort; }));
-    addTyped<int>(cpuTotal.get(), "Proxy count", Count([r] { return r->proxyCount; }));
+        addTyped<V3D::Stopwatch>(this, "3D CPU Total", Watch([s] { return s().cpuTotal3D; }));
+    addTyped<V3D::Stopwatch>(cpuTotal.get(), "CPU Shadow", Watch([s] { return s().cpuShadow; }));
+    addTyped<V3D::Stopwatch>(cpuTotal.get(), "computeProxyArrays", Watch([s] { return s().computeProxyArrays; }));
+    addTyped<V3D::Stopwatch>(cpuTotal.get(), "Sort", Watch([s] { return s().sort; }));
+    addTyped<int>(cpuTotal.get(), "Proxy count", Count([s] { return s().proxyCount; }));
     std::shared_ptr<Item> triangles =
-        addTyped<int>(cpuTotal.get(), "Total Triangles", Count([r] { return r->totalTriangles; }));
-    addTyped<int>(triangles.get(), "Ambient + Unshadowed", Count([r] { return r->ambientUnshadowed; }));
-    addTyped<int>(triangles.get(), "Mark Shadows", Count([r] { return r->markShadows; }));
-    addTyped<int>(triangles.get(), "Shadowed Light", Count([r] { return r->shadowedLight; }));
-    addTyped<V3D::Stopwatch>(this, "SwapBuffer", Watch([r] { return r->swapBuffer; }));
+        addTyped<int>(cpuTotal.get(), "Total Triangles", Count([s] { return s().totalTriangles; }));
+    addTyped<int>(triangles.get(), "Ambient + Unshadowed", Count([s] { return s().ambientUnshadowed; }));
+    addTyped<int>(triangles.get(), "Mark Shadows", Count([s] { return s().markShadows; }));
+    addTyped<int>(triangles.get(), "Shadowed Light", Count([s] { return s().shadowedLight; }));
+    addTyped<V3D::Stopwatch>(this, "SwapBuffer", Watch([s] { return s().swapBuffer; }));
 
     aggregationItem = createChildItem("Aggregation");
     const RenderCounters* c = &counters;
@@ -103,6 +109,7 @@ void RenderStatsItem::update() {
     aggregation(read(counters.totalChunks), read(counters.aggregateChunks), read(counters.aggregatedChunks), value,
                 text);
     aggregationItem->formatValue(value, "%s", text.c_str());
+    const RenderFrameStatistics record = source();
     major->formatValue(record.majorSecond, "%d/%d", record.majorSecond, record.majorFirst);
     minor->formatValue(record.minorSecond, "%d/%d", record.minorSecond, record.minorFirst);
     const std::pair<Item*, std::uint64_t> memories[] = {

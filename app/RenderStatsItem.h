@@ -40,13 +40,21 @@ struct RenderCounters {
     std::function<std::uint64_t()> videoMemory;
 };
 
+// Gives a copy of the record as it is now; the item reads the record only
+// through it, so a source that copies under its own lock lets the record be
+// filled on another thread.
+using RenderRecordSource = std::function<RenderFrameStatistics()>;
+
 class RenderStatsItem : public VNT::Stats::Item {
 public:
-    // The item named "Render" with its tree of children. The record must
-    // outlive the item; a counter left empty reads 0.
+    // The item named "Render" with its tree of children, reading the record
+    // through the source. A counter left empty reads 0.
+    static std::shared_ptr<RenderStatsItem> create(RenderRecordSource source, RenderCounters counters);
+    // The same over a record that outlives the item and that no other
+    // thread writes.
     static std::shared_ptr<RenderStatsItem> create(const RenderFrameStatistics& record, RenderCounters counters);
 
-    RenderStatsItem(const RenderFrameStatistics& record, RenderCounters counters);
+    RenderStatsItem(RenderRecordSource source, RenderCounters counters);
 
     // Rewrites "Aggregation", "Tex", "VAR", "Video", "Major" and "Minor".
     void update() override;
@@ -58,7 +66,7 @@ public:
 private:
     void createChildren();
 
-    const RenderFrameStatistics& record;
+    RenderRecordSource source;
     RenderCounters counters;
     std::shared_ptr<VNT::Stats::Item> aggregationItem, tex, var, video, major, minor;
 };

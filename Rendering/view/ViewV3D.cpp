@@ -1,5 +1,6 @@
 #include "Rendering/view/ViewV3D.h"
 
+#include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/shapes/MeshCaches.h"
 #include "Rendering/view/SkyObject.h"
 
@@ -33,6 +34,7 @@ ViewV3D::ViewV3D(const std::shared_ptr<DataModel>& dataModel, int aggregateSize)
       view_(manager_, factory_, &textures_),
       skyMaker_(createSkyObject) {
     scene_.setQuality(0, 0, false, 0);
+    view_.textureScale = partTextureScale();
     Lighting& service = lighting();
     lightingConnection_ =
         lightingChangedSignal().connect(&service, [this](bool skyboxChanged) { onLightingChanged(skyboxChanged); });

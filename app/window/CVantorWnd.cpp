@@ -1,8 +1,12 @@
 #include "app/window/CVantorWnd.h"
 
+#include "app/CRenderSettings.h"
+#include "app/RenderStatsFeed.h"
+#include "app/window/RenderSettingsBinding.h"
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/view/ViewV3D.h"
 #include "core/StandardOut.h"
+#include "core/profiling/Profiler.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Painting.h"
@@ -13,6 +17,7 @@
 
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/RenderDevice.h"
+#include "GLV3D/VideoMemory.h"
 #include "GLV3D/Win32Window.h"
 #include "V3D/Log.h"
 
@@ -59,7 +64,9 @@ BEGIN_MESSAGE_MAP(CVantorWnd, CWnd)
 END_MESSAGE_MAP()
 
 CVantorWnd::CVantorWnd(bool alphaChannel)
-    : mode(processGraphicsMode().windowMode(readGraphicsMode)), alpha(alphaChannel) {}
+    : mode(processGraphicsMode().windowMode(readGraphicsMode)),
+      alpha(alphaChannel),
+      statsFeed(std::make_unique<RenderStatsFeed>()) {}
 
 CVantorWnd::~CVantorWnd() {
     setDataModel(nullptr);
@@ -118,6 +125,9 @@ void CVantorWnd::createDevice(int width, int height) {
     mode = chooser.create(mode);
     fallbacks += chooser.fallbacks();
     ViewNew::setOpenGLPathActive(mode == GraphicsOpenGLStable);
+    // Little video memory: part textures load at half size from now on.
+    if (queryVideoMemory32() < 28000000)
+        ViewNew::setPartTextureScale(0.5f);
 }
 
 void CVantorWnd::createV3DDevice(int width, int height, bool& glWindowFailed) {
@@ -125,7 +135,7 @@ void CVantorWnd::createV3DDevice(int width, int height, bool& glWindowFailed) {
     settings.width = width;
     settings.height = height;
     settings.alphaBits = alpha ? 8 : 0;
-    settings.multisamples = 1;
+    settings.multisamples = static_cast<int>(CRenderSettings::getAASamples());
     try {
         glWindow.reset(V3D::Win32Window::create(settings, m_hWnd));
     } catch (const std::exception&) {
@@ -181,6 +191,7 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
     }
     if (model) {
         DataModel::Lock lock(model);
+        statsFeed->detach();
         if (glWindow)
             glWindow->makeCurrent();
         view_.reset();
@@ -194,14 +205,17 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
     if (model) {
         DataModel::Lock lock(model);
         runService = model->getRunService();
+        applyRenderQualityProfile();
         if (mode == GraphicsOpenGLStable) {
             if (glWindow)
                 glWindow->makeCurrent();
-            view_ = std::make_unique<ViewNew::ViewV3D>(model);
+            view_ = std::make_unique<ViewNew::ViewV3D>(model, CRenderSettings::aggregateSize());
         }
         // The view starts within the quality bounds.
         setFrameTimeError(0.0);
         adaptQuality();
+        if (view_)
+            statsFeed->attach(*model);
         // Last, so that the run thread never asks for a frame before the
         // view exists.
         if (runService)
@@ -237,7 +251,9 @@ void CVantorWnd::presentPendingFrame() {
     if (!framePending_ || !glWindow)
         return;
     glWindow->makeCurrent();
+    statsFeed->swapBuffer.tick();
     glWindow->swapGLBuffers();
+    statsFeed->swapBuffer.tock();
     framePending_ = false;
     ++presented;
 }
@@ -275,10 +291,13 @@ bool CVantorWnd::paintV3D() {
         dc.DrawText("Vantor can't run with your graphics driver", -1, &client, win::DT_END_ELLIPSIS);
         return false;
     }
-    presentPendingFrame();
-    device->beginFrame();
-    render();
-    device->endFrame();
+    {
+        Profiling::CodeProfilerScope scope(statsFeed->profiler());
+        presentPendingFrame();
+        device->beginFrame();
+        render();
+        device->endFrame();
+    }
     framePending_ = true;
     bool running = false;
     {
@@ -319,7 +338,10 @@ void CVantorWnd::renderV3D() {
     device->pushState();
     try {
         DataModel::Lock lock(model);
+        statsFeed->cpuTotal3D.tick();
         view_->render(*device);
+        statsFeed->cpuTotal3D.tock();
+        statsFeed->collect(*view_);
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class RenderStatsFeed;
+
 namespace V3D {
 class Log;
 class RenderDevice;
@@ -39,6 +41,8 @@ public:
     void setDataModel(const std::shared_ptr<DataModel>& dataModel);
     const std::shared_ptr<DataModel>& dataModel() const { return model; }
     ViewBase* view() const { return view_.get(); }
+    // Feeds the "Render" statistics item of the attached data model.
+    RenderStatsFeed& renderStats() { return *statsFeed; }
 
     // IRunView; both are called on the run thread.
     void invalidate() override;
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<V3D::Win32Window> glWindow;
     std::unique_ptr<V3D::RenderDevice> device;
     std::unique_ptr<ViewBase> view_;
+    std::unique_ptr<RenderStatsFeed> statsFeed;
 };
 
 }  // namespace VNT

@@ -1,11 +1,14 @@
 #include "tools/vnthost/WindowedGame.h"
 
 #include "app/window/CVantorWnd.h"
+#include "app/window/RenderSettingsBinding.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "tools/vnthost/FrameRequests.h"
+#include "world/model/DataModel.h"
 
 #include "GLV3D/Win32Window.h"
 
@@ -19,9 +22,11 @@ struct WindowedGame::State {
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     win::CFrameWnd* frame = nullptr;  // deleted with its window
     std::unique_ptr<CVantorWnd> game;
+    std::shared_ptr<DataModel> model;
+    std::unique_ptr<FrameRequests> requests;
     win::UINT_PTR wakeTimer = 0;
 
-    void open(const std::shared_ptr<DataModel>& model) {
+    void open(const std::shared_ptr<DataModel>& dataModel) {
         frame = new win::CFrameWnd;
         if (!frame->Create(nullptr, "Vantor", win::WS_POPUP | win::WS_VISIBLE, win::RECT{0, 0, width, height})) {
             delete frame;
@@ -35,7 +40,13 @@ struct WindowedGame::State {
             throw std::runtime_error("Graphics failed to initialize");
         }
         frame->RecalcLayout();
-        game->setDataModel(model);
+        game->setDataModel(dataModel);
+        model = dataModel;
+        {
+            // From now on the window paints when the world changes.
+            DataModel::Lock lock(model);
+            requests = std::make_unique<FrameRequests>(*model);
+        }
         // A thread timer wakes the message loop, so that the wait for the
         // game time looks at the clock.
         wakeTimer = win::SetTimer(nullptr, 0, 10, nullptr);
@@ -45,6 +56,11 @@ struct WindowedGame::State {
         if (wakeTimer)
             win::KillTimer(nullptr, wakeTimer);
         wakeTimer = 0;
+        if (requests) {
+            DataModel::Lock lock(model);
+            requests.reset();
+        }
+        model.reset();
         if (game) {
             game->setDataModel(nullptr);
             if (game->m_hWnd)
@@ -56,10 +72,9 @@ struct WindowedGame::State {
         frame = nullptr;
     }
 
-    // Draws a frame and dispatches messages for about 20 ms.
+    // Dispatches messages for about 20 ms: among them the paints that the
+    // run loop's frame requests cause.
     void idle() {
-        if (game && game->m_hWnd)
-            win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
         const win::DWORD start = win::GetTickCount();
         win::MSG m;
         while (win::GetTickCount() - start < 20) {
@@ -76,10 +91,13 @@ WindowedGame::WindowedGame(int width, int height, bool diagnostics) : state(std:
     state->height = height;
     if (!win::installBackend("x11"))
         throw std::runtime_error("There is no X display");
+    // Before the window: it latches the settings' graphics mode.
+    bindRenderSettings();
     if (diagnostics) {
         std::string error;
         state->channel = diag::DiagnosticsChannel::start(&error);
         if (!state->channel) {
+            unbindRenderSettings();
             win::uninstallBackend();
             throw std::runtime_error("No diagnostics channel: " + error);
         }
@@ -90,6 +108,7 @@ WindowedGame::~WindowedGame() {
     state->close();
     state->channel.reset();
     V3D::Win32Window::destroyShareWindow();
+    unbindRenderSettings();
     win::uninstallBackend();
 }
 

@@ -18,8 +18,9 @@
 // is lost) before the game serves or joins.
 //
 // --window WxH draws the place live in a window of W x H pixels on the X
-// display while the game runs; --diagnostics (with --window) offers the
-// diagnostics channel on the session bus meanwhile.
+// display while the game runs (with --client, the game the server sends);
+// --diagnostics (with --window) offers the diagnostics channel on the
+// session bus meanwhile.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
@@ -138,8 +139,8 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
     }
     if (window.diagnostics && window.width == 0)
         return false;
-    // The window shows a place.
-    if (window.width != 0 && options.place.empty())
+    // The window shows a place, or the game of the server a client joins.
+    if (window.width != 0 && options.place.empty() && options.clientHost.empty())
         return false;
     // A client joins with an empty game; a server serves a place.
     if (!options.clientHost.empty() && (!options.place.empty() || options.serverPort >= 0))

@@ -1,13 +1,18 @@
-// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats]
-//                   [--backend scenegraph|gl] [--log FILE] --out PNG
+// vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME]
+//                   [--probe X,Y]... [--stats] [--backend scenegraph|gl] [--log FILE] --out PNG
 //
-// Loads the place, draws N frames of its workspace through the OpenGL view
-// into a GL window, writes the last frame as a PNG (through a temporary
-// file), prints "probe X,Y = R G B" per probe (x right, y down from the
-// top-left corner) and, with --stats, the last frame's counters and the
-// aggregation counters as key=value lines. With --backend scenegraph the
-// scene-graph view draws into a game window instead, its library log going
-// to the --log file (default: the picture's name + ".ogre.log").
+// Loads the place, selects the named instance of the workspace (so its
+// selection box shows), draws N frames of its workspace through the OpenGL
+// view and its adornments through the OpenGL adorn into a GL window,
+// writes the last frame as a PNG (through a temporary file), prints
+// "probe X,Y = R G B" per probe (x right, y down from the top-left corner)
+// and, with --stats, the last frame's counters and the aggregation
+// counters as key=value lines, with the text of the "Aggregation"
+// statistics item the view's statistics show. Without --aggregate the
+// aggregate size is the render settings' "_AggregateSize". With --backend
+// scenegraph the scene-graph view draws into a game window instead, its
+// library log going to the --log file (default: the picture's name +
+// ".ogre.log").
 
 #include "SnapshotCommands.h"
 #include "ProbeDocument.h"
@@ -15,17 +20,26 @@
 
 #include "GlWindow.h"
 
+#include "Rendering/adorn/AdornV3D.h"
 #include "Rendering/chunks/AggregateChunk.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
+
+#include "app/CRenderSettings.h"
+#include "app/RenderStatsItem.h"
 
 #include "characters/registerCharacters.h"
 #include "core/ILogProvider.h"
 #include "core/Log.h"
 #include "core/StandardOut.h"
+#include "core/ServiceProvider.h"
 #include "core/content/ContentProvider.h"
+#include "core/stats/StatsService.h"
+#include "editing/Selection.h"
 #include "platform/diagnostics/RgbPng.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
 
 #include "GLV3D/GLFunctions.h"
 #include "GLV3D/RenderDevice.h"
@@ -45,8 +59,8 @@
 namespace VNT::Probe {
 
 const char kSnapshotUsage[] =
-    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--probe X,Y]... [--stats] "
-    "[--backend scenegraph|gl] [--log FILE] --out PNG";
+    "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME] [--probe X,Y]... "
+    "[--stats] [--backend scenegraph|gl] [--log FILE] --out PNG";
 
 namespace {
 
@@ -57,9 +71,10 @@ const char kContentFolder[] = "";
 #endif
 
 struct Options {
-    std::string place, out;
+    std::string place, out, select;
     std::string backend = "gl", ogreLog;
-    int width = 0, height = 0, frames = 1, aggregate = 1;
+    // 0: the render settings' aggregate size.
+    int width = 0, height = 0, frames = 1, aggregate = 0;
     bool stats = false, shadows = false;
     std::vector<std::pair<int, int>> probes;
 };
@@ -100,6 +115,10 @@ Options parse(const std::vector<std::string>& args) {
             if (!pairOf(value(), ',', x, y))
                 throw std::invalid_argument("--probe takes X,Y");
             o.probes.emplace_back(x, y);
+        } else if (a == "--select") {
+            o.select = value();
+            if (o.select.empty())
+                throw std::invalid_argument("--select takes the name of an instance");
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--shadows") {
@@ -120,6 +139,49 @@ Options parse(const std::vector<std::string>& args) {
         if (p.first < 0 || p.second < 0 || p.first >= o.width || p.second >= o.height)
             throw std::invalid_argument("a probe is outside the picture");
     return o;
+}
+
+// The "Render" statistics item of the view, under the data model's
+// statistics service, its aggregation figures read from the scene
+// manager's counters; taken out of the tree again when it goes.
+class ViewStatistics {
+public:
+    explicit ViewStatistics(DataModel& game) {
+        RenderCounters counters;
+        counters.totalChunks = &RenderBase::AggregationCounters::totalChunks;
+        counters.aggregatedChunks = &RenderBase::AggregationCounters::aggregatedChunks;
+        counters.aggregateChunks = &RenderBase::AggregationCounters::aggregateChunks;
+        item_ = RenderStatsItem::create(record_, std::move(counters));
+        item_->setParent(ServiceProvider::create<Stats::StatsService>(&game));
+    }
+    ~ViewStatistics() { item_->setParent(nullptr); }
+    ViewStatistics(const ViewStatistics&) = delete;
+    ViewStatistics& operator=(const ViewStatistics&) = delete;
+
+    // The text of "Aggregation", read through the service's tree.
+    std::string aggregationText() {
+        item_->update();
+        const std::shared_ptr<Instance> aggregation = item_->findFirstChild("Aggregation", false);
+        const auto* shown = dynamic_cast<const Stats::Item*>(aggregation.get());
+        return shown ? shown->getValueString() : std::string();
+    }
+
+private:
+    RenderFrameStatistics record_;
+    std::shared_ptr<RenderStatsItem> item_;
+};
+
+// The 2D pass asks for statistics texts; a snapshot shows none.
+struct NoMetrics : Evaluator {
+    std::string evaluate(const std::string&) override { return std::string(); }
+};
+
+// The selection becomes the named instance of the workspace.
+void selectByName(DataModel& game, const std::string& name) {
+    const std::shared_ptr<Instance> found = game.getWorkspace()->findFirstChild(name, true);
+    if (!found)
+        throw std::invalid_argument("no instance named '" + name + "' in the workspace");
+    ServiceProvider::create<Selection>(&game)->setSelection(found.get());
 }
 
 void printStats(const Render::RenderScene& scene) {
@@ -167,6 +229,8 @@ int snapshot(const Options& o) {
     const std::shared_ptr<DataModel>& game = document.game();
     DataModel::Lock lock(game);
     document.load(o.place);
+    if (!o.select.empty())
+        selectByName(*game, o.select);
     if (o.backend == "scenegraph") {
         const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
                                                               o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog);
@@ -182,11 +246,15 @@ int snapshot(const Options& o) {
     ViewNew::setOpenGLPathActive(true);
     ViewNew::setStencilShadowsEnabled(o.shadows);
     {
-        ViewNew::ViewV3D view(game, o.aggregate);
+        ViewNew::ViewV3D view(game, o.aggregate > 0 ? o.aggregate : CRenderSettings::aggregateSize());
+        ViewStatistics statistics(*game);
+        AdornV3D adorn(&device);
+        NoMetrics metrics;
         view.setQuality(100, 100, o.shadows, 0);
         for (int frame = 0; frame < o.frames; ++frame) {
             device.beginFrame();
             view.render(device);
+            ViewNew::renderAdornments(device, *game, adorn, &metrics, true);
             if (frame + 1 == o.frames) {
                 const V3D::GLFunctions& gl = V3D::GLFunctions::current();
                 gl.glFinish();
@@ -202,8 +270,10 @@ int snapshot(const Options& o) {
             }
             device.endFrame();
         }
-        if (o.stats)
+        if (o.stats) {
             printStats(view.scene());
+            std::cout << "Aggregation=" << statistics.aggregationText() << "\n";
+        }
     }
     device.setSwapBuffersAutomatically(false);
     V3D::VARArea::cleanupAllVARAreas();

@@ -28,6 +28,7 @@ public:
     // Anywhere but directly in the workspace.
     bool askSetParent(const Instance* parent) const override;
 
+    bool shouldRender3dAdorn() override { return true; }
     void render3dAdorn(Adorn* adorn) override;
 
     std::int32_t getPulse() const { return pulse; }

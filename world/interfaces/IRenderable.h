@@ -12,14 +12,22 @@ class IRenderable {
 public:
     virtual ~IRenderable() = default;
 
+    // Whether the object wants the 2D pass and the 3D-adornment pass. The
+    // bucket asks only when it adds or updates the object.
     virtual bool shouldRender2d() { return false; }
-    virtual bool shouldRender3dAdorn() { return true; }
+    virtual bool shouldRender3dAdorn() { return false; }
     virtual void render2d(Adorn* adorn) {}
     virtual void render3dAdorn(Adorn* adorn) {}
     // Drawn while the object is selected.
     virtual void render3dSelect(Adorn* adorn, int style) {}
 
     IRenderableBucket* getBucket() const { return bucket; }
+    // The positions in the bucket's 2D and 3D-adornment lists; -1 when
+    // absent from that list.
+    int getIndex2d() const { return index2d; }
+    int getIndex3d() const { return index3d; }
+    // Asks the bucket, if any, to examine the two wishes again.
+    void updateBucket();
 
 private:
     friend class IRenderableBucket;

@@ -4,6 +4,11 @@
 
 namespace VNT {
 
+void IRenderable::updateBucket() {
+    if (bucket)
+        bucket->update(this);
+}
+
 IRenderableBucket::~IRenderableBucket() {
     for (IRenderable* r : list2d)
         r->bucket = nullptr, r->index2d = -1;
@@ -16,12 +21,11 @@ void IRenderableBucket::insert(std::vector<IRenderable*>& list, IRenderable* r, 
     list.push_back(r);
 }
 
-// The last entry moves into the hole.
-void IRenderableBucket::erase(std::vector<IRenderable*>& list, int& index) {
+// The last entry moves into the hole and takes its index.
+void IRenderableBucket::erase(std::vector<IRenderable*>& list, int& index, int IRenderable::*memberIndex) {
     IRenderable* last = list.back();
-    int& lastIndex = (&list == &last->bucket->list2d) ? last->index2d : last->index3d;
     list[static_cast<std::size_t>(index)] = last;
-    lastIndex = index;
+    last->*memberIndex = index;
     list.pop_back();
     index = -1;
 }
@@ -30,27 +34,32 @@ void IRenderableBucket::add(IRenderable* r) {
     if (r->bucket && r->bucket != this)
         r->bucket->remove(r);
     r->bucket = this;
-    if (r->index2d < 0 && r->shouldRender2d())
-        insert(list2d, r, r->index2d);
-    if (r->index3d < 0 && r->shouldRender3dAdorn())
-        insert(list3d, r, r->index3d);
+    update(r);
 }
 
 void IRenderableBucket::remove(IRenderable* r) {
     if (r->bucket != this)
         return;
     if (r->index2d >= 0)
-        erase(list2d, r->index2d);
+        erase(list2d, r->index2d, &IRenderable::index2d);
     if (r->index3d >= 0)
-        erase(list3d, r->index3d);
+        erase(list3d, r->index3d, &IRenderable::index3d);
     r->bucket = nullptr;
 }
 
-void IRenderableBucket::onRenderableChanged(IRenderable* r) {
+void IRenderableBucket::update(IRenderable* r) {
     if (r->bucket != this)
         return;
-    remove(r);
-    add(r);
+    const bool wants2d = r->shouldRender2d();
+    if (wants2d && r->index2d < 0)
+        insert(list2d, r, r->index2d);
+    else if (!wants2d && r->index2d >= 0)
+        erase(list2d, r->index2d, &IRenderable::index2d);
+    const bool wants3d = r->shouldRender3dAdorn();
+    if (wants3d && r->index3d < 0)
+        insert(list3d, r, r->index3d);
+    else if (!wants3d && r->index3d >= 0)
+        erase(list3d, r->index3d, &IRenderable::index3d);
 }
 
 void IRenderableBucket::render2dAll(Adorn* adorn) {

@@ -46,6 +46,8 @@ public:
     bool askSetParent(const Instance* parent) const override { return true; }
 
     bool shouldRender2d() override { return false; }
+    // Subclasses draw their figure in the adornment pass.
+    bool shouldRender3dAdorn() override { return true; }
     void render3dSelect(Adorn* adorn, int style) override;
 
 protected:

@@ -230,8 +230,7 @@ void ModelInstance::onDescendantAdded(Instance* descendant) {
         const std::shared_ptr<PartInstance> part = std::move(pendingPrimaryPart);
         storePrimaryPart(part.get());
     }
-    if (IRenderableBucket* bucket = getBucket())
-        bucket->onRenderableChanged(this);
+    updateBucket();
 }
 
 void ModelInstance::onDescendantRemoving(const std::shared_ptr<Instance>& descendant) {
@@ -240,8 +239,7 @@ void ModelInstance::onDescendantRemoving(const std::shared_ptr<Instance>& descen
     if (pendingPrimaryPart && descendant == pendingPrimaryPart)
         pendingPrimaryPart.reset();
     setModelCachesDirty();
-    if (IRenderableBucket* bucket = getBucket())
-        bucket->onRenderableChanged(this);
+    updateBucket();
     PVInstance::onDescendantRemoving(descendant);
 }
 

@@ -392,8 +392,7 @@ void PartInstance::setShape(Part::PartType value) {
     raisePropertyChanged(propShapeStreamed);
     raisePropertyChanged(propShape);
     recordDirty = true;
-    if (IRenderableBucket* bucket = getBucket())
-        bucket->onRenderableChanged(this);
+    updateBucket();
     onMoved();
 }
 
@@ -537,8 +536,7 @@ void PartInstance::onSurfaceChanged(NormalId face) {
     recordDirty = true;
     movingSurfaceDirty = true;
     invalidateControllerCaches();
-    if (IRenderableBucket* bucket = getBucket())
-        bucket->onRenderableChanged(this);
+    updateBucket();
 }
 
 bool PartInstance::hasMovingSurface() {
@@ -735,8 +733,7 @@ void PartInstance::placeFromParentFrame(const V3D::CoordinateFrame& frame) {
 
 void PartInstance::setCanAggregate(bool value) {
     Notifier<PartInstance, CanAggregateChanged>::notify(CanAggregateChanged{value});
-    if (IRenderableBucket* bucket = getBucket())
-        bucket->onRenderableChanged(this);
+    updateBucket();
 }
 
 bool PartInstance::hasTouchedListeners() const { return eventTouched->hasHandlers(this); }

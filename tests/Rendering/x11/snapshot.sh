@@ -14,6 +14,8 @@ fail() {
   exit 1
 }
 printf '%s\n' "$result" | grep -qx 'Total Chunks=2' || fail "expected Total Chunks=2"
+# The view's "Aggregation" statistics item: two chunks, none merged.
+printf '%s\n' "$result" | grep -qx 'Aggregation=0%, 1' || fail "expected Aggregation=0%, 1"
 [ -s "$out/plate_brick.png" ] || fail "no picture written"
 # "probe X,Y = R G B" -> "R G B"
 rgb() { printf '%s\n' "$result" | sed -n "s/^probe $1 = //p"; }

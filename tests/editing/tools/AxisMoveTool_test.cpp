@@ -2,6 +2,7 @@
 #include "editing/tools/AxisMoveTool.h"
 
 #include "editing/verbs/VerbScene.h"
+#include "world/RecordingAdorn.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,35 @@ TEST(AxisMoveTool, APressOffTheHandlesActsAsTheArrow) {
     scene.send(scene.at(UserInputEvent::LEFT_BUTTON_UP, V3D::Vector3(0, 1.2f, 0)));
     ASSERT_EQ(1u, scene.selection()->getItems()->size());
     EXPECT_EQ(scene.block, scene.selection()->getItems()->front());
+}
+
+TEST(AxisMoveTool, HandlesAreOrangeArrowsAroundTheSelectionAndSquaresOnScreen) {
+    AxisScene scene;
+    MouseCommand* tool = scene.workspace()->getMouseCommand();
+    RecordingAdorn adorn;
+    tool->render3dAdorn(&adorn);
+    tool->render2d(&adorn);
+    ASSERT_EQ(6u, adorn.rays.size());
+    ASSERT_EQ(6u, adorn.rects.size());
+    // The block's extents: centre (0, 0.6, 0), half size (2, 0.6, 2).
+    const V3D::Vector3 half(2, 0.6f, 2);
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const float sign = i < 3 ? -1.0f : 1.0f;
+        V3D::Vector3 axis;
+        axis[i % 3] = sign;
+        const RecordingAdorn::Ray& arrow = adorn.rays[k];
+        EXPECT_LT((arrow.frame.translation - V3D::Vector3(0, 0.6f, 0)).length(), 1e-4f) << i;
+        EXPECT_LT((arrow.ray.origin - axis * half[i % 3]).length(), 1e-4f) << i << ": from the face centre";
+        EXPECT_LT((arrow.ray.direction - axis * 3.5f).length(), 1e-4f) << i;
+        EXPECT_EQ(V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f), arrow.color) << i;
+        // The square sits where the handle that the mouse presses appears.
+        int x = 0;
+        int y = 0;
+        scene.pixelOf(V3D::Vector3(0, 0.6f, 0) + axis * (half[i % 3] + 3.0f), x, y);
+        EXPECT_NEAR(static_cast<float>(x), (adorn.rects[k].x0 + adorn.rects[k].x1) * 0.5f, 1.0f) << i;
+        EXPECT_NEAR(static_cast<float>(y), (adorn.rects[k].y0 + adorn.rects[k].y1) * 0.5f, 1.0f) << i;
+        EXPECT_EQ(V3D::Color4(1.0f, 0.5f, 0.0f, 1.0f), adorn.rectColors[k]) << i;
+    }
+    EXPECT_TRUE(adorn.boxes.empty() && adorn.spheres.empty());
 }

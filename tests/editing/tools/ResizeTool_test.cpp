@@ -2,6 +2,7 @@
 #include "editing/tools/ResizeTool.h"
 
 #include "editing/verbs/VerbScene.h"
+#include "world/RecordingAdorn.h"
 #include "world/interfaces/DrawAdorn.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,35 @@ TEST(ResizeTool, APressOffTheHandlesActsAsTheArrow) {
     auto items = scene.selection()->getItems();
     ASSERT_EQ(1u, items->size());
     EXPECT_EQ(other, items->front());
+}
+
+TEST(ResizeTool, HandlesAreDrawnAsSpheresAndAsSquaresOnScreen) {
+    ResizeScene scene;
+    MouseCommand* tool = scene.workspace()->getMouseCommand();
+    RecordingAdorn adorn;
+    tool->render3dAdorn(&adorn);
+    tool->render2d(&adorn);
+    ASSERT_EQ(6u, adorn.spheres.size());
+    ASSERT_EQ(6u, adorn.rects.size());
+    // Drawn for the negative side first, then the positive, each x, y, z.
+    const NormalId faces[6] = {FaceLeft, FaceBottom, FaceFront, FaceRight, FaceTop, FaceBack};
+    for (int i = 0; i < 6; ++i) {
+        const V3D::Vector3 at = ResizeTool::handlePositionOf(*scene.block, faces[i]);
+        const RecordingAdorn::Sphere& handle = adorn.spheres[static_cast<std::size_t>(i)];
+        EXPECT_LT((at - handle.frame.translation).length(), 1e-4f) << i;
+        EXPECT_EQ(V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f), handle.color) << i;
+        int x = 0;
+        int y = 0;
+        scene.pixelOf(at, x, y);
+        const V3D::Rect2D& square = adorn.rects[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(static_cast<float>(x), (square.x0 + square.x1) * 0.5f, 1.0f) << i;
+        EXPECT_NEAR(static_cast<float>(y), (square.y0 + square.y1) * 0.5f, 1.0f) << i;
+        EXPECT_EQ(V3D::Color4(0.1f, 0.6f, 1.0f, 1.0f), adorn.rectColors[static_cast<std::size_t>(i)]) << i;
+    }
+
+    scene.select({});
+    RecordingAdorn none;
+    tool->render3dAdorn(&none);
+    tool->render2d(&none);
+    EXPECT_TRUE(none.spheres.empty() && none.rects.empty()) << "nothing selected";
 }

@@ -2,6 +2,7 @@
 #include "editing/tools/StrikeTools.h"
 
 #include "editing/tools/ToolScene.h"
+#include "world/RecordingAdorn.h"
 #include "world/effects/Explosion.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,27 @@ TEST(StrikeTools, TheHammerSmashesTheHoveredUnlockedPart) {
     scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(8, 1, 2)));
     EXPECT_EQ(nullptr, a->getParent());
     EXPECT_EQ(1, explosionsIn(scene.workspace()));
+}
+
+TEST(StrikeTools, TheLaserBeamIsARedSegmentFromTheHeadForFourFrames) {
+    GameScene scene;
+    auto target = scene.part("Target", V3D::Vector3(4, 2, 4), V3D::Vector3(10, 1, 0));
+    auto* laser = new LaserTool(scene.workspace());
+    scene.workspace()->setMouseCommand(laser);
+    RecordingAdorn before;
+    laser->render3dAdorn(&before);
+    EXPECT_TRUE(before.segments.empty()) << "no beam before a shot";
+    scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, V3D::Vector3(10, 1, 2)));
+    RecordingAdorn adorn;
+    for (int frame = 0; frame < 6; ++frame)
+        laser->render3dAdorn(&adorn);
+    ASSERT_EQ(4u, adorn.segments.size());
+    for (const RecordingAdorn::Segment& beam : adorn.segments) {
+        EXPECT_TRUE(beam.frame == V3D::CoordinateFrame()) << "drawn in world space";
+        EXPECT_EQ(V3D::Vector3(0, 4.5f, 0), beam.segment.endPoint(0)) << "from the head";
+        EXPECT_LT((beam.segment.endPoint(1) - V3D::Vector3(10, 1, 2)).length(), 0.1f) << "to the hit point";
+        EXPECT_EQ(V3D::Color4(1, 0, 0, 1), beam.color);
+        EXPECT_EQ(5.0f, beam.scale);
+    }
+    EXPECT_TRUE(adorn.cylinders.empty());
 }

@@ -1,0 +1,214 @@
+#include "Rendering/adorn/AdornV3D.h"
+
+#include "Rendering/materials/TextureProxy.h"
+
+#include "core/content/ContentProvider.h"
+
+#include "GLV3D/Draw.h"
+#include "GLV3D/GFont.h"
+#include "GLV3D/GLFunctions.h"
+#include "GLV3D/RenderDevice.h"
+#include "V3D/AABox.h"
+#include "V3D/IndexBox.h"
+#include "V3D/LineSegment.h"
+#include "V3D/Ray.h"
+#include "V3D/Sphere.h"
+
+// clang-format off
+#include <GL/gl.h>
+#include <GL/glu.h>
+// clang-format on
+
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace VNT {
+
+namespace {
+
+// The one font of every OpenGL adorn, loaded by the first text operation
+// that finds the file and kept until the process ends. While the file
+// cannot be read the font is absent and the next text operation tries
+// again.
+V3D::GFontRef sharedFont() {
+    static std::mutex mutex;
+    static V3D::GFontRef* font = new V3D::GFontRef;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!*font) {
+        try {
+            *font = V3D::GFont::fromFile(ContentProvider::assetFile("Fonts\\comics.fnt"));
+        } catch (const std::exception&) {
+            font->reset();
+        }
+    }
+    return *font;
+}
+
+// A GLU shape drawn with a quadric of its own, in the "fill" style. GLU
+// sends its vertices to the driver itself, past the device's function
+// table and its counters; the matrix calls around it go through the table.
+template <class Draw>
+void withQuadric(Draw draw) {
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    draw(quadric);
+    gluDeleteQuadric(quadric);
+}
+
+// Column-major rotations about +Y for glMultMatrixf: a quarter turn (the
+// cylinder's own +Z onto object +X) and a half turn.
+const float kQuarterTurnY[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+const float kHalfTurnY[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+
+const V3D::Vector3 kFaceNormals[6] = {V3D::Vector3(1, 0, 0),  V3D::Vector3(0, 1, 0),  V3D::Vector3(0, 0, 1),
+                                      V3D::Vector3(-1, 0, 0), V3D::Vector3(0, -1, 0), V3D::Vector3(0, 0, -1)};
+
+}  // namespace
+
+AdornV3D::AdornV3D(V3D::RenderDevice* device) : device_(device), textures_(kTextureBudget) {}
+
+AdornV3D::~AdornV3D() = default;
+
+std::shared_ptr<TextureProxyBase> AdornV3D::createTextureProxy(const std::string& fileName) {
+    return std::make_shared<Render::TextureProxy>(&textures_, fileName, false);
+}
+
+V3D::Rect2D AdornV3D::getViewport() const { return device_->getViewport(); }
+
+int AdornV3D::width() const { return device_->width(); }
+
+int AdornV3D::height() const { return device_->height(); }
+
+void AdornV3D::setTexture(int unit, std::shared_ptr<TextureProxyBase> texture) {
+    device_->setTexture(unit, texture ? texture->resolve(device_) : V3D::TextureRef());
+}
+
+V3D::Rect2D AdornV3D::textureSize(std::shared_ptr<TextureProxyBase> texture) {
+    const V3D::TextureRef resolved = texture ? texture->resolve(device_) : V3D::TextureRef();
+    if (!resolved)
+        return V3D::Rect2D(0, 0, 0, 0);
+    return V3D::Rect2D(0, 0, float(resolved->getTexelWidth()), float(resolved->getTexelHeight()));
+}
+
+void AdornV3D::line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) {
+    device_->setColor(color);
+    device_->setLineWidth(1);
+    device_->setNormal(V3D::Vector3(0, 0, 1));
+    device_->beginPrimitive(V3D::RenderDevice::LINES);
+    device_->sendVertex(from);
+    device_->sendVertex(to);
+    device_->endPrimitive();
+}
+
+void AdornV3D::outlineRect2d(const V3D::Rect2D& rect, float lineWidth, const V3D::Color4& color) {
+    const V3D::Vector2 corners[4] = {V3D::Vector2(rect.x0, rect.y0), V3D::Vector2(rect.x1, rect.y0),
+                                     V3D::Vector2(rect.x1, rect.y1), V3D::Vector2(rect.x0, rect.y1)};
+    device_->setColor(color);
+    device_->setLineWidth(lineWidth);
+    device_->setNormal(V3D::Vector3(0, 0, 1));
+    device_->beginPrimitive(V3D::RenderDevice::LINES);
+    for (int i = 0; i < 4; ++i) {
+        device_->sendVertex(corners[i]);
+        device_->sendVertex(corners[(i + 1) % 4]);
+    }
+    device_->endPrimitive();
+}
+
+void AdornV3D::rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) {
+    using RD = V3D::RenderDevice;
+    device_->setBlendFunc(RD::BLEND_SRC_ALPHA, RD::BLEND_ONE_MINUS_SRC_ALPHA);
+    V3D::Draw::rect2D(rect, device_, color);
+    // One / zero is no blending: the state every other drawing expects.
+    device_->setBlendFunc(RD::BLEND_ONE, RD::BLEND_ZERO);
+}
+
+V3D::Vector2 AdornV3D::get2dStringBounds(const std::string& text, double size, Spacing spacing) {
+    const V3D::GFontRef font = sharedFont();
+    return font ? font->get2DStringBounds(text, size, spacing) : V3D::Vector2(0, 0);
+}
+
+V3D::Vector2 AdornV3D::drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
+                                  const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign,
+                                  YAlign yAlign, Spacing spacing) {
+    const V3D::GFontRef font = sharedFont();
+    if (!font)
+        return V3D::Vector2(0, 0);
+    return font->draw2D(device_, text, position, size, color, outline, xAlign, yAlign, spacing);
+}
+
+void AdornV3D::setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) { device_->setObjectToWorldMatrix(frame); }
+
+void AdornV3D::setColor(const V3D::Color4& color) { device_->setColor(color); }
+
+void AdornV3D::box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4&) {
+    const IndexBox corners(box.low(), box.high());
+    setColor(color);
+    device_->beginPrimitive(V3D::RenderDevice::QUADS);
+    for (int face = 0; face < 6; ++face) {
+        V3D::Vector3 c0, c1, c2, c3;
+        corners.getFaceCorners(face, c0, c1, c2, c3);
+        device_->setNormal(kFaceNormals[face]);
+        device_->sendVertex(c0);
+        device_->sendVertex(c1);
+        device_->sendVertex(c2);
+        device_->sendVertex(c3);
+    }
+    device_->endPrimitive();
+}
+
+void AdornV3D::sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4&) {
+    setColor(color);
+    const V3D::GLFunctions& gl = V3D::GLFunctions::current();
+    gl.glPushMatrix();
+    withQuadric([&](GLUquadric* q) { gluSphere(q, sphere.radius, 15, 15); });
+    gl.glPopMatrix();
+}
+
+void AdornV3D::explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) {
+    this->sphere(sphere, color, second);
+}
+
+void AdornV3D::cylinderAlongX(float radius, float length, const V3D::Color4& color, const V3D::Color4&) {
+    setColor(color);
+    const V3D::GLFunctions& gl = V3D::GLFunctions::current();
+    gl.glPushMatrix();
+    gl.glMultMatrixf(kQuarterTurnY);
+    gl.glTranslatef(0, 0, -length / 2);
+    withQuadric([&](GLUquadric* q) { gluCylinder(q, radius, radius, length, 12, 1); });
+    // The cap at +length/2, facing outwards.
+    gl.glTranslatef(0, 0, length);
+    withQuadric([&](GLUquadric* q) { gluDisk(q, 0, radius, 12, 1); });
+    // Turned round, the cap at -length/2, facing outwards too.
+    gl.glMultMatrixf(kHalfTurnY);
+    gl.glTranslatef(0, 0, length);
+    withQuadric([&](GLUquadric* q) { gluDisk(q, 0, radius, 12, 1); });
+    gl.glPopMatrix();
+}
+
+void AdornV3D::ray(const V3D::Ray& ray, const V3D::Color4& color, float scale) {
+    V3D::Draw::ray(ray, device_, color, scale);
+}
+
+void AdornV3D::lineSegment(const V3D::LineSegment& segment, const V3D::Color4& color, float scale) {
+    V3D::Draw::lineSegment(segment, device_, color, scale);
+}
+
+void AdornV3D::axes(const V3D::Color4& x, const V3D::Color4& y, const V3D::Color4& z, float scale) {
+    V3D::Draw::axes(V3D::CoordinateFrame(), device_, x, y, z, scale);
+}
+
+void AdornV3D::quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2, const V3D::Vector3& c3,
+                    const V3D::Color4& color) {
+    setColor(color);
+    device_->beginPrimitive(V3D::RenderDevice::QUADS);
+    device_->sendVertex(c0);
+    device_->sendVertex(c1);
+    device_->sendVertex(c2);
+    device_->sendVertex(c3);
+    device_->endPrimitive();
+}
+
+}  // namespace VNT

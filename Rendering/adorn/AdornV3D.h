@@ -1,0 +1,65 @@
+// The adornment surface of the OpenGL back end: every operation draws at
+// once, in immediate mode, through the window's render device. There is no
+// queue and no per-frame state; the world's renderables call it while the
+// device is between its frame begin and end.
+#pragma once
+
+#include "world/interfaces/Adorn.h"
+
+#include "GLV3D/TextureManager.h"
+
+namespace V3D {
+class RenderDevice;
+}
+
+namespace VNT {
+
+class AdornV3D : public Adorn {
+public:
+    // Byte budget of the texture cache behind the proxies made here.
+    static constexpr int kTextureBudget = 10485760;
+
+    // The device is the window's and must outlive the adorn.
+    explicit AdornV3D(V3D::RenderDevice* device);
+    ~AdornV3D() override;
+    AdornV3D(const AdornV3D&) = delete;
+    AdornV3D& operator=(const AdornV3D&) = delete;
+
+    std::shared_ptr<TextureProxyBase> createTextureProxy(const std::string& fileName) override;
+    void preRender() override {}
+    void postRender() override {}
+    V3D::Rect2D getViewport() const override;
+    int width() const override;
+    int height() const override;
+    void setTexture(int unit, std::shared_ptr<TextureProxyBase> texture) override;
+    V3D::Rect2D textureSize(std::shared_ptr<TextureProxyBase> texture) override;
+
+    void line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) override;
+    void outlineRect2d(const V3D::Rect2D& rect, float lineWidth, const V3D::Color4& color) override;
+    void rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) override;
+    V3D::Vector2 get2dStringBounds(const std::string& text, double size, Spacing spacing) override;
+    V3D::Vector2 drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
+                            const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign, YAlign yAlign,
+                            Spacing spacing) override;
+
+    void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) override;
+    void setColor(const V3D::Color4& color) override;
+    void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
+    void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
+    void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
+    void sparkles() override {}
+    void cylinderAlongX(float radius, float length, const V3D::Color4& color, const V3D::Color4& second) override;
+    void ray(const V3D::Ray& ray, const V3D::Color4& color, float scale) override;
+    void lineSegment(const V3D::LineSegment& segment, const V3D::Color4& color, float scale) override;
+    void axes(const V3D::Color4& x, const V3D::Color4& y, const V3D::Color4& z, float scale) override;
+    void quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D::Vector3& c2, const V3D::Vector3& c3,
+              const V3D::Color4& color) override;
+
+    V3D::TextureManager& textures() { return textures_; }
+
+private:
+    V3D::RenderDevice* device_;
+    V3D::TextureManager textures_;
+};
+
+}  // namespace VNT

@@ -1,0 +1,104 @@
+#include "app/RenderStatsFeed.h"
+
+#include "app/RenderStatsItem.h"
+
+#include "Rendering/chunks/AggregateChunk.h"
+#include "Rendering/view/ViewV3D.h"
+#include "core/ServiceProvider.h"
+#include "core/profiling/Profiler.h"
+#include "core/stats/StatsService.h"
+#include "world/model/DataModel.h"
+
+#include "GLV3D/Texture.h"
+#include "GLV3D/VARArea.h"
+#include "GLV3D/VideoMemory.h"
+
+#include <cstdint>
+#include <mutex>
+
+struct RenderStatsFeed::Shared {
+    std::mutex mutex;
+    RenderFrameStatistics record;
+    std::uint64_t textureBytes = 0;
+    std::uint64_t vertexArrayBytes = 0;
+    std::uint64_t videoMemory = 0;
+    // Held here, so that it lives as long as the item that shows it.
+    VNT::Profiling::CodeProfiler profiler{"Render"};
+
+    template <class T>
+    T read(T Shared::*field) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return this->*field;
+    }
+};
+
+namespace {
+
+std::uint64_t nonNegative(std::int64_t value) { return value > 0 ? static_cast<std::uint64_t>(value) : 0; }
+
+}  // namespace
+
+RenderStatsFeed::RenderStatsFeed() : shared(std::make_shared<Shared>()) {}
+
+RenderStatsFeed::~RenderStatsFeed() { detach(); }
+
+VNT::Profiling::CodeProfiler& RenderStatsFeed::profiler() { return shared->profiler; }
+
+void RenderStatsFeed::attach(VNT::DataModel& dataModel) {
+    detach();
+    const std::shared_ptr<Shared> s = shared;
+    RenderCounters counters;
+    // The aggregation counters are the process's own, kept atomically.
+    counters.totalChunks = [] { return VNT::RenderBase::AggregationCounters::totalChunks(); };
+    counters.aggregateChunks = [] { return VNT::RenderBase::AggregationCounters::aggregateChunks(); };
+    counters.aggregatedChunks = [] { return VNT::RenderBase::AggregationCounters::aggregatedChunks(); };
+    counters.textureBytes = [s] { return s->read(&Shared::textureBytes); };
+    counters.vertexArrayBytes = [s] { return s->read(&Shared::vertexArrayBytes); };
+    counters.videoMemory = [s] { return s->read(&Shared::videoMemory); };
+    std::shared_ptr<RenderStatsItem> item =
+        RenderStatsItem::create(RenderRecordSource([s] { return s->read(&Shared::record); }), std::move(counters));
+    item->createProfilingItem(s->profiler);
+    item->setParent(VNT::ServiceProvider::create<VNT::Stats::StatsService>(&dataModel));
+    item_ = std::move(item);
+}
+
+void RenderStatsFeed::detach() {
+    if (!item_)
+        return;
+    item_->setParent(nullptr);
+    item_.reset();
+}
+
+void RenderStatsFeed::collect(VNT::ViewBase& view) {
+    RenderFrameStatistics record;
+    record.render2D = render2D;
+    record.cpuTotal3D = cpuTotal3D;
+    record.swapBuffer = swapBuffer;
+    const VNT::RenderBase::RenderSceneBase& timers = view.getFrameTimers();
+    record.sort = timers.sortStopwatch;
+    record.cpuShadow = timers.shadowStopwatch;
+    // Gathering the visible chunks into the frame's draw lists.
+    record.computeProxyArrays = timers.cullStopwatch;
+    if (auto* openGL = dynamic_cast<VNT::ViewNew::ViewV3D*>(&view)) {
+        const VNT::Render::RenderScene::FrameStats& frame = openGL->scene().stats();
+        record.majorFirst = frame.majorStateChanges;
+        record.majorSecond = frame.majorGLStateChanges;
+        record.minorFirst = frame.minorStateChanges;
+        record.minorSecond = frame.minorGLStateChanges;
+        record.totalTriangles = frame.triangles;
+        record.ambientUnshadowed = frame.basePassTriangles;
+        record.markShadows = frame.shadowVolumeTriangles;
+        record.shadowedLight = frame.lightPassTriangles;
+        // The render proxies in the scene's list: each aggregate stands in
+        // for its members.
+        record.proxyCount = static_cast<int>(openGL->scene().chunks.size());
+    }
+    const std::uint64_t textureBytes = nonNegative(V3D::Texture::totalTextureBytes());
+    const std::uint64_t vertexArrayBytes = nonNegative(V3D::VARArea::totalAllocatedBytes());
+    const std::uint64_t videoMemory = nonNegative(VNT::queryVideoMemory());
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->record = record;
+    shared->textureBytes = textureBytes;
+    shared->vertexArrayBytes = vertexArrayBytes;
+    shared->videoMemory = videoMemory;
+}
