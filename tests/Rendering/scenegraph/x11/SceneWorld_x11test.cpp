@@ -152,6 +152,49 @@ TEST_F(SceneWorldTest, SubEntityCastsFromItsShadowBoxAndRefusesTheEdgeList)
     EXPECT_EQ(entity.subEntityCount(), 1u);
 }
 
+TEST_F(SceneWorldTest, ThrottleHidesTheFarthestAndKeepsPriorityOne)
+{
+    Ogre::VisualEngine& engine = start();
+    Ogre::MeshPtr empty = Ogre::MeshManager::getSingleton().createManual("throttletest", "General");
+    Ogre::VntEntity entity(empty);
+    entity.cull = false;
+    // 100 sub-entities along -z, the five farthest of priority 1.
+    for (int i = 0; i < 100; ++i) {
+        Ogre::VntSubEntity* sub = entity.createSubEntity(nullptr, 0);
+        sub->worldMatrix.makeTrans(0, 0, -float(i));
+        sub->setPriority(i >= 95 ? 1.0f : 0.0f);
+    }
+    Ogre::FrameStatsHistory stats;
+    // Slow frames (120 ms), the last of which drew 100 of 100.
+    for (int i = 0; i < 40; ++i)
+        stats.push(120, 100, 100, -1, -1);
+    entity.setStatistics(&stats);
+    entity.throttlePercentage = 20;
+    entity.minimumDrawn = 5;
+    entity.cullAndThrottle(engine.camera);
+    int drawn = 0;
+    for (std::size_t i = 0; i < entity.subEntityCount(); ++i)
+        drawn += entity.subEntity(i)->isVisible() ? 1 : 0;
+    EXPECT_EQ(drawn, 20);
+    for (std::size_t i = 95; i < 100; ++i) {
+        EXPECT_TRUE(entity.subEntity(i)->isVisible()) << i;
+        EXPECT_EQ(entity.states()[i], Ogre::VntEntity::Visible);
+    }
+    // The nearest stay, the farthest of priority 0 go.
+    EXPECT_TRUE(entity.subEntity(0)->isVisible());
+    EXPECT_FALSE(entity.subEntity(94)->isVisible());
+    EXPECT_EQ(entity.states()[94], Ogre::VntEntity::Throttled);
+    // The frame's counts are recorded: 100 visible, 20 drawn.
+    EXPECT_EQ(stats.count(), 41);
+    EXPECT_EQ(stats.recent(0)[1], 100.0f);
+    EXPECT_EQ(stats.recent(0)[2], 20.0f);
+    // Without the throttle switch every visible one stays.
+    Ogre::ThrottleSettings::throttleEnabled = false;
+    entity.setAllSubEntitiesVisible(true);
+    entity.cullAndThrottle(engine.camera);
+    EXPECT_TRUE(entity.subEntity(94)->isVisible());
+}
+
 TEST_F(SceneWorldTest, WorldWithoutChunksMakesNodeAndDummyMeshOnly)
 {
     Ogre::VisualEngine& engine = startScene();
