@@ -148,16 +148,7 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
     V3D::GCamera camera;
     if (auto* owner = dynamic_cast<Camera*>(getWorkspace()->getCamera()))
         camera = owner->getRenderCamera();
-    Ogre::SkyLighting sky;
-    const V3D::LightingParameters& p = lighting().getSkyParameters();
-    sky.lightTint = p.lightColor;
-    sky.skyColour = p.skyBoxTint;
-    sky.astronomical = p.physicallyCorrect;
-    sky.astroSunDirection = p.trueSunPosition;
-    sky.plainSunDirection = p.sunPosition;
-    sky.astroMoonDirection = p.trueMoonPosition;
-    sky.plainMoonDirection = p.moonPosition;
-    Ogre::updateSky(engine, sky);
+    Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
     scene_.render(engine, camera);
 }
 

@@ -62,15 +62,7 @@ Ogre::SkyLighting skyAt(double seconds)
 {
     V3D::LightingParameters p;
     p.setTime(seconds);
-    Ogre::SkyLighting s;
-    s.lightTint = p.lightColor;
-    s.skyColour = p.skyBoxTint;
-    s.astronomical = p.physicallyCorrect;
-    s.astroSunDirection = p.trueSunPosition;
-    s.plainSunDirection = p.sunPosition;
-    s.astroMoonDirection = p.trueMoonPosition;
-    s.plainMoonDirection = p.moonPosition;
-    return s;
+    return Ogre::skyLightingOf(p);
 }
 
 }  // namespace
