@@ -25,6 +25,7 @@ namespace VNT {
 
 class DataModel;
 class RunService;
+class SceneGraphWindow;
 class ViewBase;
 
 class CVantorWnd : public win::CWnd, public IRunView {
@@ -81,6 +82,7 @@ private:
     void initRenderDevice();
     void destroyV3DDevice();
     bool paintV3D();
+    bool paintSceneGraph();
     void render();
     void renderV3D();
     void resizeV3D(int cx, int cy);
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<V3D::Log> log;
     std::unique_ptr<V3D::Win32Window> glWindow;
     std::unique_ptr<V3D::RenderDevice> device;
+    // The scene-graph back end (every mode but OpenGL stable).
+    std::unique_ptr<SceneGraphWindow> sceneGraph;
     std::unique_ptr<ViewBase> view_;
     std::unique_ptr<RenderStatsFeed> statsFeed;
 };
