@@ -214,8 +214,12 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCame
     if (!defaultMaterial_)
         defaultMaterial_ = Ogre::MaterialManager::getSingleton().getByName("BaseWhite");
     const bool sharedMode = engine.useLargeVertexBuffer;
-    if (!dummyMesh_)
-        dummyMesh_ = Ogre::MeshManager::getSingleton().createManual("vntdummymesh", "General");
+    if (!dummyMesh_) {
+        // The adornments may have made it first.
+        dummyMesh_ = Ogre::MeshManager::getSingleton().getByName("vntdummymesh", "General");
+        if (!dummyMesh_)
+            dummyMesh_ = Ogre::MeshManager::getSingleton().createManual("vntdummymesh", "General");
+    }
     if (!worldEntity_ && !chunks.empty()) {
         worldEntity_ = new Ogre::VntEntity(dummyMesh_);
         worldNode_->attachObject(worldEntity_);

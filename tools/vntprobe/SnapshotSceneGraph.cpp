@@ -3,10 +3,13 @@
 #include "GameWindow.h"
 
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/MeshGeometry.h"
 #include "Rendering/scenegraph/ViewVntGfx.h"
 #include "Rendering/scenegraph/VisualEngine.h"
+
+#include "world/model/DataModel.h"
 
 #include <stdexcept>
 
@@ -30,9 +33,14 @@ std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game
     std::vector<std::uint8_t> rgb;
     {
         ViewNew::ViewVntGfx view(game);
+        AdornVntGfx adorn(&engine);
         view.setQuality(100, 100, shadows, 0);
         for (int frame = 0; frame < frames; ++frame) {
+            // The adornments are queued before the frame draws them.
+            adorn.preRender();
+            game->renderPass3dAdorn(&adorn);
             view.render(engine);
+            adorn.postRender();
             uitest::Screen::pump();
         }
         int w = 0, h = 0;
