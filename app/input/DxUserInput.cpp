@@ -2,6 +2,7 @@
 
 #include "app/input/KeyTables.h"
 #include "core/StandardOut.h"
+#include "core/content/ContentProvider.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -36,6 +37,9 @@ std::int16_t toPixel(float v) { return static_cast<std::int16_t>(std::floor(v + 
 // A component shrunk (or grown) by n pixels in its own sign; zero stays.
 float towardCentre(float v, float n) { return v > 0 ? v - n : v < 0 ? v + n : 0; }
 float awayFromCentre(float v, float n) { return v > 0 ? v + n : v < 0 ? v - n : 0; }
+
+// A texture that loaded has a size.
+bool hasArea(const V3D::Rect2D& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
 
 }  // namespace
 
@@ -191,6 +195,52 @@ bool DxUserInput::isKeyDown(std::int32_t key) const
         return true;
     const int scan = scanCodeOfKeyCode(key);
     return scan != 0 && (keyState_[scan] & 0x80) != 0;
+}
+
+void DxUserInput::setCursor(const std::string& name)
+{
+    renderCursor(nullptr, ContentProvider::assetFile("Textures\\" + name + ".png"));
+}
+
+void DxUserInput::renderCursor(Adorn*, const std::string& file)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (file == cursorId_)
+        return;
+    cursorId_ = file;
+    cursorTexture_.reset();
+}
+
+TextureProxyRef DxUserInput::cursorTexture(Adorn* adorn)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!mouseCaptured_ || !adorn)
+        return nullptr;
+    if (cursorTexture_ && cursorAdorn_ == adorn)
+        return cursorTexture_;
+    const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
+    cursorAdorn_ = adorn;
+    cursorTexture_ = adorn->createTextureProxy(cursorId_.empty() ? arrow : cursorId_);
+    if (cursorId_ != arrow && !hasArea(adorn->textureSize(cursorTexture_)))
+        cursorTexture_ = adorn->createTextureProxy(arrow);
+    return cursorTexture_;
+}
+
+void DxUserInput::finishRender2d(Adorn* adorn)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const TextureProxyRef texture = cursorTexture(adorn);
+    if (!texture)
+        return;
+    const V3D::Rect2D size = adorn->textureSize(texture);
+    if (!hasArea(size))
+        return;
+    const Vec at = cursorLocked();
+    const float w = size.x1 - size.x0;
+    const float h = size.y1 - size.y0;
+    adorn->setTexture(0, texture);
+    adorn->rect2d(V3D::Rect2D(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2), V3D::Color4(1, 1, 1, 1));
+    adorn->setTexture(0, nullptr);
 }
 
 void DxUserInput::setPressedKey(int key, bool down)

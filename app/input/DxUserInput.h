@@ -20,6 +20,8 @@
 #include "platform/input/DirectInput.h"
 #include "platform/window/Input.h"
 #include "platform/window/WinTypes.h"
+#include "world/interfaces/Adorn.h"
+#include "world/interfaces/IUserInput.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/RunService.h"
 
@@ -27,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace VNT {
@@ -47,7 +50,8 @@ protected:
     ~IGameInputHost() = default;
 };
 
-class DxUserInput : public IInputSource,
+class DxUserInput final : public IInputSource,
+                    public IUserInput,
                     public Listener<RunService, RunTransition>,
                     public Listener<RunService, Heartbeat> {
 public:
@@ -78,6 +82,21 @@ public:
     // Captures at the client centre, or releases.
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const;
+
+    // The keyboard and cursor as the controller service hands them out.
+    bool isKeyDown(int code) override { return static_cast<const DxUserInput*>(this)->isKeyDown(code); }
+    void resetMousePosition() override { resetCursor(); }
+    // The cursor image of that name in the asset folder's textures.
+    void setCursor(const std::string& name) override;
+    // The cursor image becomes the file (adorn may be null).
+    void renderCursor(Adorn* adorn, const std::string& file) override;
+    // While the mouse is held, draws the cursor image at its own size,
+    // centred on the virtual cursor, in white.
+    void finishRender2d(Adorn* adorn) override;
+    // While the mouse is held, the cursor image's texture for the adorn,
+    // made on first use and kept (the arrow's when the image cannot be
+    // loaded); null while the mouse is free.
+    TextureProxyRef cursorTexture(Adorn* adorn);
 
     // Focus, mouse and key messages of the game window.
     void onWindowMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
@@ -141,6 +160,11 @@ private:
     bool mouseCaptured_ = false;
     bool keyboardAcquired_ = false;
     std::function<void(const UserInputEvent&)> observer_;
+    // The cursor image asked for, and its texture for one adorn (dropped
+    // when the image changes).
+    std::string cursorId_;
+    Adorn* cursorAdorn_ = nullptr;
+    TextureProxyRef cursorTexture_;
 };
 
 }  // namespace VNT

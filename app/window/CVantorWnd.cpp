@@ -6,13 +6,19 @@
 #include "app/window/RenderSettingsBinding.h"
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
+#include "app/input/DxUserInput.h"
+#include "app/window/DesktopFolder.h"
+#include "characters/controllers/ControllerService.h"
+#include "core/content/ContentProvider.h"
 #include "Rendering/view/ViewV3D.h"
 #include "core/StandardOut.h"
 #include "core/profiling/Profiler.h"
 #include "platform/gdi/text/Text.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Messaging.h"
+#include "world/interfaces/IUserInput.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -21,6 +27,7 @@
 #include "GLV3D/RenderDevice.h"
 #include "GLV3D/VideoMemory.h"
 #include "GLV3D/Win32Window.h"
+#include "V3D/GImage.h"
 #include "V3D/Log.h"
 
 // clang-format off
@@ -28,8 +35,10 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace VNT {
 
@@ -87,6 +96,10 @@ FrameQualitySettings CVantorWnd::qualitySettings() {
 
 BOOL CVantorWnd::PreCreateWindow(win::CREATESTRUCT& cs) {
     cs.style |= win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+    // The arrow shows over the window while the input does not hold the
+    // mouse (holding it blanks the pointer and draws the virtual cursor).
+    if (!cs.lpszClass)
+        cs.lpszClass = win::AfxRegisterWndClass(0, win::LoadCursor(nullptr, win::IDC_ARROW));
     cs.cx = std::max(cs.cx, kSmallestSide);
     cs.cy = std::max(cs.cy, kSmallestSide);
     return CWnd::PreCreateWindow(cs);
@@ -200,6 +213,9 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
     if (model) {
         DataModel::Lock lock(model);
         statsFeed->detach();
+        // The controller service is not made here just to be told.
+        if (auto* controllers = model->find<ControllerService>())
+            controllers->setUserInput(nullptr);
         if (glWindow)
             glWindow->makeCurrent();
         view_.reset();
@@ -207,11 +223,18 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
         // waiting for.
         if (runService)
             runService->removeView(this);
+        input_.reset();
         runService = nullptr;
     }
     model = dataModel;
     if (model) {
         DataModel::Lock lock(model);
+        // Input needs the window: a window not made yet gets none.
+        if (m_hWnd) {
+            input_.reset();
+            input_ = std::make_unique<DxUserInput>(m_hWnd, model, inputHost);
+            input_->setEventObserver(inputObserver);
+        }
         runService = model->getRunService();
         applyRenderQualityProfile();
         if (mode == GraphicsOpenGLStable) {
@@ -221,11 +244,16 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
         } else if (sceneGraph) {
             view_ = sceneGraph->makeView(model);
         }
+        if (input_)
+            input_->renderCursor(nullptr, ContentProvider::assetFile("Textures\\ArrowCursor.png"));
         // The view starts within the quality bounds.
         setFrameTimeError(0.0);
         adaptQuality();
         if (view_)
             statsFeed->attach(*model);
+        if (input_)
+            if (auto* controllers = ServiceProvider::create<ControllerService>(model.get()))
+                controllers->setUserInput(input_.get());
         // Last, so that the run thread never asks for a frame before the
         // view exists.
         if (runService)
@@ -233,6 +261,12 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
     }
     if (m_hWnd)
         win::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CVantorWnd::setInputObserver(std::function<void(const UserInputEvent&)> observer) {
+    inputObserver = std::move(observer);
+    if (input_)
+        input_->setEventObserver(inputObserver);
 }
 
 void CVantorWnd::invalidate() {
@@ -376,7 +410,38 @@ void CVantorWnd::renderV3D() {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }
     reportDrawn();
+    screenshotIfAsked();
     device->popState();
+}
+
+void CVantorWnd::screenshotIfAsked() {
+    bool asked = false;
+    {
+        DataModel::Lock lock(model);
+        IUserInput* in = IUserInput::find(model.get());
+        asked = in && in->isKeyDown('g') && (in->isKeyDown(UserInputEvent::KEY_RIGHT_CTRL) ||
+                                              in->isKeyDown(UserInputEvent::KEY_LEFT_CTRL));
+    }
+    if (!asked)
+        return;
+    const int w = device->width();
+    const int h = device->height();
+    if (w <= 0 || h <= 0)
+        return;
+    // The frame is still in the back buffer: rows come bottom first.
+    std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    try {
+        V3D::GImage image(w, h, 3);
+        const std::size_t stride = std::size_t(w) * 3;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.byte() + std::size_t(y) * stride, rows.data() + std::size_t(h - 1 - y) * stride, stride);
+        image.save(screenshotPath(), V3D::GImage::JPEG);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->printException(MessageType::Error, e);
+    }
 }
 
 void CVantorWnd::OnSize(win::UINT, int cx, int cy) {
@@ -401,6 +466,8 @@ void CVantorWnd::OnTimer(win::UINT_PTR id) {
     if (id == kFrameTimer) {
         presentPendingFrame();
         adaptQuality();
+    } else if (id == kCursorTimer && input_) {
+        input_->pollCursor();
     }
     Default();
 }
@@ -418,9 +485,61 @@ win::LRESULT CVantorWnd::OnEraseBkgnd(win::WPARAM, win::LPARAM) {
     return TRUE;
 }
 
+void CVantorWnd::forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    if (!model)
+        return;
+    if (glWindow)
+        glWindow->makeCurrent();
+    if (input_)
+        input_->onWindowMessage(message, wParam, lParam);
+    win::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) {
     switch (message) {
+    case DxUserInput::WM_GAME_TAKE_FOCUS:
+        win::SetFocus(m_hWnd);
+        if (result)
+            *result = 0;
+        return TRUE;
+    // A press takes the focus; presses, moves and wheel turns are the
+    // game's alone.
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+        win::SetFocus(m_hWnd);
+        [[fallthrough]];
+    case win::WM_MOUSEMOVE:
+    case win::WM_MOUSEWHEEL:
+        forwardInput(message, wParam, lParam);
+        if (result)
+            *result = 0;
+        return TRUE;
+    case win::WM_SETFOCUS: {
+        forwardInput(message, wParam, lParam);
+        const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
+        if (input_)
+            input_->setKeyboardWanted(true);
+        return handled;
+    }
     case win::WM_KILLFOCUS:
+        forwardInput(message, wParam, lParam);
+        if (input_)
+            input_->setKeyboardWanted(false);
+        presentPendingFrame();
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
+    case win::WM_LBUTTONUP:
+    case win::WM_LBUTTONDBLCLK:
+    case win::WM_RBUTTONUP:
+    case win::WM_RBUTTONDBLCLK:
+    case win::WM_MOUSEACTIVATE:
+    case win::WM_KEYDOWN:
+    case win::WM_KEYUP:
+    case win::WM_CHAR:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_SYSKEYUP:
+    case win::WM_SYSCHAR:
+        forwardInput(message, wParam, lParam);
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
     case win::WM_CLOSE:
         presentPendingFrame();
         return CWnd::OnWndMsg(message, wParam, lParam, result);

@@ -10,7 +10,9 @@
 #include "app/window/FrameQuality.h"
 #include "platform/mfc/window/CWnd.h"
 #include "world/interfaces/IRunView.h"
+#include "world/interfaces/UserInputEvent.h"
 
+#include <functional>
 #include <memory>
 
 class RenderStatsFeed;
@@ -24,6 +26,8 @@ class Win32Window;
 namespace VNT {
 
 class DataModel;
+class DxUserInput;
+class IGameInputHost;
 class RunService;
 class SceneGraphWindow;
 class ViewBase;
@@ -44,6 +48,17 @@ public:
     ViewBase* view() const { return view_.get(); }
     // Feeds the "Render" statistics item of the attached data model.
     RenderStatsFeed& renderStats() { return *statsFeed; }
+    // The keyboard and mouse of the attached data model (null without one,
+    // or when its devices could not be made).
+    DxUserInput* input() const { return input_.get(); }
+
+    // What the input asks of the shell around the window (the play layout,
+    // the toolbox); null answers "no" to both. Taken by the input made at
+    // the next attachment.
+    void setInputHost(IGameInputHost* host) { inputHost = host; }
+    // Called with every input event just before the data model gets it,
+    // under the data model's lock; kept across attachments.
+    void setInputObserver(std::function<void(const UserInputEvent&)> observer);
 
     // IRunView; both are called on the run thread.
     void invalidate() override;
@@ -87,6 +102,11 @@ private:
     void renderV3D();
     void resizeV3D(int cx, int cy);
     void reportDrawn();
+    // Hands a focus, mouse or key message to the input and repaints.
+    void forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // Writes the frame just drawn to the desktop while Control and G are
+    // held in the game.
+    void screenshotIfAsked();
 
     int mode;
     int fallbacks = 0;
@@ -107,6 +127,9 @@ private:
     std::unique_ptr<SceneGraphWindow> sceneGraph;
     std::unique_ptr<ViewBase> view_;
     std::unique_ptr<RenderStatsFeed> statsFeed;
+    std::unique_ptr<DxUserInput> input_;
+    IGameInputHost* inputHost = nullptr;
+    std::function<void(const UserInputEvent&)> inputObserver;
 };
 
 }  // namespace VNT

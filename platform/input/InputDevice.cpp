@@ -3,7 +3,9 @@
 #include "platform/input/InputHooks.h"
 #include "platform/win/Threads.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
+#include "platform/window/x11/X11Backend.h"
 
 #include <cstring>
 
@@ -14,8 +16,13 @@ InputDevice::InputDevice(Kind kind) : kind_(kind), thread_(GetCurrentThreadId())
 InputDevice::~InputDevice()
 {
     detachDevice(this);
-    std::lock_guard<std::mutex> guard(lock_);
-    unacquireLocked();
+    std::unique_ptr<RawMotion> raw;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        unacquireLocked();
+        raw = std::move(raw_);
+    }
+    // Closed outside the lock: its source may be handing motion over.
 }
 
 HRESULT InputDevice::QueryInterface(REFIID iid, void** object)
@@ -113,8 +120,42 @@ HRESULT InputDevice::Acquire()
     if (kind_ == Kind::Mouse && (flags_ & DISCL_EXCLUSIVE)) {
         ShowCursor(FALSE);
         cursorHidden_ = true;
+        // Raw motion needs the X11 screen and is opened on the thread whose
+        // main context reads it.
+        if (!rawTried_ && GetCurrentThreadId() == thread_ && x11SurfaceWindow(cooperative_) != 0) {
+            rawTried_ = true;
+            raw_ = RawMotion::open([this](int dx, int dy) { rawMoved(dx, dy); });
+        }
+        useRaw_ = raw_ != nullptr;
     }
     return DI_OK;
+}
+
+bool InputDevice::usesRawMotion() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return acquired_ && useRaw_;
+}
+
+void InputDevice::rawMoved(int dx, int dy)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    // Motion while the mouse is not held exclusively is nobody's.
+    if (!acquired_ || !useRaw_)
+        return;
+    moveLocked(dx, dy, GetTickCount());
+}
+
+void InputDevice::moveLocked(int dx, int dy, DWORD time)
+{
+    if (dx) {
+        mouse_.lX += dx;
+        recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
+    }
+    if (dy) {
+        mouse_.lY += dy;
+        recordLocked(DIMOFS_Y, static_cast<DWORD>(dy), time);
+    }
 }
 
 void InputDevice::unacquireLocked()
@@ -122,6 +163,7 @@ void InputDevice::unacquireLocked()
     if (!acquired_)
         return;
     acquired_ = false;
+    useRaw_ = false;
     warpPending_ = false;
     if (cursorHidden_) {
         ShowCursor(TRUE);
@@ -193,6 +235,10 @@ void InputDevice::keyEvent(DWORD dik, bool down, DWORD time)
 
 void InputDevice::pointerAt(POINT screen, DWORD time)
 {
+    // Raw motion that came before this move is recorded first (raw_ is
+    // only set on this thread).
+    if (raw_)
+        raw_->drain();
     std::lock_guard<std::mutex> guard(lock_);
     if (!acquired_)
         return;
@@ -203,18 +249,8 @@ void InputDevice::pointerAt(POINT screen, DWORD time)
         hasPointer_ = true;
         return;
     }
-    if (hasPointer_) {
-        const int dx = screen.x - last_.x;
-        const int dy = screen.y - last_.y;
-        if (dx) {
-            mouse_.lX += dx;
-            recordLocked(DIMOFS_X, static_cast<DWORD>(dx), time);
-        }
-        if (dy) {
-            mouse_.lY += dy;
-            recordLocked(DIMOFS_Y, static_cast<DWORD>(dy), time);
-        }
-    }
+    if (hasPointer_ && !useRaw_)
+        moveLocked(screen.x - last_.x, screen.y - last_.y, time);
     last_ = screen;
     hasPointer_ = true;
     if (!(flags_ & DISCL_EXCLUSIVE))

@@ -5,8 +5,10 @@
 
 #include "platform/input/DeviceRing.h"
 #include "platform/input/DirectInput.h"
+#include "platform/input/RawMotion.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace win {
@@ -41,6 +43,9 @@ public:
     bool holdsExclusively() const;
     // The keyboard focus moved to the window (null: away from the thread).
     void focusMoved(HWND focus);
+    // Whether an exclusive mouse moves by the X server's raw motion (the
+    // pointer's positions then only keep it inside the window).
+    bool usesRawMotion() const;
 
 private:
     ~InputDevice();
@@ -49,6 +54,10 @@ private:
     // when the mouse held them).
     void unacquireLocked();
     void recordLocked(DWORD ofs, DWORD data, DWORD time);
+    // Records movement on the axes that moved.
+    void moveLocked(int dx, int dy, DWORD time);
+    // Raw motion arrived (on the device's thread).
+    void rawMoved(int dx, int dy);
 
     const Kind kind_;
     const DWORD thread_;  // the UI thread whose input feeds the device
@@ -67,6 +76,11 @@ private:
     POINT warpTarget_;
     BYTE keys_[256] = {};
     DIMOUSESTATE2 mouse_;
+    // The raw motion of an exclusive mouse on the X11 screen, opened by the
+    // first such acquisition on the device's thread; used while useRaw_.
+    std::unique_ptr<RawMotion> raw_;
+    bool rawTried_ = false;
+    bool useRaw_ = false;
 };
 
 }  // namespace win

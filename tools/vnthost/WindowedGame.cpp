@@ -5,6 +5,7 @@
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "tools/vnthost/FrameRequests.h"
@@ -12,6 +13,7 @@
 
 #include "GLV3D/Win32Window.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace VNT {
@@ -19,6 +21,7 @@ namespace VNT {
 struct WindowedGame::State {
     int width;
     int height;
+    bool printInput = false;
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     win::CFrameWnd* frame = nullptr;  // deleted with its window
     std::unique_ptr<CVantorWnd> game;
@@ -40,6 +43,12 @@ struct WindowedGame::State {
             throw std::runtime_error("Graphics failed to initialize");
         }
         frame->RecalcLayout();
+        if (printInput)
+            game->setInputObserver([](const UserInputEvent& e) {
+                std::printf("input %d key=%d mods=%d x=%d y=%d\n", int(e.type), int(e.key), int(e.modifiers), int(e.x),
+                            int(e.y));
+                std::fflush(stdout);
+            });
         game->setDataModel(dataModel);
         model = dataModel;
         {
@@ -47,6 +56,8 @@ struct WindowedGame::State {
             DataModel::Lock lock(model);
             requests = std::make_unique<FrameRequests>(*model);
         }
+        // Keys go to the game.
+        win::SetFocus(game->m_hWnd);
         // A thread timer wakes the message loop, so that the wait for the
         // game time looks at the clock.
         wakeTimer = win::SetTimer(nullptr, 0, 10, nullptr);
@@ -110,6 +121,10 @@ WindowedGame::~WindowedGame() {
     V3D::Win32Window::destroyShareWindow();
     unbindRenderSettings();
     win::uninstallBackend();
+}
+
+void WindowedGame::setPrintInput(bool print) {
+    state->printInput = print;
 }
 
 void WindowedGame::install(Host::Options& options) {

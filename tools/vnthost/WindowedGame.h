@@ -18,6 +18,10 @@ public:
     WindowedGame(const WindowedGame&) = delete;
     WindowedGame& operator=(const WindowedGame&) = delete;
 
+    // Prints each input event the game gets from the window, as
+    // "input TYPE key=K mods=M x=X y=Y" on the standard output.
+    void setPrintInput(bool print);
+
     // Sets the host's hooks: the window opens over the game once it runs,
     // draws it every cycle of the wait and closes when the game stops.
     void install(Host::Options& options);

@@ -20,11 +20,12 @@
 // --window WxH draws the place live in a window of W x H pixels on the X
 // display while the game runs (with --client, the game the server sends);
 // --diagnostics (with --window) offers the diagnostics channel on the
-// session bus meanwhile.
+// session bus meanwhile; --print-input (with --window) prints each input
+// event the game gets from the window as "input TYPE key=K mods=M x=X y=Y".
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
-//             [--packet-loss F] [--window WxH [--diagnostics]]
+//             [--packet-loss F] [--window WxH [--diagnostics] [--print-input]]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -49,7 +50,7 @@ namespace {
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
                  "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
-                 "               [--packet-loss F] [--window WxH [--diagnostics]]\n";
+                 "               [--packet-loss F] [--window WxH [--diagnostics] [--print-input]]\n";
 }
 
 // A whole decimal number within [low, high].
@@ -66,6 +67,7 @@ struct WindowOptions {
     int width = 0;  // 0: no window
     int height = 0;
     bool diagnostics = false;
+    bool printInput = false;
 };
 
 // The network version string of this build.
@@ -91,6 +93,8 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
                 return false;
         } else if (arg == "--diagnostics") {
             window.diagnostics = true;
+        } else if (arg == "--print-input") {
+            window.printInput = true;
         } else if (arg == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
@@ -137,7 +141,7 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
             return false;
         }
     }
-    if (window.diagnostics && window.width == 0)
+    if ((window.diagnostics || window.printInput) && window.width == 0)
         return false;
     // The window shows a place, or the game of the server a client joins.
     if (window.width != 0 && options.place.empty() && options.clientHost.empty())
@@ -223,6 +227,7 @@ int main(int argc, char** argv) {
             StandardOut::singleton()->removeListener(&messages);
             return 1;
         }
+        window->setPrintInput(windowOptions.printInput);
         window->install(options);
     }
     Host host(options);

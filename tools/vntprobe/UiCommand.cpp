@@ -14,6 +14,7 @@
 // only) writes the scene's icon set and a small bar state as a layout file.
 
 #include "ColorsScene.h"
+#include "ControlsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "IconsScene.h"
@@ -136,7 +137,8 @@ void showFor(win::HWND frame, double seconds)
 }
 
 // Every scene, in the order the usage names them.
-const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint"};
+const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
+                              "controls"};
 
 std::string sceneList()
 {
@@ -146,9 +148,9 @@ std::string sceneList()
     return list;
 }
 
-// The scenes drawn on a headless screen of their own (colors also shows on
-// the X display, below): each fills the facts and the picture and answers
-// whether it completed. `save` is the icons scene's --save file.
+// The scenes drawn on a headless screen of their own (colors, paint and
+// controls also show on the X display, below): each fills the facts and
+// the picture and answers whether it completed. `save` is the icons scene's --save file.
 struct HeadlessScene {
     const char* name;
     bool (*run)(const std::string& save, std::vector<std::string>* facts, win::PixelBuffer* pixels);
@@ -160,7 +162,11 @@ const HeadlessScene kHeadlessScenes[] = {
     {"icons", [](const std::string& save, Facts* f, win::PixelBuffer* p) { return runIconsScene(save, f, p); }},
     {"paint", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPaintScene(f, p); }},
     {"colors", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColorsScene(f, p); }},
+    {"controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runControlsScene(f, p); }},
 };
+
+// The headless scenes whose picture --x11 shows in a window of its own.
+bool shownOnX11(const std::string& scene) { return scene == "paint" || scene == "controls"; }
 
 }  // namespace
 
@@ -233,7 +239,19 @@ int runUi(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
-    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && args[0] == "colors")) {
+    // Paint and controls draw on a headless screen of their own first;
+    // --x11 then shows their picture as it shows the colors scene's.
+    std::optional<win::PixelBuffer> drawn;
+    std::vector<std::string> drawnFacts;
+    if (headlessScene != std::end(kHeadlessScenes) && x11 && shownOnX11(args[0])) {
+        drawn.emplace();
+        if (!headlessScene->run(save, &drawnFacts, &*drawn)) {
+            for (const std::string& line : drawnFacts)
+                std::cout << line << "\n";
+            return 1;
+        }
+    }
+    if (headlessScene != std::end(kHeadlessScenes) && !(x11 && (args[0] == "colors" || drawn))) {
         // Drawn on a headless screen of its own.
         if (x11) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene shows on the headless screen only\n";
@@ -266,11 +284,14 @@ int runUi(const std::vector<std::string>& args)
         }
     }
     int status = 0;
-    if (args[0] == "colors") {
+    if (args[0] == "colors" || drawn) {
         // The picture drawn off screen, shown in a window of its own.
-        std::vector<std::string> facts;
+        std::vector<std::string> facts = drawnFacts;
         win::PixelBuffer picture;
-        status = runColorsScene(&facts, &picture) ? 0 : 1;
+        if (drawn)
+            picture = *drawn;
+        else
+            status = runColorsScene(&facts, &picture) ? 0 : 1;
         for (const std::string& line : facts)
             std::cout << line << "\n";
         std::cout.flush();

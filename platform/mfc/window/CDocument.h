@@ -43,8 +43,8 @@ public:
     virtual void SetPathName(const char* path, BOOL addToMRU = TRUE);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
-    BOOL IsModified() const { return m_bModified; }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    virtual BOOL IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
 
     void AddView(CView* view);
     void RemoveView(CView* view);

@@ -4,6 +4,8 @@
 #include "app/input/DxUserInput.h"
 
 #include "core/StandardOut.h"
+#include "Rendering/materials/TextureProxy.h"
+#include "core/content/ContentProvider.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
@@ -12,11 +14,13 @@
 #include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "world/RecordingAdorn.h"
 #include "world/model/DataModel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -387,6 +391,95 @@ TEST_F(GameInput, MovementPastTheBoxTurnsTheCameraInThePlayLayoutAndMovesAFreeCu
         heartbeat();
         EXPECT_EQ(events, c.moves) << "play " << c.play;
     }
+}
+
+// A texture of a file, known only by its name and the size the test
+// gives it.
+struct NamedTexture : TextureProxyBase {
+    explicit NamedTexture(const std::string& file) : TextureProxyBase(file) {}
+    V3D::Vector2 getSize() const override { return V3D::Vector2(0, 0); }
+    V3D::TextureRef resolve(V3D::RenderDevice*) override { return nullptr; }
+    TextureProxyRef makeShaded(const V3D::Color3&, const TextureProxyRef&) override { return nullptr; }
+    V3D::TextureRef getCachedTexture() const override { return nullptr; }
+};
+
+// Makes named textures (files without a size do not load) and records the
+// textured rectangles drawn.
+struct CursorAdorn : test::RecordingAdorn {
+    std::map<std::string, V3D::Rect2D> sizes;
+    std::vector<std::string> made;
+    std::string selected;
+    std::vector<std::pair<std::string, V3D::Rect2D>> drawn;
+
+    TextureProxyRef createTextureProxy(const std::string& file) override
+    {
+        made.push_back(file);
+        return std::make_shared<NamedTexture>(file);
+    }
+    V3D::Rect2D textureSize(TextureProxyRef t) override
+    {
+        auto it = t ? sizes.find(t->getName()) : sizes.end();
+        return it == sizes.end() ? V3D::Rect2D() : it->second;
+    }
+    void setTexture(int, TextureProxyRef t) override { selected = t ? t->getName() : std::string(); }
+    void rect2d(const V3D::Rect2D& r, const V3D::Color4& c) override
+    {
+        EXPECT_EQ(c, V3D::Color4(1, 1, 1, 1));
+        drawn.emplace_back(selected, r);
+    }
+};
+
+TEST_F(GameInput, TheHeldMouseDrawsTheChosenCursorImageCentredOnTheVirtualCursor)
+{
+    const std::string arrow = ContentProvider::assetFile("Textures\\ArrowCursor.png");
+    const std::string drag = ContentProvider::assetFile("Textures\\DragCursor.png");
+    CursorAdorn adorn;
+    adorn.sizes[arrow] = V3D::Rect2D(0, 0, 16, 24);
+    adorn.sizes[drag] = V3D::Rect2D(0, 0, 32, 32);
+
+    focusGame();
+    // The free mouse shows the system's cursor: nothing is drawn.
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.drawn.empty());
+    EXPECT_EQ(input->cursorTexture(&adorn), nullptr);
+    scr.script().moveTo(POINT{250, 200});
+    scr.run();
+    ASSERT_TRUE(input->isMouseCaptured());
+    // The virtual cursor is at the client centre, (150, 100).
+    const V3D::Rect2D arrowAt(142, 88, 158, 112), dragAt(134, 84, 166, 116);
+    const struct {
+        const char* name;  // null: the image is not set
+        std::string drawn;
+        V3D::Rect2D at;
+    } cases[] = {
+        {nullptr, arrow, arrowAt},
+        {"DragCursor", drag, dragAt},
+        // A cursor whose image does not load shows the arrow.
+        {"NoSuchCursor", arrow, arrowAt},
+        {"DragCursor", drag, dragAt},
+    };
+    for (const auto& c : cases) {
+        if (c.name)
+            input->setCursor(c.name);
+        adorn.drawn.clear();
+        input->finishRender2d(&adorn);
+        const std::string label = c.name ? c.name : "none";
+        ASSERT_EQ(adorn.drawn.size(), 1u) << label;
+        EXPECT_EQ(adorn.drawn[0].first, c.drawn) << label;
+        EXPECT_EQ(adorn.drawn[0].second, c.at) << label;
+        // The texture is deselected after the cursor.
+        EXPECT_EQ(adorn.selected, "") << label;
+    }
+    // The texture is made once per image and kept.
+    adorn.made.clear();
+    input->finishRender2d(&adorn);
+    input->renderCursor(&adorn, drag);
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.made.empty());
+    input->captureMouse(false);
+    adorn.drawn.clear();
+    input->finishRender2d(&adorn);
+    EXPECT_TRUE(adorn.drawn.empty());
 }
 
 }  // namespace

@@ -2,24 +2,64 @@
 
 #include "app/window/CVantorWnd.h"
 
+#include "app/input/DxUserInput.h"
+#include "characters/controllers/ControllerService.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/RawInput.h"
+#include "platform/window/WindowConstants.h"
 #include "platform/window/x11/X11Backend.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 
+#include "V3D/GImage.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace VNT {
 namespace {
 
-using GameWindow = GameWindowFixture;
+// The shared fixture, with the game's input at hand.
+class GameWindow : public GameWindowFixture {
+protected:
+    // Records the input events the game gets.
+    void observe() {
+        game.setInputObserver([this](const UserInputEvent& e) { events.push_back(e); });
+    }
+    // One heartbeat of the run service, as the run thread gives it.
+    void heartbeat() {
+        DataModel::Lock lock(model);
+        game.input()->onEvent(model->getRunService(), Heartbeat{0, 0});
+    }
+    void key(bool down, int vk) {
+        win::RawInput in;
+        in.kind = down ? win::RawInput::Kind::KeyDown : win::RawInput::Kind::KeyUp;
+        in.vk = vk;
+        win::injectInput(in);
+        uitest::Screen::pump();
+    }
+    std::vector<std::int32_t> types() const {
+        std::vector<std::int32_t> out;
+        for (const UserInputEvent& e : events)
+            out.push_back(e.type);
+        return out;
+    }
+
+    std::vector<UserInputEvent> events;
+};
 
 TEST_F(GameWindow, DrawsThePlaceInOpenGLStable) {
     EXPECT_EQ(game.windowMode(), GraphicsOpenGLStable);
@@ -110,6 +150,164 @@ TEST_F(GameWindow, DetachingReleasesAFrameTheRunServiceWaitsFor) {
     ViewBase* first = game.view();
     game.setDataModel(model);
     EXPECT_EQ(game.view(), first);
+}
+
+TEST_F(GameWindow, EachAttachedDataModelGetsAnInputThatTheControllerServiceHandsOut) {
+    EXPECT_EQ(game.input(), nullptr);
+    game.setDataModel(model);
+    DxUserInput* input = game.input();
+    ASSERT_NE(input, nullptr);
+    auto* controllers = model->find<ControllerService>();
+    ASSERT_NE(controllers, nullptr);
+    EXPECT_EQ(controllers->getUserInput(), static_cast<IUserInput*>(input));
+    // The same data model again changes nothing.
+    game.setDataModel(model);
+    EXPECT_EQ(game.input(), input);
+    game.setDataModel(nullptr);
+    EXPECT_EQ(game.input(), nullptr);
+    EXPECT_EQ(controllers->getUserInput(), nullptr);
+}
+
+TEST_F(GameWindow, MouseMessagesBecomeGameEventsAndPressesTakeTheFocus) {
+    const struct {
+        win::UINT message;
+        win::WPARAM wParam;
+        std::int32_t type;
+        bool takesFocus;
+    } cases[] = {
+        {win::WM_MOUSEMOVE, 0, UserInputEvent::MOUSE_MOVE, false},
+        {win::WM_RBUTTONDOWN, 0, UserInputEvent::RIGHT_BUTTON_DOWN, true},
+        {win::WM_RBUTTONUP, 0, UserInputEvent::RIGHT_BUTTON_UP, false},
+        {win::WM_LBUTTONDOWN, 0, UserInputEvent::LEFT_BUTTON_DOWN, true},
+        {win::WM_LBUTTONUP, 0, UserInputEvent::LEFT_BUTTON_UP, false},
+        {win::WM_MOUSEWHEEL, win::WPARAM(120u << 16), UserInputEvent::WHEEL_FORWARD, false},
+        {win::WM_MOUSEWHEEL, win::WPARAM(0xFF88u << 16), UserInputEvent::WHEEL_BACKWARD, false},
+    };
+    game.setDataModel(model);
+    observe();
+    for (const auto& c : cases) {
+        win::SetActiveWindow(frame.m_hWnd);
+        win::SetFocus(frame.m_hWnd);
+        uitest::Screen::pump();
+        events.clear();
+        win::SendMessage(game.m_hWnd, c.message, c.wParam, win::LPARAM(30 | (40 << 16)));
+        ASSERT_FALSE(events.empty()) << c.message;
+        EXPECT_EQ(events.back().type, c.type) << c.message;
+        EXPECT_EQ(events.back().x, 30) << c.message;
+        EXPECT_EQ(events.back().y, 40) << c.message;
+        EXPECT_EQ(events.back().viewWidth, 320) << c.message;
+        EXPECT_EQ(win::GetFocus() == game.m_hWnd, c.takesFocus) << c.message;
+        // Taking the focus tells the game first.
+        if (c.takesFocus) {
+            EXPECT_EQ(types().front(), UserInputEvent::FOCUS_GAINED) << c.message;
+        }
+    }
+    // A press the input read from the device asks the window for the focus.
+    win::SetFocus(frame.m_hWnd);
+    win::SendMessage(game.m_hWnd, DxUserInput::WM_GAME_TAKE_FOCUS, 0, 0);
+    EXPECT_EQ(win::GetFocus(), game.m_hWnd);
+    game.setDataModel(nullptr);
+}
+
+TEST_F(GameWindow, TheCursorTimerLetsTheMouseGoOnceTheApplicationIsInactive) {
+    game.setDataModel(model);
+    win::CWnd elsewhere;
+    ASSERT_TRUE(elsewhere.CreateEx(0, nullptr, "elsewhere", win::WS_POPUP | win::WS_VISIBLE, 400, 0, 100, 100, nullptr,
+                                   nullptr));
+    win::SetActiveWindow(frame.m_hWnd);
+    uitest::Screen::pump();
+    win::SendMessage(game.m_hWnd, win::WM_MOUSEMOVE, 0, win::LPARAM(100 | (100 << 16)));
+    ASSERT_TRUE(game.input()->isMouseCaptured());
+    win::SetActiveWindow(elsewhere.m_hWnd);
+    uitest::Screen::pump();
+    // The frame timer leaves the mouse alone; the cursor timer lets it go.
+    win::SendMessage(game.m_hWnd, win::WM_TIMER, 0, 0);
+    EXPECT_TRUE(game.input()->isMouseCaptured());
+    win::SendMessage(game.m_hWnd, win::WM_TIMER, 1, 0);
+    EXPECT_FALSE(game.input()->isMouseCaptured());
+    elsewhere.DestroyWindow();
+    game.setDataModel(nullptr);
+}
+
+TEST_F(GameWindow, KeysReachTheGameWhileItHasTheFocus) {
+    game.setDataModel(model);
+    observe();
+    win::SetActiveWindow(frame.m_hWnd);
+    win::SetFocus(game.m_hWnd);
+    uitest::Screen::pump();
+    key(true, 'A');
+    heartbeat();
+    // Characters and tools read the held key through the controller
+    // service.
+    IUserInput* keyboard = IUserInput::find(model.get());
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(keyboard->isKeyDown('a'));
+    key(false, 'A');
+    heartbeat();
+    EXPECT_FALSE(keyboard->isKeyDown('a'));
+    win::SetFocus(frame.m_hWnd);
+    uitest::Screen::pump();
+    // Without the focus, keys are not the game's.
+    key(true, 'B');
+    key(false, 'B');
+    heartbeat();
+    // The pointer over the window may add moves; the rest is exact.
+    std::vector<std::pair<std::int32_t, std::int32_t>> got;
+    for (const UserInputEvent& e : events)
+        if (e.type != UserInputEvent::MOUSE_MOVE)
+            got.emplace_back(e.type, e.key);
+    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                       {UserInputEvent::FOCUS_GAINED, 0},
+                       {UserInputEvent::KEY_DOWN, 'a'},
+                       {UserInputEvent::KEY_UP, 'a'},
+                       {UserInputEvent::FOCUS_LOST, 0}}));
+    game.setDataModel(nullptr);
+}
+
+TEST_F(GameWindow, ControlAndGHeldWriteTheFrameToTheDesktop) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vantor-shot-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "Pictures" / "Desk");
+    fs::create_directories(home / ".config");
+    {
+        FILE* dirs = std::fopen((home / ".config" / "user-dirs.dirs").c_str(), "w");
+        ASSERT_NE(dirs, nullptr);
+        std::fputs("# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Pictures/Desk\"\n", dirs);
+        std::fclose(dirs);
+    }
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const fs::path shot = home / "Pictures" / "Desk" / "Vantor.jpg";
+
+    game.setDataModel(model);
+    win::SetActiveWindow(frame.m_hWnd);
+    win::SetFocus(game.m_hWnd);
+    uitest::Screen::pump();
+    // G alone writes nothing.
+    key(true, 'G');
+    heartbeat();
+    paint();
+    EXPECT_FALSE(fs::exists(shot));
+    key(true, win::VK_CONTROL);
+    heartbeat();
+    paint();
+    EXPECT_TRUE(fs::exists(shot));
+    if (fs::exists(shot)) {
+        V3D::GImage image(shot.string());
+        EXPECT_EQ(image.width(), 320);
+        EXPECT_EQ(image.height(), 240);
+    }
+    key(false, 'G');
+    key(false, win::VK_CONTROL);
+    heartbeat();
+    fs::remove(shot);
+    paint();
+    EXPECT_FALSE(fs::exists(shot));
+    game.setDataModel(nullptr);
+    setenv("HOME", oldHome.c_str(), 1);
+    fs::remove_all(home);
 }
 
 }  // namespace

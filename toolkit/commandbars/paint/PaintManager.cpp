@@ -1,5 +1,8 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 
+#include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/common/system/SystemLibraries.h"
+
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/text/Text.h"
@@ -33,7 +36,21 @@ void copyFace(win::LOGFONT& font, const char* face)
 
 }  // namespace
 
-CSTKPaintManager::CSTKPaintManager() { CSTKImageManager::Instance().RefreshAll(); }
+CSTKPaintManager::CSTKPaintManager()
+{
+    CSTKImageManager::Instance().RefreshAll();
+    m_pGalleryPaintManager = new CSTKControlGalleryPaintManager(this);
+    // Layered windows fade through this entry point when the system has it.
+    const STKSystemLibraries& libraries = STKSystemLibraryTable();
+    if (win::HMODULE user = libraries.getModuleHandle("USER32"))
+        m_pfnSetLayeredWindowAttributes = libraries.getProcAddress(user, "SetLayeredWindowAttributes");
+}
+
+void CSTKControlGalleryPaintManager::RefreshMetrics()
+{
+    m_clrBack = m_pPaintManager->GetColor(5);
+    m_clrBorder = m_pPaintManager->GetColor(16);
+}
 
 CSTKPaintManager::~CSTKPaintManager()
 {
@@ -42,11 +59,13 @@ CSTKPaintManager::~CSTKPaintManager()
     m_themeStatusBar.CloseThemeData();
     m_themeButton.CloseThemeData();
     deleteCommandBarFonts();
+    delete m_pGalleryPaintManager;
 }
 
 CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
 {
-    auto* paintManager = new CSTKPaintManager;
+    // Only the classic look exists: every number makes it.
+    CSTKPaintManager* paintManager = new STKPaintThemes::CSTKDefaultTheme;
     paintManager->m_nTheme = theme;
     return paintManager;
 }
@@ -161,6 +180,7 @@ void CSTKPaintManager::RefreshMetrics()
     m_themeButton.CloseThemeData();
     if (m_bThemedCheckBox)
         m_themeButton.OpenThemeData(nullptr, "BUTTON");
+    m_pGalleryPaintManager->RefreshMetrics();
 }
 
 void CSTKPaintManager::UpdateFonts()

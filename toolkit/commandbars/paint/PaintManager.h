@@ -1,17 +1,20 @@
 // What every look of the command bars shares: the fonts derived from the
 // system's menu, icon-title, small-caption and status fonts; a colour table
 // of 63 entries over the colour manager; the metrics (text height, control
-// height, icon sizes, split drop-down sizes, animation steps). One paint
-// manager is global, chosen by a theme number; paint managers are shared
-// by reference count (InternalRelease). The look classes of the numbered
-// themes are not part of this library yet: every number makes the base
-// look, keeping the number asked for.
+// height, icon sizes, split drop-down sizes, animation steps); the
+// measuring and drawing of controls in tool bars and popups. A look (a
+// theme class) fills in the abstract operations: how a rectangle, an image,
+// a separator, a gripper or a bar's background looks. One paint manager is
+// global, chosen by a theme number; paint managers are shared by reference
+// count (InternalRelease). Only the classic look exists so far: every
+// theme number makes it, keeping the number asked for.
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/window/Modules.h"
 #include "toolkit/common/color/PaintManagerColor.h"
 #include "toolkit/common/theme/WinThemeWrapper.h"
 
@@ -20,6 +23,25 @@
 namespace win {
 class CDC;
 }
+
+namespace VNT {
+class CSTKCommandBar;
+class CSTKCommandBars;
+class CSTKControl;
+class CSTKImageManagerIcon;
+
+// The gallery controls' drawing settings, owned by a paint manager and
+// refreshed with it (the gallery controls draw their items with them).
+class CSTKControlGalleryPaintManager {
+public:
+    explicit CSTKControlGalleryPaintManager(class CSTKPaintManager* owner) : m_pPaintManager(owner) {}
+    virtual ~CSTKControlGalleryPaintManager() = default;
+    virtual void RefreshMetrics();
+    class CSTKPaintManager* m_pPaintManager;
+    win::COLORREF m_clrBack = 0;
+    win::COLORREF m_clrBorder = 0;
+};
+}  // namespace VNT
 
 namespace VNT {
 
@@ -55,6 +77,93 @@ public:
 
     virtual void RefreshMetrics();
     virtual void UpdateFonts();
+
+    // The painter interface. Operations that draw or measure take a draw
+    // flag: FALSE asks for the size only (grippers and separators accept
+    // a null DC then). Colours given as numbers up to 62 are table entries.
+    //
+    // The single entry of controls: edits, combo boxes, popup items and
+    // everything else.
+    win::CSize DrawControl(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    // The caption and shortcut of a popup item, and its size.
+    virtual win::CSize DrawControlPopupParent(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    // A control in any bar that is not a popup.
+    virtual win::CSize DrawControlToolBarParent(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    // A control in a popup: the look's background, icon column and glyphs,
+    // then the caption.
+    virtual win::CSize DrawPopupBarControl(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    virtual void DrawSplitButtonFrame(win::CDC* dc, CSTKControl* control, const win::RECT& rect) = 0;
+    virtual win::CSize DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    virtual win::COLORREF GetControlEditBackColor(CSTKControl* control);
+    virtual win::CSize DrawControlEdit(win::CDC* dc, CSTKControl* control, win::BOOL draw);
+    // A control as one row of a command list (customisation); the size is
+    // the row's icon cell.
+    virtual win::CSize DrawListBoxControl(win::CDC* dc, CSTKControl* control, const win::RECT& rect,
+                                          win::BOOL selected, win::BOOL draw, CSTKCommandBars* commandBars) = 0;
+    virtual void FillCommandBar(win::CDC* dc, CSTKCommandBar* bar) = 0;
+    virtual void DrawControlEntry(win::CDC* dc, CSTKControl* control);
+    virtual win::COLORREF GetControlTextColor(CSTKControl* control);
+    virtual win::COLORREF GetRectangleTextColor(win::BOOL selected, win::BOOL pressed, int enabled, int checked,
+                                                win::BOOL popuped, int barType, int barPosition) = 0;
+    virtual void DrawRectangle(win::CDC* dc, const win::RECT& rect, win::BOOL selected, win::BOOL pressed,
+                               int enabled, int checked, win::BOOL popuped, int barType, int barPosition) = 0;
+    // The caption of a floating bar; nothing for other bars.
+    virtual win::CSize DrawCommandBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw);
+    virtual win::CSize DrawCommandBarSeparator(win::CDC* dc, CSTKCommandBar* bar, CSTKControl* control,
+                                               win::BOOL draw) = 0;
+    virtual void AdjustExcludeRect(win::RECT& rect, CSTKControl* control, win::BOOL vertical) = 0;
+    virtual void FillDockBar(win::CDC* dc, win::CWnd* window);
+    // 0 the tool-bar expand button, 1 the popup expand button, 2 the hide
+    // and 3 the customise button of a floating caption.
+    virtual win::CSize DrawSpecialControl(win::CDC* dc, int kind, CSTKControl* control, CSTKCommandBar* bar,
+                                          win::BOOL draw, void* parameter);
+    virtual win::RECT GetCommandBarBorders(CSTKCommandBar* bar);
+    virtual win::CSize DrawTearOffGripper(win::CDC* dc, const win::RECT& rect, win::BOOL selected,
+                                          win::BOOL draw) = 0;
+    virtual void DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind) = 0;
+    virtual void DrawImage(win::CDC* dc, win::POINT point, win::SIZE size, CSTKImageManagerIcon* image,
+                           win::BOOL selected, win::BOOL pressed, int enabled, int checked, win::BOOL popuped,
+                           win::BOOL toolBarImage = win::TRUE) = 0;
+    virtual win::CSize DrawDialogBarGripper(win::CDC* dc, CSTKCommandBar* bar, win::BOOL draw) = 0;
+    virtual void FillControlBackground(win::CDC*, const win::RECT&, win::BOOL) {}
+    virtual win::BOOL UseOfficeLook() const = 0;
+    virtual void FillWorkspace(win::CDC* dc, const win::RECT& rect);
+    // The icon area of a popup's items for the bar's button size.
+    virtual win::CSize GetPopupBarImageSize(CSTKCommandBar* bar);
+    win::CSize GetPopupBarIconArea(CSTKCommandBar* bar);
+    int GetPopupBarGripperWidth(CSTKCommandBar* bar);
+    // The command part of the control's rectangle.
+    win::RECT GetSplitButtonCommandRect(CSTKControl* control);
+    // The control's own width and height replace the computed ones when set.
+    win::CSize ApplyControlSize(CSTKControl* control, int cx, int cy, win::BOOL vertical) const;
+    win::SIZE GetControlIconSize(CSTKControl* control) const;
+    win::BOOL IsFlatToolBar(CSTKCommandBar* bar) const;
+    // The control's small drop-down arrow in its text colour for the state.
+    void DrawDropDownGlyph(win::CDC* dc, CSTKControl* control, win::POINT point, win::BOOL selected,
+                           win::BOOL popuped, int enabled, win::BOOL vertical);
+
+    // Captions: with mnemonics and keyboard cues, composed on glass, beside
+    // an icon, and below a large icon in one or two lines.
+    void DrawControlCaptionText(win::CDC* dc, CSTKControl* control, const win::CString& caption,
+                                const win::CString& stripped, win::RECT rect, win::BOOL vertical, win::BOOL centred);
+    void DrawComposedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format,
+                          win::BOOL composed);
+    win::CSize DrawControlCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
+                                  win::BOOL vertical, win::BOOL centred, win::BOOL arrow);
+    win::CSize DrawLargeButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
+                                      win::BOOL vertical, win::BOOL arrow);
+    win::CSize DrawButtonCaption(win::CDC* dc, CSTKControl* control, win::RECT rect, win::BOOL draw,
+                                 win::BOOL arrow, int buttonWidth, int buttonHeight, win::BOOL hasIcon);
+    // Makes the rectangle's pixels opaque (alpha 255) after GDI text on
+    // glass or layered windows.
+    void MakeRectOpaque(win::CDC* dc, const win::RECT& rect);
+
+    CSTKControlGalleryPaintManager* GetGalleryPaintManager() const { return m_pGalleryPaintManager; }
+    // SetLayeredWindowAttributes of USER32, null when missing.
+    win::FARPROC m_pfnSetLayeredWindowAttributes = nullptr;
+    // Colours of a floating bar's caption (fill and text).
+    int m_clrFloatingCaption = 16;
+    int m_clrFloatingCaptionText = 20;
     // Stores the use-system-font flag and makes the four command-bar fonts
     // from the font (nothing more for a null one).
     void SetCommandBarsFontIndirect(const win::LOGFONT* font, win::BOOL useSystemFont = win::FALSE);
@@ -209,6 +318,7 @@ protected:
     win::CFont m_fontVert;
     win::CFont m_fontVertBold;
     int m_nTheme = CustomThemeNumber;
+    CSTKControlGalleryPaintManager* m_pGalleryPaintManager = nullptr;
     CSTKPaintManagerColor m_arrColor[63];
 };
 

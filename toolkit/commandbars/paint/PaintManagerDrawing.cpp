@@ -80,6 +80,20 @@ struct DibFrame {
 
 }  // namespace
 
+void CSTKPaintManager::MakeRectOpaque(win::CDC* dc, const win::RECT& rect)
+{
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0 || !dc)
+        return;
+    DibFrame frame(dc->GetSafeHdc(), w, h);
+    if (!frame.ok())
+        return;
+    win::BitBlt(frame.dc, 0, 0, w, h, dc->GetSafeHdc(), rect.left, rect.top, win::SRCCOPY);
+    for (int i = 0; i < w * h; ++i)
+        frame.bits[i] |= 0xFF000000u;
+    win::BitBlt(dc->GetSafeHdc(), rect.left, rect.top, w, h, frame.dc, 0, 0, win::SRCCOPY);
+}
+
 void CSTKPaintManager::SplitCaption(const win::CString& caption, win::CString& first, win::CString& second)
 {
     const std::string text = caption.GetString();

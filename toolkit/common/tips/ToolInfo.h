@@ -59,6 +59,9 @@ struct STKToolInfoExtra {
     win::CString title;
     win::CString description;
     win::CCmdTarget* control = nullptr;
+    // The control's rectangle (client coordinates of the tool's window):
+    // the tip opens below it instead of below the cursor. Empty: none.
+    win::RECT rcControl{};
 };
 
 struct STKToolInfo {

@@ -531,6 +531,8 @@ win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARA
         item->hwnd = info->hwnd;
         item->id = info->uId;
         item->rect = info->rect;
+        if (info->cbSize == STK_TOOLINFO_EX_SIZE && info->extra)
+            item->exclude = info->extra->rcControl;
         m_arrTools.Add(item);
         return win::TRUE;
     }

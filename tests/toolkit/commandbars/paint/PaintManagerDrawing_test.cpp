@@ -8,6 +8,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/paint/ClassicTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class PaintDrawing : public ::testing::Test {
 protected:
     void SetUp() override { pm.RefreshMetrics(); }
     uitest::Screen scr;
-    CSTKPaintManager pm;
+    STKPaintThemes::CSTKDefaultTheme pm;
 };
 
 }  // namespace
@@ -205,8 +206,9 @@ TEST_F(PaintDrawing, IndexedRectanglesAndTheStatusGrip)
         for (int x = 0; x < 30; ++x) {
             shadow += grip.dc.GetPixel(x, y) == pm.GetColor(16);
             highlight += grip.dc.GetPixel(x, y) == pm.GetColor(20);
-            if (x + y < 30 + 30 - 2 - 12)
+            if (x + y < 30 + 30 - 2 - 12) {
                 EXPECT_EQ(grip.dc.GetPixel(x, y), background) << x << "," << y;
+            }
         }
     EXPECT_GT(shadow, 0);
     EXPECT_GT(highlight, 0);

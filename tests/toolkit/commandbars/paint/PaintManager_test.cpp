@@ -2,6 +2,7 @@
 // command-bar font from the system menu font, the metrics, and the colour
 // table with custom values.
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/paint/ClassicTheme.h"
 
 #include "platform/uitest/Screen.h"
 #include "platform/window/SystemTables.h"
@@ -51,7 +52,7 @@ TEST_F(PaintManagerTest, CommandBarFontIsAtLeastElevenPixels)
         NONCLIENTMETRICS metrics = saved;
         metrics.lfMenuFont.lfHeight = c.menuHeight;
         ASSERT_TRUE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-        CSTKPaintManager paintManager;
+        STKPaintThemes::CSTKDefaultTheme paintManager;
         paintManager.RefreshMetrics();
         LOGFONT font;
         ASSERT_GT(GetObject(static_cast<HFONT>(paintManager.GetRegularFont()), sizeof font, &font), 0);
@@ -72,7 +73,7 @@ TEST_F(PaintManagerTest, HeightsFollowTheTextHeight)
         int control, splitDropDown;
     };
     const Case cases[] = {{19, 0, 22, 27}, {23, 0, 23, 35}, {23, 30, 23, 29}};
-    CSTKPaintManager paintManager;
+    STKPaintThemes::CSTKDefaultTheme paintManager;
     for (const Case& c : cases) {
         paintManager.m_nTextHeight = c.textHeight;
         paintManager.m_nFixedRowHeight = c.fixedRow;
@@ -89,7 +90,7 @@ TEST_F(PaintManagerTest, AutomaticIconSizesFollowTheControlHeight)
         int small, large;
     };
     const Case cases[] = {{FALSE, 40, 16, 32}, {TRUE, 19, 16, 32}, {TRUE, 40, 32, 72}, {TRUE, 8, 16, 32}};
-    CSTKPaintManager paintManager;
+    STKPaintThemes::CSTKDefaultTheme paintManager;
     for (const Case& c : cases) {
         paintManager.m_bAutoResizeIcons = c.automatic;
         paintManager.m_nTextHeight = c.textHeight;
@@ -100,7 +101,7 @@ TEST_F(PaintManagerTest, AutomaticIconSizesFollowTheControlHeight)
 
 TEST_F(PaintManagerTest, ColourTableWithCustomValues)
 {
-    CSTKPaintManager paintManager;
+    STKPaintThemes::CSTKDefaultTheme paintManager;
     paintManager.RefreshMetrics();
     EXPECT_EQ(paintManager.GetColor(63), 63u);
     EXPECT_EQ(paintManager.GetColor(0x123456), 0x123456u);

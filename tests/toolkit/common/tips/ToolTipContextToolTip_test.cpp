@@ -87,6 +87,20 @@ protected:
         info.lpszText = const_cast<char*>(text);
         tip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
     }
+    // A tool of the extended form whose control rectangle is given.
+    void addControlTool(HWND hwnd, UINT_PTR id, RECT rect, const char* text, RECT control)
+    {
+        STKToolInfoExtra extra;
+        extra.rcControl = control;
+        STKToolInfo info;
+        info.cbSize = STK_TOOLINFO_EX_SIZE;
+        info.hwnd = hwnd;
+        info.uId = id;
+        info.rect = rect;
+        info.lpszText = const_cast<char*>(text);
+        info.extra = &extra;
+        tip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    }
     // Moves to the point of the window and relays the message there.
     void relay(HWND hwnd, POINT client, UINT message = WM_MOUSEMOVE)
     {
@@ -250,4 +264,27 @@ TEST_F(DrawnTip, LeavingTheToolsWindowHidesTheTipThroughTheMouseHook)
     scr.run();
     EXPECT_EQ(shown(), 0u);
     EXPECT_FALSE(tip->IsWindowVisible());
+}
+
+TEST_F(DrawnTip, AToolWithAControlRectangleOpensItsTipBelowTheControl)
+{
+    // The control is taller than the tool's rectangle: the tip's top is the
+    // control's bottom, its left the tool's left, whatever the cursor.
+    addControlTool(owner, 3, RECT{130, 10, 180, 40}, "Below", RECT{130, 5, 180, 52});
+    relay(owner, POINT{150, 20});
+    scr.script().advance(600);
+    scr.run();
+    ASSERT_EQ(shown(), 3u);
+    RECT r;
+    GetWindowRect(tip->GetSafeHwnd(), &r);
+    EXPECT_EQ(r.left, 100 + 130);
+    EXPECT_EQ(r.top, 100 + 52);
+    // A tool without one opens below the cursor.
+    relay(owner, POINT{20, 20});
+    scr.script().advance(600);
+    scr.run();
+    ASSERT_EQ(shown(), 1u);
+    GetWindowRect(tip->GetSafeHwnd(), &r);
+    EXPECT_GT(r.top, 100 + 20);
+    EXPECT_NE(r.top, 100 + 52);
 }

@@ -14,13 +14,8 @@ rm -f "$out/window-snap.png"
 "$host" "$place" --window 320x240 --seconds 3 --diagnostics >"$out/window-out.txt" 2>"$out/window-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-tries=0
-until "$vntui" windows >"$out/window-list.txt" 2>/dev/null && grep -q '"Vantor"' "$out/window-list.txt"; do
-  tries=$((tries + 1))
-  [ $tries -lt 400 ] || { echo "the window never came up"; exit 1; }
-  sleep 0.05
-done
-"$vntui" wait-idle
+. "$(dirname "$0")/../await-window.sh"
+await_window "$out/window-list.txt"
 sleep 0.5
 "$vntui" snapshot --title Vantor "$out/window-snap.png"
 wait $pid

@@ -1,0 +1,248 @@
+#include "app/studio/CVantorApp.h"
+
+#include "app/studio/DocumentErrors.h"
+
+#include "app/CRenderSettings.h"
+#include "app/LogManager.h"
+#include "app/studio/CInterimMainFrame.h"
+#include "app/studio/CVantorDoc.h"
+#include "app/studio/DocTemplates.h"
+#include "app/studio/SettingsLoad.h"
+#include "app/window/BackendChoice.h"
+#include "core/http/Http.h"
+#include "core/Security.h"
+#include "core/StandardOut.h"
+#include "network/NetworkModule.h"
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CMDIFrameWnd.h"
+#include "platform/win/Registry.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Windows.h"
+
+#include <stdexcept>
+
+namespace VNT {
+
+namespace {
+
+// The network version string of this build.
+const char kVersion[] = "Vantor 0.1";
+
+const char kProductKey[] = "Software\\VANTOR Corporation\\Vantor";
+
+// Whether the crash handler is wanted: the DWORD "CrashReport" of the
+// product key, 1 when the key or the value is missing; only 0 turns it off.
+bool crashReportingWanted() {
+    win::HKEY key = nullptr;
+    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kProductKey, 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
+        return true;
+    win::DWORD value = 1;
+    win::DWORD size = sizeof value;
+    win::RegQueryValueEx(key, "CrashReport", nullptr, nullptr, reinterpret_cast<win::BYTE*>(&value), &size);
+    win::RegCloseKey(key);
+    return value != 0;
+}
+
+}  // namespace
+
+CVantorApp::CVantorApp()
+    : CWinApp("Vantor"), logManager(std::make_unique<MainLogManager>("Vantor")), settingsFolder(executableFolder()) {}
+
+CVantorApp::~CVantorApp() = default;
+
+void CVantorApp::ReportException(const std::exception& e) {
+    StandardOut::singleton()->print(MessageType::Error, "%s", e.what());
+}
+
+CVntPlayDocTemplate* CVantorApp::studioTemplate() const {
+    auto* manager = dynamic_cast<CIDEDocManager*>(m_pDocManager.get());
+    return manager ? manager->studioTemplate() : nullptr;
+}
+
+win::BOOL CVantorApp::InitInstance() {
+    // All HTTP requests of the process go through the WinINet flavour.
+    Http::setBackend(0);
+    StandardOut::singleton()->print(MessageType::Info, "VANTOR InitInstance");
+    Security::Impersonator identity(1);
+    failed = false;
+    try {
+        const win::BOOL result = runStartup();
+        return result;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        win::AfxMessageBox(e.what(), kIconError);
+        failed = true;
+        return win::FALSE;
+    }
+}
+
+win::BOOL CVantorApp::runStartup() {
+    if (!CWinApp::InitInstance()) {
+        failed = true;
+        return win::FALSE;
+    }
+    version = kVersion;
+    // The crash handler and the error uploader are not part of this build:
+    // the registry's choice is read, and there is nothing to install yet.
+    crashReporting = crashReportingWanted();
+    CreateAtomWindow();
+
+    CVantorCommandLineInfo info;
+    ParseCommandLine(info);
+    if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister ||
+        info.m_nShellCommand == win::CCommandLineInfo::AppRegister) {
+        // No automation classes exist yet: there is nothing to register or
+        // to remove, and nothing else of start-up runs.
+        return win::FALSE;
+    }
+
+    Network::initializeModule(version);
+
+    // Settings.
+    SetRegistryKey("VANTOR Corporation");
+    LoadStdProfileSettings(6);
+    loadSettings(settingsFolder);
+    setGraphicsModeReader([] { return static_cast<int>(CRenderSettings::singleton()->getGraphicsMode()); });
+    uploadMachineConfiguration();
+    if (processGraphicsMode().get(readGraphicsMode) == static_cast<int>(CRenderSettings::GraphicsMode::NoGraphics))
+        info.setNo3D();
+
+    if (info.m_bRunEmbedded || info.m_bRunAutomated) {
+        StandardOut::singleton()->print(MessageType::Error, "Automation is not available in this build");
+        failed = true;
+        return win::FALSE;
+    }
+    if (info.browser()) {
+        StandardOut::singleton()->print(MessageType::Error, "The browser window is not available in this build");
+        failed = true;
+        return win::FALSE;
+    }
+
+    m_pDocManager = std::make_unique<CIDEDocManager>(info.no3D());
+    if (!CreateMainFrame(win::FALSE)) {
+        failed = true;
+        return win::FALSE;
+    }
+    win::BOOL result = win::TRUE;
+    switch (info.m_nShellCommand) {
+    case win::CCommandLineInfo::FileNew:
+        if (info.scripts().empty()) {
+            if (!info.no3D())
+                OpenEmptyDocument();
+            result = win::TRUE;
+        } else {
+            ProcessShellCommand(info);
+            result = RunCommandLineScripts(info.scripts());
+        }
+        break;
+    case win::CCommandLineInfo::FileOpen:
+        result = ProcessShellCommand(info) && RunCommandLineScripts(info.scripts()) ? win::TRUE : win::FALSE;
+        break;
+    default:
+        result = ProcessShellCommand(info);
+        break;
+    }
+    failed = !result;
+    return result;
+}
+
+int CVantorApp::Run() {
+    Security::Impersonator identity(1);
+    return CWinApp::Run();
+}
+
+int CVantorApp::ExitInstance() {
+    StandardOut::singleton()->print(MessageType::Info, "VANTOR ExitInstance");
+    return CWinApp::ExitInstance();
+}
+
+win::BOOL CVantorApp::PreTranslateMessage(win::MSG* msg) {
+    if (msg && !msg->hwnd && msg->message == kInstallerQuitMessage) {
+        if (win::CWnd* main = GetMainWnd()) {
+            if (main->m_hWnd)
+                win::FlashWindow(main->m_hWnd, win::FALSE);
+        }
+        win::CString text;
+        if (!text.LoadString(196))
+            text = "VANTOR needs to quit for the installation to proceed";
+        win::AfxMessageBox(text);
+        win::PostQuitMessage(0);
+        return win::TRUE;
+    }
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+void CVantorApp::CreateAtomWindow() {
+    if (atom)
+        return;
+    win::WNDCLASS wc{};
+    wc.style = win::CS_HREDRAW | win::CS_VREDRAW;
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.hInstance = m_hInstance;
+    wc.hCursor = win::LoadCursor(nullptr, win::IDC_ARROW);
+    wc.lpszMenuName = "Menu";
+    wc.lpszClassName = "VANTOR-ATOM";
+    win::RegisterClass(&wc);
+    auto* frame = new win::CFrameWnd;  // lives as long as its window
+    win::AfxCreateOwnedWindow(frame, [&] {
+        return frame->Create("VANTOR-ATOM", "VANTOR", win::WS_OVERLAPPEDWINDOW, win::CFrameWnd::rectDefault) !=
+               win::FALSE;
+    });
+    atom = frame->m_hWnd;
+}
+
+win::BOOL CVantorApp::CreateMainFrame(win::BOOL) {
+    if (m_pMainWnd) {
+        if (!win::IsWindowVisible(m_pMainWnd->m_hWnd))
+            m_pMainWnd->ShowWindow(win::SW_SHOW);
+        return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
+    }
+    auto* frame = new CInterimMainFrame;  // deleted with its window
+    const bool made = win::AfxCreateOwnedWindow(frame, [&] {
+        return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
+    });
+    if (!made)
+        return win::FALSE;
+    frame->ShowWindow(win::SW_SHOW);
+    win::UpdateWindow(frame->m_hWnd);
+    m_pMainWnd = frame;
+    return win::TRUE;
+}
+
+void CVantorApp::OpenEmptyDocument() {
+    if (CVntPlayDocTemplate* studio = studioTemplate())
+        studio->OpenDocumentFile(nullptr);
+}
+
+win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+    case win::CCommandLineInfo::FileNew:
+        OnFileNew();
+        return win::TRUE;
+    case win::CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName) ? win::TRUE : win::FALSE;
+    case win::CCommandLineInfo::FileNothing:
+        return win::TRUE;
+    default:
+        // Printing and DDE are not part of the studio.
+        return win::FALSE;
+    }
+}
+
+win::BOOL CVantorApp::RunCommandLineScripts(const std::vector<std::string>& scripts) {
+    CVntPlayDocTemplate* studio = studioTemplate();
+    if (!studio)
+        return scripts.empty() ? win::TRUE : win::FALSE;
+    for (const std::string& text : scripts) {
+        for (win::POSITION p = studio->GetFirstDocPosition(); p;) {
+            auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
+            if (document && !document->RunScript(text))
+                return win::FALSE;
+        }
+    }
+    return win::TRUE;
+}
+
+}  // namespace VNT

@@ -1,0 +1,72 @@
+// The application object of the studio: it owns the main log from its
+// construction, runs the start-up sequence (logging, command line,
+// registration modes, settings, machine profile, document manager, main
+// frame, first document, command-line scripts), runs the message loop under
+// the application's security identity and shuts down.
+#pragma once
+
+#include "app/studio/CVantorCommandLineInfo.h"
+#include "platform/mfc/window/CWinApp.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MainLogManager;
+
+namespace VNT {
+
+class CVntPlayDocTemplate;
+
+class CVantorApp : public win::CWinApp {
+    // First: the main log exists before anything else of the application.
+    std::unique_ptr<MainLogManager> logManager;
+
+public:
+    CVantorApp();
+    ~CVantorApp() override;
+
+    win::BOOL InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
+    // The installer's quit request (the thread message WM_USER + 2): the
+    // main window's caption back to normal, the reason shown, then the
+    // message loop ends with code 0.
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
+    static constexpr win::UINT kInstallerQuitMessage = 0x0400 + 2;
+
+    // Shows the main frame when it exists (TRUE), else makes the interim
+    // main frame (a plain MDI frame with the menu and accelerators 128).
+    // FALSE when it cannot be made.
+    win::BOOL CreateMainFrame(win::BOOL playMode);
+    // The hidden frame "VANTOR" of the class "VANTOR-ATOM", made once.
+    void CreateAtomWindow();
+    void OpenEmptyDocument();
+    // Runs each text in every studio document; the first failure stops
+    // everything and answers FALSE.
+    win::BOOL RunCommandLineScripts(const std::vector<std::string>& scripts);
+    // The framework's shell command: a new document, a file to open, or
+    // nothing.
+    win::BOOL ProcessShellCommand(const CVantorCommandLineInfo& info);
+    static void ReportException(const std::exception& e);
+
+    CVntPlayDocTemplate* studioTemplate() const;
+    // The folder "AppSettings.xml" is read from: the executable's folder.
+    std::string settingsFolder;
+    // How the last start-up ended: false when it failed (registration modes
+    // end the process without failing).
+    bool startupFailed() const { return failed; }
+    win::HWND atomWindow() const { return atom; }
+    // Whether the registry asks for the crash handler ("CrashReport" not 0).
+    bool crashReportingRequested() const { return crashReporting; }
+
+private:
+    win::BOOL runStartup();
+
+    std::string version;
+    win::HWND atom = nullptr;
+    bool failed = false;
+    bool crashReporting = true;
+};
+
+}  // namespace VNT

@@ -1,0 +1,82 @@
+// The studio document: one open place. It owns a workspace object, which
+// owns the document's data model; the data model is named after the
+// document's title, and the document's modified state is the data model's
+// dirty flag. It builds the studio's editing and camera verbs for its data
+// model, loads and saves place files, inserts model files, and runs scripts
+// in its game.
+#pragma once
+
+#include "app/studio/CommandHistory.h"
+#include "platform/mfc/window/CDocument.h"
+#include "web/ActiveDocView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+class CWorkspace;
+class DataModel;
+class StudioCameraVerbs;
+class StudioVerbs;
+class Verb;
+class VerbContainer;
+
+class CVantorDoc : public win::CDocument, public IWorkspaceDocument {
+    DECLARE_DYNCREATE(CVantorDoc)
+public:
+    CVantorDoc();
+    ~CVantorDoc() override;
+
+    // Makes the workspace object, names its data model after the title and
+    // builds the verbs. Throws std::runtime_error.
+    void InitializeDocument();
+    // Empty without a workspace object.
+    std::shared_ptr<DataModel> GetDataModel() const;
+    CWorkspace* getWorkspaceObject() const override { return workspace.get(); }
+    // Where the document's commands find their verbs: the data model.
+    VerbContainer* GetVerbContainer() const;
+
+    void SetTitle(const char* title) override;
+    win::BOOL IsModified() const override;
+    void SetModifiedFlag(win::BOOL modified = win::TRUE) override;
+    void DeleteContents() override;
+    win::BOOL OnNewDocument() override;
+    win::BOOL OnOpenDocument(const char* path) override;
+    win::BOOL OnSaveDocument(const char* path) override;
+    win::BOOL SaveModified() override;
+    win::BOOL DoSave(const char* path, win::BOOL replace = win::TRUE) override;
+
+    // Scripts in this document's game (identity 1, "Doc script"): FALSE
+    // when the script failed.
+    win::BOOL RunScript(std::string text);
+    // A script file or an http(s) address; FALSE when it cannot be read or
+    // the script fails.
+    win::BOOL RunScriptFile(std::string pathOrUrl);
+    // The command box's line: kept in the history, echoed and run.
+    void ExecuteCommand(const std::string& text);
+    const CommandHistory& commandHistory() const { return history; }
+
+    // Inserts the model file into the one selected instance, or into the
+    // world when the selection does not hold exactly one instance. FALSE
+    // (reported) when the file cannot be read or parsed.
+    win::BOOL InsertIntoFromFile(const std::string& path);
+
+    // Whether a path lies inside the content cache folder, whose files are
+    // never opened as documents.
+    static bool isInContentCache(const std::string& path);
+
+private:
+    // InitializeDocument; a failure is logged and shown, and answers false.
+    bool initializeOrReport();
+    void releaseVerbs();
+    bool isNetworkClientOnly() const;
+
+    std::unique_ptr<CWorkspace> workspace;
+    std::unique_ptr<StudioVerbs> studioVerbs;
+    std::unique_ptr<StudioCameraVerbs> cameraVerbs;
+    CommandHistory history;
+};
+
+}  // namespace VNT

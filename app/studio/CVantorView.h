@@ -1,0 +1,70 @@
+// The studio view: the game window (a child named "Vantor" with control id
+// 1) drawing the document's data model, laid out beside the optional
+// toolbox and above the optional chat bar; the view's command ids routed to
+// engine verbs by name; and five view verbs that the game's GUI and scripts
+// reach by name. Activating the view makes its document the active one.
+#pragma once
+
+#include "app/studio/ViewCommandBinding.h"
+#include "app/studio/ViewVerbs.h"
+#include "app/window/CVantorWnd.h"
+#include "platform/mfc/window/CView.h"
+#include "world/model/VerbContainer.h"
+
+#include <memory>
+#include <vector>
+
+namespace VNT {
+
+class DataModel;
+
+class CVantorView : public win::CView, public VerbContainer, public ViewVerbHost {
+    DECLARE_DYNCREATE(CVantorView)
+public:
+    CVantorView();
+    ~CVantorView() override;
+
+    static constexpr win::UINT kGameWindowId = 1;
+
+    CVantorWnd& gameWindow() { return game; }
+    const CommandBindings& bindings() const { return commandBindings; }
+    const std::shared_ptr<DataModel>& dataModel() const { return model; }
+    // Lays the game window and the side windows out over the client area.
+    void layout();
+
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(win::BOOL activate, win::CView* activateView, win::CView* deactiveView) override;
+
+    // ViewVerbHost. Without the real main frame the frame states are the
+    // studio layout's: not full screen, not locked.
+    bool toolboxShown() const override { return toolbox != nullptr; }
+    bool fullScreen() const override { return false; }
+    bool gameLayout() const override { return false; }
+    bool playModeLocked() const override { return false; }
+    void postToView(unsigned command) override;
+    void postToMainFrame(unsigned command) override;
+
+protected:
+    int OnCreate(win::LPCREATESTRUCT cs);
+    void OnSize(win::UINT type, int cx, int cy);
+    void OnSetFocus(win::CWnd* previous);
+    void OnDestroy();
+    win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
+    void OnHelpPage();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void releaseVerbs();
+
+    CVantorWnd game;
+    std::shared_ptr<DataModel> model;
+    // The side windows; none exists yet, so the game window fills the view.
+    win::CWnd* toolbox = nullptr;
+    win::CWnd* chatBar = nullptr;
+    std::vector<std::unique_ptr<Verb>> verbs;
+    CommandBindings commandBindings;
+};
+
+}  // namespace VNT

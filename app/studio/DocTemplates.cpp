@@ -1,0 +1,143 @@
+#include "app/studio/DocTemplates.h"
+
+#include "app/studio/CVantorApp.h"
+#include "app/studio/CVantorDoc.h"
+#include "app/studio/CVantorView.h"
+#include "app/studio/DocumentErrors.h"
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CMDIChildWnd.h"
+#include "platform/mfc/window/AfxMessages.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Messaging.h"
+#include "web/ActiveDocView.h"
+#include "platform/window/Input.h"
+
+#include <stdexcept>
+
+namespace VNT {
+
+using win::CMDIChildWnd;
+
+using win::BOOL;
+using win::FALSE;
+using win::TRUE;
+using win::UINT;
+
+using win::CView;
+
+IMPLEMENT_DYNCREATE(CNo3DView, CView)
+
+namespace {
+
+const char kFailedToCreate[] = "Failed to create empty document.";
+
+}  // namespace
+
+win::CFrameWnd* CVntDocTemplate::CreateNewFrame(win::CDocument* document, win::CFrameWnd* other) {
+    if (auto* app = dynamic_cast<CVantorApp*>(win::AfxGetApp()))
+        app->CreateMainFrame(win::TRUE);
+    return CMultiDocTemplate::CreateNewFrame(document, other);
+}
+
+CVntPlayDocTemplate::CVntPlayDocTemplate(bool no3D)
+    : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CMDIChildWnd),
+                      no3D ? RUNTIME_CLASS(CNo3DView) : RUNTIME_CLASS(CVantorView)) {
+    m_strDocStrings = "VANTOR\nPlace\nPlace\nPlaces (*.vntl)\n.vntl\nVantor.Level\nVantor.Level";
+}
+
+void CVntPlayDocTemplate::RemoveDocument(win::CDocument* document) {
+    CVntDocTemplate::RemoveDocument(document);
+    if (document == play)
+        play = nullptr;
+}
+
+win::CDocument* CVntPlayDocTemplate::OpenDocumentFile(const char* path, win::BOOL makeVisible) {
+    failure.clear();
+    win::CDocument* document = CreateNewDocument();
+    if (!document) {
+        failure = "CDocTemplate::CreateNewDocument returned NULL";
+        win::AfxMessageBox(kFailedToCreate, win::MB_OK);
+        return nullptr;
+    }
+    const win::BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = win::FALSE;
+    win::CFrameWnd* frame = CreateNewFrame(document, nullptr);
+    document->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        failure = "CreateNewFrame returned NULL";
+        win::AfxMessageBox(kFailedToCreate, win::MB_OK);
+        RemoveDocument(document);
+        document->OnCloseDocument();
+        return nullptr;
+    }
+    if (path) {
+        if (!document->OnOpenDocument(path)) {
+            failure = "CDocument::OnNewDocument returned FALSE (v2)";
+            frame->DestroyWindow();
+            return nullptr;
+        }
+        document->SetPathName(path);
+    } else {
+        SetDefaultTitle(document);
+        if (!document->OnNewDocument()) {
+            failure = "CDocument::OnNewDocument returned FALSE";
+            frame->DestroyWindow();
+            return nullptr;
+        }
+        ++m_nUntitledCount;
+    }
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
+win::CDocument* CVntPlayDocTemplate::OpenPlayDocument() {
+    if (play) {
+        if (!play->SaveModified())
+            throw std::runtime_error("User cancelled");
+        SetDefaultTitle(play);
+        if (!play->OnNewDocument())
+            throw std::runtime_error("CDocument::OnNewDocument returned FALSE");
+        if (ActiveDocView::activeDocument() == play)
+            ActiveDocView::setActiveDocument(true, play);
+        for (win::POSITION p = play->GetFirstViewPosition(); p;) {
+            win::CView* view = play->GetNextView(p);
+            if (view && view->m_hWnd)
+                win::SendMessage(view->m_hWnd, win::WM_INITIALUPDATE, 0, 0);
+        }
+        return play;
+    }
+    clearDocumentError();
+    win::CDocument* document = OpenDocumentFile(nullptr, win::TRUE);
+    try {
+        rethrowDocumentError();
+    } catch (const std::exception&) {
+        win::AfxMessageBox(kFailedToCreate, win::MB_OK);
+        if (document)
+            document->OnCloseDocument();
+        throw;
+    }
+    if (!document)
+        throw std::runtime_error(failure.empty() ? "OpenDocumentFile returned NULL" : failure);
+    play = document;
+    return play;
+}
+
+CIDEDocManager::CIDEDocManager(bool no3D) : studio(new CVntPlayDocTemplate(no3D)) {
+    AddDocTemplate(studio);
+}
+
+void CIDEDocManager::OnFileNew() {
+    clearDocumentError();
+    win::CDocument* document = nullptr;
+    try {
+        document = studio->OpenDocumentFile(nullptr);
+        rethrowDocumentError();
+    } catch (const std::exception& e) {
+        reportException(e);
+        win::AfxMessageBox(kFailedToCreate, win::MB_OK);
+        if (document)
+            document->OnCloseDocument();
+    }
+}
+
+}  // namespace VNT

@@ -1,0 +1,68 @@
+// The studio's document templates and document manager. The place
+// template makes studio documents in stock MDI child frames, each showing a
+// studio view (or, with No3D, a blank view until the statistics report view
+// exists); making a frame first makes sure the main frame exists. Every
+// failed creation step leaves its text as the template's last failure, and
+// a view that fails while it is being made passes its text up through the
+// pending document error.
+#pragma once
+
+#include "platform/mfc/window/CDocManager.h"
+#include "platform/mfc/window/CMultiDocTemplate.h"
+#include "platform/mfc/window/CView.h"
+
+#include <string>
+
+namespace VNT {
+
+// The resource of the place template's document strings and frame.
+constexpr unsigned kPlaceTemplateResource = 129;
+
+// The view of No3D documents until the statistics report view exists.
+class CNo3DView : public win::CView {
+    DECLARE_DYNCREATE(CNo3DView)
+};
+
+class CVntDocTemplate : public win::CMultiDocTemplate {
+public:
+    using CMultiDocTemplate::CMultiDocTemplate;
+    // The main frame first (shown, or made in play mode), then the frame.
+    win::CFrameWnd* CreateNewFrame(win::CDocument* document, win::CFrameWnd* other) override;
+};
+
+class CVntPlayDocTemplate : public CVntDocTemplate {
+public:
+    explicit CVntPlayDocTemplate(bool no3D);
+
+    // The framework's creation with a text for every failed step.
+    win::CDocument* OpenDocumentFile(const char* path, win::BOOL makeVisible = win::TRUE) override;
+    void RemoveDocument(win::CDocument* document) override;
+
+    // The one studio document handed to automation: the existing one asked
+    // to save its changes and made new again (the panes following it bound
+    // to its new game), or a new one. Throws std::runtime_error: "User
+    // cancelled", a view's failure, or the failed step's text.
+    win::CDocument* OpenPlayDocument();
+
+    const std::string& lastFailure() const { return failure; }
+    win::CDocument* playDocument() const { return play; }
+
+private:
+    win::CDocument* play = nullptr;
+    std::string failure;
+};
+
+class CIDEDocManager : public win::CDocManager {
+public:
+    explicit CIDEDocManager(bool no3D);
+
+    CVntPlayDocTemplate* studioTemplate() const { return studio; }
+    // A new studio document; a failure (also one a view reported) is
+    // logged, shown, and the half-made document closed.
+    void OnFileNew() override;
+
+private:
+    CVntPlayDocTemplate* studio;
+};
+
+}  // namespace VNT

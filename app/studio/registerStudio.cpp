@@ -1,0 +1,20 @@
+#include "app/studio/registerStudio.h"
+
+#include "app/registerApp.h"
+#include "app/studio/AuthoringSettings.h"
+#include "editing/registerEditing.h"
+#include "script/ScriptRegistration.h"
+
+#include <mutex>
+
+namespace VNT {
+
+void registerStudio() {
+    registerScript();
+    registerEditing();
+    registerApp();
+    static std::once_flag once;
+    std::call_once(once, [] { AuthoringSettings::registerClass(); });
+}
+
+}  // namespace VNT

@@ -1,0 +1,246 @@
+#include "app/studio/CVantorDoc.h"
+
+#include "core/FileSystem.h"
+#include "core/Security.h"
+#include "core/ServiceProvider.h"
+#include "core/StandardOut.h"
+#include "core/Visit.h"
+#include "editing/Selection.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/window/Input.h"
+#include "web/CWorkspace.h"
+#include "world/model/DataModel.h"
+#include "world/model/RunService.h"
+#include "world/model/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace VNT {
+namespace {
+
+// Answers every message box with `answer` and records it; `during` runs
+// while a box is open.
+class PromptApp : public win::CWinApp {
+public:
+    PromptApp() : CWinApp("Vantor") {}
+    std::vector<std::string> prompts;
+    int answer = win::IDNO;
+    std::function<void()> during;
+    int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
+        prompts.push_back(prompt);
+        if (during)
+            during();
+        return answer;
+    }
+};
+
+struct Errors : Listener<StandardOut, StandardOutMessage> {
+    std::vector<std::string> lines;
+    Errors() { StandardOut::singleton()->addListener(this); }
+    ~Errors() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& m) override {
+        if (m.type == MessageType::Error)
+            lines.push_back(m.message);
+    }
+};
+
+std::string home(const std::string& name) {
+    return std::string(std::getenv("HOME")) + "/" + name;
+}
+
+std::string fixture(const char* name) {
+    return std::string(VANTOR_FIXTURES) + "/" + name;
+}
+
+// A document as the framework makes it: created, titled, then new.
+std::unique_ptr<CVantorDoc> newDocument(const char* title) {
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_bAutoDelete = win::FALSE;
+    doc->SetTitle(title);
+    if (!doc->OnNewDocument())
+        return nullptr;
+    return doc;
+}
+
+class CVantorDocTest : public testing::Test {
+protected:
+    PromptApp app;
+    // The user-interface thread runs under the application's identity.
+    Security::Impersonator identity{1};
+};
+
+TEST_F(CVantorDocTest, DataModelTakesTheTitleAndFollowsRenames) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->GetDataModel());
+    EXPECT_EQ(doc->GetDataModel()->getName(), "Place1");
+    doc->SetTitle("Renamed");
+    EXPECT_EQ(doc->GetDataModel()->getName(), "Renamed");
+    doc->DeleteContents();
+    EXPECT_EQ(doc->GetDataModel(), nullptr);
+}
+
+TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->IsModified());
+    // A verb marks the data model dirty without the document knowing.
+    doc->GetDataModel()->setDirty(true);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(win::FALSE);
+    EXPECT_FALSE(doc->GetDataModel()->isDirty());
+    doc->SetModifiedFlag(win::TRUE);
+    EXPECT_TRUE(doc->GetDataModel()->isDirty());
+    doc->DeleteContents();
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_bAutoDelete = win::FALSE;
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    EXPECT_FALSE(doc->IsModified());
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_NE(doc->GetDataModel()->getWorkspace()->findFirstChildByName("Brick2"), nullptr);
+    }
+    EXPECT_TRUE(app.prompts.empty());
+
+    std::ofstream(home("broken.vntl")) << "<vantor version=\"4\"><Item class=\"Part\"><Properties><bool";
+    Errors errors;
+    EXPECT_FALSE(doc->OnOpenDocument(home("broken.vntl").c_str()));
+    ASSERT_EQ(app.prompts.size(), 1u);
+    EXPECT_EQ(app.prompts[0].rfind("Failed to open document " + home("broken.vntl"), 0), 0u);
+    EXPECT_FALSE(errors.lines.empty());
+
+    // Places in the content cache fail without a word.
+    const std::string cache = FileSystem::getCacheDirectory(true);
+    ASSERT_FALSE(cache.empty());
+    const std::string cached = cache + "/cached.vntl";
+    std::ifstream original(fixture("app/bricks.vntl"), std::ios::binary);
+    std::ofstream(cached, std::ios::binary) << original.rdbuf();
+    app.prompts.clear();
+    EXPECT_FALSE(doc->OnOpenDocument(cached.c_str()));
+    EXPECT_TRUE(app.prompts.empty());
+    EXPECT_FALSE(CVantorDoc::isInContentCache(fixture("app/bricks.vntl")));
+    doc->DeleteContents();
+}
+
+TEST_F(CVantorDocTest, SavesAndRefusesToSaveANetworkClient) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    const std::string path = home("saved.vntl");
+    std::remove(path.c_str());
+    doc->GetDataModel()->setDirty(true);
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(doc->IsModified());
+    std::ifstream saved(path);
+    EXPECT_TRUE(saved.good());
+
+    const std::string clientPath = home("client.vntl");
+    std::remove(clientPath.c_str());
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        ASSERT_NE(ServiceProvider::findOrCreateService(doc->GetDataModel().get(), Name::declare("NetworkClient")),
+                  nullptr);
+    }
+    doc->GetDataModel()->setDirty(true);
+    EXPECT_FALSE(doc->OnSaveDocument(clientPath.c_str()));
+    EXPECT_FALSE(doc->DoSave(clientPath.c_str()));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(std::ifstream(clientPath).good());
+    EXPECT_TRUE(app.prompts.empty());
+    doc->DeleteContents();
+}
+
+TEST_F(CVantorDocTest, InsertIntoFromFileGoesUnderTheOneSelectedPart) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    std::shared_ptr<Instance> part;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        part = Creatable<Instance>::create(&Name::lookup("Part"));
+        part->setParent(doc->GetDataModel()->getWorkspace());
+        dynamic_cast<Selection*>(ISelection::find(doc->GetDataModel().get()))->setSelection(part.get());
+    }
+    EXPECT_TRUE(doc->InsertIntoFromFile(fixture("model_with_part.vntm")));
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_NE(part->findFirstChildByName("Model"), nullptr);
+    }
+    EXPECT_FALSE(doc->InsertIntoFromFile(home("missing.vntm")));
+    doc->DeleteContents();
+}
+
+TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
+    // Whatever the place's upload address, including none, the user is
+    // asked; the data-model lock is free while the prompt is open.
+    for (const char* uploadUrl : {"", "NoVisit"}) {
+        auto doc = newDocument("Place1");
+        ASSERT_TRUE(doc);
+        std::shared_ptr<DataModel> game = doc->GetDataModel();
+        {
+            DataModel::Lock lock(game);
+            game->ServiceProvider::create<Visit>()->setUploadUrl(uploadUrl);
+        }
+        game->setDirty(true);
+        bool lockFree = false;
+        app.prompts.clear();
+        app.answer = win::IDCANCEL;
+        app.during = [&] {
+            lockFree = std::async(std::launch::async, [&] {
+                           DataModel::Lock other(game, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+                           return other.owns();
+                       }).get();
+        };
+        EXPECT_FALSE(doc->SaveModified()) << uploadUrl;
+        ASSERT_EQ(app.prompts.size(), 1u) << uploadUrl;
+        EXPECT_EQ(app.prompts[0], "Save changes to Place1?");
+        EXPECT_TRUE(lockFree) << uploadUrl;
+        app.during = nullptr;
+        app.answer = win::IDNO;
+        EXPECT_TRUE(doc->SaveModified());
+        doc->DeleteContents();
+    }
+}
+
+TEST_F(CVantorDocTest, ARunningGamePausesWhileAskedAndRunsOnWhenCancelled) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    std::shared_ptr<DataModel> game = doc->GetDataModel();
+    RunService* run = game->getRunService();
+    ASSERT_NE(run, nullptr);
+    run->setRunState(RS_RUNNING);
+    game->setDirty(true);
+    RunState during = RS_STOPPED;
+    app.answer = win::IDCANCEL;
+    app.during = [&] { during = run->getRunState(); };
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(during, RS_PAUSED);
+    EXPECT_EQ(run->getRunState(), RS_RUNNING);
+    app.during = nullptr;
+    run->setRunState(RS_STOPPED);
+    doc->DeleteContents();
+}
+
+TEST_F(CVantorDocTest, ScriptsRunInTheDocumentsGame) {
+    auto doc = newDocument("Place1");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->RunScript("game.Name = 'Scripted'"));
+    EXPECT_EQ(doc->GetDataModel()->getName(), "Scripted");
+    EXPECT_FALSE(doc->RunScript("local x = "));
+    doc->ExecuteCommand("print(1)");
+    doc->ExecuteCommand("local y = ");
+    EXPECT_EQ(doc->commandHistory().entries(), (std::vector<std::string>{"local y = ", "print(1)"}));
+    doc->DeleteContents();
+}
+
+}  // namespace
+}  // namespace VNT

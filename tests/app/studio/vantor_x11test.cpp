@@ -1,0 +1,295 @@
+// The studio program on the X display: started as a builder starts it, with
+// a fresh home for every test, a capture server of the test's own on the
+// loopback address for the machine profile, and the diagnostics channel
+// (tools/vntui) to look at its windows and to close it.
+#include "support/LoopbackHttpServer.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testing_support::HttpRequest;
+using testing_support::HttpResponse;
+using testing_support::LoopbackHttpServer;
+using testing_support::TempFolder;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One child process with its own environment and output files.
+class Process {
+public:
+    Process(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+            const std::string& out, const std::string& err) {
+        pid = fork();
+        if (pid == 0) {
+            for (const auto& e : environment)
+                setenv(e.first.c_str(), e.second.c_str(), 1);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(r, 2);
+            std::vector<char*> argv;
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Process() {
+        if (pid > 0 && !finished) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The exit status, or -1 when the process is still running at the end.
+    int wait(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                finished = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid = -1;
+    bool finished = false;
+};
+
+struct Window {
+    std::string hwnd, cls, text, parent;
+    unsigned long id;
+    int rect[4];
+};
+
+class VantorProgram : public testing::Test {
+protected:
+    VantorProgram()
+        : server([](const HttpRequest&, int) {
+              HttpResponse response;
+              response.body = "OK";
+              return response;
+          }) {
+        environment = {{"HOME", home.path},
+                       {"XDG_CONFIG_HOME", home.path + "/config"},
+                       {"XDG_DATA_HOME", home.path + "/data"},
+                       {"XDG_CACHE_HOME", home.path + "/cache"},
+                       {"NO_AT_BRIDGE", "1"},
+                       {"ALSOFT_DRIVERS", "null"}};
+        // The capture server is on the loopback address, which the program
+        // trusts only when told to.
+        std::filesystem::create_directories(home.path + "/config/Vantor");
+        std::ofstream(home.path + "/config/Vantor/registry.reg")
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
+               "\"SkipTrustCheck\"=dword:00000001\n";
+    }
+
+    std::string out() const { return readFile(home.path + "/out.txt"); }
+    std::string err() const { return readFile(home.path + "/err.txt"); }
+
+    std::unique_ptr<Process> start(std::vector<std::string> arguments, const std::string& program = VANTOR_PROGRAM) {
+        arguments.insert(arguments.begin(), program);
+        return std::make_unique<Process>(arguments, environment, home.path + "/out.txt", home.path + "/err.txt");
+    }
+
+    // The windows the running program lists through its channel.
+    std::vector<Window> windows() {
+        const std::string listing = home.path + "/windows.txt";
+        Process vntui({VNTUI_PROGRAM, "windows"}, {}, listing, home.path + "/vntui-err.txt");
+        if (vntui.wait(std::chrono::seconds(60)) != 0)
+            return {};
+        std::vector<Window> found;
+        std::istringstream lines(readFile(listing));
+        const std::regex line(R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch m;
+            if (std::regex_match(text, m, line))
+                found.push_back(Window{m[1], m[2], m[3], m[9], std::stoul(m[4]),
+                                       {std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])}});
+        }
+        return found;
+    }
+
+    // Waits until a window passes the test; the windows seen last.
+    std::vector<Window> waitForWindow(const std::function<bool(const Window&)>& wanted) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        std::vector<Window> seen;
+        while (std::chrono::steady_clock::now() < end) {
+            seen = windows();
+            for (const Window& w : seen)
+                if (wanted(w))
+                    return seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return seen;
+    }
+
+    // Closes the main frame (the top-level window with the MDI client).
+    void closeMainFrame(const std::vector<Window>& seen) {
+        for (const Window& w : seen)
+            if (w.cls == "MDICLIENT") {
+                Process post({VNTUI_PROGRAM, "post", w.parent, "0x10", "0", "0"}, {}, home.path + "/post.txt",
+                             home.path + "/post-err.txt");
+                post.wait(std::chrono::seconds(30));
+            }
+    }
+
+    // The main log of the last run (filed into a subfolder once the program
+    // ended).
+    std::string mainLog() {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(home.path + "/data/Vantor/logs", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("log_", 0) == 0 && name.find('_', 4) == std::string::npos)
+                return readFile(entry.path().string());
+        }
+        return std::string();
+    }
+
+    int profilePosts() {
+        int posts = 0;
+        for (const HttpRequest& r : server.requests())
+            if (r.method == "POST" && r.target == "/Game/MachineConfiguration.ashx")
+                ++posts;
+        return posts;
+    }
+
+    TempFolder home;
+    LoopbackHttpServer server;
+    std::map<std::string, std::string> environment;
+};
+
+TEST_F(VantorProgram, OpensThePlaceRunsTheScriptAndPostsTheProfile) {
+    // A copy: closing the studio saves the place the script changed.
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "-BaseUrl", server.url(""), "-Script", "print('hello '..game.Name)", "--diagnostics"});
+    const std::vector<Window> seen =
+        waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    const Window* game = nullptr;
+    for (const Window& w : seen)
+        if (w.text == "Vantor" && w.id == 1)
+            game = &w;
+    ASSERT_NE(game, nullptr) << err();
+    // The game window covers its view's whole client area.
+    const Window* view = nullptr;
+    for (const Window& w : seen)
+        if (w.hwnd == game->parent)
+            view = &w;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::vector<int>(game->rect, game->rect + 4), std::vector<int>(view->rect, view->rect + 4));
+    EXPECT_GT(game->rect[2] - game->rect[0], 0);
+
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+
+    EXPECT_NE(out().find("hello bricks.vntl\n"), std::string::npos) << out();
+    EXPECT_EQ(profilePosts(), 1);
+    const std::string log = mainLog();
+    const std::size_t firstEntry = log.find('\n') + 1;
+    EXPECT_NE(log.find("VANTOR InitInstance", firstEntry), std::string::npos);
+    EXPECT_EQ(log.find("VANTOR InitInstance"), log.find_first_not_of("0123456789:. ", firstEntry)) << log;
+    EXPECT_NE(log.find(place + " -BaseUrl " + server.url("") + " -Script print('hello '..game.Name) --diagnostics"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("VANTOR ExitInstance"), std::string::npos);
+}
+
+TEST_F(VantorProgram, RegistrationModesEndAtOnceWithoutSettings) {
+    for (const char* mode : {"/Regserver", "-unregserver"}) {
+        auto vantor = start({mode, "-BaseUrl", server.url("")});
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << mode << err();
+        EXPECT_EQ(profilePosts(), 0) << mode;
+        EXPECT_EQ(mainLog().find("GlobalSettings"), std::string::npos) << mode;
+        EXPECT_EQ(err().find("message box"), std::string::npos) << mode;
+    }
+}
+
+TEST_F(VantorProgram, No3DAndNoGraphicsShowTheFrameWithoutADocument) {
+    // No graphics, chosen in the user's saved render settings.
+    std::filesystem::create_directories(home.path + "/data/Vantor");
+    std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+        << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties>"
+           "<token name=\"graphicsMode\">5</token></Properties></Item></vantor>";
+    for (bool no3D : {true, false}) {
+        std::vector<std::string> arguments{"--diagnostics"};
+        if (no3D)
+            arguments.insert(arguments.begin(), "-No3D");
+        auto vantor = start(arguments);
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        int children = 0;
+        std::string client;
+        for (const Window& w : seen)
+            if (w.cls == "MDICLIENT")
+                client = w.hwnd;
+        ASSERT_FALSE(client.empty()) << err();
+        for (const Window& w : seen)
+            if (w.parent == client)
+                ++children;
+        EXPECT_EQ(children, 0) << (no3D ? "No3D" : "graphics mode 5");
+        closeMainFrame(seen);
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+        std::filesystem::remove(home.path + "/data/Vantor/GlobalSettings7.xml");
+        if (no3D)
+            std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+                << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties>"
+                   "<token name=\"graphicsMode\">5</token></Properties></Item></vantor>";
+    }
+}
+
+TEST_F(VantorProgram, AFailingCommandLineScriptEndsTheProcess) {
+    const std::string place = std::string(VANTOR_FIXTURES) + "/app/bricks.vntl";
+    auto vantor = start({place, "-Script", "error('first fails')", "-Script", "print('second runs')"});
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
+    EXPECT_NE(err().find("first fails"), std::string::npos) << err();
+    EXPECT_EQ(out().find("second runs"), std::string::npos);
+
+    // A syntax error fails the same way.
+    auto again = start({"-Script", "local x = "});
+    EXPECT_EQ(again->wait(std::chrono::seconds(90)), 1) << err();
+}
+
+TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
+    // The program beside its own "AppSettings.xml", whose content folder
+    // does not exist.
+    const std::string folder = home.path + "/program";
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/vantor";
+    std::filesystem::copy_file(VANTOR_PROGRAM, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::ofstream(folder + "/AppSettings.xml")
+        << "<Settings><ContentFolder>no-such-folder</ContentFolder></Settings>";
+    auto vantor = start({}, program);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
+    const std::string expected = "The path '" + folder + "/no-such-folder' does not exist";
+    EXPECT_NE(err().find("message box \"Vantor\": " + expected), std::string::npos) << err();
+}
+
+}  // namespace

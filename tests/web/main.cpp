@@ -1,0 +1,17 @@
+// The web tests run with the reflected classes of their libraries
+// registered, as the program's start-up does.
+#include "editing/registerEditing.h"
+#include "script/ScriptRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Every data model starts a sound system: OpenAL's silent driver.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    VNT::registerScript();
+    VNT::registerEditing();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,296 @@
+// One item shown inside a command bar: a menu item, a tool-bar button, a
+// popup, an edit or a combo box. A control keeps its command id, type,
+// texts, icon, flags and state; it is owned by one controls collection and
+// shown by one parent bar. It follows the action of its id (enabled,
+// checked, visible, texts) wherever its own values are empty or set to
+// follow, and executes by a notification to the bar's owner window
+// followed, when nobody answered, by WM_COMMAND.
+#pragma once
+
+#include "platform/mfc/base/CCmdTarget.h"
+#include "platform/mfc/strings/CString.h"
+#include "platform/win/WinBase.h"
+#include "platform/window/WinTypes.h"
+
+#include <map>
+
+namespace win {
+class CDC;
+class CWnd;
+}  // namespace win
+
+namespace VNT {
+
+class CSTKCommandBar;
+class CSTKCommandBars;
+class CSTKControlAction;
+class CSTKControls;
+class CSTKImageManagerIcon;
+
+// Control types; the numbers are stored with layouts.
+enum STKControlType {
+    stkControlError = 0,
+    stkControlButton = 1,
+    stkControlPopup = 2,
+    stkControlButtonPopup = 3,
+    stkControlSplitButtonPopup = 4,
+    stkControlComboBox = 5,
+    stkControlEdit = 6,
+    stkControlCustom = 7,
+    stkControlLabel = 8,
+    stkControlCheckBox = 9,
+    stkControlGallery = 10,
+    stkControlRadioButton = 11,
+};
+
+// Button styles.
+enum STKButtonStyle {
+    stkButtonAutomatic = 0,
+    stkButtonCaption = 1,
+    stkButtonIcon = 2,
+    stkButtonIconAndCaption = 3,
+    stkButtonIconAndCaptionBelow = 4,
+};
+
+// Control flag bits.
+enum STKControlFlags : win::DWORD {
+    stkFlagRightAlign = 0x01,
+    stkFlagSkipFocus = 0x02,
+    stkFlagLeftPopup = 0x04,
+    stkFlagManualUpdate = 0x08,
+    stkFlagNoMovable = 0x10,
+    stkFlagControlStretched = 0x20,
+    stkFlagShowPopupBarTip = 0x40,
+    stkFlagWrapRow = 0x80,
+};
+
+// Hide flag bits.
+enum STKControlHideFlags : win::DWORD {
+    stkHideGeneric = 0x01,
+    stkHideWrap = 0x02,
+    stkHideDockingPosition = 0x04,
+    stkHideScroll = 0x08,
+    stkHideCustomize = 0x10,
+    stkHideExpand = 0x20,
+    stkHideDocTemplate = 0x40,
+    stkHideRibbonTab = 0x80,
+};
+
+// The site messages of controls.
+constexpr win::UINT STKWM_CONTROLNOTIFY = 10338;
+constexpr win::UINT STKWM_CONTROLRBUTTONUP = 10326;
+// The notification code of an execution.
+constexpr int STKN_EXECUTE = 100;
+// The timer of the execute-on-press repetition.
+constexpr win::UINT_PTR kExecuteOnPressTimer = 4269;
+
+// The record passed with the control notification (four 32-bit fields in
+// the original layout: window handle, id, code, control).
+struct STKNMHDR_CONTROL {
+    win::HWND hwndFrom = nullptr;
+    win::UINT_PTR idFrom = 0;
+    win::UINT code = 0;
+    class CSTKControl* pControl = nullptr;
+};
+
+class CSTKControl : public win::CCmdTarget {
+    DECLARE_DYNCREATE(CSTKControl)
+public:
+    CSTKControl();
+    ~CSTKControl() override;
+
+    // Texts. GetCaption: the custom caption, else the own caption, else
+    // the action's.
+    virtual void SetCaption(const win::CString& caption);
+    virtual win::CString GetCaption() const;
+    void SetCustomCaption(const win::CString& caption);
+    win::CString GetCustomCaption() const { return m_strCustomCaption; }
+    void SetShortcutText(const win::CString& text) { m_strShortcutText = text; }
+    // The own shortcut text, else the action's, else the automatic one.
+    win::CString GetShortcutText() const;
+    win::CString GetShortcutTextAuto() const { return m_strShortcutTextAuto; }
+    void SetShortcutTextAuto(const win::CString& text) { m_strShortcutTextAuto = text; }
+    void SetTooltip(const win::CString& text) { m_strTooltipText = text; }
+    win::CString GetTooltip() const;
+    void SetDescription(const win::CString& text) { m_strDescriptionText = text; }
+    win::CString GetDescription() const;
+    void SetParameter(const win::CString& text) { m_strParameter = text; }
+    win::CString GetParameter() const { return m_strParameter; }
+    void SetKeyboardTip(const win::CString& text) { m_strKeyboardTip = text; }
+    win::CString GetKeyboardTip() const;
+    void SetCategory(const win::CString& text) { m_strCategory = text; }
+    win::CString GetCategory() const;
+    // Splits at line feeds: description, tooltip, caption, keyboard tip.
+    void SetPrompt(const win::CString& prompt);
+
+    // The id; a new id takes its string resource as the prompt.
+    virtual void SetID(int id);
+    int GetID() const { return m_nId; }
+    void SetIconId(int id) { m_nIconId = id; }
+    // The custom icon, else the own icon id, else the action's, else the id.
+    int GetIconId() const;
+    void SetCustomIcon(int id) { m_nCustomIconId = id; }
+    int GetHelpId() const;
+    void SetHelpId(int id) { m_nHelpId = id; }
+    // The icon of the control at a width (0: the bar's).
+    virtual CSTKImageManagerIcon* GetImage(int width = 0) const;
+
+    int GetType() const { return m_controlType; }
+    void SetType(int type) { m_controlType = type; }
+    void SetStyle(int style) { m_buttonStyle = style; }
+    // The custom style, else the own style, else the fallback style.
+    int GetStyle() const;
+    void SetCustomStyle(int style) { m_buttonCustomStyle = style; }
+
+    win::DWORD GetFlags() const { return m_dwFlags; }
+    void SetFlags(win::DWORD flags) { m_dwFlags = flags; }
+    win::DWORD GetHideFlags() const { return m_dwHideFlags; }
+    // TRUE when the flag was set before.
+    win::BOOL SetHideFlag(win::DWORD flag, win::BOOL hide);
+    void SetHideFlags(win::DWORD flags) { m_dwHideFlags = flags; }
+    // Visible when no hide bit is left outside the ignored ones and the
+    // action (if any) is visible.
+    win::BOOL IsVisible(win::DWORD ignore = 0) const;
+    void SetVisible(win::BOOL visible) { SetHideFlag(stkHideGeneric, !visible); }
+
+    // 1, 0, or -1 to follow the action.
+    void SetEnabled(int enabled);
+    // The enabled state after the action; every bound control counts as
+    // enabled while the command bars are in customise mode.
+    virtual int GetEnabled() const;
+    void SetChecked(int checked);
+    int GetChecked() const;
+    win::BOOL GetBeginGroup() const { return m_bBeginGroup; }
+    void SetBeginGroup(win::BOOL begin) { m_bBeginGroup = begin; }
+    win::BOOL GetWrap() const { return m_bWrap; }
+    void SetWrap(win::BOOL wrap) { m_bWrap = wrap; }
+    win::BOOL IsTemporary() const { return m_bTemporary; }
+    void SetTemporary(win::BOOL temporary) { m_bTemporary = temporary; }
+    win::BOOL IsItemDefault() const { return m_bDefaultItem; }
+    void SetItemDefault(win::BOOL item) { m_bDefaultItem = item; }
+    win::BOOL IsRarelyUsed() const { return m_bExpanded; }
+    void SetRarelyUsed(win::BOOL rare);
+    win::BOOL GetCloseSubMenuOnClick() const { return m_bCloseSubMenuOnClick; }
+    void SetCloseSubMenuOnClick(win::BOOL close) { m_bCloseSubMenuOnClick = close; }
+    int GetExecuteOnPressInterval() const { return m_nExecuteOnPressInterval; }
+    void SetExecuteOnPressInterval(int interval) { m_nExecuteOnPressInterval = interval; }
+
+    int GetSelected() const { return m_bSelected; }
+    int GetPressed() const { return m_bPressed; }
+    void SetPressed(int pressed) { m_bPressed = pressed; }
+    virtual win::BOOL GetPopuped() const { return win::FALSE; }
+
+    const win::RECT& GetRect() const { return m_rcControl; }
+    virtual void SetRect(const win::RECT& rect) { m_rcControl = rect; }
+    const win::RECT& GetRowRect() const { return m_rcRow; }
+    void SetRowRect(const win::RECT& rect) { m_rcRow = rect; }
+    int GetWidth() const { return m_nWidth; }
+    void SetWidth(int width) { m_nWidth = width; }
+    int GetHeight() const { return m_nHeight; }
+    void SetHeight(int height) { m_nHeight = height; }
+    win::SIZE GetIconSize() const { return m_szIcon; }
+    void SetIconSize(win::SIZE size) { m_szIcon = size; }
+    // The icon size: the control's own, else the bar's.
+    win::SIZE GetIconSizeOrBar() const;
+    // The bar's button size (23 x 22 without a bar).
+    win::SIZE GetButtonSize() const;
+
+    int GetIndex() const { return m_nIndex; }
+    void SetIndex(int index) { m_nIndex = index; }
+    CSTKControls* GetControls() const { return m_pControls; }
+    void SetControls(CSTKControls* controls) { m_pControls = controls; }
+    CSTKCommandBar* GetParent() const { return m_pParent; }
+    virtual void SetParent(CSTKCommandBar* parent) { m_pParent = parent; }
+    CSTKCommandBars* GetCommandBars() const;
+    // The popup bar the control opens (none for plain controls).
+    virtual CSTKCommandBar* GetCommandBar() const { return nullptr; }
+
+    CSTKControlAction* GetAction() const { return m_pAction; }
+    // Binds (or with null unbinds); the position the control had in the
+    // action's list, 0 for a new entry.
+    int SetAction(CSTKControlAction* action);
+    // Called by the action around a change of one of its properties.
+    virtual void OnActionChanging(int property);
+    virtual void OnActionChanged(int property);
+
+    // Visible caption by style and type.
+    virtual win::BOOL IsCaptionVisible() const;
+    // Equal for the persisted properties that show.
+    virtual win::BOOL Compare(const CSTKControl* other) const;
+    virtual void Copy(const CSTKControl* source, win::BOOL recursive = win::FALSE);
+    // The narrowest width the user may give the control (0: not resizable).
+    virtual int GetCustomizeMinWidth() const { return 0; }
+    virtual void OnThemeChanged() {}
+    virtual void OnRemoved();
+    virtual void OnCalcDynamicSize(win::DWORD mode) { static_cast<void>(mode); }
+    // Size of the control through its bar's paint manager (drawing it
+    // when draw is TRUE).
+    virtual win::SIZE GetSize(win::CDC* dc);
+    virtual void Draw(win::CDC* dc);
+
+    // Sends the notification with the code: 10338 first; when unanswered
+    // the owner window's command map as a notify. Answers the result.
+    win::LRESULT NotifySite(win::UINT code) { return NotifySite(nullptr, code); }
+    win::LRESULT NotifySite(win::CWnd* site, win::UINT code);
+    // The execution notification, then WM_COMMAND when nobody answered.
+    void SendCommand(win::BOOL byNotify = win::TRUE);
+    virtual void OnExecute();
+    // The mouse press: buttons outside popups run the press loop.
+    virtual void OnClick(win::BOOL keyboard = win::FALSE, win::POINT point = win::POINT{0, 0});
+    // The press-and-track loop over the rectangle (empty: the control's).
+    virtual void TrackPress(win::RECT rect = win::RECT{0, 0, 0, 0});
+    virtual win::BOOL OnSetSelected(int selected);
+    void SetSelectedState(int selected) { m_bSelected = selected; }
+    // Asks the parent bar to redraw the control.
+    void RedrawParent(win::BOOL animate = win::TRUE);
+    void DelayLayoutParent();
+
+    win::UINT_PTR m_nTag = 0;
+
+protected:
+    int m_nIndex = 0;
+    int m_nId = 0;
+    int m_nIconId = 0;
+    int m_nHelpId = 0;
+    int m_nCustomIconId = 0;
+    win::BOOL m_bWrap = win::FALSE;
+    win::BOOL m_bBeginGroup = win::FALSE;
+    int m_bEnabled = 1;
+    int m_bChecked = 0;
+    int m_bSelected = 0;
+    int m_bPressed = 0;
+    win::BOOL m_bTemporary = win::FALSE;
+    win::RECT m_rcRow{0, 0, 0, 0};
+    win::RECT m_rcControl{0, 0, 0, 0};
+    win::DWORD m_dwHideFlags = 0;
+    win::DWORD m_dwFlags = 0;
+    win::CString m_strCaption;
+    win::CString m_strCustomCaption;
+    win::CString m_strShortcutText;
+    win::CString m_strShortcutTextAuto;
+    win::CString m_strTooltipText;
+    win::CString m_strDescriptionText;
+    win::CString m_strParameter;
+    win::CString m_strKeyboardTip;
+    CSTKControls* m_pControls = nullptr;
+    int m_controlType = 0;
+    CSTKCommandBar* m_pParent = nullptr;
+    win::BOOL m_bExpanded = win::FALSE;
+    win::CString m_strCategory;
+    win::BOOL m_bDefaultItem = win::FALSE;
+    std::map<win::UINT, int> m_mapDocTemplatesAssigned;
+    std::map<win::UINT, int> m_mapDocTemplatesExcluded;
+    int m_buttonStyle = 0;
+    int m_buttonCustomStyle = -1;
+    int m_buttonFallbackStyle = 0;
+    win::BOOL m_bCloseSubMenuOnClick = win::TRUE;
+    CSTKControlAction* m_pAction = nullptr;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nExecuteOnPressInterval = 0;
+    win::SIZE m_szIcon{0, 0};
+
+    friend class CSTKControlAction;
+};
+
+}  // namespace VNT

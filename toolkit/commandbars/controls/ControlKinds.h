@@ -1,0 +1,123 @@
+// The control classes the collection makes by type. Buttons, labels, check
+// boxes and radio buttons keep the base behaviour; a popup control holds
+// the popup bar it opens; edit and combo box controls keep the label and
+// button widths their paint manager measured. The edit window, the combo
+// list, the hosted window of custom controls and the gallery items come
+// with their own controls.
+#pragma once
+
+#include "toolkit/commandbars/controls/Control.h"
+
+namespace VNT {
+
+class CSTKControlButton : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlButton)
+public:
+    CSTKControlButton() { m_controlType = stkControlButton; }
+};
+
+class CSTKControlLabel : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlLabel)
+public:
+    CSTKControlLabel() { m_controlType = stkControlLabel; }
+    // Labels execute nothing.
+    void OnClick(win::BOOL, win::POINT) override {}
+};
+
+class CSTKControlCheckBox : public CSTKControlButton {
+    DECLARE_DYNCREATE(CSTKControlCheckBox)
+public:
+    CSTKControlCheckBox() { m_controlType = stkControlCheckBox; }
+};
+
+class CSTKControlRadioButton : public CSTKControlButton {
+    DECLARE_DYNCREATE(CSTKControlRadioButton)
+public:
+    CSTKControlRadioButton() { m_controlType = stkControlRadioButton; }
+};
+
+// A menu entry or button that opens a popup bar.
+class CSTKControlPopup : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlPopup)
+public:
+    CSTKControlPopup() { m_controlType = stkControlPopup; }
+    ~CSTKControlPopup() override;
+
+    CSTKCommandBar* GetCommandBar() const override { return m_pCommandBar; }
+    // Takes over a reference of the bar (null: none).
+    void SetCommandBar(CSTKCommandBar* bar);
+    win::BOOL GetPopuped() const override { return m_bPopup; }
+    void SetPopuped(win::BOOL popuped) { m_bPopup = popuped; }
+    void Copy(const CSTKControl* source, win::BOOL recursive) override;
+
+private:
+    CSTKCommandBar* m_pCommandBar = nullptr;
+    win::BOOL m_bPopup = win::FALSE;
+};
+
+class CSTKControlEdit : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlEdit)
+public:
+    CSTKControlEdit() { m_controlType = stkControlEdit; }
+
+    // The label width plus 10.
+    int GetCustomizeMinWidth() const override { return m_nLabelWidth + 10; }
+    // The edit window is placed again on the next SetRect even when the
+    // rectangle did not change.
+    void OnThemeChanged() override { m_bReposition = win::TRUE; }
+    void SetRect(const win::RECT& rect) override;
+    int GetLabelWidth() const { return m_nLabelWidth; }
+    // Stores the measured label width; a change marks the layout dirty.
+    void SetLabelWidth(int width);
+    const win::CString& GetEditText() const { return m_strEditText; }
+    void SetEditText(const win::CString& text) { m_strEditText = text; }
+    win::BOOL HasSpinButtons() const { return m_bSpinButtons; }
+    void ShowSpinButtons(win::BOOL show) { m_bSpinButtons = show; }
+    // How often the edit window was placed (it exists once the edit
+    // window of the control does).
+    int GetPlacementCount() const { return m_nPlacements; }
+
+protected:
+    virtual void placeEditWindow() { ++m_nPlacements; }
+
+    int m_nLabelWidth = 0;
+    win::BOOL m_bReposition = win::FALSE;
+    win::BOOL m_bSpinButtons = win::FALSE;
+    win::CString m_strEditText;
+    int m_nPlacements = 0;
+};
+
+class CSTKControlComboBox : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlComboBox)
+public:
+    CSTKControlComboBox() { m_controlType = stkControlComboBox; }
+
+    int GetLabelWidth() const { return m_nLabelWidth; }
+    void SetLabelWidth(int width);
+    int GetThumbWidth() const { return m_nThumbWidth; }
+    void SetThumbWidth(int width);
+    const win::CString& GetEditText() const { return m_strEditText; }
+    void SetEditText(const win::CString& text) { m_strEditText = text; }
+    win::BOOL GetDroppedState() const { return m_bDropped; }
+    void SetDroppedState(win::BOOL dropped) { m_bDropped = dropped; }
+
+private:
+    int m_nLabelWidth = 0;
+    int m_nThumbWidth = 0;
+    win::CString m_strEditText;
+    win::BOOL m_bDropped = win::FALSE;
+};
+
+class CSTKControlCustom : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlCustom)
+public:
+    CSTKControlCustom() { m_controlType = stkControlCustom; }
+};
+
+class CSTKControlGallery : public CSTKControl {
+    DECLARE_DYNCREATE(CSTKControlGallery)
+public:
+    CSTKControlGallery() { m_controlType = stkControlGallery; }
+};
+
+}  // namespace VNT
