@@ -29,6 +29,7 @@ class DataModel;
 class DxUserInput;
 class IGameInputHost;
 class RunService;
+class SceneGraphWindow;
 class ViewBase;
 
 class CVantorWnd : public win::CWnd, public IRunView {
@@ -96,6 +97,7 @@ private:
     void initRenderDevice();
     void destroyV3DDevice();
     bool paintV3D();
+    bool paintSceneGraph();
     void render();
     void renderV3D();
     void resizeV3D(int cx, int cy);
@@ -121,6 +123,8 @@ private:
     std::unique_ptr<V3D::Log> log;
     std::unique_ptr<V3D::Win32Window> glWindow;
     std::unique_ptr<V3D::RenderDevice> device;
+    // The scene-graph back end (every mode but OpenGL stable).
+    std::unique_ptr<SceneGraphWindow> sceneGraph;
     std::unique_ptr<ViewBase> view_;
     std::unique_ptr<RenderStatsFeed> statsFeed;
     std::unique_ptr<DxUserInput> input_;
