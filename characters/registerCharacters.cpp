@@ -10,6 +10,9 @@
 #include "characters/appearance/ShirtGraphic.h"
 #include "characters/appearance/Skin.h"
 #include "characters/backpack/Backpack.h"
+#include "characters/backpack/BackpackItem.h"
+#include "characters/backpack/HopperBin.h"
+#include "characters/backpack/LegacyHopperService.h"
 #include "characters/backpack/StarterPackService.h"
 #include "characters/controllers/ControllerService.h"
 #include "characters/humanoid/Humanoid.h"
@@ -38,7 +41,10 @@ void registerCharacters() {
         Hat::registerClass();
         Backpack::registerClass();
         StarterPackService::registerClass();
+        LegacyHopperService::registerClass();
         ControllerService::registerClass();
+        BackpackItem::registerClass();
+        HopperBin::registerClass();
         Tool::registerClass();
         Flag::registerClass();
         Mouse::registerClass();

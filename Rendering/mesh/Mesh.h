@@ -12,6 +12,8 @@
 // storage that an addVertex may move.
 #pragma once
 
+#include "Rendering/mesh/SceneGeometry.h"
+
 #include "V3D/Array.h"
 #include "V3D/CoordinateFrame.h"
 #include "V3D/MeshAlg.h"
@@ -53,6 +55,14 @@ public:
         // the level's sub-mesh inside the shared vertex buffer (-1 none).
         bool needsBuild = true;
         std::int32_t subMeshIndex = -1;
+        // The back end's geometry of the level, released with the level.
+        std::unique_ptr<SceneGeometry> sceneGeometry;
+
+        // Drops the back end's geometry; the level needs building again.
+        void releaseSceneGeometry() {
+            sceneGeometry.reset();
+            needsBuild = true;
+        }
     };
     using LevelRef = std::shared_ptr<Level>;
 
@@ -85,6 +95,8 @@ public:
     std::vector<std::uint16_t> shadowIndices;
     std::vector<V3D::Vector3> shadowVertices;
     std::int32_t kind = MeshPlain;
+    // The scene-graph back end's geometry of the shadow box.
+    std::unique_ptr<SceneGeometry> shadowSceneGeometry;
 
     // levels[clamp(trunc(count * detail), 0, count - 1)]; null when the mesh
     // has no level.

@@ -1,5 +1,7 @@
 #include "Rendering/scenegraph/EngineDriver.h"
 
+#include "world/lighting/LightingParameters.h"
+
 #include "Rendering/scenegraph/SkyBoxMaterial.h"
 #include "Rendering/scenegraph/TwoDManager.h"
 #include "Rendering/scenegraph/VisualEngine.h"
@@ -35,6 +37,19 @@ void enableSky(VisualEngine& engine, const std::string& skyFolder)
         engine.sceneManager->mSkyFolder = skyFolder;
         engine.sceneManager->setSkyBox(true, name, 5000, true);
     });
+}
+
+SkyLighting skyLightingOf(const V3D::LightingParameters& p)
+{
+    SkyLighting s;
+    s.lightTint = p.lightColor;
+    s.skyColour = p.skyBoxTint;
+    s.astronomical = p.physicallyCorrect;
+    s.astroSunDirection = p.trueSunPosition;
+    s.plainSunDirection = p.sunPosition;
+    s.astroMoonDirection = p.trueMoonPosition;
+    s.plainMoonDirection = p.moonPosition;
+    return s;
 }
 
 void updateSky(VisualEngine& engine, const SkyLighting& lighting)

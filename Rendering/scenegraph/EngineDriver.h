@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace V3D {
+class LightingParameters;
+}
+
 namespace Ogre {
 
 class VisualEngine;
@@ -20,6 +24,8 @@ class VntFont;
 // and the sky of its sun, moon and star files. The library's errors
 // (missing files) propagate as std::runtime_error.
 void enableSky(VisualEngine& engine, const std::string& skyFolder);
+// The sky's lighting from the world's lighting parameters.
+SkyLighting skyLightingOf(const V3D::LightingParameters& parameters);
 void updateSky(VisualEngine& engine, const SkyLighting& lighting);
 
 // operation 2 outlines, 4 fills.

@@ -14,9 +14,18 @@ MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::str
                                  const std::string& prefix, const std::string& extension)
 {
     static const char* const suffixes[6] = {"_ft", "_bk", "_lf", "_rt", "_up", "_dn"};
+    std::vector<std::string> faces;
+    for (const char* suffix : suffixes)
+        faces.push_back(folder + prefix + suffix + extension);
+    return createSkyBoxMaterial(materialName, faces);
+}
+
+MaterialPtr createSkyBoxMaterial(const std::string& materialName, const std::vector<std::string>& faces)
+{
+    if (faces.size() != 6)
+        OGRE_EXCEPT(Exception::ERR_INVALIDPARAMS, "A sky box needs six faces", "createSkyBoxMaterial");
     std::vector<String> names;
-    for (const char* suffix : suffixes) {
-        const std::string path = folder + prefix + suffix + extension;
+    for (const std::string& path : faces) {
         loadTextureFile(path);
         names.push_back(path);
     }

@@ -10,18 +10,43 @@ SubMeshRegistry& SubMeshRegistry::instance()
     return registry;
 }
 
-void SubMeshRegistry::add(const std::string& name)
+void SubMeshRegistry::add(const std::string& name, const SubMesh* subMesh)
 {
-    names_.push_back(name);
+    auto held = lock();
+    entries_.emplace_back(name, subMesh);
 }
 
 bool SubMeshRegistry::remove(const std::string& name)
 {
-    auto it = std::find(names_.begin(), names_.end(), name);
-    if (it == names_.end())
+    auto held = lock();
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == name; });
+    if (it == entries_.end())
         return false;
-    names_.erase(it);
+    entries_.erase(it);
     return true;
+}
+
+std::string SubMeshRegistry::nextName()
+{
+    auto held = lock();
+    return "sms" + std::to_string(counter_++);
+}
+
+std::string SubMeshRegistry::nameOf(const SubMesh* subMesh) const
+{
+    for (const auto& e : entries_)
+        if (e.second == subMesh)
+            return e.first;
+    return std::string();
+}
+
+std::vector<std::string> SubMeshRegistry::names() const
+{
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_)
+        out.push_back(e.first);
+    return out;
 }
 
 }  // namespace Ogre

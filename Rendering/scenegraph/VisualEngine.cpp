@@ -138,6 +138,9 @@ void VisualEngine::initRoot(const Settings& settings)
     ResourceGroupManager& groups = ResourceGroupManager::getSingleton();
     groups.initialiseResourceGroup(ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     groups.addResourceLocation(".", "FileSystem", ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, false);
+    // The library's programs that extrude stencil shadow volumes.
+    groups.addResourceLocation(VNT_OGRE_SHADOW_VOLUME_DIR, "FileSystem",
+                               ResourceGroupManager::INTERNAL_RESOURCE_GROUP_NAME, false);
 
     // There is one render system here: both choices load the GL one.
     if (settings.renderSystem == 0)

@@ -1,9 +1,11 @@
 #include "Rendering/scenegraph/VntSceneManager.h"
 
+#include "Rendering/scenegraph/VntEntity.h"
 #include "Rendering/scenegraph/VntSceneNode.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgrePass.h>
@@ -37,7 +39,133 @@ const ushort skyPriority = 100;
 
 const String VntSceneManager::typeName = "VntSceneManager";
 
-VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName) {}
+// Replaces the library's listener of the caster query: the world entity
+// answers with its own sub-entities; other objects cast nothing.
+class VntSceneManager::WorldCasterListener : public ShadowRenderer::ShadowCasterSceneQueryListener {
+public:
+    explicit WorldCasterListener(VntSceneManager* manager) : ShadowCasterSceneQueryListener(manager), manager_(manager)
+    {
+    }
+    bool queryResult(MovableObject* object) override
+    {
+        // The world entity is the first object of the world node.
+        SceneNode* node = object->getParentSceneNode();
+        if (node && node->getName() == "vntroot" && node->getAttachedObject(0) == object)
+            manager_->findWorldCasters(mLight, mCamera, *mCasterList);
+        return true;
+    }
+    bool queryResult(SceneQuery::WorldFragment*) override { return true; }
+
+private:
+    VntSceneManager* manager_;
+};
+
+namespace {
+
+class WorldSphereQuery : public DefaultSphereSceneQuery {
+public:
+    explicit WorldSphereQuery(VntSceneManager* manager) : DefaultSphereSceneQuery(manager), manager_(manager) {}
+    void execute(SceneQueryListener* listener) override
+    {
+        DefaultSphereSceneQuery::execute(listener);
+        VntEntity* world = manager_->worldEntity();
+        if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
+            mSphere.intersects(world->getWorldBoundingBox(true)))
+            listener->queryResult(world);
+    }
+
+private:
+    VntSceneManager* manager_;
+};
+
+class WorldBoxQuery : public DefaultAxisAlignedBoxSceneQuery {
+public:
+    explicit WorldBoxQuery(VntSceneManager* manager) : DefaultAxisAlignedBoxSceneQuery(manager), manager_(manager) {}
+    void execute(SceneQueryListener* listener) override
+    {
+        DefaultAxisAlignedBoxSceneQuery::execute(listener);
+        VntEntity* world = manager_->worldEntity();
+        if (world && (world->getQueryFlags() & mQueryMask) && !world->getBoundingBox().isNull() &&
+            mAABB.intersects(world->getWorldBoundingBox(true)))
+            listener->queryResult(world);
+    }
+
+private:
+    VntSceneManager* manager_;
+};
+
+}  // namespace
+
+SphereSceneQuery* VntSceneManager::createSphereQuery(const Sphere& sphere, uint32 mask)
+{
+    auto* query = new WorldSphereQuery(this);
+    query->setSphere(sphere);
+    query->setQueryMask(mask);
+    return query;
+}
+
+AxisAlignedBoxSceneQuery* VntSceneManager::createAABBQuery(const AxisAlignedBox& box, uint32 mask)
+{
+    auto* query = new WorldBoxQuery(this);
+    query->setBox(box);
+    query->setQueryMask(mask);
+    return query;
+}
+
+VntEntity* VntSceneManager::worldEntity()
+{
+    for (Node* child : getRootSceneNode()->getChildren())
+        if (child->getName() == "vntroot") {
+            auto* node = dynamic_cast<SceneNode*>(child);
+            if (!node || node->numAttachedObjects() == 0)
+                return nullptr;
+            return dynamic_cast<VntEntity*>(node->getAttachedObject(0));
+        }
+    return nullptr;
+}
+
+VntSceneManager::VntSceneManager(const String& instanceName) : SceneManager(instanceName)
+{
+    mShadowRenderer.mShadowCasterQueryListener.reset(new WorldCasterListener(this));
+}
+
+void VntSceneManager::_renderScene(Camera* camera, Viewport* viewport, bool includeOverlays)
+{
+    casterSearches_ = 0;
+    repeatLogged_ = false;
+    renderCasters_.clear();
+    SceneManager::_renderScene(camera, viewport, includeOverlays);
+}
+
+void VntSceneManager::findWorldCasters(const Light* light, const Camera* camera, std::vector<ShadowCaster*>& out)
+{
+    if (++casterSearches_ > 1) {
+        // One render searches once: a second shadowed light gets the casters
+        // the first search found.
+        if (!repeatLogged_)
+            LogManager::getSingleton().logMessage("VNT findShadowCastersForLight call repeated", LML_NORMAL);
+        repeatLogged_ = true;
+        out.insert(out.end(), renderCasters_.begin(), renderCasters_.end());
+        return;
+    }
+    SceneNode* world = nullptr;
+    for (Node* child : getRootSceneNode()->getChildren())
+        if (child->getName() == "vntroot") {
+            world = dynamic_cast<SceneNode*>(child);
+            break;
+        }
+    if (!world) {
+        LogManager::getSingleton().logMessage("VNT Missing or duplicate world node", LML_NORMAL);
+        return;
+    }
+    if (world->numAttachedObjects() == 0)
+        return;
+    auto* entity = dynamic_cast<VntEntity*>(world->getAttachedObject(0));
+    if (!entity)
+        return;
+    entity->findShadowCasters(const_cast<Camera*>(camera), light, renderCasters_);
+    out.insert(out.end(), renderCasters_.begin(), renderCasters_.end());
+}
 
 VntSceneManager::~VntSceneManager()
 {

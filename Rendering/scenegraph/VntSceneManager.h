@@ -2,7 +2,9 @@
 // with the program's sky box. Enabling the sky box also makes the program's
 // sky, hangs the up and down planes on a second node turned by -90 degrees
 // about Y, and draws the six planes with modulating blending; the sky box
-// and the sky are queued from the visible-object search.
+// and the sky are queued from the visible-object search. The shadow casters
+// of a light come from the world entity under the node "vntroot", searched
+// once per scene render.
 #pragma once
 
 #include "Rendering/scenegraph/VntSky.h"
@@ -10,10 +12,13 @@
 #include <OgreSceneManager.h>
 
 #include <array>
+#include <vector>
 #include <memory>
 #include <string>
 
 namespace Ogre {
+
+class VntEntity;
 
 class VntSceneManager : public SceneManager {
 public:
@@ -37,6 +42,20 @@ public:
     void _findVisibleObjects(Camera* camera, VisibleObjectsBoundsInfo* visibleBounds,
                              bool onlyShadowCasters) override;
     void clearScene() override;
+    // Queries that also offer the world entity, which is not among the
+    // scene's registered objects (the shadow-caster search is one).
+    SphereSceneQuery* createSphereQuery(const Sphere& sphere, uint32 mask = 0xFFFFFFFF) override;
+    AxisAlignedBoxSceneQuery* createAABBQuery(const AxisAlignedBox& box, uint32 mask = 0xFFFFFFFF) override;
+    // The first object of the child "vntroot" of the root node when it is
+    // the world entity; null otherwise.
+    VntEntity* worldEntity();
+
+    // Resets the per-render caster search before the library's render.
+    void _renderScene(Camera* camera, Viewport* viewport, bool includeOverlays) override;
+
+    // Caster searches made in the current render (the first one fills the
+    // list; a repeated one answers the same casters and is logged once).
+    int casterSearches() const { return casterSearches_; }
 
     // Folder of the sky textures, ending in a separator; read when the sky
     // is made (the first enabled setSkyBox).
@@ -45,7 +64,15 @@ public:
     SceneNode* mSkyBoxTopBottomNode = nullptr;
 
 private:
+    class WorldCasterListener;
+    friend class WorldCasterListener;
+
     void queueSkyBox(Camera* camera);
+    void findWorldCasters(const Light* light, const Camera* camera, std::vector<ShadowCaster*>& out);
+
+    int casterSearches_ = 0;
+    bool repeatLogged_ = false;
+    std::vector<ShadowCaster*> renderCasters_;
 
     SceneNode* skyBoxNode_ = nullptr;
     std::array<Entity*, 6> skyBoxEntities_ = {};

@@ -1,10 +1,12 @@
 #include "app/window/CVantorWnd.h"
 
 #include "app/CRenderSettings.h"
+#include "app/LogManager.h"
 #include "app/RenderMetrics.h"
 #include "app/RenderStatsFeed.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
 #include "app/window/DesktopFolder.h"
 #include "characters/controllers/ControllerService.h"
@@ -124,8 +126,11 @@ int CVantorWnd::OnCreate(win::LPCREATESTRUCT) {
 
 void CVantorWnd::createDevice(int width, int height) {
     BackendChooser::Hooks hooks;
-    hooks.createSceneGraph = [](int) {
-        throw std::runtime_error("The scene-graph renderer is not built");
+    hooks.createSceneGraph = [this, width, height](int) {
+        sceneGraph.reset();
+        MainLogManager* logs = MainLogManager::mainLogManager();
+        const std::string logFile = logs ? logs->makeLogFileName("gfx") : std::string("/dev/null");
+        sceneGraph = std::make_unique<SceneGraphWindow>(m_hWnd, width, height, logFile);
     };
     hooks.createOpenGL = [this, width, height](bool& glWindowFailed) {
         createV3DDevice(width, height, glWindowFailed);
@@ -190,6 +195,9 @@ void CVantorWnd::initRenderDevice() {
 }
 
 void CVantorWnd::destroyV3DDevice() {
+    // The views went with the data model; the engine's render window goes
+    // before any GL window on the same native window.
+    sceneGraph.reset();
     if (glWindow)
         glWindow->makeCurrent();
     adorn_.reset();
@@ -239,6 +247,8 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
             if (glWindow)
                 glWindow->makeCurrent();
             view_ = std::make_unique<ViewNew::ViewV3D>(model, CRenderSettings::aggregateSize());
+        } else if (sceneGraph) {
+            view_ = sceneGraph->makeView(model);
         }
         if (input_)
             input_->renderCursor(nullptr, ContentProvider::assetFile("Textures\\ArrowCursor.png"));
@@ -320,6 +330,8 @@ void CVantorWnd::OnPaint() {
 }
 
 bool CVantorWnd::paintV3D() {
+    if (sceneGraph)
+        return paintSceneGraph();
     win::CPaintDC dc(this);
     const win::RECT& r = dc.m_ps.rcPaint;
     if (!glWindow || !model || r.right <= r.left || r.bottom <= r.top)
@@ -358,6 +370,24 @@ bool CVantorWnd::paintV3D() {
     } else if (!qualitySettings().delaySwapBuffer || !running) {
         presentPendingFrame();
     }
+    firstFrame = false;
+    return true;
+}
+
+bool CVantorWnd::paintSceneGraph() {
+    win::CPaintDC dc(this);
+    if (!model || !view_)
+        return false;
+    try {
+        DataModel::Lock lock(model);
+        statsFeed->cpuTotal3D.tick();
+        sceneGraph->render(*view_);
+        statsFeed->cpuTotal3D.tock();
+        statsFeed->collect(*view_);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->printException(MessageType::Error, e);
+    }
+    reportDrawn();
     firstFrame = false;
     return true;
 }
@@ -451,6 +481,8 @@ void CVantorWnd::OnSize(win::UINT, int cx, int cy) {
 }
 
 void CVantorWnd::resizeV3D(int cx, int cy) {
+    if (sceneGraph)
+        sceneGraph->resize(cx, cy);
     if (!glWindow || !device)
         return;
     glWindow->makeCurrent();

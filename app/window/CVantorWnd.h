@@ -35,6 +35,7 @@ class DataModel;
 class DxUserInput;
 class IGameInputHost;
 class RunService;
+class SceneGraphWindow;
 class ViewBase;
 
 class CVantorWnd : public win::CWnd, public IRunView, public Evaluator {
@@ -109,6 +110,7 @@ private:
     void initRenderDevice();
     void destroyV3DDevice();
     bool paintV3D();
+    bool paintSceneGraph();
     void render();
     void renderV3D();
     void resizeV3D(int cx, int cy);
@@ -138,6 +140,8 @@ private:
     std::unique_ptr<V3D::RenderDevice> device;
     // Draws on `device`: made after it, dropped before it.
     std::unique_ptr<AdornV3D> adorn_;
+    // The scene-graph back end (every mode but OpenGL stable).
+    std::unique_ptr<SceneGraphWindow> sceneGraph;
     std::unique_ptr<ViewBase> view_;
     std::unique_ptr<RenderStatsFeed> statsFeed;
     std::unique_ptr<DxUserInput> input_;

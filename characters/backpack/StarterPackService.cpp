@@ -9,6 +9,16 @@ void StarterPackService::registerClass() {
     creator();
 }
 
+StarterPackService::PanelDrawing& StarterPackService::panelDrawing() {
+    static PanelDrawing drawing;
+    return drawing;
+}
+
 StarterPackService::StarterPackService() { setName("StarterPack"); }
+
+void StarterPackService::render2d(Adorn* adorn) {
+    if (adorn && panelDrawing())
+        panelDrawing()(*this, adorn);
+}
 
 }  // namespace VNT

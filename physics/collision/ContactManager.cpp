@@ -194,9 +194,17 @@ Primitive* ContactManager::getHit(const V3D::Ray& ray, const std::vector<const P
     const float maxLength = std::min(length, kMaxRayLength);
     const V3D::Ray unitRay = V3D::Ray::fromOriginAndDirection(ray.origin, dir);
 
+    // The cell the ray runs through first. An origin on a cell's low face
+    // belongs to that cell, but a ray heading down from there leaves it at
+    // once for the cell below: start there, for the walk below only steps
+    // into cells the ray enters from outside and would never enter the cell
+    // whose face holds the origin.
     std::int32_t cell[3];
-    for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < 3; ++a) {
         cell[a] = SpatialHash::cellCoordinate(ray.origin[a], 0);
+        if (dir[a] < 0.0f && static_cast<float>(cell[a]) * SpatialHash::cellSize(0) == ray.origin[a])
+            --cell[a];
+    }
 
     Primitive* result = nullptr;
     float resultDistance = maxLength;

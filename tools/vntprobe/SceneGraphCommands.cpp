@@ -9,6 +9,7 @@
 // window is a child of the game window.
 #include "SceneGraphCommands.h"
 
+#include "GameWindow.h"
 #include "GlWindow.h"
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/VisualEngine.h"
@@ -39,43 +40,6 @@ const std::string contentFolder = VANTOR_CONTENT_FOLDER;
 const std::string contentFolder = "content";
 #endif
 
-win::LRESULT gameWindowProcedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
-{
-    return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// The game window: a top-level and the native island the engine draws in.
-struct GameWindow {
-    win::HWND top = nullptr;
-    win::HWND island = nullptr;
-
-    GameWindow(int width, int height)
-    {
-        static const bool registered = [] {
-            win::WNDCLASS wc;
-            wc.lpfnWndProc = &gameWindowProcedure;
-            wc.lpszClassName = "VntProbeGameWindow";
-            return win::RegisterClass(&wc) != 0;
-        }();
-        if (!registered)
-            throw std::runtime_error("cannot register the game window class");
-        top = win::CreateWindowEx(0, "VntProbeGameWindow", "", win::WS_POPUP, 0, 0, width, height, nullptr,
-                                  nullptr, nullptr, nullptr);
-        island = win::CreateWindowEx(0, "VntProbeGameWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width,
-                                     height, top, nullptr, nullptr, nullptr);
-        if (!top || !island)
-            throw std::runtime_error("cannot create the game window");
-        win::makeIsland(island);
-        win::ShowWindow(top, win::SW_SHOW);
-        uitest::Screen::pump();
-    }
-    ~GameWindow()
-    {
-        if (top)
-            win::DestroyWindow(top);
-    }
-};
-
 // The X children of a window.
 std::vector<unsigned long> childrenOf(unsigned long window)
 {
@@ -98,15 +62,7 @@ Ogre::SkyLighting skyAt(double seconds)
 {
     V3D::LightingParameters p;
     p.setTime(seconds);
-    Ogre::SkyLighting s;
-    s.lightTint = p.lightColor;
-    s.skyColour = p.skyBoxTint;
-    s.astronomical = p.physicallyCorrect;
-    s.astroSunDirection = p.trueSunPosition;
-    s.plainSunDirection = p.sunPosition;
-    s.astroMoonDirection = p.trueMoonPosition;
-    s.plainMoonDirection = p.moonPosition;
-    return s;
+    return Ogre::skyLightingOf(p);
 }
 
 }  // namespace

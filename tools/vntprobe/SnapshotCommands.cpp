@@ -1,5 +1,5 @@
 // vntprobe snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME]
-//                   [--probe X,Y]... [--stats] --out PNG
+//                   [--probe X,Y]... [--stats] [--backend scenegraph|gl] [--log FILE] --out PNG
 //
 // Loads the place, selects the named instance of the workspace (so its
 // selection box shows), draws N frames of its workspace through the OpenGL
@@ -9,10 +9,14 @@
 // and, with --stats, the last frame's counters and the aggregation
 // counters as key=value lines, with the text of the "Aggregation"
 // statistics item the view's statistics show. Without --aggregate the
-// aggregate size is the render settings' "_AggregateSize".
+// aggregate size is the render settings' "_AggregateSize". With --backend
+// scenegraph the scene-graph view draws into a game window instead, its
+// library log going to the --log file (default: the picture's name +
+// ".ogre.log").
 
 #include "SnapshotCommands.h"
 #include "ProbeDocument.h"
+#include "SnapshotSceneGraph.h"
 
 #include "GlWindow.h"
 
@@ -56,7 +60,7 @@ namespace VNT::Probe {
 
 const char kSnapshotUsage[] =
     "snapshot --place FILE --size WxH --frames N [--aggregate N] [--shadows] [--select NAME] [--probe X,Y]... "
-    "[--stats] --out PNG";
+    "[--stats] [--backend scenegraph|gl] [--log FILE] --out PNG";
 
 namespace {
 
@@ -68,6 +72,7 @@ const char kContentFolder[] = "";
 
 struct Options {
     std::string place, out, select;
+    std::string backend = "gl", ogreLog;
     // 0: the render settings' aggregate size.
     int width = 0, height = 0, frames = 1, aggregate = 0;
     bool stats = false, shadows = false;
@@ -118,6 +123,12 @@ Options parse(const std::vector<std::string>& args) {
             o.stats = true;
         } else if (a == "--shadows") {
             o.shadows = true;
+        } else if (a == "--backend") {
+            o.backend = value();
+            if (o.backend != "gl" && o.backend != "scenegraph")
+                throw std::invalid_argument("--backend takes scenegraph or gl");
+        } else if (a == "--log") {
+            o.ogreLog = value();
         } else {
             throw std::invalid_argument("unknown option " + a);
         }
@@ -191,6 +202,8 @@ void printStats(const Render::RenderScene& scene) {
               << "AggregateChunks=" << RenderBase::AggregationCounters::aggregateChunks() << "\n";
 }
 
+int finish(const Options& o, const std::vector<unsigned char>& rgb);
+
 int snapshot(const Options& o) {
     // The shipped content of this build: fonts, sky and part textures.
     if (*kContentFolder)
@@ -218,6 +231,11 @@ int snapshot(const Options& o) {
     document.load(o.place);
     if (!o.select.empty())
         selectByName(*game, o.select);
+    if (o.backend == "scenegraph") {
+        const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
+                                                              o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog);
+        return finish(o, rgb);
+    }
     V3D::Log log("/dev/null");
     const auto window = openGLWindow(o.width, o.height);
     V3D::RenderDevice device;
@@ -257,15 +275,20 @@ int snapshot(const Options& o) {
             std::cout << "Aggregation=" << statistics.aggregationText() << "\n";
         }
     }
+    device.setSwapBuffersAutomatically(false);
+    V3D::VARArea::cleanupAllVARAreas();
+    device.cleanup();
+    window->renderDevice = nullptr;
+    return finish(o, rgb);
+}
+
+// Prints the probes and writes the picture.
+int finish(const Options& o, const std::vector<unsigned char>& rgb) {
     for (const auto& p : o.probes) {
         const unsigned char* px = &rgb[(std::size_t(p.second) * std::size_t(o.width) + std::size_t(p.first)) * 3];
         std::cout << "probe " << p.first << "," << p.second << " = " << int(px[0]) << " " << int(px[1]) << " "
                   << int(px[2]) << "\n";
     }
-    device.setSwapBuffersAutomatically(false);
-    V3D::VARArea::cleanupAllVARAreas();
-    device.cleanup();
-    window->renderDevice = nullptr;
     std::string error;
     if (!diag::writeRgbPng(o.out, o.width, o.height, rgb.data(), &error)) {
         std::cerr << "vntprobe snapshot: " << error << "\n";

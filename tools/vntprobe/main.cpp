@@ -9,6 +9,7 @@
 #include "DeviceCommands.h"
 #include "EditCommands.h"
 #include "GlCommands.h"
+#include "GuiCommands.h"
 #include "MeshCommands.h"
 #include "MfcCommands.h"
 #include "SceneGraphCommands.h"
@@ -43,6 +44,7 @@ const Command kCommands[] = {
     {"scenegraph", kSceneGraphUsage, runSceneGraph},
     {"chunks", "chunks PLACE [--set NAME.PROP=VALUE]...", runChunks},
     {"snapshot", kSnapshotUsage, runSnapshot},
+    {"gui", kGuiUsage, runGui},
 };
 
 void usage(std::ostream& out) {

@@ -13,6 +13,9 @@ public:
     // Whether the key (an input-layer key code, such as 303 and 304 for the
     // shift keys or 305 and 306 for the control keys) is held now.
     virtual bool isKeyDown(std::int32_t key) const { return false; }
+    // Holds the key down (true) or lets it go (false) as if it were pressed
+    // on the keyboard: on-screen key buttons drive the game this way.
+    virtual void setKeyDown(std::int32_t key, bool down) {}
 
 protected:
     ~IInputSource() = default;

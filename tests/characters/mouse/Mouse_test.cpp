@@ -3,6 +3,8 @@
 #include "characters/mouse/ScriptMouseCommand.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/Value.h"
+#include "V3D/GCamera.h"
+#include "V3D/Rect2D.h"
 #include "world/model/Workspace.h"
 
 #include "characters/mouse/MouseScene.h"
@@ -83,6 +85,35 @@ TEST(Mouse, HitLooksPastTheLocalCharacterAndTargetDoesNot) {
     EXPECT_TRUE(near(origin.lookVector(), V3D::Vector3(0, 0, -1)));
     EXPECT_TRUE(near(origin.rotation.getColumn(1), V3D::Vector3(0, 1, 0)));
     EXPECT_TRUE(near(hit.lookVector(), origin.lookVector()));
+}
+
+// The camera sits on the corner of a spatial cell: pointed at any face it
+// sees, Target is the brick and Hit lies where the pointer aims.
+TEST(Mouse, HitAndTargetFindTheBrickOnEverySeenFace) {
+    const struct {
+        const char* name;
+        V3D::Vector3 aim;
+    } cases[] = {
+        {"top centre", V3D::Vector3(10, 2, 0)},
+        {"top by the far corner", V3D::Vector3(11.5f, 2, -1.5f)},
+        {"front", V3D::Vector3(10, 1, 2)},
+        {"side", V3D::Vector3(8, 1, 0.5f)},
+    };
+    for (const auto& c : cases) {
+        MouseScene scene;
+        auto target = test::brick("Target", V3D::Vector3(4, 2, 4), V3D::Vector3(10, 1, 0), scene.workspace());
+        target->setAnchored(true);
+        V3D::CoordinateFrame eye(V3D::Vector3(0, 16, 24));
+        eye.lookAtUpY(V3D::Vector3(10, 1, 0));
+        scene.camera->setCoordinateFrame(eye);
+        std::shared_ptr<Mouse> mouse = install(scene)->getMouse();
+        const V3D::Vector3 pixel = scene.camera->getRenderCamera().project(c.aim, V3D::Rect2D(0, 0, 800, 600));
+        mouse->handleEvent(MouseScene::event(UserInputEvent::MOUSE_MOVE, std::int16_t(pixel.x), std::int16_t(pixel.y)),
+                           V3D::Vector2int16(800, 600));
+        EXPECT_EQ(mouse->getTarget(), target.get()) << c.name;
+        // The pointer stands on a whole pixel, a fifth of a stud at most from the aim.
+        EXPECT_TRUE(near(mouse->getHit().translation, c.aim, 0.2f)) << c.name;
+    }
 }
 
 TEST(Mouse, OverTheSkyHitIsFarAlongTheRayAndTargetIsNil) {

@@ -41,6 +41,30 @@ TEST(ArrowTool, AClickOnAPartInAModelSelectsTheOutermostModel) {
     EXPECT_EQ(scene.tool(), "Arrow");
 }
 
+// The camera sits on the edge of a spatial cell: a click anywhere on a face
+// it sees selects the part, not the ground under it.
+TEST(ArrowTool, AClickOnAnySeenFaceSelectsThePart) {
+    const struct {
+        const char* name;
+        Vector3 size, at, aim;
+    } cases[] = {
+        {"top of a brick", Vector3(4, 2, 4), Vector3(10, 1, 0), Vector3(10, 2, 0)},
+        {"top of a brick by its corner", Vector3(4, 2, 4), Vector3(10, 1, 0), Vector3(11.5f, 2, -1.5f)},
+        {"front of a brick", Vector3(4, 2, 4), Vector3(10, 1, 0), Vector3(10, 1, 2)},
+        {"side of a brick", Vector3(4, 2, 4), Vector3(10, 1, 0), Vector3(8, 1.5f, 0)},
+        {"top of a plate", Vector3(16, 1, 8), Vector3(-4, 0.5f, -8), Vector3(-4, 1, -8)},
+        {"top of a post", Vector3(1, 12, 1), Vector3(-6.5f, 6, 4.5f), Vector3(-6.5f, 12, 4.5f)},
+        {"side of a post", Vector3(1, 12, 1), Vector3(-6.5f, 6, 4.5f), Vector3(-6, 6, 4.5f)},
+    };
+    for (const auto& c : cases) {
+        ArrowScene scene;
+        scene.part("Ground", Vector3(512, 1.2f, 512), Vector3(0, -0.6f, 0));
+        scene.part("P", c.size, c.at);
+        scene.click(c.aim);
+        EXPECT_EQ(names(scene.selection()), "P") << c.name;
+    }
+}
+
 TEST(ArrowTool, ShiftAndControlClicksToggle) {
     const std::int32_t keys[] = {UserInputEvent::KEY_LEFT_SHIFT, UserInputEvent::KEY_RIGHT_SHIFT,
                                  UserInputEvent::KEY_LEFT_CTRL, UserInputEvent::KEY_RIGHT_CTRL};

@@ -39,6 +39,35 @@ TEST(StrikeTools, TheLaserBlastsALockedPartButLeavesIt) {
     EXPECT_EQ(nullptr, loose->getParent());
 }
 
+// The camera sits on the corner of a spatial cell: shots at any face it sees
+// meet the part where they aim, the top included.
+TEST(StrikeTools, TheLaserHitsThePartWhereverItAims) {
+    const struct {
+        const char* name;
+        V3D::Vector3 aim;
+    } cases[] = {
+        {"top centre", V3D::Vector3(10, 2, 0)},
+        {"top by the far edge", V3D::Vector3(10, 2, -1.5f)},
+        {"top by the near corner", V3D::Vector3(8.5f, 2, 1.5f)},
+        {"front", V3D::Vector3(10, 1, 2)},
+        {"side", V3D::Vector3(8, 1, 0)},
+    };
+    for (const auto& c : cases) {
+        GameScene scene;
+        auto target = scene.part("Target", V3D::Vector3(4, 2, 4), V3D::Vector3(10, 1, 0));
+        target->setLocked(true);
+        auto* laser = new LaserTool(scene.workspace());
+        scene.workspace()->setMouseCommand(laser);
+        scene.send(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, c.aim));
+        EXPECT_EQ(1, explosionsIn(scene.workspace())) << c.name;
+        RecordingAdorn adorn;
+        laser->render3dAdorn(&adorn);
+        ASSERT_EQ(1u, adorn.segments.size()) << c.name;
+        // The pointer stands on a whole pixel, a fifth of a stud at most from the aim.
+        EXPECT_LT((adorn.segments[0].segment.endPoint(1) - c.aim).length(), 0.2f) << c.name;
+    }
+}
+
 TEST(StrikeTools, TheLaserWithoutAHeadDoesNothing) {
     ToolScene scene;
     auto a = scene.part("A", V3D::Vector3(4, 2, 4), V3D::Vector3(0, 1, 0));

@@ -93,18 +93,24 @@ TEST(ToolFactory, TheNewNullToolWalksOnlyToNearClicksAwayFromTheCharacter) {
         const char* what;
         Vector3 point;
         bool firstPerson;
+        // The camera follows the head part rather than the character, so the
+        // pick looks past the head alone and meets the torso.
+        bool cameraOnHead;
         bool walks;
     };
     const Case cases[] = {
-        {"near ground", Vector3(10, 0, 10), false, true},
-        {"60 studs away", Vector3(0, 0, -60), false, false},
-        {"own torso", Vector3(0, 3, 0.5f), false, false},
-        {"first person", Vector3(10, 0, 10), true, false},
+        {"near ground", Vector3(10, 0, 10), false, false, true},
+        {"60 studs away", Vector3(0, 0, -60), false, false, false},
+        {"own torso", Vector3(0, 3, 0.5f), false, true, false},
+        {"through the own torso to the ground behind", Vector3(0, 3, 0.5f), false, false, true},
+        {"first person", Vector3(10, 0, 10), true, false, false},
     };
     for (const Case& c : cases) {
         test::GameScene scene;
         if (c.firstPerson)
             scene.head->setFadeFactor(0.0f);
+        if (c.cameraOnHead)
+            scene.camera()->setCameraSubject(scene.head.get());
         NewNullTool tool(scene.workspace());
         tool.onMouseDown(scene.at(UserInputEvent::LEFT_BUTTON_DOWN, c.point));
         EXPECT_EQ(scene.humanoid->getWalkToPart() != nullptr, c.walks) << c.what;

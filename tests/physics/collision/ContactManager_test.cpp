@@ -328,6 +328,64 @@ TEST(ContactManager, RayCast) {
     EXPECT_EQ(distance, 0.0f);
 }
 
+// Rays from eyes on the cell grid (cells are 8 studs wide) and off it, aimed
+// at the centre, the edge middles and the corners of every face of a lone
+// block that faces the eye, meet the block where they aim.
+TEST(ContactManager, ARayMeetsTheBlockWhereItAimsFromAnyEye) {
+    const struct {
+        const char* name;
+        V3D::Vector3 size, at;
+    } blocks[] = {
+        {"brick", V3D::Vector3(4, 2, 4), V3D::Vector3(10, 1, 0)},
+        {"cube filling a cell", V3D::Vector3(8, 8, 8), V3D::Vector3(-12, 4, 20)},
+        {"plate across cells", V3D::Vector3(24, 1, 12), V3D::Vector3(3.5f, -0.5f, -6)},
+        {"post", V3D::Vector3(1, 10, 1), V3D::Vector3(-20.5f, 5, -30.5f)},
+    };
+    const struct {
+        const char* name;
+        V3D::Vector3 at;
+    } eyes[] = {
+        {"on two cell faces", V3D::Vector3(0, 30, 40)},
+        {"on a cell corner", V3D::Vector3(8, 16, -32)},
+        {"on a cell edge", V3D::Vector3(-24, 8, 0.5f)},
+        {"on a cell corner above the brick", V3D::Vector3(10, 24, 0)},
+        {"inside a cell", V3D::Vector3(3.3f, 17.7f, 25.1f)},
+    };
+    for (const auto& block : blocks) {
+        Scene s;
+        Primitive* p = s.add(block.size, block.at, Geometry::BLOCK, true);
+        const V3D::Vector3 half = block.size / 2.0f;
+        for (const auto& eye : eyes)
+            for (int axis = 0; axis < 3; ++axis)
+                for (float side : {-1.0f, 1.0f}) {
+                    // Faces seen edge-on or from behind are left out.
+                    const float facePlane = block.at[axis] + side * half[axis];
+                    if (!(side * (eye.at[axis] - facePlane) > 0.5f))
+                        continue;
+                    const int u = (axis + 1) % 3;
+                    const int v = (axis + 2) % 3;
+                    for (float du : {-1.0f, 0.0f, 1.0f})
+                        for (float dv : {-1.0f, 0.0f, 1.0f}) {
+                            V3D::Vector3 aim = block.at;
+                            aim[axis] = facePlane;
+                            aim[u] += du * (half[u] - 0.01f);
+                            aim[v] += dv * (half[v] - 0.01f);
+                            const V3D::Vector3 toAim = aim - eye.at;
+                            const V3D::Vector3 direction = toAim * ((toAim.length() + 10.0f) / toAim.length());
+                            V3D::Vector3 hit;
+                            bool inside = true;
+                            EXPECT_EQ(s.cm()->getHit(V3D::Ray::fromOriginAndDirection(eye.at, direction), nullptr,
+                                                     nullptr, hit, inside),
+                                      p)
+                                << block.name << " from the eye " << eye.name << ", face " << axis << "/" << side
+                                << " at " << du << "," << dv;
+                            EXPECT_LT((hit - aim).length(), 2e-3f) << block.name << " from the eye " << eye.name;
+                            EXPECT_FALSE(inside);
+                        }
+                }
+    }
+}
+
 TEST(ContactManager, TouchesOthersByShapeOverlap) {
     Scene s;
     Primitive* a = s.add(V3D::Vector3(2, 2, 2), V3D::Vector3(), Geometry::BLOCK, true);

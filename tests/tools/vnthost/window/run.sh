@@ -1,8 +1,9 @@
 #!/bin/sh
 # vnthost draws the plate-and-brick place live in a 320 x 240 window while
 # the game runs 3 s: the window's snapshot through the diagnostics channel
-# shows a picture (many colours, not one), the scene graph's absence costs
-# exactly one fallback warning, and graphics do not fail.
+# shows a picture (many colours, not one), drawn by the scene graph that
+# the Automatic graphics mode starts in (no fallback warning), and graphics
+# do not fail.
 set -eu
 host=$1
 vntui=$2
@@ -21,8 +22,7 @@ wait $pid
 trap - EXIT
 cat "$out/window-err.txt"
 grep -q '^Parts in the world: 2$' "$out/window-out.txt"
-[ "$(grep -c 'Direct3D error: ' "$out/window-err.txt")" -eq 1 ]
-grep -q '^warning: Direct3D error: ".*"\. Trying OpenGL stable\.$' "$out/window-err.txt"
+! grep -q 'Direct3D error: ' "$out/window-err.txt"
 ! grep -q 'Graphics failed to initialize' "$out/window-err.txt"
 colours=$(python3 "$reader" png "$out/window-snap.png" | python3 -c '
 import sys

@@ -1,0 +1,438 @@
+#include "Rendering/scenegraph/SceneGraphRenderScene.h"
+
+#include "Rendering/mesh/VertexPool.h"
+#include "Rendering/scenegraph/MeshGeometry.h"
+#include "Rendering/scenegraph/SceneMaterial.h"
+#include "Rendering/scenegraph/VisualEngine.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
+#include "Rendering/scenegraph/VntSceneNode.h"
+
+#include "V3D/GCamera.h"
+
+#include <OgreCamera.h>
+#include <OgreLight.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace VNT::RenderNew {
+namespace {
+
+void placeLight(Ogre::Light& light, const Ogre::Vector3& position)
+{
+    light.getParentSceneNode()->setPosition(position);
+}
+
+void destroyLight(Ogre::SceneManager& sm, const std::string& name)
+{
+    Ogre::Light* light = sm.getLight(name);
+    if (Ogre::SceneNode* node = light->getParentSceneNode()) {
+        node->detachObject(light);
+        sm.destroySceneNode(node);
+    }
+    sm.destroyLight(light);
+}
+
+void log(const std::string& text)
+{
+    if (auto* manager = Ogre::LogManager::getSingletonPtr())
+        manager->logMessage(text, Ogre::LML_NORMAL);
+}
+
+Ogre::Quaternion quaternionOf(const V3D::Matrix3& m)
+{
+    Ogre::Matrix3 r(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
+    return Ogre::Quaternion(r);
+}
+
+Ogre::Vector3 vec(const V3D::Vector3& v)
+{
+    return Ogre::Vector3(v.x, v.y, v.z);
+}
+
+// The colour minus the mean of its components.
+V3D::Color3 zeroMean(const V3D::Color3& c)
+{
+    const float mean = (c.r + c.g + c.b) * 0.3333f;
+    return V3D::Color3(c.r - mean, c.g - mean, c.b - mean);
+}
+
+// A light hangs from a node of its own under the root, which places it.
+Ogre::Light* lightNamed(Ogre::SceneManager& sm, const std::string& name)
+{
+    if (sm.hasLight(name))
+        return sm.getLight(name);
+    try {
+        Ogre::Light* light = sm.createLight(name);
+        sm.getRootSceneNode()->createChildSceneNode()->attachObject(light);
+        log("VntGfx: created light" + name);
+        return light;
+    } catch (const Ogre::Exception&) {
+        log("VntGfx : FAILED to create light" + name);
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+RenderScene::RenderScene()
+{
+    sourceLighting_ = V3D::Lighting::create();
+    effectiveLighting_ = sourceLighting_;
+}
+
+RenderScene::~RenderScene()
+{
+    shutDown();
+}
+
+void RenderScene::shutDown()
+{
+    subEntities_.clear();
+    if (sceneManager_ && worldNode_) {
+        if (worldEntity_)
+            worldNode_->detachObject(worldEntity_);
+        sceneManager_->getRootSceneNode()->removeChild(worldNode_);
+    }
+    delete worldEntity_;
+    worldEntity_ = nullptr;
+    delete worldNode_;
+    worldNode_ = nullptr;
+    if (dummyMesh_ && Ogre::MeshManager::getSingletonPtr())
+        Ogre::MeshManager::getSingleton().remove(dummyMesh_);
+    dummyMesh_.reset();
+    defaultMaterial_.reset();
+    sceneManager_ = nullptr;
+}
+
+void RenderScene::updateLighting(const V3D::SkyRef&, const V3D::LightingParameters& parameters,
+                                 const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom)
+{
+    parameters_ = parameters;
+    auto lighting = V3D::Lighting::create();
+    lighting->ambientTop = ambientTop;
+    lighting->ambientBottom = ambientBottom;
+    lighting->shadowedLightArray.push_back(
+        V3D::GLight::directional(parameters.lightDirection, parameters.lightColor * 0.9f, true, true));
+    setSourceLighting(lighting);
+}
+
+void RenderScene::setSourceLighting(const V3D::LightingRef& lighting)
+{
+    sourceLighting_ = lighting;
+    recompute();
+}
+
+void RenderScene::setQuality(float shading, float detail, bool shadows, float reserved)
+{
+    const float clamped = std::clamp(shading, 0.0f, 100.0f);
+    if (clamped == shading_ && detail == detail_ && shadows == shadowsWanted_ && reserved == reserved_)
+        return;
+    shading_ = clamped;
+    detail_ = detail;
+    shadowsWanted_ = shadows;
+    reserved_ = reserved;
+    recompute();
+}
+
+void RenderScene::recompute()
+{
+    const float shading = shading_ < 0.0f ? 0.0f : shading_;
+    const float detail = detail_ < 0.0f ? 0.0f : detail_;
+    // The library's GL render system gives eight fixed-function lights.
+    effectiveLighting_ = quality_.configure(shading, detail, shadowsWanted_, reserved_, sourceLighting_, parameters_,
+                                            drawnParameters_, 8);
+}
+
+void RenderScene::render(V3D::RenderDevice&, const V3D::GCamera&)
+{
+    throw std::logic_error("shouldn't be here");
+}
+
+int RenderScene::detailFor(int levelCount, float depth)
+{
+    return levelCount == 2 && depth >= 80.0f ? 1 : 0;
+}
+
+void RenderScene::dropRemovedChunks()
+{
+    // Chunks gone from the list lose their sub-entities, so that removed
+    // parts stop drawing and do not pile up.
+    std::map<const RenderBase::Chunk*, bool> present;
+    for (const RenderBase::ChunkRef& chunk : chunks)
+        present[chunk.get()] = true;
+    for (auto it = subEntities_.begin(); it != subEntities_.end();) {
+        const bool alive = !it->second.chunk.expired() && present.count(it->first) != 0;
+        if (alive) {
+            ++it;
+            continue;
+        }
+        if (worldEntity_ && it->second.subEntity)
+            worldEntity_->destroySubEntity(it->second.subEntity);
+        it = subEntities_.erase(it);
+    }
+}
+
+void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCamera)
+{
+    Ogre::SceneManager& sm = *engine.sceneManager;
+    sceneManager_ = &sm;
+    // 1. Shadows.
+    if (quality_.useShadows) {
+        sm.setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_MODULATIVE);
+        sm.setShadowColour(Ogre::ColourValue(lightingInputs.shadowColour.r, lightingInputs.shadowColour.g,
+                                             lightingInputs.shadowColour.b, 1.0f));
+    } else {
+        sm.setShadowTechnique(Ogre::SHADOWTYPE_NONE);
+    }
+    // 2. Camera.
+    Ogre::Camera* camera = engine.camera;
+    if (!camera->getParentSceneNode())
+        sm.getRootSceneNode()->createChildSceneNode("vntcamera")->attachObject(camera);
+    const V3D::CoordinateFrame& frame = v3dCamera.getCoordinateFrame();
+    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
+    cameraNode->setOrientation(quaternionOf(frame.rotation));
+    cameraNode->setPosition(vec(frame.translation));
+    camera->setNearClipDistance(v3dCamera.getNearPlaneZ());
+    const float far = v3dCamera.getFarPlaneZ();
+    camera->setFarClipDistance(std::isfinite(far) ? far : 0.0f);
+    camera->setFOVy(Ogre::Radian(v3dCamera.getFieldOfView()));
+    // 3. World node.
+    if (!worldNode_) {
+        worldNode_ = new Ogre::VntSceneNode(&sm, "vntroot");
+        sm.getRootSceneNode()->addChild(worldNode_);
+    }
+    // 4. Lights.
+    updateLights(engine);
+    // 5.-8.
+    if (!defaultMaterial_)
+        defaultMaterial_ = Ogre::MaterialManager::getSingleton().getByName("BaseWhite");
+    const bool sharedMode = engine.useLargeVertexBuffer;
+    if (!dummyMesh_) {
+        // The adornments may have made it first.
+        dummyMesh_ = Ogre::MeshManager::getSingleton().getByName("vntdummymesh", "General");
+        if (!dummyMesh_)
+            dummyMesh_ = Ogre::MeshManager::getSingleton().createManual("vntdummymesh", "General");
+    }
+    if (!worldEntity_ && !chunks.empty()) {
+        worldEntity_ = new Ogre::VntEntity(dummyMesh_);
+        worldNode_->attachObject(worldEntity_);
+    }
+    dropRemovedChunks();
+    // 9. Meshes are built on demand.
+    for (const RenderBase::ChunkRef& chunk : chunks)
+        (void)chunk->getMesh();
+    // 10. The shared buffer.
+    RenderBase::VertexPool& pool = RenderBase::VertexPool::instance();
+    auto giveSharedMesh = [&] {
+        updateSharedVertexBuffer();
+        if (worldEntity_ && sharedMesh()) {
+            worldEntity_->setMesh(sharedMesh());
+            if (worldEntity_->bounds().isNull())
+                worldEntity_->setBounds(sharedMesh()->getBounds());
+        }
+    };
+    if (pool.bufferDirty && !chunks.empty() && sharedMode)
+        giveSharedMesh();
+    // 11.
+    const V3D::Vector3 c = frame.translation;
+    const V3D::Vector3 z(frame.rotation[0][2], frame.rotation[1][2], frame.rotation[2][2]);
+    // 12. Chunks.
+    for (const RenderBase::ChunkRef& chunk : chunks) {
+        RenderBase::MeshRef mesh = chunk->getMesh();
+        RenderBase::MaterialRef materialRef = chunk->getMaterial();
+        auto* material = dynamic_cast<Material*>(materialRef.get());
+        if (!mesh || !material || !material->getLevelForDetail(0) || mesh->levels.empty())
+            continue;
+        if (quality_.useShadows && !shadowSubMeshOf(*mesh))
+            makeShadowSubMesh(*mesh);
+        const V3D::CoordinateFrame& world = chunk->worldTransform();
+        const V3D::Vector3 d = world.translation - c;
+        const int detail = detailFor(int(mesh->levels.size()), -(d.x * z.x + d.y * z.y + d.z * z.z));
+        RenderBase::Mesh::LevelRef level = mesh->getLevel(float(detail));
+        if (!level || level->indices.empty())
+            continue;
+        if (mesh->kind == RenderBase::MeshDecal && !engine.supportDepthBias && level->needsBuild) {
+            RenderBase::Mesh::LevelRef first = mesh->levels[0];
+            if (first->primitive == RenderBase::Mesh::kQuads && first->indices.size() == 4) {
+                auto lock = RenderBase::Mesh::lockPool();
+                const V3D::Vector3 n = RenderBase::Mesh::getNormal(first->indices[0]);
+                for (std::int32_t index : first->indices)
+                    RenderBase::Mesh::getVertex(index) = RenderBase::Mesh::getVertex(index) + n * 0.06f;
+                RenderBase::VertexPool::instance().bufferDirty = true;
+            }
+        }
+        bool rebuilt = false;
+        if (level->needsBuild) {
+            Ogre::AxisAlignedBox box;
+            if (sharedMode)
+                makeHWSubMesh(*level, box);
+            else
+                makeSeparateSubMesh(*level, engine.use32BitIndices(), box);
+            Ogre::SubMesh* built = nullptr;
+            if (sharedMode && !level->needsBuild && level->subMeshIndex >= 0)
+                built = sharedMesh()->getSubMesh(unsigned(level->subMeshIndex));
+            else if (!sharedMode)
+                built = separateSubMeshOf(*level);
+            if (built && !box.isNull())
+                worldNode_->setSubMeshSphere(built, Ogre::Sphere(box.getCenter(), box.getHalfSize().length()));
+            rebuilt = true;
+        }
+        Ogre::SubMesh* subMesh = nullptr;
+        if (sharedMode) {
+            if (!level->needsBuild && level->subMeshIndex >= 0 && sharedMesh() &&
+                unsigned(level->subMeshIndex) < sharedMesh()->getNumSubMeshes())
+                subMesh = sharedMesh()->getSubMesh(unsigned(level->subMeshIndex));
+        } else {
+            subMesh = separateSubMeshOf(*level);
+        }
+        Material::Level* first = material->getLevel(0);
+        bool newlyBuilt = false;
+        if (!first->sceneMaterial) {
+            MaterialUse use;
+            use.meshKind = mesh->kind;
+            use.depthBias = chunk->polygonOffset();
+            use.triangleList = level->primitive == RenderBase::Mesh::kTriangles;
+            buildSceneGraphMaterial(*material, use);
+            newlyBuilt = true;
+        }
+        ChunkEntry& entry = subEntities_[chunk.get()];
+        if (entry.chunk.lock() != chunk) {
+            // A new chunk at the address of one that went.
+            if (entry.subEntity)
+                worldEntity_->destroySubEntity(entry.subEntity);
+            entry = ChunkEntry();
+            entry.chunk = chunk;
+        }
+        Ogre::VntSubEntity* sub = entry.subEntity;
+        if (sub) {
+            if ((rebuilt || !sub->getSubMeshForDetail(detail)) && subMesh)
+                sub->setSubMeshForDetail(detail, subMesh);
+        } else {
+            if (!subMesh)
+                throw std::runtime_error("Please restart VANTOR, if you changed your settings but have not restarted");
+            sub = worldEntity_->createSubEntity(subMesh, detail);
+            entry.subEntity = sub;
+            sub->setPriority(chunk->getRenderImportance());
+            sub->shadowSubMesh = shadowSubMeshOf(*mesh);
+            sub->castShadows = !sharedMode && !(mesh->kind == RenderBase::MeshBrick && !sub->shadowSubMesh) &&
+                               mesh->kind != RenderBase::MeshDecal;
+            const V3D::Vector3& p = world.translation;
+            if (std::fabs(p.x) < 10000 && std::fabs(p.y) < 10000 && std::fabs(p.z) < 10000) {
+                Ogre::AxisAlignedBox bounds = worldEntity_->bounds();
+                if (!sharedMode && subMesh == separateSubMeshOf(*level)) {
+                    Ogre::AxisAlignedBox box = static_cast<Ogre::SeparateSubMesh*>(subMesh)->box;
+                    if (!box.isNull())
+                        bounds.merge(Ogre::AxisAlignedBox(box.getMinimum() + vec(p), box.getMaximum() + vec(p)));
+                } else if (worldNode_->hasSubMeshSphere(subMesh)) {
+                    const Ogre::Sphere& s = worldNode_->getSubMeshSphere(subMesh);
+                    const Ogre::Vector3 centre = vec(p) + s.getCenter();
+                    const Ogre::Vector3 half(s.getRadius());
+                    bounds.merge(Ogre::AxisAlignedBox(centre - half, centre + half));
+                }
+                worldEntity_->setBounds(bounds);
+            }
+        }
+        sub->setDetail(detail);
+        sub->setPriority(chunk->getRenderImportance());
+        if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) &&
+            first->sceneMaterial)
+            sub->setMaterial(*first->sceneMaterial);
+        sub->worldMatrix.makeTransform(vec(world.translation), Ogre::Vector3::UNIT_SCALE,
+                                       quaternionOf(world.rotation));
+    }
+    // 13.
+    if (sharedMode && pool.bufferDirty)
+        giveSharedMesh();
+    // 14.
+    if (worldEntity_) {
+        worldEntity_->setStatistics(&engine.frameStats);
+        worldEntity_->cameraDone = false;
+        worldEntity_->setAllSubEntitiesVisible(true);
+        worldEntity_->throttlePercentage = quality_.useShadows ? 15.0f : 20.0f;
+        worldEntity_->minimumDrawn = quality_.useShadows ? 600 : 650;
+    }
+    // 15.
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    if (root._fireFrameStarted()) {
+        engine.renderWindow->update();
+        root._fireFrameEnded();
+    }
+}
+
+void RenderScene::updateLights(Ogre::VisualEngine& engine)
+{
+    Ogre::SceneManager& sm = *engine.sceneManager;
+    const LightingInputs& in = lightingInputs;
+    sm.setAmbientLight(Ogre::ColourValue(in.ambient.r, in.ambient.g, in.ambient.b, 1.0f));
+    const V3D::Color3 shiftTop = zeroMean(in.colourShiftTop);
+    const V3D::Color3 shiftBottom = zeroMean(in.colourShiftBottom);
+    const float b = std::clamp(in.brightness, 0.05f, 5.0f);
+    float distance = 1000;
+    Ogre::Vector3 anchor(0, 0, 0);
+    if (worldEntity_ && !worldEntity_->bounds().isNull() && worldEntity_->bounds().isFinite()) {
+        const Ogre::AxisAlignedBox& bounds = worldEntity_->bounds();
+        const Ogre::Vector3 size = bounds.getSize();
+        distance = std::max({size.x, size.y, size.z}) * 0.8585f * 1.3f;
+        anchor = Ogre::Vector3(bounds.getCenter().x, bounds.getMinimum().y, bounds.getCenter().z);
+    }
+    // Without shadows the quality step moves the shadowed lights among the
+    // ordinary ones (which this path does not draw); the sun then still
+    // lights the scene as a light of its own here.
+    const std::vector<V3D::GLight>& shadowed = effectiveLighting_->shadowedLightArray.empty()
+                                                   ? sourceLighting_->shadowedLightArray
+                                                   : effectiveLighting_->shadowedLightArray;
+    for (std::size_t i = 0; i < shadowed.size(); ++i) {
+        Ogre::Light* light = lightNamed(sm, "vntlight" + std::to_string(i));
+        if (!light)
+            continue;
+        const V3D::GLight& source = shadowed[i];
+        light->setCastShadows(quality_.useShadows);
+        light->setType(Ogre::Light::LT_POINT);
+        const V3D::Color3& f = in.factors[0];
+        const float r = source.color.r * b * f.r, g = source.color.g * b * f.g, bl = source.color.b * b * f.b;
+        const float v = std::sqrt(r * r + g * g + bl * bl);
+        light->setDiffuseColour(r + v * shiftTop.r, g + v * shiftTop.g, bl + v * shiftTop.b);
+        placeLight(*light, Ogre::Vector3(source.position.x, source.position.y, source.position.z) * distance + anchor);
+        const V3D::Color3& s = in.factors[1];
+        light->setSpecularColour(source.color.r * s.r, source.color.g * s.g, source.color.b * s.b);
+    }
+    for (std::size_t n = shadowed.size();; ++n) {
+        const std::string name = "vntlight" + std::to_string(n);
+        if (!sm.hasLight(name))
+            break;
+        destroyLight(sm, name);
+    }
+    if (shadowed.size() == 1 && sm.hasLight("vntlight0")) {
+        Ogre::Light* key = sm.getLight("vntlight0");
+        // The key light's node hangs from the root: its own position is
+        // where it is (its derived one is brought up to date only by the
+        // frame).
+        const Ogre::SceneNode* keyNode = key->getParentSceneNode();
+        const Ogre::Vector3 p = key->getType() == Ogre::Light::LT_DIRECTIONAL
+                                    ? keyNode->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * -2000.0f
+                                    : keyNode->getPosition();
+        Ogre::Light* fill = lightNamed(sm, "vntfl");
+        if (fill) {
+            fill->setCastShadows(false);
+            fill->setType(Ogre::Light::LT_POINT);
+            placeLight(*fill, anchor * 2.0f - p);
+            const V3D::Color3& colour = shadowed[0].color;
+            const V3D::Color3 &ff = in.factors[2], &fc = in.factors[4], &fs = in.factors[3];
+            const float r = colour.r * b * 0.4f * ff.r * fc.r, g = colour.g * b * 0.4f * ff.g * fc.g,
+                        bl = colour.b * b * 0.4f * ff.b * fc.b;
+            const float v = std::sqrt(r * r + g * g + bl * bl);
+            const Ogre::ColourValue diffuse(r + v * shiftBottom.r, g + v * shiftBottom.g, bl + v * shiftBottom.b, 1);
+            fill->setDiffuseColour(diffuse);
+            fill->setSpecularColour(fs.r * diffuse.r, fs.g * diffuse.g, fs.b * diffuse.b);
+        }
+    }
+}
+
+}  // namespace VNT::RenderNew

@@ -1,0 +1,91 @@
+// The render scene of the scene-graph path: every render chunk becomes a
+// sub-entity of one world entity hung from the node "vntroot"; meshes
+// become sub-meshes of the shared vertex buffer (or separate ones), and
+// materials library materials. Lights are rebuilt from the lighting each
+// frame (a point light per shadowed light, placed around the world's
+// bounds, and a fill light opposite a single one), stencil shadows follow
+// the quality, and the frame ends by updating the render window.
+#pragma once
+
+#include "Rendering/scene/RenderSceneBase.h"
+#include "Rendering/scenegraph/VntEntity.h"
+
+#include "GLV3D/Lighting.h"
+#include "GLV3D/SceneRenderOptions.h"
+#include "world/lighting/LightingParameters.h"
+
+#include <OgreMesh.h>
+
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace Ogre {
+class VisualEngine;
+class VntSceneNode;
+}  // namespace Ogre
+
+namespace VNT::RenderNew {
+
+class RenderScene : public RenderBase::RenderSceneBase {
+public:
+    // What the view copies from the Lighting service.
+    struct LightingInputs {
+        V3D::Color4 shadowColour{0, 0, 0, 1};
+        V3D::Color3 colourShiftTop{0, 0, 0}, colourShiftBottom{0, 0, 0};
+        float brightness = 1;
+        V3D::Color3 ambient{0, 0, 0};
+        // Light, specular, fill, fill specular and fill colour factors.
+        V3D::Color3 factors[5] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    };
+
+    RenderScene();
+    ~RenderScene() override;
+
+    void updateLighting(const V3D::SkyRef& sky, const V3D::LightingParameters& parameters,
+                        const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) override;
+    void setQuality(float shading, float detail, bool shadows, float reserved) override;
+    void setSourceLighting(const V3D::LightingRef& lighting);
+    // This scene draws through an engine; the device form throws.
+    void render(V3D::RenderDevice& device, const V3D::GCamera& camera) override;
+    void render(Ogre::VisualEngine& engine, const V3D::GCamera& camera);
+    // Drops the scene's library objects (before the engine shuts down).
+    void shutDown();
+
+    // The lights of the effective lighting (done by render).
+    void updateLights(Ogre::VisualEngine& engine);
+
+    // The detail level of a chunk of a two-level mesh: 1 from 80 units of
+    // depth along the view on, else 0 (NaN gives 0).
+    static int detailFor(int levelCount, float depth);
+
+    LightingInputs lightingInputs;
+    bool shadowsOn() const { return quality_.useShadows; }
+    Ogre::VntEntity* worldEntity() const { return worldEntity_; }
+    Ogre::VntSceneNode* worldNode() const { return worldNode_; }
+    const V3D::LightingRef& effectiveLighting() const { return effectiveLighting_; }
+
+private:
+    struct ChunkEntry {
+        std::weak_ptr<RenderBase::Chunk> chunk;
+        Ogre::VntSubEntity* subEntity = nullptr;
+    };
+
+    void recompute();
+    void dropRemovedChunks();
+
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::VntSceneNode* worldNode_ = nullptr;
+    Ogre::VntEntity* worldEntity_ = nullptr;
+    Ogre::MaterialPtr defaultMaterial_;
+    Ogre::MeshPtr dummyMesh_;
+    V3D::SceneRenderOptions quality_;
+    V3D::LightingRef sourceLighting_;
+    V3D::LightingRef effectiveLighting_;
+    bool shadowsWanted_ = false;
+    float reserved_ = std::numeric_limits<float>::infinity();
+    V3D::LightingParameters parameters_, drawnParameters_;
+    std::map<const RenderBase::Chunk*, ChunkEntry> subEntities_;
+};
+
+}  // namespace VNT::RenderNew

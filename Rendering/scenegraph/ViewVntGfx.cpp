@@ -1,0 +1,155 @@
+#include "Rendering/scenegraph/ViewVntGfx.h"
+
+#include "Rendering/scenegraph/EngineDriver.h"
+#include "Rendering/scenegraph/MeshGeometry.h"
+#include "Rendering/scenegraph/SkyBoxMaterial.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
+#include "Rendering/scenegraph/VisualEngine.h"
+#include "Rendering/shapes/MeshCaches.h"
+
+#include "core/ServiceProvider.h"
+#include "core/StandardOut.h"
+#include "core/content/ContentProvider.h"
+#include "core/reflection/SignalDescriptor.h"
+#include "world/camera/Camera.h"
+#include "world/lighting/Lighting.h"
+#include "world/lighting/SkyBox.h"
+#include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+
+#include "V3D/GCamera.h"
+
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace VNT::ViewNew {
+
+namespace {
+
+const Reflection::TSignalDesc<bool>& lightingChangedSignal()
+{
+    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
+    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
+}
+
+}  // namespace
+
+ViewVntGfx::ViewVntGfx(const std::shared_ptr<DataModel>& dataModel)
+    : dataModel_(dataModel), textures_(0), manager_(scene_.chunks), view_(manager_, factory_, &textures_)
+{
+    scene_.setQuality(0, 0, false, 0);
+    lightingConnection_ =
+        lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
+            lightingValid_ = false;
+            if (skyboxChanged)
+                skyValid_ = false;
+        });
+    chunks_ = std::make_unique<RenderBase::WorkspaceChunks>(getWorkspace(), view_);
+}
+
+ViewVntGfx::~ViewVntGfx()
+{
+    shutDown();
+}
+
+void ViewVntGfx::shutDown()
+{
+    lightingConnection_.disconnect();
+    chunks_.reset();
+    manager_.clear();
+    clearAllMeshCaches();
+    scene_.shutDown();
+}
+
+Lighting& ViewVntGfx::lighting() const
+{
+    return *ServiceProvider::create<Lighting>(dataModel_.get());
+}
+
+Workspace* ViewVntGfx::getWorkspace() const
+{
+    return dataModel_->getWorkspace();
+}
+
+void ViewVntGfx::setQuality(float shading, float detail, bool shadows, float reserved)
+{
+    scene_.setQuality(shading, detail, shadows, reserved);
+}
+
+void ViewVntGfx::copyLighting()
+{
+    Lighting& service = lighting();
+    scene_.updateLighting(nullptr, service.getSkyParameters(), service.topAmbient, service.bottomAmbient);
+    scene_.clearColor = service.clearColor;
+    RenderNew::RenderScene::LightingInputs& in = scene_.lightingInputs;
+    const V3D::Color3 shadow = service.getShadowColor();
+    in.shadowColour = V3D::Color4(shadow.r, shadow.g, shadow.b, 1.0f);
+    in.colourShiftTop = service.getColorShiftTop();
+    in.colourShiftBottom = service.getColorShiftBottom();
+    in.brightness = service.getBrightness();
+    in.ambient = service.getAmbient();
+    for (int i = 0; i < 5; ++i)
+        in.factors[i] = service.extraColors[i];
+    lightingValid_ = true;
+}
+
+void ViewVntGfx::updateLighting()
+{
+    copyLighting();
+}
+
+void ViewVntGfx::loadSkyBox(Ogre::VisualEngine& engine)
+{
+    const SkyBox box = buildSkyBox(lighting().getSky());
+    // The box lists Ft, Bk, Up, Dn, Rt, Lf; the material takes ft, bk, lf,
+    // rt, up, dn. The files are read where they are, under their own names.
+    std::vector<std::string> faces;
+    if (box.faces.size() == 6) {
+        for (int i : {0, 1, 5, 4, 2, 3})
+            faces.push_back(box.faces[std::size_t(i)]);
+    } else {
+        for (const char* face : {"ft", "bk", "lf", "rt", "up", "dn"})
+            faces.push_back(ContentProvider::assetFile(std::string("Sky/null_plainsky512_") + face + ".jpg"));
+    }
+    const std::string name = "vntskybox" + engine.sceneManager->getName();
+    try {
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (materials.resourceExists(name, "General"))
+            materials.remove(name, "General");
+        Ogre::createSkyBoxMaterial(name, faces);
+        engine.sceneManager->mSkyFolder = ContentProvider::assetFile("Sky") + "/";
+        engine.sceneManager->setSkyBox(true, name, 2700, true);
+    } catch (const std::exception& e) {
+        Ogre::LogManager::getSingleton().logMessage("VNT error in skybox: " + std::string(e.what()), Ogre::LML_NORMAL);
+    }
+}
+
+void ViewVntGfx::render(V3D::RenderDevice&)
+{
+    throw std::logic_error("shouldn't be here");
+}
+
+void ViewVntGfx::render(Ogre::VisualEngine& engine)
+{
+    if (!lightingValid_)
+        copyLighting();
+    if (!lighting().skyBoxShown) {
+        engine.sceneManager->setSkyBox(false, "", 5000, true);
+        skyValid_ = false;
+    } else if (!skyValid_) {
+        loadSkyBox(engine);
+        skyValid_ = true;
+    }
+    manager_.update(0.1);
+    V3D::GCamera camera;
+    if (auto* owner = dynamic_cast<Camera*>(getWorkspace()->getCamera()))
+        camera = owner->getRenderCamera();
+    Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
+    scene_.render(engine, camera);
+}
+
+}  // namespace VNT::ViewNew

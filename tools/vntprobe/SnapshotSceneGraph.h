@@ -1,0 +1,21 @@
+// The scene-graph back end of the snapshot command: a place's workspace
+// drawn by the scene-graph view into a game window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VNT {
+class DataModel;
+}
+
+namespace VNT::Probe {
+
+// Draws `frames` frames and answers the last one as 8-bit RGB, rows from
+// the top. The library's log goes to logFile. Throws std::runtime_error
+// when the engine cannot start.
+std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
+                                          bool shadows, const std::string& logFile);
+
+}  // namespace VNT::Probe
