@@ -6,6 +6,7 @@
 #include "app/RenderStatsFeed.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
 #include "app/window/DesktopFolder.h"
@@ -127,10 +128,12 @@ int CVantorWnd::OnCreate(win::LPCREATESTRUCT) {
 void CVantorWnd::createDevice(int width, int height) {
     BackendChooser::Hooks hooks;
     hooks.createSceneGraph = [this, width, height](int) {
+        adorn_.reset();
         sceneGraph.reset();
         MainLogManager* logs = MainLogManager::mainLogManager();
         const std::string logFile = logs ? logs->makeLogFileName("gfx") : std::string("/dev/null");
         sceneGraph = std::make_unique<SceneGraphWindow>(m_hWnd, width, height, logFile);
+        adorn_ = std::make_unique<AdornVntGfx>(&sceneGraph->engine());
     };
     hooks.createOpenGL = [this, width, height](bool& glWindowFailed) {
         createV3DDevice(width, height, glWindowFailed);
@@ -196,11 +199,12 @@ void CVantorWnd::initRenderDevice() {
 
 void CVantorWnd::destroyV3DDevice() {
     // The views went with the data model; the engine's render window goes
-    // before any GL window on the same native window.
-    sceneGraph.reset();
+    // before any GL window on the same native window; the adorn, which
+    // draws through either, before both.
     if (glWindow)
         glWindow->makeCurrent();
     adorn_.reset();
+    sceneGraph.reset();
     if (device) {
         device->cleanup();
         device.reset();
@@ -359,14 +363,7 @@ bool CVantorWnd::paintV3D() {
     if (swapAtOnce_) {
         presentPendingFrame();
         swapAtOnce_ = false;
-        // The GL learns a window's new size only once it has presented a
-        // frame at the old one (notably after a resize while hidden): the
-        // first frame after a resize may fill only the old area, so one
-        // more frame follows it.
-        if (redrawAfterResize) {
-            redrawAfterResize = false;
-            win::InvalidateRect(m_hWnd, nullptr, FALSE);
-        }
+        redrawIfResized();
     } else if (!qualitySettings().delaySwapBuffer || !running) {
         presentPendingFrame();
     }
@@ -381,15 +378,35 @@ bool CVantorWnd::paintSceneGraph() {
     try {
         DataModel::Lock lock(model);
         statsFeed->cpuTotal3D.tick();
+        // The adornments are queued before the frame draws them; the adorn
+        // takes the frame's figures back after it.
+        if (adorn_) {
+            adorn_->preRender();
+            model->renderPass2d(adorn_.get(), this);
+            model->renderPass3dAdorn(adorn_.get());
+        }
         sceneGraph->render(*view_);
+        if (adorn_)
+            adorn_->postRender();
         statsFeed->cpuTotal3D.tock();
         statsFeed->collect(*view_);
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }
     reportDrawn();
+    redrawIfResized();
     firstFrame = false;
     return true;
+}
+
+void CVantorWnd::redrawIfResized() {
+    // The GL learns a window's new size only once it has presented a frame
+    // at the old one (notably after a resize while hidden): the first frame
+    // after a resize may fill only the old area, so one more frame follows.
+    if (!redrawAfterResize)
+        return;
+    redrawAfterResize = false;
+    win::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CVantorWnd::render() {
@@ -437,6 +454,8 @@ std::string CVantorWnd::evaluate(const std::string& name) {
     // as not available.
     RenderMetricsState state;
     state.mode = static_cast<CRenderSettings::GraphicsMode>(mode);
+    // The scene graph's own figures (frame statistics, shadow casters) are
+    // not gathered here yet: its texts read as without an engine.
     if (name == "videoMemory")
         state.videoMemory = queryVideoMemory();
     state.cpuTotalSeconds = statsFeed->cpuTotal3D.smoothDuration();
@@ -481,6 +500,7 @@ void CVantorWnd::OnSize(win::UINT, int cx, int cy) {
 }
 
 void CVantorWnd::resizeV3D(int cx, int cy) {
+    redrawAfterResize = true;
     if (sceneGraph)
         sceneGraph->resize(cx, cy);
     if (!glWindow || !device)
@@ -489,7 +509,6 @@ void CVantorWnd::resizeV3D(int cx, int cy) {
     device->notifyResize(cx, cy);
     device->setViewport(V3D::Rect2D(0.0f, 0.0f, float(device->width()), float(device->height())));
     swapAtOnce_ = true;
-    redrawAfterResize = true;
 }
 
 void CVantorWnd::OnTimer(win::UINT_PTR id) {

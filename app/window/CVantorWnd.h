@@ -30,7 +30,7 @@ class Win32Window;
 
 namespace VNT {
 
-class AdornV3D;
+class Adorn;
 class DataModel;
 class DxUserInput;
 class IGameInputHost;
@@ -66,9 +66,9 @@ public:
     // under the data model's lock; kept across attachments.
     void setInputObserver(std::function<void(const UserInputEvent&)> observer);
 
-    // The adorn through which each frame's adornments are drawn (null
-    // without a render device).
-    AdornV3D* adorn() const { return adorn_.get(); }
+    // The adorn through which each frame's adornments are drawn: the OpenGL
+    // one or the scene graph's (null without a back end).
+    Adorn* adorn() const { return adorn_.get(); }
     // The metric texts the 2D pass shows ("graphicsMode", "FRM", ...);
     // unknown names give the empty text.
     std::string evaluate(const std::string& name) override;
@@ -115,6 +115,8 @@ private:
     void renderV3D();
     void resizeV3D(int cx, int cy);
     void reportDrawn();
+    // Asks for one more frame after the first one that follows a resize.
+    void redrawIfResized();
     // Hands a focus, mouse or key message to the input and repaints.
     void forwardInput(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
     // Writes the frame just drawn to the desktop while Control and G are
@@ -138,8 +140,9 @@ private:
     std::unique_ptr<V3D::Log> log;
     std::unique_ptr<V3D::Win32Window> glWindow;
     std::unique_ptr<V3D::RenderDevice> device;
-    // Draws on `device`: made after it, dropped before it.
-    std::unique_ptr<AdornV3D> adorn_;
+    // Draws on `device` or through `sceneGraph`: made after the back end,
+    // dropped before it.
+    std::unique_ptr<Adorn> adorn_;
     // The scene-graph back end (every mode but OpenGL stable).
     std::unique_ptr<SceneGraphWindow> sceneGraph;
     std::unique_ptr<ViewBase> view_;
