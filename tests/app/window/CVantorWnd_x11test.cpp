@@ -5,6 +5,9 @@
 #include "app/input/DxUserInput.h"
 #include "characters/controllers/ControllerService.h"
 #include "core/content/ContentProvider.h"
+#include "gui/items/GuiRoot.h"
+#include "gui/registerGui.h"
+#include "gui/widgets/VerbWidget.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -14,7 +17,10 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/x11/X11Backend.h"
 #include "world/model/DataModel.h"
+#include "world/model/MouseCommand.h"
 #include "world/model/RunService.h"
+#include "world/model/Verb.h"
+#include "world/model/Workspace.h"
 
 #include "V3D/GImage.h"
 
@@ -376,6 +382,71 @@ TEST_F(GameWindow, ControlAndGHeldWriteTheFrameToTheDesktop) {
     game.setDataModel(nullptr);
     setenv("HOME", oldHome.c_str(), 1);
     fs::remove_all(home);
+}
+
+// A verb that counts its runs, behind a GUI button.
+class CountingVerb : public Verb {
+public:
+    CountingVerb(VerbContainer* container, const std::string& name) : Verb(container, name) {}
+    void doIt(IDataState*) override { ++runs; }
+    int runs = 0;
+};
+
+// The world's tool: counts the presses it is given.
+class CountingTool : public MouseCommand {
+public:
+    CountingTool(Workspace* workspace, int* presses) : MouseCommand(workspace), presses(presses) {}
+    std::string getName() const override { return "CountingTool"; }
+    MouseCommand* onMouseDown(const UserInputEvent&) override {
+        ++*presses;
+        return this;
+    }
+
+private:
+    int* presses;
+};
+
+TEST_F(GameWindow, AClickOnAGuiButtonOverTheWorldIsTakenByTheGui) {
+    // A data model made with the GUI's root, holding one button at its
+    // top-left corner, drawn over the world.
+    registerGui();
+    std::shared_ptr<DataModel> gameModel = DataModel::create(false);
+    CountingVerb* verb = nullptr;
+    int worldPresses = 0;
+    {
+        DataModel::Lock lock(gameModel);
+        gameModel->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+        auto* root = dynamic_cast<GuiRoot*>(gameModel->getGuiRoot());
+        ASSERT_NE(root, nullptr);
+        verb = new CountingVerb(gameModel.get(), "Jump");
+        auto button = Creatable<Instance>::createInstance<VerbWidget>(verb);
+        button->setParent(root);
+        gameModel->getWorkspace()->setMouseCommand(new CountingTool(gameModel->getWorkspace(), &worldPresses));
+    }
+    game.setDataModel(gameModel);
+    paint();
+    {
+        // The button got its place from the frame's 2D pass.
+        DataModel::Lock lock(gameModel);
+        auto* root = dynamic_cast<GuiRoot*>(gameModel->getGuiRoot());
+        ASSERT_EQ(root->getSize().x, 320.0f);
+    }
+    const struct {
+        int x, y;
+        int runs;         // of the button's verb, after the click
+        int worldPresses;  // the world's tool was given
+    } cases[] = {{20, 10, 1, 0}, {160, 200, 1, 1}, {40, 20, 2, 1}};
+    for (const auto& c : cases) {
+        const win::LPARAM at = win::LPARAM(c.x | (c.y << 16));
+        win::SendMessage(game.m_hWnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        win::SendMessage(game.m_hWnd, win::WM_LBUTTONUP, 0, at);
+        paint();
+        DataModel::Lock lock(gameModel);
+        EXPECT_EQ(verb->runs, c.runs) << c.x << "," << c.y;
+        EXPECT_EQ(worldPresses, c.worldPresses) << c.x << "," << c.y;
+    }
+    game.setDataModel(nullptr);
+    DataModel::close(gameModel, true);
 }
 
 }  // namespace
