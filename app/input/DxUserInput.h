@@ -79,6 +79,8 @@ public:
     // The pressed key set from outside, or the key held on the keyboard.
     bool isKeyDown(std::int32_t key) const override;
     void setPressedKey(int key, bool down);
+    // On-screen key buttons hold a key through the events' source.
+    void setKeyDown(std::int32_t key, bool down) override { setPressedKey(key, down); }
     // Captures at the client centre, or releases.
     void captureMouse(bool capture) override;
     bool isMouseCaptured() const;

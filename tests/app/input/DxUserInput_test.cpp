@@ -234,6 +234,13 @@ TEST_F(GameInput, KeysBecomeKeyEventsWithTheModifiersOfEachSide)
     EXPECT_TRUE(input->isKeyDown(119));
     input->setPressedKey(119, false);
     EXPECT_FALSE(input->isKeyDown(119));
+    // The same through the source of the events it delivers, as a GUI key
+    // button holds a key.
+    IInputSource& source = *input;
+    source.setKeyDown('d', true);
+    EXPECT_TRUE(input->isKeyDown('d'));
+    source.setKeyDown('d', false);
+    EXPECT_FALSE(input->isKeyDown('d'));
 }
 
 TEST_F(GameInput, FocusAndMouseEventsCarryTheWindowSizeAndKeyEventsNone)
