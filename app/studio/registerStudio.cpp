@@ -3,6 +3,7 @@
 #include "app/registerApp.h"
 #include "app/studio/AuthoringSettings.h"
 #include "editing/registerEditing.h"
+#include "gui/registerGui.h"
 #include "script/ScriptRegistration.h"
 
 #include <mutex>
@@ -12,6 +13,9 @@ namespace VNT {
 void registerStudio() {
     registerScript();
     registerEditing();
+    // The in-game GUI drawn over the game windows (the starter pack panel,
+    // the backpack bar).
+    registerGui();
     registerApp();
     static std::once_flag once;
     std::call_once(once, [] { AuthoringSettings::registerClass(); });

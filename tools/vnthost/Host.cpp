@@ -4,6 +4,7 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlWriter.h"
 #include "editing/registerEditing.h"
+#include "gui/registerGui.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
 #include "platform/win/AtomicFile.h"
@@ -169,6 +170,9 @@ Host::~Host() = default;
 Host::Result Host::run(std::ostream& out, std::ostream& err) {
     registerScript();
     registerEditing();
+    // The in-game GUI (the starter pack panel, the backpack bar) in the
+    // games made from now on.
+    registerGui();
     Security::Impersonator identity(1);
     running.reset();
     std::shared_ptr<DataModel> game;

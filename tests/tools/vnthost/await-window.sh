@@ -9,3 +9,14 @@ await_window() {
   done
   "$vntui" wait-idle
 }
+
+# Waits up to 10 s for a line matching the pattern ($1) in the file $2;
+# shows the file and the file $3 (the errors) when none comes.
+await_line() {
+  tries=0
+  until grep -q "$1" "$2"; do
+    tries=$((tries + 1))
+    [ $tries -lt 200 ] || { echo "no '$1' among:"; cat "$2" "$3"; exit 1; }
+    sleep 0.05
+  done
+}

@@ -21,12 +21,7 @@ origin=$(grep '"Vantor"' "$out/list.txt" | head -n 1 | sed 's/.* rect=\([0-9-]*\
 set -- $origin
 # From the brick's pixel (the window's centre) 80 pixels to the right.
 "$drag" $(($1 + 160)),$(($2 + 120)) 80,0 16
-tries=0
-until grep -q '^undone ' "$log"; do
-  tries=$((tries + 1))
-  [ $tries -lt 300 ] || { echo "no waypoint:"; cat "$log" "$out/err.txt"; exit 1; }
-  sleep 0.05
-done
+await_line '^undone ' "$log" "$out/err.txt"
 kill $pid 2>/dev/null || true
 wait $pid || true
 trap - EXIT

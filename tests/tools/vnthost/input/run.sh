@@ -15,12 +15,7 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 await_window "$out/input-list.txt"
 # Waits up to 10 s for a line matching the pattern in the printed events.
 await() {
-  tries=0
-  until grep -q "$1" "$log"; do
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || { echo "no '$1' among:"; cat "$log" "$out/input-err.txt"; exit 1; }
-    sleep 0.05
-  done
+  await_line "$1" "$log" "$out/input-err.txt"
 }
 "$vntui" key a
 await '^input 11 key=97 '
