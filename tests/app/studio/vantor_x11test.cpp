@@ -167,7 +167,9 @@ protected:
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(home.path + "/data/Vantor/logs", error)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind("log_", 0) == 0 && name.find('_', 4) == std::string::npos)
+            // "log_" + the run's five digits + ".txt"; the library and
+            // engine logs of the run carry a suffix.
+            if (name.rfind("log_", 0) == 0 && name.size() == 13 && name.compare(9, 4, ".txt") == 0)
                 return readFile(entry.path().string());
         }
         return std::string();
