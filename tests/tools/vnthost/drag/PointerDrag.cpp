@@ -1,7 +1,8 @@
 // pointer-drag: drags with the X server's own pointer, as a person's mouse
 // does: the pointer goes to X,Y (screen pixels), waits there, presses the
 // left button, moves by DX,DY in STEPS relative steps, then releases. Each
-// step waits long enough for a game heartbeat to read it.
+// step waits longer than a game heartbeat (1/30 s), so that the game reads
+// the press, the moves and the release apart.
 //
 //     pointer-drag X,Y DX,DY STEPS
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     // The game takes the mouse while the pointer rests over it.
     settle(display, 800);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    settle(display, 150);
+    // The press is read in a heartbeat of its own, before the moves.
+    settle(display, 300);
     int movedX = 0, movedY = 0;
     for (int i = 1; i <= steps; ++i) {
         const int toX = dx * i / steps;
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
         movedY = toY;
         settle(display, 60);
     }
-    settle(display, 150);
+    settle(display, 300);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     settle(display, 100);
     XCloseDisplay(display);
