@@ -15,6 +15,7 @@
 #include "script/LuaApi.h"
 #include "script/LuaArguments.h"
 #include "script/MemberCache.h"
+#include "script/ObjectUserdata.h"
 #include "script/ScriptContext.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
@@ -49,26 +50,26 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
 // What the closure of a function member holds, in a userdata of its own
-// (its one upvalue): the descriptor and the state's member cache, which
-// knows the Object metatable by address. The cache's block lasts as long as
-// the state.
+// (its one upvalue): the descriptor, and what the last call found about the
+// class of its object (a method is mostly called on objects of one class),
+// so that calls on that class skip the walk up its bases.
 struct FunctionMember {
     const Reflection::FunctionDescriptor* function;
-    const MemberCache* cache;
+    const Reflection::ClassDescriptor* lastClass;
+    bool lastIsInstance;
+    bool lastIsMember;
 };
 
 // The closure of a function member: one per descriptor per state, kept in
 // the state's function table (at functionsIndex).
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex,
-                  const MemberCache& cache) {
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex) {
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
     lua_rawget(L, functionsIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
-        member->function = function;
-        member->cache = &cache;
+        *member = FunctionMember{function, nullptr, false, false};
         lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
@@ -146,22 +147,19 @@ MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
 }
 
-// The object of the userdata at index 1, checked against the Object
-// metatable by address; anything else gets luaL_checkudata's error.
-DescribedBase* heldObject(lua_State* L, const MemberCache& cache) {
-    // A light userdata never has the Object metatable: the comparison
-    // rejects it.
-    void* block = lua_touserdata(L, 1);
-    if (block && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) != cache.metatables().object)
-            block = nullptr;
-        lua_pop(L, 1);
-    } else {
-        block = nullptr;
-    }
-    if (!block)
-        block = luaL_checkudata(L, 1, OBJECT_META);
-    DescribedBase* object = static_cast<ObjectPointer*>(block)->get();
+// The Object userdata at index 1; anything else gets luaL_checkudata's
+// error.
+ObjectUserdata& heldUserdata(lua_State* L) {
+    if (ObjectUserdata* held = ObjectUserdata::at(L, 1))
+        return *held;
+    // Not an Object userdata: this raises the argument error.
+    luaL_checkudata(L, 1, OBJECT_META);
+    throw std::runtime_error("The object has been deleted");
+}
+
+// The object of the Object userdata at index 1.
+DescribedBase* heldObject(lua_State* L) {
+    DescribedBase* object = heldUserdata(L).object.get();
     if (!object)
         throw std::runtime_error("The object has been deleted");
     return object;
@@ -365,12 +363,13 @@ VNT_KIND_SWITCH_END
 // Releases the object; the userdata stays a valid, empty pointer, so that
 // nothing is released twice.
 int objectGc(lua_State* L) {
-    static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META))->reset();
+    heldUserdata(L).object.reset();
     return 0;
 }
 
 int objectToString(lua_State* L) {
-    auto* object = static_cast<ObjectPointer*>(testUdata(L, 1, OBJECT_META));
+    ObjectUserdata* held = ObjectUserdata::at(L, 1);
+    const ObjectPointer* object = held ? &held->object : nullptr;
     std::string text;
     if (object && *object) {
         if (auto* instance = dynamic_cast<Instance*>(object->get()))
@@ -426,7 +425,10 @@ void InstanceBridge::registerMembers(lua_State* L) {
 std::shared_ptr<DescribedBase> InstanceBridge::toObject(lua_State* L, int index) {
     if (lua_isnil(L, index))
         return nullptr;
-    return *static_cast<ObjectPointer*>(luaL_checkudata(L, index, OBJECT_META));
+    if (ObjectUserdata* held = ObjectUserdata::at(L, index))
+        return held->object;
+    luaL_checkudata(L, index, OBJECT_META);
+    return nullptr;
 }
 
 std::shared_ptr<Instance> InstanceBridge::toInstance(lua_State* L, int index) {
@@ -444,10 +446,10 @@ bool InstanceBridge::getObjectArgument(lua_State* L, int index, std::shared_ptr<
         object.reset();
         return true;
     }
-    auto* held = static_cast<ObjectPointer*>(testUdata(L, index, OBJECT_META));
+    ObjectUserdata* held = ObjectUserdata::at(L, index);
     if (!held)
         return false;
-    object = *held;
+    object = held->object;
     return true;
 }
 
@@ -517,11 +519,11 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), cache);
+        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE));
         return true;
     }
     if (m.signal) {
-        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)),
+        EventBridge::pushSignal(L, m.signal, static_cast<ObjectUserdata*>(lua_touserdata(L, 1))->object,
                                 lua_upvalueindex(SIGNALS_UPVALUE));
         return true;
     }
@@ -543,7 +545,7 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
 
 int InstanceBridge::instanceIndex(lua_State* L) {
     MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L, cache);
+    DescribedBase* object = heldObject(L);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     if (!resolve(L, cache, m, object, key))
@@ -553,7 +555,7 @@ int InstanceBridge::instanceIndex(lua_State* L) {
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
     MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L, cache);
+    DescribedBase* object = heldObject(L);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
@@ -583,33 +585,34 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
 }
 
 int InstanceBridge::callMemberFunction(lua_State* L) {
-    const auto& member = *static_cast<const FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto& member = *static_cast<FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Reflection::FunctionDescriptor* function = member.function;
-    const MemberCache& cache = *member.cache;
     if (function->security != 0)
         Security::Context::requirePermission(function->security, function->name.toString().c_str());
     // The object stays referenced by its userdata on the stack for the
     // whole call.
-    DescribedBase* object = nullptr;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) == cache.metatables().object)
-            object = static_cast<ObjectPointer*>(lua_touserdata(L, 1))->get();
-        lua_pop(L, 1);
-    }
+    ObjectUserdata* held = ObjectUserdata::at(L, 1);
+    DescribedBase* object = held ? held->object.get() : nullptr;
     if (!object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
                                  function->name.toString() + " must be an Object");
     // One walk up the object's classes answers both whether it is an
     // instance and whether the function is one of its members.
     // (The root class, the only one without a base, has no members.)
-    const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
-    bool isInstance = false;
-    bool isMember = false;
-    for (const Reflection::ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase()) {
-        isMember = isMember || (d == &function->owner && d->getBase());
-        if (d == instanceClass)
-            isInstance = true;
+    const Reflection::ClassDescriptor* objectClass = &object->getDescriptor();
+    if (objectClass != member.lastClass) {
+        const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
+        bool isInstance = false;
+        bool isMember = false;
+        for (const Reflection::ClassDescriptor* d = objectClass; d; d = d->getBase()) {
+            isMember = isMember || (d == &function->owner && d->getBase());
+            if (d == instanceClass)
+                isInstance = true;
+        }
+        member = FunctionMember{function, objectClass, isInstance, isMember};
     }
+    const bool isInstance = member.lastIsInstance;
+    const bool isMember = member.lastIsMember;
     if (isInstance) {
         auto* instance = static_cast<Instance*>(object);
         checkModifyPermission(instance);
