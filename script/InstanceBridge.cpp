@@ -158,12 +158,15 @@ ObjectUserdata& heldUserdata(lua_State* L) {
 }
 
 // The object of the Object userdata at index 1.
-DescribedBase* heldObject(lua_State* L) {
-    DescribedBase* object = heldUserdata(L).object.get();
+DescribedBase* heldObject(const ObjectUserdata& held) {
+    DescribedBase* object = held.object.get();
     if (!object)
         throw std::runtime_error("The object has been deleted");
     return object;
 }
+
+// The member cache of the state, as the Object userdata at index 1 knows it.
+MemberCache& cacheOf(lua_State* L, const ObjectUserdata& held) { return held.cache ? *held.cache : cacheOf(L); }
 
 // The key at index 2 as text (a number becomes a string in place, as
 // luaL_checklstring does); Lua's argument error for anything else.
@@ -391,6 +394,8 @@ void InstanceBridge::registerMembers(lua_State* L) {
     luaL_newmetatable(L, OBJECT_META);
     lua_pop(L, 1);
     MemberCache::push(L);
+    lua_pushvalue(L, -1);
+    setPrivate(L, MEMBER_CACHE);
     for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
         luaL_getmetatable(L, meta);
     lua_newtable(L);
@@ -544,8 +549,9 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
 }  // namespace
 
 int InstanceBridge::instanceIndex(lua_State* L) {
-    MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L);
+    const ObjectUserdata& held = heldUserdata(L);
+    MemberCache& cache = cacheOf(L, held);
+    DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     if (!resolve(L, cache, m, object, key))
@@ -554,8 +560,9 @@ int InstanceBridge::instanceIndex(lua_State* L) {
 }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
-    MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L);
+    const ObjectUserdata& held = heldUserdata(L);
+    MemberCache& cache = cacheOf(L, held);
+    DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;

@@ -1,5 +1,6 @@
 // The block of an "Object" userdata: the shared pointer that keeps the
-// object alive, then a tag word. Only the code that makes Object userdata
+// object alive, the member cache of its state (member access finds it here
+// rather than in an upvalue), then a tag word. Only the code that makes Object userdata
 // writes the tag (the address of a variable of this library), so a block of
 // this exact size that carries it is an Object userdata: member access
 // knows its object after one size query and one comparison, where the
@@ -22,13 +23,18 @@ class DescribedBase;
 
 namespace Lua {
 
+class MemberCache;
+
 struct ObjectUserdata {
     std::shared_ptr<Reflection::DescribedBase> object;
+    // Null only for an object pushed before the state's member access was
+    // set up.
+    MemberCache* cache;
     const void* tag;
 
     // Pushes a new Object userdata holding the object, without a metatable.
-    static ObjectUserdata* push(lua_State* L, std::shared_ptr<Reflection::DescribedBase> object) {
-        return new (lua_newuserdata(L, sizeof(ObjectUserdata))) ObjectUserdata{std::move(object), &TAG};
+    static ObjectUserdata* push(lua_State* L, std::shared_ptr<Reflection::DescribedBase> object, MemberCache* cache) {
+        return new (lua_newuserdata(L, sizeof(ObjectUserdata))) ObjectUserdata{std::move(object), cache, &TAG};
     }
 
     // The block of the value at the index when it is an Object userdata;
