@@ -122,6 +122,21 @@ inline bool pastLimit(const ScriptAllocator::Counters& counters, std::size_t old
            counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit;
 }
 
+// Every request but the two commonest ones; kept out of line so that those
+// stay short.
+[[gnu::noinline]] void* allocateAny(ScriptAllocator::Counters& counters, void* block, std::size_t oldSize,
+                                    std::size_t newSize) {
+    if (pastLimit(counters, oldSize, newSize))
+        return nullptr;
+    void* result = move(counters, block, oldSize, newSize);
+    // A failed request leaves the old block, so the counters stay as they
+    // were: they count only memory actually given.
+    if (!result && newSize != 0)
+        return nullptr;
+    account(counters, oldSize, newSize);
+    return result;
+}
+
 }  // namespace
 
 ScriptAllocator::Counters::~Counters() {
@@ -134,13 +149,13 @@ ScriptAllocator::Counters::~Counters() {
 
 void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize) {
     Counters& counters = *static_cast<Counters*>(userData);
+    if (!block)
+        oldSize = 0;
     // The requests that value-type userdata make all the time, first: a new
     // chunk from the state's spare ones, and a chunk given back.
-    const bool wideNew = newSize > 32 && newSize <= Counters::WIDE_CHUNK;
-    if (!block) {
-        oldSize = 0;
-        if (wideNew && counters.spareWide && !pastLimit(counters, 0, newSize)) {
-            void* chunk = counters.spareWide;
+    if (oldSize == 0) {
+        void* chunk = counters.spareWide;
+        if (chunk && newSize > 32 && newSize <= Counters::WIDE_CHUNK && !pastLimit(counters, 0, newSize)) {
             counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
             account(counters, 0, newSize);
             return chunk;
@@ -151,15 +166,7 @@ void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize
         account(counters, oldSize, 0);
         return nullptr;
     }
-    if (pastLimit(counters, oldSize, newSize))
-        return nullptr;
-    void* result = move(counters, block, oldSize, newSize);
-    // A failed request leaves the old block, so the counters stay as they
-    // were: they count only memory actually given.
-    if (!result && newSize != 0)
-        return nullptr;
-    account(counters, oldSize, newSize);
-    return result;
+    return allocateAny(counters, block, oldSize, newSize);
 }
 
 }  // namespace VNT
