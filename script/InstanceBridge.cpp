@@ -149,12 +149,15 @@ MemberCache& cacheOf(lua_State* L) {
 
 // The Object userdata at index 1; anything else gets luaL_checkudata's
 // error.
-ObjectUserdata& heldUserdata(lua_State* L) {
-    if (ObjectUserdata* held = ObjectUserdata::at(L, 1))
-        return *held;
+[[noreturn, gnu::noinline]] void notAnObject(lua_State* L) {
     // Not an Object userdata: this raises the argument error.
     luaL_checkudata(L, 1, OBJECT_META);
     throw std::runtime_error("The object has been deleted");
+}
+ObjectUserdata& heldUserdata(lua_State* L) {
+    if (ObjectUserdata* held = ObjectUserdata::at(L, 1))
+        return *held;
+    notAnObject(L);
 }
 
 // The object of the Object userdata at index 1.
@@ -546,6 +549,16 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
     return m.retried && pushMember(L, cache, m, object);
 }
 
+// Every read but that of a property named directly: functions, events,
+// children, the upper-case retry and the error. Out of line, so that the
+// property read stays short.
+[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object,
+                                 const char* key) {
+    if (!resolve(L, cache, m, object, key))
+        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
+    return 1;
+}
+
 }  // namespace
 
 int InstanceBridge::instanceIndex(lua_State* L) {
@@ -554,9 +567,11 @@ int InstanceBridge::instanceIndex(lua_State* L) {
     DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
-    if (!resolve(L, cache, m, object, key))
-        throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
-    return 1;
+    if (m.property && !m.retried) {
+        pushProperty(*m.property, object, L, MemberRoute{cache});
+        return 1;
+    }
+    return indexOther(L, cache, m, object, key);
 }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {

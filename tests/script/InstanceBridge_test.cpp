@@ -124,6 +124,10 @@ TEST_F(InstanceBridgeTest, Errors) {
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
         {"local x = model.FindFirstChild(model.ChildAdded, 'P')",
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(model.ChildAdded:connect(function() end), 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(Enum.PartType.Block, 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
         {"local x = model.FindFirstChild(12345, 'P')",
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
         {"local x = model.FindFirstChild(string.rep('x', 24), 'P')",
@@ -141,6 +145,7 @@ TEST_F(InstanceBridgeTest, Errors) {
         {"model.P.Name = {}", "String expected"},
         {"model.Parent = Vector3.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
         {"model.Parent = model.ChildAdded", "bad argument #3 to '?' (Object expected, got userdata)"},
+        {"model.Parent = CFrame.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
         {"model.Parent = 'Workspace'", "bad argument #3 to '?' (Object expected, got string)"},
         // Keys: a number is read as its text, anything else is refused.
         {"local x = model[1]", "1 is not a valid member of Model"},
