@@ -388,6 +388,9 @@ int objectToString(lua_State* L) {
 }
 
 
+// Defined with the member access functions below.
+int readMember(lua_State* L);
+
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
@@ -411,7 +414,7 @@ void InstanceBridge::registerMembers(lua_State* L) {
     // guard themselves, without the registration list's indirection, and
     // hold the same upvalues at the same indices as the other methods (the
     // guard's slot is left empty).
-    for (lua_CFunction function : {guarded<instanceIndex>, guarded<instanceNewIndex>}) {
+    for (lua_CFunction function : {guarded<readMember>, guarded<instanceNewIndex>}) {
         lua_pushnil(L);
         for (int i = 0; i < upvalues; ++i)
             lua_pushvalue(L, first + i);
@@ -559,9 +562,9 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
     return 1;
 }
 
-}  // namespace
-
-int InstanceBridge::instanceIndex(lua_State* L) {
+// Member reads, the commonest call from scripts: made part of its guard's
+// body, with one frame for both.
+[[gnu::always_inline]] inline int readMember(lua_State* L) {
     const ObjectUserdata& held = heldUserdata(L);
     MemberCache& cache = cacheOf(L, held);
     DescribedBase* object = heldObject(held);
@@ -573,6 +576,10 @@ int InstanceBridge::instanceIndex(lua_State* L) {
     }
     return indexOther(L, cache, m, object, key);
 }
+
+}  // namespace
+
+int InstanceBridge::instanceIndex(lua_State* L) { return readMember(L); }
 
 int InstanceBridge::instanceNewIndex(lua_State* L) {
     const ObjectUserdata& held = heldUserdata(L);
