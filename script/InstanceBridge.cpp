@@ -555,7 +555,7 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
 // Every read but that of a property named directly: functions, events,
 // children, the upper-case retry and the error. Out of line, so that the
 // property read stays short.
-[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, const Member& m, DescribedBase* object,
+[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, Member m, DescribedBase* object,
                                  const char* key) {
     if (!resolve(L, cache, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
@@ -569,7 +569,7 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
     MemberCache& cache = cacheOf(L, held);
     DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
-    const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
+    const Member& m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     if (m.property && !m.retried) {
         pushProperty(*m.property, object, L, MemberRoute{cache});
         return 1;
