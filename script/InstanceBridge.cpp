@@ -60,6 +60,9 @@ struct FunctionMember {
     bool lastIsMember;
 };
 
+// Defined with the member access functions below.
+int callMember(lua_State* L);
+
 // The closure of a function member: one per descriptor per state, kept in
 // the state's function table (at functionsIndex).
 void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex) {
@@ -70,7 +73,7 @@ void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, 
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
         *member = FunctionMember{function, nullptr, false, false};
-        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
+        lua_pushcclosure(L, guarded<callMember>, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
         lua_rawset(L, functionsIndex);
@@ -613,7 +616,10 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     return 0;
 }
 
-int InstanceBridge::callMemberFunction(lua_State* L) {
+namespace {
+
+// A call of a function member, made part of its guard's body.
+[[gnu::always_inline]] inline int callMember(lua_State* L) {
     auto& member = *static_cast<FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Reflection::FunctionDescriptor* function = member.function;
     if (function->security != 0)
@@ -644,7 +650,7 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     const bool isMember = member.lastIsMember;
     if (isInstance) {
         auto* instance = static_cast<Instance*>(object);
-        checkModifyPermission(instance);
+        InstanceBridge::checkModifyPermission(instance);
         static const Name& removeName = Name::declare("Remove");
         if (&function->name == &removeName)
             checkNotProtected(instance);
@@ -661,6 +667,10 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     pushValue(L, arguments.result);
     return lua_gettop(L) - top;
 }
+
+}  // namespace
+
+int InstanceBridge::callMemberFunction(lua_State* L) { return callMember(L); }
 
 int InstanceBridge::instanceNew(lua_State* L) {
     const std::string name = checkString(L, 1);

@@ -156,7 +156,11 @@ void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize
     if (oldSize == 0) {
         void* chunk = counters.spareWide;
         if (chunk && newSize > 32 && newSize <= Counters::WIDE_CHUNK && !pastLimit(counters, 0, newSize)) {
-            counters.spareWide = static_cast<FreeChunk*>(chunk)->next;
+            FreeChunk* next = static_cast<FreeChunk*>(chunk)->next;
+            counters.spareWide = next;
+            // The collector frees chunks in bulk and in no order of address:
+            // fetch the one the next request will take (and write) ahead.
+            __builtin_prefetch(next, 1);
             account(counters, 0, newSize);
             return chunk;
         }
