@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -17,6 +18,18 @@ CSTKCommandBars::~CSTKCommandBars()
     m_pActions->InternalRelease();
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
+}
+
+win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const
+{
+    const int id = control->GetID();
+    return id != 0 && m_setHidden.count(id) != 0 && m_setUsed.count(id) == 0;
+}
+
+win::BOOL CSTKCommandBars::CompareMnemonic(char mnemonic, win::UINT key)
+{
+    const auto upper = [](unsigned c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    return upper(static_cast<unsigned char>(mnemonic)) == upper(key);
 }
 
 CSTKPaintManager* CSTKCommandBars::GetPaintManager() const

@@ -442,7 +442,7 @@ void CSTKControl::TrackPress(win::RECT rect)
         rect = m_rcControl;
     CSTKCommandBar* bar = m_pParent;
     const win::HWND hwnd = bar->GetSafeHwnd();
-    bar->SetSelected(m_nIndex, 1);
+    bar->SetSelected(m_nIndex, 0);
     m_bPressed = 1;
     RedrawParent(win::FALSE);
     InternalAddRef();
@@ -515,6 +515,14 @@ win::BOOL CSTKControl::OnSetSelected(int selected)
     RedrawParent(selected == 0);
     return win::TRUE;
 }
+
+void CSTKControl::OnMouseHover()
+{
+    if (m_pParent && m_pParent->GetPopuped() != -1)
+        m_pParent->SetPopuped(-1);
+}
+
+void CSTKControl::OnUnderlineActivate() { OnClick(win::TRUE); }
 
 void CSTKControl::RedrawParent(win::BOOL)
 {

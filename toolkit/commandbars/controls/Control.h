@@ -240,6 +240,38 @@ public:
     // The press-and-track loop over the rectangle (empty: the control's).
     virtual void TrackPress(win::RECT rect = win::RECT{0, 0, 0, 0});
     virtual win::BOOL OnSetSelected(int selected);
+    // Opens (TRUE) or closes the control's popup; FALSE when it has none.
+    virtual win::BOOL OnSetPopup(win::BOOL popup)
+    {
+        static_cast<void>(popup);
+        return win::FALSE;
+    }
+    // The mouse rested on the selected control: plain controls close the
+    // bar's open popup.
+    virtual void OnMouseHover();
+    virtual void OnMouseMove(win::POINT point) { static_cast<void>(point); }
+    // A key while the bar tracks and the control has the focus (0: the bar
+    // handles it).
+    virtual int OnHookKeyDown(win::UINT key, win::LPARAM keyData)
+    {
+        static_cast<void>(key);
+        static_cast<void>(keyData);
+        return 0;
+    }
+    virtual win::BOOL IsFocused() const { return win::FALSE; }
+    // The control's mnemonic was typed: it executes.
+    virtual void OnUnderlineActivate();
+    virtual win::BOOL OnLButtonUp(win::POINT point)
+    {
+        static_cast<void>(point);
+        return win::FALSE;
+    }
+    virtual win::BOOL OnLButtonDblClk(win::POINT point)
+    {
+        static_cast<void>(point);
+        return win::FALSE;
+    }
+    win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
     void SetSelectedState(int selected) { m_bSelected = selected; }
     // Asks the parent bar to redraw the control.
     void RedrawParent(win::BOOL animate = win::TRUE);
