@@ -428,6 +428,10 @@ int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
         return 2;
     if (m_nLockTracking > 0)
         return 1;
+    // A modal loop of the bar (a resize or tear-off drag) holds the mouse:
+    // its keys (Escape) go to that loop.
+    if (m_hWnd && win::GetCapture() == m_hWnd)
+        return 2;
     // The site may destroy the bar while it looks at the key: the bar is
     // held and its window checked afterwards.
     InternalAddRef();

@@ -179,6 +179,10 @@ public:
     // tracks, no command-UI update, tracked over another popup.
     void SetTrackFlags(win::BOOL rightButton, win::BOOL noNotify, win::BOOL recurse);
     win::BOOL IsNoNotify() const { return m_bNoNotify; }
+    // Where an executed control's id goes instead of its command (null:
+    // commands are sent).
+    int* GetReturnCommandSlot() const { return m_pReturnCmd; }
+    void SetReturnCommandSlot(int* slot) { m_pReturnCmd = slot; }
     int GetPressedIndex() const { return m_nPressedIndex; }
     void SetPressedIndex(int index) { m_nPressedIndex = index; }
 
@@ -287,6 +291,7 @@ protected:
     win::BOOL m_bRightButtonTracking = win::FALSE;
     win::BOOL m_bNoNotify = win::FALSE;
     win::BOOL m_bRecurse = win::FALSE;
+    int* m_pReturnCmd = nullptr;
     win::RECT m_rcMarker{0, 0, 0, 0};
     win::BOOL m_bVerticalMarker = win::FALSE;
     CSTKControl* m_pControlPopup = nullptr;

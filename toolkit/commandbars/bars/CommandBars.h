@@ -21,6 +21,7 @@ namespace VNT {
 
 class CSTKCommandBar;
 class CSTKControl;
+class CSTKPopupBar;
 class CSTKControlActions;
 class CSTKPaintManager;
 
@@ -82,6 +83,15 @@ public:
     // The current help id (the selected control's, for F1).
     int GetHelpId() const { return m_nHelpId; }
     void SetHelpId(int id) { m_nHelpId = id; }
+
+    // Opens the popup at the screen point for the owner and runs a modal
+    // loop until it closes. Flags: TPM_RIGHTBUTTON (the right button
+    // chooses), TPM_NONOTIFY (no command-UI update), TPM_RETURNCMD (the
+    // chosen id is answered instead of sent). Without TPM_RETURNCMD the
+    // answer is TRUE when the popup opened. The release of the click that
+    // opened it is swallowed.
+    static int TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x, int y, win::CWnd* owner,
+                              const win::RECT* exclude = nullptr);
 
     // Mnemonic comparison: the same character ignoring case.
     static win::BOOL CompareMnemonic(char mnemonic, win::UINT key);

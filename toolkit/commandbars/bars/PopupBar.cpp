@@ -268,7 +268,9 @@ win::RECT CSTKPopupBar::CalculatePopupRect(win::SIZE size)
     int x = m_ptAnchor.x;
     int y = m_ptAnchor.y;
     if (zeroHeight && m_ptAnchor.y > area.bottom) {
-        y = m_ptAnchor.y - cy;
+        // Opens upwards from the point, but never into the margin above
+        // the area's bottom.
+        y = area.bottom - cy;
     } else if (y + cy > area.bottom) {
         const int middle = (area.top + area.bottom) / 2;
         if (zeroHeight) {

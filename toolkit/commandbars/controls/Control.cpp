@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
@@ -413,7 +414,17 @@ void CSTKControl::OnExecute()
     // the control lives on through this reference and the bar is looked
     // at again afterwards.
     InternalAddRef();
-    if (m_nId != 0)
+    // A command chosen in a menu closes every open menu first; a menu
+    // tracked for its choice takes the id instead of the command.
+    int* slot = nullptr;
+    if (m_pParent && m_pParent->GetPosition() == stkBarPopup && m_pParent->GetType() == stkBarTypePopup &&
+        m_bCloseSubMenuOnClick) {
+        slot = m_pParent->GetRootParent()->GetReturnCommandSlot();
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
+    if (slot)
+        *slot = m_nId;
+    else if (m_nId != 0)
         SendCommand();
     if ((!m_bCloseSubMenuOnClick || m_bPressed) && m_pParent) {
         m_bPressed = 0;
