@@ -68,6 +68,9 @@ win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
         if (answer == 2)
             break;
     }
+    // A receiver destroyed the window: nothing is left to call.
+    if (!win::IsWindow(hwnd))
+        return 0;
     return win::CallWindowProc(oldProc, hwnd, message, wParam, lParam);
 }
 

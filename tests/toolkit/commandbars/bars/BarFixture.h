@@ -42,9 +42,15 @@ public:
         case win::WM_LBUTTONDOWN:
         case win::WM_RBUTTONDOWN:
             ++presses;
+            if (onPress)
+                onPress(message);
+            return 0;
+        case win::WM_LBUTTONUP:
+            ++releases;
             return 0;
         case win::WM_MOUSEMOVE:
             ++moves;
+            lastMove = win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
             return 0;
         case win::WM_KEYDOWN:
         case win::WM_SYSKEYDOWN:
@@ -79,7 +85,10 @@ public:
     int closed = 0;
     int showing = 0;
     int presses = 0;
+    int releases = 0;
     int moves = 0;
+    win::POINT lastMove{-1, -1};
+    std::function<void(win::UINT)> onPress;
     std::function<void(int)> onCommand;
     std::function<void(int, win::CCmdUI*)> update;
 };

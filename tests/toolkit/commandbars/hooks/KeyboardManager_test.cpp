@@ -1,0 +1,120 @@
+#include "toolkit/commandbars/hooks/KeyboardManager.h"
+
+#include "../bars/BarFixture.h"
+#include "platform/window/Input.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace win;
+using namespace VNT;
+using namespace bartest;
+
+namespace {
+
+bool has(const std::vector<int>& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+
+TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
+{
+    uitest::Screen screen;
+    Site site;
+    site.make(RECT{0, 0, 600, 500});
+    SetFocus(site.GetSafeHwnd());
+    CSTKPopupBar* menu = makeMenu(nullptr, 3);
+    menu->SetOwnerSite(&site);
+    ASSERT_TRUE(menu->PopupAt(100, 100));
+    screen.script().keyDown(VK_MENU).keyUp(VK_MENU);
+    screen.run();
+    EXPECT_EQ(menu->GetTrackingMode(), 0);
+    EXPECT_EQ(site.closed, 1);
+    EXPECT_FALSE(has(site.keys, VK_MENU));
+    // Without a menu Alt reaches the application.
+    screen.script().keyDown(VK_MENU).keyUp(VK_MENU);
+    screen.run();
+    EXPECT_TRUE(has(site.keys, VK_MENU));
+    menu->InternalRelease();
+    site.DestroyWindow();
+}
+
+TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile)
+{
+    uitest::Screen screen;
+    Site site;
+    site.make(RECT{0, 0, 600, 500});
+    SetFocus(site.GetSafeHwnd());
+    CSTKPopupBar* first = makeMenu(nullptr, 3);
+    CSTKPopupBar* second = makeMenu(nullptr, 3, 2000);
+    first->SetOwnerSite(&site);
+    second->SetOwnerSite(&site);
+    ASSERT_TRUE(first->PopupAt(100, 100));
+    auto& s = screen.script();
+    s.keyDown(VK_MENU);
+    s.call([&] { second->PopupAt(200, 100); });
+    s.keyDown(VK_MENU).keyDown(VK_MENU);
+    screen.run();
+    EXPECT_EQ(first->GetTrackingMode(), 0);
+    EXPECT_NE(second->GetTrackingMode(), 0);
+    screen.script().keyUp(VK_MENU);
+    screen.run();
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    first->InternalRelease();
+    second->InternalRelease();
+    site.DestroyWindow();
+}
+
+class Answering : public CSTKHookManagerHookAble {
+public:
+    explicit Answering(int answer) : answer_(answer) {}
+    int OnHookMessage(HWND, UINT message, WPARAM& wParam, LPARAM&, LRESULT&) override
+    {
+        if (message == WM_KEYDOWN)
+            seen.push_back(static_cast<int>(wParam));
+        return answer_;
+    }
+    std::vector<int> seen;
+
+private:
+    int answer_;
+};
+
+TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn)
+{
+    struct Case {
+        int answer;
+        bool reaches;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 500});
+        SetFocus(site.GetSafeHwnd());
+        Answering receiver(c.answer);
+        CSTKKeyboardManager::Instance().AddHook(&receiver);
+        EXPECT_TRUE(CSTKKeyboardManager::Instance().IsKeyboardHookInstalled());
+        screen.script().key('X');
+        screen.run();
+        EXPECT_EQ(receiver.seen, std::vector<int>{'X'});
+        EXPECT_EQ(has(site.keys, 'X'), c.reaches) << c.answer;
+        CSTKKeyboardManager::Instance().RemoveHook(&receiver);
+        EXPECT_FALSE(CSTKKeyboardManager::Instance().IsKeyboardHookInstalled());
+        site.DestroyWindow();
+    }
+}
+
+TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus)
+{
+    uitest::Screen screen;
+    Site site;
+    site.make(RECT{0, 0, 600, 500});
+    CSTKPopupBar* menu = makeMenu(nullptr, 3);
+    menu->SetOwnerSite(&site);
+    ASSERT_TRUE(menu->PopupAt(100, 100));
+    SendMessage(site.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(menu->GetTrackingMode(), 0);
+    menu->InternalRelease();
+    site.DestroyWindow();
+}
+
+}  // namespace
