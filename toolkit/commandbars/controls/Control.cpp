@@ -391,12 +391,15 @@ win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code)
     return 0;
 }
 
-void CSTKControl::SendCommand(win::BOOL byNotify)
+void CSTKControl::SendCommand(win::BOOL byNotify) { SendCommandTo(m_pParent ? m_pParent->GetOwnerSite() : nullptr, byNotify); }
+
+void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify)
 {
-    if (byNotify && NotifySite(STKN_EXECUTE) != 0)
+    if (!site)
         return;
-    win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-    if (site && site->GetSafeHwnd())
+    if (byNotify && NotifySite(site, STKN_EXECUTE) != 0)
+        return;
+    if (site->GetSafeHwnd())
         win::SendMessage(site->GetSafeHwnd(), win::WM_COMMAND, static_cast<win::WPARAM>(m_nId), 0);
 }
 
@@ -416,7 +419,10 @@ void CSTKControl::OnExecute()
     InternalAddRef();
     // A command chosen in a menu closes every open menu first; a menu
     // tracked for its choice takes the id instead of the command.
+    // The route is taken before the menus close: a closed menu no longer
+    // knows its opener.
     int* slot = nullptr;
+    win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
     if (m_pParent && m_pParent->GetPosition() == stkBarPopup && m_pParent->GetType() == stkBarTypePopup &&
         m_bCloseSubMenuOnClick) {
         slot = m_pParent->GetRootParent()->GetReturnCommandSlot();
@@ -425,7 +431,7 @@ void CSTKControl::OnExecute()
     if (slot)
         *slot = m_nId;
     else if (m_nId != 0)
-        SendCommand();
+        SendCommandTo(site, win::TRUE);
     if ((!m_bCloseSubMenuOnClick || m_bPressed) && m_pParent) {
         m_bPressed = 0;
         m_pParent->OnIdleUpdateCmdUI();

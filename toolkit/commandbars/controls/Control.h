@@ -234,6 +234,8 @@ public:
     win::LRESULT NotifySite(win::CWnd* site, win::UINT code);
     // The execution notification, then WM_COMMAND when nobody answered.
     void SendCommand(win::BOOL byNotify = win::TRUE);
+    // The same to the given window (nothing without one).
+    void SendCommandTo(win::CWnd* site, win::BOOL byNotify = win::TRUE);
     virtual void OnExecute();
     // The mouse press: buttons outside popups run the press loop.
     virtual void OnClick(win::BOOL keyboard = win::FALSE, win::POINT point = win::POINT{0, 0});
