@@ -1,8 +1,12 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 
 #include "platform/uitest/Screen.h"
+#include "platform/window/Menus.h"
+#include "platform/window/Painting.h"
+#include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/tips/ToolInfo.h"
 
@@ -57,11 +61,6 @@ TEST(CommandBarTips, AControlIsAToolWhoseTipOpensBelowItsRectangle)
     bar.DestroyWindow();
     CSTKPaintManager::Done();
 }
-
-#include "BarFixture.h"
-#include "platform/window/Menus.h"
-#include "platform/window/Painting.h"
-#include "toolkit/commandbars/hooks/MouseManager.h"
 
 namespace {
 

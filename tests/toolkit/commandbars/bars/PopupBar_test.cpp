@@ -1,6 +1,6 @@
 #include "toolkit/commandbars/bars/PopupBar.h"
 
-#include "BarFixture.h"
+#include "support/CommandBarFixture.h"
 #include "platform/window/Input.h"
 #include "platform/window/SystemTables.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"

@@ -1,6 +1,6 @@
 #include "toolkit/commandbars/controls/ControlPopup.h"
 
-#include "../bars/BarFixture.h"
+#include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
 #include <gtest/gtest.h>

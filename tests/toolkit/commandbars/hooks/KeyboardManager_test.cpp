@@ -1,6 +1,6 @@
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 
-#include "../bars/BarFixture.h"
+#include "support/CommandBarFixture.h"
 #include "platform/window/Input.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
