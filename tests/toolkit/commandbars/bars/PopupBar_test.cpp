@@ -1,8 +1,8 @@
 #include "toolkit/commandbars/bars/PopupBar.h"
 
-#include "support/CommandBarFixture.h"
 #include "platform/window/Input.h"
 #include "platform/window/SystemTables.h"
+#include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
 #include <gtest/gtest.h>

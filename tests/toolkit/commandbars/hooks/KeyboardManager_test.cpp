@@ -1,7 +1,7 @@
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 
-#include "support/CommandBarFixture.h"
 #include "platform/window/Input.h"
+#include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
 #include <gtest/gtest.h>

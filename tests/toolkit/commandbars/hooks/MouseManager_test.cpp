@@ -1,8 +1,8 @@
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
-#include "support/CommandBarFixture.h"
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
+#include "support/CommandBarFixture.h"
 
 #include <gtest/gtest.h>
 
