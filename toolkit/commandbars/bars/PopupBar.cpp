@@ -72,6 +72,21 @@ public:
     void OnClick(win::BOOL, win::POINT) override { OnExecute(); }
 };
 
+// A bar of the class the pointer names (the class itself when the pointer
+// names none of its kind), attached to the command bars.
+template <class Bar>
+Bar* createThrough(win::CRuntimeClass* cls, CSTKCommandBars* commandBars)
+{
+    win::CObject* object = cls ? cls->CreateObject() : nullptr;
+    auto* bar = dynamic_cast<Bar*>(object);
+    if (!bar) {
+        delete object;
+        bar = new Bar;
+    }
+    bar->SetCommandBars(commandBars);
+    return bar;
+}
+
 }  // namespace
 
 void STKSetMenuSoundHandler(STKMenuSoundHandler handler) { g_menuSound = handler; }
@@ -91,26 +106,12 @@ CSTKPopupBar::~CSTKPopupBar()
 
 CSTKPopupBar* CSTKPopupBar::CreatePopupBar(CSTKCommandBars* commandBars)
 {
-    win::CObject* object = STKPopupBarClass ? STKPopupBarClass->CreateObject() : nullptr;
-    auto* bar = dynamic_cast<CSTKPopupBar*>(object);
-    if (!bar) {
-        delete object;
-        bar = new CSTKPopupBar;
-    }
-    bar->SetCommandBars(commandBars);
-    return bar;
+    return createThrough<CSTKPopupBar>(STKPopupBarClass, commandBars);
 }
 
 CSTKPopupToolBar* CSTKPopupToolBar::CreatePopupToolBar(CSTKCommandBars* commandBars)
 {
-    win::CObject* object = STKPopupToolBarClass ? STKPopupToolBarClass->CreateObject() : nullptr;
-    auto* bar = dynamic_cast<CSTKPopupToolBar*>(object);
-    if (!bar) {
-        delete object;
-        bar = new CSTKPopupToolBar;
-    }
-    bar->SetCommandBars(commandBars);
-    return bar;
+    return createThrough<CSTKPopupToolBar>(STKPopupToolBarClass, commandBars);
 }
 
 CSTKCommandBar* CSTKPopupBar::GetParentCommandBar() const { return m_pOpener ? m_pOpener->GetParent() : nullptr; }

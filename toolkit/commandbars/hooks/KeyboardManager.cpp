@@ -9,6 +9,21 @@
 
 namespace VNT {
 
+namespace {
+
+// Installs the thread hook once, or removes it.
+void setThreadHook(win::HHOOK* handle, int kind, win::HOOKPROC proc, win::BOOL install)
+{
+    if (install && !*handle) {
+        *handle = win::SetWindowsHookEx(kind, proc, nullptr, 0);
+    } else if (!install && *handle) {
+        win::UnhookWindowsHookEx(*handle);
+        *handle = nullptr;
+    }
+}
+
+}  // namespace
+
 CSTKKeyboardManager& CSTKKeyboardManager::Instance()
 {
     static thread_local CSTKKeyboardManager manager;
@@ -66,22 +81,12 @@ win::BOOL CSTKKeyboardManager::ProcessKeyboardHooks(win::UINT message, win::WPAR
 
 void CSTKKeyboardManager::HookKeyboard(win::BOOL install)
 {
-    if (install && !m_hKeyboardHook) {
-        m_hKeyboardHook = win::SetWindowsHookEx(win::WH_KEYBOARD, &KeyboardProc, nullptr, 0);
-    } else if (!install && m_hKeyboardHook) {
-        win::UnhookWindowsHookEx(m_hKeyboardHook);
-        m_hKeyboardHook = nullptr;
-    }
+    setThreadHook(&m_hKeyboardHook, win::WH_KEYBOARD, &KeyboardProc, install);
 }
 
 void CSTKKeyboardManager::HookCallWndProc(win::BOOL install)
 {
-    if (install && !m_hCallWndProcHook) {
-        m_hCallWndProcHook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &CallWndProc, nullptr, 0);
-    } else if (!install && m_hCallWndProcHook) {
-        win::UnhookWindowsHookEx(m_hCallWndProcHook);
-        m_hCallWndProcHook = nullptr;
-    }
+    setThreadHook(&m_hCallWndProcHook, win::WH_CALLWNDPROC, &CallWndProc, install);
 }
 
 win::LRESULT CSTKKeyboardManager::KeyboardProc(int code, win::WPARAM wParam, win::LPARAM lParam)

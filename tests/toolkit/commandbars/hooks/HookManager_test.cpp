@@ -34,6 +34,20 @@ public:
     }
 };
 
+// A logged window on a headless screen, its log installed.
+struct LoggedWindow {
+    LoggedWindow()
+    {
+        g_log = &log;
+        made = window.make();
+    }
+    ~LoggedWindow() { g_log = nullptr; }
+    uitest::Screen screen;
+    std::vector<std::string> log;
+    Logged window;
+    bool made = false;
+};
+
 class Receiver : public CSTKHookManagerHookAble {
 public:
     Receiver(const char* name, int answer) : name_(name), answer_(answer) {}
@@ -62,7 +76,6 @@ private:
 
 TEST(HookManager, ReceiversAreAskedNewestFirstAndTheirAnswersDecide)
 {
-    uitest::Screen screen;
     struct Case {
         int firstAnswer;
         int secondAnswer;
@@ -76,29 +89,26 @@ TEST(HookManager, ReceiversAreAskedNewestFirstAndTheirAnswersDecide)
         {0, 2, {"second", "window user"}, 0},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> log;
-        g_log = &log;
-        Logged window;
-        ASSERT_TRUE(window.make());
+        LoggedWindow w;
+        ASSERT_TRUE(w.made);
+        Logged& window = w.window;
         Receiver first("first", c.firstAnswer), second("second", c.secondAnswer);
         CSTKHookManager::Instance().SetHook(window.GetSafeHwnd(), &first);
         CSTKHookManager::Instance().SetHook(window.GetSafeHwnd(), &second);
         CSTKHookManager::Instance().SetHook(window.GetSafeHwnd(), &second);
         EXPECT_EQ(CSTKHookManager::Instance().GetReceiverCount(window.GetSafeHwnd()), 2);
         EXPECT_EQ(SendMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0), c.result);
-        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(w.log, c.log);
         window.DestroyWindow();
     }
-    g_log = nullptr;
 }
 
 TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
 {
-    uitest::Screen screen;
-    std::vector<std::string> log;
-    g_log = &log;
-    Logged window;
-    ASSERT_TRUE(window.make());
+    LoggedWindow w;
+    ASSERT_TRUE(w.made);
+    Logged& window = w.window;
+    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     int deleted = 0;
     auto* receiver = new Receiver("auto", 0);
@@ -110,16 +120,14 @@ TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
     EXPECT_FALSE(CSTKHookManager::Instance().IsHooked(hwnd));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(log, std::vector<std::string>{"window WM_NCDESTROY"});
-    g_log = nullptr;
 }
 
 TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
 {
-    uitest::Screen screen;
-    std::vector<std::string> log;
-    g_log = &log;
-    Logged window;
-    ASSERT_TRUE(window.make());
+    LoggedWindow w;
+    ASSERT_TRUE(w.made);
+    Logged& window = w.window;
+    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     const LONG_PTR before = GetWindowLongPtr(hwnd, GWLP_WNDPROC);
     Receiver receiver("r", 1);
@@ -131,16 +139,14 @@ TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
     SendMessage(hwnd, WM_USER + 1, 0, 0);
     EXPECT_EQ(log, std::vector<std::string>{"window user"});
     window.DestroyWindow();
-    g_log = nullptr;
 }
 
 TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely)
 {
-    uitest::Screen screen;
-    std::vector<std::string> log;
-    g_log = &log;
-    Logged window;
-    ASSERT_TRUE(window.make());
+    LoggedWindow w;
+    ASSERT_TRUE(w.made);
+    Logged& window = w.window;
+    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     Receiver first("first", 0), second("second", 0);
     second.destroy = true;
@@ -151,7 +157,6 @@ TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely)
     EXPECT_FALSE(CSTKHookManager::Instance().IsHooked(hwnd));
     // The first receiver was not asked about a window that is gone.
     EXPECT_EQ(log, (std::vector<std::string>{"second", "window WM_NCDESTROY"}));
-    g_log = nullptr;
 }
 
 }  // namespace

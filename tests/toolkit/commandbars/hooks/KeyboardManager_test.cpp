@@ -16,14 +16,32 @@ namespace {
 
 bool has(const std::vector<int>& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
-TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
-{
+// A focused site on a headless screen and a menu it owns.
+struct FocusedSite {
+    FocusedSite()
+    {
+        site.make(RECT{0, 0, 600, 500});
+        SetFocus(site.GetSafeHwnd());
+        menu = makeMenu(nullptr, 3);
+        menu->SetOwnerSite(&site);
+    }
+    ~FocusedSite()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        menu->InternalRelease();
+        site.DestroyWindow();
+    }
     uitest::Screen screen;
     Site site;
-    site.make(RECT{0, 0, 600, 500});
-    SetFocus(site.GetSafeHwnd());
-    CSTKPopupBar* menu = makeMenu(nullptr, 3);
-    menu->SetOwnerSite(&site);
+    CSTKPopupBar* menu = nullptr;
+};
+
+TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
+{
+    FocusedSite f;
+    uitest::Screen& screen = f.screen;
+    Site& site = f.site;
+    CSTKPopupBar* menu = f.menu;
     ASSERT_TRUE(menu->PopupAt(100, 100));
     screen.script().keyDown(VK_MENU).keyUp(VK_MENU);
     screen.run();
@@ -34,20 +52,15 @@ TEST(KeyboardManager, AltClosesAnOpenMenuAndIsSwallowed)
     screen.script().keyDown(VK_MENU).keyUp(VK_MENU);
     screen.run();
     EXPECT_TRUE(has(site.keys, VK_MENU));
-    menu->InternalRelease();
-    site.DestroyWindow();
 }
 
 TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile)
 {
-    uitest::Screen screen;
-    Site site;
-    site.make(RECT{0, 0, 600, 500});
-    SetFocus(site.GetSafeHwnd());
-    CSTKPopupBar* first = makeMenu(nullptr, 3);
+    FocusedSite f;
+    uitest::Screen& screen = f.screen;
+    CSTKPopupBar* first = f.menu;
     CSTKPopupBar* second = makeMenu(nullptr, 3, 2000);
-    first->SetOwnerSite(&site);
-    second->SetOwnerSite(&site);
+    second->SetOwnerSite(&f.site);
     ASSERT_TRUE(first->PopupAt(100, 100));
     auto& s = screen.script();
     s.keyDown(VK_MENU);
@@ -59,9 +72,7 @@ TEST(KeyboardManager, HoldingAltDoesNotCloseAMenuOpenedMeanwhile)
     screen.script().keyUp(VK_MENU);
     screen.run();
     CSTKMouseManager::Instance().SendTrackLostAll();
-    first->InternalRelease();
     second->InternalRelease();
-    site.DestroyWindow();
 }
 
 class Answering : public CSTKHookManagerHookAble {
@@ -86,35 +97,27 @@ TEST(KeyboardManager, AReceiversAnswerDecidesWhetherTheKeyGoesOn)
         bool reaches;
     };
     for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
-        uitest::Screen screen;
-        Site site;
-        site.make(RECT{0, 0, 600, 500});
-        SetFocus(site.GetSafeHwnd());
+        FocusedSite f;
+        Site& site = f.site;
         Answering receiver(c.answer);
         CSTKKeyboardManager::Instance().AddHook(&receiver);
         EXPECT_TRUE(CSTKKeyboardManager::Instance().IsKeyboardHookInstalled());
-        screen.script().key('X');
-        screen.run();
+        f.screen.script().key('X');
+        f.screen.run();
         EXPECT_EQ(receiver.seen, std::vector<int>{'X'});
         EXPECT_EQ(has(site.keys, 'X'), c.reaches) << c.answer;
         CSTKKeyboardManager::Instance().RemoveHook(&receiver);
         EXPECT_FALSE(CSTKKeyboardManager::Instance().IsKeyboardHookInstalled());
-        site.DestroyWindow();
     }
 }
 
 TEST(KeyboardManager, DeactivatingTheApplicationClosesTheMenus)
 {
-    uitest::Screen screen;
-    Site site;
-    site.make(RECT{0, 0, 600, 500});
-    CSTKPopupBar* menu = makeMenu(nullptr, 3);
-    menu->SetOwnerSite(&site);
-    ASSERT_TRUE(menu->PopupAt(100, 100));
-    SendMessage(site.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
-    EXPECT_EQ(menu->GetTrackingMode(), 0);
-    menu->InternalRelease();
-    site.DestroyWindow();
+    FocusedSite f;
+    ASSERT_TRUE(f.menu->PopupAt(100, 100));
+    SendMessage(f.site.GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(f.menu->GetTrackingMode(), 0);
+    EXPECT_EQ(f.site.closed, 1);
 }
 
 }  // namespace
