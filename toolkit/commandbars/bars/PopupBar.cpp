@@ -460,6 +460,15 @@ void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, w
     const int count = m_pControls->GetCount();
     const int separator = pm->DrawCommandBarSeparator(nullptr, this, nullptr, win::FALSE).cy;
     m_rcScrollDown = m_rcScrollUp = win::RECT{0, 0, 0, 0};
+    // A control the walk visits loses its scroll hiding; the walk places
+    // it when it shows (the expand button keeps its own place).
+    const auto visit = [&](int i) -> CSTKControl* {
+        CSTKControl* c = m_pControls->GetAt(i);
+        if (c == expand)
+            return nullptr;
+        c->SetHideFlag(stkHideScroll, win::FALSE);
+        return c->IsVisible() ? c : nullptr;
+    };
     const auto place = [&](CSTKControl* c, int y) {
         const win::RECT r = c->GetRect();
         c->SetRect(win::RECT{r.left, y, r.right, y + (r.bottom - r.top)});
@@ -475,11 +484,8 @@ void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, w
         int i = m_nFirstVisible;
         bool placedAny = false;
         for (; i < count; ++i) {
-            CSTKControl* c = m_pControls->GetAt(i);
-            if (c == expand)
-                continue;
-            c->SetHideFlag(stkHideScroll, win::FALSE);
-            if (!c->IsVisible())
+            CSTKControl* c = visit(i);
+            if (!c)
                 continue;
             const int h = c->GetRect().bottom - c->GetRect().top;
             const int gap = placedAny && c->GetBeginGroup() ? separator : 0;
@@ -526,11 +532,8 @@ void CSTKPopupBar::AdjustScrolling(const win::SIZE* size, win::BOOL anchorEnd, w
         }
         int i = m_nEndIndex - 1;
         for (; i >= 0; --i) {
-            CSTKControl* c = m_pControls->GetAt(i);
-            if (c == expand)
-                continue;
-            c->SetHideFlag(stkHideScroll, win::FALSE);
-            if (!c->IsVisible())
+            CSTKControl* c = visit(i);
+            if (!c)
                 continue;
             const int h = c->GetRect().bottom - c->GetRect().top;
             if (y - h < top + kScrollButtonHeight && i != m_nEndIndex - 1)
