@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -52,6 +53,15 @@ public:
             ++moves;
             lastMove = win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
             return 0;
+        case VNT::STKWM_SELECTIONCHANGED:
+            selections.push_back(reinterpret_cast<VNT::CSTKControl*>(wParam));
+            return 0;
+        case win::WM_SETMESSAGESTRING:
+            status.push_back(reinterpret_cast<const char*>(lParam));
+            return 0;
+        case win::WM_POPMESSAGESTRING:
+            status.push_back("<idle>");
+            return 0;
         case win::WM_KEYDOWN:
         case win::WM_SYSKEYDOWN:
             keys.push_back(static_cast<int>(wParam));
@@ -82,6 +92,8 @@ public:
 
     std::vector<int> commands;
     std::vector<int> keys;
+    std::vector<VNT::CSTKControl*> selections;
+    std::vector<std::string> status;
     int closed = 0;
     int showing = 0;
     int presses = 0;

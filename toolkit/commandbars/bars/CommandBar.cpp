@@ -43,6 +43,10 @@ constexpr win::DWORD kFlagManualUpdate = 0x08;
 constexpr int kDragThreshold = 4;
 // To the site: the right button was released over a control (1: handled).
 constexpr win::UINT kRButtonUpMessage = 10329;
+// Context help: the question, and the bases of command and control ids.
+constexpr win::UINT kHelpHitTestMessage = 0x0366;
+constexpr int kHelpBaseCommand = 0x10000;
+constexpr int kHelpBaseControl = 0x50000;
 constexpr int kIndicatorWidth = 6;
 
 STKBeepHandler g_beep = nullptr;
@@ -214,6 +218,34 @@ void CSTKCommandBar::ShowBar(win::BOOL show)
 }
 
 win::BOOL CSTKCommandBar::Popup(CSTKControl*, win::BOOL) { return win::FALSE; }
+
+void CSTKCommandBar::DestroyBar()
+{
+    InternalAddRef();
+    SetTrackingMode(0, win::TRUE, win::FALSE);
+    CSTKKeyboardManager::Instance().RemoveHook(this);
+    CSTKMouseManager& mouse = CSTKMouseManager::Instance();
+    if (mouse.GetHotBar() == this)
+        mouse.SetHotBar(nullptr);
+    m_pControls->RemoveAll();
+    if (m_hWnd)
+        DestroyWindow();
+    InternalRelease();
+}
+
+int CSTKCommandBar::HelpHitTest(win::POINT point) const
+{
+    if (CSTKControl* control = m_pControls->HitTest(point)) {
+        int id = control->GetID();
+        if (control->GetHelpId() > 0)
+            id = control->GetHelpId();
+        else if (CSTKControlAction* action = control->GetAction())
+            id = action->GetHelpId() > 0 ? action->GetHelpId() : action->GetID();
+        return kHelpBaseCommand + id;
+    }
+    const int own = m_hWnd ? static_cast<int>(win::GetDlgCtrlID(m_hWnd) & 0xFFFF) : 0;
+    return own != 0 ? kHelpBaseControl + own : 0;
+}
 
 win::SIZE CSTKCommandBar::GetIconSize() const
 {
@@ -1183,6 +1215,8 @@ win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, w
     case win::WM_TIMER:
         OnTimer(static_cast<win::UINT_PTR>(wParam));
         return 0;
+    case kHelpHitTestMessage:
+        return HelpHitTest(pointOf(lParam));
     case win::WM_IDLEUPDATECMDUI:
     case win::WM_INITIALUPDATE:
         OnIdleUpdateCmdUI();

@@ -141,6 +141,11 @@ public:
     virtual void SetVisible(win::BOOL visible) { m_bVisible = visible; }
     void ShowBar(win::BOOL show);
     win::BOOL IsShown() const { return IsVisible(); }
+    // Ends the tracking, leaves the hooks, removes the controls and
+    // destroys the window.
+    virtual void DestroyBar();
+    // The help id of what lies under the client point (0 for nothing).
+    int HelpHitTest(win::POINT point) const;
     // A popup bar opens here for the control (FALSE in the base).
     virtual win::BOOL Popup(CSTKControl* opener, win::BOOL selectFirst);
 

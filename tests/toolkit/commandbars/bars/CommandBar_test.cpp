@@ -354,4 +354,64 @@ TEST(CommandBarCustomize, ADropBeforeAGroupStartMovesTheGroupStartToTheCopy)
     EXPECT_FALSE(frame.bar->GetControl(4)->GetBeginGroup());
 }
 
+TEST(CommandBarSelection, ASelectionTellsTheSiteSetsTheStatusTextAndTheHelpId)
+{
+    uitest::Screen screen;
+    CSTKCommandBars bars;
+    ToolFrame frame(&bars);
+    CSTKControl* save = frame.bar->GetControl(0);
+    save->SetDescription("Saves the document");
+    frame.bar->GetControl(1)->SetHelpId(555);
+    frame.bar->SetSelected(0, 0);
+    EXPECT_EQ(frame.site.selections, std::vector<CSTKControl*>{save});
+    EXPECT_EQ(frame.site.status, std::vector<std::string>{"Saves the document"});
+    EXPECT_EQ(bars.GetHelpId(), 100);
+    frame.bar->SetSelected(1, 0);
+    EXPECT_EQ(bars.GetHelpId(), 555);
+    frame.bar->SetSelected(-1);
+    EXPECT_EQ(frame.site.status.back(), "<idle>");
+    EXPECT_EQ(bars.GetHelpId(), 0);
+    // The control whose press just ended keeps the status text.
+    const std::size_t before = frame.site.status.size();
+    frame.bar->SetPressedIndex(0);
+    frame.bar->SetSelected(0, 0);
+    EXPECT_EQ(frame.site.status.size(), before);
+    // Without the option nothing is set.
+    bars.GetOptions().bShowStatusText = FALSE;
+    frame.bar->SetSelected(2, 0);
+    EXPECT_EQ(frame.site.status.size(), before);
+}
+
+TEST(CommandBarSelection, HelpHitTestsAnswerTheControlsHelpIdsOverTheCommandBase)
+{
+    uitest::Screen screen;
+    ToolFrame frame;
+    frame.bar->GetControl(1)->SetHelpId(555);
+    struct Case {
+        POINT at;
+        LRESULT id;
+    };
+    const Case cases[] = {
+        {centreOf(frame.bar->GetControl(0)), 0x10000 + 100},
+        {centreOf(frame.bar->GetControl(1)), 0x10000 + 555},
+        {POINT{590, 10}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(frame.bar->GetSafeHwnd(), 0x0366, 0, MAKELPARAM(c.at.x, c.at.y)), c.id);
+}
+
+TEST(CommandBarSelection, DestroyingABarEndsItsTrackingAndLeavesTheHooks)
+{
+    uitest::Screen screen;
+    ToolFrame frame;
+    frame.bar->SetTrackingMode(1, FALSE, TRUE);
+    frame.bar->SetSelected(0, 0);
+    ASSERT_TRUE(CSTKMouseManager::Instance().IsTracked(frame.bar));
+    frame.bar->DestroyBar();
+    EXPECT_FALSE(CSTKMouseManager::Instance().IsTracked(frame.bar));
+    EXPECT_EQ(CSTKMouseManager::Instance().GetHotBar(), nullptr);
+    EXPECT_EQ(frame.bar->GetControlCount(), 0);
+    EXPECT_FALSE(frame.bar->GetSafeHwnd());
+}
+
 }  // namespace

@@ -368,4 +368,23 @@ TEST(PopupBarAnimation, TheOptionChoosesTheTypeAndTheSystemDefaultFollowsThePlat
     site.DestroyWindow();
 }
 
+int g_sounds = 0;
+
+TEST(PopupBarSound, APopupSoundsWhenItShowsAndAgainWhenItExpands)
+{
+    uitest::Screen screen;
+    STKSetMenuSoundHandler([] { ++g_sounds; });
+    g_sounds = 0;
+    PersonalMenu p;
+    ASSERT_TRUE(p.menu->PopupAt(100, 100));
+    EXPECT_EQ(g_sounds, 1);
+    EXPECT_EQ(p.site.showing, 1);
+    p.menu->ExpandBar();
+    EXPECT_EQ(g_sounds, 2);
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    EXPECT_EQ(p.site.closed, 1);
+    EXPECT_EQ(g_sounds, 2);
+    STKSetMenuSoundHandler(nullptr);
+}
+
 }  // namespace
