@@ -387,4 +387,26 @@ TEST(PopupBarSound, APopupSoundsWhenItShowsAndAgainWhenItExpands)
     STKSetMenuSoundHandler(nullptr);
 }
 
+TEST(PopupBarPersonal, AMenuOpenForFiveSecondsUnderThePointerShowsEveryCommand)
+{
+    uitest::Screen screen;
+    PersonalMenu p;
+    auto* bar = static_cast<CSTKToolBar*>(p.bars.AddToolBar());
+    bar->SetPosition(stkBarTop);
+    bar->CreateBar(&p.site, RECT{0, 0, 600, 30});
+    p.menu->InternalAddRef();
+    CSTKControlPopup* file = addPopup(bar, "File", p.menu);
+    bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+    bool at4999 = true;
+    auto& s = screen.script();
+    s.click(bar->GetSafeHwnd(), centreOf(file)).advance(kFullMenuDelay - 1);
+    s.call([&] { at4999 = p.menu->IsExpanded() != 0; });
+    s.advance(1);
+    screen.run();
+    EXPECT_TRUE(file->GetPopuped());
+    EXPECT_FALSE(at4999);
+    EXPECT_TRUE(p.menu->IsExpanded());
+    EXPECT_TRUE(p.menu->GetControl(2)->IsVisible());
+}
+
 }  // namespace

@@ -172,4 +172,30 @@ TEST(MouseManager, ACommandThatReleasesItsMenuEndsTheTrackingCleanly)
     EXPECT_EQ(CSTKMouseManager::Instance().GetTrackedCount(), 0);
 }
 
+TEST(MouseManager, LeavingABarClearsItsHotControlWithinTheLeaveInterval)
+{
+    uitest::Screen screen;
+    TwoWindows w;
+    auto* bar = new CSTKToolBar;
+    bar->SetPosition(stkBarTop);
+    bar->CreateBar(&w.site, RECT{0, 0, 600, 30});
+    CSTKControl* button = bar->GetControls()->Add(stkControlButton, 100);
+    button->SetCaption("B");
+    bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+    int hotAfterMove = -1, hotBeforeTimer = -1;
+    auto& s = screen.script();
+    s.move(bar->GetSafeHwnd(), centreOf(button));
+    s.call([&] { hotAfterMove = bar->GetSelected(); });
+    // Straight onto another top-level: the bar gets no move of its own.
+    s.moveTo(POINT{800, 100});
+    s.call([&] { hotBeforeTimer = bar->GetSelected(); });
+    s.advance(kMouseLeaveInterval);
+    screen.run();
+    EXPECT_EQ(hotAfterMove, 0);
+    EXPECT_EQ(hotBeforeTimer, 0);
+    EXPECT_EQ(bar->GetSelected(), -1);
+    EXPECT_EQ(CSTKMouseManager::Instance().GetMouseLeaveWindow(), nullptr);
+    bar->InternalRelease();
+}
+
 }  // namespace
