@@ -1029,6 +1029,15 @@ int CSTKCommandBar::OnCustomizeDragOver(CSTKControl* dragged, win::POINT point, 
     win::BOOL farHalf = win::FALSE;
     win::RECT indicator{0, 0, 0, 0};
     FindDropIndex(point, &index, &farHalf, &indicator);
+    // The control under the point reacts (a menu opens under the drag);
+    // over a top-level bar other popups close first.
+    if (CSTKControl* under = m_pControls->HitTest(point)) {
+        if (!GetParentCommandBar() && m_nPopuped != under->GetIndex())
+            CSTKMouseManager::Instance().SendTrackLostAll();
+        under->InternalAddRef();
+        under->OnCustomizeDragOver(dragged, point);
+        under->InternalRelease();
+    }
     if (index != -1 && m_pControls->GetAt(index) == dragged)
         indicator = win::RECT{0, 0, 0, 0};
     m_rcMarker = indicator;

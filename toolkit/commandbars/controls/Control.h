@@ -274,6 +274,12 @@ public:
         return win::FALSE;
     }
     win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
+    // A control is dragged over this one in customise mode.
+    virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point)
+    {
+        static_cast<void>(dragged);
+        static_cast<void>(point);
+    }
     void SetSelectedState(int selected) { m_bSelected = selected; }
     // Asks the parent bar to redraw the control.
     void RedrawParent(win::BOOL animate = win::TRUE);

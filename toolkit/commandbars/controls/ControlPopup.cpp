@@ -212,6 +212,40 @@ void CSTKControlPopup::OnUnderlineActivate()
     CSTKControl::OnUnderlineActivate();
 }
 
+namespace {
+
+// Whether the bar is `to` or holds, through its popup controls at any
+// depth, a control opening `to`. The depth bound keeps shared bars that
+// form a cycle from looping.
+bool leadsTo(const CSTKCommandBar* from, const CSTKCommandBar* to, int depth = 0)
+{
+    if (!from || !to || depth > 32)
+        return false;
+    if (from == to)
+        return true;
+    CSTKControls* controls = from->GetControls();
+    for (int i = 0; i < controls->GetCount(); ++i)
+        if (leadsTo(controls->GetAt(i)->GetCommandBar(), to, depth + 1))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void CSTKControlPopup::OnCustomizeDragOver(CSTKControl* dragged, win::POINT)
+{
+    if (!m_pParent || !m_pParent->IsCustomizable() || !m_pCommandBar)
+        return;
+    CSTKCommandBar* draggedBar = dragged ? dragged->GetCommandBar() : nullptr;
+    if (draggedBar && (leadsTo(draggedBar, m_pCommandBar) || leadsTo(m_pCommandBar, draggedBar))) {
+        m_pParent->SetPopuped(-1);
+        m_pParent->SetSelected(-1);
+        return;
+    }
+    if (m_pParent->GetPopuped() != m_nIndex)
+        m_pParent->SetPopuped(m_nIndex);
+}
+
 void CSTKControlPopup::ExpandCommandBar()
 {
     if (auto* popupBar = dynamic_cast<CSTKPopupBar*>(m_pCommandBar); popupBar && m_bPopup &&

@@ -35,6 +35,9 @@ public:
     void OnMouseHover() override;
     win::BOOL OnSetSelected(int selected) override;
     void OnUnderlineActivate() override;
+    // Opens under the drag, except when the dragged menu leads here (or
+    // here leads to it): a menu is never dropped into itself.
+    void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point) override;
     // Expands the open bar to show every command.
     void ExpandCommandBar();
     win::BOOL GetShadow() const { return m_bShadow; }

@@ -125,4 +125,34 @@ TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem)
     }
 }
 
+TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
+{
+    struct Case {
+        bool ownMenu;
+        bool opens;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 400});
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.SetCustomizeMode(TRUE);
+        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        CSTKPopupBar* fileMenu = makeMenu(&bars, 2);
+        CSTKControlPopup* sub = addPopup(fileMenu, "Sub", makeMenu(&bars, 2, 2000));
+        CSTKControlPopup* file = addPopup(bar, "File", fileMenu);
+        CSTKControlPopup* edit = addPopup(bar, "Edit", makeMenu(&bars, 2, 3000));
+        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        ASSERT_TRUE(bar->SetPopuped(file->GetIndex()));
+        fileMenu->OnCustomizeDragOver(c.ownMenu ? file : edit, centreOf(sub), 1);
+        EXPECT_EQ(sub->GetPopuped() != 0, c.opens) << c.ownMenu;
+        EXPECT_EQ(sub->GetCommandBar()->IsVisible() != 0, c.opens);
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        site.DestroyWindow();
+    }
+}
+
 }  // namespace
