@@ -21,12 +21,14 @@
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace VNT {
 
@@ -431,12 +433,6 @@ void CSTKCommandBar::OnControlsChanged()
 void CSTKCommandBar::OnTrackLost() { SetTrackingMode(0, win::TRUE, win::FALSE); }
 
 void CSTKCommandBar::OnHotLost() { SetSelected(-1); }
-
-win::BOOL CSTKCommandBar::IsLocked() const
-{
-    return CSTKMouseManager::Instance().IsTrackedLock(this) && (m_nTrackingMode != 0 || m_nLockTracking > 0 ||
-                                                                CSTKMouseManager::Instance().GetTrackedCount() > 0);
-}
 
 int CSTKCommandBar::OnHookMessage(win::HWND, win::UINT message, win::WPARAM& wParam, win::LPARAM& lParam,
                                   win::LRESULT&)
@@ -924,9 +920,43 @@ void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
             }
         }
     }
+    if (bars && bars->IsCustomizeMode() && m_rcMarker.right > m_rcMarker.left)
+        DrawDropIndicator(dc);
     dc->SetBkMode(oldMode);
     if (old)
         dc->SelectObject(old);
+}
+
+void CSTKCommandBar::DrawDropIndicator(win::CDC* dc) const
+{
+    const win::RECT& r = m_rcMarker;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    // Upright between controls of a horizontal bar: a pair of lines at the
+    // top and at the bottom (the inner one a pixel shorter at both ends)
+    // and a 2-pixel stem; across a vertical bar the same lies on its side.
+    std::vector<win::RECT> parts;
+    if (!m_bVerticalMarker) {
+        parts = {{r.left, r.top, r.right, r.top + 1},
+                 {r.left + 1, r.top + 1, r.right - 1, r.top + 2},
+                 {r.left, r.bottom - 1, r.right, r.bottom},
+                 {r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1},
+                 {r.left + 2, r.top + 2, r.left + 4, r.bottom - 2}};
+    } else {
+        parts = {{r.left, r.top, r.left + 1, r.bottom},
+                 {r.left + 1, r.top + 1, r.left + 2, r.bottom - 1},
+                 {r.right - 1, r.top, r.right, r.bottom},
+                 {r.right - 2, r.top + 1, r.right - 1, r.bottom - 1},
+                 {r.left + 2, r.top + 2, r.right - 2, r.top + 4}};
+    }
+    const win::HBRUSH brush = win::CreateSolidBrush(CSTKColorManager::Instance().GetColor(15));
+    const win::HGDIOBJ old = win::SelectObject(dc->GetSafeHdc(), brush);
+    for (const win::RECT& part : parts)
+        if (part.right > part.left && part.bottom > part.top)
+            win::PatBlt(dc->GetSafeHdc(), part.left, part.top, part.right - part.left, part.bottom - part.top,
+                        win::PATINVERT);
+    win::SelectObject(dc->GetSafeHdc(), old);
+    win::DeleteObject(brush);
 }
 
 win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) const

@@ -247,6 +247,8 @@ public:
     void CustomizeDragLeave() { OnCustomizeDragLeave(); }
     int CustomizeDrop(CSTKControl* c, int e, win::POINT p, win::POINT s) { return OnCustomizeDrop(c, e, p, s); }
     const win::RECT& GetDropIndicator() const { return m_rcMarker; }
+    // Inverts the I-beam of the drop indicator (drawn twice it is gone).
+    void DrawDropIndicator(win::CDC* dc) const;
 
     // The mouse selection (client coordinates); the mouse manager forwards
     // moves over other windows here while the bar tracks.
@@ -260,7 +262,6 @@ protected:
     // The drop place: index (-1 none), far half, indicator.
     void FindDropIndex(win::POINT point, int* index, win::BOOL* farHalf, win::RECT* indicator) const;
     win::BOOL IsHorizontalKeys() const;
-    win::BOOL IsLocked() const;
     void hideCaret();
     void showCaret();
 

@@ -1,5 +1,7 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Painting.h"
@@ -412,6 +414,56 @@ TEST(CommandBarSelection, DestroyingABarEndsItsTrackingAndLeavesTheHooks)
     EXPECT_EQ(CSTKMouseManager::Instance().GetHotBar(), nullptr);
     EXPECT_EQ(frame.bar->GetControlCount(), 0);
     EXPECT_FALSE(frame.bar->GetSafeHwnd());
+}
+
+TEST(CommandBarCustomize, TheDropIndicatorShowsWhereTheDropGoesAndDrawingItTwiceErasesIt)
+{
+    uitest::Screen screen;
+    CSTKCommandBars bars;
+    bars.SetCustomizeMode(TRUE);
+    ToolFrame frame(&bars);
+    CSTKControl* dragged = frame.bar->GetControl(0);
+    const RECT target = frame.bar->GetControl(2)->GetRect();
+    frame.bar->OnCustomizeDragOver(dragged, POINT{target.left + 2, (target.top + target.bottom) / 2}, 1);
+    const RECT marker = frame.bar->GetDropIndicator();
+    EXPECT_EQ(marker.left, target.left);
+    EXPECT_EQ(marker.right - marker.left, 6);
+    // Over the dragged control itself there is no indicator.
+    frame.bar->OnCustomizeDragOver(dragged, centreOf(dragged), 1);
+    EXPECT_EQ(frame.bar->GetDropIndicator().right, frame.bar->GetDropIndicator().left);
+    frame.bar->OnCustomizeDragOver(dragged, POINT{target.left + 2, (target.top + target.bottom) / 2}, 1);
+
+    HDC screenDC = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screenDC);
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDC, 600, 30);
+    ReleaseDC(nullptr, screenDC);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT all{0, 0, 600, 30};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    CDC dc;
+    dc.Attach(memory);
+    const auto pixels = [&] {
+        std::vector<COLORREF> out;
+        for (int y = marker.top; y < marker.bottom; ++y)
+            for (int x = marker.left; x < marker.right; ++x)
+                out.push_back(GetPixel(memory, x, y));
+        return out;
+    };
+    const std::vector<COLORREF> before = pixels();
+    frame.bar->DrawDropIndicator(&dc);
+    const std::vector<COLORREF> once = pixels();
+    frame.bar->DrawDropIndicator(&dc);
+    EXPECT_NE(once, before);
+    EXPECT_EQ(pixels(), before);
+    // The stem's middle is inverted, the strip's corner between the pairs is not.
+    const int midY = (marker.top + marker.bottom) / 2;
+    frame.bar->DrawDropIndicator(&dc);
+    EXPECT_NE(GetPixel(memory, marker.left + 2, midY), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, marker.left, midY), RGB(255, 255, 255));
+    dc.Detach();
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
 }
 
 }  // namespace
