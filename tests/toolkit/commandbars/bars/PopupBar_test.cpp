@@ -409,4 +409,36 @@ TEST(PopupBarPersonal, AMenuOpenForFiveSecondsUnderThePointerShowsEveryCommand)
     EXPECT_TRUE(p.menu->GetControl(2)->IsVisible());
 }
 
+TEST(PopupToolBarKeys, UpAndDownMoveBetweenRowsToTheNearestColumn)
+{
+    uitest::Screen screen;
+    Site site;
+    site.make(RECT{0, 0, 600, 500});
+    CSTKPopupToolBar* palette = CSTKPopupToolBar::CreatePopupToolBar(nullptr);
+    palette->SetOwnerSite(&site);
+    for (int i = 0; i < 6; ++i)
+        palette->GetControls()->Add(stkControlButton, 500 + i)->SetCaption(("P" + std::to_string(i)).c_str());
+    ASSERT_TRUE(palette->PopupAt(100, 100));
+    // Three buttons a row.
+    const RECT first = palette->GetControl(0)->GetRect();
+    palette->SetMRUWidth(3 * (first.right - first.left) + 6);
+    palette->OnRecalcLayout();
+    ASSERT_EQ(palette->GetControl(3)->GetRect().top, palette->GetControl(4)->GetRect().top);
+    ASSERT_GT(palette->GetControl(3)->GetRect().top, palette->GetControl(0)->GetRect().top);
+    struct Case {
+        int from;
+        UINT key;
+        int to;
+    };
+    const Case cases[] = {{1, VK_DOWN, 4}, {4, VK_UP, 1}, {2, VK_DOWN, 5}, {0, VK_RIGHT, 1}, {3, VK_LEFT, 2}};
+    for (const Case& c : cases) {
+        palette->SetSelected(c.from, 1);
+        EXPECT_EQ(palette->OnHookKeyDown(c.key, 0), 1);
+        EXPECT_EQ(palette->GetSelected(), c.to) << c.from << " " << c.key;
+    }
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    palette->InternalRelease();
+    site.DestroyWindow();
+}
+
 }  // namespace
