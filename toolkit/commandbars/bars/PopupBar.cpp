@@ -721,6 +721,17 @@ void CSTKPopupBar::OnRecalcLayout()
     Redraw();
 }
 
+void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener)
+{
+    if (!opener || m_pOpener != opener)
+        return;
+    InternalAddRef();
+    if (m_nTrackingMode != 0)
+        SetTrackingMode(0, win::TRUE, win::FALSE);
+    m_pOpener = nullptr;
+    InternalRelease();
+}
+
 void CSTKPopupBar::UpdateLocation()
 {
     if (m_bLayoutGuard || !m_hWnd || m_nTrackingMode == 0)

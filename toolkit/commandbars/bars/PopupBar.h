@@ -111,6 +111,8 @@ public:
     win::BOOL IsContextMenu() const { return m_bContextMenu; }
     void SetContextMenu(win::BOOL contextMenu) { m_bContextMenu = contextMenu; }
     void Copy(const CSTKPopupBar* source, win::BOOL recursive);
+    // The opener goes away: an open popup of it closes and forgets it.
+    void OnOpenerRemoved(CSTKControl* opener);
     // Re-places the open popup after its resizable control changed size.
     void UpdateLocation();
 

@@ -19,6 +19,9 @@ void CSTKControlPopup::SetCommandBar(CSTKCommandBar* bar)
     if (bar == m_pCommandBar)
         return;
     if (m_pCommandBar) {
+        // An open popup of this control closes before the control lets it go.
+        if (auto* popup = dynamic_cast<CSTKPopupBar*>(m_pCommandBar))
+            popup->OnOpenerRemoved(this);
         if (m_pCommandBar->GetControlPopup() == this)
             m_pCommandBar->SetControlPopup(nullptr);
         m_pCommandBar->InternalRelease();

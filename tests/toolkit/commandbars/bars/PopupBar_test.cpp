@@ -441,4 +441,23 @@ TEST(PopupToolBarKeys, UpAndDownMoveBetweenRowsToTheNearestColumn)
     site.DestroyWindow();
 }
 
+TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely)
+{
+    uitest::Screen screen;
+    HoverMenu h;
+    ASSERT_TRUE(h.menu->PopupAt(100, 100));
+    CSTKCommandBar* sub = h.more->GetCommandBar();
+    sub->InternalAddRef();
+    ASSERT_TRUE(h.menu->SetPopuped(h.more->GetIndex()));
+    ASSERT_TRUE(sub->IsVisible());
+    h.menu->GetControls()->RemoveAll();
+    EXPECT_FALSE(sub->GetSafeHwnd());
+    EXPECT_EQ(sub->GetParentCommandBar(), nullptr);
+    EXPECT_EQ(sub->GetTrackingMode(), 0);
+    // Keys and a close after it find nothing dangling.
+    h.menu->OnHookKeyDown(VK_DOWN, 0);
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    sub->InternalRelease();
+}
+
 }  // namespace
