@@ -108,7 +108,6 @@ TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;
-    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     int deleted = 0;
     auto* receiver = new Receiver("auto", 0);
@@ -119,7 +118,7 @@ TEST(HookManager, NcDestroyRemovesTheSinkThenReachesTheOldProcedure)
     window.DestroyWindow();
     EXPECT_FALSE(CSTKHookManager::Instance().IsHooked(hwnd));
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(log, std::vector<std::string>{"window WM_NCDESTROY"});
+    EXPECT_EQ(w.log, std::vector<std::string>{"window WM_NCDESTROY"});
 }
 
 TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
@@ -127,7 +126,6 @@ TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;
-    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     const LONG_PTR before = GetWindowLongPtr(hwnd, GWLP_WNDPROC);
     Receiver receiver("r", 1);
@@ -137,7 +135,7 @@ TEST(HookManager, RemovingTheLastReceiverPutsTheProcedureBack)
     EXPECT_FALSE(CSTKHookManager::Instance().IsHooked(hwnd));
     EXPECT_EQ(GetWindowLongPtr(hwnd, GWLP_WNDPROC), before);
     SendMessage(hwnd, WM_USER + 1, 0, 0);
-    EXPECT_EQ(log, std::vector<std::string>{"window user"});
+    EXPECT_EQ(w.log, std::vector<std::string>{"window user"});
     window.DestroyWindow();
 }
 
@@ -146,7 +144,6 @@ TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely)
     LoggedWindow w;
     ASSERT_TRUE(w.made);
     Logged& window = w.window;
-    const std::vector<std::string>& log = w.log;
     const HWND hwnd = window.GetSafeHwnd();
     Receiver first("first", 0), second("second", 0);
     second.destroy = true;
@@ -156,7 +153,7 @@ TEST(HookManager, AReceiverThatDestroysTheWindowEndsTheRoundSafely)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(CSTKHookManager::Instance().IsHooked(hwnd));
     // The first receiver was not asked about a window that is gone.
-    EXPECT_EQ(log, (std::vector<std::string>{"second", "window WM_NCDESTROY"}));
+    EXPECT_EQ(w.log, (std::vector<std::string>{"second", "window WM_NCDESTROY"}));
 }
 
 }  // namespace
