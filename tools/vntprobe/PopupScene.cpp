@@ -18,6 +18,7 @@
 #include "toolkit/common/registerToolkitCommon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace VNT::Probe {
@@ -28,7 +29,9 @@ using namespace win;
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
 constexpr int kBarTop = 960, kBarHeight = 26;
-constexpr int kPictureW = 640;
+// The picture: the screen's lower left, the drop-down's end, its scroll
+// button and the bar.
+constexpr int kPictureW = 360, kPictureH = 400;
 
 // The frame: opens the context menu on a right press and logs the popup
 // messages and presses it receives.
@@ -173,9 +176,11 @@ bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
             const RECT& button = longMenu->GetScrollDownRect();
             scrollButton = longMenu->IsScrolling() ? button.bottom - button.top : 0;
             const PixelBuffer whole = screen.screen();
-            pixels->resize(kPictureW, kScreenH);
-            for (int y = 0; y < kScreenH; ++y)
-                std::copy(whole.row(y), whole.row(y) + kPictureW, pixels->row(y));
+            pixels->resize(kPictureW, kPictureH);
+            for (int y = 0; y < kPictureH; ++y) {
+                const std::uint32_t* from = whole.row(kScreenH - kPictureH + y);
+                std::copy(from, from + kPictureW, pixels->row(y));
+            }
             closedBefore = site.closed;
             pressesBefore = site.presses;
         });

@@ -19,7 +19,7 @@ namespace VNT::Probe {
 //                                       item; its scroll button's height)
 //   outside-click closed=C delivered=D (popups closed by the click; presses
 //                                       the frame received)
-// The picture is the left part of the screen with the drop-down open.
+// The picture is the screen's lower left corner with the drop-down open.
 // False (with the reason as the last fact) when the scene cannot be made.
 bool runPopupScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
 
