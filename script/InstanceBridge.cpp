@@ -15,6 +15,7 @@
 #include "script/LuaApi.h"
 #include "script/LuaArguments.h"
 #include "script/MemberCache.h"
+#include "script/ObjectUserdata.h"
 #include "script/ScriptContext.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
@@ -49,27 +50,30 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 std::string className(const DescribedBase* object) { return object->getDescriptor().name.toString(); }
 
 // What the closure of a function member holds, in a userdata of its own
-// (its one upvalue): the descriptor and the state's member cache, which
-// knows the Object metatable by address. The cache's block lasts as long as
-// the state.
+// (its one upvalue): the descriptor, and what the last call found about the
+// class of its object (a method is mostly called on objects of one class),
+// so that calls on that class skip the walk up its bases.
 struct FunctionMember {
     const Reflection::FunctionDescriptor* function;
-    const MemberCache* cache;
+    const Reflection::ClassDescriptor* lastClass;
+    bool lastIsInstance;
+    bool lastIsMember;
 };
+
+// Defined with the member access functions below.
+int callMember(lua_State* L);
 
 // The closure of a function member: one per descriptor per state, kept in
 // the state's function table (at functionsIndex).
-void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex,
-                  const MemberCache& cache) {
+void pushFunction(lua_State* L, const Reflection::FunctionDescriptor* function, int functionsIndex) {
     lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
     lua_rawget(L, functionsIndex);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         auto* member = static_cast<FunctionMember*>(lua_newuserdata(L, sizeof(FunctionMember)));
-        member->function = function;
-        member->cache = &cache;
-        lua_pushcclosure(L, guarded<InstanceBridge::callMemberFunction>, 1);
+        *member = FunctionMember{function, nullptr, false, false};
+        lua_pushcclosure(L, guarded<callMember>, 1);
         lua_pushlightuserdata(L, const_cast<Reflection::FunctionDescriptor*>(function));
         lua_pushvalue(L, -2);
         lua_rawset(L, functionsIndex);
@@ -146,26 +150,29 @@ MemberCache& cacheOf(lua_State* L) {
     return *static_cast<MemberCache*>(lua_touserdata(L, lua_upvalueindex(CACHE_UPVALUE)));
 }
 
-// The object of the userdata at index 1, checked against the Object
-// metatable by address; anything else gets luaL_checkudata's error.
-DescribedBase* heldObject(lua_State* L, const MemberCache& cache) {
-    // A light userdata never has the Object metatable: the comparison
-    // rejects it.
-    void* block = lua_touserdata(L, 1);
-    if (block && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) != cache.metatables().object)
-            block = nullptr;
-        lua_pop(L, 1);
-    } else {
-        block = nullptr;
-    }
-    if (!block)
-        block = luaL_checkudata(L, 1, OBJECT_META);
-    DescribedBase* object = static_cast<ObjectPointer*>(block)->get();
+// The Object userdata at index 1; anything else gets luaL_checkudata's
+// error.
+[[noreturn, gnu::noinline]] void notAnObject(lua_State* L) {
+    // Not an Object userdata: this raises the argument error.
+    luaL_checkudata(L, 1, OBJECT_META);
+    throw std::runtime_error("The object has been deleted");
+}
+ObjectUserdata& heldUserdata(lua_State* L) {
+    if (ObjectUserdata* held = ObjectUserdata::at(L, 1))
+        return *held;
+    notAnObject(L);
+}
+
+// The object of the Object userdata at index 1.
+DescribedBase* heldObject(const ObjectUserdata& held) {
+    DescribedBase* object = held.object.get();
     if (!object)
         throw std::runtime_error("The object has been deleted");
     return object;
 }
+
+// The member cache of the state, as the Object userdata at index 1 knows it.
+MemberCache& cacheOf(lua_State* L, const ObjectUserdata& held) { return held.cache ? *held.cache : cacheOf(L); }
 
 // The key at index 2 as text (a number becomes a string in place, as
 // luaL_checklstring does); Lua's argument error for anything else.
@@ -365,12 +372,13 @@ VNT_KIND_SWITCH_END
 // Releases the object; the userdata stays a valid, empty pointer, so that
 // nothing is released twice.
 int objectGc(lua_State* L) {
-    static_cast<ObjectPointer*>(luaL_checkudata(L, 1, OBJECT_META))->reset();
+    heldUserdata(L).object.reset();
     return 0;
 }
 
 int objectToString(lua_State* L) {
-    auto* object = static_cast<ObjectPointer*>(testUdata(L, 1, OBJECT_META));
+    ObjectUserdata* held = ObjectUserdata::at(L, 1);
+    const ObjectPointer* object = held ? &held->object : nullptr;
     std::string text;
     if (object && *object) {
         if (auto* instance = dynamic_cast<Instance*>(object->get()))
@@ -383,6 +391,9 @@ int objectToString(lua_State* L) {
 }
 
 
+// Defined with the member access functions below.
+int readMember(lua_State* L);
+
 }  // namespace
 
 void InstanceBridge::registerMembers(lua_State* L) {
@@ -392,6 +403,8 @@ void InstanceBridge::registerMembers(lua_State* L) {
     luaL_newmetatable(L, OBJECT_META);
     lua_pop(L, 1);
     MemberCache::push(L);
+    lua_pushvalue(L, -1);
+    setPrivate(L, MEMBER_CACHE);
     for (const char* meta : {VECTOR3_META, CFRAME_META, COLOR3_META, BRICKCOLOR_META})
         luaL_getmetatable(L, meta);
     lua_newtable(L);
@@ -404,7 +417,7 @@ void InstanceBridge::registerMembers(lua_State* L) {
     // guard themselves, without the registration list's indirection, and
     // hold the same upvalues at the same indices as the other methods (the
     // guard's slot is left empty).
-    for (lua_CFunction function : {guarded<instanceIndex>, guarded<instanceNewIndex>}) {
+    for (lua_CFunction function : {guarded<readMember>, guarded<instanceNewIndex>}) {
         lua_pushnil(L);
         for (int i = 0; i < upvalues; ++i)
             lua_pushvalue(L, first + i);
@@ -426,7 +439,10 @@ void InstanceBridge::registerMembers(lua_State* L) {
 std::shared_ptr<DescribedBase> InstanceBridge::toObject(lua_State* L, int index) {
     if (lua_isnil(L, index))
         return nullptr;
-    return *static_cast<ObjectPointer*>(luaL_checkudata(L, index, OBJECT_META));
+    if (ObjectUserdata* held = ObjectUserdata::at(L, index))
+        return held->object;
+    luaL_checkudata(L, index, OBJECT_META);
+    return nullptr;
 }
 
 std::shared_ptr<Instance> InstanceBridge::toInstance(lua_State* L, int index) {
@@ -444,10 +460,10 @@ bool InstanceBridge::getObjectArgument(lua_State* L, int index, std::shared_ptr<
         object.reset();
         return true;
     }
-    auto* held = static_cast<ObjectPointer*>(testUdata(L, index, OBJECT_META));
+    ObjectUserdata* held = ObjectUserdata::at(L, index);
     if (!held)
         return false;
-    object = *held;
+    object = held->object;
     return true;
 }
 
@@ -517,11 +533,11 @@ bool pushMember(lua_State* L, const MemberCache& cache, const Member& m, Describ
         return true;
     }
     if (m.function) {
-        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE), cache);
+        pushFunction(L, m.function, lua_upvalueindex(FUNCTIONS_UPVALUE));
         return true;
     }
     if (m.signal) {
-        EventBridge::pushSignal(L, m.signal, *static_cast<ObjectPointer*>(lua_touserdata(L, 1)),
+        EventBridge::pushSignal(L, m.signal, static_cast<ObjectUserdata*>(lua_touserdata(L, 1))->object,
                                 lua_upvalueindex(SIGNALS_UPVALUE));
         return true;
     }
@@ -539,21 +555,39 @@ bool resolve(lua_State* L, const MemberCache& cache, const Member& m, DescribedB
     return m.retried && pushMember(L, cache, m, object);
 }
 
-}  // namespace
-
-int InstanceBridge::instanceIndex(lua_State* L) {
-    MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L, cache);
-    const char* key = keyText(L);
-    const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
+// Every read but that of a property named directly: functions, events,
+// children, the upper-case retry and the error. Out of line, so that the
+// property read stays short.
+[[gnu::noinline]] int indexOther(lua_State* L, const MemberCache& cache, Member m, DescribedBase* object,
+                                 const char* key) {
     if (!resolve(L, cache, m, object, key))
         throw std::runtime_error(format("%s is not a valid member of %s", key, className(object)));
     return 1;
 }
 
+// Member reads, the commonest call from scripts: made part of its guard's
+// body, with one frame for both.
+[[gnu::always_inline]] inline int readMember(lua_State* L) {
+    const ObjectUserdata& held = heldUserdata(L);
+    MemberCache& cache = cacheOf(L, held);
+    DescribedBase* object = heldObject(held);
+    const char* key = keyText(L);
+    const Member& m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
+    if (m.property && !m.retried) {
+        pushProperty(*m.property, object, L, MemberRoute{cache});
+        return 1;
+    }
+    return indexOther(L, cache, m, object, key);
+}
+
+}  // namespace
+
+int InstanceBridge::instanceIndex(lua_State* L) { return readMember(L); }
+
 int InstanceBridge::instanceNewIndex(lua_State* L) {
-    MemberCache& cache = cacheOf(L);
-    DescribedBase* object = heldObject(L, cache);
+    const ObjectUserdata& held = heldUserdata(L);
+    MemberCache& cache = cacheOf(L, held);
+    DescribedBase* object = heldObject(held);
     const char* key = keyText(L);
     const Member m = cache.find(L, lua_upvalueindex(CACHE_UPVALUE), object->getDescriptor(), 2, key);
     Instance* instance = m.instance ? static_cast<Instance*>(object) : nullptr;
@@ -582,37 +616,41 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     return 0;
 }
 
-int InstanceBridge::callMemberFunction(lua_State* L) {
-    const auto& member = *static_cast<const FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
+namespace {
+
+// A call of a function member, made part of its guard's body.
+[[gnu::always_inline]] inline int callMember(lua_State* L) {
+    auto& member = *static_cast<FunctionMember*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Reflection::FunctionDescriptor* function = member.function;
-    const MemberCache& cache = *member.cache;
     if (function->security != 0)
         Security::Context::requirePermission(function->security, function->name.toString().c_str());
     // The object stays referenced by its userdata on the stack for the
     // whole call.
-    DescribedBase* object = nullptr;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        if (lua_topointer(L, -1) == cache.metatables().object)
-            object = static_cast<ObjectPointer*>(lua_touserdata(L, 1))->get();
-        lua_pop(L, 1);
-    }
+    ObjectUserdata* held = ObjectUserdata::at(L, 1);
+    DescribedBase* object = held ? held->object.get() : nullptr;
     if (!object)
         throw std::runtime_error("Did you forget a semicolon?  The first argument of member function " +
                                  function->name.toString() + " must be an Object");
     // One walk up the object's classes answers both whether it is an
     // instance and whether the function is one of its members.
     // (The root class, the only one without a base, has no members.)
-    const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
-    bool isInstance = false;
-    bool isMember = false;
-    for (const Reflection::ClassDescriptor* d = &object->getDescriptor(); d; d = d->getBase()) {
-        isMember = isMember || (d == &function->owner && d->getBase());
-        if (d == instanceClass)
-            isInstance = true;
+    const Reflection::ClassDescriptor* objectClass = &object->getDescriptor();
+    if (objectClass != member.lastClass) {
+        const Reflection::ClassDescriptor* instanceClass = &Instance::classDescriptor();
+        bool isInstance = false;
+        bool isMember = false;
+        for (const Reflection::ClassDescriptor* d = objectClass; d; d = d->getBase()) {
+            isMember = isMember || (d == &function->owner && d->getBase());
+            if (d == instanceClass)
+                isInstance = true;
+        }
+        member = FunctionMember{function, objectClass, isInstance, isMember};
     }
+    const bool isInstance = member.lastIsInstance;
+    const bool isMember = member.lastIsMember;
     if (isInstance) {
         auto* instance = static_cast<Instance*>(object);
-        checkModifyPermission(instance);
+        InstanceBridge::checkModifyPermission(instance);
         static const Name& removeName = Name::declare("Remove");
         if (&function->name == &removeName)
             checkNotProtected(instance);
@@ -629,6 +667,10 @@ int InstanceBridge::callMemberFunction(lua_State* L) {
     pushValue(L, arguments.result);
     return lua_gettop(L) - top;
 }
+
+}  // namespace
+
+int InstanceBridge::callMemberFunction(lua_State* L) { return callMember(L); }
 
 int InstanceBridge::instanceNew(lua_State* L) {
     const std::string name = checkString(L, 1);

@@ -29,6 +29,7 @@ enum PrivateSlot {
     ENUM_CACHE,
     ENUM_ITEM_CACHE,
     FUNCTION_CACHE,   // function descriptor to the closure of its member
+    MEMBER_CACHE,     // the state's MemberCache userdata
     SLOT_COUNT
 };
 

@@ -110,11 +110,13 @@ void MemberCache::clear(lua_State* L, int cacheIndex) {
     lua_setfenv(L, cacheIndex);
 }
 
-Member MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
-                        const char* key) {
+const Member& MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                               const char* key) {
     const Member member = resolveMember(c, key);
-    if (closed)
-        return member;
+    if (closed) {
+        unremembered = member;
+        return unremembered;
+    }
     if (count >= MAX_ENTRIES)
         clear(L, cacheIndex);
     if (slots.empty())
@@ -128,12 +130,12 @@ Member MemberCache::add(lua_State* L, int cacheIndex, const Reflection::ClassDes
     lua_pop(L, 1);
     std::size_t i = position(&c, key);
     while (slots[i].owner)
-        i = (i + 1) & (slots.size() - 1);
+        i = (i + 1) & SLOT_MASK;
     slots[i].owner = &c;
     slots[i].key = key;
     slots[i].member = member;
     ++count;
-    return member;
+    return slots[i].member;
 }
 
 }  // namespace Lua

@@ -54,10 +54,12 @@ public:
 
     // The member named by the string at keyIndex (key is its text) on the
     // class. cacheIndex is where the cache's userdata is (an upvalue index
-    // will do). The result is a copy: a later lookup may empty the cache.
-    Member find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key) {
+    // will do). The answer stays valid until the next lookup, which may
+    // empty the cache: copy it to keep it longer.
+    const Member& find(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                       const char* key) {
         if (!slots.empty())
-            for (std::size_t i = position(&c, key);; i = (i + 1) & (slots.size() - 1)) {
+            for (std::size_t i = position(&c, key);; i = (i + 1) & SLOT_MASK) {
                 const Slot& slot = slots[i];
                 if (slot.owner == &c && slot.key == key)
                     return slot.member;
@@ -87,6 +89,8 @@ private:
     // Twice the entries: probes stay short.
     static constexpr unsigned SLOT_BITS = 13;
     static_assert((std::size_t(1) << SLOT_BITS) >= 2 * MAX_ENTRIES, "room for every entry");
+    // The slots, once made, are always this many less one.
+    static constexpr std::size_t SLOT_MASK = (std::size_t(1) << SLOT_BITS) - 1;
 
     static std::size_t position(const Reflection::ClassDescriptor* c, const char* key) {
         std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3);
@@ -95,7 +99,8 @@ private:
         return static_cast<std::size_t>(h >> (64 - SLOT_BITS));
     }
     // Resolves and enters a key that is not in the cache.
-    Member add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex, const char* key);
+    const Member& add(lua_State* L, int cacheIndex, const Reflection::ClassDescriptor& c, int keyIndex,
+                      const char* key);
     void clear(lua_State* L, int cacheIndex);
 
     static int collect(lua_State* L);
@@ -103,8 +108,10 @@ private:
     Metatables known;
     std::vector<Slot> slots;
     std::size_t count = 0;
-    // The state is closing: lookups resolve without remembering.
+    // The state is closing: lookups resolve without remembering, and answer
+    // this copy.
     bool closed = false;
+    Member unremembered;
 };
 
 // The class is Instance or derived from it: its objects are instances.

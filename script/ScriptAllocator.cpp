@@ -100,6 +100,43 @@ void* move(ScriptAllocator::Counters& counters, void* block, std::size_t oldSize
     return fresh;
 }
 
+// Counts a request that was granted.
+inline void account(ScriptAllocator::Counters& counters, std::size_t oldSize, std::size_t newSize) {
+    const std::int64_t growth = static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize);
+    counters.heldBytes += growth;
+    counters.bytes += static_cast<std::int32_t>(growth);
+    if (oldSize == 0)
+        ++counters.blocks;
+    if (newSize == 0)
+        --counters.blocks;
+    // The peaks can only move when the counts grow.
+    if (growth > 0)
+        counters.peakBytes = std::max(counters.peakBytes, counters.bytes);
+    if (oldSize == 0)
+        counters.peakBlocks = std::max(counters.peakBlocks, counters.blocks);
+}
+
+// Growing by the bytes would pass the limit of an armed state.
+inline bool pastLimit(const ScriptAllocator::Counters& counters, std::size_t oldSize, std::size_t newSize) {
+    return counters.armed && counters.limit > 0 && newSize > oldSize &&
+           counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit;
+}
+
+// Every request but the two commonest ones; kept out of line so that those
+// stay short.
+[[gnu::noinline]] void* allocateAny(ScriptAllocator::Counters& counters, void* block, std::size_t oldSize,
+                                    std::size_t newSize) {
+    if (pastLimit(counters, oldSize, newSize))
+        return nullptr;
+    void* result = move(counters, block, oldSize, newSize);
+    // A failed request leaves the old block, so the counters stay as they
+    // were: they count only memory actually given.
+    if (!result && newSize != 0)
+        return nullptr;
+    account(counters, oldSize, newSize);
+    return result;
+}
+
 }  // namespace
 
 ScriptAllocator::Counters::~Counters() {
@@ -111,26 +148,29 @@ ScriptAllocator::Counters::~Counters() {
 }
 
 void* ScriptAllocator::allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize) {
+    Counters& counters = *static_cast<Counters*>(userData);
     if (!block)
         oldSize = 0;
-    Counters& counters = *static_cast<Counters*>(userData);
-    if (counters.armed && counters.limit > 0 && newSize > oldSize &&
-        counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit)
+    // The requests that value-type userdata make all the time, first: a new
+    // chunk from the state's spare ones, and a chunk given back.
+    if (oldSize == 0) {
+        void* chunk = counters.spareWide;
+        if (chunk && newSize > 32 && newSize <= Counters::WIDE_CHUNK && !pastLimit(counters, 0, newSize)) {
+            FreeChunk* next = static_cast<FreeChunk*>(chunk)->next;
+            counters.spareWide = next;
+            // The collector frees chunks in bulk and in no order of address:
+            // fetch the one the next request will take (and write) ahead.
+            __builtin_prefetch(next, 1);
+            account(counters, 0, newSize);
+            return chunk;
+        }
+    } else if (newSize == 0 && oldSize > 32 && oldSize <= Counters::WIDE_CHUNK) {
+        static_cast<FreeChunk*>(block)->next = static_cast<FreeChunk*>(counters.spareWide);
+        counters.spareWide = block;
+        account(counters, oldSize, 0);
         return nullptr;
-    void* result = move(counters, block, oldSize, newSize);
-    // A failed request leaves the old block, so the counters stay as they
-    // were: they count only memory actually given.
-    if (!result && newSize != 0)
-        return nullptr;
-    counters.heldBytes += static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize);
-    counters.bytes += static_cast<std::int32_t>(static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize));
-    if (oldSize == 0)
-        ++counters.blocks;
-    if (newSize == 0)
-        --counters.blocks;
-    counters.peakBytes = std::max(counters.peakBytes, counters.bytes);
-    counters.peakBlocks = std::max(counters.peakBlocks, counters.blocks);
-    return result;
+    }
+    return allocateAny(counters, block, oldSize, newSize);
 }
 
 }  // namespace VNT

@@ -12,6 +12,8 @@
 #include "script/EventBridge.h"
 #include "script/InstanceBridge.h"
 #include "script/LuaApi.h"
+#include "script/MemberCache.h"
+#include "script/ObjectUserdata.h"
 #include "script/Patterns.h"
 #include "script/Sandbox.h"
 #include "script/ThreadExtraSpace.h"
@@ -288,8 +290,10 @@ void ScriptContext::pushObject(lua_State* L, const ObjectPointer& object) {
     lua_rawget(L, -2);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        void* block = lua_newuserdata(L, sizeof(ObjectPointer));
-        new (block) ObjectPointer(object);
+        Lua::pushPrivate(L, Lua::MEMBER_CACHE);
+        auto* cache = static_cast<Lua::MemberCache*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        Lua::ObjectUserdata::push(L, object, cache);
         luaL_getmetatable(L, Lua::OBJECT_META);
         lua_setmetatable(L, -2);
         lua_pushlightuserdata(L, object.get());

@@ -5,6 +5,7 @@
 #include "core/Instance.h"
 #include "script/FunctionRef.h"
 #include "script/LuaApi.h"
+#include "script/ObjectUserdata.h"
 #include "script/ScriptContext.h"
 #include "script/ValueTypes.h"
 
@@ -110,9 +111,8 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
             value = Value(color);
         else if (ValueTypes::get(L, index, brickColor))
             value = Value(brickColor);
-        else if (auto* object = static_cast<std::shared_ptr<Reflection::DescribedBase>*>(
-                     testUdata(L, index, OBJECT_META)))
-            value = Value(*object);
+        else if (ObjectUserdata* held = ObjectUserdata::at(L, index))
+            value = Value(held->object);
         else
             value = Value();
         return true;

@@ -64,6 +64,10 @@ TEST_F(InstanceBridgeTest, NameResolution) {
         {"print(tostring(model.P), model.P.Parent == model)", "P true"},
         {"print(model.P.Shape)", "Enum.PartType.Block"},
         {"print(model.P.Touched == model.P.Touched)", "true"},
+        // One method on objects of different classes in turn.
+        {"print(model:FindFirstChild('P') == model.P, model.P:FindFirstChild('P'), "
+         "model:FindFirstChild('P') == model.P)",
+         "true nil true"},
         // Method results of each kind: a number, a boolean, no instance, an
         // instance (the same userdata as member access gives).
         {"print(model.P:GetMass() > 0, model:IsAncestorOf(model.P), model:FindFirstChild('none'), "
@@ -120,6 +124,19 @@ TEST_F(InstanceBridgeTest, Errors) {
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
         {"local x = model.FindFirstChild(model.ChildAdded, 'P')",
          "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(model.ChildAdded:connect(function() end), 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(Enum.PartType.Block, 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(12345, 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(string.rep('x', 24), 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        {"local x = model.FindFirstChild(nil, 'P')",
+         "Did you forget a semicolon?  The first argument of member function FindFirstChild must be an Object"},
+        // A function that ran on one class is still refused on another.
+        {"model.P:BreakJoints() local x = model.P.BreakJoints(model)",
+         "The function BreakJoints is not a member of \"Model\""},
         {"local x = model.P.BreakJoints(model)", "The function BreakJoints is not a member of \"Model\""},
         {"model.P.Shape = 99", "Invalid value 99 for enum PartType"},
         {"model.P.Shape = 'Round'", "Invalid value \"Round\" for enum PartType"},
@@ -127,6 +144,9 @@ TEST_F(InstanceBridgeTest, Errors) {
         {"model.P.Position = 5", "bad argument #3 to '?' (Vector3 expected, got number)"},
         {"model.P.Name = {}", "String expected"},
         {"model.Parent = Vector3.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
+        {"model.Parent = model.ChildAdded", "bad argument #3 to '?' (Object expected, got userdata)"},
+        {"model.Parent = CFrame.new()", "bad argument #3 to '?' (Object expected, got userdata)"},
+        {"model.Parent = 'Workspace'", "bad argument #3 to '?' (Object expected, got string)"},
         // Keys: a number is read as its text, anything else is refused.
         {"local x = model[1]", "1 is not a valid member of Model"},
         {"local x = model[true]", "bad argument #2 to '?' (string expected, got boolean)"},

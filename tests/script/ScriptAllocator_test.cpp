@@ -128,3 +128,32 @@ TEST(ScriptAllocator, WideChunksAreReusedByTheirState) {
     call(other, elsewhere, 40, 0);
     call(c, again, 40, 0);
 }
+
+// The limit of an armed state refuses a chunk from the kept ones as it does
+// one from the heap, and the refused request leaves the kept chunk and the
+// counters as they were.
+TEST(ScriptAllocator, LimitAppliesToKeptWideChunks) {
+    ScriptAllocator::Counters c;
+    void* kept = call(c, nullptr, 0, 48);
+    ASSERT_NE(kept, nullptr);
+    call(c, kept, 48, 0);
+    c.limit = 30;
+    c.armed = true;
+    EXPECT_EQ(call(c, nullptr, 0, 40), nullptr);
+    EXPECT_EQ(c.bytes, 0);
+    EXPECT_EQ(c.blocks, 0);
+    EXPECT_EQ(c.heldBytes, 0);
+    void* small = call(c, nullptr, 0, 30);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(c.heldBytes, 30);
+    call(c, small, 30, 0);
+    c.armed = false;
+    void* again = call(c, nullptr, 0, 40);
+    EXPECT_EQ(again, kept);
+    EXPECT_EQ(c.bytes, 40);
+    EXPECT_EQ(c.heldBytes, 40);
+    EXPECT_EQ(c.peakBytes, 48);
+    EXPECT_EQ(c.peakBlocks, 1);
+    call(c, again, 40, 0);
+    EXPECT_EQ(c.heldBytes, 0);
+}

@@ -21,6 +21,7 @@
 #include "MdiScene.h"
 #include "MfcFrameScene.h"
 #include "PaintScene.h"
+#include "PopupScene.h"
 #include "ResourcesScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -138,7 +139,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls"};
+                              "controls", "popup"};
 
 std::string sceneList()
 {
@@ -163,10 +164,11 @@ const HeadlessScene kHeadlessScenes[] = {
     {"paint", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPaintScene(f, p); }},
     {"colors", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColorsScene(f, p); }},
     {"controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runControlsScene(f, p); }},
+    {"popup", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPopupScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
-bool shownOnX11(const std::string& scene) { return scene == "paint" || scene == "controls"; }
+bool shownOnX11(const std::string& scene) { return scene == "paint" || scene == "controls" || scene == "popup"; }
 
 }  // namespace
 

@@ -167,9 +167,9 @@ protected:
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(home.path + "/data/Vantor/logs", error)) {
             const std::string name = entry.path().filename().string();
-            // "log_" + the run's five digits + ".txt"; the library and
-            // engine logs of the run carry a suffix.
-            if (name.rfind("log_", 0) == 0 && name.size() == 13 && name.compare(9, 4, ".txt") == 0)
+            // The main log is "log_" and the run's five digits; the graphics log adds "gfx", the library's "_V3D".
+            if (name.rfind("log_", 0) == 0 && name.size() == std::string("log_12345.txt").size() &&
+                name.compare(name.size() - 4, 4, ".txt") == 0)
                 return readFile(entry.path().string());
         }
         return std::string();

@@ -1,11 +1,12 @@
 // The bar classes the command bars make through the five process-wide
 // class pointers; an application that replaces a pointer before the bars
 // are made gets its own derived class. CYCLE-SKELETON: the tool bar, menu
-// bar, popup bar, popup tool bar and dock bar keep the bar base's
-// behaviour until their own layouts, tracking and docking come.
+// bar and dock bar keep the bar base's behaviour until their own layouts
+// and docking come (the popup bars are in PopupBar.h).
 #pragma once
 
 #include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
 
 namespace VNT {
 
@@ -19,20 +20,6 @@ class CSTKMenuBar : public CSTKToolBar {
     DECLARE_DYNCREATE(CSTKMenuBar)
 public:
     CSTKMenuBar() { m_barType = stkBarTypeMenuBar; }
-};
-
-class CSTKPopupBar : public CSTKCommandBar {
-    DECLARE_DYNCREATE(CSTKPopupBar)
-public:
-    CSTKPopupBar()
-    {
-        m_barType = stkBarTypePopup;
-        m_barPosition = stkBarPopup;
-    }
-};
-
-class CSTKPopupToolBar : public CSTKPopupBar {
-    DECLARE_DYNCREATE(CSTKPopupToolBar)
 };
 
 class CSTKDockBar : public win::CWnd {

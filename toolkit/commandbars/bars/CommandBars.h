@@ -1,7 +1,9 @@
 // The command bars object of a frame. CYCLE-SKELETON: only what controls
 // and bars need is here: the customise mode, the actions and their switch,
-// the paint-manager selection, the site window, the record of used
-// commands, and making tool bars through the tool-bar class pointer. The
+// the paint-manager selection, the site window, the record of used and
+// hidden commands, the menu options bars read, the keyboard-tip level, the
+// customise selection, and making tool bars through the tool-bar class
+// pointer. The
 // frame hosting, docking, menus, accelerators, keyboard tips and
 // persistence come with the command bars object.
 #pragma once
@@ -18,6 +20,8 @@ class CWnd;
 namespace VNT {
 
 class CSTKCommandBar;
+class CSTKControl;
+class CSTKPopupBar;
 class CSTKControlActions;
 class CSTKPaintManager;
 
@@ -46,6 +50,51 @@ public:
 
     void SetCommandUsed(int id) { m_setUsed.insert(id); }
     win::BOOL IsCommandUsed(int id) const { return m_setUsed.count(id) != 0; }
+    // Commands a personalised menu hides until it is expanded (a used one
+    // shows again).
+    void HideCommand(int id) { m_setHidden.insert(id); }
+    win::BOOL IsControlHidden(const CSTKControl* control) const;
+
+    // The options bars and popups read.
+    struct Options {
+        // Personalised menus: show every command, expand after a delay.
+        win::BOOL bAlwaysShowFullMenus = win::TRUE;
+        win::BOOL bShowFullAfterDelay = win::TRUE;
+        // Popup animation: 0 system default, 1 random, 2 unfold, 3 slide,
+        // 4 fade, 5 none.
+        int animation = 0;
+        // Tall popups wrap into columns instead of scrolling.
+        win::BOOL bAllowColumns = win::FALSE;
+        win::BOOL bShowStatusText = win::TRUE;
+        win::BOOL bDisableIfNoHandler = win::TRUE;
+    };
+    Options& GetOptions() { return m_options; }
+    const Options& GetOptions() const { return m_options; }
+
+    // Keyboard tips: the level shown (0 none).
+    int GetKeyboardTipsLevel() const { return m_nKeyboardTipsLevel; }
+    void ShowKeyboardTips(int level) { m_nKeyboardTipsLevel = level < 0 ? 0 : level; }
+    void HideKeyboardTips() { m_nKeyboardTipsLevel = 0; }
+
+    // The control selected for customisation.
+    CSTKControl* GetDragControl() const { return m_pDragControl; }
+    void SetDragControl(CSTKControl* control) { m_pDragControl = control; }
+
+    // The current help id (the selected control's, for F1).
+    int GetHelpId() const { return m_nHelpId; }
+    void SetHelpId(int id) { m_nHelpId = id; }
+
+    // Opens the popup at the screen point for the owner and runs a modal
+    // loop until it closes. Flags: TPM_RIGHTBUTTON (the right button
+    // chooses), TPM_NONOTIFY (no command-UI update), TPM_RETURNCMD (the
+    // chosen id is answered instead of sent). Without TPM_RETURNCMD the
+    // answer is TRUE when the popup opened. The release of the click that
+    // opened it is swallowed.
+    static int TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x, int y, win::CWnd* owner,
+                              const win::RECT* exclude = nullptr);
+
+    // Mnemonic comparison: the same character ignoring case.
+    static win::BOOL CompareMnemonic(char mnemonic, win::UINT key);
 
     // A new tool bar of the tool-bar class pointer's class, kept (and
     // destroyed) by these command bars.
@@ -60,6 +109,11 @@ private:
     CSTKPaintManager* m_pPaintManager = nullptr;
     win::CWnd* m_pSite = nullptr;
     std::set<int> m_setUsed;
+    std::set<int> m_setHidden;
+    Options m_options;
+    int m_nKeyboardTipsLevel = 0;
+    CSTKControl* m_pDragControl = nullptr;
+    int m_nHelpId = 0;
     std::vector<CSTKCommandBar*> m_arrBars;
 };
 

@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
@@ -390,12 +391,15 @@ win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code)
     return 0;
 }
 
-void CSTKControl::SendCommand(win::BOOL byNotify)
+void CSTKControl::SendCommand(win::BOOL byNotify) { SendCommandTo(m_pParent ? m_pParent->GetOwnerSite() : nullptr, byNotify); }
+
+void CSTKControl::SendCommandTo(win::CWnd* site, win::BOOL byNotify)
 {
-    if (byNotify && NotifySite(STKN_EXECUTE) != 0)
+    if (!site)
         return;
-    win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-    if (site && site->GetSafeHwnd())
+    if (byNotify && NotifySite(site, STKN_EXECUTE) != 0)
+        return;
+    if (site->GetSafeHwnd())
         win::SendMessage(site->GetSafeHwnd(), win::WM_COMMAND, static_cast<win::WPARAM>(m_nId), 0);
 }
 
@@ -413,8 +417,21 @@ void CSTKControl::OnExecute()
     // the control lives on through this reference and the bar is looked
     // at again afterwards.
     InternalAddRef();
-    if (m_nId != 0)
-        SendCommand();
+    // A command chosen in a menu closes every open menu first; a menu
+    // tracked for its choice takes the id instead of the command.
+    // The route is taken before the menus close: a closed menu no longer
+    // knows its opener.
+    int* slot = nullptr;
+    win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
+    if (m_pParent && m_pParent->GetPosition() == stkBarPopup && m_pParent->GetType() == stkBarTypePopup &&
+        m_bCloseSubMenuOnClick) {
+        slot = m_pParent->GetRootParent()->GetReturnCommandSlot();
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
+    if (slot)
+        *slot = m_nId;
+    else if (m_nId != 0)
+        SendCommandTo(site, win::TRUE);
     if ((!m_bCloseSubMenuOnClick || m_bPressed) && m_pParent) {
         m_bPressed = 0;
         m_pParent->OnIdleUpdateCmdUI();
@@ -442,7 +459,7 @@ void CSTKControl::TrackPress(win::RECT rect)
         rect = m_rcControl;
     CSTKCommandBar* bar = m_pParent;
     const win::HWND hwnd = bar->GetSafeHwnd();
-    bar->SetSelected(m_nIndex, 1);
+    bar->SetSelected(m_nIndex, 0);
     m_bPressed = 1;
     RedrawParent(win::FALSE);
     InternalAddRef();
@@ -515,6 +532,14 @@ win::BOOL CSTKControl::OnSetSelected(int selected)
     RedrawParent(selected == 0);
     return win::TRUE;
 }
+
+void CSTKControl::OnMouseHover()
+{
+    if (m_pParent && m_pParent->GetPopuped() != -1)
+        m_pParent->SetPopuped(-1);
+}
+
+void CSTKControl::OnUnderlineActivate() { OnClick(win::TRUE); }
 
 void CSTKControl::RedrawParent(win::BOOL)
 {

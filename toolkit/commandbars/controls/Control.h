@@ -234,12 +234,52 @@ public:
     win::LRESULT NotifySite(win::CWnd* site, win::UINT code);
     // The execution notification, then WM_COMMAND when nobody answered.
     void SendCommand(win::BOOL byNotify = win::TRUE);
+    // The same to the given window (nothing without one).
+    void SendCommandTo(win::CWnd* site, win::BOOL byNotify = win::TRUE);
     virtual void OnExecute();
     // The mouse press: buttons outside popups run the press loop.
     virtual void OnClick(win::BOOL keyboard = win::FALSE, win::POINT point = win::POINT{0, 0});
     // The press-and-track loop over the rectangle (empty: the control's).
     virtual void TrackPress(win::RECT rect = win::RECT{0, 0, 0, 0});
     virtual win::BOOL OnSetSelected(int selected);
+    // Opens (TRUE) or closes the control's popup; FALSE when it has none.
+    virtual win::BOOL OnSetPopup(win::BOOL popup)
+    {
+        static_cast<void>(popup);
+        return win::FALSE;
+    }
+    // The mouse rested on the selected control: plain controls close the
+    // bar's open popup.
+    virtual void OnMouseHover();
+    virtual void OnMouseMove(win::POINT point) { static_cast<void>(point); }
+    // A key while the bar tracks and the control has the focus (0: the bar
+    // handles it).
+    virtual int OnHookKeyDown(win::UINT key, win::LPARAM keyData)
+    {
+        static_cast<void>(key);
+        static_cast<void>(keyData);
+        return 0;
+    }
+    virtual win::BOOL IsFocused() const { return win::FALSE; }
+    // The control's mnemonic was typed: it executes.
+    virtual void OnUnderlineActivate();
+    virtual win::BOOL OnLButtonUp(win::POINT point)
+    {
+        static_cast<void>(point);
+        return win::FALSE;
+    }
+    virtual win::BOOL OnLButtonDblClk(win::POINT point)
+    {
+        static_cast<void>(point);
+        return win::FALSE;
+    }
+    win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
+    // A control is dragged over this one in customise mode.
+    virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point)
+    {
+        static_cast<void>(dragged);
+        static_cast<void>(point);
+    }
     void SetSelectedState(int selected) { m_bSelected = selected; }
     // Asks the parent bar to redraw the control.
     void RedrawParent(win::BOOL animate = win::TRUE);

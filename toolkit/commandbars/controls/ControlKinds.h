@@ -7,6 +7,7 @@
 #pragma once
 
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
 
 namespace VNT {
 
@@ -34,25 +35,6 @@ class CSTKControlRadioButton : public CSTKControlButton {
     DECLARE_DYNCREATE(CSTKControlRadioButton)
 public:
     CSTKControlRadioButton() { m_controlType = stkControlRadioButton; }
-};
-
-// A menu entry or button that opens a popup bar.
-class CSTKControlPopup : public CSTKControl {
-    DECLARE_DYNCREATE(CSTKControlPopup)
-public:
-    CSTKControlPopup() { m_controlType = stkControlPopup; }
-    ~CSTKControlPopup() override;
-
-    CSTKCommandBar* GetCommandBar() const override { return m_pCommandBar; }
-    // Takes over a reference of the bar (null: none).
-    void SetCommandBar(CSTKCommandBar* bar);
-    win::BOOL GetPopuped() const override { return m_bPopup; }
-    void SetPopuped(win::BOOL popuped) { m_bPopup = popuped; }
-    void Copy(const CSTKControl* source, win::BOOL recursive) override;
-
-private:
-    CSTKCommandBar* m_pCommandBar = nullptr;
-    win::BOOL m_bPopup = win::FALSE;
 };
 
 class CSTKControlEdit : public CSTKControl {
@@ -118,6 +100,23 @@ class CSTKControlGallery : public CSTKControl {
     DECLARE_DYNCREATE(CSTKControlGallery)
 public:
     CSTKControlGallery() { m_controlType = stkControlGallery; }
+
+    // How a popup holding the gallery may be resized: 0 not, bit 0x1 the
+    // width, bit 0x2 the height; never below the minimum size.
+    int GetResizeMode() const { return m_nResizeMode; }
+    void SetResizeMode(int mode) { m_nResizeMode = mode; }
+    int GetMinWidth() const { return m_nMinWidth; }
+    int GetMinHeight() const { return m_nMinHeight; }
+    void SetMinSize(int width, int height)
+    {
+        m_nMinWidth = width;
+        m_nMinHeight = height;
+    }
+
+private:
+    int m_nResizeMode = 0;
+    int m_nMinWidth = 0;
+    int m_nMinHeight = 0;
 };
 
 }  // namespace VNT

@@ -1,0 +1,158 @@
+#include "toolkit/commandbars/controls/ControlPopup.h"
+
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+using namespace VNT;
+using namespace bartest;
+
+namespace {
+
+// A tool bar with a split button (id 300) opening a three-item menu.
+struct SplitFrame {
+    explicit SplitFrame(int enabled)
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bar = new CSTKToolBar;
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        split = addPopup(bar, "Split", makeMenu(nullptr, 3), stkControlSplitButtonPopup);
+        split->SetID(300);
+        split->SetCaption("Split");
+        split->SetEnabled(enabled);
+        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        command = bar->GetPaintManager()->GetSplitButtonCommandRect(split);
+        const RECT& r = split->GetRect();
+        onCommand = POINT{(command.left + command.right) / 2, (r.top + r.bottom) / 2};
+        onArrow = POINT{r.right - 3, (r.top + r.bottom) / 2};
+    }
+    ~SplitFrame()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        bar->InternalRelease();
+        site.DestroyWindow();
+    }
+    Site site;
+    CSTKToolBar* bar = nullptr;
+    CSTKControlPopup* split = nullptr;
+    RECT command{0, 0, 0, 0};
+    POINT onCommand{0, 0};
+    POINT onArrow{0, 0};
+};
+
+TEST(ControlPopupSplit, WithItsCommandPartDisabledItOpensByKeyAndArrowButIgnoresTheCommandPart)
+{
+    enum How { Enter, Down, ClickCommand, ClickArrow };
+    struct Case {
+        How how;
+        bool opens;
+    };
+    for (const Case c : {Case{Enter, true}, Case{Down, true}, Case{ClickCommand, false}, Case{ClickArrow, true}}) {
+        uitest::Screen screen;
+        SplitFrame frame(kSplitCommandDisabled);
+        ASSERT_LT(frame.command.right, frame.onArrow.x);
+        if (c.how == Enter || c.how == Down) {
+            frame.bar->SetTrackingMode(1, FALSE, TRUE);
+            frame.bar->SetSelected(frame.split->GetIndex(), 1);
+            frame.bar->OnHookKeyDown(c.how == Enter ? VK_RETURN : VK_DOWN, 0);
+        } else {
+            screen.script().click(frame.bar->GetSafeHwnd(), c.how == ClickCommand ? frame.onCommand : frame.onArrow);
+            screen.run();
+        }
+        EXPECT_EQ(frame.split->GetPopuped() != 0, c.opens) << c.how;
+        EXPECT_TRUE(frame.site.commands.empty()) << c.how;
+    }
+}
+
+TEST(ControlPopupSplit, WithItsDropDownPartDisabledItNeverOpens)
+{
+    uitest::Screen screen;
+    SplitFrame frame(kSplitDropDownDisabled);
+    EXPECT_FALSE(frame.split->OnSetPopup(TRUE));
+    EXPECT_FALSE(frame.bar->SetPopuped(frame.split->GetIndex()));
+    screen.script().click(frame.bar->GetSafeHwnd(), frame.onArrow);
+    screen.run();
+    EXPECT_FALSE(frame.split->GetPopuped());
+    EXPECT_FALSE(frame.split->GetCommandBar()->IsVisible());
+    // Its command part still runs.
+    screen.script().click(frame.bar->GetSafeHwnd(), frame.onCommand);
+    screen.run();
+    EXPECT_EQ(frame.site.commands, std::vector<int>{300});
+}
+
+TEST(ControlPopupSplit, AnEnabledSplitButtonRunsByKeyAndOpensByArrow)
+{
+    uitest::Screen screen;
+    SplitFrame frame(TRUE);
+    frame.bar->SetTrackingMode(1, FALSE, TRUE);
+    frame.bar->SetSelected(frame.split->GetIndex(), 1);
+    frame.bar->OnHookKeyDown(VK_RETURN, 0);
+    EXPECT_EQ(frame.site.commands, std::vector<int>{300});
+    EXPECT_FALSE(frame.split->GetPopuped());
+    screen.script().click(frame.bar->GetSafeHwnd(), frame.onArrow);
+    screen.run();
+    EXPECT_TRUE(frame.split->GetPopuped());
+}
+
+TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem)
+{
+    struct Case {
+        int defaultIndex;
+        std::vector<int> commands;
+    };
+    for (const Case& c : {Case{1, {2001}}, Case{-1, {}}}) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 400});
+        CSTKPopupBar* menu = makeMenu(nullptr, 1);
+        menu->SetOwnerSite(&site);
+        CSTKPopupBar* sub = makeMenu(nullptr, 3, 2000);
+        if (c.defaultIndex >= 0)
+            sub->GetControl(c.defaultIndex)->SetItemDefault(TRUE);
+        CSTKControlPopup* more = addPopup(menu, "More", sub);
+        ASSERT_TRUE(menu->PopupAt(100, 100));
+        screen.run();
+        screen.script().click(menu->GetSafeHwnd(), centreOf(more)).click(menu->GetSafeHwnd(), centreOf(more));
+        screen.run();
+        EXPECT_EQ(site.commands, c.commands);
+        EXPECT_EQ(menu->GetTrackingMode() == 0, !c.commands.empty());
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        menu->InternalRelease();
+        site.DestroyWindow();
+    }
+}
+
+TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
+{
+    struct Case {
+        bool ownMenu;
+        bool opens;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 400});
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.SetCustomizeMode(TRUE);
+        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        CSTKPopupBar* fileMenu = makeMenu(&bars, 2);
+        CSTKControlPopup* sub = addPopup(fileMenu, "Sub", makeMenu(&bars, 2, 2000));
+        CSTKControlPopup* file = addPopup(bar, "File", fileMenu);
+        CSTKControlPopup* edit = addPopup(bar, "Edit", makeMenu(&bars, 2, 3000));
+        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        ASSERT_TRUE(bar->SetPopuped(file->GetIndex()));
+        fileMenu->OnCustomizeDragOver(c.ownMenu ? file : edit, centreOf(sub), 1);
+        EXPECT_EQ(sub->GetPopuped() != 0, c.opens) << c.ownMenu;
+        EXPECT_EQ(sub->GetCommandBar()->IsVisible() != 0, c.opens);
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        site.DestroyWindow();
+    }
+}
+
+}  // namespace
