@@ -56,7 +56,7 @@ std::set<std::string> ChatWordList::read(std::istream& stream) {
 }
 
 std::set<std::string> ChatWordList::load() {
-    std::ifstream file(ContentProvider::assetFolder() + "Fonts/diogenes.fnt", std::ios::binary);
+    std::ifstream file(ContentProvider::assetFile("Fonts/diogenes.fnt"), std::ios::binary);
     if (!file)
         return {};
     return read(file);

@@ -83,7 +83,7 @@ SafeChatTree& SafeChatTree::instance() {
     static SafeChatTree tree;
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::string path = ContentProvider::assetFolder() + "Fonts/safechat.xml";
+        const std::string path = ContentProvider::assetFile("Fonts/safechat.xml");
         try {
             std::ifstream file(path, std::ios::binary);
             if (!file)

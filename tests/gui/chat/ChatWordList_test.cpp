@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace VNT;
@@ -33,4 +34,13 @@ TEST(ChatWordList, AnyPieceBetweenSeparatorsMatches) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.filtered, ChatWordList::isFiltered(words, c.message)) << c.message;
+}
+
+TEST(ChatWordList, TheShippedListIsLowerCaseWords) {
+    std::ifstream file(std::string(VANTOR_FIXTURES) + "/../../content/fonts/diogenes.fnt", std::ios::binary);
+    ASSERT_TRUE(file);
+    const auto words = ChatWordList::read(file);
+    EXPECT_TRUE(words.count("stupid"));
+    EXPECT_TRUE(ChatWordList::isFiltered(words, "You are STUPID!"));
+    EXPECT_FALSE(ChatWordList::isFiltered(words, "Hello there"));
 }

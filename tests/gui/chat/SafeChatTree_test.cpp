@@ -3,6 +3,7 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -73,4 +74,15 @@ TEST(SafeChatTree, BrokenOrHugeFilesAreRefused) {
     const std::string huge = "<a>" + std::string(SafeChatTree::maximumFileBytes, ' ') + "</a>";
     for (const std::string& text : {std::string("<a><utterance>x</a>"), std::string(""), "<r>" + deep + "</r>", huge})
         EXPECT_THROW(parse(text), std::runtime_error) << text.substr(0, 40);
+}
+
+TEST(SafeChatTree, TheShippedPhrasesRead) {
+    std::ifstream file(std::string(VANTOR_FIXTURES) + "/../../content/fonts/safechat.xml", std::ios::binary);
+    ASSERT_TRUE(file);
+    SafeChatTree tree;
+    tree.install(SafeChatTree::read(file));
+    EXPECT_EQ("Hello", tree.phrase({"sc", "0"}));
+    EXPECT_EQ("Hi there!", tree.phrase({"sc", "0", "0"}));
+    EXPECT_EQ("a house", tree.phrase({"sc", "2", "1", "0"}));
+    EXPECT_EQ("Follow me!", tree.phrase({"sc", "2", "2"}));
 }
