@@ -9,8 +9,9 @@ content/):
   other players.
 - textures/<key>_key.png with its hover ("_ovr"), pressed ("_dn") and
   disabled ("_ds") variants: the on-screen arrow keys (U J H K and W S A D),
-  32 x 32 key caps with an arrow of their direction; and the labels of the
-  arrow panels, Controller1, Controller2 and Character, 32 x 32 as well.
+  40 x 40 buttons in the look of the GUI's other image buttons with an
+  arrow of their direction; and the labels of the arrow panels,
+  Controller1, Controller2 and Character, 40 x 40 pictures.
 
     python3 tools/content/make-hud-assets.py [FOLDER]
 
@@ -34,20 +35,13 @@ def _load(name, path):
     return module
 
 
-art = _load("art", os.path.join(ROOT, "res", "art", "generate.py"))
-cursors = _load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
-
-BLACK, WHITE, CLEAR = art.BLACK, art.WHITE, art.CLEAR
-FACE = (220, 220, 220, 255)
-HOVER = (255, 225, 90, 255)
-PRESSED = (150, 150, 150, 255)
-PALE = (235, 235, 235, 255)
-GREY = (160, 160, 160, 255)
-BLUE = (40, 90, 210, 255)
-GREEN = (40, 160, 60, 255)
+# The button look, colours and PNG writer of the GUI's other images.
+gui = _load("gui", os.path.join(ROOT, "tools", "content", "make-gui-images.py"))
+art, cursors = gui.art, gui.cursors
+BLACK, WHITE, CLEAR, GREY = gui.BLACK, gui.WHITE, gui.CLEAR, gui.GREY
+BLUE, GREEN = gui.BLUE, gui.GREEN
 SKIN = (245, 205, 48, 255)
-
-SIZE = 32
+SIZE = gui.SIZE
 
 # Each phrase is (text, [sub-phrases]).
 PHRASES = [
@@ -128,23 +122,6 @@ KEYS = {
 
 LABELS = {"Controller1": wheel(BLUE), "Controller2": wheel(GREEN), "Character": figure}
 
-VARIANTS = {
-    "": (FACE, BLACK, 0),
-    "_ovr": (HOVER, BLACK, 0),
-    "_dn": (PRESSED, BLACK, 1),
-    "_ds": (PALE, GREY, 0),
-}
-
-
-def key_cap(picture, variant):
-    face, ink, shift = VARIANTS[variant]
-    cv = art.Canvas(SIZE, SIZE, CLEAR)
-    cv.rect(1, 1, SIZE - 1, SIZE - 1, face)
-    cv.frame(1, 1, SIZE - 1, SIZE - 1, BLACK if variant != "_ds" else GREY)
-    picture(cv, SIZE // 2 + shift, SIZE // 2 + shift, ink)
-    return cv
-
-
 def label(picture, variant):
     cv = art.Canvas(SIZE, SIZE, CLEAR)
     picture(cv, SIZE // 2, SIZE // 2, BLACK if variant != "_ds" else GREY)
@@ -160,10 +137,10 @@ def main():
     write(fonts, "safechat.xml", phrases_document())
     write(fonts, "diogenes.fnt", word_list())
     for name, picture in KEYS.items():
-        for variant in VARIANTS:
-            write(textures, name + variant + ".png", cursors.png(key_cap(picture, variant)))
+        for variant in gui.VARIANTS:
+            write(textures, name + variant + ".png", cursors.png(gui.button(picture, variant)))
     for name, picture in LABELS.items():
-        for variant in VARIANTS:
+        for variant in gui.VARIANTS:
             write(textures, name + variant + ".png", cursors.png(label(picture, variant)))
 
 
