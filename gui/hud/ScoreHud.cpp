@@ -156,7 +156,7 @@ void ScoreHud::drawPlainBoard(Adorn* adorn) {
     float y = r.y0 + 2.0f * f;
     for (std::size_t i = 0; i < grid.rows.size(); ++i) {
         const auto& row = grid.rows[i];
-        const V3D::Color3 c = nameColor((*list)[i]->getName());
+        const V3D::Color3 c = nameColor(list && i < list->size() ? (*list)[i]->getName() : row[0]);
         for (std::size_t k = 0; k < row.size(); ++k)
             putText(adorn, row[k], columns.at(k), y, f, k == 0 ? V3D::Color4(c.r, c.g, c.b, 1.0f) : white, clear);
         y += f;
