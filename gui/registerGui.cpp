@@ -3,6 +3,7 @@
 #include "gui/backpack/LocalBackpack.h"
 #include "gui/backpack/LocalBackpackItem.h"
 #include "gui/backpack/StarterPackPanel.h"
+#include "gui/hud/GameGuiBuilder.h"
 #include "gui/items/GuiRoot.h"
 #include "network/registerNetwork.h"
 #include "world/model/DataModel.h"
@@ -21,6 +22,7 @@ void registerGui() {
         DataModel::guiHooks().newGuiRoot = [] {
             return std::static_pointer_cast<Instance>(Creatable<Instance>::createInstance<GuiRoot>());
         };
+        DataModel::guiHooks().buildGameGui = GameGuiBuilder::build;
     });
 }
 

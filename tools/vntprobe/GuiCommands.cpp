@@ -1,6 +1,7 @@
 #include "GuiCommands.h"
 #include "ProbeDocument.h"
 
+#include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
 #include "gui/backpack/LocalBackpack.h"
 #include "gui/backpack/LocalBackpackItem.h"
@@ -12,6 +13,8 @@
 #include "network/players/Players.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
 
 #include <cstdio>
 #include <iostream>
@@ -248,7 +251,11 @@ int run(const Options& options, std::ostream& out) {
             player->setName(options.player);
         }
         player->rebuildBackpack();
+        // A character of the player's name in the place is the player's.
+        if (Humanoid* humanoid = Humanoid::modelIsCharacter(game->getWorkspace()->findFirstChildByName(options.player)))
+            player->setCharacter(dynamic_cast<ModelInstance*>(humanoid->getParent()));
     }
+    game->buildGameGui(nullptr);
     auto* bar = dynamic_cast<LocalBackpack*>(game->findServiceByName(Name::declare("LocalBackpack")).get());
     if (bar)
         bar->refresh();

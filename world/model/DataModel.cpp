@@ -263,9 +263,9 @@ void DataModel::runExitVerb() {
     verb->doIt(nullptr);
 }
 
-void DataModel::buildGameGui(GuiTarget* target) {
+void DataModel::buildGameGui(Adorn* adorn) {
     if (guiHooks().buildGameGui)
-        guiHooks().buildGameGui(target, this, workspace.get());
+        guiHooks().buildGameGui(adorn, this, workspace.get());
 }
 
 // The step.

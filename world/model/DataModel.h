@@ -66,7 +66,7 @@ public:
     // What the in-game GUI installs: its roots and the standard game GUI.
     struct GuiHooks {
         std::function<std::shared_ptr<Instance>()> newGuiRoot;
-        std::function<void(GuiTarget* target, DataModel* dataModel, Workspace* workspace)> buildGameGui;
+        std::function<void(Adorn* adorn, DataModel* dataModel, Workspace* workspace)> buildGameGui;
     };
     static GuiHooks& guiHooks();
 
@@ -128,7 +128,9 @@ public:
     int getDrawId() const { return drawId; }
     GuiTarget* getInputCapture() const { return inputCapture; }
     bool isInputCaptureOutsideWorkspace() const { return inputCaptureOutsideWorkspace; }
-    void buildGameGui(GuiTarget* target);
+    // Builds the standard game HUD under the GUI root, loading its images
+    // through the adorn.
+    void buildGameGui(Adorn* adorn);
 
     // The status bar's figures.
     double getGameTime() const;

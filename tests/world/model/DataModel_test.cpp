@@ -276,9 +276,63 @@ TEST(DataModel, AHeldLockOutlivesItsDataModel) {
 }
 
 
+TEST(DataModel, NestedLocksOnOneThreadDoNotBlockOthersWait) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    {
+        DataModel::Lock outer(game);
+        DataModel::Lock inner(game);
+        EXPECT_TRUE(outer.owns() && inner.owns());
+        bool otherGotIt = true;
+        std::thread([&] {
+            DataModel::Lock other(game, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+            otherGotIt = other.owns();
+        }).join();
+        EXPECT_FALSE(otherGotIt) << "the data model is held";
+    }
+    bool otherGotIt = false;
+    std::thread([&] {
+        DataModel::Lock other(game, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+        otherGotIt = other.owns();
+    }).join();
+    EXPECT_TRUE(otherGotIt) << "both levels were released";
+    DataModel::close(game, true);
+}
+
 struct NoGraphics : Evaluator {
     std::string evaluate(const std::string& key) override { return "gfx:" + key; }
 };
+
+TEST(DataModel, TheMessageFunctionsSetWhatTheBoxShows) {
+    OpenDataModel game;
+    partAt(V3D::Vector3(0, 5, 0), game.workspace());
+    NoGraphics graphics;
+    const auto& functions = DataModel::classDescriptor().functions;
+    struct Text : Reflection::FunctionDescriptor::Arguments {
+        explicit Text(const char* text) : text(text) {}
+        bool getArgument(int, Reflection::Value& value) override {
+            if (!text)
+                return false;
+            value = Reflection::Value(text);
+            return true;
+        }
+        const char* text;
+    };
+    Security::Impersonator studio(1);
+    auto shown = [&](const char* function, const char* argument) {
+        Text arguments(argument);
+        (*functions.findDescriptor(function))->call(game.get(), arguments);
+        RecordingAdorn adorn;
+        game->renderPass2d(&adorn, &graphics);
+        return std::make_pair(adorn.texts, adorn.rects.size());
+    };
+    const auto progress = shown("SetMessage", "[[[progress]]]");
+    EXPECT_EQ((std::vector<std::string>{"Bricks: 1   Connectors: 0"}), progress.first);
+    EXPECT_EQ(progress, shown("SetMessageBrickCount", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Hello"}), shown("SetMessage", "Hello").first);
+    const auto cleared = shown("ClearMessage", nullptr);
+    EXPECT_TRUE(cleared.first.empty());
+    EXPECT_EQ(0u, cleared.second) << "no box";
+}
 
 TEST(DataModel, MessageBoxOfTheOverlay) {
     OpenDataModel game;

@@ -1,0 +1,173 @@
+#include "gui/hud/GameGuiBuilder.h"
+
+#include "gui/GuiTestSupport.h"
+#include "gui/HudGame.h"
+#include "gui/chat/ChatOutput.h"
+#include "gui/chat/ChatWidget.h"
+#include "gui/chat/SafeChatTree.h"
+#include "gui/hud/ArrowPanel.h"
+#include "gui/hud/EquationDisplay.h"
+#include "gui/hud/HealthHud.h"
+#include "gui/hud/ScoreHud.h"
+#include "gui/menus/ChatButton.h"
+#include "gui/menus/TopMenuBar.h"
+#include "gui/widgets/ImageButton.h"
+#include "gui/widgets/MenuItem.h"
+#include "world/model/Verb.h"
+#include "world/model/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace VNT;
+using namespace VNT::test;
+
+namespace {
+
+std::vector<std::string> childNames(const Instance& parent) {
+    std::vector<std::string> names;
+    if (auto list = parent.getChildren())
+        for (const auto& child : *list)
+            names.push_back(child->getName());
+    return names;
+}
+
+Instance* child(const Instance& parent, const std::string& name) { return parent.findFirstChildByName(name); }
+
+template <class T>
+T* only(const Instance& parent) {
+    auto list = parent.getChildren();
+    return list && list->size() == 1 ? dynamic_cast<T*>((*list)[0].get()) : nullptr;
+}
+
+struct PlainVerb : Verb {
+    PlainVerb(VerbContainer* container, const std::string& name) : Verb(container, name) {}
+    void doIt(IDataState*) override {}
+};
+
+struct BuiltGame : HudGame {
+    explicit BuiltGame(const std::vector<std::string>& verbs = {}) {
+        for (const auto& name : verbs)
+            made.push_back(std::make_unique<PlainVerb>(game->getWorkspace(), name));
+        game->buildGameGui(nullptr);
+        root = game->getGuiRoot();
+    }
+    std::vector<std::unique_ptr<Verb>> made;
+    Instance* root = nullptr;
+};
+
+}  // namespace
+
+TEST(GameGuiBuilder, NinePanelsInOrder) {
+    ScreenSize screen(1024.0f, 768.0f);
+    BuiltGame built;
+    EXPECT_EQ((std::vector<std::string>{"StatsHud1", "StatsHud2", "ChatHud", "ChatMenuPanel", "ScoreHud", "HealthHud",
+                                        "MainMenu", "RightPalette", "ControlHud"}),
+              childNames(*built.root));
+    EXPECT_TRUE(only<ChatOutput>(*child(*built.root, "ChatHud")));
+    EXPECT_TRUE(only<ChatButton>(*child(*built.root, "ChatMenuPanel")));
+    EXPECT_TRUE(only<ScoreHud>(*child(*built.root, "ScoreHud")));
+    EXPECT_TRUE(only<HealthHud>(*child(*built.root, "HealthHud")));
+    auto* control = child(*built.root, "ControlHud");
+    ASSERT_EQ(3u, control->numChildren());
+    EXPECT_EQ(1, dynamic_cast<ArrowPanel*>((*control->getChildren())[0].get())->controllerKind);
+    EXPECT_EQ(2, dynamic_cast<ArrowPanel*>((*control->getChildren())[2].get())->controllerKind);
+}
+
+TEST(GameGuiBuilder, StatisticsPanelsStartHiddenAndTakeNoInput) {
+    ScreenSize screen(1024.0f, 768.0f);
+    BuiltGame built;
+    struct Case {
+        const char* name;
+        std::size_t rows;
+        float width;
+        const char* firstEquation;
+    } cases[] = {{"StatsHud1", 23, 310.0f, "numPrimitives"}, {"StatsHud2", 22, 260.0f, "numContactsInCollisionStage"}};
+    for (const Case& c : cases) {
+        auto* panel = dynamic_cast<TopMenuBar*>(child(*built.root, c.name));
+        ASSERT_TRUE(panel) << c.name;
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(c.rows, panel->numChildren()) << c.name;
+        auto* header = dynamic_cast<TextDisplay*>((*panel->getChildren())[0].get());
+        ASSERT_TRUE(header);
+        EXPECT_EQ("", header->getName());
+        auto* first = dynamic_cast<EquationDisplay*>((*panel->getChildren())[1].get());
+        ASSERT_TRUE(first);
+        EXPECT_EQ(c.firstEquation, first->equation);
+        for (const auto& row : *panel->getChildren()) {
+            auto* display = dynamic_cast<TextDisplay*>(row.get());
+            ASSERT_TRUE(display);
+            EXPECT_EQ(14, display->fontSize);
+            EXPECT_EQ(V3D::Vector2(c.width, 22.0f), display->getSize());
+            EXPECT_EQ(V3D::Color4(0.7f, 0.0f, 1.0f, 1.0f), display->textColor);
+        }
+        // A click where the panel would be reaches nothing of it.
+        const V3D::Rect2D r = panel->getRect();
+        EXPECT_EQ(0, panel->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
+                                              static_cast<int>(r.y0 + 5)))
+                         .code);
+        panel->setVisible(true);
+        EXPECT_EQ(1, panel->handleInput(mouse(UserInputEvent::LEFT_BUTTON_DOWN, static_cast<int>(r.x0 + 5),
+                                              static_cast<int>(r.y0 + 5)))
+                         .code);
+    }
+}
+
+TEST(GameGuiBuilder, MainMenuAtTheTopLeft) {
+    ScreenSize screen(1024.0f, 768.0f);
+    BuiltGame built({"Exit", "Help"});
+    auto* menu = dynamic_cast<GuiItem*>(child(*built.root, "MainMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ((std::vector<std::string>{"Tools", "Insert", "Fullscreen", "Help...", "   Exit"}), childNames(*menu));
+    EXPECT_EQ(V3D::Vector2(500.0f, 20.0f), menu->getSize());
+    EXPECT_EQ(V3D::Vector2(0.0f, 0.0f), menu->getPosition());
+    for (const auto& item : *menu->getChildren())
+        EXPECT_EQ(V3D::Vector2(100.0f, 20.0f), dynamic_cast<GuiItem*>(item.get())->getSize());
+    auto* tools = dynamic_cast<MenuItem*>(child(*menu, "Tools"));
+    auto* exit = dynamic_cast<MenuItem*>(child(*menu, "   Exit"));
+    EXPECT_FALSE(tools->getVerb()) << "a missing verb leaves the entry without one";
+    EXPECT_TRUE(exit->getVerb());
+}
+
+TEST(GameGuiBuilder, ImageButtonsWithoutTheirVerbsAreLeftOut) {
+    {
+        BuiltGame built;
+        auto* palette = child(*built.root, "RightPalette");
+        EXPECT_EQ((std::vector<std::string>{"CameraPanel"}), childNames(*palette));
+        auto* camera = child(*palette, "CameraPanel");
+        EXPECT_EQ((std::vector<std::string>{"CameraLeft", "CameraRight"}), childNames(*camera));
+        EXPECT_EQ(0u, child(*camera, "CameraLeft")->numChildren());
+    }
+    BuiltGame built({"FirstPersonIndicator", "ReportAbuse", "CameraTiltUp", "CameraTiltDown", "CameraZoomIn",
+                     "CameraZoomOut"});
+    auto* palette = child(*built.root, "RightPalette");
+    EXPECT_EQ((std::vector<std::string>{"FirstPersonIndicator", "ReportAbuse", "CameraPanel"}), childNames(*palette));
+    auto* camera = child(*palette, "CameraPanel");
+    EXPECT_EQ((std::vector<std::string>{"Tilt Up", "Tilt Down"}), childNames(*child(*camera, "CameraLeft")));
+    EXPECT_EQ((std::vector<std::string>{"Zoom In", "Zoom Out"}), childNames(*child(*camera, "CameraRight")));
+    EXPECT_TRUE(dynamic_cast<ImageButton*>(child(*child(*camera, "CameraRight"), "Zoom Out")));
+}
+
+TEST(GameGuiBuilder, SafeChatMenuPathsEndInTheChildIndexes) {
+    std::istringstream in("<r><utterance>A<utterance>A0</utterance><utterance>A1</utterance>"
+                          "<utterance>A2</utterance></utterance><utterance>B</utterance></r>");
+    SafeChatTree::instance().install(SafeChatTree::read(in));
+    BuiltGame built;
+    auto* button = only<ChatButton>(*child(*built.root, "ChatMenuPanel"));
+    ASSERT_TRUE(button);
+    ASSERT_EQ(2u, button->numChildren());
+    auto entry = [](const Instance& parent, std::size_t i) {
+        return dynamic_cast<ChatWidget*>((*parent.getChildren())[i].get());
+    };
+    EXPECT_EQ(" 0", entry(*button, 0)->getCode());
+    EXPECT_EQ(" 1", entry(*button, 1)->getCode());
+    EXPECT_EQ("B", entry(*button, 1)->getName());
+    const ChatWidget& first = *entry(*button, 0);
+    ASSERT_EQ(3u, first.numChildren());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(" 0 " + std::to_string(i), entry(first, i)->getCode());
+        EXPECT_EQ("A" + std::to_string(i), entry(first, i)->getName());
+    }
+    EXPECT_EQ(0u, entry(*button, 1)->numChildren());
+}
