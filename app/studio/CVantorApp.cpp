@@ -20,6 +20,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "web/Marshaller.h"
 
 #include <stdexcept>
 
@@ -88,6 +89,8 @@ win::BOOL CVantorApp::runStartup() {
     // the registry's choice is read, and there is nothing to install yet.
     crashReporting = crashReportingWanted();
     CreateAtomWindow();
+    // Work of other threads that must touch windows runs on this thread.
+    setUiMarshaller(Marshaller::forCurrentThread());
 
     CVantorCommandLineInfo info;
     ParseCommandLine(info);
