@@ -64,9 +64,19 @@ TEST(Marshaller, CallbacksOfOtherThreadsRunOnePerMessageInPushOrder) {
     std::vector<std::string> ran;
     const std::thread::id owner = std::this_thread::get_id();
     bool onOwner = true;
-    std::thread first([&] { marshaller->post([&] { ran.push_back("first"); onOwner &= std::this_thread::get_id() == owner; }); });
+    std::thread first([&] {
+        marshaller->post([&] {
+            ran.push_back("first");
+            onOwner &= std::this_thread::get_id() == owner;
+        });
+    });
     first.join();
-    std::thread second([&] { marshaller->post([&] { ran.push_back("second"); onOwner &= std::this_thread::get_id() == owner; }); });
+    std::thread second([&] {
+        marshaller->post([&] {
+            ran.push_back("second");
+            onOwner &= std::this_thread::get_id() == owner;
+        });
+    });
     second.join();
     ASSERT_TRUE(dispatchOne());
     EXPECT_EQ(ran, (std::vector<std::string>{"first"}));

@@ -109,7 +109,8 @@ TEST_F(ClipboardVerbsTest, PlainTextDisablesBothPastes) {
 }
 
 TEST_F(ClipboardVerbsTest, MalformedOrOversizedPayloadsChangeNothing) {
-    const std::string huge = "<vantor version=\"4\">" + std::string(ClipboardFormat::kLargestPayload, ' ') + "</vantor>";
+    const std::string huge =
+        "<vantor version=\"4\">" + std::string(ClipboardFormat::kLargestPayload, ' ') + "</vantor>";
     const std::string payloads[] = {
         "<vantor version=\"4\"><Item class=\"Part\"><Properties><bool",
         "not xml at all",
