@@ -1,17 +1,20 @@
 // vantor: the studio.
 //
 //     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
+//     vantor --version
 //
 // Opens the studio on the X display with PLACE (or an empty place) in a
 // document window and runs each Script text in every open place after it
 // has opened. Lines the scripts print go to standard output; the engine's
 // messages to standard error; everything also goes to the main log in the
 // "logs" folder of the per-user product folder. --diagnostics offers the
-// diagnostics channel on the session bus (tools/vntui). The process ends
-// with status 1 when start-up fails (a place that does not open, a script
+// diagnostics channel on the session bus (tools/vntui). --version prints
+// the file version from the program's version block and ends. The process
+// ends with status 1 when start-up fails (a place that does not open, a script
 // that fails, a settings error).
 
 #include "app/studio/CVantorApp.h"
+#include "app/version/FileVersionReader.h"
 #include "app/studio/registerStudio.h"
 #include "core/StandardOut.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -56,6 +59,17 @@ struct Messages : Listener<StandardOut, StandardOutMessage> {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            FileVersionReader reader;
+            const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
+            if (version.empty()) {
+                std::cerr << "vantor: the program carries no version block\n";
+                return 1;
+            }
+            std::cout << "vantor " << version << std::endl;
+            return 0;
+        }
     registerStudio();
     win::SetCommandLineArguments(argc, argv);
     bool diagnostics = false;

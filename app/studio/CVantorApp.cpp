@@ -8,6 +8,7 @@
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/DocTemplates.h"
 #include "app/studio/SettingsLoad.h"
+#include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
 #include "core/http/Http.h"
 #include "core/Security.h"
@@ -27,9 +28,6 @@
 namespace VNT {
 
 namespace {
-
-// The network version string of this build.
-const char kVersion[] = "Vantor 0.1";
 
 const char kProductKey[] = "Software\\VANTOR Corporation\\Vantor";
 
@@ -84,7 +82,13 @@ win::BOOL CVantorApp::runStartup() {
         failed = true;
         return win::FALSE;
     }
-    version = kVersion;
+    // The program's file version, from the version block the build wrote
+    // into it; empty when the block is missing.
+    {
+        FileVersionReader reader;
+        reader.openModule();
+        version = reader.getFileVersion();
+    }
     // The crash handler and the error uploader are not part of this build:
     // the registry's choice is read, and there is nothing to install yet.
     crashReporting = crashReportingWanted();

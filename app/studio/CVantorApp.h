@@ -59,6 +59,8 @@ public:
     win::HWND atomWindow() const { return atom; }
     // Whether the registry asks for the crash handler ("CrashReport" not 0).
     bool crashReportingRequested() const { return crashReporting; }
+    // The program's file version, read at start-up.
+    const std::string& fileVersion() const { return version; }
 
 private:
     win::BOOL runStartup();
