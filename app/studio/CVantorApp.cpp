@@ -1,17 +1,22 @@
 #include "app/studio/CVantorApp.h"
 
+#include "app/studio/CrashReporter.h"
 #include "app/studio/DocumentErrors.h"
+#include "app/studio/ErrorFiles.h"
+#include "app/studio/ErrorUploader.h"
 
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
 #include "app/studio/CInterimMainFrame.h"
 #include "app/studio/CVantorDoc.h"
+#include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
 #include "app/studio/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
 #include "core/http/Http.h"
 #include "core/Security.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -46,6 +51,12 @@ bool crashReportingWanted() {
 
 }  // namespace
 
+using win::UINT;
+
+BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
+    ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
+END_MESSAGE_MAP()
+
 CVantorApp::CVantorApp()
     : CWinApp("Vantor"), logManager(std::make_unique<MainLogManager>("Vantor")), settingsFolder(executableFolder()) {}
 
@@ -67,6 +78,8 @@ win::BOOL CVantorApp::InitInstance() {
     Security::Impersonator identity(1);
     failed = false;
     try {
+        if (!uploader)
+            uploader = std::make_unique<ErrorUploader>();
         const win::BOOL result = runStartup();
         return result;
     } catch (const std::exception& e) {
@@ -89,12 +102,10 @@ win::BOOL CVantorApp::runStartup() {
         reader.openModule();
         version = reader.getFileVersion();
     }
-    // The crash handler and the error uploader are not part of this build:
-    // the registry's choice is read, and there is nothing to install yet.
     crashReporting = crashReportingWanted();
+    if (crashReporting)
+        enableCrashReporting();
     CreateAtomWindow();
-    // Work of other threads that must touch windows runs on this thread.
-    setUiMarshaller(Marshaller::forCurrentThread());
 
     CVantorCommandLineInfo info;
     ParseCommandLine(info);
@@ -115,6 +126,8 @@ win::BOOL CVantorApp::runStartup() {
     uploadMachineConfiguration();
     if (processGraphicsMode().get(readGraphicsMode) == static_cast<int>(CRenderSettings::GraphicsMode::NoGraphics))
         info.setNo3D();
+    // Work of other threads that must touch windows runs on this thread.
+    setUiMarshaller(Marshaller::forCurrentThread());
 
     if (info.m_bRunEmbedded || info.m_bRunAutomated) {
         StandardOut::singleton()->print(MessageType::Error, "Automation is not available in this build");
@@ -152,7 +165,48 @@ win::BOOL CVantorApp::runStartup() {
         break;
     }
     failed = !result;
+    // Libraries loaded during start-up may have put signal handlers of
+    // their own in place of the crash handler.
+    if (reporter)
+        reporter->lockExceptionFilter();
     return result;
+}
+
+void CVantorApp::enableCrashReporting() {
+    const std::string folder = MainLogManager::logsFolder();
+    if (folder.empty())
+        return;
+    // The run's log prefix, "log_" and five digits: the log's file name
+    // without its folder and extension.
+    std::string base = logManager->logFileName().substr(folder.size());
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0)
+        base.resize(base.size() - 4);
+    reporter = std::make_unique<CrashReporter>(CrashReporter::kWriteDump | CrashReporter::kSilent, base, version,
+                                               folder);
+    if (!reporter->install())
+        StandardOut::singleton()->print(MessageType::Warning, "The crash handler could not be installed");
+}
+
+void CVantorApp::OnReportCrashes() {
+    const std::string folder = MainLogManager::logsFolder();
+    if (!hasCrashDumps(folder) || !uploader)
+        return;
+    const std::string url = baseUrl() + "/Error/Dmp.ashx";
+    switch (DebugSettings::singleton()->getErrorReporting()) {
+    case DebugSettings::Report:
+        uploader->uploadErrorFiles(folder, url);
+        break;
+    case DebugSettings::Prompt:
+        // The question the crash itself could not ask.
+        if (win::AfxMessageBox("VANTOR quit unexpectedly when it last ran. Send the error report?", win::MB_YESNO) ==
+            win::IDYES)
+            uploader->uploadErrorFiles(folder, url);
+        else
+            collectCrashFiles(folder);
+        break;
+    default:
+        break;
+    }
 }
 
 int CVantorApp::Run() {
@@ -215,6 +269,8 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL) {
     frame->ShowWindow(win::SW_SHOW);
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
+    // Crashes of earlier runs are reported once the frame runs.
+    frame->PostMessage(win::WM_COMMAND, kCommandReportCrashes, 0);
     return win::TRUE;
 }
 
