@@ -14,10 +14,12 @@
 // that fails, a settings error).
 
 #include "app/studio/CVantorApp.h"
+#include "app/studio/CommandItemUpdate.h"
 #include "app/version/FileVersionReader.h"
 #include "app/studio/registerStudio.h"
 #include "core/StandardOut.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/win/CommandLine.h"
 #include "platform/window/BackendBootstrap.h"
@@ -96,6 +98,17 @@ int main(int argc, char** argv) {
     {
         CVantorApp app;
         app.m_hInstance = registerStudioResources();
+        // The channel's command probe asks the main frame's routing.
+        if (channel)
+            diag::setCommandUiProvider([&app](unsigned id, diag::CommandUiState* state) {
+                CommandItemState item;
+                if (!updateCommandItem(app.m_pMainWnd, id, &item))
+                    return false;
+                state->enabled = item.enabled;
+                state->checked = item.checked;
+                state->text = item.text;
+                return true;
+            });
         if (app.InitInstance()) {
             status = app.Run();
         } else {
@@ -112,6 +125,7 @@ int main(int argc, char** argv) {
             app.m_pMainWnd->DestroyWindow();
         if (app.atomWindow())
             win::DestroyWindow(app.atomWindow());
+        diag::setCommandUiProvider(nullptr);
     }
     StandardOut::singleton()->removeListener(&messages);
     channel.reset();

@@ -51,6 +51,7 @@ constexpr UINT kScriptThreads = 33014;
 constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
 constexpr UINT kFileClose = 57602;
+constexpr UINT kFileSave = 57603;
 
 // The item text of a string resource with its one "%s" replaced by the
 // name (the text is never used as a format).
@@ -87,6 +88,8 @@ ScriptContext* openScriptContext(DataModel& dataModel) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
+    ON_COMMAND(kFileSave, OnFileSave)
+    ON_COMMAND(kFileClose, OnFileClose)
     ON_COMMAND(kCommandUndo, OnEditUndo)
     ON_COMMAND(kCommandRedo, OnEditRedo)
     ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateEditUndo)
@@ -172,6 +175,15 @@ win::BOOL CVantorDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDL
             return TRUE;
     }
     return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CVantorDoc::OnFileSave() {
+    DoFileSave();
+}
+
+void CVantorDoc::OnFileClose() {
+    if (SaveModified())
+        OnCloseDocument();
 }
 
 void CVantorDoc::undoOrRedo(bool redo) {

@@ -79,6 +79,9 @@ public:
     const DocumentRunControl& runControl() const { return running; }
 
     // Command handlers of the message map.
+    void OnFileSave();
+    // Closes this document after asking to save it.
+    void OnFileClose();
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(win::CCmdUI* ui);
