@@ -2,7 +2,9 @@
 
 #include "app/studio/ClipboardVerbs.h"
 #include "app/studio/DocumentCommandTable.h"
+#include "app/studio/BaseUrl.h"
 #include "app/studio/DocumentErrors.h"
+#include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
@@ -52,6 +54,9 @@ constexpr UINT kScriptHeap = 32987;
 constexpr UINT kCommandGarbageCollect = 32986;
 constexpr UINT kFileClose = 57602;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kPlaySolo = 33028;
+constexpr UINT kStartServer = 33032;
+constexpr UINT kStartPlayer = 33033;
 
 // The item text of a string resource with its one "%s" replaced by the
 // name (the text is never used as a format).
@@ -90,6 +95,9 @@ ScriptContext* openScriptContext(DataModel& dataModel) {
 BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_COMMAND(kFileSave, OnFileSave)
     ON_COMMAND(kFileClose, OnFileClose)
+    ON_COMMAND(kPlaySolo, OnPlaySolo)
+    ON_COMMAND(kStartServer, OnStartServer)
+    ON_COMMAND(kStartPlayer, OnStartPlayer)
     ON_COMMAND(kCommandUndo, OnEditUndo)
     ON_COMMAND(kCommandRedo, OnEditRedo)
     ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateEditUndo)
@@ -184,6 +192,28 @@ void CVantorDoc::OnFileSave() {
 void CVantorDoc::OnFileClose() {
     if (SaveModified())
         OnCloseDocument();
+}
+
+void CVantorDoc::launch(int kind) {
+    try {
+        if (!workspace)
+            throw std::runtime_error("Failed to copy document");
+        launchTest(static_cast<TestLaunch>(kind), *workspace, baseUrl(), testStarter ? testStarter : startProcess);
+    } catch (const std::exception& e) {
+        win::AfxMessageBox(e.what());
+    }
+}
+
+void CVantorDoc::OnPlaySolo() {
+    launch(static_cast<int>(TestLaunch::PlaySolo));
+}
+
+void CVantorDoc::OnStartServer() {
+    launch(static_cast<int>(TestLaunch::StartServer));
+}
+
+void CVantorDoc::OnStartPlayer() {
+    launch(static_cast<int>(TestLaunch::StartPlayer));
 }
 
 void CVantorDoc::undoOrRedo(bool redo) {

@@ -8,6 +8,7 @@
 
 #include "app/studio/CommandHistory.h"
 #include "app/studio/DocumentRunControl.h"
+#include "app/studio/TestLaunch.h"
 #include "app/studio/ViewCommandBinding.h"
 #include "platform/mfc/window/CDocument.h"
 #include "web/ActiveDocView.h"
@@ -82,6 +83,12 @@ public:
     void OnFileSave();
     // Closes this document after asking to save it.
     void OnFileClose();
+    // Test launches: a failure is shown in a message box.
+    void OnPlaySolo();
+    void OnStartServer();
+    void OnStartPlayer();
+    // What starts the test processes (a new process unless replaced).
+    ProcessStarter testStarter;
     void OnEditUndo();
     void OnEditRedo();
     void OnUpdateEditUndo(win::CCmdUI* ui);
@@ -101,6 +108,7 @@ public:
 
 private:
     void undoOrRedo(bool redo);
+    void launch(int kind);
     void updateUndoOrRedo(win::CCmdUI* ui, bool redo);
 
     // InitializeDocument; a failure is logged and shown, and answers false.

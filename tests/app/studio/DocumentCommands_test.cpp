@@ -1,5 +1,7 @@
 #include "StudioDocFixture.h"
 
+#include "app/studio/BaseUrl.h"
+#include "core/FileSystem.h"
 #include "core/IDataState.h"
 #include "core/ServiceProvider.h"
 #include "core/TextFormat.h"
@@ -14,6 +16,8 @@
 #include "world/model/Verb.h"
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace VNT {
@@ -241,6 +245,44 @@ TEST_F(DocumentCommandsTest, ScriptTextsAreEmptyAndDisabledWithoutAScriptState) 
     EXPECT_EQ(heap.enabled, 1);
     EXPECT_FALSE(heap.text.empty());
     EXPECT_NE(update(*doc, 33014).text.find(" threads"), std::string::npos);
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, TestLaunchesSaveACopyAndStartTheProgramWithItsScript) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        addPart(*doc, "Brick");
+    }
+    std::vector<std::vector<std::string>> started;
+    doc->testStarter = [&](const std::vector<std::string>& arguments, const std::string&) {
+        started.push_back(arguments);
+        return true;
+    };
+    setBaseUrl("http://www.vantor.com");
+    command(*doc, 33028);
+    command(*doc, 33032);
+    command(*doc, 33033);
+    ASSERT_EQ(started.size(), 3u) << testing::PrintToString(app.prompts);
+    const std::string folder = FileSystem::getUserDirectory(false, "Test");
+    const std::string visit = (folder.back() == '/' ? folder : folder + "/") + "Visit.vntl";
+    // The copy's path is one argument, whatever blanks it holds.
+    EXPECT_EQ(std::vector<std::string>(started[0].begin() + 1, started[0].end()),
+              (std::vector<std::string>{visit, "-script", "loadfile('http://www.vantor.com/game/visit.ashx')()"}));
+    std::ifstream copy(visit);
+    std::ostringstream text;
+    text << copy.rdbuf();
+    EXPECT_NE(text.str().find("Brick"), std::string::npos);
+    EXPECT_EQ(started[1].back(), "loadfile('http://www.vantor.com/game/gameserver.ashx')(0, 53640)");
+    EXPECT_EQ(started[2].size(), 3u);
+    EXPECT_EQ(started[2].back(), "loadfile('http://www.vantor.com/game/join.ashx?UserID=0&serverPort=53640')()");
+
+    // A process that cannot be started is reported.
+    doc->testStarter = [](const std::vector<std::string>&, const std::string&) { return false; };
+    command(*doc, 33033);
+    EXPECT_EQ(app.prompts, std::vector<std::string>{"Unable to start the test process"});
+    setBaseUrl("");
     doc->DeleteContents();
 }
 
