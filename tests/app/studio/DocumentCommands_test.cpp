@@ -6,6 +6,7 @@
 #include "core/ServiceProvider.h"
 #include "core/TextFormat.h"
 #include "editing/ChangeHistoryService.h"
+#include "network/players/Players.h"
 #include "platform/res/MenuResources.h"
 #include "platform/res/Resources.h"
 #include "platform/window/Clipboard.h"
@@ -220,6 +221,21 @@ TEST_F(DocumentCommandsTest, RunIsDisabledInANetworkClient) {
                   nullptr);
     }
     EXPECT_EQ(update(*doc, 32966).enabled, 0);
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, ResetIsDisabledWithALocalPlayer) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    command(*doc, 32966);
+    EXPECT_EQ(update(*doc, 32968).enabled, 1);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        auto* players = doc->GetDataModel()->ServiceProvider::create<Network::Players>();
+        ASSERT_NE(players, nullptr);
+        ASSERT_TRUE(players->createLocalPlayer(0));
+    }
+    EXPECT_EQ(update(*doc, 32968).enabled, 0);
     doc->DeleteContents();
 }
 
