@@ -1,16 +1,22 @@
 #include "app/studio/CVantorApp.h"
 
+#include "app/studio/CrashReporter.h"
 #include "app/studio/DocumentErrors.h"
+#include "app/studio/ErrorFiles.h"
+#include "app/studio/ErrorUploader.h"
 
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
 #include "app/studio/CInterimMainFrame.h"
 #include "app/studio/CVantorDoc.h"
+#include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
 #include "app/studio/SettingsLoad.h"
+#include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
 #include "core/http/Http.h"
 #include "core/Security.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -20,15 +26,13 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "web/Marshaller.h"
 
 #include <stdexcept>
 
 namespace VNT {
 
 namespace {
-
-// The network version string of this build.
-const char kVersion[] = "Vantor 0.1";
 
 const char kProductKey[] = "Software\\VANTOR Corporation\\Vantor";
 
@@ -46,6 +50,12 @@ bool crashReportingWanted() {
 }
 
 }  // namespace
+
+using win::UINT;
+
+BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
+    ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
+END_MESSAGE_MAP()
 
 CVantorApp::CVantorApp()
     : CWinApp("Vantor"), logManager(std::make_unique<MainLogManager>("Vantor")), settingsFolder(executableFolder()) {}
@@ -68,6 +78,8 @@ win::BOOL CVantorApp::InitInstance() {
     Security::Impersonator identity(1);
     failed = false;
     try {
+        if (!uploader)
+            uploader = std::make_unique<ErrorUploader>();
         const win::BOOL result = runStartup();
         return result;
     } catch (const std::exception& e) {
@@ -83,10 +95,16 @@ win::BOOL CVantorApp::runStartup() {
         failed = true;
         return win::FALSE;
     }
-    version = kVersion;
-    // The crash handler and the error uploader are not part of this build:
-    // the registry's choice is read, and there is nothing to install yet.
+    // The program's file version, from the version block the build wrote
+    // into it; empty when the block is missing.
+    {
+        FileVersionReader reader;
+        reader.openModule();
+        version = reader.getFileVersion();
+    }
     crashReporting = crashReportingWanted();
+    if (crashReporting)
+        enableCrashReporting();
     CreateAtomWindow();
 
     CVantorCommandLineInfo info;
@@ -108,6 +126,8 @@ win::BOOL CVantorApp::runStartup() {
     uploadMachineConfiguration();
     if (processGraphicsMode().get(readGraphicsMode) == static_cast<int>(CRenderSettings::GraphicsMode::NoGraphics))
         info.setNo3D();
+    // Work of other threads that must touch windows runs on this thread.
+    setUiMarshaller(Marshaller::forCurrentThread());
 
     if (info.m_bRunEmbedded || info.m_bRunAutomated) {
         StandardOut::singleton()->print(MessageType::Error, "Automation is not available in this build");
@@ -145,7 +165,48 @@ win::BOOL CVantorApp::runStartup() {
         break;
     }
     failed = !result;
+    // Libraries loaded during start-up may have put signal handlers of
+    // their own in place of the crash handler.
+    if (reporter)
+        reporter->lockExceptionFilter();
     return result;
+}
+
+void CVantorApp::enableCrashReporting() {
+    const std::string folder = MainLogManager::logsFolder();
+    if (folder.empty())
+        return;
+    // The run's log prefix, "log_" and five digits: the log's file name
+    // without its folder and extension.
+    std::string base = logManager->logFileName().substr(folder.size());
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0)
+        base.resize(base.size() - 4);
+    reporter = std::make_unique<CrashReporter>(CrashReporter::kWriteDump | CrashReporter::kSilent, base, version,
+                                               folder);
+    if (!reporter->install())
+        StandardOut::singleton()->print(MessageType::Warning, "The crash handler could not be installed");
+}
+
+void CVantorApp::OnReportCrashes() {
+    const std::string folder = MainLogManager::logsFolder();
+    if (!hasCrashDumps(folder) || !uploader)
+        return;
+    const std::string url = baseUrl() + "/Error/Dmp.ashx";
+    switch (DebugSettings::singleton()->getErrorReporting()) {
+    case DebugSettings::Report:
+        uploader->uploadErrorFiles(folder, url);
+        break;
+    case DebugSettings::Prompt:
+        // The question the crash itself could not ask.
+        if (win::AfxMessageBox("VANTOR quit unexpectedly when it last ran. Send the error report?", win::MB_YESNO) ==
+            win::IDYES)
+            uploader->uploadErrorFiles(folder, url);
+        else
+            collectCrashFiles(folder);
+        break;
+    default:
+        break;
+    }
 }
 
 int CVantorApp::Run() {
@@ -208,6 +269,8 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL) {
     frame->ShowWindow(win::SW_SHOW);
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
+    // Crashes of earlier runs are reported once the frame runs.
+    frame->PostMessage(win::WM_COMMAND, kCommandReportCrashes, 0);
     return win::TRUE;
 }
 

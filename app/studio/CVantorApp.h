@@ -17,6 +17,8 @@ class MainLogManager;
 namespace VNT {
 
 class CVntPlayDocTemplate;
+class CrashReporter;
+class ErrorUploader;
 
 class CVantorApp : public win::CWinApp {
     // First: the main log exists before anything else of the application.
@@ -59,14 +61,32 @@ public:
     win::HWND atomWindow() const { return atom; }
     // Whether the registry asks for the crash handler ("CrashReport" not 0).
     bool crashReportingRequested() const { return crashReporting; }
+    // The crash reporter of this run, when crash reporting is on.
+    CrashReporter* crashReporter() const { return reporter.get(); }
+    ErrorUploader* errorUploader() const { return uploader.get(); }
+
+    // Command 33025: the dumps of earlier runs in the logs folder are sent
+    // (ErrorReporting Report), offered in a question (Prompt) or left alone
+    // (DontReport). The main frame posts it once it is made.
+    void OnReportCrashes();
+    static constexpr win::UINT kCommandReportCrashes = 33025;
+    // The program's file version, read at start-up.
+    const std::string& fileVersion() const { return version; }
 
 private:
     win::BOOL runStartup();
 
+    // Makes the crash reporter for this run's logs and installs it.
+    void enableCrashReporting();
+
     std::string version;
+    std::unique_ptr<ErrorUploader> uploader;
+    std::unique_ptr<CrashReporter> reporter;
     win::HWND atom = nullptr;
     bool failed = false;
     bool crashReporting = true;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace VNT

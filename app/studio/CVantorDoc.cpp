@@ -1,20 +1,31 @@
 #include "app/studio/CVantorDoc.h"
 
+#include "app/studio/ClipboardVerbs.h"
+#include "app/studio/DocumentCommandTable.h"
+#include "app/studio/BaseUrl.h"
 #include "app/studio/DocumentErrors.h"
+#include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
+#include "core/TextFormat.h"
 #include "core/Visit.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/verbs/StudioVerbs.h"
 #include "network/players/Players.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/window/Messaging.h"
+#include "script/ScriptContext.h"
 #include "platform/window/Input.h"
 #include "web/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -28,6 +39,82 @@ using win::UINT;
 using win::CDocument;
 
 IMPLEMENT_DYNCREATE(CVantorDoc, CDocument)
+
+namespace {
+
+constexpr UINT kCommandUndo = 57643;
+constexpr UINT kCommandRedo = 57644;
+constexpr UINT kCommandRun = 32966;
+constexpr UINT kCommandPause = 32967;
+constexpr UINT kCommandReset = 32968;
+constexpr UINT kPaneGameTime = 187;
+constexpr UINT kPaneFrameRate = 190;
+constexpr UINT kScriptThreads = 33014;
+constexpr UINT kScriptHeap = 32987;
+constexpr UINT kCommandGarbageCollect = 32986;
+constexpr UINT kFileClose = 57602;
+constexpr UINT kFileSave = 57603;
+constexpr UINT kPlaySolo = 33028;
+constexpr UINT kStartServer = 33032;
+constexpr UINT kStartPlayer = 33033;
+
+// The item text of a string resource with its one "%s" replaced by the
+// name (the text is never used as a format).
+std::string itemText(UINT stringId, const char* fallback, const std::string& name) {
+    win::CString pattern;
+    std::string text = pattern.LoadString(stringId) ? std::string(static_cast<const char*>(pattern)) : fallback;
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+// "Exit": closes the document through its first view's window.
+class ExitCommand : public Verb {
+public:
+    ExitCommand(VerbContainer* container, CVantorDoc* document) : Verb(container, "Exit"), document(document) {}
+    void doIt(IDataState*) override {
+        win::POSITION position = document->GetFirstViewPosition();
+        win::CView* view = position ? document->GetNextView(position) : nullptr;
+        if (view && view->m_hWnd)
+            win::PostMessage(view->m_hWnd, win::WM_COMMAND, kFileClose, 0);
+    }
+
+private:
+    CVantorDoc* document;
+};
+
+// The script context of the game when it exists with an open state.
+ScriptContext* openScriptContext(DataModel& dataModel) {
+    auto* context = dataModel.ServiceProvider::find<ScriptContext>();
+    return context && context->isOpen() ? context : nullptr;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
+    ON_COMMAND(kFileSave, OnFileSave)
+    ON_COMMAND(kFileClose, OnFileClose)
+    ON_COMMAND(kPlaySolo, OnPlaySolo)
+    ON_COMMAND(kStartServer, OnStartServer)
+    ON_COMMAND(kStartPlayer, OnStartPlayer)
+    ON_COMMAND(kCommandUndo, OnEditUndo)
+    ON_COMMAND(kCommandRedo, OnEditRedo)
+    ON_UPDATE_COMMAND_UI(kCommandUndo, OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(kCommandRedo, OnUpdateEditRedo)
+    ON_COMMAND(kCommandRun, OnRun)
+    ON_COMMAND(kCommandPause, OnPause)
+    ON_COMMAND(kCommandReset, OnReset)
+    ON_UPDATE_COMMAND_UI(kCommandRun, OnUpdateRun)
+    ON_UPDATE_COMMAND_UI(kCommandPause, OnUpdatePause)
+    ON_UPDATE_COMMAND_UI(kCommandReset, OnUpdateReset)
+    ON_UPDATE_COMMAND_UI(kPaneGameTime, OnUpdateGameTime)
+    ON_UPDATE_COMMAND_UI(kPaneFrameRate, OnUpdateFrameRate)
+    ON_UPDATE_COMMAND_UI(kScriptThreads, OnUpdateThreadCount)
+    ON_UPDATE_COMMAND_UI(kScriptHeap, OnUpdateHeapSize)
+    ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
+    ON_UPDATE_COMMAND_UI(kCommandGarbageCollect, OnUpdateGarbageCollect)
+END_MESSAGE_MAP()
 
 CVantorDoc::CVantorDoc() = default;
 
@@ -60,13 +147,240 @@ void CVantorDoc::InitializeDocument() {
     studioVerbs = std::make_unique<StudioVerbs>(dataModel.get());
     if (Workspace* world = workspace->getWorkspaceInstance())
         cameraVerbs = std::make_unique<StudioCameraVerbs>(world);
+    copyVerb = std::make_unique<CopyVerb>(dataModel.get());
+    cutVerb = std::make_unique<CutVerb>(dataModel.get());
+    pasteVerb = std::make_unique<PasteVerb>(dataModel.get(), false);
+    pasteIntoVerb = std::make_unique<PasteVerb>(dataModel.get(), true);
+    exitVerb = std::make_unique<ExitCommand>(dataModel.get(), this);
+    commandMap = bindDocumentCommands();
 }
 
 void CVantorDoc::releaseVerbs() {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
     DataModel::Lock lock(dataModel);
+    exitVerb.reset();
+    pasteIntoVerb.reset();
+    pasteVerb.reset();
+    cutVerb.reset();
+    copyVerb.reset();
     cameraVerbs.reset();
     studioVerbs.reset();
+}
+
+win::BOOL CVantorDoc::OnCmdMsg(UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) {
+    if (!handlerInfo) {
+        const std::shared_ptr<DataModel> dataModel = GetDataModel();
+        std::string failed;
+        CommandRoute route;
+        {
+            DataModel::Lock lock(dataModel);
+            route = routeCommand(commandMap, GetVerbContainer(), dataModel.get(), id, code,
+                                 static_cast<win::CCmdUI*>(extra), &failed);
+        }
+        if (!failed.empty())
+            win::AfxMessageBox(failed.c_str(), win::MB_OK);
+        if (route == CommandRoute::Handled)
+            return TRUE;
+    }
+    return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CVantorDoc::OnFileSave() {
+    DoFileSave();
+}
+
+void CVantorDoc::OnFileClose() {
+    if (SaveModified())
+        OnCloseDocument();
+}
+
+void CVantorDoc::launch(int kind) {
+    try {
+        if (!workspace)
+            throw std::runtime_error("Failed to copy document");
+        launchTest(static_cast<TestLaunch>(kind), *workspace, baseUrl(), testStarter ? testStarter : startProcess);
+    } catch (const std::exception& e) {
+        win::AfxMessageBox(e.what());
+    }
+}
+
+void CVantorDoc::OnPlaySolo() {
+    launch(static_cast<int>(TestLaunch::PlaySolo));
+}
+
+void CVantorDoc::OnStartServer() {
+    launch(static_cast<int>(TestLaunch::StartServer));
+}
+
+void CVantorDoc::OnStartPlayer() {
+    launch(static_cast<int>(TestLaunch::StartPlayer));
+}
+
+void CVantorDoc::undoOrRedo(bool redo) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    try {
+        DataModel::Lock lock(dataModel);
+        if (auto* changes = dataModel->ServiceProvider::create<ChangeHistoryService>()) {
+            if (redo)
+                changes->redo();
+            else
+                changes->undo();
+        }
+    } catch (const std::exception& e) {
+        // The menus keep the item disabled when there is nothing to step
+        // to; a request that arrives anyway is reported, not fatal.
+        reportException(e);
+    }
+}
+
+void CVantorDoc::updateUndoOrRedo(win::CCmdUI* ui, bool redo) {
+    std::string name;
+    bool can = false;
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        if (auto* changes = dataModel->ServiceProvider::create<ChangeHistoryService>())
+            can = changes->isEnabled() && (redo ? changes->canRedo(name, 0) : changes->canUndo(name, 0));
+    }
+    if (!can)
+        name.clear();
+    ui->Enable(can ? TRUE : FALSE);
+    const std::string text = redo ? itemText(131, "&Redo %s\tCtrl+Y", name) : itemText(130, "&Undo %s\tCtrl+Z", name);
+    ui->SetText(text.c_str());
+}
+
+void CVantorDoc::OnEditUndo() {
+    undoOrRedo(false);
+}
+
+void CVantorDoc::OnEditRedo() {
+    undoOrRedo(true);
+}
+
+void CVantorDoc::OnUpdateEditUndo(win::CCmdUI* ui) {
+    updateUndoOrRedo(ui, false);
+}
+
+void CVantorDoc::OnUpdateEditRedo(win::CCmdUI* ui) {
+    updateUndoOrRedo(ui, true);
+}
+
+void CVantorDoc::OnRun() {
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        if (DocumentRunControl::canRun(*dataModel))
+            running.run(*dataModel);
+    }
+}
+
+void CVantorDoc::OnPause() {
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        running.pause(*dataModel);
+    }
+}
+
+void CVantorDoc::OnReset() {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    try {
+        DataModel::Lock lock(dataModel);
+        running.reset(*dataModel);
+    } catch (const std::exception& e) {
+        reportException(e);
+        win::AfxMessageBox(e.what(), kIconError);
+    }
+}
+
+void CVantorDoc::OnUpdateRun(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    DataModel::Lock lock(dataModel);
+    ui->Enable(dataModel && DocumentRunControl::canRun(*dataModel) ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnUpdatePause(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    DataModel::Lock lock(dataModel);
+    ui->Enable(dataModel && DocumentRunControl::canPause(*dataModel) ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnUpdateReset(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    DataModel::Lock lock(dataModel);
+    ui->Enable(dataModel && DocumentRunControl::canReset(*dataModel) ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnUpdateGameTime(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    char text[64];
+    {
+        DataModel::Lock lock(dataModel);
+        std::snprintf(text, sizeof text, "t %.4g", dataModel->getGameTime());
+    }
+    ui->SetText(text);
+}
+
+void CVantorDoc::OnUpdateFrameRate(win::CCmdUI* ui) {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    char text[64];
+    {
+        DataModel::Lock lock(dataModel);
+        std::snprintf(text, sizeof text, "%.3gfps", dataModel->getFrameRate());
+    }
+    ui->SetText(text);
+}
+
+void CVantorDoc::OnUpdateThreadCount(win::CCmdUI* ui) {
+    std::string text;
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        if (ScriptContext* context = openScriptContext(*dataModel))
+            text = std::to_string(context->liveThreads()) + " threads";
+    }
+    ui->Enable(text.empty() ? FALSE : TRUE);
+    ui->SetText(text.c_str());
+}
+
+void CVantorDoc::OnUpdateHeapSize(win::CCmdUI* ui) {
+    std::string text;
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        if (ScriptContext* context = openScriptContext(*dataModel))
+            if (const ScriptAllocator::Counters* counters = context->getAllocCounters())
+                text = formatMemorySize(static_cast<std::uint32_t>(counters->bytes));
+    }
+    ui->Enable(text.empty() ? FALSE : TRUE);
+    ui->SetText(text.c_str());
+}
+
+void CVantorDoc::OnGarbageCollect() {
+    const std::shared_ptr<DataModel> dataModel = GetDataModel();
+    if (!dataModel)
+        return;
+    DataModel::Lock lock(dataModel);
+    ScriptContext* context = openScriptContext(*dataModel);
+    const ScriptAllocator::Counters* counters = context ? context->getAllocCounters() : nullptr;
+    if (!counters)
+        return;
+    context->collectGarbage();
+    StandardOut::singleton()->print(MessageType::Info, "Script heap %s (%d blocks), %d threads",
+                                    formatMemorySize(static_cast<std::uint32_t>(counters->bytes)).c_str(),
+                                    static_cast<int>(counters->blocks), static_cast<int>(context->liveThreads()));
+}
+
+void CVantorDoc::OnUpdateGarbageCollect(win::CCmdUI* ui) {
+    bool open = false;
+    if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
+        DataModel::Lock lock(dataModel);
+        open = openScriptContext(*dataModel) != nullptr;
+    }
+    ui->Enable(open ? TRUE : FALSE);
 }
 
 void CVantorDoc::SetTitle(const char* title) {

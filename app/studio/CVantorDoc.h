@@ -7,6 +7,9 @@
 #pragma once
 
 #include "app/studio/CommandHistory.h"
+#include "app/studio/DocumentRunControl.h"
+#include "app/studio/TestLaunch.h"
+#include "app/studio/ViewCommandBinding.h"
 #include "platform/mfc/window/CDocument.h"
 #include "web/ActiveDocView.h"
 
@@ -17,7 +20,10 @@
 namespace VNT {
 
 class CWorkspace;
+class CopyVerb;
+class CutVerb;
 class DataModel;
+class PasteVerb;
 class StudioCameraVerbs;
 class StudioVerbs;
 class Verb;
@@ -67,7 +73,44 @@ public:
     // never opened as documents.
     static bool isInContentCache(const std::string& path);
 
+    // Bound ids run their verb under the data-model lock (a verb's failure
+    // shown in a message box); the rest reach the message map.
+    win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
+    const CommandBindings& commandBindings() const { return commandMap; }
+    const DocumentRunControl& runControl() const { return running; }
+
+    // Command handlers of the message map.
+    void OnFileSave();
+    // Closes this document after asking to save it.
+    void OnFileClose();
+    // Test launches: a failure is shown in a message box.
+    void OnPlaySolo();
+    void OnStartServer();
+    void OnStartPlayer();
+    // What starts the test processes (a new process unless replaced).
+    ProcessStarter testStarter;
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(win::CCmdUI* ui);
+    void OnUpdateEditRedo(win::CCmdUI* ui);
+    void OnRun();
+    void OnPause();
+    void OnReset();
+    void OnUpdateRun(win::CCmdUI* ui);
+    void OnUpdatePause(win::CCmdUI* ui);
+    void OnUpdateReset(win::CCmdUI* ui);
+    void OnUpdateGameTime(win::CCmdUI* ui);
+    void OnUpdateFrameRate(win::CCmdUI* ui);
+    void OnUpdateThreadCount(win::CCmdUI* ui);
+    void OnUpdateHeapSize(win::CCmdUI* ui);
+    void OnGarbageCollect();
+    void OnUpdateGarbageCollect(win::CCmdUI* ui);
+
 private:
+    void undoOrRedo(bool redo);
+    void launch(int kind);
+    void updateUndoOrRedo(win::CCmdUI* ui, bool redo);
+
     // InitializeDocument; a failure is logged and shown, and answers false.
     bool initializeOrReport();
     void releaseVerbs();
@@ -76,7 +119,16 @@ private:
     std::unique_ptr<CWorkspace> workspace;
     std::unique_ptr<StudioVerbs> studioVerbs;
     std::unique_ptr<StudioCameraVerbs> cameraVerbs;
+    std::unique_ptr<CopyVerb> copyVerb;
+    std::unique_ptr<CutVerb> cutVerb;
+    std::unique_ptr<PasteVerb> pasteVerb;
+    std::unique_ptr<PasteVerb> pasteIntoVerb;
+    std::unique_ptr<Verb> exitVerb;
+    CommandBindings commandMap;
+    DocumentRunControl running;
     CommandHistory history;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace VNT

@@ -34,12 +34,19 @@ const char* const kIntrospection =
     "   <arg type='b' direction='out'/></method>"
     "  <method name='MessageLog'><arg type='b' name='clear' direction='in'/>"
     "   <arg type='as' direction='out'/></method>"
+    "  <method name='CommandUI'><arg type='u' name='id' direction='in'/>"
+    "   <arg type='b' direction='out'/><arg type='b' direction='out'/><arg type='s' direction='out'/></method>"
     " </interface>"
     "</node>";
 
 namespace {
 
 constexpr int kMostWindows = 10000;
+
+CommandUiProvider& commandUiProvider() {
+    static CommandUiProvider provider;
+    return provider;
+}
 
 win::HWND handleOf(guint64 value) { return reinterpret_cast<win::HWND>(static_cast<std::uintptr_t>(value)); }
 
@@ -156,6 +163,11 @@ MethodResult message(bool post, GVariant* parameters)
 
 }  // namespace
 
+void setCommandUiProvider(CommandUiProvider provider)
+{
+    commandUiProvider() = std::move(provider);
+}
+
 MethodResult callMethod(const std::string& method, GVariant* parameters)
 {
     struct Entry {
@@ -201,6 +213,23 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
                  return fail("WaitIdle takes 0 to " + std::to_string(kLongestWait) + " ms");
              MethodResult r;
              r.waitIdle = ms;
+             return r;
+         }},
+        {"CommandUI", "(u)",
+         [](GVariant* p) {
+             guint32 id = 0;
+             g_variant_get(p, "(u)", &id);
+             if (id > 0xFFFF)
+                 return fail("CommandUI takes a command id below 65536");
+             if (!commandUiProvider())
+                 return fail("the program answers no command updates");
+             CommandUiState state;
+             if (!commandUiProvider()(id, &state))
+                 return fail("the program has no main window");
+             // The item's text goes out as UTF-8 whatever bytes it holds.
+             gchar* text = g_utf8_make_valid(state.text.c_str(), static_cast<gssize>(state.text.size()));
+             MethodResult r = reply(g_variant_new("(bbs)", gboolean(state.enabled), gboolean(state.checked), text));
+             g_free(text);
              return r;
          }},
         {"MessageLog", "(b)",

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 typedef struct _GVariant GVariant;
@@ -31,5 +32,17 @@ MethodResult callMethod(const std::string& method, GVariant* parameters);
 
 // The longest text argument accepted.
 constexpr std::size_t kLongestText = 1024;
+
+// What the update of a command id set on its item (CommandUI).
+struct CommandUiState {
+    bool enabled = false;
+    bool checked = false;
+    std::string text;
+};
+// The program's update of a command id on its main window, run on the UI
+// thread; false when there is no main window to ask. Without a provider
+// CommandUI is an error.
+using CommandUiProvider = std::function<bool(unsigned id, CommandUiState* state)>;
+void setCommandUiProvider(CommandUiProvider provider);
 
 }  // namespace diag

@@ -32,7 +32,7 @@ void usage(std::ostream& out)
 {
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
-           "  vntui wait-idle [MS]\n  vntui log [--clear]\n";
+           "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n";
 }
 
 GVariant* call(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType)
@@ -199,6 +199,57 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
         }
         g_variant_unref(r);
         return 0;
+    }
+    if ((verb == "command" || verb == "command-ui") && a.size() == 2) {
+        long long id = 0;
+        if (!number(a[1], &id) || id < 0 || id > 0xFFFF) {
+            std::cerr << "vntui: " << verb << " takes a command id below 65536\n";
+            return 2;
+        }
+        if (verb == "command-ui") {
+            GVariant* r = call(bus, "CommandUI", g_variant_new("(u)", static_cast<guint32>(id)), "(bbs)");
+            if (!r)
+                return 1;
+            gboolean enabled = FALSE, checked = FALSE;
+            const gchar* text = nullptr;
+            g_variant_get(r, "(bb&s)", &enabled, &checked, &text);
+            std::string escaped;
+            for (const char* c = text; *c; ++c) {
+                if (*c == '\t')
+                    escaped += "\\t";
+                else if (*c == '"' || *c == '\\')
+                    escaped += std::string("\\") + *c;
+                else
+                    escaped += *c;
+            }
+            std::cout << "enabled " << (enabled ? 1 : 0) << " checked " << (checked ? 1 : 0) << " text \"" << escaped
+                      << "\"\n";
+            g_variant_unref(r);
+            return 0;
+        }
+        // WM_COMMAND to the main frame: the top-level window that holds the
+        // MDI client.
+        bool ok = false;
+        guint64 frame = 0;
+        for (const Listed& w : windows(bus, &ok))
+            if (w.cls == "MDICLIENT")
+                frame = w.parent;
+        if (!ok)
+            return 1;
+        if (!frame) {
+            std::cerr << "vntui: the program has no main frame\n";
+            return 1;
+        }
+        GVariant* r = call(bus, "Post", g_variant_new("(tutx)", frame, 0x0111u, static_cast<guint64>(id), gint64(0)),
+                           "(b)");
+        if (!r)
+            return 1;
+        gboolean posted = FALSE;
+        g_variant_get(r, "(b)", &posted);
+        g_variant_unref(r);
+        if (!posted)
+            std::cerr << "vntui: the command was not posted\n";
+        return posted ? 0 : 1;
     }
     if (verb == "wait-idle" && a.size() <= 2) {
         long long ms = 5000;

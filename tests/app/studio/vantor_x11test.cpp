@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <zlib.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,26 @@ using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LoopbackHttpServer;
 using testing_support::TempFolder;
+
+// The bytes of a gzip body; empty when they are not one.
+std::string gunzip(const std::string& data) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END ? out : std::string();
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,6 +79,10 @@ public:
             execv(argv[0], argv.data());
             _exit(127);
         }
+    }
+    void signal(int number) {
+        if (pid > 0 && !finished)
+            kill(pid, number);
     }
     ~Process() {
         if (pid > 0 && !finished) {
@@ -175,6 +202,28 @@ protected:
         return std::string();
     }
 
+    // Runs vntui with the arguments; its standard output.
+    std::string vntui(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{VNTUI_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        Process run(all, {}, home.path + "/vntui-out.txt", home.path + "/vntui-err.txt");
+        run.wait(std::chrono::seconds(60));
+        return readFile(home.path + "/vntui-out.txt");
+    }
+    // Waits until the program has handled what was sent so far.
+    void settle() { vntui({"wait-idle", "10000"}); }
+
+    // The files of the logs folder (not its subfolders).
+    std::vector<std::string> logFiles(const std::string& subfolder = "") {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(home.path + "/data/Vantor/logs/" + subfolder, error))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
     int profilePosts() {
         int posts = 0;
         for (const HttpRequest& r : server.requests())
@@ -292,6 +341,166 @@ TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
     const std::string expected = "The path '" + folder + "/no-such-folder' does not exist";
     EXPECT_NE(err().find("message box \"Vantor\": " + expected), std::string::npos) << err();
+}
+
+// The CFrame element of each named part of a saved place, by name.
+std::map<std::string, std::string> cframes(const std::string& place) {
+    std::map<std::string, std::string> found;
+    const std::regex item(
+        R"re(<CoordinateFrame name="CFrame">([\s\S]*?)</CoordinateFrame>[\s\S]*?<string name="Name">([^<]*)</string>)re");
+    const std::string text = readFile(place);
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+        found[(*it)[2]] = (*it)[1];
+    return found;
+}
+
+TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    const std::map<std::string, std::string> original = cframes(place);
+    ASSERT_EQ(original.size(), 3u) << readFile(place);
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // Nothing to undo yet: the item is disabled with an empty name.
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
+    // The grey brick in the middle of the view, then Delete.
+    vntui({"click", "240,185"});
+    settle();
+    vntui({"key", "delete"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Delete\\tCtrl+Z\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place).size(), 2u);
+    vntui({"key", "ctrl+z"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo Delete\\tCtrl+Y\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place), original);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // A loose part high above the bricks falls while the game runs.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local p = Instance.new('Part') p.Name = 'Faller' p.Anchored = false "
+                         "p.Position = Vector3.new(0, 60, 0) p.Parent = workspace "
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not said then said = true print('the game runs') end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::map<std::string, std::string> before = cframes(place);
+    ASSERT_EQ(before.count("Faller"), 1u) << readFile(place);
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
+    EXPECT_EQ(out().find("the game runs"), std::string::npos);
+
+    vntui({"command", "32966"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out().find("the game runs") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
+    EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 0 checked 0 text \"\"\n");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    vntui({"command", "32967"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_NE(cframes(place)["Faller"], before.at("Faller"));
+    vntui({"command", "32966"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"command", "32968"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place), before);
+    EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, PrintsItsVersion) {
+    auto vantor = start({"--version"});
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_TRUE(std::regex_match(out(), std::regex(R"(vantor \d+\.\d+\.\d+\.\d+\n)"))) << out();
+}
+
+TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
+    // Without a document: closing the frame then asks nothing.
+    auto vantor = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    vantor->signal(SIGSEGV);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 128 + SIGSEGV);
+    // No message box at the crash.
+    EXPECT_EQ(err().find("message box"), std::string::npos) << err();
+    auto version = start({"--version"});
+    version->wait(std::chrono::seconds(60));
+    std::string number = out().substr(std::string("vantor ").size());
+    number.pop_back();
+    std::string dump;
+    for (const std::string& name : logFiles())
+        if (std::regex_match(name, std::regex("log_[0-9A-Fa-f]{5} .*\\.dmp")))
+            dump = name;
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump.substr(10), number + ".dmp");
+    struct stat info {};
+    ASSERT_EQ(stat((home.path + "/data/Vantor/logs/" + dump).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // DontReport leaves the dump where it is.
+    const std::string settings = home.path + "/data/Vantor/GlobalSettings7.xml";
+    auto reporting = [&](int value) {
+        std::ofstream(settings) << "<vantor version=\"4\"><Item class=\"DebugSettings\"><Properties>"
+                                   "<token name=\"errorReporting\">"
+                                << value << "</token></Properties></Item></vantor>";
+    };
+    auto runOnce = [&] {
+        auto again = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
+        const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        settle();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        closeMainFrame(shown);
+        EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
+    };
+    reporting(0);
+    runOnce();
+    EXPECT_NE(std::find(logFiles().begin(), logFiles().end(), dump), logFiles().end());
+    auto dumpPosts = [&] {
+        std::vector<HttpRequest> posts;
+        for (const HttpRequest& r : server.requests())
+            if (r.method == "POST" && r.target.rfind("/Error/Dmp.ashx?filename=", 0) == 0)
+                posts.push_back(r);
+        return posts;
+    };
+    EXPECT_TRUE(dumpPosts().empty());
+
+    // Report: the dump and its run's logs go to the archive and are sent.
+    reporting(2);
+    runOnce();
+    const std::vector<std::string> left = logFiles();
+    EXPECT_EQ(std::find(left.begin(), left.end(), dump), left.end());
+    const std::vector<std::string> archived = logFiles("archive");
+    EXPECT_NE(std::find(archived.begin(), archived.end(), dump), archived.end());
+    const std::vector<HttpRequest> posts = dumpPosts();
+    ASSERT_FALSE(posts.empty());
+    bool sentDump = false;
+    for (const HttpRequest& r : posts) {
+        const std::string body = gunzip(r.body);
+        if (body.rfind("VANTOR CRASH DUMP 1\n", 0) == 0)
+            sentDump = true;
+    }
+    EXPECT_TRUE(sentDump);
 }
 
 }  // namespace

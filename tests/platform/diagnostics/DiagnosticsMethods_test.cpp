@@ -148,6 +148,45 @@ TEST_F(Diagnostics, BadArgumentsGiveErrorsAndTheProgramGoesOn)
     EXPECT_NE(ok.result.value, nullptr) << ok.result.error;
 }
 
+TEST(CommandUI, AnswersWhatTheProgramsUpdateSet)
+{
+    {
+        Call none("CommandUI", g_variant_new("(u)", 57643u));
+        EXPECT_EQ(none.result.value, nullptr);
+        EXPECT_FALSE(none.result.error.empty());
+    }
+    unsigned asked = 0;
+    diag::setCommandUiProvider([&](unsigned id, diag::CommandUiState* state) {
+        asked = id;
+        state->enabled = true;
+        state->text = "&Undo Delete\tCtrl+Z\xff";
+        return true;
+    });
+    {
+        Call call("CommandUI", g_variant_new("(u)", 57643u));
+        ASSERT_NE(call.result.value, nullptr) << call.result.error;
+        gboolean enabled = FALSE, checked = TRUE;
+        const gchar* text = nullptr;
+        g_variant_get(call.result.value, "(bb&s)", &enabled, &checked, &text);
+        EXPECT_EQ(asked, 57643u);
+        EXPECT_TRUE(enabled);
+        EXPECT_FALSE(checked);
+        // Bytes that are not UTF-8 are replaced, never passed on.
+        EXPECT_EQ(std::string(text).rfind("&Undo Delete\tCtrl+Z", 0), 0u);
+        EXPECT_TRUE(g_utf8_validate(text, -1, nullptr));
+    }
+    {
+        Call tooLarge("CommandUI", g_variant_new("(u)", 70000u));
+        EXPECT_EQ(tooLarge.result.value, nullptr);
+    }
+    diag::setCommandUiProvider([](unsigned, diag::CommandUiState*) { return false; });
+    {
+        Call noWindow("CommandUI", g_variant_new("(u)", 1u));
+        EXPECT_EQ(noWindow.result.error, "the program has no main window");
+    }
+    diag::setCommandUiProvider(nullptr);
+}
+
 TEST(MessageRecorder, KeepsOnlyTheNewestLines)
 {
     diag::MessageRecorder r;

@@ -1,0 +1,306 @@
+#include "StudioDocFixture.h"
+
+#include "app/studio/BaseUrl.h"
+#include "core/FileSystem.h"
+#include "core/IDataState.h"
+#include "core/ServiceProvider.h"
+#include "core/TextFormat.h"
+#include "editing/ChangeHistoryService.h"
+#include "network/players/Players.h"
+#include "platform/res/MenuResources.h"
+#include "platform/res/Resources.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
+#include "platform/window/WindowConstants.h"
+#include "world/model/RunService.h"
+#include "world/model/VerbContainer.h"
+#include "world/model/Verb.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace VNT {
+namespace {
+
+using DocumentCommandsTest = StudioDocTest;
+
+// A verb of the game that counts its runs or fails with a fixed text.
+class ProbeVerb : public Verb {
+public:
+    ProbeVerb(VerbContainer* container, const std::string& name, const char* failure = nullptr)
+        : Verb(container, name), failure(failure) {}
+    bool isEnabled() const override { return enabled; }
+    void doIt(IDataState*) override {
+        ++runs;
+        if (failure)
+            throw std::runtime_error(failure);
+    }
+    int runs = 0;
+    bool enabled = true;
+    const char* failure;
+};
+
+TEST_F(DocumentCommandsTest, AcceleratorsReachTheClipboardCommands) {
+    win::HACCEL table = win::LoadAccelerators(app.m_hInstance, win::MAKEINTRESOURCE(128));
+    ASSERT_NE(table, nullptr);
+    std::vector<win::ACCEL> entries(static_cast<std::size_t>(win::CopyAcceleratorTable(table, nullptr, 0)));
+    win::CopyAcceleratorTable(table, entries.data(), static_cast<int>(entries.size()));
+    auto idOf = [&](win::BYTE modifiers, int key) -> int {
+        for (const win::ACCEL& a : entries)
+            if (a.key == key && (a.fVirt & ~win::FVIRTKEY) == modifiers)
+                return a.cmd;
+        return -1;
+    };
+    struct Case {
+        win::BYTE modifiers;
+        int key;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {win::FCONTROL, 'C', "Copy"},       {win::FCONTROL, win::VK_INSERT, "Copy"},
+        {win::FSHIFT, win::VK_DELETE, "Cut"}, {win::FCONTROL, 'X', "Cut"},
+        {win::FCONTROL, 'V', "Paste"},      {win::FSHIFT, win::VK_INSERT, "Paste"},
+    };
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    const CommandBindings& bindings = doc->commandBindings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const int id = idOf(c.modifiers, c.key);
+        ASSERT_GT(id, 0);
+        const auto bound = bindings.find(static_cast<unsigned>(id));
+        ASSERT_NE(bound, bindings.end());
+        EXPECT_EQ(bound->second->toString(), c.verb);
+        // The command runs the verb found under that name in the game.
+        std::unique_ptr<ProbeVerb> probe;
+        {
+            DataModel::Lock lock(doc->GetDataModel());
+            probe = std::make_unique<ProbeVerb>(doc->GetDataModel().get(), c.verb);
+        }
+        command(*doc, static_cast<unsigned>(id));
+        EXPECT_EQ(probe->runs, 1);
+        DataModel::Lock lock(doc->GetDataModel());
+        probe.reset();
+    }
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, BoundVerbsUpdateFailAndUnboundIdsReachTheMessageMap) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    // "Delete" with an empty selection, then with a part selected.
+    EXPECT_EQ(update(*doc, 57632).enabled, 0);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        selectionOf(*doc)->setSelection(addPart(*doc, "Brick").get());
+    }
+    EXPECT_EQ(update(*doc, 57632).enabled, 1);
+
+    // A failing verb shows exactly its text, once.
+    std::unique_ptr<ProbeVerb> failing;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        failing = std::make_unique<ProbeVerb>(doc->GetDataModel().get(), "Group", "Insufficinet permissions");
+    }
+    command(*doc, 32825);
+    EXPECT_EQ(app.prompts, std::vector<std::string>{"Insufficinet permissions"});
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        failing.reset();
+    }
+
+    // Undo is not in the table: the message map answers it with the text
+    // of string 130.
+    EXPECT_EQ(doc->commandBindings().count(57643), 0u);
+    const ItemState undo = update(*doc, 57643);
+    EXPECT_TRUE(undo.textSet);
+
+    // With the verbs gone a bound id is swallowed quietly.
+    doc->DeleteContents();
+    app.prompts.clear();
+    command(*doc, 32825);
+    const ItemState group = update(*doc, 32825);
+    EXPECT_EQ(group.enabled, -1);
+    EXPECT_TRUE(app.prompts.empty());
+}
+
+TEST_F(DocumentCommandsTest, UndoItemNamesTheLastStepAndUndoesIt) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    const ItemState empty = update(*doc, 57643);
+    EXPECT_EQ(empty.enabled, 0);
+    EXPECT_EQ(empty.text, "&Undo \tCtrl+Z");
+    EXPECT_EQ(update(*doc, 57644).text, "&Redo \tCtrl+Y");
+
+    std::shared_ptr<Instance> part;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        auto* history = doc->GetDataModel()->ServiceProvider::create<ChangeHistoryService>();
+        history->setEnabled(true);
+        part = addPart(*doc, "Brick");
+        history->setWaypoint("PartDragTool");
+    }
+    const ItemState named = update(*doc, 57643);
+    EXPECT_EQ(named.enabled, 1);
+    EXPECT_EQ(named.text, "&Undo PartDragTool\tCtrl+Z");
+    command(*doc, 57643);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_EQ(part->getParent(), nullptr);
+    }
+    const ItemState redo = update(*doc, 57644);
+    EXPECT_EQ(redo.enabled, 1);
+    EXPECT_EQ(redo.text, "&Redo PartDragTool\tCtrl+Y");
+    command(*doc, 57644);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_EQ(part->getParent(), doc->GetDataModel()->getWorkspace());
+    }
+    // Undo with nothing left to undo is reported, never thrown.
+    command(*doc, 57643);
+    command(*doc, 57643);
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, RunPauseRunResetRestoresTheWorldFromTheFirstRun) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    std::shared_ptr<Instance> original;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        original = addPart(*doc, "Original");
+    }
+    // Reset while stopped does nothing and is disabled.
+    EXPECT_EQ(update(*doc, 32968).enabled, 0);
+    command(*doc, 32968);
+    EXPECT_EQ(update(*doc, 32966).enabled, 1);
+    EXPECT_EQ(update(*doc, 32967).enabled, 0);
+
+    command(*doc, 32966);
+    EXPECT_TRUE(doc->runControl().hasSnapshot());
+    RunService* run;
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        run = doc->GetDataModel()->getRunService();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->getRunState(), RS_RUNNING);
+        addPart(*doc, "AddedWhileRunning");
+    }
+    EXPECT_EQ(update(*doc, 32966).enabled, 0);
+    EXPECT_EQ(update(*doc, 32967).enabled, 1);
+    command(*doc, 32967);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_EQ(run->getRunState(), RS_PAUSED);
+        addPart(*doc, "AddedWhilePaused");
+    }
+    // The second Run resumes: the snapshot stays that of the first.
+    command(*doc, 32966);
+    EXPECT_EQ(update(*doc, 32968).enabled, 1);
+    command(*doc, 32968);
+    EXPECT_FALSE(doc->runControl().hasSnapshot());
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        EXPECT_EQ(run->getRunState(), RS_STOPPED);
+        const Workspace& world = *doc->GetDataModel()->getWorkspace();
+        EXPECT_EQ(countNamed(world, "Original"), 1u);
+        EXPECT_EQ(countNamed(world, "AddedWhileRunning"), 0u);
+        EXPECT_EQ(countNamed(world, "AddedWhilePaused"), 0u);
+    }
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, RunIsDisabledInANetworkClient) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        ASSERT_NE(ServiceProvider::findOrCreateService(doc->GetDataModel().get(), Name::declare("NetworkClient")),
+                  nullptr);
+    }
+    EXPECT_EQ(update(*doc, 32966).enabled, 0);
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, ResetIsDisabledWithALocalPlayer) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    command(*doc, 32966);
+    EXPECT_EQ(update(*doc, 32968).enabled, 1);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        auto* players = doc->GetDataModel()->ServiceProvider::create<Network::Players>();
+        ASSERT_NE(players, nullptr);
+        ASSERT_TRUE(players->createLocalPlayer(0));
+    }
+    EXPECT_EQ(update(*doc, 32968).enabled, 0);
+    doc->DeleteContents();
+}
+
+TEST(HeapText, CountsInPowersOfAThousand) {
+    const struct {
+        std::uint32_t bytes;
+        const char* text;
+    } cases[] = {{999u, "999B"}, {1000u, "1KB"}, {1500000u, "1MB"}, {3000000000u, "3GB"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatMemorySize(c.bytes), c.text) << c.bytes;
+}
+
+TEST_F(DocumentCommandsTest, ScriptTextsAreEmptyAndDisabledWithoutAScriptState) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    for (unsigned id : {33014u, 32987u}) {
+        const ItemState state = update(*doc, id);
+        EXPECT_EQ(state.enabled, 0) << id;
+        EXPECT_EQ(state.text, "") << id;
+    }
+    ASSERT_TRUE(doc->RunScript("local x = 1"));
+    const ItemState heap = update(*doc, 32987);
+    EXPECT_EQ(heap.enabled, 1);
+    EXPECT_FALSE(heap.text.empty());
+    EXPECT_NE(update(*doc, 33014).text.find(" threads"), std::string::npos);
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, TestLaunchesSaveACopyAndStartTheProgramWithItsScript) {
+    auto doc = makeDocument("Place1");
+    ASSERT_TRUE(doc);
+    {
+        DataModel::Lock lock(doc->GetDataModel());
+        addPart(*doc, "Brick");
+    }
+    std::vector<std::vector<std::string>> started;
+    doc->testStarter = [&](const std::vector<std::string>& arguments, const std::string&) {
+        started.push_back(arguments);
+        return true;
+    };
+    setBaseUrl("http://www.vantor.com");
+    command(*doc, 33028);
+    command(*doc, 33032);
+    command(*doc, 33033);
+    ASSERT_EQ(started.size(), 3u) << testing::PrintToString(app.prompts);
+    const std::string folder = FileSystem::getUserDirectory(false, "Test");
+    const std::string visit = (folder.back() == '/' ? folder : folder + "/") + "Visit.vntl";
+    // The copy's path is one argument, whatever blanks it holds.
+    EXPECT_EQ(std::vector<std::string>(started[0].begin() + 1, started[0].end()),
+              (std::vector<std::string>{visit, "-script", "loadfile('http://www.vantor.com/game/visit.ashx')()"}));
+    std::ifstream copy(visit);
+    std::ostringstream text;
+    text << copy.rdbuf();
+    EXPECT_NE(text.str().find("Brick"), std::string::npos);
+    EXPECT_EQ(started[1].back(), "loadfile('http://www.vantor.com/game/gameserver.ashx')(0, 53640)");
+    EXPECT_EQ(started[2].size(), 3u);
+    EXPECT_EQ(started[2].back(), "loadfile('http://www.vantor.com/game/join.ashx?UserID=0&serverPort=53640')()");
+
+    // A process that cannot be started is reported.
+    doc->testStarter = [](const std::vector<std::string>&, const std::string&) { return false; };
+    command(*doc, 33033);
+    EXPECT_EQ(app.prompts, std::vector<std::string>{"Unable to start the test process"});
+    setBaseUrl("");
+    doc->DeleteContents();
+}
+
+}  // namespace
+}  // namespace VNT
