@@ -226,7 +226,7 @@ std::string_view TextXmlParser::readText() {
 
 std::unique_ptr<XmlElement> TextXmlParser::parse() {
     embedded.clear();
-    settingsItemSeen = false;
+    settingsItems = 0;
     std::unique_ptr<XmlElement> root = parseDocument();
     for (const auto& [digest, content] : embedded) {
         std::istringstream bytes(content.first);
@@ -236,6 +236,18 @@ std::unique_ptr<XmlElement> TextXmlParser::parse() {
     return root;
 }
 
+std::unique_ptr<XmlElement> TextXmlParser::parse(ChildReader& reader) {
+    struct Reading {
+        TextXmlParser& parser;
+        ~Reading() {
+            parser.childReader = nullptr;
+            parser.streamChildren = false;
+        }
+    } reading{*this};
+    childReader = &reader;
+    return parse();
+}
+
 std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     stack.clear();
     topElements.clear();
@@ -243,6 +255,7 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     readInput();
     if (at == end)
         fail("TextXmlParser::parse empty file");
+    streamChildren = childReader != nullptr;
     // Tags are looked up, never declared: the content tag must exist first.
     contentTag = &Reflection::Type::content().tag;
     std::string_view tag = readFirstTag();
@@ -265,7 +278,7 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     if (stack.empty())
         fail("TextXmlParser::parse - Got close tag " + std::string(tag) + " without open tag.");
     XmlElement* closed = stack.back();
-    stack.pop_back();
+    closeElement();
     if (!stack.empty())
         return nullptr;
     std::unique_ptr<XmlElement> root;
@@ -275,7 +288,7 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     // The other top elements go while the arena they use still lives.
     topElements.clear();
     root->ownArena(std::move(arena));
-    root->withoutSettingsItems = !settingsItemSeen;
+    root->withoutSettingsItems = settingsItems == 0;
     arena = std::make_unique<XmlArena>();
     return root;
 }
@@ -319,7 +332,8 @@ const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attr
         lastClass = &className;
         lastClassIsSettings = GlobalSettings::isItemClass(className);
     }
-    settingsItemSeen = settingsItemSeen || lastClassIsSettings;
+    if (lastClassIsSettings)
+        ++settingsItems;
     // The loader asks for the class as a Name: it is one already.
     return className.isNull() ? nullptr : &className;
 }
@@ -343,6 +357,10 @@ void TextXmlParser::openElement(std::string_view tag) {
     std::string_view text;
     if (!content)
         text = decoded(readText());
+    if (streamChildren && stack.size() == 1) {
+        childMark = arena->mark();
+        childSettingsItems = settingsItems;
+    }
     XmlElement* e;
     if (stack.empty()) {
         topElements.push_back(std::make_unique<XmlElement>(name));
@@ -374,6 +392,8 @@ void TextXmlParser::openElement(std::string_view tag) {
     }
     if (i > tokenStart)
         addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+    if (childReader && stack.empty())
+        childReader->rootOpened(*e);
 
     stack.push_back(e);
 
@@ -381,7 +401,40 @@ void TextXmlParser::openElement(std::string_view tag) {
         readContent(*e);
 
     if (empty)
-        stack.pop_back();
+        closeElement();
+}
+
+void TextXmlParser::closeElement() {
+    XmlElement* closed = stack.back();
+    stack.pop_back();
+    if (!streamChildren || stack.size() != 1)
+        return;
+    XmlElement& root = *stack.front();
+    childReader->childRead(root, *closed, settingsItems != childSettingsItems);
+    // The child (if the reader left it) goes, without recursion and
+    // without a heap block for the walk; its memory is then used again.
+    for (XmlElement* c = root.releaseChildren(); c;) {
+        XmlElement* next = c->nextSibling;
+        doomed.push_back(c);
+        c = next;
+    }
+    while (!doomed.empty()) {
+        XmlElement* e = doomed.back();
+        doomed.pop_back();
+        for (XmlAttribute* a = e->firstAttribute; a;) {
+            XmlAttribute* next = a->getNext();
+            XmlElement::destroy(a);
+            a = next;
+        }
+        e->firstAttribute = nullptr;
+        for (XmlElement* c = e->releaseChildren(); c;) {
+            XmlElement* next = c->nextSibling;
+            doomed.push_back(c);
+            c = next;
+        }
+        XmlElement::destroy(e);
+    }
+    arena->rewind(childMark);
 }
 
 void TextXmlParser::readContent(XmlElement& element) {
@@ -396,6 +449,10 @@ void TextXmlParser::readContent(XmlElement& element) {
 
     const std::string inner(innerOf(readTag()));
     if (beginsWith(inner, "binary")) {
+        // Embedded content is stored only once the document is complete,
+        // and what the children describe may use it: from the child that
+        // embeds it on, the children stay in the tree.
+        streamChildren = false;
         std::string bytes = base64Decode(std::string(readText()));
         std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
         constexpr std::size_t chunk = 1 << 20;

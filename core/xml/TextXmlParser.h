@@ -11,6 +11,7 @@
 // the document's nodes and texts go to an arena that the root owns.
 #pragma once
 
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlParser.h"
 
 #include <cstddef>
@@ -25,7 +26,6 @@
 namespace VNT {
 
 class Name;
-class XmlArena;
 class XmlNameValuePair;
 
 class TextXmlParser : public XmlParser {
@@ -39,6 +39,30 @@ public:
     // whole document has been read, never for a document that fails.
     std::unique_ptr<XmlElement> parse() override;
 
+    // Receives the children of a document's root one by one as they are
+    // read, so that a reader need not hold the whole document.
+    class ChildReader {
+    public:
+        // A top element's start tag and attributes have been read (the
+        // first is the root; the last one closed is returned by parse).
+        virtual void rootOpened(XmlElement& root) = 0;
+        // A child of the root has been read whole and is the root's only
+        // child. Once the call returns it leaves the tree (unless the
+        // reader removed it) and its memory is used again.
+        // settingsItems: an item of a settings class stands in it.
+        virtual void childRead(XmlElement& root, XmlElement& child, bool settingsItems) = 0;
+
+    protected:
+        ~ChildReader() = default;
+    };
+    // Reads one document as parse does, handing each child of the root to
+    // the reader instead of keeping it; the root is returned without them.
+    // Embedded content reaches the content cache only once the whole
+    // document has been read, and what the children describe may use it:
+    // from the child that embeds content on, the children stay in the
+    // returned root for the caller to read after the parse.
+    std::unique_ptr<XmlElement> parse(ChildReader& reader);
+
 private:
     void readInput();
     std::string_view readFirstTag();
@@ -50,6 +74,8 @@ private:
     // Handles one tag; returns the root once its end tag has been read.
     std::unique_ptr<XmlElement> handleTag(std::string_view tag);
     void openElement(std::string_view tag);
+    // The innermost open element has been read whole.
+    void closeElement();
     void addAttribute(XmlElement& element, std::string_view token);
     // The attribute's value as a declared Name where the loader asks for
     // one (property and class names), else null.
@@ -88,8 +114,17 @@ private:
     RecentName recent[128];
     std::string scratch;
 
-    // An item of a settings class has been read in this document.
-    bool settingsItemSeen = false;
+    // Items of settings classes read so far in this document.
+    std::size_t settingsItems = 0;
+    // The reader of the root's children, while they go to it.
+    ChildReader* childReader = nullptr;
+    // The arena, and settingsItems, where the child being read began.
+    XmlArena::Mark childMark;
+    std::size_t childSettingsItems = 0;
+    // The children go to the reader as they are read.
+    bool streamChildren = false;
+    // Elements of a child being destroyed.
+    std::vector<XmlElement*> doomed;
     // The class of the last item and whether it is a settings class.
     const Name* lastClass = nullptr;
     bool lastClassIsSettings = false;
