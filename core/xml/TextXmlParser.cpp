@@ -418,12 +418,15 @@ void TextXmlParser::closeElement() {
         doomed.push_back(c);
         c = next;
     }
+    // Nodes in the arena whose values hold nothing of their own need no
+    // destructor: the rewind below takes their memory back.
     while (!doomed.empty()) {
         XmlElement* e = doomed.back();
         doomed.pop_back();
         for (XmlAttribute* a = e->firstAttribute; a;) {
             XmlAttribute* next = a->getNext();
-            XmlElement::destroy(a);
+            if (!a->inArena || a->value.ownsPayload())
+                XmlElement::destroy(a);
             a = next;
         }
         e->firstAttribute = nullptr;
@@ -432,7 +435,8 @@ void TextXmlParser::closeElement() {
             doomed.push_back(c);
             c = next;
         }
-        XmlElement::destroy(e);
+        if (!e->inArena || e->value.ownsPayload())
+            XmlElement::destroy(e);
     }
     arena->rewind(childMark);
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     friend class XmlElement;
+    friend class TextXmlParser;
     XmlAttribute* next = nullptr;
     bool inArena = false;
 

@@ -61,6 +61,10 @@ public:
     // pair never frees them.
     void setArenaText(const char* chars, std::size_t length);
 
+    // The value holds memory of its own (a text not in an arena, a content
+    // address or a reference) that only its destruction gives back.
+    bool ownsPayload() const { return kind == CONTENT || kind == REFERENCE || (kind == TEXT && !arenaText); }
+
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }
     // A copy of a text value; false for every other kind.
