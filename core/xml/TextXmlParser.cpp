@@ -139,6 +139,11 @@ const Name& TextXmlParser::lookup(std::string_view text) {
     return *name;
 }
 
+bool TextXmlParser::inInput(std::string_view text) const {
+    const char* const first = input.get();
+    return text.data() >= first && text.data() + text.size() <= first + inputSize;
+}
+
 std::string_view TextXmlParser::decoded(std::string_view text) {
     if (text.find('&') == std::string_view::npos)
         return text;
@@ -310,6 +315,8 @@ void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
     value = decoded(value);
     if (const Name* asName = nameValue(element, attributeName, value))
         element.addAttribute(*arena, attributeName, *asName);
+    else if (streamChildren && !stack.empty() && inInput(value))
+        element.addAttributeViewing(*arena, attributeName, value.data(), value.size());
     else
         element.addAttribute(*arena, attributeName, value.data(), value.size());
 }
@@ -348,7 +355,7 @@ void TextXmlParser::openElement(std::string_view tag) {
     while (i < inner.size() && isWhitespace(inner[i]))
         ++i;
     const std::size_t nameStart = i;
-    while (i < inner.size() && !isWhitespace(inner[i]))
+    while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
         ++i;
     const Name& name = lookup(inner.substr(nameStart, i - nameStart));
     // The text after the tag is read first, so that it goes into the
@@ -369,26 +376,31 @@ void TextXmlParser::openElement(std::string_view tag) {
             e->value.setValue(std::string(text));
     } else if (content) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name));
+    } else if (streamChildren && inInput(text)) {
+        e = stack.back()->appendChild(XmlElement::createViewing(*arena, name, text.data(), text.size()));
     } else {
         e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
-    // Attribute tokens are split at whitespace outside double quotes.
+    // Attribute tokens are split at whitespace outside double quotes; a
+    // quote runs to the next one (or to the end of the tag).
     std::size_t tokenStart = i;
-    bool quoted = false;
     for (; i < inner.size(); ++i) {
         const unsigned char kind = tagClasses.of[static_cast<unsigned char>(inner[i])];
         if (kind == 0)
             continue;
         if (kind == 2) {
-            quoted = !quoted;
+            const void* closing = std::memchr(inner.data() + i + 1, '"', inner.size() - i - 1);
+            if (!closing) {
+                i = inner.size();
+                break;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(closing) - inner.data());
             continue;
         }
-        if (!quoted) {
-            if (i > tokenStart)
-                addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
-            tokenStart = i + 1;
-        }
+        if (i > tokenStart)
+            addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+        tokenStart = i + 1;
     }
     if (i > tokenStart)
         addAttribute(*e, inner.substr(tokenStart, i - tokenStart));

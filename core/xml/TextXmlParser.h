@@ -60,7 +60,9 @@ public:
     // Embedded content reaches the content cache only once the whole
     // document has been read, and what the children describe may use it:
     // from the child that embeds content on, the children stay in the
-    // returned root for the caller to read after the parse.
+    // returned root for the caller to read after the parse. Their texts may
+    // view this parser's input: they stay valid while the parser lives and
+    // parses nothing else.
     std::unique_ptr<XmlElement> parse(ChildReader& reader);
 
 private:
@@ -89,6 +91,8 @@ private:
     // The text with its entities replaced; a view of the input when it has
     // none, else of a scratch buffer valid until the next call.
     std::string_view decoded(std::string_view text);
+    // The text is a view of the input (not of the scratch buffer).
+    bool inInput(std::string_view text) const;
 
     // The whole input; grown without filling what the stream overwrites.
     std::unique_ptr<char[]> input;
