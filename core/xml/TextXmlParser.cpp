@@ -112,7 +112,49 @@ void decodeEntities(std::string_view text, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// For each length up to 16, the two words that keep that many bytes of a
+// 16-byte load, whatever the byte order.
+struct ShortMasks {
+    std::uint64_t of[17][2];
+    ShortMasks() {
+        for (std::size_t size = 0; size <= 16; ++size) {
+            unsigned char bytes[16] = {};
+            std::memset(bytes, 0xFF, size);
+            std::memcpy(of[size], bytes, sizeof bytes);
+        }
+    }
+};
+const ShortMasks shortMasks;
+
+}  // namespace
+
 const Name& TextXmlParser::lookup(std::string_view text) {
+    const std::size_t size = text.size();
+    const char* const first = input.get();
+    if (size <= 16 && text.data() >= first && text.data() + 16 <= first + inputCapacity) {
+        std::uint64_t words[2];
+        std::memcpy(words, text.data(), sizeof words);
+        words[0] &= shortMasks.of[size][0];
+        words[1] &= shortMasks.of[size][1];
+        const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^ size;
+        RecentShortName& slot = recentShort[(mixed >> 32) % (sizeof recentShort / sizeof recentShort[0])];
+        if (slot.name && slot.size == size && slot.words[0] == words[0] && slot.words[1] == words[1])
+            return *slot.name;
+        const Name& name = lookupText(text);
+        if (!name.isNull()) {
+            slot.name = &name;
+            slot.size = size;
+            slot.words[0] = words[0];
+            slot.words[1] = words[1];
+        }
+        return name;
+    }
+    return lookupText(text);
+}
+
+const Name& TextXmlParser::lookupText(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t hash = size;
     if (size != 0) {

@@ -15,6 +15,7 @@
 #include "core/xml/XmlParser.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ private:
     // The declared Name of a text, through a cache of the names this
     // document has used, so that most lookups take no lock.
     const Name& lookup(std::string_view text);
+    // The same without the cache of short texts of the input.
+    const Name& lookupText(std::string_view text);
     // The text with its entities replaced; a view of the input when it has
     // none, else of a scratch buffer valid until the next call.
     std::string_view decoded(std::string_view text);
@@ -116,6 +119,15 @@ private:
         std::size_t size = 0;
     };
     RecentName recent[128];
+    // The same for texts of the input of up to 16 bytes, compared as two
+    // words with the bytes after the text masked out (the input always
+    // has room after its end for reading them).
+    struct RecentShortName {
+        const Name* name = nullptr;
+        std::uint64_t words[2] = {};
+        std::size_t size = 0;
+    };
+    RecentShortName recentShort[128];
     std::string scratch;
 
     // Items of settings classes read so far in this document.
