@@ -340,7 +340,7 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     return root;
 }
 
-void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
+bool TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
     // An attribute token: the name up to the first "=", the value between
     // the first and the last double quote. A token without two quotes takes
     // everything after the "=" as its value.
@@ -355,12 +355,18 @@ void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
         value = token.substr(equals + 1);
     const Name& attributeName = lookup(name);
     value = decoded(value);
-    if (const Name* asName = nameValue(element, attributeName, value))
+    if (const Name* asName = nameValue(element, attributeName, value)) {
         element.addAttribute(*arena, attributeName, *asName);
-    else if (streamChildren && !stack.empty() && inInput(value))
+        if (attributeName.isNull())
+            return false;
+        tagAttributes.emplace_back(&attributeName, asName);
+        return true;
+    }
+    if (streamChildren && !stack.empty() && inInput(value))
         element.addAttributeViewing(*arena, attributeName, value.data(), value.size());
     else
         element.addAttribute(*arena, attributeName, value.data(), value.size());
+    return false;
 }
 
 const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attribute, std::string_view value) {
@@ -393,13 +399,25 @@ void TextXmlParser::openElement(std::string_view tag) {
     if (empty)
         inner.remove_suffix(1);
 
+    const StartTag* known = nullptr;
+    if (!stack.empty()) {
+        auto it = startTags.find(inner);
+        if (it != startTags.end())
+            known = &it->second;
+    }
     std::size_t i = 0;
-    while (i < inner.size() && isWhitespace(inner[i]))
-        ++i;
-    const std::size_t nameStart = i;
-    while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
-        ++i;
-    const Name& name = lookup(inner.substr(nameStart, i - nameStart));
+    const Name* tagName;
+    if (known) {
+        tagName = known->name;
+    } else {
+        while (i < inner.size() && isWhitespace(inner[i]))
+            ++i;
+        const std::size_t nameStart = i;
+        while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
+            ++i;
+        tagName = &lookup(inner.substr(nameStart, i - nameStart));
+    }
+    const Name& name = *tagName;
     // The text after the tag is read first, so that it goes into the
     // element's own allocation; content is read once the attributes are in.
     const bool content = &name == contentTag;
@@ -424,8 +442,20 @@ void TextXmlParser::openElement(std::string_view tag) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
+    if (known) {
+        for (const auto& [attributeName, value] : known->attributes)
+            e->addAttribute(*arena, *attributeName, *value);
+        stack.push_back(e);
+        if (empty)
+            closeElement();
+        return;
+    }
+
     // Attribute tokens are split at whitespace outside double quotes; a
     // quote runs to the next one (or to the end of the tag).
+    bool keep = !stack.empty() && !name.isNull() && !content && &name != &XmlNames::get().item &&
+                startTags.size() < maxStartTags;
+    tagAttributes.clear();
     std::size_t tokenStart = i;
     for (; i < inner.size(); ++i) {
         const unsigned char kind = tagClasses.of[static_cast<unsigned char>(inner[i])];
@@ -441,11 +471,15 @@ void TextXmlParser::openElement(std::string_view tag) {
             continue;
         }
         if (i > tokenStart)
-            addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+            keep = addAttribute(*e, inner.substr(tokenStart, i - tokenStart)) && keep;
         tokenStart = i + 1;
     }
     if (i > tokenStart)
-        addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+        keep = addAttribute(*e, inner.substr(tokenStart, i - tokenStart)) && keep;
+    if (keep) {
+        startTagTexts.emplace_back(inner);
+        startTags.emplace(startTagTexts.back(), StartTag{&name, tagAttributes});
+    }
     if (childReader && stack.empty())
         childReader->rootOpened(*e);
 

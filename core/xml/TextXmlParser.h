@@ -15,6 +15,7 @@
 #include "core/xml/XmlParser.h"
 
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -79,7 +80,9 @@ private:
     void openElement(std::string_view tag);
     // The innermost open element has been read whole.
     void closeElement();
-    void addAttribute(XmlElement& element, std::string_view token);
+    // True when the attribute's name is declared and its value became a
+    // Name: the pair is then appended to tagAttributes.
+    bool addAttribute(XmlElement& element, std::string_view token);
     // The attribute's value as a declared Name where the loader asks for
     // one (property and class names), else null.
     const Name* nameValue(const XmlElement& element, const Name& attribute, std::string_view value);
@@ -129,6 +132,20 @@ private:
     };
     RecentShortName recentShort[128];
     std::string scratch;
+
+    // Start tags met before whose every part is a declared Name (the tag
+    // and each attribute's name and value: property elements), by their
+    // text between "<" and ">": the same text gives the same element
+    // without being split again. Item tags are not kept (their classes are
+    // counted as they are read). At most maxStartTags are kept.
+    struct StartTag {
+        const Name* name = nullptr;
+        std::vector<std::pair<const Name*, const Name*>> attributes;
+    };
+    static constexpr std::size_t maxStartTags = 512;
+    std::unordered_map<std::string_view, StartTag> startTags;
+    std::deque<std::string> startTagTexts;  // the keys' texts
+    std::vector<std::pair<const Name*, const Name*>> tagAttributes;
 
     // Items of settings classes read so far in this document.
     std::size_t settingsItems = 0;

@@ -266,6 +266,51 @@ TEST(TextXmlParser, NamesSharingTheirBeginningsStayApart) {
     EXPECT_EQ(&name("tab"), &parse("<r><tab/></r>")->getFirstChild()->getTag());
 }
 
+// The attributes of an element as "name=kind:text" lines.
+std::string attributesOf(const XmlElement& e) {
+    std::string out;
+    for (XmlAttribute* a = e.getFirstAttribute(); a; a = a->getNext()) {
+        std::string_view text;
+        a->value.textOf(text);
+        out += a->value.getName().toString() + "=" + std::to_string(a->value.getKind()) + ":" + std::string(text) + "\n";
+    }
+    return out;
+}
+
+// A start tag met again gives the element it gave the first time, in every
+// form: the same tag and attributes, names as Names, texts as texts.
+TEST(TextXmlParser, RepeatedStartTagsGiveTheSameElements) {
+    for (const char* text : {"float", "string", "Elasticity", "other"})
+        Name::declare(text);
+    const std::string tags[] = {
+        "<float name=\"Elasticity\">1</float>",
+        "<float name=\"Elasticity\"/>",
+        "<float  name=\"Elasticity\" >2</float>",
+        "<float name=\"Elast&#105;city\">3</float>",
+        "<float name=\"Elasticity\" other=\"x\">4</float>",
+        "<string name=\"NeverDeclaredAnywhere\">5</string>",
+        "<Item class=\"Part\" referent=\"VNT1\"></Item>",
+        "<float name=\"Elasticity\" name=\"other\">6</float>",
+        "<undeclaredTag name=\"Elasticity\">7</undeclaredTag>",
+    };
+    std::string document = "<r>";
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& tag : tags)
+            document += tag;
+    auto root = parse(document + "</r>");
+    std::size_t index = 0;
+    for (XmlElement* e = root->getFirstChild(); e; e = e->getNextSibling(), ++index) {
+        const std::string& tag = tags[index % (sizeof tags / sizeof tags[0])];
+        const std::unique_ptr<XmlElement> aloneRoot = parse("<r>" + tag + "</r>");
+        XmlElement* alone = aloneRoot->getFirstChild();
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(&alone->getTag(), &e->getTag()) << tag;
+        EXPECT_EQ(attributesOf(*alone), attributesOf(*e)) << tag;
+        EXPECT_EQ(textOf(alone->value), textOf(e->value)) << tag;
+    }
+    EXPECT_EQ(3 * (sizeof tags / sizeof tags[0]), index);
+}
+
 ContentId contentOf(XmlElement* e) {
     ContentId id;
     EXPECT_TRUE(e->value.isContent());
