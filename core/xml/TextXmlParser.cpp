@@ -225,8 +225,25 @@ void TextXmlParser::readInput() {
 }
 
 void TextXmlParser::skipWhitespace() {
-    while (at != end && isWhitespace(*at))
+    while (at != end && tagClasses.of[static_cast<unsigned char>(*at)] == 1)
         ++at;
+}
+
+std::size_t TextXmlParser::TagTextHash::operator()(std::string_view text) const noexcept {
+    constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCDull;
+    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t last = 0;
+    for (std::size_t shift = 0; i < text.size(); ++i, shift += 8)
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << shift;
+    hash = (hash ^ last) * multiplier;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 std::string_view TextXmlParser::readTagBody(const char* lt) {

@@ -143,7 +143,11 @@ private:
         std::vector<std::pair<const Name*, const Name*>> attributes;
     };
     static constexpr std::size_t maxStartTags = 512;
-    std::unordered_map<std::string_view, StartTag> startTags;
+    // A hash of a tag text eight bytes at a time.
+    struct TagTextHash {
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+    std::unordered_map<std::string_view, StartTag, TagTextHash> startTags;
     std::deque<std::string> startTagTexts;  // the keys' texts
     std::vector<std::pair<const Name*, const Name*>> tagAttributes;
 
