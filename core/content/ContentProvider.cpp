@@ -9,8 +9,6 @@
 #include "core/StandardOut.h"
 #include "core/worker_thread.h"
 #include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlParser.h"
-#include "core/xml/XmlElement.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/KnownFolders.h"
 
@@ -433,10 +431,7 @@ void ContentProvider::requestStream(const ContentId& id, const Callback& callbac
 
 void ContentProvider::loadInstances(const ContentId& id, Instances& instances) {
     std::unique_ptr<std::istream> stream = getContent(id);
-    TextXmlParser parser(stream->rdbuf());
-    std::unique_ptr<XmlElement> root = parser.parse();
-    if (root)
-        SerializerV2::loadInstances(*root, instances);
+    SerializerV2::loadInstances(*stream, instances);
 }
 
 void ContentProvider::loadInstances(const ContentId& id, const InstancesCallback& completion) {
@@ -444,10 +439,7 @@ void ContentProvider::loadInstances(const ContentId& id, const InstancesCallback
         auto instances = std::make_shared<Instances>();
         if (result == Succeeded) {
             try {
-                TextXmlParser parser(stream->rdbuf());
-                std::unique_ptr<XmlElement> root = parser.parse();
-                if (root)
-                    SerializerV2::loadInstances(*root, *instances);
+                SerializerV2::loadInstances(*stream, *instances);
             } catch (const std::exception& e) {
                 StandardOut::singleton()->print(MessageType::Error, "ContentProvider callback exception: %s",
                                                 e.what());

@@ -14,6 +14,7 @@
 #include "V3D/Log.h"
 
 #include <cstring>
+#include <exception>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -119,6 +120,60 @@ void skipSettingsItems(XmlElement& root) {
                 pending.push_back(c);
     }
 }
+
+// A root that instances are loaded from: "vantor" of a version above 3.
+bool isReadableRoot(XmlElement& root) {
+    const XmlNames& n = XmlNames::get();
+    XmlAttribute* version = root.findAttribute(n.version);
+    int value = 0;
+    return &root.getTag() == &n.vantor && version && version->value.getValue(value) && value > 3;
+}
+
+void logOldVersion() {
+    V3D::Log::common()->println("Version 1.0 - 3.0 model files not supported - all future version will be supported");
+}
+
+// Makes the instances of the root's items without parents and appends each
+// to the list.
+void loadItems(XmlElement& root, ArchiveBinder& binder, Instances& instances) {
+    const XmlNames& n = XmlNames::get();
+    for (XmlElement* item = root.findFirstChildByTag(n.item); item; item = root.nextSiblingWithSameTag(item)) {
+        XmlAttribute* classAttribute = item->findAttribute(n.className);
+        const Name* className = nullptr;
+        if (!classAttribute || !classAttribute->value.getValue(className))
+            continue;
+        if (std::shared_ptr<Instance> instance = Creatable<Instance>::create(className)) {
+            instance->readXml(*item, binder);
+            instances.push_back(instance);
+        } else {
+            StandardOut::singleton()->print(MessageType::Warning, "Unknown object class \"%s\" while reading XML",
+                                            className->c_str());
+        }
+    }
+}
+
+// The items of a document as the parser reads them. A failure while
+// reading stops the reading, but the parse goes on: a document that does
+// not parse fails as such, as when the whole tree is parsed first.
+struct ItemStream : TextXmlParser::ChildReader {
+    ArchiveBinder binder;
+    Instances made;
+    std::exception_ptr failure;
+    bool readable = false;
+
+    void rootOpened(XmlElement& root) override { readable = isReadableRoot(root); }
+    void childRead(XmlElement& root, XmlElement&, bool settingsItems) override {
+        if (!readable || failure)
+            return;
+        try {
+            if (settingsItems)
+                skipSettingsItems(root);
+            loadItems(root, binder, made);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+};
 
 }  // namespace
 
@@ -264,30 +319,39 @@ void SerializerV2::loadDocument(XmlElement& root, Instance* dataModel) {
 }
 
 void SerializerV2::loadInstances(XmlElement& root, Instances& instances) {
-    const XmlNames& n = XmlNames::get();
-    XmlAttribute* version = root.findAttribute(n.version);
-    int value = 0;
-    if (&root.getTag() != &n.vantor || !version || !version->value.getValue(value) || value <= 3) {
-        V3D::Log::common()->println(
-            "Version 1.0 - 3.0 model files not supported - all future version will be supported");
+    if (!isReadableRoot(root)) {
+        logOldVersion();
         return;
     }
     skipSettingsItems(root);
     ArchiveBinder binder;
-    for (XmlElement* item = root.findFirstChildByTag(n.item); item; item = root.nextSiblingWithSameTag(item)) {
-        XmlAttribute* classAttribute = item->findAttribute(n.className);
-        const Name* className = nullptr;
-        if (!classAttribute || !classAttribute->value.getValue(className))
-            continue;
-        if (std::shared_ptr<Instance> instance = Creatable<Instance>::create(className)) {
-            instance->readXml(*item, binder);
-            instances.push_back(instance);
-        } else {
-            StandardOut::singleton()->print(MessageType::Warning, "Unknown object class \"%s\" while reading XML",
-                                            className->c_str());
+    loadItems(root, binder, instances);
+    binder.resolveReferences();
+}
+
+void SerializerV2::loadInstances(std::istream& stream, Instances& instances) {
+    ItemStream items;
+    TextXmlParser parser(stream.rdbuf());
+    std::unique_ptr<XmlElement> root = parser.parse(items);
+    if (!items.readable) {
+        logOldVersion();
+        return;
+    }
+    // The children from the first that embeds content on stayed in the
+    // tree: they are read now that the content is stored.
+    if (root->hasChildren() && !items.failure) {
+        try {
+            skipSettingsItems(*root);
+            loadItems(*root, items.binder, items.made);
+        } catch (...) {
+            items.failure = std::current_exception();
         }
     }
-    binder.resolveReferences();
+    // Items read before a failure stay, as when reading a parsed tree.
+    instances.insert(instances.end(), items.made.begin(), items.made.end());
+    if (items.failure)
+        std::rethrow_exception(items.failure);
+    items.binder.resolveReferences();
 }
 
 void SerializerV2::detachInternalReferences(XmlElement& root) {

@@ -51,6 +51,11 @@ public:
     // library log; a class that no creator answers is a warning, and items
     // of settings classes are skipped with a warning.
     static void loadInstances(XmlElement& root, Instances& instances);
+    // The same for a document parsed from the stream, each item read as
+    // soon as its text has been parsed, without holding the whole document:
+    // the same instances, warnings and failures (a document that does not
+    // parse yields nothing and throws std::runtime_error).
+    static void loadInstances(std::istream& stream, Instances& instances);
     // Prepares an in-memory tree for copying: references to instances that
     // the tree itself contains (as referents of its items) become empty,
     // references to anything outside stay.

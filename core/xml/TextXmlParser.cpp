@@ -112,7 +112,49 @@ void decodeEntities(std::string_view text, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// For each length up to 16, the two words that keep that many bytes of a
+// 16-byte load, whatever the byte order.
+struct ShortMasks {
+    std::uint64_t of[17][2];
+    ShortMasks() {
+        for (std::size_t size = 0; size <= 16; ++size) {
+            unsigned char bytes[16] = {};
+            std::memset(bytes, 0xFF, size);
+            std::memcpy(of[size], bytes, sizeof bytes);
+        }
+    }
+};
+const ShortMasks shortMasks;
+
+}  // namespace
+
 const Name& TextXmlParser::lookup(std::string_view text) {
+    const std::size_t size = text.size();
+    const char* const first = input.get();
+    if (size <= 16 && text.data() >= first && text.data() + 16 <= first + inputCapacity) {
+        std::uint64_t words[2];
+        std::memcpy(words, text.data(), sizeof words);
+        words[0] &= shortMasks.of[size][0];
+        words[1] &= shortMasks.of[size][1];
+        const std::uint64_t mixed = (words[0] * 0x9E3779B97F4A7C15ull) ^ (words[1] * 0xC2B2AE3D27D4EB4Full) ^ size;
+        RecentShortName& slot = recentShort[(mixed >> 32) % (sizeof recentShort / sizeof recentShort[0])];
+        if (slot.name && slot.size == size && slot.words[0] == words[0] && slot.words[1] == words[1])
+            return *slot.name;
+        const Name& name = lookupText(text);
+        if (!name.isNull()) {
+            slot.name = &name;
+            slot.size = size;
+            slot.words[0] = words[0];
+            slot.words[1] = words[1];
+        }
+        return name;
+    }
+    return lookupText(text);
+}
+
+const Name& TextXmlParser::lookupText(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t hash = size;
     if (size != 0) {
@@ -137,6 +179,11 @@ const Name& TextXmlParser::lookup(std::string_view text) {
     slot.name = name;
     slot.size = size;
     return *name;
+}
+
+bool TextXmlParser::inInput(std::string_view text) const {
+    const char* const first = input.get();
+    return text.data() >= first && text.data() + text.size() <= first + inputSize;
 }
 
 std::string_view TextXmlParser::decoded(std::string_view text) {
@@ -178,8 +225,25 @@ void TextXmlParser::readInput() {
 }
 
 void TextXmlParser::skipWhitespace() {
-    while (at != end && isWhitespace(*at))
+    while (at != end && tagClasses.of[static_cast<unsigned char>(*at)] == 1)
         ++at;
+}
+
+std::size_t TextXmlParser::TagTextHash::operator()(std::string_view text) const noexcept {
+    constexpr std::uint64_t multiplier = 0xFF51AFD7ED558CCDull;
+    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t last = 0;
+    for (std::size_t shift = 0; i < text.size(); ++i, shift += 8)
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << shift;
+    hash = (hash ^ last) * multiplier;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 std::string_view TextXmlParser::readTagBody(const char* lt) {
@@ -226,7 +290,7 @@ std::string_view TextXmlParser::readText() {
 
 std::unique_ptr<XmlElement> TextXmlParser::parse() {
     embedded.clear();
-    settingsItemSeen = false;
+    settingsItems = 0;
     std::unique_ptr<XmlElement> root = parseDocument();
     for (const auto& [digest, content] : embedded) {
         std::istringstream bytes(content.first);
@@ -236,6 +300,18 @@ std::unique_ptr<XmlElement> TextXmlParser::parse() {
     return root;
 }
 
+std::unique_ptr<XmlElement> TextXmlParser::parse(ChildReader& reader) {
+    struct Reading {
+        TextXmlParser& parser;
+        ~Reading() {
+            parser.childReader = nullptr;
+            parser.streamChildren = false;
+        }
+    } reading{*this};
+    childReader = &reader;
+    return parse();
+}
+
 std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     stack.clear();
     topElements.clear();
@@ -243,6 +319,7 @@ std::unique_ptr<XmlElement> TextXmlParser::parseDocument() {
     readInput();
     if (at == end)
         fail("TextXmlParser::parse empty file");
+    streamChildren = childReader != nullptr;
     // Tags are looked up, never declared: the content tag must exist first.
     contentTag = &Reflection::Type::content().tag;
     std::string_view tag = readFirstTag();
@@ -265,7 +342,7 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     if (stack.empty())
         fail("TextXmlParser::parse - Got close tag " + std::string(tag) + " without open tag.");
     XmlElement* closed = stack.back();
-    stack.pop_back();
+    closeElement();
     if (!stack.empty())
         return nullptr;
     std::unique_ptr<XmlElement> root;
@@ -275,12 +352,12 @@ std::unique_ptr<XmlElement> TextXmlParser::handleTag(std::string_view tag) {
     // The other top elements go while the arena they use still lives.
     topElements.clear();
     root->ownArena(std::move(arena));
-    root->withoutSettingsItems = !settingsItemSeen;
+    root->withoutSettingsItems = settingsItems == 0;
     arena = std::make_unique<XmlArena>();
     return root;
 }
 
-void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
+bool TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
     // An attribute token: the name up to the first "=", the value between
     // the first and the last double quote. A token without two quotes takes
     // everything after the "=" as its value.
@@ -295,10 +372,18 @@ void TextXmlParser::addAttribute(XmlElement& element, std::string_view token) {
         value = token.substr(equals + 1);
     const Name& attributeName = lookup(name);
     value = decoded(value);
-    if (const Name* asName = nameValue(element, attributeName, value))
+    if (const Name* asName = nameValue(element, attributeName, value)) {
         element.addAttribute(*arena, attributeName, *asName);
+        if (attributeName.isNull())
+            return false;
+        tagAttributes.emplace_back(&attributeName, asName);
+        return true;
+    }
+    if (streamChildren && !stack.empty() && inInput(value))
+        element.addAttributeViewing(*arena, attributeName, value.data(), value.size());
     else
         element.addAttribute(*arena, attributeName, value.data(), value.size());
+    return false;
 }
 
 const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attribute, std::string_view value) {
@@ -319,7 +404,8 @@ const Name* TextXmlParser::nameValue(const XmlElement& element, const Name& attr
         lastClass = &className;
         lastClassIsSettings = GlobalSettings::isItemClass(className);
     }
-    settingsItemSeen = settingsItemSeen || lastClassIsSettings;
+    if (lastClassIsSettings)
+        ++settingsItems;
     // The loader asks for the class as a Name: it is one already.
     return className.isNull() ? nullptr : &className;
 }
@@ -330,19 +416,35 @@ void TextXmlParser::openElement(std::string_view tag) {
     if (empty)
         inner.remove_suffix(1);
 
+    const StartTag* known = nullptr;
+    if (!stack.empty()) {
+        auto it = startTags.find(inner);
+        if (it != startTags.end())
+            known = &it->second;
+    }
     std::size_t i = 0;
-    while (i < inner.size() && isWhitespace(inner[i]))
-        ++i;
-    const std::size_t nameStart = i;
-    while (i < inner.size() && !isWhitespace(inner[i]))
-        ++i;
-    const Name& name = lookup(inner.substr(nameStart, i - nameStart));
+    const Name* tagName;
+    if (known) {
+        tagName = known->name;
+    } else {
+        while (i < inner.size() && isWhitespace(inner[i]))
+            ++i;
+        const std::size_t nameStart = i;
+        while (i < inner.size() && tagClasses.of[static_cast<unsigned char>(inner[i])] != 1)
+            ++i;
+        tagName = &lookup(inner.substr(nameStart, i - nameStart));
+    }
+    const Name& name = *tagName;
     // The text after the tag is read first, so that it goes into the
     // element's own allocation; content is read once the attributes are in.
     const bool content = &name == contentTag;
     std::string_view text;
     if (!content)
         text = decoded(readText());
+    if (streamChildren && stack.size() == 1) {
+        childMark = arena->mark();
+        childSettingsItems = settingsItems;
+    }
     XmlElement* e;
     if (stack.empty()) {
         topElements.push_back(std::make_unique<XmlElement>(name));
@@ -351,29 +453,52 @@ void TextXmlParser::openElement(std::string_view tag) {
             e->value.setValue(std::string(text));
     } else if (content) {
         e = stack.back()->appendChild(XmlElement::create(*arena, name));
+    } else if (streamChildren && inInput(text)) {
+        e = stack.back()->appendChild(XmlElement::createViewing(*arena, name, text.data(), text.size()));
     } else {
         e = stack.back()->appendChild(XmlElement::create(*arena, name, text.data(), text.size()));
     }
 
-    // Attribute tokens are split at whitespace outside double quotes.
+    if (known) {
+        for (const auto& [attributeName, value] : known->attributes)
+            e->addAttribute(*arena, *attributeName, *value);
+        stack.push_back(e);
+        if (empty)
+            closeElement();
+        return;
+    }
+
+    // Attribute tokens are split at whitespace outside double quotes; a
+    // quote runs to the next one (or to the end of the tag).
+    bool keep = !stack.empty() && !name.isNull() && !content && &name != &XmlNames::get().item &&
+                startTags.size() < maxStartTags;
+    tagAttributes.clear();
     std::size_t tokenStart = i;
-    bool quoted = false;
     for (; i < inner.size(); ++i) {
         const unsigned char kind = tagClasses.of[static_cast<unsigned char>(inner[i])];
         if (kind == 0)
             continue;
         if (kind == 2) {
-            quoted = !quoted;
+            const void* closing = std::memchr(inner.data() + i + 1, '"', inner.size() - i - 1);
+            if (!closing) {
+                i = inner.size();
+                break;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(closing) - inner.data());
             continue;
         }
-        if (!quoted) {
-            if (i > tokenStart)
-                addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
-            tokenStart = i + 1;
-        }
+        if (i > tokenStart)
+            keep = addAttribute(*e, inner.substr(tokenStart, i - tokenStart)) && keep;
+        tokenStart = i + 1;
     }
     if (i > tokenStart)
-        addAttribute(*e, inner.substr(tokenStart, i - tokenStart));
+        keep = addAttribute(*e, inner.substr(tokenStart, i - tokenStart)) && keep;
+    if (keep) {
+        startTagTexts.emplace_back(inner);
+        startTags.emplace(startTagTexts.back(), StartTag{&name, tagAttributes});
+    }
+    if (childReader && stack.empty())
+        childReader->rootOpened(*e);
 
     stack.push_back(e);
 
@@ -381,7 +506,44 @@ void TextXmlParser::openElement(std::string_view tag) {
         readContent(*e);
 
     if (empty)
-        stack.pop_back();
+        closeElement();
+}
+
+void TextXmlParser::closeElement() {
+    XmlElement* closed = stack.back();
+    stack.pop_back();
+    if (!streamChildren || stack.size() != 1)
+        return;
+    XmlElement& root = *stack.front();
+    childReader->childRead(root, *closed, settingsItems != childSettingsItems);
+    // The child (if the reader left it) goes, without recursion and
+    // without a heap block for the walk; its memory is then used again.
+    for (XmlElement* c = root.releaseChildren(); c;) {
+        XmlElement* next = c->nextSibling;
+        doomed.push_back(c);
+        c = next;
+    }
+    // Nodes in the arena whose values hold nothing of their own need no
+    // destructor: the rewind below takes their memory back.
+    while (!doomed.empty()) {
+        XmlElement* e = doomed.back();
+        doomed.pop_back();
+        for (XmlAttribute* a = e->firstAttribute; a;) {
+            XmlAttribute* next = a->getNext();
+            if (!a->inArena || a->value.ownsPayload())
+                XmlElement::destroy(a);
+            a = next;
+        }
+        e->firstAttribute = nullptr;
+        for (XmlElement* c = e->releaseChildren(); c;) {
+            XmlElement* next = c->nextSibling;
+            doomed.push_back(c);
+            c = next;
+        }
+        if (!e->inArena || e->value.ownsPayload())
+            XmlElement::destroy(e);
+    }
+    arena->rewind(childMark);
 }
 
 void TextXmlParser::readContent(XmlElement& element) {
@@ -396,6 +558,10 @@ void TextXmlParser::readContent(XmlElement& element) {
 
     const std::string inner(innerOf(readTag()));
     if (beginsWith(inner, "binary")) {
+        // Embedded content is stored only once the document is complete,
+        // and what the children describe may use it: from the child that
+        // embeds it on, the children stay in the tree.
+        streamChildren = false;
         std::string bytes = base64Decode(std::string(readText()));
         std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
         constexpr std::size_t chunk = 1 << 20;

@@ -11,9 +11,12 @@
 // the document's nodes and texts go to an arena that the root owns.
 #pragma once
 
+#include "core/xml/XmlArena.h"
 #include "core/xml/XmlParser.h"
 
 #include <cstddef>
+#include <deque>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +28,6 @@
 namespace VNT {
 
 class Name;
-class XmlArena;
 class XmlNameValuePair;
 
 class TextXmlParser : public XmlParser {
@@ -39,6 +41,32 @@ public:
     // whole document has been read, never for a document that fails.
     std::unique_ptr<XmlElement> parse() override;
 
+    // Receives the children of a document's root one by one as they are
+    // read, so that a reader need not hold the whole document.
+    class ChildReader {
+    public:
+        // A top element's start tag and attributes have been read (the
+        // first is the root; the last one closed is returned by parse).
+        virtual void rootOpened(XmlElement& root) = 0;
+        // A child of the root has been read whole and is the root's only
+        // child. Once the call returns it leaves the tree (unless the
+        // reader removed it) and its memory is used again.
+        // settingsItems: an item of a settings class stands in it.
+        virtual void childRead(XmlElement& root, XmlElement& child, bool settingsItems) = 0;
+
+    protected:
+        ~ChildReader() = default;
+    };
+    // Reads one document as parse does, handing each child of the root to
+    // the reader instead of keeping it; the root is returned without them.
+    // Embedded content reaches the content cache only once the whole
+    // document has been read, and what the children describe may use it:
+    // from the child that embeds content on, the children stay in the
+    // returned root for the caller to read after the parse. Their texts may
+    // view this parser's input: they stay valid while the parser lives and
+    // parses nothing else.
+    std::unique_ptr<XmlElement> parse(ChildReader& reader);
+
 private:
     void readInput();
     std::string_view readFirstTag();
@@ -50,7 +78,11 @@ private:
     // Handles one tag; returns the root once its end tag has been read.
     std::unique_ptr<XmlElement> handleTag(std::string_view tag);
     void openElement(std::string_view tag);
-    void addAttribute(XmlElement& element, std::string_view token);
+    // The innermost open element has been read whole.
+    void closeElement();
+    // True when the attribute's name is declared and its value became a
+    // Name: the pair is then appended to tagAttributes.
+    bool addAttribute(XmlElement& element, std::string_view token);
     // The attribute's value as a declared Name where the loader asks for
     // one (property and class names), else null.
     const Name* nameValue(const XmlElement& element, const Name& attribute, std::string_view value);
@@ -60,9 +92,13 @@ private:
     // The declared Name of a text, through a cache of the names this
     // document has used, so that most lookups take no lock.
     const Name& lookup(std::string_view text);
+    // The same without the cache of short texts of the input.
+    const Name& lookupText(std::string_view text);
     // The text with its entities replaced; a view of the input when it has
     // none, else of a scratch buffer valid until the next call.
     std::string_view decoded(std::string_view text);
+    // The text is a view of the input (not of the scratch buffer).
+    bool inInput(std::string_view text) const;
 
     // The whole input; grown without filling what the stream overwrites.
     std::unique_ptr<char[]> input;
@@ -86,10 +122,46 @@ private:
         std::size_t size = 0;
     };
     RecentName recent[128];
+    // The same for texts of the input of up to 16 bytes, compared as two
+    // words with the bytes after the text masked out (the input always
+    // has room after its end for reading them).
+    struct RecentShortName {
+        const Name* name = nullptr;
+        std::uint64_t words[2] = {};
+        std::size_t size = 0;
+    };
+    RecentShortName recentShort[128];
     std::string scratch;
 
-    // An item of a settings class has been read in this document.
-    bool settingsItemSeen = false;
+    // Start tags met before whose every part is a declared Name (the tag
+    // and each attribute's name and value: property elements), by their
+    // text between "<" and ">": the same text gives the same element
+    // without being split again. Item tags are not kept (their classes are
+    // counted as they are read). At most maxStartTags are kept.
+    struct StartTag {
+        const Name* name = nullptr;
+        std::vector<std::pair<const Name*, const Name*>> attributes;
+    };
+    static constexpr std::size_t maxStartTags = 512;
+    // A hash of a tag text eight bytes at a time.
+    struct TagTextHash {
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+    std::unordered_map<std::string_view, StartTag, TagTextHash> startTags;
+    std::deque<std::string> startTagTexts;  // the keys' texts
+    std::vector<std::pair<const Name*, const Name*>> tagAttributes;
+
+    // Items of settings classes read so far in this document.
+    std::size_t settingsItems = 0;
+    // The reader of the root's children, while they go to it.
+    ChildReader* childReader = nullptr;
+    // The arena, and settingsItems, where the child being read began.
+    XmlArena::Mark childMark;
+    std::size_t childSettingsItems = 0;
+    // The children go to the reader as they are read.
+    bool streamChildren = false;
+    // Elements of a child being destroyed.
+    std::vector<XmlElement*> doomed;
     // The class of the last item and whether it is a settings class.
     const Name* lastClass = nullptr;
     bool lastClassIsSettings = false;

@@ -50,4 +50,44 @@ void XmlArena::release(const void* p) {
     block->memory.reset();
 }
 
+void XmlArena::rewind(const Mark& m) {
+    // The blocks added since the mark: large single allocations and, when
+    // the small ones outgrew the mark's block, the current block.
+    Block* const kept = current != m.block ? current : nullptr;
+    std::unique_ptr<Block> keptBlock;
+    for (std::size_t i = m.blocks; i < blocks.size(); ++i) {
+        Block* block = blocks[i].get();
+        if (block == kept) {
+            keptBlock = std::move(blocks[i]);
+            continue;
+        }
+        if (block->memory) {
+            byAddress.erase(block->memory.get());
+            block->memory.reset();
+        }
+    }
+    blocks.resize(m.blocks);
+    if (!kept) {
+        // Still in the mark's block: only its free room grows back.
+        if (current) {
+            next = m.next;
+            current->live = m.live;
+        }
+        return;
+    }
+    // The mark's block keeps what it held before the mark; one that holds
+    // nothing goes (its memory may be gone already).
+    if (m.block) {
+        m.block->live = m.live;
+        if (m.live == 0 && m.block->memory) {
+            byAddress.erase(m.block->memory.get());
+            m.block->memory.reset();
+        }
+    }
+    kept->live = 0;
+    next = kept->memory.get();
+    end = next + kept->size;
+    blocks.push_back(std::move(keptBlock));
+}
+
 }  // namespace VNT

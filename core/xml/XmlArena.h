@@ -46,6 +46,26 @@ private:
         std::size_t live = 0;
     };
 
+public:
+    // Where the next allocation goes: rewind gives back everything
+    // allocated after it at once.
+    struct Mark {
+        Block* block = nullptr;
+        char* next = nullptr;
+        std::size_t live = 0;
+        std::size_t blocks = 0;
+    };
+    Mark mark() const { return Mark{current, next, current ? current->live : 0, blocks.size()}; }
+    // Gives back every allocation made since the mark, whose objects are
+    // gone already and of which none was released: the memory is used again
+    // by the allocations that follow, so that a reader that keeps only a
+    // little of a document at a time works in memory the cache holds.
+    // Blocks added since the mark go, but for the current one, which is
+    // kept empty for what follows.
+    void rewind(const Mark& m);
+
+private:
+
     // allocate when the current block has no room (a fresh block's start
     // is aligned for any object).
     void* allocateInNewBlock(std::size_t bytes);

@@ -48,6 +48,19 @@ XmlElement* XmlElement::create(XmlArena& arena, const Name& tag, const char* tex
     return e;
 }
 
+XmlElement* XmlElement::createViewing(XmlArena& arena, const Name& tag, const char* text, std::size_t length) {
+    XmlElement* e = create(arena, tag);
+    e->value.setArenaText(text, length);
+    return e;
+}
+
+XmlAttribute* XmlElement::addAttributeViewing(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
+    XmlAttribute* a = new (arena.allocate(sizeof(XmlAttribute), alignof(XmlAttribute))) XmlAttribute(name);
+    a->inArena = true;
+    a->value.setArenaText(text, length);
+    return linkAttribute(a);
+}
+
 XmlAttribute* XmlElement::addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length) {
     char* chars;
     XmlAttribute* a = new (nodeWithText<XmlAttribute>(arena, text, length, chars)) XmlAttribute(name);

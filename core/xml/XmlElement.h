@@ -27,6 +27,7 @@ public:
 
 private:
     friend class XmlElement;
+    friend class TextXmlParser;
     XmlAttribute* next = nullptr;
     bool inArena = false;
 
@@ -123,6 +124,10 @@ private:
     // in the node's own allocation.
     static XmlElement* create(XmlArena& arena, const Name& tag);
     static XmlElement* create(XmlArena& arena, const Name& tag, const char* text, std::size_t length);
+    // The same with a text that outlives the node where it stands, viewed
+    // instead of copied.
+    static XmlElement* createViewing(XmlArena& arena, const Name& tag, const char* text, std::size_t length);
+    XmlAttribute* addAttributeViewing(XmlArena& arena, const Name& name, const char* text, std::size_t length);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const char* text, std::size_t length);
     XmlAttribute* addAttribute(XmlArena& arena, const Name& name, const Name& value);
     // Destroys a parsed node's subtree and gives its nodes back to the arena.

@@ -154,7 +154,7 @@ bool XmlNameValuePair::equals(const Name& value) const {
 
 bool XmlNameValuePair::getValue(const Name*& value) {
     if (kind == TEXT)
-        setValue(Name::declare(arenaText ? payload.chars : payload.text->c_str()));
+        setValue(Name::declare(arenaText ? std::string(payload.chars, textLength).c_str() : payload.text->c_str()));
     if (kind != NAME)
         return false;
     value = payload.name;

@@ -56,10 +56,15 @@ public:
     void setValue(unsigned int value);
     void setValue(float value);
     void setValue(double value);
-    // A text of a parsed document: length bytes and a zero byte after them
-    // that the node holding the pair keeps (in its document's arena); the
-    // pair never frees them.
+    // A text of a parsed document: length bytes that live as long as the
+    // node holding the pair (in its document's arena, or in the parser's
+    // input while a reader takes the document's items as they are read);
+    // the pair never frees them.
     void setArenaText(const char* chars, std::size_t length);
+
+    // The value holds memory of its own (a text not in an arena, a content
+    // address or a reference) that only its destruction gives back.
+    bool ownsPayload() const { return kind == CONTENT || kind == REFERENCE || (kind == TEXT && !arenaText); }
 
     bool isContent() const { return kind == CONTENT; }
     bool isString() const { return kind == TEXT; }

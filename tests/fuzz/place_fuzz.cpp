@@ -2,6 +2,7 @@
 // whose parts are then joined; the loaded game is saved again to memory.
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
+#include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "world/model/DataModel.h"
@@ -25,6 +26,39 @@ namespace {
 // Never destroyed: its data model outlives the run of every test input and
 // must not be closed after the statics it uses are gone.
 fuzzing::ReusedDataModel& games = *new fuzzing::ReusedDataModel;
+
+// The instances of the document read item by item while it is parsed must
+// be those read from the whole parsed tree, or both must fail alike.
+void sameAsTheParsedTree(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    auto load = [&](bool streamed, std::string& saved) {
+        Instances instances;
+        std::string failure;
+        try {
+            std::istringstream in(text);
+            if (streamed) {
+                SerializerV2::loadInstances(in, instances);
+            } else {
+                TextXmlParser parser(in.rdbuf());
+                std::unique_ptr<XmlElement> root = parser.parse();
+                SerializerV2::loadInstances(*root, instances);
+            }
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        std::ostringstream out;
+        {
+            TextXmlWriter writer(out);
+            SerializerV2::writeInstances(instances, writer);
+        }
+        saved = out.str();
+        return failure;
+    };
+    std::string fromTree, streamed;
+    if (load(false, fromTree) != load(true, streamed) || fromTree != streamed)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -63,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     games.release();
+    sameAsTheParsedTree(data, size);
     return 0;
 }

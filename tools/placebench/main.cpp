@@ -4,9 +4,14 @@
 // baseplate, items 1..K-1 bricks 4 x 1.2 x 2 standing in columns of two on a
 // grid with pitch 5 in x and 3 in z, every other brick turned by 180 degrees
 // about y, twelve typed properties each, indented with tabs. Then it measures
-//   load    parse the text and build the parts (best of --repeat runs, into
-//           memory the process already has mapped)
-//   parse   the parse alone
+//   load    parse the text and build the parts, each as soon as its text
+//           has been parsed (best of --repeat runs, into memory the process
+//           already has mapped)
+//   parse   the parse alone, into the element tree of the whole document
+//           (build_ms is load_ms less this)
+//   load_tree the whole document parsed into an element tree, then the
+//           parts built from it and the tree freed, as places were loaded
+//           before (load_ms includes freeing what the loader held too)
 //   save    write the loaded parts back to text, straight from the parts,
 //           into memory kept from save to save (best of --repeat);
 //           save_tree_ms is the time of the same text through element
@@ -17,7 +22,7 @@
 //           those of the empty data model
 // and prints one line per size:
 //   placebench items=10000 bytes=... load_ms=... load_mb_s=... parse_ms=...
-//     parse_mb_s=... build_ms=... load_page_faults=... save_ms=... save_mb_s=...
+//     parse_mb_s=... build_ms=... load_tree_ms=... load_page_faults=... save_ms=... save_mb_s=...
 //     save_tree_ms=... save_page_faults=... save_bytes=... rss_per_part_bytes=...
 //     parts=... repeat=...
 // MB = 10^6 bytes; load MB/s counts the bytes read, save MB/s those written.
@@ -282,7 +287,7 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     const std::string doc = partsDocument(items);
     const double mb = doc.size() / 1e6;
-    double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30;
+    double bestLoad = 1e30, bestParse = 1e30, bestSave = 1e30, bestTree = 1e30, bestTreeLoad = 1e30;
     std::size_t saveBytes = 0;
     std::string text, treeText;
     long loadPageFaults = 0, savePageFaults = 0;
@@ -296,6 +301,16 @@ void measure(int items, int repeat, bool memory, Phase phase) {
                 std::unique_ptr<XmlElement> root = parser.parse();
                 if (rep > 0)
                     bestParse = std::min(bestParse, secondsSince(t0));
+                // The whole tree parsed first, then read, then freed.
+                instances.clear();
+                std::istringstream treeInput(doc);
+                t0 = Clock::now();
+                {
+                    std::unique_ptr<XmlElement> tree = TextXmlParser(treeInput.rdbuf()).parse();
+                    SerializerV2::loadInstances(*tree, instances);
+                }
+                if (rep > 0)
+                    bestTreeLoad = std::min(bestTreeLoad, secondsSince(t0));
             }
 
             std::istringstream input(doc);
@@ -303,11 +318,9 @@ void measure(int items, int repeat, bool memory, Phase phase) {
             instances.reserve(static_cast<std::size_t>(items));
             const long faultsBefore = minorFaults();
             t0 = Clock::now();
-            std::unique_ptr<XmlElement> root = TextXmlParser(input.rdbuf()).parse();
-            SerializerV2::loadInstances(*root, instances);
+            SerializerV2::loadInstances(input, instances);
             const double load = secondsSince(t0);
             const long faults = minorFaults() - faultsBefore;
-            root.reset();
             if (static_cast<int>(instances.size()) != items) {
                 std::fprintf(stderr, "placebench: loaded %zu of %d parts\n", instances.size(), items);
                 std::exit(1);
@@ -372,11 +385,12 @@ void measure(int items, int repeat, bool memory, Phase phase) {
     unmeasured(bestParse);
     unmeasured(bestSave);
     unmeasured(bestTree);
+    unmeasured(bestTreeLoad);
     auto rate = [](double mb, double seconds) { return seconds > 0 ? mb / seconds : 0.0; };
-    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_page_faults=%ld "
+    std::printf("placebench items=%d bytes=%zu load_ms=%.3f load_mb_s=%.1f parse_ms=%.3f parse_mb_s=%.1f build_ms=%.3f load_tree_ms=%.3f load_page_faults=%ld "
                 "save_ms=%.3f save_mb_s=%.1f save_tree_ms=%.3f save_page_faults=%ld save_bytes=%zu rss_per_part_bytes=%.0f parts=%ld repeat=%d\n",
                 items, doc.size(), 1e3 * bestLoad, rate(mb, bestLoad), 1e3 * bestParse, rate(mb, bestParse),
-                1e3 * (bestLoad - bestParse), loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
+                1e3 * (bestLoad - bestParse), 1e3 * bestTreeLoad, loadPageFaults, 1e3 * bestSave, rate(saveBytes / 1e6, bestSave), 1e3 * bestTree, savePageFaults, saveBytes, perPart, parts,
                 repeat);
     std::fflush(stdout);
 }

@@ -11,9 +11,7 @@
 #include "core/TextFormat.h"
 #include "core/worker_thread.h"
 #include "core/xml/SerializerV2.h"
-#include "core/xml/TextXmlParser.h"
 #include "core/xml/TextXmlWriterWithEmbeddedContent.h"
-#include "core/xml/XmlElement.h"
 #include "physics/collision/BlockBlockContact.h"
 #include "physics/collision/ContactConnector.h"
 #include "physics/kernel/Kernel.h"
@@ -659,11 +657,8 @@ void DataModel::save(const ContentId& url) {
 std::shared_ptr<const Instances> DataModel::getObjects(const ContentId& url) {
     ContentProvider* contentProvider = ServiceProvider::create<ContentProvider>();
     std::unique_ptr<std::istream> stream = contentProvider->getContent(url);
-    TextXmlParser parser(stream->rdbuf());
-    std::unique_ptr<XmlElement> root = parser.parse();
     auto instances = std::make_shared<Instances>();
-    if (root)
-        SerializerV2::loadInstances(*root, *instances);
+    SerializerV2::loadInstances(*stream, *instances);
     return instances;
 }
 

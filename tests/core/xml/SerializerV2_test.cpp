@@ -989,4 +989,104 @@ TEST(SerializerV2, ItemsNestedTooDeeplyFail) {
     EXPECT_EQ(1u, loadInstances(nestedModels(3)).size());
 }
 
+// What a load gave: the instances as a document, the messages printed and
+// the failure.
+struct LoadOutcome {
+    std::string saved;
+    std::vector<std::string> messages;
+    std::string failure;
+    std::size_t count = 0;
+};
+
+LoadOutcome loadOutcome(const std::function<void(Instances&)>& load) {
+    LoadOutcome outcome;
+    Messages messages;
+    Instances instances;
+    try {
+        load(instances);
+    } catch (const std::exception& e) {
+        outcome.failure = e.what();
+    }
+    outcome.count = instances.size();
+    outcome.saved = writeDocument(instances);
+    for (const StandardOutMessage& m : messages.list)
+        outcome.messages.push_back(m.message);
+    return outcome;
+}
+
+// Reading each item as soon as its text is parsed gives what reading the
+// whole parsed tree gives: the same instances with the same properties and
+// references, the same warnings, and the same failure (a document that
+// does not parse yields nothing even when its first items were fine; a
+// failure while reading keeps the items read before it).
+TEST(SerializerV2, ItemsReadWhileParsingGiveWhatTheParsedTreeGives) {
+    testing_support::TempUserFolders folders;
+    const std::string part = "<Item class=\"Part\"><Properties><string name=\"Name\">p</string></Properties></Item>";
+    const std::string settings = "<Item class=\"DebugSettings\"><Item class=\"Part\"/></Item>";
+    const std::string readOnly = "<Item class=\"Part\"><Properties><int name=\"Volume\">3</int></Properties></Item>";
+    const std::string embedded =
+        "<Item class=\"Part\" referent=\"VNT7\"><Properties><Content name=\"Texture\"><binary>cGFydA==</binary></Content>"
+        "<Ref name=\"Target\">VNT0</Ref></Properties></Item>";
+    const std::string documents[] = {
+        fixture("model_with_part.vntm"),
+        // References back, forward, to itself, to a referent announced
+        // twice, to an unknown class's referent and to nobody.
+        "<vantor version=\"4\">"
+        "<Item class=\"Part\" referent=\"VNT0\"><Properties><Ref name=\"Target\">VNT2</Ref></Properties></Item>"
+        "<Item class=\"Part\" referent=\"VNT1\"><Properties><Ref name=\"Target\">VNT1</Ref>"
+        "<string name=\"Name\">a&amp;b</string></Properties>"
+        "<Item class=\"Part\" referent=\"VNT2\"><Properties><Ref name=\"Target\">VNT0</Ref></Properties></Item></Item>"
+        "<Item class=\"NoSuchClass\" referent=\"VNT3\"/>"
+        "<Item class=\"Part\" referent=\"VNT2\"><Properties><Ref name=\"Target\">VNT3</Ref></Properties></Item>"
+        "<Item class=\"Part\"><Properties><Ref name=\"Target\">VNT9</Ref></Properties></Item>"
+        "</vantor>",
+        // Settings items first, between, last and inside other items.
+        "<vantor version=\"4\">" + settings + part + "<Item class=\"Model\">" + part + settings + "</Item>" + settings +
+            "</vantor>",
+        // Items without a class, of unknown classes, other root children.
+        "<vantor version=\"5\"><External>null</External><Item class=\"NoSuchClass\">" + part +
+            "</Item><Item>" + part + "</Item><Other class=\"Part\"/>" + part + "</vantor>",
+        "<vantor version=\"3\">" + part + "</vantor>",
+        "<scene version=\"4\">" + part + "</scene>",
+        // Parse failures after good items, before and after one that fails
+        // to read.
+        "<vantor version=\"4\">" + part + part + "<Item class=\"Part\"><Properties>",
+        "<vantor version=\"4\">" + part + readOnly + part + "<Item",
+        "<vantor version=\"4\">" + part + part + "</Item></vantor>",
+        // A failure while reading, after and before good items.
+        "<vantor version=\"4\">" + part + readOnly + part + "</vantor>",
+        // Embedded content, and items after it that use its short digest.
+        "<vantor version=\"4\">" + part + embedded +
+            "<Item class=\"Part\"><Properties><Content name=\"Texture\"><hash>8f9c6e8e4b8f9c6e</hash></Content>"
+            "<Ref name=\"Target\">VNT7</Ref></Properties></Item>" + part + "</vantor>",
+        // A first top element that closes at once, then the one read.
+        "<vantor version=\"4\"/><vantor version=\"4\">" + part + "</vantor>",
+        "<vantor version=\"4\"><Item class=\"Part\"/><Item class=\"Model\"/></vantor>",
+        nestedModels(600),
+        nestedModels(512),
+    };
+    for (const std::string& document : documents) {
+        const LoadOutcome tree = loadOutcome([&](Instances& out) {
+            std::unique_ptr<XmlElement> root = parse(document);
+            SerializerV2::loadInstances(*root, out);
+        });
+        const LoadOutcome streamed = loadOutcome([&](Instances& out) {
+            std::istringstream in(document);
+            SerializerV2::loadInstances(in, out);
+        });
+        const std::string what = document.substr(0, 160);
+        EXPECT_EQ(tree.count, streamed.count) << what;
+        EXPECT_EQ(tree.saved, streamed.saved) << what;
+        EXPECT_EQ(tree.messages, streamed.messages) << what;
+        EXPECT_EQ(tree.failure, streamed.failure) << what;
+    }
+    // Instances already in the list stay, ahead of those read.
+    Instances instances{make<TestPart>("kept")};
+    std::istringstream in("<vantor version=\"4\">" + part + "</vantor>");
+    SerializerV2::loadInstances(in, instances);
+    ASSERT_EQ(2u, instances.size());
+    EXPECT_EQ("kept", instances[0]->getName());
+    EXPECT_EQ("p", instances[1]->getName());
+}
+
 }  // namespace VNT

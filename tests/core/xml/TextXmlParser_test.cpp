@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 using namespace VNT;
 
@@ -204,6 +205,110 @@ TEST(TextXmlParser, QuotesToggleTheSplitOfAttributes) {
     EXPECT_EQ("it's", textOf(a->getNext()->value));
     ASSERT_TRUE(a->getNext()->getNext());
     EXPECT_EQ("x", textOf(a->getNext()->getNext()->value));
+}
+
+// A quote runs to the next quote, whitespace and all; an attribute whose
+// quote never closes takes the rest of the tag, after its "=", as its value.
+TEST(TextXmlParser, QuotedRunsInAttributes) {
+    const struct {
+        const char* document;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"<r one=\"a\"b\"c d\" two=\"e\"></r>", {"a\"b\"c d", "e"}},
+        {"<r one=\"a b>x</r>", {"\"a b"}},
+        {"<r one=\"\" two=\" \"></r>", {"", " "}},
+        {"<r one=\"a\"   two=x\"y z\"></r>", {"a", "y z"}},
+    };
+    for (const auto& c : cases) {
+        auto root = parse(c.document);
+        std::vector<std::string> values;
+        for (XmlAttribute* a = root->getFirstAttribute(); a; a = a->getNext())
+            values.push_back(textOf(a->value));
+        EXPECT_EQ(c.values, values) << c.document;
+    }
+    auto root = parse("<r><a one=\"p q\" two=\"r\">t</a></r>");
+    XmlElement* a = root->getFirstChild();
+    ASSERT_TRUE(a && a->getFirstAttribute() && a->getFirstAttribute()->getNext());
+    EXPECT_EQ("p q", textOf(a->getFirstAttribute()->value));
+    EXPECT_EQ("r", textOf(a->getFirstAttribute()->getNext()->value));
+}
+
+// Names that share their first bytes, of every length around the sizes
+// the parser compares at once, each arrive as their own Name, in any order
+// and at the very end of the input.
+TEST(TextXmlParser, NamesSharingTheirBeginningsStayApart) {
+    const std::string letters = "abcdefghijklmnopqrstuvwx";
+    std::vector<std::string> tags;
+    for (std::size_t size = 1; size <= 20; ++size)
+        tags.push_back("t" + letters.substr(0, size - 1));
+    // Differing only in their last byte from one above: 8, 9, 16 and 17 bytes.
+    for (const char* tag : {"tabcdefX", "tabcdefgX", "tabcdefghijklmnX", "tabcdefghijklmnoX"})
+        tags.push_back(tag);
+    for (const std::string& tag : tags)
+        Name::declare(tag.c_str());
+    std::string document = "<r>";
+    for (const std::string& tag : tags)
+        document += "<" + tag + "/>";
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it)
+        document += "<" + *it + " " + *it + "=\"" + *it + "\"/>";
+    document += "</r>";
+    auto root = parse(document);
+    std::vector<std::string> read;
+    for (XmlElement* e = root->getFirstChild(); e; e = e->getNextSibling()) {
+        read.push_back(e->getTag().toString());
+        if (XmlAttribute* a = e->getFirstAttribute())
+            EXPECT_EQ(e->getTag().toString(), a->value.getName().toString());
+    }
+    std::vector<std::string> expected = tags;
+    expected.insert(expected.end(), tags.rbegin(), tags.rend());
+    EXPECT_EQ(expected, read);
+    // A name among the last bytes of the input.
+    EXPECT_EQ(&name("tab"), &parse("<r><tab/></r>")->getFirstChild()->getTag());
+}
+
+// The attributes of an element as "name=kind:text" lines.
+std::string attributesOf(const XmlElement& e) {
+    std::string out;
+    for (XmlAttribute* a = e.getFirstAttribute(); a; a = a->getNext()) {
+        std::string_view text;
+        a->value.textOf(text);
+        out += a->value.getName().toString() + "=" + std::to_string(a->value.getKind()) + ":" + std::string(text) + "\n";
+    }
+    return out;
+}
+
+// A start tag met again gives the element it gave the first time, in every
+// form: the same tag and attributes, names as Names, texts as texts.
+TEST(TextXmlParser, RepeatedStartTagsGiveTheSameElements) {
+    for (const char* text : {"float", "string", "Elasticity", "other"})
+        Name::declare(text);
+    const std::string tags[] = {
+        "<float name=\"Elasticity\">1</float>",
+        "<float name=\"Elasticity\"/>",
+        "<float  name=\"Elasticity\" >2</float>",
+        "<float name=\"Elast&#105;city\">3</float>",
+        "<float name=\"Elasticity\" other=\"x\">4</float>",
+        "<string name=\"NeverDeclaredAnywhere\">5</string>",
+        "<Item class=\"Part\" referent=\"VNT1\"></Item>",
+        "<float name=\"Elasticity\" name=\"other\">6</float>",
+        "<undeclaredTag name=\"Elasticity\">7</undeclaredTag>",
+    };
+    std::string document = "<r>";
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& tag : tags)
+            document += tag;
+    auto root = parse(document + "</r>");
+    std::size_t index = 0;
+    for (XmlElement* e = root->getFirstChild(); e; e = e->getNextSibling(), ++index) {
+        const std::string& tag = tags[index % (sizeof tags / sizeof tags[0])];
+        const std::unique_ptr<XmlElement> aloneRoot = parse("<r>" + tag + "</r>");
+        XmlElement* alone = aloneRoot->getFirstChild();
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(&alone->getTag(), &e->getTag()) << tag;
+        EXPECT_EQ(attributesOf(*alone), attributesOf(*e)) << tag;
+        EXPECT_EQ(textOf(alone->value), textOf(e->value)) << tag;
+    }
+    EXPECT_EQ(3 * (sizeof tags / sizeof tags[0]), index);
 }
 
 ContentId contentOf(XmlElement* e) {
