@@ -102,6 +102,11 @@ int CornerFaceBatch::add(Connector* const* four) {
 }
 
 void CornerFaceBatch::flush() {
+    writeBack();
+    groups = 0;
+}
+
+void CornerFaceBatch::writeBack() const {
     for (int index = 0; index < groups; ++index) {
         const Block& g = blocks[static_cast<std::size_t>(index / 2)];
         for (int l = 4 * (index % 2); l < 4 * (index % 2) + 4; ++l) {
@@ -112,7 +117,6 @@ void CornerFaceBatch::flush() {
             c->tangentDisplacement = V3D::Vector3(g.tangent[0][l], g.tangent[1][l], g.tangent[2][l]);
         }
     }
-    groups = 0;
 }
 
 int CornerFaceBatch::step(int index, float dt) {

@@ -41,6 +41,13 @@ public:
     // Writes every group's spring states back to its connectors and forgets
     // the groups.
     void flush();
+    // Writes every group's spring states back to its connectors and keeps
+    // the groups: as long as nothing else changes the connectors' states,
+    // the groups may step on from where they are.
+    void writeBack() const;
+    // Forgets the groups without writing anything (their states went back
+    // already).
+    void clear() { groups = 0; }
     int size() const { return groups; }
 
     // The springs of group g move on one substep and their forces go to the
