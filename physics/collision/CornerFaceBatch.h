@@ -57,8 +57,9 @@ public:
     // the other as the bodies see it: eight lanes wide where LaneWidth says
     // so.
     int stepTwo(int g, float dt);
-    // Asks the processor for the body states that block k's springs read,
-    // so that they arrive while the blocks before it move on.
+    // Asks the processor for the body states that block k's springs read
+    // and the sums they add to, so that they arrive while the blocks before
+    // it move on.
     void prefetchBlock(int k) const;
     // The same in two halves, for several threads: compute touches only the
     // group (it reads the bodies), apply adds the forces it kept. Call
