@@ -133,11 +133,13 @@ void CornerFaceBatch::prefetchBlock(int k) const {
     const Block& g = blocks[static_cast<std::size_t>(k)];
     const int lanes = 2 * k + 1 < groups ? 8 : 4;
     // The body's pv, and what apply reads and writes of its integration
-    // state: the translation, the force and the torque sums.
+    // state: whether it is dirty, the translation, the force and the torque
+    // sums.
     auto fetch = [](const Body* body, const SimBody* sim) {
         const char* pv = reinterpret_cast<const char*>(&body->getPVFast());
         _mm_prefetch(pv, _MM_HINT_T0);
         _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&sim->dirty), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(&sim->pv.coordinateFrame.translation), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(&sim->force), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(&sim->torqueSpare), _MM_HINT_T0);
