@@ -667,6 +667,15 @@ void brickPile(test::Scene& s, int n) {
     }
 }
 
+// The brick pile on `threads` kernel threads, its bricks allowed to sleep
+// or not.
+void pileOnThreads(test::Scene& s, int threads, int n, bool sleep) {
+    s.world.getKernel()->setThreads(threads, 1);
+    brickPile(s, n);
+    for (std::size_t i = 1; i < s.parts.size(); ++i)
+        s.parts[i]->setCanSleep(sleep);
+}
+
 // Turned bricks dropped on each other: edge against edge and corner against face.
 void tumble(test::Scene& s) {
     s.plate();
@@ -781,10 +790,7 @@ TEST(World, APileComesOutTheSameOnEveryThreadCount) {
                 test::LaneWidthScope width(lanes);
                 test::Scene s;
                 ThrottleMode mode(World::Disabled);
-                s.world.getKernel()->setThreads(threads, 1);
-                brickPile(s, 24);
-                for (std::size_t i = 1; i < s.parts.size(); ++i)
-                    s.parts[i]->setCanSleep(sleep);
+                pileOnThreads(s, threads, 24, sleep);
                 ResultHash hash;
                 int mostConnectors = 0;
                 for (int step = 0; step < 60; ++step) {
@@ -859,18 +865,20 @@ TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
              s.world.wakeAssembly(p, true);
          }},
     };
-    for (int threads : {1, 3})
-    for (bool sleep : {false, true}) {
+    const struct {
+        int threads;
+        bool sleep;
+    } runs[] = {{1, false}, {1, true}, {3, false}, {3, true}};
+    for (const auto& run : runs) {
+        const int threads = run.threads;
+        const bool sleep = run.sleep;
         std::uint64_t hashes[2] = {0, 0};
         for (int anew = 0; anew < 2; ++anew) {
             test::Scene s;
             ThrottleMode mode(World::Disabled);
-            s.world.getKernel()->setThreads(threads, 1);
-            brickPile(s, 16);
             // Awake throughout, every brick's springs stay in the kernel;
             // sleeping, bricks and their springs leave it and come back.
-            for (std::size_t i = 1; i < s.parts.size(); ++i)
-                s.parts[i]->setCanSleep(sleep);
+            pileOnThreads(s, threads, 16, sleep);
             ResultHash hash;
             std::size_t next = 0;
             int mostConnectors = 0, mostThrottled = 0;
@@ -893,8 +901,9 @@ TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
                 mostConnectors = std::max(mostConnectors, s.world.getKernel()->getNumConnectors());
             }
             EXPECT_GE(mostConnectors, 4 * 16) << "every brick rests on its corners";
-            if (!sleep)
+            if (!sleep) {
                 EXPECT_GE(mostThrottled, 4) << "the bricks that may not be throttled keep their springs";
+            }
             hashes[anew] = hash.h;
         }
         EXPECT_EQ(hashes[0], hashes[1]) << threads << " threads, sleep " << sleep;
