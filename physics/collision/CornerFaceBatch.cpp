@@ -150,6 +150,10 @@ void CornerFaceBatch::prefetchBlock(int k) const {
         if (l % 4 == 0 || !g.sharedB[l / 4])
             fetch(g.bodyB[l], g.simB[l]);
     }
+    // Fetching ahead counts as no effect to the compiler, which would then
+    // find this function free of effects and drop every call to it: an
+    // empty statement it must keep says otherwise.
+    __asm__ volatile("");
 }
 
 int CornerFaceBatch::stepTwo(int index, float dt) {
