@@ -102,6 +102,11 @@ int CornerFaceBatch::add(Connector* const* four) {
 }
 
 void CornerFaceBatch::flush() {
+    writeBack();
+    groups = 0;
+}
+
+void CornerFaceBatch::writeBack() const {
     for (int index = 0; index < groups; ++index) {
         const Block& g = blocks[static_cast<std::size_t>(index / 2)];
         for (int l = 4 * (index % 2); l < 4 * (index % 2) + 4; ++l) {
@@ -112,7 +117,6 @@ void CornerFaceBatch::flush() {
             c->tangentDisplacement = V3D::Vector3(g.tangent[0][l], g.tangent[1][l], g.tangent[2][l]);
         }
     }
-    groups = 0;
 }
 
 int CornerFaceBatch::step(int index, float dt) {
@@ -128,20 +132,28 @@ void CornerFaceBatch::prefetchBlock(int k) const {
         return;
     const Block& g = blocks[static_cast<std::size_t>(k)];
     const int lanes = 2 * k + 1 < groups ? 8 : 4;
+    // The body's pv, and what apply reads and writes of its integration
+    // state: whether it is dirty, the translation, the force and the torque
+    // sums.
+    auto fetch = [](const Body* body, const SimBody* sim) {
+        const char* pv = reinterpret_cast<const char*>(&body->getPVFast());
+        _mm_prefetch(pv, _MM_HINT_T0);
+        _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&sim->dirty), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&sim->pv.coordinateFrame.translation), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&sim->force), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&sim->torqueSpare), _MM_HINT_T0);
+    };
     for (int l = 0; l < lanes; ++l) {
-        if (l % 4 == 0 || !g.sharedA[l / 4]) {
-            const char* pv = reinterpret_cast<const char*>(&g.bodyA[l]->getPVFast());
-            _mm_prefetch(pv, _MM_HINT_T0);
-            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(&g.simA[l]->force), _MM_HINT_T0);
-        }
-        if (l % 4 == 0 || !g.sharedB[l / 4]) {
-            const char* pv = reinterpret_cast<const char*>(&g.bodyB[l]->getPVFast());
-            _mm_prefetch(pv, _MM_HINT_T0);
-            _mm_prefetch(pv + sizeof(PV) - 1, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(&g.simB[l]->force), _MM_HINT_T0);
-        }
+        if (l % 4 == 0 || !g.sharedA[l / 4])
+            fetch(g.bodyA[l], g.simA[l]);
+        if (l % 4 == 0 || !g.sharedB[l / 4])
+            fetch(g.bodyB[l], g.simB[l]);
     }
+    // Fetching ahead counts as no effect to the compiler, which would then
+    // find this function free of effects and drop every call to it: an
+    // empty statement it must keep says otherwise.
+    __asm__ volatile("");
 }
 
 int CornerFaceBatch::stepTwo(int index, float dt) {

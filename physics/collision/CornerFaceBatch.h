@@ -41,6 +41,13 @@ public:
     // Writes every group's spring states back to its connectors and forgets
     // the groups.
     void flush();
+    // Writes every group's spring states back to its connectors and keeps
+    // the groups: as long as nothing else changes the connectors' states,
+    // the groups may step on from where they are.
+    void writeBack() const;
+    // Forgets the groups without writing anything (their states went back
+    // already).
+    void clear() { groups = 0; }
     int size() const { return groups; }
 
     // The springs of group g move on one substep and their forces go to the
@@ -50,8 +57,9 @@ public:
     // the other as the bodies see it: eight lanes wide where LaneWidth says
     // so.
     int stepTwo(int g, float dt);
-    // Asks the processor for the body states that block k's springs read,
-    // so that they arrive while the blocks before it move on.
+    // Asks the processor for the body states that block k's springs read
+    // and the sums they add to, so that they arrive while the blocks before
+    // it move on.
     void prefetchBlock(int k) const;
     // The same in two halves, for several threads: compute touches only the
     // group (it reads the bodies), apply adds the forces it kept. Call

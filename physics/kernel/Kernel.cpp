@@ -62,6 +62,8 @@ void Kernel::setThreads(int count, int threshold) {
     threadCount = std::max(1, std::min(64, count));
     parallelThreshold = std::max(1, threshold);
     workers.reset();
+    // Whether the plan gathers forces per body depends on the count.
+    unplan();
 }
 
 KernelWorkers* Kernel::workersFor(int work) {
@@ -195,7 +197,11 @@ void Kernel::gatherForces(int begin, int end) {
 }
 
 void Kernel::unplan() {
-    batch.flush();
+    if (springsAhead)
+        batch.flush();
+    else
+        batch.clear();
+    springsAhead = false;
     planned = nullptr;
 }
 
@@ -203,6 +209,7 @@ bool Kernel::evaluateConnectors(const V3D::Array<Connector*>& list, float dt, bo
     if (planned != &list || static_cast<int>(groupAt.size()) != list.size() ||
         plannedTrees != Body::getTreeGeneration())
         plan(list);
+    springsAhead = batch.size() > 0;
     std::int64_t touching = 0, contacts = 0;
     const int n = list.size();
     Connector* const* items = list.getCArray();
@@ -436,6 +443,7 @@ Kernel::~Kernel() = default;
 
 void Kernel::insertBody(Body* b) {
     bodiesPlanned = false;
+    unplan();
     b->kernelIndex = bodies.size();
     bodies.append(b);
     addLeafBodies(b);
@@ -444,6 +452,7 @@ void Kernel::insertBody(Body* b) {
 
 void Kernel::removeBody(Body* b) {
     bodiesPlanned = false;
+    unplan();
     swapRemove(bodies, b, [](Body* x) -> std::int32_t& { return x->kernelIndex; });
     b->refreshFromParent();
     removeLeafBodies(b);
@@ -554,6 +563,9 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
     }
     Profiling::CodeProfilerScope scope(*profiler);
     if (throttling) {
+        // A list made anew: a plan for the last one does not fit it.
+        if (planned == &throttledConnectors)
+            unplan();
         throttledConnectors.resize(0, false);
         for (int i = 0; i < connectors.size(); ++i)
             if (!connectors[i]->canThrottle())
@@ -587,8 +599,14 @@ void Kernel::step(std::int32_t stepId, std::int32_t envStepId, bool throttling, 
         for (int i = 0; i < leafBodies.size(); ++i)
             leafBodies[i]->refreshFromParent();
     }
-    // The springs' states go back to their connectors.
-    unplan();
+    // The springs' states go back to their connectors; the groups stay for
+    // the next kernel step while the list, the bodies and their trees stay
+    // as they are (nothing outside the kernel changes a connector's spring
+    // state, and what the groups copied is fixed for a connector's life).
+    if (springsAhead) {
+        batch.writeBack();
+        springsAhead = false;
+    }
     for (int i = 0; i < bodies.size(); ++i) {
         const Velocity& v = bodies[i]->getPVFast().velocity;
         const V3D::Vector3 limited = SimBody::limitSpin(v.angular);

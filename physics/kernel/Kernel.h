@@ -88,8 +88,10 @@ private:
     // when the list has a connector that is not a contact connector or a
     // body outside the kernel.
     bool planGather(const V3D::Array<Connector*>& list);
-    // Groups the list's corner-on-face connectors for the batch; a change of
-    // the list, and the end of a kernel step, give their states back.
+    // Groups the list's corner-on-face connectors for the batch. The end of
+    // a kernel step gives their states back to the connectors and keeps the
+    // groups; a change of the list, of the kernel's bodies, of the bodies'
+    // trees or of the thread count forgets them (unplan).
     void plan(const V3D::Array<Connector*>& list);
     void unplan();
     // gather: each body first takes its forces (gatherForces) on the thread
@@ -121,6 +123,8 @@ private:
     static constexpr std::int32_t kSingle = -1;
     static constexpr std::int32_t kInGroup = -2;
     CornerFaceBatch batch;
+    // Whether the groups hold spring states their connectors do not have yet.
+    bool springsAhead = false;
     std::vector<std::int32_t> groupAt;
     // The positions of the planned list's contact connectors outside groups.
     std::vector<std::int32_t> singleContacts;

@@ -667,6 +667,15 @@ void brickPile(test::Scene& s, int n) {
     }
 }
 
+// The brick pile on `threads` kernel threads, its bricks allowed to sleep
+// or not.
+void pileOnThreads(test::Scene& s, int threads, int n, bool sleep) {
+    s.world.getKernel()->setThreads(threads, 1);
+    brickPile(s, n);
+    for (std::size_t i = 1; i < s.parts.size(); ++i)
+        s.parts[i]->setCanSleep(sleep);
+}
+
 // Turned bricks dropped on each other: edge against edge and corner against face.
 void tumble(test::Scene& s) {
     s.plate();
@@ -781,10 +790,7 @@ TEST(World, APileComesOutTheSameOnEveryThreadCount) {
                 test::LaneWidthScope width(lanes);
                 test::Scene s;
                 ThrottleMode mode(World::Disabled);
-                s.world.getKernel()->setThreads(threads, 1);
-                brickPile(s, 24);
-                for (std::size_t i = 1; i < s.parts.size(); ++i)
-                    s.parts[i]->setCanSleep(sleep);
+                pileOnThreads(s, threads, 24, sleep);
                 ResultHash hash;
                 int mostConnectors = 0;
                 for (int step = 0; step < 60; ++step) {
@@ -804,6 +810,103 @@ TEST(World, APileComesOutTheSameOnEveryThreadCount) {
                     EXPECT_EQ(oneThread, hash.h) << threads << " threads, " << lanes << " lanes, sleep " << sleep;
             }
         }
+    }
+}
+
+// The kernel keeps its groups of corner-on-face springs from one kernel step
+// to the next while nothing they copied can change. A world whose kernel is
+// made to group its springs anew at every kernel step must come out bit for
+// bit the same through every change between steps that touches the groups:
+// a brick anchored (it leaves the kernel) and freed again, two bricks welded
+// (their trees change), a brick resized, a brick taken out, throttled steps
+// in between (their list made anew when another brick may not be
+// throttled), and kicks that make and break contacts.
+TEST(World, SpringGroupsKeptAcrossKernelStepsMatchGroupsMadeEveryStep) {
+    struct Change {
+        int step;
+        const char* name;
+        std::function<void(test::Scene&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {20, "kick", [](test::Scene& s) {
+             Primitive* p = s.parts[3].get();
+             p->setVelocity(V3D::Vector3(20, 15, 4), V3D::Vector3(1, 0, 2));
+             s.world.wakeAssembly(p, true);
+         }},
+        {40, "anchor", [](test::Scene& s) { s.parts[5]->setAnchor(true); }},
+        {60, "weld", [](test::Scene& s) {
+             Primitive* lower = s.parts[7].get();
+             Primitive* upper = s.parts[8].get();
+             for (Primitive* p : {lower, upper})
+                 for (int f = 0; f < 6; ++f)
+                     p->setSurfaceType(f, 0);
+             lower->setSurfaceType(FaceTop, 2);
+             Joint* j = makeJoint(lower, upper);
+             ASSERT_TRUE(j);
+             s.joints.emplace_back(j);
+             s.world.insertJoint(j);
+         }},
+        {80, "free", [](test::Scene& s) { s.parts[5]->setAnchor(false); }},
+        {100, "throttle", [](test::Scene& s) {
+             World::setThrottle(World::Always);
+             s.parts[2]->getBody()->setCanThrottle(false);
+         }},
+        // Throttled steps go on with another brick's springs, as many.
+        {110, "other brick", [](test::Scene& s) {
+             s.parts[2]->getBody()->setCanThrottle(true);
+             s.parts[4]->getBody()->setCanThrottle(false);
+         }},
+        {120, "full steps", [](test::Scene&) { World::setThrottle(World::Disabled); }},
+        {140, "resize", [](test::Scene& s) { s.parts[10]->setSize(V3D::Vector3(3, 1.2f, 2)); }},
+        {160, "remove", [](test::Scene& s) { s.world.removePrimitive(s.parts[12].get()); }},
+        {180, "kick again", [](test::Scene& s) {
+             Primitive* p = s.parts[9].get();
+             p->setVelocity(V3D::Vector3(-15, 12, 0), V3D::Vector3(0, 2, 0));
+             s.world.wakeAssembly(p, true);
+         }},
+    };
+    const struct {
+        int threads;
+        bool sleep;
+    } runs[] = {{1, false}, {1, true}, {3, false}, {3, true}};
+    for (const auto& run : runs) {
+        const int threads = run.threads;
+        const bool sleep = run.sleep;
+        std::uint64_t hashes[2] = {0, 0};
+        for (int anew = 0; anew < 2; ++anew) {
+            test::Scene s;
+            ThrottleMode mode(World::Disabled);
+            // Awake throughout, every brick's springs stay in the kernel;
+            // sleeping, bricks and their springs leave it and come back.
+            pileOnThreads(s, threads, 16, sleep);
+            ResultHash hash;
+            std::size_t next = 0;
+            int mostConnectors = 0, mostThrottled = 0;
+            for (int step = 0; step < 220; ++step) {
+                for (; next < changes.size() && changes[next].step == step; ++next) {
+                    changes[next].apply(s);
+                    ASSERT_FALSE(HasFailure()) << changes[next].name;
+                }
+                // Setting the thread count forgets the kernel's groups.
+                if (anew)
+                    s.world.getKernel()->setThreads(threads, 1);
+                // Throttling leaves out the kernel steps after the first of
+                // a world step: there, whole world steps.
+                if (World::getThrottle() == World::Always)
+                    s.step();
+                else
+                    s.kernelStep();
+                mostThrottled = std::max(mostThrottled, s.world.getKernel()->getNumThrottledConnectors());
+                hash.mixWorld(s);
+                mostConnectors = std::max(mostConnectors, s.world.getKernel()->getNumConnectors());
+            }
+            EXPECT_GE(mostConnectors, 4 * 16) << "every brick rests on its corners";
+            if (!sleep) {
+                EXPECT_GE(mostThrottled, 4) << "the bricks that may not be throttled keep their springs";
+            }
+            hashes[anew] = hash.h;
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << threads << " threads, sleep " << sleep;
     }
 }
 
