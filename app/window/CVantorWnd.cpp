@@ -4,6 +4,8 @@
 #include "app/LogManager.h"
 #include "app/RenderStatsFeed.h"
 #include "app/window/RenderSettingsBinding.h"
+#include "app/window/SceneGraphDevice.h"
+#include "app/window/SceneGraphFrame.h"
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
@@ -127,7 +129,7 @@ void CVantorWnd::createDevice(int width, int height) {
         sceneGraph.reset();
         MainLogManager* logs = MainLogManager::mainLogManager();
         const std::string logFile = logs ? logs->makeLogFileName("gfx") : std::string("/dev/null");
-        sceneGraph = std::make_unique<SceneGraphWindow>(m_hWnd, width, height, logFile);
+        sceneGraph = createSceneGraphDevice(m_hWnd, width, height, logFile, currentSceneGraphDeviceSettings());
     };
     hooks.createOpenGL = [this, width, height](bool& glWindowFailed) {
         createV3DDevice(width, height, glWindowFailed);
@@ -367,7 +369,8 @@ bool CVantorWnd::paintSceneGraph() {
     try {
         DataModel::Lock lock(model);
         statsFeed->cpuTotal3D.tick();
-        sceneGraph->render(*view_);
+        SceneGraphMetrics metrics(*sceneGraph, mode);
+        drawSceneGraphFrame(*sceneGraph, *model, *view_, &metrics, currentSceneGraphDeviceSettings());
         statsFeed->cpuTotal3D.tock();
         statsFeed->collect(*view_);
     } catch (const std::exception& e) {

@@ -16,7 +16,7 @@
 namespace VNT::Probe {
 
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
-                                          bool shadows, const std::string& logFile)
+                                          bool shadows, const std::string& logFile, Evaluator* metrics)
 {
     GameWindow window(width, height);
     Ogre::VisualEngine engine;
@@ -37,8 +37,9 @@ std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game
         view.setQuality(100, 100, shadows, 0);
         for (int frame = 0; frame < frames; ++frame) {
             // The adornments are queued before the frame draws them.
-            adorn.preRender();
+            game->renderPass2d(&adorn, metrics);
             game->renderPass3dAdorn(&adorn);
+            adorn.preRender();
             view.render(engine);
             adorn.postRender();
             uitest::Screen::pump();

@@ -1,0 +1,78 @@
+#include "app/window/SceneGraphFrame.h"
+
+#include "app/RenderMetrics.h"
+
+#include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/brick/BrickMesh.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
+#include "Rendering/scenegraph/SceneGraphWindow.h"
+#include "Rendering/scenegraph/ThrottleRules.h"
+#include "Rendering/scenegraph/VisualEngine.h"
+#include "world/interfaces/IPlayers.h"
+#include "world/model/DataModel.h"
+#include "world/parts/ModelInstance.h"
+#include "world/parts/PartInstance.h"
+
+#include "GLV3D/VideoMemory.h"
+
+namespace VNT {
+
+namespace {
+
+// Every part of the model, descending into models, is drawn first when
+// frames are throttled.
+void makeRenderImportant(Instance& model) {
+    const auto children = model.getChildren();
+    if (!children)
+        return;
+    for (const auto& child : *children) {
+        if (auto* part = dynamic_cast<PartInstance*>(child.get()))
+            part->setRenderImportance(1.0f);
+        else if (dynamic_cast<ModelInstance*>(child.get()))
+            makeRenderImportant(*child);
+    }
+}
+
+}  // namespace
+
+std::string SceneGraphMetrics::evaluate(const std::string& key) {
+    const Ogre::VisualEngine& engine = window.engine();
+    RenderMetricsState state;
+    state.mode = static_cast<CRenderSettings::GraphicsMode>(mode);
+    state.hasEngine = true;
+    state.frameRateManagerEnabled = Ogre::ThrottleSettings::throttleEnabled;
+    state.shadowsEnabled = ViewNew::stencilShadowsEnabled();
+    state.bevelsEnabled = ViewNew::BrickMesh::getBevels();
+    const Ogre::FrameStatsHistory& stats = engine.frameStats;
+    state.frameEntries = static_cast<std::size_t>(stats.count());
+    if (stats.count() > 0) {
+        const Ogre::FrameStatsHistory::Entry& newest = stats.recent(0);
+        state.newestMilliseconds = newest[0];
+        state.newestV = newest[1];
+        state.newestR = newest[2];
+    }
+    state.antialiasingState = engine.antiAliasing;
+    state.videoMemory = queryVideoMemory();
+    state.hasSceneGraphAdorn = true;
+    state.particles = window.adorn().particleCount();
+    return renderMetricText(key, state);
+}
+
+double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,
+                           const SceneGraphDeviceSettings& settings) {
+    if (settings.shadow == CRenderSettings::ShadowMode::Off)
+        ViewNew::setStencilShadowsEnabled(false);
+    if (ModelInstance* character = IPlayers::findLocalCharacter(&dataModel)) {
+        Ogre::ThrottleSettings::throttleEnabled =
+            settings.frameRateManager != CRenderSettings::FrameRateManagerMode::Off;
+        makeRenderImportant(*character);
+    } else {
+        Ogre::ThrottleSettings::throttleEnabled = false;
+    }
+    const double milliseconds = window.renderFrame(dataModel, view, metrics);
+    if (Ogre::ThrottleSettings::throttleEnabled)
+        window.recordFrameTime(milliseconds);
+    return milliseconds;
+}
+
+}  // namespace VNT

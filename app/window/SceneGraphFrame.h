@@ -1,0 +1,37 @@
+// One frame of a game window drawn by the scene graph: the switches the
+// frame follows (shadows turned off by the settings, the frame-rate manager
+// only while there is a local character, whose parts are then drawn
+// first), the data model's 2D pass and 3D adornments queued through the
+// scene-graph adorn with the world, and the frame's time kept as the
+// engine's newest drawing time. The statistics texts the 2D pass asks for
+// come from the engine's state.
+#pragma once
+
+#include "app/window/SceneGraphDevice.h"
+
+#include "world/interfaces/Evaluator.h"
+
+namespace VNT {
+
+class DataModel;
+class SceneGraphWindow;
+class ViewBase;
+
+// The render statistics texts of a scene-graph window ("FRM", "Shadows",
+// "GfxTime", "bevels", "antiAliasing", "Particles", ...).
+class SceneGraphMetrics : public Evaluator {
+public:
+    explicit SceneGraphMetrics(SceneGraphWindow& window, int windowMode) : window(window), mode(windowMode) {}
+    std::string evaluate(const std::string& key) override;
+
+private:
+    SceneGraphWindow& window;
+    int mode;
+};
+
+// Draws one frame; the data model's lock is held. Answers the frame's
+// milliseconds.
+double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,
+                           const SceneGraphDeviceSettings& settings);
+
+}  // namespace VNT
