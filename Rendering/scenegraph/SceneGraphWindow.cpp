@@ -25,6 +25,7 @@ namespace VNT {
 
 SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, const std::string& logFile,
                                    const SceneGraphOptions& options)
+    : options_(options)
 {
     if (!win::x11IslandWindow(window))
         win::makeIsland(window);

@@ -61,6 +61,8 @@ public:
     void resize(int width, int height);
 
     Ogre::VisualEngine& engine() { return *engine_; }
+    // What the window was started with.
+    const SceneGraphOptions& options() const { return options_; }
     AdornVntGfx& adorn() { return *adorn_; }
     // Whether the engine runs its vertex programs in software.
     bool softwareVertexProcessing() const;
@@ -68,6 +70,7 @@ public:
 private:
     std::unique_ptr<Ogre::VisualEngine> engine_;
     std::unique_ptr<AdornVntGfx> adorn_;
+    SceneGraphOptions options_;
 };
 
 }  // namespace VNT
