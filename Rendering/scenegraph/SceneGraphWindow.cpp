@@ -14,7 +14,10 @@
 #include <OgreAnimation.h>
 #include <OgreCamera.h>
 #include <OgreException.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderSystemCapabilities.h>
 #include <OgreRenderWindow.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -109,6 +112,14 @@ void SceneGraphWindow::recordFrameTime(double milliseconds)
 bool SceneGraphWindow::softwareVertexProcessing() const
 {
     return engine_->softwareVertexProcessing;
+}
+
+bool SceneGraphWindow::renderSystemHasVertexPrograms()
+{
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    Ogre::RenderSystem* rs = root ? root->getRenderSystem() : nullptr;
+    const Ogre::RenderSystemCapabilities* caps = rs ? rs->getCapabilities() : nullptr;
+    return !caps || caps->hasCapability(Ogre::RSC_VERTEX_PROGRAM);
 }
 
 void SceneGraphWindow::resize(int width, int height)

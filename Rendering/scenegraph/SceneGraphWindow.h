@@ -66,6 +66,9 @@ public:
     AdornVntGfx& adorn() { return *adorn_; }
     // Whether the engine runs its vertex programs in software.
     bool softwareVertexProcessing() const;
+    // Whether the library's render system runs vertex programs (which its
+    // stencil shadows need).
+    static bool renderSystemHasVertexPrograms();
 
 private:
     std::unique_ptr<Ogre::VisualEngine> engine_;

@@ -290,7 +290,8 @@ void CVantorWnd::adaptQuality() {
     // finds one.
     Workspace* workspace = view_->getWorkspace();
     if (workspace && workspace->getCurrentCamera())
-        view_->setQuality(q.shading, q.detail, false, 0.0f);
+        view_->setQuality(q.shading, q.detail, shadowsForQuality(sceneGraph.get()),
+                          cameraFocusDistance(workspace->getCurrentCamera()));
 }
 
 void CVantorWnd::presentPendingFrame() {

@@ -8,6 +8,7 @@
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/VisualEngine.h"
+#include "world/camera/Camera.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/model/DataModel.h"
 #include "world/parts/ModelInstance.h"
@@ -56,6 +57,19 @@ std::string SceneGraphMetrics::evaluate(const std::string& key) {
     state.hasSceneGraphAdorn = true;
     state.particles = window.adorn().particleCount();
     return renderMetricText(key, state);
+}
+
+bool shadowsForQuality(const SceneGraphWindow* sceneGraph) {
+    if (sceneGraph && !SceneGraphWindow::renderSystemHasVertexPrograms())
+        ViewNew::setStencilShadowsEnabled(false);
+    return ViewNew::stencilShadowsEnabled();
+}
+
+float cameraFocusDistance(Instance* currentCamera) {
+    const auto* camera = dynamic_cast<const Camera*>(currentCamera);
+    if (!camera)
+        return 0.0f;
+    return (camera->getCoordinateFrame().translation - camera->getFocus().translation).length();
 }
 
 double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,

@@ -14,6 +14,7 @@
 namespace VNT {
 
 class DataModel;
+class Instance;
 class SceneGraphWindow;
 class ViewBase;
 
@@ -28,6 +29,14 @@ private:
     SceneGraphWindow& window;
     int mode;
 };
+
+// The shadows a quality step hands the view: the render switch, which a
+// window of the scene graph first turns off when the library's render
+// system has no vertex programs (null: OpenGL stable, the switch as it is).
+bool shadowsForQuality(const SceneGraphWindow* sceneGraph);
+// The distance from the workspace's current camera to its focus; 0 without
+// a camera.
+float cameraFocusDistance(Instance* currentCamera);
 
 // Draws one frame; the data model's lock is held. Answers the frame's
 // milliseconds.

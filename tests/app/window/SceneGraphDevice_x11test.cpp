@@ -13,6 +13,7 @@
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
+#include "Rendering/scenegraph/ViewVntGfx.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "core/Creatable.h"
 #include "core/StandardOut.h"
@@ -175,11 +176,19 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
     }
     game->setDataModel(model);
     ASSERT_NE(nullptr, game->view());
-    settings->setShadow(CRenderSettings::ShadowMode::Off);
-    for (int i = 0; i < 2; ++i) {
+    const auto paint = [&] {
         win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
         win::UpdateWindow(game->m_hWnd);
-    }
+    };
+    // The quality step at attachment hands the view the shadows decided;
+    // the frame's sun casts them.
+    paint();
+    auto* view = dynamic_cast<ViewNew::ViewVntGfx*>(game->view());
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(view->scene().shadowsOn());
+    settings->setShadow(CRenderSettings::ShadowMode::Off);
+    paint();
+    paint();
     EXPECT_FALSE(ViewNew::stencilShadowsEnabled());
     EXPECT_FALSE(Ogre::ThrottleSettings::throttleEnabled);
 
