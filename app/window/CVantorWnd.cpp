@@ -378,6 +378,7 @@ bool CVantorWnd::paintSceneGraph() {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }
     reportDrawn();
+    screenshotSceneGraphIfAsked(*sceneGraph, *model);
     firstFrame = false;
     return true;
 }

@@ -1,20 +1,30 @@
 #include "app/window/SceneGraphFrame.h"
 
 #include "app/RenderMetrics.h"
+#include "app/window/DesktopFolder.h"
 
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/brick/BrickMesh.h"
 #include "Rendering/scenegraph/AdornVntGfx.h"
+#include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "world/camera/Camera.h"
+#include "core/StandardOut.h"
 #include "world/interfaces/IPlayers.h"
+#include "world/interfaces/IUserInput.h"
+#include "world/interfaces/UserInputEvent.h"
 #include "world/model/DataModel.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
 
 #include "GLV3D/VideoMemory.h"
+#include "V3D/GImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace VNT {
 
@@ -87,6 +97,29 @@ double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewB
     if (Ogre::ThrottleSettings::throttleEnabled)
         window.recordFrameTime(milliseconds);
     return milliseconds;
+}
+
+void screenshotSceneGraphIfAsked(SceneGraphWindow& window, DataModel& dataModel) {
+    bool asked = false;
+    {
+        DataModel::Lock lock(&dataModel);
+        IUserInput* in = IUserInput::find(&dataModel);
+        asked = in && in->isKeyDown('g') &&
+                (in->isKeyDown(UserInputEvent::KEY_RIGHT_CTRL) || in->isKeyDown(UserInputEvent::KEY_LEFT_CTRL));
+    }
+    if (!asked)
+        return;
+    try {
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> rgb = Ogre::readPixels(window.engine(), &w, &h);
+        if (w <= 0 || h <= 0)
+            return;
+        V3D::GImage image(w, h, 3);
+        std::memcpy(image.byte(), rgb.data(), std::min(rgb.size(), std::size_t(w) * std::size_t(h) * 3));
+        image.save(screenshotPath(), V3D::GImage::JPEG);
+    } catch (const std::exception& e) {
+        StandardOut::singleton()->printException(MessageType::Error, e);
+    }
 }
 
 }  // namespace VNT

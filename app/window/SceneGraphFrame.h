@@ -43,4 +43,10 @@ float cameraFocusDistance(Instance* currentCamera);
 double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,
                            const SceneGraphDeviceSettings& settings);
 
+// While the game's input holds G and either Control key, writes the frame
+// the engine has just drawn to "Vantor.jpg" on the desktop (every frame
+// while they are held). The data model's lock is taken here; a failure to
+// write is printed as an error.
+void screenshotSceneGraphIfAsked(SceneGraphWindow& window, DataModel& dataModel);
+
 }  // namespace VNT

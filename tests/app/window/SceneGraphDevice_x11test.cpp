@@ -4,6 +4,7 @@
 #include "app/window/SceneGraphDevice.h"
 
 #include "app/CRenderSettings.h"
+#include "app/input/DxUserInput.h"
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "app/window/SceneGraphFrame.h"
@@ -19,18 +20,29 @@
 #include "core/StandardOut.h"
 #include "core/settings/GraphicsOverrides.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/RawInput.h"
+#include "platform/window/WindowConstants.h"
 #include "world/effects/Message.h"
 #include "world/model/DataModel.h"
+#include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+
+#include "V3D/GImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace VNT {
 namespace {
@@ -212,6 +224,65 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
     EXPECT_EQ("400000000", metrics.evaluate("videoMemory"));
     game->setDataModel(nullptr);
     game->DestroyWindow();
+}
+
+// Control and G held in the game write the engine's frame to the desktop.
+TEST_F(SceneGraphGameWindow, ControlAndGHeldWriteTheFrameToTheDesktop) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vantor-sgshot-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "Desk");
+    fs::create_directories(home / ".config");
+    {
+        std::ofstream dirs(home / ".config" / "user-dirs.dirs");
+        dirs << "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n";
+    }
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const fs::path shot = home / "Desk" / "Vantor.jpg";
+
+    std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
+    model = DataModel::create(false);
+    {
+        DataModel::Lock lock(model);
+        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+    }
+    game->setDataModel(model);
+    ASSERT_NE(nullptr, game->input());
+    win::SetActiveWindow(frame.m_hWnd);
+    win::SetFocus(game->m_hWnd);
+    uitest::Screen::pump();
+    const auto key = [](bool down, int vk) {
+        win::RawInput in;
+        in.kind = down ? win::RawInput::Kind::KeyDown : win::RawInput::Kind::KeyUp;
+        in.vk = vk;
+        win::injectInput(in);
+        uitest::Screen::pump();
+    };
+    const auto frameWithInput = [&] {
+        {
+            DataModel::Lock lock(model);
+            game->input()->onEvent(model->getRunService(), Heartbeat{0, 0});
+        }
+        win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
+        win::UpdateWindow(game->m_hWnd);
+    };
+    key(true, 'G');
+    frameWithInput();
+    EXPECT_FALSE(fs::exists(shot)) << "G alone";
+    key(true, win::VK_CONTROL);
+    frameWithInput();
+    ASSERT_TRUE(fs::exists(shot));
+    const V3D::GImage image(shot.string());
+    EXPECT_EQ(320, image.width());
+    EXPECT_EQ(240, image.height());
+    key(false, 'G');
+    key(false, win::VK_CONTROL);
+    game->setDataModel(nullptr);
+    game->DestroyWindow();
+    setenv("HOME", oldHome.c_str(), 1);
+    fs::remove_all(home);
 }
 
 }  // namespace
