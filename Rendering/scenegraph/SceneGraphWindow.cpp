@@ -99,6 +99,7 @@ double SceneGraphWindow::renderFrame(DataModel& dataModel, ViewBase& view, Evalu
         throw;
     }
     adorn_->postRender();
+    ++framesRendered_;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -112,6 +113,16 @@ void SceneGraphWindow::recordFrameTime(double milliseconds)
 bool SceneGraphWindow::softwareVertexProcessing() const
 {
     return engine_->softwareVertexProcessing;
+}
+
+int SceneGraphWindow::width() const
+{
+    return int(engine_->renderWindow->getWidth());
+}
+
+int SceneGraphWindow::height() const
+{
+    return int(engine_->renderWindow->getHeight());
 }
 
 bool SceneGraphWindow::renderSystemHasVertexPrograms()

@@ -61,6 +61,11 @@ public:
     void resize(int width, int height);
 
     Ogre::VisualEngine& engine() { return *engine_; }
+    // The render window's size in pixels.
+    int width() const;
+    int height() const;
+    // Frames drawn by renderFrame so far.
+    int framesRendered() const { return framesRendered_; }
     // What the window was started with.
     const SceneGraphOptions& options() const { return options_; }
     AdornVntGfx& adorn() { return *adorn_; }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<Ogre::VisualEngine> engine_;
     std::unique_ptr<AdornVntGfx> adorn_;
     SceneGraphOptions options_;
+    int framesRendered_ = 0;
 };
 
 }  // namespace VNT

@@ -364,7 +364,14 @@ bool CVantorWnd::paintV3D() {
 }
 
 bool CVantorWnd::paintSceneGraph() {
-    win::CPaintDC dc(this);
+    if (!takeFullRepaintPending()) {
+        win::CPaintDC dc(this);
+        if (isPartialPaint(dc.m_ps.rcPaint, sceneGraph->width(), sceneGraph->height())) {
+            win::InvalidateRect(win::GetAncestor(m_hWnd, win::GA_ROOT), nullptr, FALSE);
+            setFullRepaintPending();
+            return false;
+        }
+    }
     if (!model || !view_)
         return false;
     try {

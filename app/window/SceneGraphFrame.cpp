@@ -69,6 +69,27 @@ std::string SceneGraphMetrics::evaluate(const std::string& key) {
     return renderMetricText(key, state);
 }
 
+bool isPartialPaint(const win::RECT& paint, int renderWidth, int renderHeight) {
+    if (paint.left == 0 && paint.top == 0 && paint.right == 0 && paint.bottom == 0)
+        return false;
+    return paint.right - paint.left + 1 < renderWidth || paint.bottom - paint.top + 1 < renderHeight;
+}
+
+namespace {
+// Touched on the user-interface thread only.
+bool fullRepaintPending = false;
+}  // namespace
+
+void setFullRepaintPending() {
+    fullRepaintPending = true;
+}
+
+bool takeFullRepaintPending() {
+    const bool pending = fullRepaintPending;
+    fullRepaintPending = false;
+    return pending;
+}
+
 bool shadowsForQuality(const SceneGraphWindow* sceneGraph) {
     if (sceneGraph && !SceneGraphWindow::renderSystemHasVertexPrograms())
         ViewNew::setStencilShadowsEnabled(false);

@@ -11,6 +11,8 @@
 
 #include "world/interfaces/Evaluator.h"
 
+#include "platform/window/WinTypes.h"
+
 namespace VNT {
 
 class DataModel;
@@ -37,6 +39,16 @@ bool shadowsForQuality(const SceneGraphWindow* sceneGraph);
 // The distance from the workspace's current camera to its focus; 0 without
 // a camera.
 float cameraFocusDistance(Instance* currentCamera);
+
+// Whether a paint of this update rectangle is partial: not all zero and
+// narrower or shorter than the render window, counting both edges. The
+// scene graph always draws whole frames, so a partial paint is turned into
+// a full repaint of the top-level window instead.
+bool isPartialPaint(const win::RECT& paint, int renderWidth, int renderHeight);
+// The process-wide note that a full repaint was asked for: set by a partial
+// paint, taken (answered and cleared) by the next paint.
+void setFullRepaintPending();
+bool takeFullRepaintPending();
 
 // Draws one frame; the data model's lock is held. Answers the frame's
 // milliseconds.

@@ -226,6 +226,30 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
     game->DestroyWindow();
 }
 
+// A paint of part of the window draws nothing and asks the top-level for a
+// full repaint, which then draws one whole frame.
+TEST_F(SceneGraphGameWindow, APartialPaintBecomesAFullRepaint) {
+    std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
+    model = DataModel::create(false);
+    {
+        DataModel::Lock lock(model);
+        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+    }
+    game->setDataModel(model);
+    uitest::Screen::pump();
+    SceneGraphWindow& window = *game->sceneGraphWindow();
+    const int before = window.framesRendered();
+    const win::RECT small{10, 10, 40, 40};
+    win::InvalidateRect(game->m_hWnd, &small, win::FALSE);
+    win::UpdateWindow(game->m_hWnd);
+    EXPECT_EQ(before, window.framesRendered()) << "the partial paint draws nothing";
+    uitest::Screen::pump();
+    win::UpdateWindow(game->m_hWnd);
+    EXPECT_GT(window.framesRendered(), before) << "the full repaint draws";
+    game->setDataModel(nullptr);
+    game->DestroyWindow();
+}
+
 // Control and G held in the game write the engine's frame to the desktop.
 TEST_F(SceneGraphGameWindow, ControlAndGHeldWriteTheFrameToTheDesktop) {
     namespace fs = std::filesystem;
