@@ -103,13 +103,16 @@ const BoxFace boxFaces[6] = {
 AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
 {
     Ogre::SceneManager& sm = *engine_->sceneManager;
-    if (!sharedFont.lock()) {
+    // The font is shared by the adorns alive; the first one loads it (a
+    // weak reference alone would let a freshly loaded font go at once).
+    font_ = sharedFont.lock();
+    if (!font_) {
         try {
-            sharedFont = Ogre::VntFont::load(ContentProvider::assetFile("fonts/comics.fnt"));
+            font_ = Ogre::VntFont::load(ContentProvider::assetFile("fonts/comics.fnt"));
+            sharedFont = font_;
         } catch (const std::exception&) {
         }
     }
-    font_ = sharedFont.lock();
     const std::int32_t n = adornCounter++;
     char name[8];
     std::snprintf(name, sizeof name, "a3dr%d", n);

@@ -1,21 +1,34 @@
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 
 #include "Rendering/builders/MeshSwitches.h"
+#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/MeshGeometry.h"
 #include "Rendering/scenegraph/ViewVntGfx.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 
 #include "platform/window/Windows.h"
+#include "world/model/DataModel.h"
 #include "platform/window/x11/X11Backend.h"
 
+#include <OgreAnimation.h>
 #include <OgreCamera.h>
+#include <OgreException.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderSystemCapabilities.h>
 #include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace VNT {
 
-SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, const std::string& logFile)
+SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, const std::string& logFile,
+                                   const SceneGraphOptions& options)
+    : options_(options)
 {
     if (!win::x11IslandWindow(window))
         win::makeIsland(window);
@@ -27,11 +40,25 @@ SceneGraphWindow::SceneGraphWindow(win::HWND window, int width, int height, cons
     settings.windowHandle = native;
     settings.width = width;
     settings.height = height;
-    // Full-scene antialiasing is not offered by the library's GL render
-    // system here.
-    settings.antiAliasingRequest = 2;
+    settings.antiAliasingRequest = options.antiAliasingRequest;
     settings.logFileName = logFile;
+    engine_->largeVertexBufferOverride = options.largeVertexBufferOverride;
     engine_->init(settings);
+    try {
+        Ogre::Animation::setDefaultInterpolationMode(Ogre::Animation::IM_LINEAR);
+        Ogre::Animation::setDefaultRotationInterpolationMode(Ogre::Animation::RIM_LINEAR);
+        engine_->sceneManager->setAmbientLight(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1.0f));
+        // The camera hangs from the node the render scene moves each frame.
+        Ogre::Camera* camera = engine_->camera;
+        if (!camera->getParentSceneNode())
+            engine_->sceneManager->getRootSceneNode()->createChildSceneNode("vntcamera")->attachObject(camera);
+        Ogre::SceneNode* node = camera->getParentSceneNode();
+        node->setPosition(Ogre::Vector3(0, 50, 200));
+        node->lookAt(Ogre::Vector3(0, 50, 0), Ogre::Node::TS_WORLD);
+    } catch (const Ogre::Exception& e) {
+        throw std::runtime_error(e.getDescription());
+    }
+    adorn_ = std::make_unique<AdornVntGfx>(engine_.get());
     // Meshes are built for the scene graph from now on.
     ViewNew::setOpenGLPathActive(false);
 }
@@ -40,6 +67,7 @@ SceneGraphWindow::~SceneGraphWindow()
 {
     // The window's views are gone by now; the shared buffer goes before the
     // engine that made it.
+    adorn_.reset();
     RenderNew::releaseSharedMesh();
     engine_.reset();
 }
@@ -55,6 +83,54 @@ void SceneGraphWindow::render(ViewBase& view)
     if (!sceneGraph)
         throw std::logic_error("not a scene-graph view");
     sceneGraph->render(*engine_);
+}
+
+double SceneGraphWindow::renderFrame(DataModel& dataModel, ViewBase& view, Evaluator* metrics)
+{
+    const auto start = std::chrono::steady_clock::now();
+    dataModel.renderPass2d(adorn_.get(), metrics);
+    dataModel.renderPass3dAdorn(adorn_.get());
+    adorn_->preRender();
+    // The figures go back to the pool also when the frame throws.
+    try {
+        render(view);
+    } catch (...) {
+        adorn_->postRender();
+        throw;
+    }
+    adorn_->postRender();
+    ++framesRendered_;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SceneGraphWindow::recordFrameTime(double milliseconds)
+{
+    Ogre::FrameStatsHistory& stats = engine_->frameStats;
+    if (stats.count() > 0)
+        stats.recent(0)[0] = float(milliseconds);
+}
+
+bool SceneGraphWindow::softwareVertexProcessing() const
+{
+    return engine_->softwareVertexProcessing;
+}
+
+int SceneGraphWindow::width() const
+{
+    return int(engine_->renderWindow->getWidth());
+}
+
+int SceneGraphWindow::height() const
+{
+    return int(engine_->renderWindow->getHeight());
+}
+
+bool SceneGraphWindow::renderSystemHasVertexPrograms()
+{
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    Ogre::RenderSystem* rs = root ? root->getRenderSystem() : nullptr;
+    const Ogre::RenderSystemCapabilities* caps = rs ? rs->getCapabilities() : nullptr;
+    return !caps || caps->hasCapability(Ogre::RSC_VERTEX_PROGRAM);
 }
 
 void SceneGraphWindow::resize(int width, int height)

@@ -5,8 +5,9 @@
 #include "app/RenderMetrics.h"
 #include "app/RenderStatsFeed.h"
 #include "app/window/RenderSettingsBinding.h"
+#include "app/window/SceneGraphDevice.h"
+#include "app/window/SceneGraphFrame.h"
 #include "Rendering/builders/MeshSwitches.h"
-#include "Rendering/scenegraph/AdornVntGfx.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
 #include "app/window/DesktopFolder.h"
@@ -132,8 +133,7 @@ void CVantorWnd::createDevice(int width, int height) {
         sceneGraph.reset();
         MainLogManager* logs = MainLogManager::mainLogManager();
         const std::string logFile = logs ? logs->makeLogFileName("gfx") : std::string("/dev/null");
-        sceneGraph = std::make_unique<SceneGraphWindow>(m_hWnd, width, height, logFile);
-        adorn_ = std::make_unique<AdornVntGfx>(&sceneGraph->engine());
+        sceneGraph = createSceneGraphDevice(m_hWnd, width, height, logFile, currentSceneGraphDeviceSettings());
     };
     hooks.createOpenGL = [this, width, height](bool& glWindowFailed) {
         createV3DDevice(width, height, glWindowFailed);
@@ -298,7 +298,8 @@ void CVantorWnd::adaptQuality() {
     // finds one.
     Workspace* workspace = view_->getWorkspace();
     if (workspace && workspace->getCurrentCamera())
-        view_->setQuality(q.shading, q.detail, false, 0.0f);
+        view_->setQuality(q.shading, q.detail, shadowsForQuality(sceneGraph.get()),
+                          cameraFocusDistance(workspace->getCurrentCamera()));
 }
 
 void CVantorWnd::presentPendingFrame() {
@@ -372,22 +373,21 @@ bool CVantorWnd::paintV3D() {
 }
 
 bool CVantorWnd::paintSceneGraph() {
-    win::CPaintDC dc(this);
+    if (!takeFullRepaintPending()) {
+        win::CPaintDC dc(this);
+        if (isPartialPaint(dc.m_ps.rcPaint, sceneGraph->width(), sceneGraph->height())) {
+            win::InvalidateRect(win::GetAncestor(m_hWnd, win::GA_ROOT), nullptr, FALSE);
+            setFullRepaintPending();
+            return false;
+        }
+    }
     if (!model || !view_)
         return false;
     try {
         DataModel::Lock lock(model);
         statsFeed->cpuTotal3D.tick();
-        // The adornments are queued before the frame draws them; the adorn
-        // takes the frame's figures back after it.
-        if (adorn_) {
-            adorn_->preRender();
-            model->renderPass2d(adorn_.get(), this);
-            model->renderPass3dAdorn(adorn_.get());
-        }
-        sceneGraph->render(*view_);
-        if (adorn_)
-            adorn_->postRender();
+        SceneGraphMetrics metrics(*sceneGraph, mode);
+        drawSceneGraphFrame(*sceneGraph, *model, *view_, &metrics, currentSceneGraphDeviceSettings());
         statsFeed->cpuTotal3D.tock();
         statsFeed->collect(*view_);
     } catch (const std::exception& e) {
@@ -395,6 +395,7 @@ bool CVantorWnd::paintSceneGraph() {
     }
     reportDrawn();
     redrawIfResized();
+    screenshotSceneGraphIfAsked(*sceneGraph, *model);
     firstFrame = false;
     return true;
 }

@@ -52,6 +52,8 @@ public:
     void setDataModel(const std::shared_ptr<DataModel>& dataModel);
     const std::shared_ptr<DataModel>& dataModel() const { return model; }
     ViewBase* view() const { return view_.get(); }
+    // The scene-graph back end (null in OpenGL stable).
+    SceneGraphWindow* sceneGraphWindow() const { return sceneGraph.get(); }
     // Feeds the "Render" statistics item of the attached data model.
     RenderStatsFeed& renderStats() { return *statsFeed; }
     // The keyboard and mouse of the attached data model (null without one,

@@ -28,12 +28,12 @@ std::unique_ptr<Follower>& binding() {
     return follower;
 }
 
-CRenderSettings* boundItem() {
+}  // namespace
+
+CRenderSettings* boundRenderSettings() {
     std::lock_guard<std::mutex> lock(bindingMutex);
     return binding() ? binding()->item : nullptr;
 }
-
-}  // namespace
 
 FrameQualitySettings frameQualityOf(const CRenderSettings& settings) {
     FrameQualitySettings quality;
@@ -68,7 +68,7 @@ void unbindRenderSettings() {
 }
 
 void applyRenderQualityProfile() {
-    if (CRenderSettings* item = boundItem())
+    if (CRenderSettings* item = boundRenderSettings())
         item->applyDefaultProfile(false);
 }
 

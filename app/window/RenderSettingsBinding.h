@@ -19,6 +19,8 @@ FrameQualitySettings frameQualityOf(const CRenderSettings& settings);
 // window is made: the first window latches the graphics mode for the
 // process. Binding again does nothing.
 void bindRenderSettings();
+// The bound item, or null while unbound.
+CRenderSettings* boundRenderSettings();
 // Stops following the item; the windows keep what they were given last and
 // the graphics-mode reader reads Automatic again.
 void unbindRenderSettings();

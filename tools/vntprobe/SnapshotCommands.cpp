@@ -232,8 +232,10 @@ int snapshot(const Options& o) {
     if (!o.select.empty())
         selectByName(*game, o.select);
     if (o.backend == "scenegraph") {
+        NoMetrics metrics;
         const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
-                                                              o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog);
+                                                              o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog,
+                                                              &metrics);
         return finish(o, rgb);
     }
     V3D::Log log("/dev/null");

@@ -8,14 +8,16 @@
 
 namespace VNT {
 class DataModel;
+class Evaluator;
 }
 
 namespace VNT::Probe {
 
-// Draws `frames` frames and answers the last one as 8-bit RGB, rows from
-// the top. The library's log goes to logFile. Throws std::runtime_error
-// when the engine cannot start.
+// Draws `frames` frames, each with the data model's 2D pass (its
+// statistics texts from `metrics`) and 3D adornments, and answers the last
+// one as 8-bit RGB, rows from the top. The library's log goes to logFile.
+// Throws std::runtime_error when the engine cannot start.
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
-                                          bool shadows, const std::string& logFile);
+                                          bool shadows, const std::string& logFile, Evaluator* metrics);
 
 }  // namespace VNT::Probe

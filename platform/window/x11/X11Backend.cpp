@@ -727,7 +727,10 @@ void X11Backend::makeIslandWindow(HWND hwnd, Island& island)
         setIslandShape(hwnd, island.shape);
     if (island.visible)
         XMapWindow(display_, island.xid);
-    XFlush(display_);
+    // A renderer on a connection of its own (the scene graph's GL render
+    // system) looks the window up as soon as it gets its id: the server
+    // must have made it by then.
+    XSync(display_, False);
 }
 
 void X11Backend::createIsland(HWND island, HWND topLevel)

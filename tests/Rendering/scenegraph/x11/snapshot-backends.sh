@@ -2,11 +2,14 @@
 # The baseplate and red brick drawn by the scene-graph view and by the
 # OpenGL view agree within 0.15 a channel on the brick, the plate and the
 # sky; the scene graph's log shows the shared vertex buffer being made; with
-# the brick selected its selection box is drawn by the scene-graph adorn.
+# the brick selected its selection box is drawn by the scene-graph adorn;
+# a message in the world is drawn by the 2D pass of both: a grey veil over
+# the whole picture and its white text.
 set -eu
 probe=$1
 place=$2
 out=$3
+reader=$4
 mkdir -p "$out"
 rm -f "$out/sg.png" "$out/gl.png" "$out/sg.log"
 probes="--probe 160,120 --probe 160,2 --probe 10,230"
@@ -47,4 +50,28 @@ for p in $bars; do
 done
 set -- $(rgb "$selected" 160,125)
 [ "$1" -gt 100 ] && [ "$1" -gt $(($2 * 2)) ] || fail "the selected brick is not red inside its box: $*"
-echo "snapshot backends: brick, plate and sky agree, and the selection box shows"
+# The same place with a message "Hello" in the workspace.
+message=$(dirname "$place")/plate_brick_message.vntl
+white() {
+  python3 "$reader" png "$1" | python3 -c '
+import sys
+w, h, ch, px = sys.stdin.read().split()
+n = 2 * int(ch)
+count = 0
+for i in range(0, len(px), n):
+    if all(int(px[i + 2 * c:i + 2 * c + 2], 16) > 220 for c in range(3)):
+        count += 1
+print(count)'
+}
+[ "$(white "$out/sg.png")" -eq 0 ] || fail "the plain scene-graph picture has white pixels"
+for backend in scenegraph gl; do
+  veiled=$("$probe" snapshot --backend $backend --log "$out/sg-message.log" --place "$message" --size 320x240 \
+    --frames 2 $probes --probe 160,2 --out "$out/$backend-message.png")
+  set -- $(rgb "$veiled" 160,2) $(rgb "$sg" 160,2)
+  [ $# -eq 6 ] || fail "$backend: sky probe missing"
+  [ "$1" -le $(($4 - 12)) ] && [ "$3" -le $(($6 - 12)) ] || fail "$backend: no veil over the sky: $1 $2 $3 against $4 $5 $6"
+  text=$(white "$out/$backend-message.png")
+  echo "$backend: $text white text pixels"
+  [ "$text" -gt 20 ] || fail "$backend: the message's text is not drawn"
+done
+echo "snapshot backends: brick, plate and sky agree, the selection box and the 2D pass show"
