@@ -17,6 +17,7 @@
 #include "app/studio/CommandItemUpdate.h"
 #include "app/version/FileVersionReader.h"
 #include "app/studio/registerStudio.h"
+#include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/DiagnosticsMethods.h"
@@ -34,31 +35,6 @@
 #include <string>
 
 using namespace VNT;
-
-namespace {
-
-// The scripts' output lines on standard output, the engine's messages on
-// standard error, as they come.
-struct Messages : Listener<StandardOut, StandardOutMessage> {
-    void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        switch (m.type) {
-        case MessageType::Output:
-            std::cout << m.message << std::endl;
-            break;
-        case MessageType::Info:
-            std::cerr << "info: " << m.message << std::endl;
-            break;
-        case MessageType::Warning:
-            std::cerr << "warning: " << m.message << std::endl;
-            break;
-        case MessageType::Error:
-            std::cerr << "error: " << m.message << std::endl;
-            break;
-        }
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -92,7 +68,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    Messages messages;
+    ConsoleEcho messages;
     StandardOut::singleton()->addListener(&messages);
     int status = 0;
     {

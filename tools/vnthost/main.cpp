@@ -30,6 +30,7 @@
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
+#include "core/ConsoleEcho.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
 #include "network/NetworkSettings.h"
@@ -170,26 +171,6 @@ bool readLayoutOverride() {
     return result == win::ERROR_SUCCESS && size == sizeof value && value == 1;
 }
 
-// Prints the scripts' output lines and the engine's messages as they come.
-struct Messages : Listener<StandardOut, StandardOutMessage> {
-    void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        switch (m.type) {
-        case MessageType::Output:
-            std::cout << m.message << std::endl;
-            break;
-        case MessageType::Info:
-            std::cerr << "info: " << m.message << std::endl;
-            break;
-        case MessageType::Warning:
-            std::cerr << "warning: " << m.message << std::endl;
-            break;
-        case MessageType::Error:
-            std::cerr << "error: " << m.message << std::endl;
-            break;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +196,7 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
     }
 #endif
-    Messages messages;
+    ConsoleEcho messages;
     StandardOut::singleton()->addListener(&messages);
     std::unique_ptr<WindowedGame> window;
     if (windowOptions.width != 0) {
