@@ -94,6 +94,21 @@ protected:
         return game;
     }
 
+    // Attaches the plate-and-brick place to the window.
+    void attachPlace(CVantorWnd& game) {
+        model = DataModel::create(false);
+        {
+            DataModel::Lock lock(model);
+            model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+        }
+        game.setDataModel(model);
+    }
+    // Paints the whole window now.
+    static void paintAll(CVantorWnd& game) {
+        win::InvalidateRect(game.m_hWnd, nullptr, win::FALSE);
+        win::UpdateWindow(game.m_hWnd);
+    }
+
     CRenderSettings* settings = nullptr;
     win::CWnd frame;
     std::shared_ptr<DataModel> model;
@@ -235,16 +250,7 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
 // before does not stay behind.
 TEST_F(SceneGraphGameWindow, WithoutADataModelAPaintClearsToBlack) {
     std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
-    model = DataModel::create(false);
-    {
-        DataModel::Lock lock(model);
-        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
-    }
-    game->setDataModel(model);
-    const auto paint = [&] {
-        win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
-        win::UpdateWindow(game->m_hWnd);
-    };
+    attachPlace(*game);
     const auto litPixels = [&] {
         int w = 0, h = 0;
         const std::vector<std::uint8_t> rgb = Ogre::readPixels(game->sceneGraphWindow()->engine(), &w, &h);
@@ -254,11 +260,11 @@ TEST_F(SceneGraphGameWindow, WithoutADataModelAPaintClearsToBlack) {
             lit += channel != 0;
         return lit;
     };
-    paint();
-    paint();
+    paintAll(*game);
+    paintAll(*game);
     ASSERT_GT(litPixels(), 1000) << "the world is drawn first";
     game->setDataModel(nullptr);
-    paint();
+    paintAll(*game);
     EXPECT_EQ(0, litPixels());
     game->DestroyWindow();
 }
@@ -267,16 +273,9 @@ TEST_F(SceneGraphGameWindow, WithoutADataModelAPaintClearsToBlack) {
 // the statistics time the work after the world's frame as "2D CPU Render".
 TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDWork) {
     std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
-    model = DataModel::create(false);
-    {
-        DataModel::Lock lock(model);
-        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
-    }
-    game->setDataModel(model);
-    for (int i = 0; i < 3; ++i) {
-        win::InvalidateRect(game->m_hWnd, nullptr, win::FALSE);
-        win::UpdateWindow(game->m_hWnd);
-    }
+    attachPlace(*game);
+    for (int i = 0; i < 3; ++i)
+        paintAll(*game);
     // No local character: the frame-rate manager is off, so the frame time
     // is the "3D CPU Total" stopwatch's.
     const struct {
