@@ -102,3 +102,8 @@ void RenderStatsFeed::collect(VNT::ViewBase& view) {
     shared->vertexArrayBytes = vertexArrayBytes;
     shared->videoMemory = videoMemory;
 }
+
+void RenderStatsFeed::collectRender2D() {
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->record.render2D = render2D;
+}

@@ -40,6 +40,9 @@ public:
     // window's stopwatches and the memory figures. Call under the data-model
     // lock.
     void collect(VNT::ViewBase& view);
+    // Copies the window's 2D stopwatch alone, for a back end that times its
+    // 2D work after the frame was collected. Needs no data-model lock.
+    void collectRender2D();
 
     const std::shared_ptr<RenderStatsItem>& item() const { return item_; }
     // Times the window's painting; shown under the item.

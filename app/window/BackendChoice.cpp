@@ -57,8 +57,10 @@ int BackendChooser::create(int windowMode) {
         hooks.createSceneGraph(windowMode);
         return windowMode;
     } catch (const std::exception& e) {
-        if (fallbackCount != 0 || latched != GraphicsAutomatic)
+        if (fallbackCount != 0 || latched != GraphicsAutomatic) {
+            leaveFullScreen();
             throw std::runtime_error("Graphics failed to initialize");
+        }
         ++fallbackCount;
         if (hooks.warn) {
             const std::string line = std::string("Direct3D error: \"") + e.what() + "\". Trying OpenGL stable.";
@@ -79,10 +81,17 @@ void BackendChooser::createOpenGL() {
             // would make every later start fail too.
             if (hooks.writeBackAndQuit)
                 hooks.writeBackAndQuit(GraphicsOpenGLStable);
+            leaveFullScreen();
             throw;
         }
+        leaveFullScreen();
         throw std::runtime_error("Graphics failed to initialize");
     }
+}
+
+void BackendChooser::leaveFullScreen() {
+    if (hooks.leaveFullScreen)
+        hooks.leaveFullScreen();
 }
 
 }  // namespace VNT

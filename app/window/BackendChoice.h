@@ -54,6 +54,9 @@ public:
         // Stores a graphics mode into the settings and saves them, tells
         // the user to restart and asks the program to quit.
         std::function<void(int mode)> writeBackAndQuit;
+        // Takes the main frame out of full screen, so that the user sees
+        // what failed; called once before every failure leaves create.
+        std::function<void()> leaveFullScreen;
     };
 
     BackendChooser(int latchedMode, Hooks hooks);
@@ -66,6 +69,7 @@ public:
 
 private:
     void createOpenGL();
+    void leaveFullScreen();
 
     int latched;
     Hooks hooks;

@@ -11,6 +11,7 @@
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
 #include "app/window/DesktopFolder.h"
+#include "app/window/FullScreenFrame.h"
 #include "characters/controllers/ControllerService.h"
 #include "core/content/ContentProvider.h"
 #include "Rendering/adorn/AdornV3D.h"
@@ -145,6 +146,7 @@ void CVantorWnd::createDevice(int width, int height) {
             "There has been an error in graphics initialization. VANTOR has made changes to your setting which will "
             "take effect after you restart. Please restart VANTOR and try again.");
     };
+    hooks.leaveFullScreen = [] { leaveFullScreen(applicationMainFrame()); };
     BackendChooser chooser(processGraphicsMode().get(readGraphicsMode), std::move(hooks));
     mode = chooser.create(mode);
     fallbacks += chooser.fallbacks();
@@ -381,21 +383,34 @@ bool CVantorWnd::paintSceneGraph() {
             return false;
         }
     }
-    if (!model || !view_)
+    if (!model) {
+        // Nothing to draw: the world last shown does not stay behind.
+        try {
+            clearSceneGraphFrame(*sceneGraph);
+        } catch (const std::exception& e) {
+            StandardOut::singleton()->printException(MessageType::Error, e);
+        }
+        return true;
+    }
+    if (!view_)
         return false;
     try {
         DataModel::Lock lock(model);
         statsFeed->cpuTotal3D.tick();
-        SceneGraphMetrics metrics(*sceneGraph, mode);
-        drawSceneGraphFrame(*sceneGraph, *model, *view_, &metrics, currentSceneGraphDeviceSettings());
+        drawSceneGraphFrame(*sceneGraph, *model, *view_, this, currentSceneGraphDeviceSettings());
         statsFeed->cpuTotal3D.tock();
         statsFeed->collect(*view_);
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }
+    // What follows the world's frame is timed as the 2D render, as on the
+    // OpenGL path: reporting the frame and the screenshot.
+    statsFeed->render2D.tick();
     reportDrawn();
     redrawIfResized();
     screenshotSceneGraphIfAsked(*sceneGraph, *model);
+    statsFeed->render2D.tock();
+    statsFeed->collectRender2D();
     firstFrame = false;
     return true;
 }
@@ -451,12 +466,13 @@ void CVantorWnd::renderV3D() {
 }
 
 std::string CVantorWnd::evaluate(const std::string& name) {
+    // The scene graph answers from its engine's state.
+    if (sceneGraph)
+        return SceneGraphMetrics(*sceneGraph, mode, statsFeed->cpuTotal3D.smoothDuration()).evaluate(name);
     // The OpenGL back end has no visual engine: the engine's figures read
     // as not available.
     RenderMetricsState state;
     state.mode = static_cast<CRenderSettings::GraphicsMode>(mode);
-    // The scene graph's own figures (frame statistics, shadow casters) are
-    // not gathered here yet: its texts read as without an engine.
     if (name == "videoMemory")
         state.videoMemory = queryVideoMemory();
     state.cpuTotalSeconds = statsFeed->cpuTotal3D.smoothDuration();

@@ -22,8 +22,14 @@
 #include "GLV3D/VideoMemory.h"
 #include "V3D/GImage.h"
 
+#include <OgreException.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace VNT {
@@ -62,6 +68,7 @@ std::string SceneGraphMetrics::evaluate(const std::string& key) {
         state.newestV = newest[1];
         state.newestR = newest[2];
     }
+    state.cpuTotalSeconds = cpuTotalSeconds;
     state.antialiasingState = engine.antiAliasing;
     state.videoMemory = queryVideoMemory();
     state.hasSceneGraphAdorn = true;
@@ -101,6 +108,21 @@ float cameraFocusDistance(Instance* currentCamera) {
     if (!camera)
         return 0.0f;
     return (camera->getCoordinateFrame().translation - camera->getFocus().translation).length();
+}
+
+void clearSceneGraphFrame(SceneGraphWindow& window) {
+    Ogre::VisualEngine& engine = window.engine();
+    try {
+        Ogre::RenderSystem* renderSystem = Ogre::Root::getSingleton().getRenderSystem();
+        if (!renderSystem || !engine.viewport || !engine.renderWindow)
+            return;
+        // Selecting the viewport makes the render window's context current.
+        renderSystem->_setViewport(engine.viewport);
+        renderSystem->clearFrameBuffer(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue(0, 0, 0, 1));
+        engine.renderWindow->swapBuffers();
+    } catch (const Ogre::Exception& e) {
+        throw std::runtime_error(e.getDescription());
+    }
 }
 
 double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewBase& view, Evaluator* metrics,

@@ -24,12 +24,16 @@ class ViewBase;
 // "GfxTime", "bevels", "antiAliasing", "Particles", ...).
 class SceneGraphMetrics : public Evaluator {
 public:
-    explicit SceneGraphMetrics(SceneGraphWindow& window, int windowMode) : window(window), mode(windowMode) {}
+    // `cpuTotalSeconds`: the smoothed time of the window's "3D CPU Total"
+    // stopwatch, shown as "GfxTime" while the frame-rate manager is off.
+    SceneGraphMetrics(SceneGraphWindow& window, int windowMode, double cpuTotalSeconds = 0)
+        : window(window), mode(windowMode), cpuTotalSeconds(cpuTotalSeconds) {}
     std::string evaluate(const std::string& key) override;
 
 private:
     SceneGraphWindow& window;
     int mode;
+    double cpuTotalSeconds;
 };
 
 // The shadows a quality step hands the view: the render switch, which a
@@ -49,6 +53,11 @@ bool isPartialPaint(const win::RECT& paint, int renderWidth, int renderHeight);
 // paint, taken (answered and cleared) by the next paint.
 void setFullRepaintPending();
 bool takeFullRepaintPending();
+
+// Clears the render window to opaque black (colour and depth) and shows
+// it: the frame of a window with no data model. Throws std::runtime_error
+// when the engine fails.
+void clearSceneGraphFrame(SceneGraphWindow& window);
 
 // Draws one frame; the data model's lock is held. Answers the frame's
 // milliseconds.

@@ -17,6 +17,8 @@ struct Trial {
     std::vector<std::string> tried;
     std::vector<std::string> warnings;
     std::vector<int> writtenBack;
+    // What happened, in order, of write-back and leaving full screen.
+    std::vector<std::string> frameSteps;
 
     BackendChooser::Hooks hooks() {
         BackendChooser::Hooks h;
@@ -35,7 +37,11 @@ struct Trial {
                 throw std::runtime_error("renderDevice->init failed");
         };
         h.warn = [this](const char* text) { warnings.emplace_back(text); };
-        h.writeBackAndQuit = [this](int mode) { writtenBack.push_back(mode); };
+        h.writeBackAndQuit = [this](int mode) {
+            writtenBack.push_back(mode);
+            frameSteps.push_back("write back");
+        };
+        h.leaveFullScreen = [this] { frameSteps.push_back("leave full screen"); };
         return h;
     }
 };
@@ -116,6 +122,44 @@ TEST(BackendChoice, AutomaticWhoseFallbackFailsToo) {
     BackendChooser third(GraphicsOpenGLStable, explicitMode.hooks());
     EXPECT_EQ(failure(third, GraphicsOpenGLStable), "Graphics failed to initialize");
     EXPECT_TRUE(explicitMode.writtenBack.empty());
+}
+
+// Every failure that leaves the window without graphics takes the main
+// frame out of full screen once (after the settings are written back, when
+// they are); a window that starts, also after its fallback, leaves it as it
+// is.
+TEST(BackendChoice, AFailureLeavesFullScreenOnce) {
+    struct Case {
+        const char* what;
+        int latched;
+        bool sceneGraphFails;
+        bool glWindowFails;
+        bool deviceFails;
+        std::vector<std::string> steps;
+    };
+    const std::vector<std::string> leave{"leave full screen"};
+    const Case cases[] = {
+        {"explicit scene graph fails", GraphicsOpenGLExperimental, true, false, false, leave},
+        {"explicit scene graph starts", GraphicsOpenGLExperimental, false, false, false, {}},
+        {"automatic falls back and starts", GraphicsAutomatic, true, false, false, {}},
+        {"automatic falls back, device fails", GraphicsAutomatic, true, false, true, leave},
+        {"automatic falls back, GL window fails", GraphicsAutomatic, true, true, false,
+         {"write back", "leave full screen"}},
+        {"explicit OpenGL stable, GL window fails", GraphicsOpenGLStable, true, true, false, leave},
+        {"explicit OpenGL stable, device fails", GraphicsOpenGLStable, true, false, true, leave},
+    };
+    for (const Case& c : cases) {
+        Trial t;
+        t.sceneGraphFails = c.sceneGraphFails;
+        t.glWindowFails = c.glWindowFails;
+        t.deviceFails = c.deviceFails;
+        GraphicsModeLatch latch;
+        const int mode = latch.windowMode([&] { return c.latched; });
+        BackendChooser chooser(c.latched, t.hooks());
+        const std::string error = failure(chooser, mode);
+        EXPECT_EQ(c.steps.empty(), error.empty()) << c.what << ": " << error;
+        EXPECT_EQ(t.frameSteps, c.steps) << c.what;
+    }
 }
 
 TEST(BackendChoice, TheGraphicsModeIsReadOncePerLatch) {

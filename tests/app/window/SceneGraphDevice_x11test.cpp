@@ -16,9 +16,13 @@
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/ViewVntGfx.h"
 #include "Rendering/scenegraph/VisualEngine.h"
+#include "app/RenderStatsFeed.h"
+#include "app/RenderStatsItem.h"
 #include "core/Creatable.h"
+#include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
 #include "core/settings/GraphicsOverrides.h"
+#include "core/stats/StatsService.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,21 @@ protected:
         EXPECT_EQ(0, game->fallbackCount());
         EXPECT_NE(nullptr, game->sceneGraphWindow());
         return game;
+    }
+
+    // Attaches the plate-and-brick place to the window.
+    void attachPlace(CVantorWnd& game) {
+        model = DataModel::create(false);
+        {
+            DataModel::Lock lock(model);
+            model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+        }
+        game.setDataModel(model);
+    }
+    // Paints the whole window now.
+    static void paintAll(CVantorWnd& game) {
+        win::InvalidateRect(game.m_hWnd, nullptr, win::FALSE);
+        win::UpdateWindow(game.m_hWnd);
     }
 
     CRenderSettings* settings = nullptr;
@@ -224,6 +244,71 @@ TEST_F(SceneGraphGameWindow, AFrameDrawsTheTwoDPassAndFollowsTheSettings) {
     EXPECT_EQ("400000000", metrics.evaluate("videoMemory"));
     game->setDataModel(nullptr);
     game->DestroyWindow();
+}
+
+// A window with no data model shows opaque black: the world it showed
+// before does not stay behind.
+TEST_F(SceneGraphGameWindow, WithoutADataModelAPaintClearsToBlack) {
+    std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
+    attachPlace(*game);
+    const auto litPixels = [&] {
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> rgb = Ogre::readPixels(game->sceneGraphWindow()->engine(), &w, &h);
+        EXPECT_EQ(std::size_t(w) * std::size_t(h) * 3, rgb.size());
+        int lit = 0;
+        for (std::uint8_t channel : rgb)
+            lit += channel != 0;
+        return lit;
+    };
+    paintAll(*game);
+    paintAll(*game);
+    ASSERT_GT(litPixels(), 1000) << "the world is drawn first";
+    game->setDataModel(nullptr);
+    paintAll(*game);
+    EXPECT_EQ(0, litPixels());
+    game->DestroyWindow();
+}
+
+// The texts the 2D pass asks the window for are the scene graph's own, and
+// the statistics time the work after the world's frame as "2D CPU Render".
+TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDWork) {
+    std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
+    attachPlace(*game);
+    for (int i = 0; i < 3; ++i)
+        paintAll(*game);
+    // No local character: the frame-rate manager is off, so the frame time
+    // is the "3D CPU Total" stopwatch's.
+    const struct {
+        const char* name;
+        const char* pattern;
+    } texts[] = {
+        {"graphicsMode", "OpenGL experimental"},
+        {"FRM", "Off"},
+        {"Shadows", "On  #casters=[0-9]+"},
+        {"antiAliasing", "Off"},
+        {"bevels", "On"},
+        {"Particles", "0"},
+        {"videoMemory", "400000000"},
+        {"GfxTime", "[0-9]+\\.[0-9]ms \\([0-9]+\\.[0-9]fps\\)"},
+        {"gfxtime", ""},
+    };
+    for (const auto& t : texts)
+        EXPECT_TRUE(std::regex_match(game->evaluate(t.name), std::regex(t.pattern)))
+            << t.name << ": " << game->evaluate(t.name);
+
+    DataModel::Lock lock(model);
+    auto* stats = ServiceProvider::find<Stats::StatsService>(model.get());
+    ASSERT_NE(nullptr, stats);
+    auto* render = dynamic_cast<Stats::Item*>(stats->findFirstChildByName("Render"));
+    ASSERT_NE(nullptr, render);
+    auto* render2D = dynamic_cast<Stats::Item*>(render->findFirstChildByName("2D CPU Render"));
+    ASSERT_NE(nullptr, render2D);
+    // Ticked on every frame (a stopwatch never used has no rate), and the
+    // item shows the time of the latest frame's 2D work.
+    const V3D::Stopwatch& watch = game->renderStats().render2D;
+    EXPECT_GT(watch.smoothRate(), 0.0);
+    render2D->update();
+    EXPECT_EQ(watch.smoothDuration(), render2D->getValue()) << render2D->getValueString();
 }
 
 // A paint of part of the window draws nothing and asks the top-level for a
