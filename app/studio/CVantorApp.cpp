@@ -14,6 +14,7 @@
 #include "app/studio/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
+#include "app/window/RenderSettingsBinding.h"
 #include "core/http/Http.h"
 #include "core/Security.h"
 #include "core/settings/DebugSettings.h"
@@ -122,7 +123,10 @@ win::BOOL CVantorApp::runStartup() {
     SetRegistryKey("VANTOR Corporation");
     LoadStdProfileSettings(6);
     loadSettings(settingsFolder);
-    setGraphicsModeReader([] { return static_cast<int>(CRenderSettings::singleton()->getGraphicsMode()); });
+    // The game windows follow the render settings item; a graphics
+    // write-back saves the settings file the studio loaded.
+    bindRenderSettings();
+    setSettingsSaving(true);
     uploadMachineConfiguration();
     if (processGraphicsMode().get(readGraphicsMode) == static_cast<int>(CRenderSettings::GraphicsMode::NoGraphics))
         info.setNo3D();

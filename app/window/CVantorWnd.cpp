@@ -140,11 +140,13 @@ void CVantorWnd::createDevice(int width, int height) {
         createV3DDevice(width, height, glWindowFailed);
     };
     hooks.warn = [](const char* text) { StandardOut::singleton()->print(MessageType::Warning, "%s", text); };
-    hooks.writeBackAndQuit = [](int) {
+    hooks.writeBackAndQuit = [](int modeThatWorked) {
+        writeBackGraphicsMode(modeThatWorked);
         StandardOut::singleton()->print(
             MessageType::Error,
             "There has been an error in graphics initialization. VANTOR has made changes to your setting which will "
             "take effect after you restart. Please restart VANTOR and try again.");
+        win::PostQuitMessage(0);
     };
     hooks.leaveFullScreen = [] { leaveFullScreen(applicationMainFrame()); };
     BackendChooser chooser(processGraphicsMode().get(readGraphicsMode), std::move(hooks));

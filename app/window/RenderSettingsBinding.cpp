@@ -5,7 +5,9 @@
 #include "app/window/BackendChoice.h"
 #include "app/window/CVantorWnd.h"
 #include "core/registerCore.h"
+#include "core/settings/GlobalSettings.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +31,19 @@ std::unique_ptr<Follower>& binding() {
 }
 
 }  // namespace
+
+static std::atomic<bool> savingSettings{false};
+
+void setSettingsSaving(bool on) { savingSettings = on; }
+
+void writeBackGraphicsMode(int mode) {
+    CRenderSettings* item = boundRenderSettings();
+    if (!item)
+        return;
+    item->setGraphicsMode(static_cast<CRenderSettings::GraphicsMode>(mode));
+    if (savingSettings)
+        GlobalSettings::singleton()->saveState();
+}
 
 CRenderSettings* boundRenderSettings() {
     std::lock_guard<std::mutex> lock(bindingMutex);

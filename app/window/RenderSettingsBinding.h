@@ -21,6 +21,14 @@ FrameQualitySettings frameQualityOf(const CRenderSettings& settings);
 void bindRenderSettings();
 // The bound item, or null while unbound.
 CRenderSettings* boundRenderSettings();
+// Whether a graphics-mode write-back also saves the settings file. The studio,
+// which loads the user's settings, turns it on; a host that never reads the
+// file leaves it off so it cannot overwrite them.
+void setSettingsSaving(bool on);
+// The write-back of a window that fell back and still could not make its
+// OpenGL window: the bound item takes the mode that did not fail, and the
+// settings file is saved when saving is on. Unbound, nothing is stored.
+void writeBackGraphicsMode(int mode);
 // Stops following the item; the windows keep what they were given last and
 // the graphics-mode reader reads Automatic again.
 void unbindRenderSettings();

@@ -101,5 +101,19 @@ TEST_F(Binding, WithoutABindingAttachingChangesNoSettings) {
     EXPECT_EQ(std::string("older"), item->getProfileName());
 }
 
+// A window that fell back and still had no OpenGL window stores the mode that
+// worked in the bound item; without a binding nothing is stored.
+TEST_F(Binding, TheGraphicsWriteBackStoresTheModeThatWorked) {
+    CRenderSettings* bound = boundRenderSettings();
+    ASSERT_EQ(bound, item);
+    item->setGraphicsMode(CRenderSettings::GraphicsMode::Automatic);
+    writeBackGraphicsMode(2);
+    EXPECT_EQ(static_cast<int>(item->getGraphicsMode()), 2);
+    item->setGraphicsMode(CRenderSettings::GraphicsMode::Automatic);
+    unbindRenderSettings();
+    writeBackGraphicsMode(2);
+    EXPECT_EQ(item->getGraphicsMode(), CRenderSettings::GraphicsMode::Automatic);
+}
+
 }  // namespace
 }  // namespace VNT
