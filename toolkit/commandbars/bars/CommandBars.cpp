@@ -10,13 +10,17 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include <stdexcept>
 
 namespace VNT {
 
-CSTKCommandBars::CSTKCommandBars() : m_pActions(new CSTKControlActions(this)) {}
+CSTKCommandBars::CSTKCommandBars()
+    : m_pActions(new CSTKControlActions(this)), m_pShortcutManager(new CSTKShortcutManager(this))
+{
+}
 
 CSTKCommandBars::~CSTKCommandBars()
 {
@@ -31,6 +35,7 @@ CSTKCommandBars::~CSTKCommandBars()
     }
     m_pActions->RemoveAll();
     m_pActions->InternalRelease();
+    delete m_pShortcutManager;
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
 }

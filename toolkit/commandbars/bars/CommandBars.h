@@ -25,6 +25,7 @@ class CSTKToolBar;
 class CSTKPopupBar;
 class CSTKControlActions;
 class CSTKPaintManager;
+class CSTKShortcutManager;
 
 // The site's message before a bar is made (lParam the creation record).
 constexpr win::UINT kSiteCreateBar = 10337;
@@ -40,6 +41,7 @@ public:
     void SetCustomizeMode(win::BOOL customize) { m_bCustomize = customize; }
 
     CSTKControlActions* GetActions() const { return m_pActions; }
+    CSTKShortcutManager* GetShortcutManager() const { return m_pShortcutManager; }
     void EnableActions(win::BOOL enable = win::TRUE) { m_bEnableActions = enable; }
     win::BOOL IsActionsEnabled() const { return m_bEnableActions; }
 
@@ -145,6 +147,7 @@ private:
     CSTKControl* m_pDragControl = nullptr;
     int m_nHelpId = 0;
     std::vector<CSTKCommandBar*> m_arrBars;
+    CSTKShortcutManager* m_pShortcutManager;
     CSTKDockBar* m_pDocks[4] = {nullptr, nullptr, nullptr, nullptr};
     win::BOOL m_bRecalcLock = win::FALSE;
     win::BOOL m_bQuickCustomize = win::FALSE;
