@@ -73,6 +73,8 @@ public:
         win::BOOL bAllowColumns = win::FALSE;
         win::BOOL bShowStatusText = win::TRUE;
         win::BOOL bDisableIfNoHandler = win::TRUE;
+        // Docked tool bars always keep room for their expand button.
+        win::BOOL bShowExpandButtonAlways = win::TRUE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }

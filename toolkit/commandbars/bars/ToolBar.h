@@ -6,10 +6,27 @@
 #pragma once
 
 #include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
+
+#include <vector>
 
 namespace VNT {
 
 class CSTKDockBar;
+class CSTKPopupBar;
+
+// Ids of the tool bar's own controls and texts.
+constexpr int kIdExpandButton = 9148;
+constexpr int kIdCloseButton = 9149;
+constexpr int kIdResetQuestion = 9173;
+// The extra room the expand button takes at the end of a docked bar.
+constexpr int kExpandButtonLength = 11;
+// The site's message after a bar was reset (lParam the bar).
+constexpr win::UINT STKWM_TOOLBARRESET = 10340;
+// The site's message after a bar was shown or hidden (wParam the bar,
+// lParam the visibility).
+constexpr win::UINT STKWM_TOOLBARVISIBLE = 10325;
 
 // Bar flags of tool bars: the sides it may dock at, floating, and the two
 // layout bits (0x20 may hide controls that do not fit, 0x40 stretches over
@@ -36,6 +53,28 @@ constexpr win::DWORD kLayoutHideWrap = 0x80;
 class CSTKToolBar : public CSTKCommandBar {
     DECLARE_DYNCREATE(CSTKToolBar)
 public:
+    // The button at the end of a docked bar (or in a floating caption)
+    // whose popup lists the controls that did not fit.
+    class CControlButtonExpand : public CSTKControlPopup {
+    public:
+        CControlButtonExpand();
+        // TRUE while a control of the bar is hidden for lack of room.
+        win::BOOL HasHiddenControls() const { return m_bHiddenExists; }
+        void SetRect(const win::RECT& rect) override;
+        win::BOOL OnSetPopup(win::BOOL popup) override;
+        void Draw(win::CDC* dc) override;
+
+    private:
+        win::BOOL m_bHiddenExists = win::FALSE;
+    };
+    // The close button of a floating caption: hides its bar.
+    class CControlButtonHide : public CSTKControlButton {
+    public:
+        CControlButtonHide();
+        void OnExecute() override;
+        void Draw(win::CDC* dc) override;
+    };
+
     CSTKToolBar();
 
     // The dock bar holding the bar while docked (null otherwise).
@@ -59,6 +98,32 @@ public:
     // With LM_COMMIT the controls keep the rectangles of the layout.
     virtual win::SIZE CalcDockingLayout(int length, win::DWORD mode, int width = 0);
 
+    // The size of the floating bar: a caption of the paint manager's height
+    // with the close and expand buttons at its right end.
+    virtual win::SIZE CalcDynamicLayout(int length, win::DWORD mode);
+    // The borders around the controls.
+    win::RECT GetBorders();
+    win::BOOL IsCloseable() const { return m_bCloseable; }
+    void SetCloseable(win::BOOL closeable) { m_bCloseable = closeable; }
+    win::BOOL GetShowExpandButton() const { return m_bShowExpandButton; }
+    void SetShowExpandButton(win::BOOL show) { m_bShowExpandButton = show; }
+    // The controls hidden because they did not fit, in bar order.
+    std::vector<CSTKControl*> GetHiddenControls() const;
+    // Fills the popup with copies of the controls that did not fit.
+    void FillExpandPopup(CSTKPopupBar* popup) const;
+
+    // Replaces the controls with buttons for the ids (0 starts a group).
+    void SetButtons(const win::UINT* ids, int count);
+    // Loads the tool bar resource of the id (RT_TOOLBAR) and, when asked,
+    // its icons; a bitmap of other than 16 pixels sets the icon size.
+    virtual win::BOOL LoadToolBar(win::UINT id, win::BOOL loadIcons = win::TRUE);
+    // Restores the controls of a built-in customisable bar, asking first
+    // when ask is set (Cancel keeps them); FALSE when nothing was reset.
+    virtual win::BOOL ResetToolBar(win::BOOL ask = win::TRUE);
+    // The question a reset asks: the reset string with the bar's title.
+    win::CString GetResetQuestion() const;
+    void SetVisible(win::BOOL visible) override;
+
     // Makes (or converts) the bar's window: a child of the parent while
     // docked, a pop-up owned by it while floating.
     win::BOOL CreateBarWindow(win::CWnd* parent, win::BOOL floating);
@@ -70,6 +135,13 @@ private:
     win::POINT m_ptMRUFloat{0, 0};
     win::BOOL m_bBuiltIn = win::TRUE;
     win::BOOL m_bTearOff = win::FALSE;
+    win::BOOL m_bCloseable = win::TRUE;
+    win::BOOL m_bShowExpandButton = win::TRUE;
+    win::BOOL m_bInRecalcLayout = win::FALSE;
+
+    // The bar's expand (or close) button, made as a temporary control when
+    // it has none.
+    CSTKControl* specialControl(int id);
 };
 
 }  // namespace VNT
