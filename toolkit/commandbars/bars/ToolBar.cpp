@@ -305,13 +305,17 @@ void CSTKToolBar::SetButtons(const win::UINT* ids, int count)
 
 win::BOOL CSTKToolBar::LoadToolBar(win::UINT id, win::BOOL loadIcons)
 {
+    return LoadToolBar(CSTKResourceManager::Instance().GetSearchModule(), id, loadIcons);
+}
+
+win::BOOL CSTKToolBar::LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons)
+{
     SetBarID(static_cast<int>(id & 0xFFFF));
     m_pControls->RemoveAll();
     if ((id & 0xFFFF) == 0)
         return win::FALSE;
     const win::BYTE* data = nullptr;
     win::DWORD size = 0;
-    win::HINSTANCE module = CSTKResourceManager::Instance().GetSearchModule();
     if (!win::findResourceBytes(module, win::MAKEINTRESOURCE(id), win::RT_TOOLBAR, &data, &size) || size < 8)
         return win::FALSE;
     const auto word = [&](std::size_t at) { return static_cast<win::UINT>(data[at] | (data[at + 1] << 8)); };

@@ -117,6 +117,8 @@ public:
     // Loads the tool bar resource of the id (RT_TOOLBAR) and, when asked,
     // its icons; a bitmap of other than 16 pixels sets the icon size.
     virtual win::BOOL LoadToolBar(win::UINT id, win::BOOL loadIcons = win::TRUE);
+    // The same from the module (then the application's).
+    win::BOOL LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons);
     // Restores the controls of a built-in customisable bar, asking first
     // when ask is set (Cancel keeps them); FALSE when nothing was reset.
     virtual win::BOOL ResetToolBar(win::BOOL ask = win::TRUE);
