@@ -2,7 +2,11 @@
 // their switch, the paint-manager selection, the site window, the record of
 // used and hidden commands, the options bars read, the keyboard-tip level,
 // the customise selection, the tool bars made through the tool-bar class
-// pointer, and the four dock bars they dock in.
+// pointer, the four dock bars they dock in, and the shortcut manager.
+// CYCLE-SKELETON: the menu bar, Alt and mnemonic routing, accelerator
+// routing of the frame's messages, keyboard-tip windows, context menus,
+// idle updates, the rarely-used commands, the expand-popup fillers and the
+// full TrackPopupMenu come with the rest of the command bars object.
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"

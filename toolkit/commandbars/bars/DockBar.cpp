@@ -116,14 +116,18 @@ win::RECT CSTKDockBar::barRectInClient(const CSTKToolBar* bar) const
     if (!bar->GetSafeHwnd())
         return r;
     win::GetWindowRect(bar->GetSafeHwnd(), &r);
-    if (m_hWnd) {
-        win::POINT a{r.left, r.top};
-        win::POINT b{r.right, r.bottom};
-        win::ScreenToClient(m_hWnd, &a);
-        win::ScreenToClient(m_hWnd, &b);
-        r = win::RECT{a.x, a.y, b.x, b.y};
-    }
-    return r;
+    return screenToClient(r);
+}
+
+win::RECT CSTKDockBar::screenToClient(const win::RECT& screen) const
+{
+    if (!m_hWnd)
+        return screen;
+    win::POINT a{screen.left, screen.top};
+    win::POINT b{screen.right, screen.bottom};
+    win::ScreenToClient(m_hWnd, &a);
+    win::ScreenToClient(m_hWnd, &b);
+    return win::RECT{a.x, a.y, b.x, b.y};
 }
 
 void CSTKDockBar::recalcFrame()
@@ -147,14 +151,7 @@ void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect)
     }
     int index;
     if (screenRect) {
-        win::RECT r = *screenRect;
-        if (m_hWnd) {
-            win::POINT a{r.left, r.top};
-            win::POINT b{r.right, r.bottom};
-            win::ScreenToClient(m_hWnd, &a);
-            win::ScreenToClient(m_hWnd, &b);
-            r = win::RECT{a.x, a.y, b.x, b.y};
-        }
+        const win::RECT r = screenToClient(*screenRect);
         index = InsertBar(bar, r, win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         bar->SetMRUDockRect(r);
     } else {

@@ -91,6 +91,9 @@ private:
                       win::AFX_SIZEPARENTPARAMS* params, CSTKToolBar** move);
     void recalcFrame();
     win::RECT barRectInClient(const CSTKToolBar* bar) const;
+    // Screen coordinates to this window's client ones (unchanged without a
+    // window).
+    win::RECT screenToClient(const win::RECT& screen) const;
 
     win::DWORD m_dwDockStyle = 0;
     std::vector<CSTKToolBar*> m_arrBars;
