@@ -15,6 +15,7 @@
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace VNT {
@@ -58,6 +59,8 @@ private:
     win::CFont* m_old = nullptr;
 };
 
+// The style bit of a bar with a gripper (kept in the bar's style word).
+constexpr win::DWORD kGripperStyle = 0x00400000;
 // The message box's exclamation icon.
 constexpr win::UINT kIconExclamation = 0x30;
 
@@ -388,6 +391,47 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->RecalcFrameLayout(win::FALSE);
     if (bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd())
         bars->GetSite()->SendMessage(STKWM_TOOLBARVISIBLE, reinterpret_cast<win::WPARAM>(this), visible);
+}
+
+win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id)
+{
+    m_dwBarStyle = (style & 0xFFFF) | (style & kGripperStyle);
+    const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
+    const win::DWORD windowStyle =
+        (style & 0xFFFF0000u & ~kGripperStyle) | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+    if (!CreateEx(0, cls, "", windowStyle, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
+                  reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id))))
+        return win::FALSE;
+    m_barPosition = stkBarTop;
+    m_bStandAlone = win::TRUE;
+    m_dwFlags &= ~0x3Fu;
+    return win::TRUE;
+}
+
+int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
+{
+    if (m_bStandAlone && key == static_cast<win::UINT>(win::VK_TAB) && m_hWnd) {
+        const bool back = win::GetKeyState(win::VK_SHIFT) < 0;
+        win::HWND parent = win::GetParent(m_hWnd);
+        // The parent's tab stops in order, this bar among them.
+        std::vector<win::HWND> stops;
+        for (win::HWND child = parent ? win::GetWindow(parent, win::GW_CHILD) : nullptr; child;
+             child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+            const auto childStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(child, win::GWL_STYLE));
+            if (child == m_hWnd || ((childStyle & win::WS_TABSTOP) && win::IsWindowVisible(child) &&
+                                    win::IsWindowEnabled(child)))
+                stops.push_back(child);
+        }
+        const auto self = std::find(stops.begin(), stops.end(), m_hWnd);
+        if (stops.size() > 1 && self != stops.end()) {
+            const std::size_t at = static_cast<std::size_t>(self - stops.begin());
+            const std::size_t next = back ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+            SetTrackingMode(0);
+            win::SetFocus(stops[next]);
+            return 1;
+        }
+    }
+    return CSTKCommandBar::OnHookKeyDown(key, keyData);
 }
 
 win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating)

@@ -126,6 +126,15 @@ public:
     win::CString GetResetQuestion() const;
     void SetVisible(win::BOOL visible) override;
 
+    // A stand-alone bar, a child of the parent (a dialog or plain window):
+    // it cannot be dragged or docked and passes Tab on like a dialog
+    // control. The low 16 bits of style are the bar's style word.
+    win::BOOL Create(win::DWORD style, win::CWnd* parent, win::UINT id);
+    win::BOOL IsStandAlone() const { return m_bStandAlone; }
+    // Tab on a stand-alone bar moves the focus to the parent's next (with
+    // Shift: previous) tab stop and ends the tracking.
+    int OnHookKeyDown(win::UINT key, win::LPARAM keyData) override;
+
     // Makes (or converts) the bar's window: a child of the parent while
     // docked, a pop-up owned by it while floating.
     win::BOOL CreateBarWindow(win::CWnd* parent, win::BOOL floating);
@@ -140,6 +149,8 @@ private:
     win::BOOL m_bCloseable = win::TRUE;
     win::BOOL m_bShowExpandButton = win::TRUE;
     win::BOOL m_bInRecalcLayout = win::FALSE;
+    win::BOOL m_bStandAlone = win::FALSE;
+    win::DWORD m_dwBarStyle = 0;
 
     // The bar's expand (or close) button, made as a temporary control when
     // it has none.

@@ -4,7 +4,10 @@
 #include "platform/res/ResourceTable.h"
 #include "platform/res/Resources.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
@@ -224,4 +227,47 @@ TEST(ToolBarLayout, ABarThatCannotCloseHasNoCloseButton)
     CSTKControl* expand = b.bar->GetControls()->FindControl(kIdExpandButton);
     ASSERT_NE(expand, nullptr);
     EXPECT_EQ(expand->GetRect().right, size.cx - 3);
+}
+
+TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl)
+{
+    uitest::Screen screen;
+    bartest::Site dialog;
+    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    auto child = [&](int y, DWORD extra) {
+        auto* w = new CWnd;
+        w->CreateEx(0, cls, "field", WS_CHILD | WS_VISIBLE | extra, 10, y, 100, 20, dialog.GetSafeHwnd(), nullptr);
+        return w;
+    };
+    CWnd* first = child(10, WS_TABSTOP);
+    CWnd* skipped = child(40, 0);
+    CSTKToolBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    EXPECT_TRUE(bar.IsStandAlone());
+    EXPECT_EQ(bar.GetFlags() & 0x3F, 0u);
+    bar.GetControls()->Add(stkControlButton, 100);
+    CWnd* last = child(70, WS_TABSTOP);
+    struct Case {
+        bool shift;
+        CWnd* focus;
+    };
+    const Case cases[] = {{false, last}, {true, first}};
+    for (const Case& c : cases) {
+        BYTE keys[256] = {};
+        if (c.shift)
+            keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        ASSERT_TRUE(bar.SetTrackingMode(1));
+        EXPECT_EQ(bar.OnHookKeyDown(VK_TAB, 0), 1);
+        EXPECT_EQ(GetFocus(), c.focus->GetSafeHwnd()) << c.shift;
+        EXPECT_EQ(bar.GetTrackingMode(), 0);
+    }
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    bar.DestroyBar();
+    for (CWnd* w : {first, skipped, last}) {
+        w->DestroyWindow();
+        delete w;
+    }
 }
