@@ -308,7 +308,7 @@ void CSTKToolBar::SetButtons(const win::UINT* ids, int count)
 
 win::BOOL CSTKToolBar::LoadToolBar(win::UINT id, win::BOOL loadIcons)
 {
-    return LoadToolBar(CSTKResourceManager::Instance().GetSearchModule(), id, loadIcons);
+    return CSTKResourceManager::Instance().LoadToolBar(this, id, loadIcons);
 }
 
 win::BOOL CSTKToolBar::LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons)

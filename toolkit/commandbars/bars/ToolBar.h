@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
+#include "toolkit/common/resources/ResourceManager.h"
 
 #include <vector>
 
@@ -50,7 +51,7 @@ constexpr win::DWORD LM_COMMIT = 0x40;
 // Layout mode bit: controls that do not fit are hidden.
 constexpr win::DWORD kLayoutHideWrap = 0x80;
 
-class CSTKToolBar : public CSTKCommandBar {
+class CSTKToolBar : public CSTKCommandBar, public ISTKToolBarResourceTarget {
     DECLARE_DYNCREATE(CSTKToolBar)
 public:
     // The button at the end of a docked bar (or in a floating caption)
@@ -114,11 +115,16 @@ public:
 
     // Replaces the controls with buttons for the ids (0 starts a group).
     void SetButtons(const win::UINT* ids, int count);
-    // Loads the tool bar resource of the id (RT_TOOLBAR) and, when asked,
-    // its icons; a bitmap of other than 16 pixels sets the icon size.
+    // Loads the tool bar resource of the id (RT_TOOLBAR) through the
+    // resource manager and, when asked, its icons; a bitmap of other than
+    // 16 pixels sets the icon size.
     virtual win::BOOL LoadToolBar(win::UINT id, win::BOOL loadIcons = win::TRUE);
     // The same from the module (then the application's).
     win::BOOL LoadToolBar(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons);
+    win::BOOL LoadToolBarFrom(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons) override
+    {
+        return LoadToolBar(module, id, loadIcons);
+    }
     // Restores the controls of a built-in customisable bar, asking first
     // when ask is set (Cancel keeps them); FALSE when nothing was reset.
     virtual win::BOOL ResetToolBar(win::BOOL ask = win::TRUE);
