@@ -168,6 +168,33 @@ win::RECT CSTKToolBar::GetBorders()
 
 win::SIZE CSTKToolBar::CalcDockingLayout(int length, win::DWORD mode, int width)
 {
+    // Measuring (without LM_COMMIT) leaves the controls where the last
+    // committed layout put them: a dock bar measures bars at other lengths
+    // after placing them.
+    struct Kept {
+        CSTKControl* control;
+        win::RECT rect;
+        win::DWORD hide;
+        win::BOOL wrap;
+    };
+    std::vector<Kept> kept;
+    if (!(mode & LM_COMMIT))
+        for (int i = 0; i < m_pControls->GetCount(); ++i)
+            if (CSTKControl* c = m_pControls->GetAt(i))
+                kept.push_back(Kept{c, c->GetRect(), c->GetHideFlags(), c->GetWrap()});
+    const win::SIZE size = calcDockingLayout(length, mode, width);
+    for (const Kept& k : kept) {
+        if (m_pControls->GetAt(k.control->GetIndex()) != k.control)
+            continue;
+        k.control->SetHideFlags(k.hide);
+        k.control->SetWrap(k.wrap);
+        k.control->SetRect(k.rect);
+    }
+    return size;
+}
+
+win::SIZE CSTKToolBar::calcDockingLayout(int length, win::DWORD mode, int width)
+{
     MeasureScope measure(this);
     win::RECT borders = GetBorders();
     if (CSTKControl* close = m_pControls->FindControl(kIdCloseButton))

@@ -158,6 +158,7 @@ private:
     win::BOOL m_bStandAlone = win::FALSE;
     win::DWORD m_dwBarStyle = 0;
 
+    win::SIZE calcDockingLayout(int length, win::DWORD mode, int width);
     // The bar's expand (or close) button, made as a temporary control when
     // it has none.
     CSTKControl* specialControl(int id);

@@ -271,3 +271,22 @@ TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl)
         delete w;
     }
 }
+
+
+TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout)
+{
+    Bars b(8);
+    b.bars.GetOptions().bShowExpandButtonAlways = FALSE;
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    std::vector<RECT> before;
+    for (int i = 0; i < b.bar->GetControlCount(); ++i)
+        before.push_back(b.bar->GetControl(i)->GetRect());
+    for (int length : {1, 60, 32767}) {
+        b.bar->CalcDockingLayout(length, LM_HORZ | LM_HORZDOCK | kLayoutHideWrap);
+        EXPECT_TRUE(b.bar->GetHiddenControls().empty()) << length;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().left, before[i].left) << length;
+            EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().top, before[i].top) << length;
+        }
+    }
+}
