@@ -23,6 +23,7 @@
 #include "PaintScene.h"
 #include "PopupScene.h"
 #include "ResourcesScene.h"
+#include "ToolBarsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/RgbPng.h"
@@ -139,7 +140,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup"};
+                              "controls", "popup", "toolbars"};
 
 std::string sceneList()
 {
@@ -165,6 +166,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"colors", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColorsScene(f, p); }},
     {"controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runControlsScene(f, p); }},
     {"popup", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPopupScene(f, p); }},
+    {"toolbars", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runToolBarsScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.

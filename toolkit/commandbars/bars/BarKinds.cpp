@@ -2,10 +2,7 @@
 
 namespace VNT {
 
-IMPLEMENT_DYNCREATE(CSTKToolBar, CSTKCommandBar)
 IMPLEMENT_DYNCREATE(CSTKMenuBar, CSTKToolBar)
-using win::CWnd;
-IMPLEMENT_DYNCREATE(CSTKDockBar, CWnd)
 
 win::CRuntimeClass* STKToolBarClass = RUNTIME_CLASS(CSTKToolBar);
 win::CRuntimeClass* STKMenuBarClass = RUNTIME_CLASS(CSTKMenuBar);

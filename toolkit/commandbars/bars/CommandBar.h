@@ -5,8 +5,9 @@
 // a popup of it is open or the keyboard drives it, keeps one selected
 // control and one control whose popup is open, updates its controls'
 // command state at idle time, and takes controls dropped on it while the
-// command bars are customised. CYCLE-SKELETON: docking, the tool bar's
-// own layout and keyboard tips come with the tool bar and command bars.
+// command bars are customised (docking and the tool bar's own layouts are
+// in ToolBar.h and DockBar.h). CYCLE-SKELETON: the bar's keyboard-tip
+// windows come with the command bars object.
 #pragma once
 
 #include "platform/mfc/strings/CString.h"

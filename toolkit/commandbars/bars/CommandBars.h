@@ -1,14 +1,17 @@
-// The command bars object of a frame. CYCLE-SKELETON: only what controls
-// and bars need is here: the customise mode, the actions and their switch,
-// the paint-manager selection, the site window, the record of used and
-// hidden commands, the menu options bars read, the keyboard-tip level, the
-// customise selection, and making tool bars through the tool-bar class
-// pointer. The
-// frame hosting, docking, menus, accelerators, keyboard tips and
-// persistence come with the command bars object.
+// The command bars object of a frame: the customise mode, the actions and
+// their switch, the paint-manager selection, the site window, the record of
+// used and hidden commands, the options bars read, the keyboard-tip level,
+// the customise selection, the tool bars made through the tool-bar class
+// pointer, the four dock bars they dock in, and the shortcut manager.
+// CYCLE-SKELETON: the menu bar, Alt and mnemonic routing, accelerator
+// routing of the frame's messages, keyboard-tip windows, context menus,
+// idle updates, the rarely-used commands, the expand-popup fillers and the
+// full TrackPopupMenu come with the rest of the command bars object.
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
+#include "platform/mfc/strings/CString.h"
+#include "platform/win/WinBase.h"
 
 #include <set>
 #include <vector>
@@ -21,9 +24,15 @@ namespace VNT {
 
 class CSTKCommandBar;
 class CSTKControl;
+class CSTKDockBar;
+class CSTKToolBar;
 class CSTKPopupBar;
 class CSTKControlActions;
 class CSTKPaintManager;
+class CSTKShortcutManager;
+
+// The site's message before a bar is made (lParam the creation record).
+constexpr win::UINT kSiteCreateBar = 10337;
 
 class CSTKCommandBars : public win::CCmdTarget {
 public:
@@ -36,6 +45,7 @@ public:
     void SetCustomizeMode(win::BOOL customize) { m_bCustomize = customize; }
 
     CSTKControlActions* GetActions() const { return m_pActions; }
+    CSTKShortcutManager* GetShortcutManager() const { return m_pShortcutManager; }
     void EnableActions(win::BOOL enable = win::TRUE) { m_bEnableActions = enable; }
     win::BOOL IsActionsEnabled() const { return m_bEnableActions; }
 
@@ -67,6 +77,8 @@ public:
         win::BOOL bAllowColumns = win::FALSE;
         win::BOOL bShowStatusText = win::TRUE;
         win::BOOL bDisableIfNoHandler = win::TRUE;
+        // Docked tool bars always keep room for their expand button.
+        win::BOOL bShowExpandButtonAlways = win::TRUE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }
@@ -101,6 +113,32 @@ public:
     CSTKCommandBar* AddToolBar();
     int GetCount() const { return static_cast<int>(m_arrBars.size()); }
     CSTKCommandBar* GetAt(int index) const { return m_arrBars[static_cast<std::size_t>(index)]; }
+    // A tool bar titled title with the bar id, docked at the top (floating
+    // when tearOff); null when its window cannot be made.
+    CSTKToolBar* AddToolBar(const win::CString& title, int id, win::BOOL tearOff = win::FALSE);
+    // The first bar with the id; id 0 gives null.
+    CSTKCommandBar* GetToolBar(int id) const;
+    // The next visible bar from index in the direction (+1 or -1), wrapping
+    // once; index itself when no other is visible; -1 without bars.
+    int GetNextVisibleBar(int index, int direction) const;
+
+    // The four dock bars, children of the site: top, bottom, left, right.
+    void EnableDocking();
+    // The dock bar of the side 0 to 3 (null otherwise or before docking).
+    CSTKDockBar* GetDockBar(int side) const;
+    // Docks the bar in the dock bar at the screen rectangle (null: a new
+    // last row); FALSE without a dock bar.
+    win::BOOL DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect, CSTKDockBar* dockBar);
+    win::BOOL DockCommandBar(CSTKToolBar* bar, int side);
+    // The dock bar a dragged bar at the screen point would dock in: the
+    // current one first, then top, bottom, left, right; each takes points
+    // strictly less than 20 pixels outside its window.
+    CSTKDockBar* CanDock(win::POINT screen, CSTKDockBar* current = nullptr) const;
+    // Lays the site out again, at once or at the next idle time.
+    void RecalcFrameLayout(win::BOOL delay = win::FALSE);
+    void LockRecalcLayout(win::BOOL lock) { m_bRecalcLock = lock; }
+    win::BOOL IsQuickCustomizeMode() const { return m_bQuickCustomize; }
+    void SetQuickCustomizeMode(win::BOOL quick) { m_bQuickCustomize = quick; }
 
 private:
     win::BOOL m_bCustomize = win::FALSE;
@@ -115,6 +153,10 @@ private:
     CSTKControl* m_pDragControl = nullptr;
     int m_nHelpId = 0;
     std::vector<CSTKCommandBar*> m_arrBars;
+    CSTKShortcutManager* m_pShortcutManager;
+    CSTKDockBar* m_pDocks[4] = {nullptr, nullptr, nullptr, nullptr};
+    win::BOOL m_bRecalcLock = win::FALSE;
+    win::BOOL m_bQuickCustomize = win::FALSE;
 };
 
 }  // namespace VNT

@@ -74,6 +74,39 @@ BOOL CSTKResourceManager::LoadString(CString* text, UINT id)
     return TRUE;
 }
 
+namespace {
+
+// The module the framework's search starts in while a module scope lives.
+thread_local HINSTANCE t_scopeModule = nullptr;
+
+}  // namespace
+
+CSTKResourceManager::ModuleScope::ModuleScope(const CSTKResourceManager& manager)
+    : m_hPrevious(t_scopeModule), m_bActive(manager.m_hResourceFile != nullptr)
+{
+    if (m_bActive)
+        t_scopeModule = manager.m_hResourceFile;
+}
+
+CSTKResourceManager::ModuleScope::~ModuleScope()
+{
+    if (m_bActive)
+        t_scopeModule = m_hPrevious;
+}
+
+HINSTANCE CSTKResourceManager::ModuleScope::Current() { return t_scopeModule; }
+
+BOOL CSTKResourceManager::LoadToolBar(ISTKToolBarResourceTarget* bar, UINT id, BOOL loadIcons)
+{
+    if (!bar)
+        return FALSE;
+    ModuleScope scope(*this);
+    HINSTANCE module = ModuleScope::Current();
+    if (!module || !moduleHas(MAKEINTRESOURCE(id), RT_TOOLBAR))
+        module = m_hToolkit;
+    return bar->LoadToolBarFrom(module, id, loadIcons);
+}
+
 BOOL CSTKResourceManager::LoadMenu(HMENU* menu, UINT id)
 {
     if (!menu)

@@ -19,6 +19,14 @@ class CBitmap;
 
 namespace VNT {
 
+// A bar that fills itself from a tool bar resource (RT_TOOLBAR) found in a
+// module (then the application's).
+class ISTKToolBarResourceTarget {
+public:
+    virtual ~ISTKToolBarResourceTarget() = default;
+    virtual win::BOOL LoadToolBarFrom(win::HINSTANCE module, win::UINT id, win::BOOL loadIcons) = 0;
+};
+
 class CSTKResourceManager {
 public:
     static CSTKResourceManager& Instance();
@@ -44,6 +52,9 @@ public:
     virtual win::HICON LoadIcon(const char* name, int width, int height);
     // The icon of the group resource that best fits the size.
     virtual win::HICON CreateIconFromResource(win::HINSTANCE module, const char* name, int width, int height);
+    // Loads the bar's tool bar resource inside a module scope: from the
+    // resource module when one is set, else through the framework's search.
+    virtual win::BOOL LoadToolBar(ISTKToolBarResourceTarget* bar, win::UINT id, win::BOOL loadIcons = win::TRUE);
     // Forgets the resource module.
     virtual void Close();
     virtual win::WORD GetResourcesLangID() const { return m_pLanguageInfo->wLanguage; }
@@ -63,6 +74,24 @@ public:
     win::BOOL GetMenuString(win::HMENU menu, win::UINT item, win::CString* text, win::UINT flags);
     // Loads the string and shows it in a message box; answers its result.
     int ShowMessageBox(win::UINT id, win::UINT type);
+
+    // While alive, the loads that go through the framework's search start
+    // in the resource module (when one is set; otherwise the scope does
+    // nothing). Scopes nest; each restores the module before it.
+    class ModuleScope {
+    public:
+        explicit ModuleScope(const CSTKResourceManager& manager);
+        ~ModuleScope();
+        ModuleScope(const ModuleScope&) = delete;
+        ModuleScope& operator=(const ModuleScope&) = delete;
+        // The module the framework's search starts in now (null: the
+        // default one).
+        static win::HINSTANCE Current();
+
+    private:
+        win::HINSTANCE m_hPrevious;
+        bool m_bActive;
+    };
 
 private:
     bool moduleHas(const char* name, const char* type) const;

@@ -145,3 +145,70 @@ TEST(ResourceManager, TextConversionsRoundTrip)
     EXPECT_STREQ(static_cast<const char*>(narrow), text);
     EXPECT_EQ(CSTKMultiByteToWide(nullptr).str(), u"");
 }
+
+namespace {
+
+// Records where a tool bar load was asked to look.
+class ToolBarTarget : public ISTKToolBarResourceTarget {
+public:
+    BOOL LoadToolBarFrom(HINSTANCE module, UINT id, BOOL loadIcons) override
+    {
+        from = module;
+        scope = CSTKResourceManager::ModuleScope::Current();
+        loaded = id;
+        icons = loadIcons;
+        return TRUE;
+    }
+    HINSTANCE from = nullptr;
+    HINSTANCE scope = nullptr;
+    UINT loaded = 0;
+    BOOL icons = FALSE;
+};
+
+}  // namespace
+
+TEST(ResourceManager, ToolBarsLoadInsideAModuleScope)
+{
+    static const unsigned char bytes[] = {1, 0, 16, 0, 15, 0, 1, 0, 100, 0};
+    static const ResourceEntry entries[] = {{241, nullptr, 6001, nullptr, 1033, bytes, sizeof bytes}};
+    static const HINSTANCE barModule = registerResourceModule("toolkit-tests-toolbar", false, entries, 1);
+    ASSERT_NE(barModule, nullptr);
+    CSTKResourceManager manager;
+    struct Case {
+        HINSTANCE resourceModule;
+        UINT id;
+        HINSTANCE from;
+        HINSTANCE scope;
+    };
+    const Case cases[] = {
+        {nullptr, 6001, manager.GetSearchModule(), nullptr},
+        {barModule, 6001, barModule, barModule},
+        {barModule, 6002, manager.GetSearchModule(), barModule},
+    };
+    for (const Case& c : cases) {
+        manager.SetResourceModule(c.resourceModule);
+        ToolBarTarget target;
+        EXPECT_TRUE(manager.LoadToolBar(&target, c.id, FALSE));
+        EXPECT_EQ(target.from, c.from) << c.id;
+        EXPECT_EQ(target.scope, c.scope) << c.id;
+        EXPECT_EQ(target.loaded, c.id);
+        EXPECT_FALSE(target.icons);
+        // The scope ends with the load.
+        EXPECT_EQ(CSTKResourceManager::ModuleScope::Current(), nullptr);
+    }
+    manager.Close();
+    EXPECT_FALSE(manager.LoadToolBar(nullptr, 6001));
+    // Scopes nest and restore the module before them.
+    manager.SetResourceModule(barModule);
+    {
+        CSTKResourceManager::ModuleScope outer(manager);
+        CSTKResourceManager none;
+        {
+            CSTKResourceManager::ModuleScope inner(none);
+            EXPECT_EQ(CSTKResourceManager::ModuleScope::Current(), barModule);
+        }
+        EXPECT_EQ(CSTKResourceManager::ModuleScope::Current(), barModule);
+    }
+    EXPECT_EQ(CSTKResourceManager::ModuleScope::Current(), nullptr);
+    manager.Close();
+}

@@ -1,0 +1,292 @@
+#include "toolkit/commandbars/bars/ToolBar.h"
+
+#include "platform/mfc/window/CControlBar.h"
+#include "platform/res/ResourceTable.h"
+#include "platform/res/Resources.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+// Tool bar resources: version 1, bitmap width and height, the ids.
+const unsigned char kBar16[] = {1, 0, 16, 0, 15, 0, 4, 0, 100, 0, 0, 0, 101, 0, 102, 0};
+const unsigned char kBar24[] = {1, 0, 24, 0, 22, 0, 2, 0, 100, 0, 101, 0};
+const unsigned char kBarShort[] = {1, 0, 16, 0, 15, 0, 9, 0, 100, 0, 101, 0};
+
+HINSTANCE toolBarModule()
+{
+    static const ResourceEntry entries[] = {
+        {241, nullptr, 5001, nullptr, 1033, kBar16, sizeof kBar16},
+        {241, nullptr, 5002, nullptr, 1033, kBar24, sizeof kBar24},
+        {241, nullptr, 5003, nullptr, 1033, kBarShort, sizeof kBarShort},
+    };
+    static HINSTANCE module = registerResourceModule("toolbar-tests", true, entries, 3);
+    return module;
+}
+
+class OwnSizes : public CSTKToolBar {
+public:
+    SIZE ownIconSize() const { return m_szIcons; }
+};
+
+std::vector<int> idsOf(const CSTKCommandBar* bar)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        if (!bar->GetControl(i)->IsTemporary())
+            ids.push_back(bar->GetControl(i)->GetID());
+    return ids;
+}
+
+}  // namespace
+
+TEST(ToolBarResource, LoadsButtonsGroupsAndTheIconSize)
+{
+    uitest::Screen screen;
+    ASSERT_NE(toolBarModule(), nullptr);
+    struct Case {
+        UINT id;
+        BOOL loaded;
+        std::vector<int> ids;
+        SIZE icons;
+    };
+    const Case cases[] = {
+        {5001, TRUE, {100, 101, 102}, {0, 0}},
+        {5002, TRUE, {100, 101}, {24, 22}},
+        {5003, FALSE, {}, {0, 0}},  // fewer ids than its count
+        {5004, FALSE, {}, {0, 0}},  // absent
+        {0, FALSE, {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        OwnSizes bar;
+        bar.GetControls()->Add(stkControlButton, 7);
+        EXPECT_EQ(bar.LoadToolBar(c.id, FALSE), c.loaded) << c.id;
+        EXPECT_EQ(idsOf(&bar), c.ids) << c.id;
+        EXPECT_EQ(bar.ownIconSize().cx, c.icons.cx) << c.id;
+        EXPECT_EQ(bar.ownIconSize().cy, c.icons.cy) << c.id;
+        EXPECT_EQ(bar.GetBarID(), static_cast<int>(c.id));
+        if (c.id == 5001) {
+            EXPECT_TRUE(bar.GetControl(1)->GetBeginGroup());
+        }
+    }
+}
+
+TEST(ToolBarReset, AsksWithTheTitleAndCancelKeepsTheControls)
+{
+    uitest::Screen screen;
+    ASSERT_NE(toolBarModule(), nullptr);
+    bartest::Site site;
+    ASSERT_TRUE(site.make(RECT{0, 0, 400, 300}));
+    CSTKCommandBars bars;
+    bars.SetSite(&site);
+    bars.EnableDocking();
+    CSTKToolBar* bar = bars.AddToolBar("Standard", 0);
+    ASSERT_NE(bar, nullptr);
+    bar->SetBuiltIn(TRUE);
+    ASSERT_TRUE(bar->LoadToolBar(5001, FALSE));
+    const std::string question = bar->GetResetQuestion().GetString();
+    EXPECT_NE(question.find("'Standard'"), std::string::npos) << question;
+    EXPECT_EQ(question.find("%s"), std::string::npos);
+
+    bar->GetControls()->Remove(bar->GetControl(0));
+    ASSERT_EQ(idsOf(bar), (std::vector<int>{101, 102}));
+    screen.answerNextMessageBox(IDCANCEL);
+    EXPECT_FALSE(bar->ResetToolBar(TRUE));
+    EXPECT_EQ(idsOf(bar), (std::vector<int>{101, 102}));
+    screen.answerNextMessageBox(IDOK);
+    EXPECT_TRUE(bar->ResetToolBar(TRUE));
+    EXPECT_EQ(idsOf(bar), (std::vector<int>{100, 101, 102}));
+    // A bar that is not built in is never reset.
+    bar->GetControls()->Remove(bar->GetControl(0));
+    bar->SetBuiltIn(FALSE);
+    EXPECT_FALSE(bar->ResetToolBar(FALSE));
+    EXPECT_EQ(idsOf(bar), (std::vector<int>{101, 102}));
+}
+
+namespace {
+
+struct Bars {
+    uitest::Screen screen;
+    bartest::Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = nullptr;
+    Bars(int buttons)
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        bar = bars.AddToolBar("Tools", 50);
+        for (int i = 0; i < buttons; ++i)
+            bar->GetControls()->Add(stkControlButton, 200 + i)->SetCaption(("B" + std::to_string(i)).c_str());
+    }
+};
+
+constexpr DWORD kDockedCommit = LM_HORZ | LM_HORZDOCK | LM_COMMIT | kLayoutHideWrap;
+
+}  // namespace
+
+TEST(ToolBarLayout, AShortDockedBarShowsTheExpandButtonWithTheControlsThatDidNotFit)
+{
+    Bars b(6);
+    b.bars.GetOptions().bShowExpandButtonAlways = FALSE;
+    const SIZE full = b.bar->CalcDockingLayout(32767, kDockedCommit);
+    EXPECT_TRUE(b.bar->GetHiddenControls().empty());
+    const SIZE cut = b.bar->CalcDockingLayout(full.cx / 2, kDockedCommit);
+    EXPECT_LE(cut.cx, full.cx / 2);
+    const std::vector<CSTKControl*> hidden = b.bar->GetHiddenControls();
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(hidden.back()->GetID(), 205);
+    CSTKControl* expand = b.bar->GetControls()->FindControl(kIdExpandButton);
+    ASSERT_NE(expand, nullptr);
+    EXPECT_TRUE(expand->IsVisible());
+    const RECT er = expand->GetRect();
+    EXPECT_EQ(er.right - er.left, kExpandButtonLength);
+    EXPECT_EQ(er.right, cut.cx - 2);
+    EXPECT_TRUE(static_cast<CSTKToolBar::CControlButtonExpand*>(expand)->HasHiddenControls());
+    // Every visible control ends before the expand button.
+    for (int i = 0; i < b.bar->GetControlCount(); ++i) {
+        CSTKControl* c = b.bar->GetControl(i);
+        if (c != expand && c->IsVisible()) {
+            EXPECT_LE(c->GetRect().right, er.left) << c->GetID();
+        }
+    }
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->FillExpandPopup(popup);
+    ASSERT_EQ(popup->GetControlCount(), static_cast<int>(hidden.size()));
+    for (std::size_t i = 0; i < hidden.size(); ++i)
+        EXPECT_EQ(popup->GetControl(static_cast<int>(i))->GetID(), hidden[i]->GetID());
+    popup->InternalRelease();
+}
+
+TEST(ToolBarLayout, ShowExpandButtonAlwaysReservesItsRoom)
+{
+    Bars b(3);
+    b.bars.GetOptions().bShowExpandButtonAlways = TRUE;
+    const SIZE with = b.bar->CalcDockingLayout(32767, kDockedCommit);
+    b.bar->SetShowExpandButton(FALSE);
+    const SIZE without = b.bar->CalcDockingLayout(32767, kDockedCommit);
+    EXPECT_EQ(with.cx - without.cx, kExpandButtonLength);
+    // Vertical rows reserve it at the bottom.
+    b.bar->SetShowExpandButton(TRUE);
+    const SIZE tall = b.bar->CalcDockingLayout(32767, LM_VERTDOCK | LM_COMMIT);
+    b.bar->SetShowExpandButton(FALSE);
+    const SIZE shorter = b.bar->CalcDockingLayout(32767, LM_VERTDOCK | LM_COMMIT);
+    EXPECT_EQ(tall.cy - shorter.cy, kExpandButtonLength);
+}
+
+TEST(ToolBarLayout, AFloatingBarHasItsCloseAndExpandButtonsInTheCaption)
+{
+    Bars b(4);
+    b.bar->SetPosition(stkBarFloating);
+    const SIZE size = b.bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    CSTKControl* close = b.bar->GetControls()->FindControl(kIdCloseButton);
+    CSTKControl* expand = b.bar->GetControls()->FindControl(kIdExpandButton);
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(expand, nullptr);
+    const RECT c = close->GetRect();
+    const int h = c.bottom - c.top;
+    ASSERT_GT(h, 0);
+    const int w = size.cx;
+    EXPECT_EQ(c.left, w - 3 - h);
+    EXPECT_EQ(c.top, 3);
+    EXPECT_EQ(c.right, w - 3);
+    EXPECT_EQ(c.bottom, h + 3);
+    const RECT e = expand->GetRect();
+    EXPECT_EQ(e.right, c.left);
+    EXPECT_EQ(e.left, c.left - h);
+    EXPECT_EQ(e.top, 3);
+    // The controls lie below the caption.
+    EXPECT_GE(b.bar->GetControl(0)->GetRect().top, h + 3);
+    // Its button hides the bar.
+    close->OnExecute();
+    EXPECT_FALSE(b.bar->IsVisible());
+}
+
+TEST(ToolBarLayout, ABarThatCannotCloseHasNoCloseButton)
+{
+    Bars b(4);
+    b.bar->SetPosition(stkBarFloating);
+    b.bar->SetCloseable(FALSE);
+    const SIZE size = b.bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    EXPECT_EQ(b.bar->GetControls()->FindControl(kIdCloseButton), nullptr);
+    CSTKControl* expand = b.bar->GetControls()->FindControl(kIdExpandButton);
+    ASSERT_NE(expand, nullptr);
+    EXPECT_EQ(expand->GetRect().right, size.cx - 3);
+}
+
+TEST(ToolBarStandAlone, TabMovesTheFocusToTheNextDialogControl)
+{
+    uitest::Screen screen;
+    bartest::Site dialog;
+    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    auto child = [&](int y, DWORD extra) {
+        auto* w = new CWnd;
+        w->CreateEx(0, cls, "field", WS_CHILD | WS_VISIBLE | extra, 10, y, 100, 20, dialog.GetSafeHwnd(), nullptr);
+        return w;
+    };
+    CWnd* first = child(10, WS_TABSTOP);
+    CWnd* skipped = child(40, 0);
+    CSTKToolBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    EXPECT_TRUE(bar.IsStandAlone());
+    EXPECT_EQ(bar.GetFlags() & 0x3F, 0u);
+    bar.GetControls()->Add(stkControlButton, 100);
+    CWnd* last = child(70, WS_TABSTOP);
+    struct Case {
+        bool shift;
+        CWnd* focus;
+    };
+    const Case cases[] = {{false, last}, {true, first}};
+    for (const Case& c : cases) {
+        BYTE keys[256] = {};
+        if (c.shift)
+            keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        ASSERT_TRUE(bar.SetTrackingMode(1));
+        EXPECT_EQ(bar.OnHookKeyDown(VK_TAB, 0), 1);
+        EXPECT_EQ(GetFocus(), c.focus->GetSafeHwnd()) << c.shift;
+        EXPECT_EQ(bar.GetTrackingMode(), 0);
+    }
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    bar.DestroyBar();
+    for (CWnd* w : {first, skipped, last}) {
+        w->DestroyWindow();
+        delete w;
+    }
+}
+
+
+TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout)
+{
+    Bars b(8);
+    b.bars.GetOptions().bShowExpandButtonAlways = FALSE;
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    std::vector<RECT> before;
+    for (int i = 0; i < b.bar->GetControlCount(); ++i)
+        before.push_back(b.bar->GetControl(i)->GetRect());
+    for (int length : {1, 60, 32767}) {
+        b.bar->CalcDockingLayout(length, LM_HORZ | LM_HORZDOCK | kLayoutHideWrap);
+        EXPECT_TRUE(b.bar->GetHiddenControls().empty()) << length;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().left, before[i].left) << length;
+            EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().top, before[i].top) << length;
+        }
+    }
+}
