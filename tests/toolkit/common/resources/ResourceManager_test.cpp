@@ -5,7 +5,10 @@
 #include "platform/res/ResourceTable.h"
 #include "platform/res/Resources.h"
 #include "platform/res/layouts/StringBlock.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Menus.h"
+#include "platform/window/WindowConstants.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +214,34 @@ TEST(ResourceManager, ToolBarsLoadInsideAModuleScope)
     }
     EXPECT_EQ(CSTKResourceManager::ModuleScope::Current(), nullptr);
     manager.Close();
+}
+
+TEST(ResourceManager, AMessageBoxShowsTheStringOfItsIdAndGivesBackTheAnswer)
+{
+    uitest::Screen screen;
+    CSTKResourceManager manager;
+    manager.SetResourceModule(modules().englishModule);
+    screen.answerNextMessageBox(IDNO);
+    EXPECT_EQ(manager.ShowMessageBox(9177, MB_YESNO), IDNO);
+    ASSERT_EQ(screen.backend().messageBoxesShown().size(), 1u);
+    EXPECT_NE(screen.backend().messageBoxesShown()[0].find("From the module"), std::string::npos)
+        << screen.backend().messageBoxesShown()[0];
+}
+
+TEST(ResourceManager, MenuStringsAreReadWholeAndMissingItemsGiveAnEmptyText)
+{
+    CSTKResourceManager manager;
+    HMENU menu = nullptr;
+    ASSERT_TRUE(manager.LoadMenu(&menu, 9121));
+    CString first;
+    ASSERT_TRUE(manager.GetMenuString(menu, 0, &first, MF_BYPOSITION));
+    const int length = GetMenuString(menu, 0, nullptr, 0, MF_BYPOSITION);
+    EXPECT_EQ(static_cast<int>(first.str().size()), length);
+    EXPECT_GT(length, 0);
+
+    CString missing("left over");
+    EXPECT_FALSE(manager.GetMenuString(menu, 999, &missing, MF_BYPOSITION));
+    EXPECT_EQ(missing.str(), "");
+    EXPECT_FALSE(manager.GetMenuString(menu, 0, nullptr, MF_BYPOSITION));
+    DestroyMenu(menu);
 }
