@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +117,37 @@ struct Window {
     unsigned long id;
     int rect[4];
 };
+
+// Where a world point shows on the screen in the game window of a place
+// without a camera of its own: the workspace's camera is then a copy of the
+// default one, at (0, 5, 5), which from its first step on looks at its focus
+// (0, 0, -5), with a vertical field of view of 60 degrees. Both graphics back
+// ends draw through it; the rectangle is the game window's, left, top, right,
+// bottom.
+std::pair<int, int> shownByDefaultCamera(const int rect[4], const std::array<double, 3>& point) {
+    using Vec = std::array<double, 3>;
+    const auto minus = [](const Vec& a, const Vec& b) { return Vec{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    const auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const auto cross = [](const Vec& a, const Vec& b) {
+        return Vec{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const auto unit = [&](const Vec& a) {
+        const double l = std::sqrt(dot(a, a));
+        return Vec{a[0] / l, a[1] / l, a[2] / l};
+    };
+    const Vec eye{0.0, 5.0, 5.0};
+    const Vec look = unit(minus(Vec{0.0, 0.0, -5.0}, eye));
+    const Vec right = unit(cross(look, Vec{0.0, 1.0, 0.0}));
+    const Vec up = cross(right, look);
+    const Vec offset = minus(point, eye);
+    const double depth = dot(offset, look);
+    const double width = rect[2] - rect[0];
+    const double height = rect[3] - rect[1];
+    const double halfHeight = depth * std::tan(3.14159265358979 / 6.0);
+    const double x = dot(offset, right) / (halfHeight * width / height);
+    const double y = dot(offset, up) / halfHeight;
+    return {rect[0] + int(std::lround((1.0 + x) * width / 2.0)), rect[1] + int(std::lround((1.0 - y) * height / 2.0))};
+}
 
 class VantorProgram : public testing::Test {
 protected:
@@ -355,33 +389,49 @@ std::map<std::string, std::string> cframes(const std::string& place) {
 }
 
 TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
-    const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    const std::map<std::string, std::string> original = cframes(place);
-    ASSERT_EQ(original.size(), 3u) << readFile(place);
-    auto vantor = start({place, "--diagnostics"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_FALSE(seen.empty()) << err();
-    settle();
-    // Nothing to undo yet: the item is disabled with an empty name.
-    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
-    // The grey brick in the middle of the view, then Delete.
-    vntui({"click", "240,185"});
-    settle();
-    vntui({"key", "delete"});
-    settle();
-    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Delete\\tCtrl+Z\"\n");
-    vntui({"key", "ctrl+s"});
-    settle();
-    EXPECT_EQ(cframes(place).size(), 2u);
-    vntui({"key", "ctrl+z"});
-    settle();
-    EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo Delete\\tCtrl+Y\"\n");
-    vntui({"key", "ctrl+s"});
-    settle();
-    EXPECT_EQ(cframes(place), original);
-    closeMainFrame(seen);
-    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    // Automatic graphics (the scene graph) and OpenGL stable, chosen in the
+    // user's saved render settings, show the place through the same camera.
+    for (const std::string mode : {"1", "2"}) {
+        SCOPED_TRACE("graphicsMode " + mode);
+        std::filesystem::create_directories(home.path + "/data/Vantor");
+        std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+            << "<vantor version=\"4\"><Item class=\"RenderSettings\"><Properties>"
+               "<token name=\"graphicsMode\">" << mode << "</token></Properties></Item></vantor>";
+        const std::string place = home.path + "/bricks.vntl";
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::map<std::string, std::string> original = cframes(place);
+        ASSERT_EQ(original.size(), 3u) << readFile(place);
+        auto vantor = start({place, "--diagnostics"});
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_FALSE(seen.empty()) << err();
+        settle();
+        // Nothing to undo yet: the item is disabled with an empty name.
+        EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
+        // The grey brick in the middle of the place, clicked at the centre of
+        // its top face, then Delete.
+        const std::vector<Window> laidOut = windows();
+        const auto game = std::find_if(laidOut.begin(), laidOut.end(),
+                                       [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+        ASSERT_NE(game, laidOut.end());
+        const std::pair<int, int> top = shownByDefaultCamera(game->rect, {0.0, 1.2, 0.0});
+        vntui({"click", std::to_string(top.first) + "," + std::to_string(top.second)});
+        settle();
+        vntui({"key", "delete"});
+        settle();
+        EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo Delete\\tCtrl+Z\"\n");
+        vntui({"key", "ctrl+s"});
+        settle();
+        EXPECT_EQ(cframes(place).size(), 2u);
+        vntui({"key", "ctrl+z"});
+        settle();
+        EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo Delete\\tCtrl+Y\"\n");
+        vntui({"key", "ctrl+s"});
+        settle();
+        EXPECT_EQ(cframes(place), original);
+        closeMainFrame(seen);
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    }
 }
 
 TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
