@@ -19,12 +19,17 @@ hint='"To chat click here or press the "/" key"'
 "$host" "$place" --window 1024x768 --diagnostics --player P --seconds 60 >"$out/out.txt" 2>"$out/err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-. "$(dirname "$0")/../await-window.sh"
-await_window "$out/list.txt"
+# The game repaints while the character settles, so the screen is not
+# idle for long: wait for the windows, then give the game a moment.
+tries=0
+until "$vntui" windows >"$out/list.txt" 2>/dev/null && grep -q ' EDIT ' "$out/list.txt"; do
+  tries=$((tries + 1))
+  [ $tries -lt 400 ] || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
+  sleep 0.05
+done
 grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
   echo "no chat prompt below the view:"; cat "$out/list.txt"; exit 1; }
-# The character settles on the plate first.
-sleep 1
+sleep 1.5
 "$vntui" snapshot --title Vantor "$out/before.png"
 
 # The health bar: the pixels of the bar's green, their box, a probe in the
