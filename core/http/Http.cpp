@@ -71,7 +71,8 @@ class BoundedSink {
 public:
     typedef char char_type;
     typedef io::sink_tag category;
-    BoundedSink(std::string& target, const std::string& url) : target(&target), url(&url), left(limit()) {}
+    BoundedSink(std::string& target, const std::string& url, std::size_t limit)
+        : target(&target), url(&url), left(std::min(limit, win::InternetRequest::maximumResponseBytes)) {}
     std::streamsize write(const char* s, std::streamsize n) {
         if (static_cast<std::size_t>(n) > left)
             throw std::runtime_error("The response of \"" + *url + "\" is too large");
@@ -81,7 +82,6 @@ public:
     }
 
 private:
-    static std::size_t limit() { return win::InternetRequest::maximumResponseBytes; }
     std::string* target;
     const std::string* url;
     std::size_t left;
@@ -91,8 +91,8 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 }  // namespace
 
-Http::Http(const char* url) : url(url ? url : "") {}
-Http::Http(const std::string& url) : url(url) {}
+Http::Http(const char* url) : responseLimit(win::InternetRequest::maximumResponseBytes), url(url ? url : "") {}
+Http::Http(const std::string& url) : responseLimit(win::InternetRequest::maximumResponseBytes), url(url) {}
 
 void Http::setBackend(int value) { backend = value; }
 
@@ -134,6 +134,7 @@ void Http::request(bool isPost, std::istream& body, bool gzipUpload, const std::
 
     const bool winInet = backend == 0;
     win::InternetRequest request(winInet ? "Vantor/WinInet" : "Vantor/WinHttp", isPost ? "POST" : "GET", url);
+    request.setResponseLimit(responseLimit);
     if (headers)
         request.addHeaders(*headers);
     request.addHeaders("Accept-Encoding: gzip\r\n");
@@ -181,7 +182,7 @@ void Http::request(bool isPost, std::istream& body, bool gzipUpload, const std::
         if (request.queryHeader("Content-Encoding", encoding) && encoding == "gzip")
             chain.push(io::gzip_decompressor(15, 4096));
         chain.push(RequestSource(request));
-        io::copy(chain, BoundedSink(response, url), 4096);
+        io::copy(chain, BoundedSink(response, url, responseLimit), 4096);
     } catch (const io::gzip_error& error) {
         throw std::runtime_error(gzipErrorText("", error, url));
     }

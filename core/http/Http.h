@@ -6,6 +6,7 @@
 // that names the URL or the failing step; only status 200 is success.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -18,6 +19,11 @@ public:
 
     // Extra request header lines, each ending in "\r\n"; empty at first.
     std::string additionalHeaders;
+
+    // The longest response body accepted, after decoding; a longer one fails
+    // the request while it arrives instead of being held whole. The
+    // platform's own bound caps it.
+    std::size_t responseLimit;
 
     // Performs a GET and appends the response body to the string. A failed
     // first attempt is tried once more, starting from the string as it was

@@ -25,6 +25,7 @@ constexpr Named kNames[] = {
     {"insert", win::VK_INSERT}, {"home", win::VK_HOME},    {"end", win::VK_END},        {"pageup", win::VK_PRIOR},
     {"pagedown", win::VK_NEXT}, {"left", win::VK_LEFT},    {"right", win::VK_RIGHT},    {"up", win::VK_UP},
     {"down", win::VK_DOWN},     {"apps", win::VK_APPS},
+    {"slash", 0xBF},  // the "/" key of the main block
 };
 
 int keyOfName(const std::string& name)

@@ -53,6 +53,7 @@ struct InternetRequest::State {
     std::string statusText;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     std::string body;
+    std::size_t bodyLimit = maximumResponseBytes;
     std::size_t readPosition = 0;
     std::string error;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -87,7 +88,7 @@ struct InternetRequest::State {
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
         State* s = static_cast<State*>(user);
-        if (s->body.size() + size * count > maximumResponseBytes) {
+        if (size * count > s->bodyLimit - s->body.size()) {
             s->tooLarge = true;
             return 0;  // ends the transfer with a write error
         }
@@ -110,6 +111,10 @@ InternetRequest::~InternetRequest() {
         curl_slist_free_all(state->headers);
     if (state->curl)
         curl_easy_cleanup(state->curl);
+}
+
+void InternetRequest::setResponseLimit(std::size_t bytes) {
+    state->bodyLimit = bytes < maximumResponseBytes ? bytes : maximumResponseBytes;
 }
 
 void InternetRequest::addHeaders(const std::string& lines) {
@@ -165,7 +170,7 @@ bool InternetRequest::send(const std::string& body) {
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
         if (s.tooLarge)
-            s.error = "the response is larger than " + std::to_string(maximumResponseBytes) + " bytes";
+            s.error = "the response is larger than " + std::to_string(s.bodyLimit) + " bytes";
         else
             s.error = s.errorBuffer[0] ? s.errorBuffer : curl_easy_strerror(result);
         return false;

@@ -51,6 +51,10 @@ public:
     // the request instead of filling memory.
     static constexpr std::size_t maximumResponseBytes = 256u << 20;
 
+    // A smaller bound on this request's response body (at most the one
+    // above); a longer body fails the request while it arrives.
+    void setResponseLimit(std::size_t bytes);
+
     InternetRequest(const InternetRequest&) = delete;
     InternetRequest& operator=(const InternetRequest&) = delete;
 

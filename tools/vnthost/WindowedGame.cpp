@@ -2,6 +2,13 @@
 
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
+#include "characters/humanoid/Humanoid.h"
+#include "core/Security.h"
+#include "core/ServiceProvider.h"
+#include "core/Visit.h"
+#include "gui/prompt/CChatPrompt.h"
+#include "network/players/Player.h"
+#include "network/players/Players.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
@@ -10,6 +17,8 @@
 #include "platform/window/Painting.h"
 #include "tools/vnthost/FrameRequests.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/ModelInstance.h"
 
 #include "GLV3D/Win32Window.h"
 
@@ -18,10 +27,34 @@
 
 namespace VNT {
 
+namespace {
+
+// The chat prompt's strip below the game view.
+constexpr int promptHeight = 24;
+constexpr win::UINT promptId = win::AFX_IDW_PANE_FIRST + 1;
+
+// Makes the solo game's local player of the given name; a character model of
+// that name in the workspace becomes its character.
+void makeLocalPlayer(DataModel& model, const std::string& name) {
+    auto* players = ServiceProvider::create<Network::Players>(&model);
+    std::shared_ptr<Network::Player> player;
+    {
+        Security::Impersonator identity(6);
+        player = std::static_pointer_cast<Network::Player>(players->createLocalPlayer(1));
+        player->setName(name);
+    }
+    if (Humanoid* humanoid = Humanoid::modelIsCharacter(model.getWorkspace()->findFirstChildByName(name)))
+        player->setCharacter(dynamic_cast<ModelInstance*>(humanoid->getParent()));
+}
+
+}  // namespace
+
 struct WindowedGame::State {
     int width;
     int height;
     bool printInput = false;
+    std::string playerName;
+    CChatPrompt* prompt = nullptr;  // deleted with its window
     std::unique_ptr<diag::DiagnosticsChannel> channel;
     win::CFrameWnd* frame = nullptr;  // deleted with its window
     std::unique_ptr<CVantorWnd> game;
@@ -31,7 +64,9 @@ struct WindowedGame::State {
 
     void open(const std::shared_ptr<DataModel>& dataModel) {
         frame = new win::CFrameWnd;
-        if (!frame->Create(nullptr, "Vantor", win::WS_POPUP | win::WS_VISIBLE, win::RECT{0, 0, width, height})) {
+        // The game view on top, the chat prompt in a strip below it.
+        if (!frame->Create(nullptr, "Vantor", win::WS_POPUP | win::WS_VISIBLE,
+                           win::RECT{0, 0, width, height + promptHeight})) {
             delete frame;
             frame = nullptr;
             throw std::runtime_error("The game's frame window cannot be made");
@@ -43,6 +78,7 @@ struct WindowedGame::State {
             throw std::runtime_error("Graphics failed to initialize");
         }
         frame->RecalcLayout();
+        game->MoveWindow(0, 0, width, height);
         if (printInput)
             game->setInputObserver([](const UserInputEvent& e) {
                 std::printf("input %d key=%d mods=%d x=%d y=%d\n", int(e.type), int(e.key), int(e.modifiers), int(e.x),
@@ -55,7 +91,20 @@ struct WindowedGame::State {
             // From now on the window paints when the world changes.
             DataModel::Lock lock(model);
             requests = std::make_unique<FrameRequests>(*model);
+            // The HUD over the world, drawn through the window's adorn; its
+            // health bar follows the visit's local character.
+            ServiceProvider::create<Visit>(model.get());
+            if (!playerName.empty())
+                makeLocalPlayer(*model, playerName);
+            model->buildGameGui(game->adorn());
         }
+        prompt = new CChatPrompt;
+        if (!prompt->Create(nullptr, nullptr, win::WS_CHILD | win::WS_VISIBLE,
+                            win::RECT{0, height, width, height + promptHeight}, frame, promptId)) {
+            prompt = nullptr;  // not touched again: a window destroyed while made deletes it
+            throw std::runtime_error("The chat prompt cannot be made");
+        }
+        prompt->setDataModel(model, game->m_hWnd);
         // Keys go to the game.
         win::SetFocus(game->m_hWnd);
         // A thread timer wakes the message loop, so that the wait for the
@@ -67,6 +116,9 @@ struct WindowedGame::State {
         if (wakeTimer)
             win::KillTimer(nullptr, wakeTimer);
         wakeTimer = 0;
+        if (prompt && prompt->m_hWnd)
+            prompt->setDataModel(nullptr, nullptr);
+        prompt = nullptr;  // goes with the frame
         if (requests) {
             DataModel::Lock lock(model);
             requests.reset();
@@ -125,6 +177,10 @@ WindowedGame::~WindowedGame() {
 
 void WindowedGame::setPrintInput(bool print) {
     state->printInput = print;
+}
+
+void WindowedGame::setLocalPlayer(const std::string& name) {
+    state->playerName = name;
 }
 
 void WindowedGame::install(Host::Options& options) {

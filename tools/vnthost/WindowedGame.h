@@ -1,5 +1,6 @@
 // vnthost --window: the game drawn live in a top-level frame window whose
-// client area is the game window, on the X display.
+// client area is the game window with the chat prompt below it, on the X
+// display, and the game's HUD drawn over the world.
 #pragma once
 
 #include "tools/vnthost/Host.h"
@@ -21,6 +22,10 @@ public:
     // Prints each input event the game gets from the window, as
     // "input TYPE key=K mods=M x=X y=Y" on the standard output.
     void setPrintInput(bool print);
+
+    // Names the local player that a solo game gets when its window opens
+    // (empty: none); the workspace's character of that name is its own.
+    void setLocalPlayer(const std::string& name);
 
     // Sets the host's hooks: the window opens over the game once it runs,
     // draws it every cycle of the wait and closes when the game stops.

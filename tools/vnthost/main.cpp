@@ -21,11 +21,14 @@
 // display while the game runs (with --client, the game the server sends);
 // --diagnostics (with --window) offers the diagnostics channel on the
 // session bus meanwhile; --print-input (with --window) prints each input
-// event the game gets from the window as "input TYPE key=K mods=M x=X y=Y".
+// event the game gets from the window as "input TYPE key=K mods=M x=X y=Y";
+// --player NAME (with --window, a solo place) makes the local player NAME,
+// whose character is the workspace's character model of that name. The
+// window shows the game's HUD and, below the view, the chat prompt.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
-//             [--packet-loss F] [--window WxH [--diagnostics] [--print-input]]
+//             [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -51,7 +54,7 @@ namespace {
 void usage() {
     std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
                  "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
-                 "               [--packet-loss F] [--window WxH [--diagnostics] [--print-input]]\n";
+                 "               [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]\n";
 }
 
 // A whole decimal number within [low, high].
@@ -69,6 +72,7 @@ struct WindowOptions {
     int height = 0;
     bool diagnostics = false;
     bool printInput = false;
+    std::string player;  // empty: no local player
 };
 
 // The network version string of this build.
@@ -96,6 +100,10 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
             window.diagnostics = true;
         } else if (arg == "--print-input") {
             window.printInput = true;
+        } else if (arg == "--player" && i + 1 < argc) {
+            window.player = argv[++i];
+            if (window.player.empty() || window.player.size() > 100)
+                return false;
         } else if (arg == "--seconds" && i + 1 < argc) {
             char* end = nullptr;
             options.seconds = std::strtod(argv[++i], &end);
@@ -142,7 +150,10 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
             return false;
         }
     }
-    if ((window.diagnostics || window.printInput) && window.width == 0)
+    if ((window.diagnostics || window.printInput || !window.player.empty()) && window.width == 0)
+        return false;
+    // A local player of the host's own is for a solo game only.
+    if (!window.player.empty() && (!options.clientHost.empty() || options.serverPort >= 0))
         return false;
     // The window shows a place, or the game of the server a client joins.
     if (window.width != 0 && options.place.empty() && options.clientHost.empty())
@@ -209,6 +220,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         window->setPrintInput(windowOptions.printInput);
+        window->setLocalPlayer(windowOptions.player);
         window->install(options);
     }
     Host host(options);

@@ -36,6 +36,7 @@
 #include "world/services/PhysicsService.h"
 #include "world/services/Teams.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -662,16 +663,33 @@ std::shared_ptr<const Instances> DataModel::getObjects(const ContentId& url) {
     return instances;
 }
 
+namespace {
+
+std::atomic<std::size_t>& httpBodyLimit() {
+    static std::atomic<std::size_t> limit{Http("").responseLimit};
+    return limit;
+}
+
+}  // namespace
+
+void DataModel::setHttpBodyLimit(std::size_t bytes) { httpBodyLimit() = bytes; }
+
+std::size_t DataModel::getHttpBodyLimit() { return httpBodyLimit(); }
+
 std::string DataModel::httpGetText(const std::string& url) {
     std::string response;
-    Http(url).get(response);
+    Http request(url);
+    request.responseLimit = httpBodyLimit();
+    request.get(response);
     return response;
 }
 
 std::string DataModel::httpPostText(const std::string& url, const std::string& data) {
     std::istringstream body(data);
     std::string response;
-    Http(url).post(body, true, response);
+    Http request(url);
+    request.responseLimit = httpBodyLimit();
+    request.post(body, true, response);
     return response;
 }
 

@@ -17,6 +17,7 @@
 #include "world/model/VerbContainer.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -117,6 +118,11 @@ public:
     std::string httpPost(const std::string& url, const std::string& data, bool synchronous);
     static std::string httpGetText(const std::string& url);
     static std::string httpPostText(const std::string& url, const std::string& data);
+    // The longest response body those requests accept (at first the HTTP
+    // platform's bound); a longer one fails the request with an error while
+    // it arrives, so it is never held whole.
+    static void setHttpBodyLimit(std::size_t bytes);
+    static std::size_t getHttpBodyLimit();
 
     bool isOpen() const { return open; }
     Workspace* getWorkspace() const { return workspace.get(); }

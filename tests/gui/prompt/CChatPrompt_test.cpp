@@ -2,6 +2,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/HudGame.h"
+#include "gui/chat/ChatEnter.h"
 #include "gui/chat/ChatOutput.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -107,4 +108,68 @@ TEST(CChatPrompt, ALineThatCannotGoStaysForAnotherTry) {
     EXPECT_EQ("hello", textOf(w.prompt->m_hWnd));
     EXPECT_TRUE(game.players->getChatHistory().empty());
     w.prompt->setDataModel(nullptr, nullptr);
+}
+
+namespace {
+
+int chatEntersIn(const DataModel& game) {
+    int n = 0;
+    for (Instance* root : {game.getGuiRootOverlay(), game.getGuiRoot()})
+        if (root && root->getChildren())
+            for (const auto& child : *root->getChildren())
+                n += dynamic_cast<const ChatEnter*>(child.get()) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(CChatPrompt, ASecondGameViewTakesTheSlashKeyFromTheFirst) {
+    uitest::Screen scr;
+    HudGame first;
+    HudGame second;
+    auto firstOutput = make<ChatOutput>();
+    firstOutput->setParent(first.game->getGuiRoot());
+    auto secondOutput = make<ChatOutput>();
+    secondOutput->setParent(second.game->getGuiRoot());
+    PromptWindows w;
+    win::CWnd secondView;
+    secondView.Create(win::AfxRegisterWndClass(0), "second view", win::WS_CHILD | win::WS_VISIBLE,
+                      win::RECT{0, 100, 400, 200}, &w.parent, 3);
+    const win::HWND prompt = w.prompt->m_hWnd;
+    w.prompt->setDataModel(first.game, w.view.m_hWnd);
+    EXPECT_EQ(1, chatEntersIn(*first.game));
+    w.prompt->setDataModel(second.game, secondView.m_hWnd);
+    EXPECT_EQ(0, chatEntersIn(*first.game)) << "the first game's item is gone";
+    EXPECT_EQ(1, chatEntersIn(*second.game));
+
+    auto slashIn = [](HudGame& game) {
+        return [&game] { game.game->processUserInput(key(UserInputEvent::KEY_DOWN, '/')); };
+    };
+    bool firstKeptFocus = false;
+    std::string afterFirst;
+    bool promptAfterSecond = false;
+    bool secondViewAfterEnter = false;
+    scr.script()
+        .call([&] { win::SetFocus(w.view.m_hWnd); })
+        .call(slashIn(first))
+        .advance(10)
+        .call([&] {
+            firstKeptFocus = win::GetFocus() == w.view.m_hWnd;
+            afterFirst = textOf(prompt);
+        })
+        .call(slashIn(second))
+        .advance(10)
+        .call([&] { promptAfterSecond = win::GetFocus() == prompt; })
+        .chars("yo\r")
+        .call([&] { secondViewAfterEnter = win::GetFocus() == secondView.m_hWnd; });
+    scr.run();
+    EXPECT_TRUE(firstKeptFocus) << "the first view no longer reacts to the slash key";
+    EXPECT_EQ(ChatSession::hint, afterFirst);
+    EXPECT_TRUE(promptAfterSecond);
+    EXPECT_TRUE(secondViewAfterEnter) << "the focus goes back to the second view";
+    ASSERT_EQ(1u, secondOutput->getLines().size());
+    EXPECT_EQ("yo", secondOutput->getLines()[0].message);
+    EXPECT_TRUE(firstOutput->getLines().empty());
+    w.prompt->setDataModel(nullptr, nullptr);
+    EXPECT_EQ(0, chatEntersIn(*second.game));
 }

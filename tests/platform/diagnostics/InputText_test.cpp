@@ -23,6 +23,8 @@ TEST(InputText, KeysPressModifiersFirstAndReleaseThemLast)
     }
     ASSERT_TRUE(diag::parseInput("key f10", &in, &error));
     EXPECT_EQ(in[0].vk, win::VK_F1 + 9);
+    ASSERT_TRUE(diag::parseInput("key slash", &in, &error));
+    EXPECT_EQ(in[0].vk, 0xBF);
 }
 
 TEST(InputText, DragMovesInStepsBetweenPressAndRelease)

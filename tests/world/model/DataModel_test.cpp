@@ -739,6 +739,54 @@ TEST(DataModelContent, HttpGetAndPostAtOnceOrOnTheirOwnThreads) {
     ASSERT_TRUE(eventually([&] { return messages.has("empty url"); }));
 }
 
+TEST(DataModelContent, HttpBodiesOverTheLimitFailWhileTheyArrive) {
+    testing_support::trustLoopback();
+    const std::string big(64 * 1024, 'a');
+    testing_support::LoopbackHttpServer server{[&big](const testing_support::HttpRequest& request, int) {
+        testing_support::HttpResponse r;
+        if (request.target == "/small") {
+            r.body = "0123456789";
+        } else if (request.target == "/big") {
+            r.body = big;
+        } else if (request.target == "/packed") {
+            // A few hundred bytes on the wire that decode to the big body.
+            r.body = testing_support::gzipText(big);
+            r.headers.emplace_back("Content-Encoding", "gzip");
+        }
+        return r;
+    }};
+    struct RestoreLimit {
+        std::size_t limit = DataModel::getHttpBodyLimit();
+        ~RestoreLimit() { DataModel::setHttpBodyLimit(limit); }
+    } restore;
+    OpenDataModel game;
+    struct Case {
+        const char* target;
+        bool post;
+        std::size_t limit;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"/small", false, 10, true},     {"/small", false, 9, false},   {"/small", true, 10, true},
+        {"/small", true, 9, false},      {"/big", false, 1024, false},  {"/big", true, 1024, false},
+        {"/packed", false, 1024, false}, {"/packed", true, 1024, false}, {"/big", false, 64 * 1024, true},
+        {"/packed", false, 64 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.post ? " post " : " get ") + std::to_string(c.limit));
+        DataModel::setHttpBodyLimit(c.limit);
+        const std::string url = server.url(c.target);
+        try {
+            const std::string body = c.post ? game->httpPost(url, "data", true) : game->httpGet(url, true);
+            EXPECT_TRUE(c.fits) << "no error";
+            EXPECT_EQ(c.target == std::string("/small") ? std::string("0123456789") : big, body);
+        } catch (const std::runtime_error& e) {
+            EXPECT_FALSE(c.fits) << e.what();
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("large")) << e.what();
+        }
+    }
+}
+
 TEST(DataModelContent, SavingAndHttpNeedIdentityFour) {
     OpenDataModel game;
     const auto& functions = DataModel::classDescriptor().functions;

@@ -1,0 +1,121 @@
+#!/bin/sh
+# The game's HUD in the window of a solo game whose local player P has a
+# character at half health, and the chat prompt below the view:
+#  - the health bar's lower half is green (129, 197, 22) and its upper half
+#    red, each within 2 per channel;
+#  - "/" in the view moves the focus into the prompt with an empty text, "/"
+#    inside the prompt is text, Enter sends the line (the chat output over
+#    the view shows it), leaves the hint and gives the keys back to the
+#    view, where "/" opens the prompt again; Escape abandons the text.
+set -eu
+host=$1
+vntui=$2
+place=$3
+out=$4/vnthost-hud
+reader=$(dirname "$0")/../../../fixtures/images/read_image.py
+mkdir -p "$out"
+hint='"To chat click here or press the "/" key"'
+
+"$host" "$place" --window 1024x768 --diagnostics --player P --seconds 60 >"$out/out.txt" 2>"$out/err.txt" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+# The game repaints while the character settles, so the screen is not
+# idle for long: wait for the windows, then give the game a moment.
+tries=0
+until "$vntui" windows >"$out/list.txt" 2>/dev/null && grep -q ' EDIT ' "$out/list.txt"; do
+  tries=$((tries + 1))
+  [ $tries -lt 400 ] || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
+  sleep 0.05
+done
+grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
+  echo "no chat prompt below the view:"; cat "$out/list.txt"; exit 1; }
+sleep 1.5
+"$vntui" snapshot --title Vantor "$out/before.png"
+
+# The health bar: the pixels of the bar's green, their box, a probe in the
+# middle of the lower half and one in the middle of the upper half.
+python3 "$reader" png "$out/before.png" | python3 -c '
+import sys
+w, h, ch, px = sys.stdin.read().split()
+w, h, ch = int(w), int(h), int(ch)
+def rgb(x, y):
+    i = 2 * ch * (y * w + x)
+    return tuple(int(px[i + 2 * k:i + 2 * k + 2], 16) for k in range(3))
+def near(a, b):
+    return all(abs(p - q) <= 2 for p, q in zip(a, b))
+green, red = (129, 197, 22), (255, 0, 0)
+cells = [(x, y) for y in range(768) for x in range(w // 2, w) if near(rgb(x, y), green)]
+assert cells, "no pixel of the bar is green"
+x0, x1 = min(c[0] for c in cells), max(c[0] for c in cells)
+y0, y1 = min(c[1] for c in cells), max(c[1] for c in cells)
+print("green part: x %d..%d, y %d..%d" % (x0, x1, y0, y1))
+# On a 768-pixel view the bar is 9.6 x 96: half of it green.
+assert 8 <= x1 - x0 + 1 <= 11, "bar width %d" % (x1 - x0 + 1)
+assert 46 <= y1 - y0 + 1 <= 50, "green height %d" % (y1 - y0 + 1)
+cx = (x0 + x1) // 2
+lower, upper = rgb(cx, (y0 + y1) // 2), rgb(cx, y0 - (y1 - y0 + 1) // 2)
+print("lower half", lower, "upper half", upper)
+assert near(lower, green), "the lower half is not green"
+assert near(upper, red), "the upper half is not red"
+'
+
+# The prompt's text, as the window list shows it.
+prompt_text() {
+  "$vntui" windows | sed -n 's/^0x[0-9a-f]* EDIT \(".*"\) id=.*/\1/p'
+}
+# Waits up to 5 s for the prompt to show the text $1 ($2 names the step).
+expect_text() {
+  tries=0
+  until got=$(prompt_text) && [ "$got" = "$1" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "$2: the prompt shows $got, not $1"; exit 1; }
+    sleep 0.05
+  done
+}
+# Pixels that differ between two snapshots in the chat output's area (the
+# view's top-left, below the main menu and above the horizon).
+chat_changes() {
+  python3 "$reader" png "$1" png "$2" | python3 -c '
+import sys
+a, b = sys.stdin.read().splitlines()
+def load(line):
+    w, h, ch, px = line.split()
+    return int(w), int(ch), px
+w, ch, pa = load(a)
+_, _, pb = load(b)
+n = 0
+for y in range(25, 150):
+    for x in range(0, 500):
+        i = 2 * ch * (y * w + x)
+        if pa[i:i + 6] != pb[i:i + 6]:
+            n += 1
+print(n)'
+}
+
+"$vntui" key slash
+expect_text '""' '"/" in the view'
+"$vntui" snapshot --title Vantor "$out/open.png"
+"$vntui" key h
+"$vntui" key i
+"$vntui" key slash
+expect_text '"hi/"' '"/" in the prompt'
+"$vntui" key enter
+expect_text "$hint" 'after Enter'
+sleep 0.3
+"$vntui" snapshot --title Vantor "$out/sent.png"
+[ "$(chat_changes "$out/before.png" "$out/open.png")" -eq 0 ] || { echo "the chat output changed before Enter"; exit 1; }
+changed=$(chat_changes "$out/open.png" "$out/sent.png")
+echo "chat output: $changed pixels changed"
+[ "$changed" -gt 50 ]
+# The keys are the view's again: "/" opens the prompt; Escape abandons.
+"$vntui" key slash
+expect_text '""' '"/" in the view after Enter'
+"$vntui" key x
+"$vntui" key esc
+expect_text "$hint" 'after Escape'
+
+kill $pid 2>/dev/null || true
+wait $pid || true
+trap - EXIT
+! grep -q 'Graphics failed to initialize' "$out/err.txt"
+echo "vnthost --window: the health bar and the chat prompt work"
