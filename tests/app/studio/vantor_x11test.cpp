@@ -384,6 +384,40 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+TEST_F(VantorProgram, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    const std::map<std::string, std::string> original = cframes(place);
+    ASSERT_EQ(original.size(), 3u) << readFile(place);
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // The grey brick in the middle of the view, dragged 40 pixels to the
+    // right through the mouse the view holds.
+    vntui({"drag", "240,185", "280,185"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
+    // The drag moved the brick, and only the brick.
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::map<std::string, std::string> dragged = cframes(place);
+    ASSERT_EQ(dragged.size(), original.size());
+    int moved = 0;
+    for (const auto& [name, frame] : original) {
+        const auto it = dragged.find(name);
+        moved += it == dragged.end() || it->second != frame;
+    }
+    EXPECT_EQ(moved, 1) << readFile(place);
+    vntui({"key", "ctrl+z"});
+    settle();
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place), original);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     const std::string place = home.path + "/bricks.vntl";
     std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
