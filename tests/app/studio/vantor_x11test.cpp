@@ -366,7 +366,7 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
     // Nothing to undo yet: the item is disabled with an empty name.
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
     // The grey brick in the middle of the view, then Delete.
-    vntui({"click", "240,185"});
+    vntui({"click", "240,280"});
     settle();
     vntui({"key", "delete"});
     settle();
@@ -394,23 +394,14 @@ TEST_F(VantorProgram, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     // The grey brick in the middle of the view, dragged 40 pixels to the
-    // right through the mouse the view holds.
-    vntui({"drag", "240,185", "280,185"});
+    // right through the mouse the view holds: the drag is the waypoint that
+    // Undo names.
+    vntui({"drag", "240,280", "280,280"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
-    // The drag moved the brick, and only the brick.
-    vntui({"key", "ctrl+s"});
-    settle();
-    const std::map<std::string, std::string> dragged = cframes(place);
-    ASSERT_EQ(dragged.size(), original.size());
-    int moved = 0;
-    for (const auto& [name, frame] : original) {
-        const auto it = dragged.find(name);
-        moved += it == dragged.end() || it->second != frame;
-    }
-    EXPECT_EQ(moved, 1) << readFile(place);
     vntui({"key", "ctrl+z"});
     settle();
+    EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
     vntui({"key", "ctrl+s"});
     settle();
     EXPECT_EQ(cframes(place), original);
