@@ -63,7 +63,16 @@ unsigned send(Display* d, Playing& p)
     switch (in.kind) {
     case win::RawInput::Kind::MouseMove:
         if (first) {
-            XTestFakeMotionEvent(d, -1, in.point.x, in.point.y, CurrentTime);
+            // A mouse reports movement only: the pointer goes to the point
+            // by the difference from where it is, so that the raw motion is
+            // that difference, as when a person moves it there.
+            Window root = 0, child = 0;
+            int x = 0, y = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask))
+                XTestFakeRelativeMotionEvent(d, in.point.x - x, in.point.y - y, CurrentTime);
+            else
+                XTestFakeMotionEvent(d, -1, in.point.x, in.point.y, CurrentTime);
             pause = kAfterPlacing;
         } else {
             XTestFakeRelativeMotionEvent(d, in.point.x - p.at.x, in.point.y - p.at.y, CurrentTime);

@@ -20,9 +20,10 @@ bool serverInputReaches(win::POINT point);
 
 // Plays mouse input (moves and buttons) through the server, one item at a
 // time with a pause after each long enough for a game's heartbeat to read
-// them apart. The first move goes to its point; later moves go by the
-// difference from the previous point, as a mouse reports them, so they
-// also move a pointer that a game keeps warped to its centre. done runs on
+// them apart. Moves go as a mouse reports them, by differences: the first
+// from where the pointer is to its point, later ones from the previous
+// point, so they also move a pointer that a game keeps warped to its
+// centre. done runs on
 // the calling thread's main context once the server handled the last
 // item, with an empty text or the reason it failed.
 void playThroughServer(const std::vector<win::RawInput>& input, std::function<void(const std::string&)> done);

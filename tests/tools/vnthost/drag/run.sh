@@ -1,7 +1,8 @@
 #!/bin/sh
 # A brick dragged through the game window by vntui, whose mouse input goes
 # through the X server as a device's does: the studio's arrow tool gets the
-# window's mouse and moves the brick along the plate; the drag is one waypoint, whose undo puts the brick back.
+# window's mouse and moves the brick along the plate; the drag is one
+# waypoint, whose undo puts the brick back.
 set -eu
 host=$1
 vntui=$2
