@@ -354,15 +354,27 @@ std::map<std::string, std::string> cframes(const std::string& place) {
     return found;
 }
 
-TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
+// vantor with --diagnostics on a copy of the three bricks, its main frame
+// shown and the program idle.
+class VantorBricks : public VantorProgram {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        original = cframes(place);
+        ASSERT_EQ(original.size(), 3u) << readFile(place);
+        vantor = start({place, "--diagnostics"});
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_FALSE(seen.empty()) << err();
+        settle();
+    }
+
     const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    const std::map<std::string, std::string> original = cframes(place);
-    ASSERT_EQ(original.size(), 3u) << readFile(place);
-    auto vantor = start({place, "--diagnostics"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_FALSE(seen.empty()) << err();
-    settle();
+    std::map<std::string, std::string> original;
+    std::unique_ptr<Process> vantor;
+    std::vector<Window> seen;
+};
+
+TEST_F(VantorBricks, UndoThenSaveKeepsThePlaceAsItWas) {
     // Nothing to undo yet: the item is disabled with an empty name.
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
     // The grey brick in the middle of the view, then Delete.
@@ -384,15 +396,7 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
-TEST_F(VantorProgram, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
-    const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    const std::map<std::string, std::string> original = cframes(place);
-    ASSERT_EQ(original.size(), 3u) << readFile(place);
-    auto vantor = start({place, "--diagnostics"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
-    ASSERT_FALSE(seen.empty()) << err();
-    settle();
+TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
     // The grey brick in the middle of the view, dragged 40 pixels to the
     // right through the mouse the view holds: the drag is the waypoint that
     // Undo names.
