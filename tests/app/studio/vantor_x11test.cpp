@@ -397,12 +397,28 @@ TEST_F(VantorBricks, UndoThenSaveKeepsThePlaceAsItWas) {
 }
 
 TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
-    // The grey brick in the middle of the view, dragged 40 pixels to the
-    // right through the mouse the view holds: the drag is the waypoint that
-    // Undo names.
-    vntui({"drag", "240,280", "280,280"});
+    // Two steps out, the three bricks lie in the middle of the view, the
+    // grey one between x = 198 and 286, and a brick dropped on another
+    // stays far enough from the camera.
+    for (int i = 0; i < 2; ++i) {
+        vntui({"key", "o"});
+        settle();
+    }
+    // The grey brick dragged 40 pixels to the right, onto the red one,
+    // through the mouse the view holds: the drag is the waypoint that Undo
+    // names, and it moved the grey brick alone.
+    vntui({"drag", "270,245", "310,245"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    // Brick1 is the grey brick.
+    std::map<std::string, std::string> others = original;
+    others.erase("Brick1");
+    std::map<std::string, std::string> dragged = cframes(place);
+    EXPECT_NE(dragged["Brick1"], original["Brick1"]);
+    dragged.erase("Brick1");
+    EXPECT_EQ(dragged, others);
     vntui({"key", "ctrl+z"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
