@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/DiagnosticsMethods.h"
 #include "platform/diagnostics/MessageRecorder.h"
+#include "platform/diagnostics/ServerInput.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 
@@ -48,6 +49,15 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
                                                                 : g_main_context_default());
         g_source_unref(s);
+        return;
+    }
+    if (!r.serverInput.empty()) {
+        playThroughServer(r.serverInput, [invocation](const std::string& error) {
+            if (error.empty())
+                g_dbus_method_invocation_return_value(invocation, g_variant_new("()"));
+            else
+                g_dbus_method_invocation_return_dbus_error(invocation, kError, error.c_str());
+        });
         return;
     }
     if (r.value)

@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/InputText.h"
 #include "platform/diagnostics/MessageRecorder.h"
+#include "platform/diagnostics/ServerInput.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -51,6 +52,16 @@ CommandUiProvider& commandUiProvider() {
 win::HWND handleOf(guint64 value) { return reinterpret_cast<win::HWND>(static_cast<std::uintptr_t>(value)); }
 
 guint64 numberOf(win::HWND h) { return static_cast<guint64>(reinterpret_cast<std::uintptr_t>(h)); }
+
+// Whether the input is the mouse's alone (keys keep the window core's path).
+bool isMouse(const std::vector<win::RawInput>& input)
+{
+    for (const win::RawInput& in : input)
+        if (in.kind != win::RawInput::Kind::MouseMove && in.kind != win::RawInput::Kind::ButtonDown &&
+            in.kind != win::RawInput::Kind::ButtonUp)
+            return false;
+    return !input.empty();
+}
 
 MethodResult fail(const std::string& text)
 {
@@ -195,7 +206,11 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
                  r = fail("input text longer than " + std::to_string(kLongestText) + " bytes");
              else if (!parseInput(std::string(text, length), &input, &error))
                  r = fail(error);
-             else {
+             else if (isMouse(input) && serverInputReaches(input.front().point)) {
+                 // On the X11 screen the mouse goes through the server, which
+                 // makes the core and raw events a device makes.
+                 r.serverInput = std::move(input);
+             } else {
                  for (const win::RawInput& in : input)
                      win::injectInput(in);
                  r = reply(g_variant_new("()"));

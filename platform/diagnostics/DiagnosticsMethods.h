@@ -4,9 +4,12 @@
 // one is checked and bounded; a bad one gives an error, never a crash.
 #pragma once
 
+#include "platform/window/RawInput.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 typedef struct _GVariant GVariant;
 
@@ -21,6 +24,10 @@ struct MethodResult {
     // WaitIdle: the channel answers once the UI thread is idle, or after
     // this many milliseconds.
     int waitIdle = -1;
+    // Input: mouse input over a window that the X server shows, which the
+    // channel plays through the server (ServerInput.h) and answers once it
+    // was played.
+    std::vector<win::RawInput> serverInput;
 };
 
 // The longest WaitIdle.

@@ -127,6 +127,13 @@ bool parseInput(const std::string& text, std::vector<win::RawInput>* out, std::s
         out->push_back(in);
         return true;
     }
+    if (verb == "move" && !first.empty() && second.empty()) {
+        if (!parsePoint(first, &in.point, error))
+            return false;
+        in.kind = win::RawInput::Kind::MouseMove;
+        out->push_back(in);
+        return true;
+    }
     if (verb == "drag" && !second.empty() && extra.empty()) {
         win::POINT from, to;
         if (!parsePoint(first, &from, error) || !parsePoint(second, &to, error))

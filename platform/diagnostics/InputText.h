@@ -1,5 +1,5 @@
 // Input described as text, as the diagnostics channel and vntui take it:
-// "key ctrl+z", "click X,Y", "rclick X,Y", "drag X,Y X,Y" (screen
+// "key ctrl+z", "click X,Y", "rclick X,Y", "move X,Y", "drag X,Y X,Y" (screen
 // coordinates). Parsed into raw input in the order the core receives it.
 #pragma once
 

@@ -4,7 +4,8 @@
 //     vntui windows
 //     vntui snapshot [--title T | --id N] FILE
 //     vntui key KEYS               (ctrl+z, alt+f, f10, ...)
-//     vntui click X,Y | rclick X,Y | drag X,Y X,Y
+//     vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y
+//         (on the X11 screen through the X server, as a device's input)
 //     vntui post|send HWND MSG WPARAM LPARAM
 //     vntui wait-idle [MS]
 //     vntui log [--clear]
@@ -31,7 +32,7 @@ constexpr int kTimeoutMs = 70000;
 void usage(std::ostream& out)
 {
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
-           "  vntui click X,Y | rclick X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
+           "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
            "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n";
 }
 
@@ -168,7 +169,7 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
     }
     if (verb == "snapshot")
         return snapshot(bus, std::vector<std::string>(a.begin() + 1, a.end()));
-    if ((verb == "key" || verb == "click" || verb == "rclick") && a.size() == 2) {
+    if ((verb == "key" || verb == "click" || verb == "rclick" || verb == "move") && a.size() == 2) {
         GVariant* r = call(bus, "Input", g_variant_new("(s)", (verb + " " + a[1]).c_str()), "()");
         return r ? (g_variant_unref(r), 0) : 1;
     }

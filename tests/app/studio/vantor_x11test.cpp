@@ -388,6 +388,26 @@ std::map<std::string, std::string> cframes(const std::string& place) {
     return found;
 }
 
+// vantor with --diagnostics on a copy of the three bricks, its main frame
+// shown and the program idle.
+class VantorBricks : public VantorProgram {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        original = cframes(place);
+        ASSERT_EQ(original.size(), 3u) << readFile(place);
+        vantor = start({place, "--diagnostics"});
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_FALSE(seen.empty()) << err();
+        settle();
+    }
+
+    const std::string place = home.path + "/bricks.vntl";
+    std::map<std::string, std::string> original;
+    std::unique_ptr<Process> vantor;
+    std::vector<Window> seen;
+};
+
 TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
     // Automatic graphics (the scene graph) and OpenGL stable, chosen in the
     // user's saved render settings, show the place through the same camera.
@@ -432,6 +452,39 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
         closeMainFrame(seen);
         EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     }
+}
+
+TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
+    // Two steps out, the three bricks lie in the middle of the view, the
+    // grey one between x = 198 and 286, and a brick dropped on another
+    // stays far enough from the camera.
+    for (int i = 0; i < 2; ++i) {
+        vntui({"key", "o"});
+        settle();
+    }
+    // The grey brick dragged 40 pixels to the right, onto the red one,
+    // through the mouse the view holds: the drag is the waypoint that Undo
+    // names, and it moved the grey brick alone.
+    vntui({"drag", "270,245", "310,245"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    // Brick1 is the grey brick.
+    std::map<std::string, std::string> others = original;
+    others.erase("Brick1");
+    std::map<std::string, std::string> dragged = cframes(place);
+    EXPECT_NE(dragged["Brick1"], original["Brick1"]);
+    dragged.erase("Brick1");
+    EXPECT_EQ(dragged, others);
+    vntui({"key", "ctrl+z"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place), original);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {

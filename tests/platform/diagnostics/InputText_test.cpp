@@ -40,10 +40,22 @@ TEST(InputText, DragMovesInStepsBetweenPressAndRelease)
     EXPECT_EQ(in.back().point.y, 60);
 }
 
+TEST(InputText, MoveIsOneMoveWithoutButtons)
+{
+    std::vector<win::RawInput> in;
+    std::string error;
+    ASSERT_TRUE(diag::parseInput("move 300,250", &in, &error)) << error;
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(in[0].kind, Kind::MouseMove);
+    EXPECT_EQ(in[0].point.x, 300);
+    EXPECT_EQ(in[0].point.y, 250);
+}
+
 TEST(InputText, BadTextIsRefusedWithAReason)
 {
     const char* bad[] = {"", "key", "key ctrl+", "key ctrl+a+b", "key hyper+a", "click -1,5", "click 5",
-                         "click 5,", "click 1,2 3,4", "drag 1,2", "click 99999,1", "click 1x,2", "wave 1,2"};
+                         "click 5,", "click 1,2 3,4", "drag 1,2", "click 99999,1", "click 1x,2", "wave 1,2",
+                         "move", "move 1,2 3,4", "move -4,2"};
     for (const char* text : bad) {
         std::vector<win::RawInput> in;
         std::string error;

@@ -1,13 +1,13 @@
 #!/bin/sh
-# A brick dragged through the game window with the X server's pointer: the
-# studio's arrow tool gets the window's mouse and moves the brick along the
-# plate; the drag is one waypoint, whose undo puts the brick back.
+# A brick dragged through the game window by vntui, whose mouse input goes
+# through the X server as a device's does: the studio's arrow tool gets the
+# window's mouse and moves the brick along the plate; the drag is one
+# waypoint, whose undo puts the brick back.
 set -eu
 host=$1
 vntui=$2
-drag=$3
-place=$4
-out=$5/vnthost-drag
+place=$3
+out=$4/vnthost-drag
 mkdir -p "$out"
 log="$out/out.txt"
 "$host" "$place" --script "$(dirname "$0")/watch.lua" --window 320x240 --seconds 60 --diagnostics \
@@ -20,7 +20,7 @@ await_window "$out/list.txt"
 origin=$(grep '"Vantor"' "$out/list.txt" | head -n 1 | sed 's/.* rect=\([0-9-]*\),\([0-9-]*\),.*/\1 \2/')
 set -- $origin
 # From the brick's pixel (the window's centre) 80 pixels to the right.
-"$drag" $(($1 + 160)),$(($2 + 120)) 80,0 16
+"$vntui" drag $(($1 + 160)),$(($2 + 120)) $(($1 + 240)),$(($2 + 120))
 await_line '^undone ' "$log" "$out/err.txt"
 kill $pid 2>/dev/null || true
 wait $pid || true

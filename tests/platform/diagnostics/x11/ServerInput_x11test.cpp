@@ -1,0 +1,146 @@
+// The channel's mouse input on the X display goes through the server: the
+// window gets the presses and releases where they were asked for, and the
+// server reports the moves as raw motion, as it does a device's.
+#include "platform/diagnostics/InputText.h"
+#include "platform/diagnostics/ServerInput.h"
+#include "platform/input/RawMotion.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace win;
+
+struct Press {
+    UINT message;
+    int x, y;
+};
+std::vector<Press>& presses()
+{
+    static std::vector<Press> seen;
+    return seen;
+}
+
+LRESULT recordButtons(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)
+        presses().push_back(Press{msg, static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)});
+    return DefWindowProc(h, msg, w, l);
+}
+
+class ServerInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        presses().clear();
+        WNDCLASSEX wc;
+        wc.lpfnWndProc = recordButtons;
+        wc.lpszClassName = "ServerInputFrame";
+        RegisterClassEx(&wc);
+        frame = CreateWindowEx(0, "ServerInputFrame", "input", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+        SetActiveWindow(frame);
+        SetFocus(frame);
+        settle(200);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(frame))
+            DestroyWindow(frame);
+        settle(20);
+    }
+    static void settle(int milliseconds)
+    {
+        const DWORD start = GetTickCount();
+        do {
+            uitest::Screen::pump();
+            usleep(2000);
+        } while (GetTickCount() - start < static_cast<DWORD>(milliseconds));
+    }
+    // Plays the text through the server; the error it ended with.
+    static std::string play(const std::string& text)
+    {
+        std::vector<RawInput> input;
+        std::string error;
+        EXPECT_TRUE(diag::parseInput(text, &input, &error)) << error;
+        bool done = false;
+        diag::playThroughServer(input, [&](const std::string& e) {
+            error = e;
+            done = true;
+        });
+        const DWORD start = GetTickCount();
+        while (!done && GetTickCount() - start < 20000)
+            settle(10);
+        EXPECT_TRUE(done) << text;
+        settle(100);
+        return error;
+    }
+
+    HWND frame = nullptr;
+};
+
+TEST_F(ServerInput, ReachesOnlyOurShownWindows)
+{
+    EXPECT_TRUE(diag::serverInputReaches(POINT{300, 250}));
+    EXPECT_FALSE(diag::serverInputReaches(POINT{700, 700}));
+    ShowWindow(frame, SW_HIDE);
+    settle(50);
+    EXPECT_FALSE(diag::serverInputReaches(POINT{300, 250}));
+}
+
+TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
+{
+    int movedX = 0, movedY = 0;
+    std::unique_ptr<RawMotion> raw = RawMotion::open([&](int dx, int dy) {
+        movedX += dx;
+        movedY += dy;
+    });
+    ASSERT_NE(raw, nullptr);
+    const struct {
+        const char* text;
+        std::vector<Press> expected;
+        int dx, dy;  // raw motion after the pointer was placed
+    } cases[] = {
+        {"click 150,160", {{WM_LBUTTONDOWN, 50, 60}, {WM_LBUTTONUP, 50, 60}}, 0, 0},
+        {"rclick 310,220", {{WM_RBUTTONDOWN, 210, 120}, {WM_RBUTTONUP, 210, 120}}, 0, 0},
+        {"drag 200,150 240,130", {{WM_LBUTTONDOWN, 100, 50}, {WM_LBUTTONUP, 140, 30}}, 40, -20},
+        {"move 260,170", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        presses().clear();
+        // The pointer goes to the first point first; what the server
+        // reports after that is the moves alone.
+        std::vector<RawInput> input;
+        std::string error;
+        ASSERT_TRUE(diag::parseInput(c.text, &input, &error)) << error;
+        std::vector<RawInput> placing(input.begin(), input.begin() + 1);
+        bool placed = false;
+        diag::playThroughServer(placing, [&](const std::string&) { placed = true; });
+        while (!placed)
+            settle(10);
+        raw->drain();
+        movedX = movedY = 0;
+        EXPECT_EQ(play(c.text), "") << c.text;
+        raw->drain();
+        EXPECT_EQ(movedX, c.dx) << c.text;
+        EXPECT_EQ(movedY, c.dy) << c.text;
+        ASSERT_EQ(presses().size(), c.expected.size()) << c.text;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(presses()[i].message, c.expected[i].message) << c.text << " " << i;
+            EXPECT_EQ(presses()[i].x, c.expected[i].x) << c.text << " " << i;
+            EXPECT_EQ(presses()[i].y, c.expected[i].y) << c.text << " " << i;
+        }
+    }
+}
+
+}  // namespace
