@@ -112,6 +112,19 @@ AxisAlignedBoxSceneQuery* VntSceneManager::createAABBQuery(const AxisAlignedBox&
     return query;
 }
 
+std::size_t countSceneSubEntities(SceneNode& root)
+{
+    std::size_t count = 0;
+    for (Node* child : root.getChildren()) {
+        auto* node = dynamic_cast<VntSceneNode*>(child);
+        if (!node || node->numAttachedObjects() == 0)
+            continue;
+        if (auto* entity = dynamic_cast<VntEntity*>(node->getAttachedObject(0)))
+            count += entity->subEntityCount();
+    }
+    return count;
+}
+
 VntEntity* VntSceneManager::worldEntity()
 {
     for (Node* child : getRootSceneNode()->getChildren())

@@ -12,6 +12,7 @@
 #include <OgreSceneManager.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 #include <memory>
 #include <string>
@@ -19,6 +20,13 @@
 namespace Ogre {
 
 class VntEntity;
+
+// The total number of sub-entities of the program's entities hung in the
+// scene: for each direct child of `root` that is one of the program's scene
+// nodes, the sub-entities of its first attached object when that is a
+// VntEntity (the world entity, an adornment entity). Other nodes and
+// objects count nothing.
+std::size_t countSceneSubEntities(SceneNode& root);
 
 class VntSceneManager : public SceneManager {
 public:
@@ -56,6 +64,12 @@ public:
     // Caster searches made in the current render (the first one fills the
     // list; a repeated one answers the same casters and is logged once).
     int casterSearches() const { return casterSearches_; }
+    // The size of the shadow-caster list the last search filled (it keeps
+    // its casters until the next search).
+    std::size_t shadowCasterCount() const { return mShadowRenderer.mShadowCasterList.size(); }
+    // The sub-entities of the scene's program entities: see
+    // countSceneSubEntities.
+    std::size_t sceneSubEntityCount() { return countSceneSubEntities(*getRootSceneNode()); }
 
     // Folder of the sky textures, ending in a separator; read when the sky
     // is made (the first enabled setSkyBox).

@@ -10,6 +10,7 @@
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/VisualEngine.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
 #include "world/camera/Camera.h"
 #include "core/StandardOut.h"
 #include "world/interfaces/IPlayers.h"
@@ -67,6 +68,10 @@ std::string SceneGraphMetrics::evaluate(const std::string& key) {
         state.newestMilliseconds = newest[0];
         state.newestV = newest[1];
         state.newestR = newest[2];
+    }
+    if (engine.sceneManager) {
+        state.subEntities = static_cast<int>(engine.sceneManager->sceneSubEntityCount());
+        state.shadowCasters = engine.sceneManager->shadowCasterCount();
     }
     state.cpuTotalSeconds = cpuTotalSeconds;
     state.antialiasingState = engine.antiAliasing;

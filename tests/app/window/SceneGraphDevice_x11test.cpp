@@ -16,6 +16,8 @@
 #include "Rendering/scenegraph/ThrottleRules.h"
 #include "Rendering/scenegraph/ViewVntGfx.h"
 #include "Rendering/scenegraph/VisualEngine.h"
+#include "Rendering/scenegraph/VntEntity.h"
+#include "Rendering/scenegraph/VntSceneManager.h"
 #include "app/RenderStatsFeed.h"
 #include "app/RenderStatsItem.h"
 #include "core/Creatable.h"
@@ -284,7 +286,8 @@ TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDW
     } texts[] = {
         {"graphicsMode", "OpenGL experimental"},
         {"FRM", "Off"},
-        {"Shadows", "On  #casters=[0-9]+"},
+        // The place's sun casts the parts' shadows.
+        {"Shadows", "On  #casters=[1-9][0-9]*"},
         {"antiAliasing", "Off"},
         {"bevels", "On"},
         {"Particles", "0"},
@@ -309,6 +312,41 @@ TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDW
     EXPECT_GT(watch.smoothRate(), 0.0);
     render2D->update();
     EXPECT_EQ(watch.smoothDuration(), render2D->getValue()) << render2D->getValueString();
+}
+
+// With shadows on over a lit place the texts carry the frame's figures: the
+// casters the scene's search kept and, in "FRM", the sub-entities of the
+// scene's entities (one per drawn part of the place).
+TEST_F(SceneGraphGameWindow, TheTextsCountTheFramesCastersAndSubEntities) {
+    std::unique_ptr<CVantorWnd> game = open("Plain Card 3000", 400000000);
+    attachPlace(*game);
+    for (int i = 0; i < 3; ++i)
+        paintAll(*game);
+    Ogre::VisualEngine& engine = game->sceneGraphWindow()->engine();
+    ASSERT_NE(nullptr, engine.sceneManager);
+    Ogre::VntEntity* world = engine.sceneManager->worldEntity();
+    ASSERT_NE(nullptr, world);
+    const std::size_t drawn = world->subEntityCount();
+    EXPECT_GT(drawn, 0u);
+
+    std::smatch found;
+    const std::string shadows = game->evaluate("Shadows");
+    ASSERT_TRUE(std::regex_match(shadows, found, std::regex("On  #casters=([0-9]+)"))) << shadows;
+    EXPECT_EQ(std::to_string(engine.sceneManager->shadowCasterCount()), found[1].str());
+    EXPECT_GT(std::stoul(found[1].str()), 0u);
+    EXPECT_LE(std::stoul(found[1].str()), drawn);
+
+    // The place has no character, so the frames kept no statistics: the
+    // frame-rate manager's figures are given here.
+    Ogre::ThrottleSettings::throttleEnabled = true;
+    for (int i = 0; i < 30; ++i)
+        engine.frameStats.push(20, 40, 30, 0, 0);
+    const std::string frm = game->evaluate("FRM");
+    Ogre::ThrottleSettings::throttleEnabled = false;
+    ASSERT_TRUE(std::regex_match(frm, found, std::regex("On  25% r=30 v=40 w=([0-9]+)"))) << frm;
+    EXPECT_EQ(std::to_string(drawn), found[1].str());
+    game->setDataModel(nullptr);
+    game->DestroyWindow();
 }
 
 // A paint of part of the window draws nothing and asks the top-level for a

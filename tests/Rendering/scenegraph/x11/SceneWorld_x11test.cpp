@@ -280,6 +280,40 @@ TEST_F(SceneWorldTest, CasterSearchHonoursTheCasterLevel)
     }
 }
 
+// The scene manager's figures after each frame: the casters its search
+// kept (by the caster level, none while shadows are off) and the world
+// entity's sub-entities.
+TEST_F(SceneWorldTest, SceneManagerCountsTheFramesCastersAndSubEntities)
+{
+    Ogre::VisualEngine& engine = startScene(true, 0);
+    Ogre::VntSceneManager& sm = *engine.sceneManager;
+    EXPECT_EQ(sm.shadowCasterCount(), 0u);
+    EXPECT_EQ(sm.sceneSubEntityCount(), 0u);
+    auto high = addChunk(V3D::Vector3(0, 0, 0));
+    auto low = addChunk(V3D::Vector3(3, 0, 0));
+    high->setRenderImportance(1);
+    low->setRenderImportance(0);
+    struct Case {
+        int level;
+        std::size_t casters;
+    };
+    for (const Case& c : {Case{2, 2}, Case{0, 1}, Case{2, 2}}) {
+        Ogre::ThrottleSettings::shadowCasterLevel = c.level;
+        scene->render(engine, camera());
+        EXPECT_EQ(sm.shadowCasterCount(), c.casters) << "level " << c.level;
+        EXPECT_EQ(sm.sceneSubEntityCount(), 2u) << "level " << c.level;
+    }
+    addChunk(V3D::Vector3(-3, 0, 0));
+    scene->render(engine, camera());
+    EXPECT_EQ(sm.shadowCasterCount(), 3u);
+    EXPECT_EQ(sm.sceneSubEntityCount(), 3u);
+    // A chunk taken out of the scene leaves the counts with the next frame.
+    scene->chunks.pop_back();
+    scene->render(engine, camera());
+    EXPECT_EQ(sm.shadowCasterCount(), 2u);
+    EXPECT_EQ(sm.sceneSubEntityCount(), 2u);
+}
+
 TEST_F(SceneWorldTest, LightsAreTrimmedAndTheFillLightMirrorsTheKeyLight)
 {
     Ogre::VisualEngine& engine = startScene();
