@@ -16,15 +16,21 @@ Both are 8-bit RGBA PNGs whose alpha is the brightness.
 The output is the same on every run (a fixed seed, integer results).
 """
 
+import importlib.util
 import math
 import os
-import struct
 import sys
-import zlib
+import types
 
 from contentfiles import write
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# The RGBA PNG writer of the cursor images.
+_cursors_file = importlib.util.spec_from_file_location(
+    "cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
+cursors = importlib.util.module_from_spec(_cursors_file)
+_cursors_file.loader.exec_module(cursors)
 
 
 def clamp01(v):
@@ -49,71 +55,57 @@ def lumps(seed, count):
     return out
 
 
-def explosion(size=64):
-    bumps = lumps(20240611, 9)
+def paint(size, texel):
+    """A size x size canvas of RGBA texels, texel(dx, dy, r) giving each from
+    its offset from the centre (-1..1 across) and its distance r."""
     rows = []
     for y in range(size):
         row = []
         for x in range(size):
             dx = (x + 0.5) / size * 2 - 1
             dy = (y + 0.5) / size * 2 - 1
-            r = math.hypot(dx, dy)
-            angle = math.atan2(dy, dx)
-            edge = 0.72
-            for a, strength, width in bumps:
-                d = abs(angle - a)
-                d = min(d, 2 * math.pi - d)
-                edge += strength * math.exp(-(d / width) ** 2)
-            t = r / edge
-            heat = clamp01(1 - t) ** 0.8
-            # The glow outside the ball lets particles merge softly.
-            glow = 0.35 * math.exp(-((t - 1) / 0.18) ** 2) if t > 1 else 0.0
-            i = clamp01(heat + glow) * clamp01((1 - r) / 0.08)
-            red = i
-            green = i * clamp01(0.15 + 1.1 * heat)
-            blue = i * clamp01(1.6 * heat - 0.8)
-            row.append((byte(red), byte(green), byte(blue), byte(i)))
+            row.append(texel(dx, dy, math.hypot(dx, dy)))
         rows.append(row)
-    return rows
+    return types.SimpleNamespace(w=size, h=size, px=rows)
+
+
+def explosion(size=64):
+    bumps = lumps(20240611, 9)
+
+    def texel(dx, dy, r):
+        angle = math.atan2(dy, dx)
+        edge = 0.72
+        for a, strength, width in bumps:
+            d = abs(angle - a)
+            d = min(d, 2 * math.pi - d)
+            edge += strength * math.exp(-(d / width) ** 2)
+        t = r / edge
+        heat = clamp01(1 - t) ** 0.8
+        # The glow outside the ball lets particles merge softly.
+        glow = 0.35 * math.exp(-((t - 1) / 0.18) ** 2) if t > 1 else 0.0
+        i = clamp01(heat + glow) * clamp01((1 - r) / 0.08)
+        green = i * clamp01(0.15 + 1.1 * heat)
+        blue = i * clamp01(1.6 * heat - 0.8)
+        return (byte(i), byte(green), byte(blue), byte(i))
+    return paint(size, texel)
 
 
 def sparkle(size=32):
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            dx = (x + 0.5) / size * 2 - 1
-            dy = (y + 0.5) / size * 2 - 1
-            r = math.hypot(dx, dy)
-            core = math.exp(-(r / 0.12) ** 2)
-            glow = 0.35 * math.exp(-(r / 0.35) ** 2)
-            straight = math.exp(-(min(abs(dx), abs(dy)) / 0.04) ** 2) * clamp01(1 - r)
-            diagonal = 0.6 * math.exp(-(abs(abs(dx) - abs(dy)) / 0.05) ** 2) * clamp01(1 - r / 0.6)
-            i = clamp01(core + glow + straight + diagonal) * clamp01((1 - r) / 0.1)
-            row.append((byte(i), byte(i), byte(i * 0.9 + 0.1 * core), byte(i)))
-        rows.append(row)
-    return rows
-
-
-def png(rows):
-    """Rows of RGBA tuples as an 8-bit RGBA PNG."""
-    h, w = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
+    def texel(dx, dy, r):
+        core = math.exp(-(r / 0.12) ** 2)
+        glow = 0.35 * math.exp(-(r / 0.35) ** 2)
+        straight = math.exp(-(min(abs(dx), abs(dy)) / 0.04) ** 2) * clamp01(1 - r)
+        diagonal = 0.6 * math.exp(-(abs(abs(dx) - abs(dy)) / 0.05) ** 2) * clamp01(1 - r / 0.6)
+        i = clamp01(core + glow + straight + diagonal) * clamp01((1 - r) / 0.1)
+        return (byte(i), byte(i), byte(i * 0.9 + 0.1 * core), byte(i))
+    return paint(size, texel)
 
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "textures")
     os.makedirs(folder, exist_ok=True)
-    write(folder, "explosion.png", png(explosion()))
-    write(folder, "sparkle.png", png(sparkle()))
+    write(folder, "explosion.png", cursors.png(explosion()))
+    write(folder, "sparkle.png", cursors.png(sparkle()))
 
 
 if __name__ == "__main__":
