@@ -4,6 +4,7 @@
 #include "Rendering/scenegraph/AdornVntGfx.h"
 
 #include "Rendering/scenegraph/AdornRules.h"
+#include "Rendering/scenegraph/TextureFile.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
 
@@ -131,10 +132,17 @@ Ogre::SceneNode* AdornVntGfx::createEffect(bool isExplosion)
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material, "General")) {
         parse(materialScript(material, isExplosion ? "explosion.png" : "sparkle.png"), material);
         Ogre::MaterialPtr m = Ogre::MaterialManager::getSingleton().getByName(material, "General");
-        if (m)
-            m->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(
-                ContentProvider::assetFile(isExplosion ? "textures/explosion.png" : "textures/sparkle.png"),
-                Ogre::TEX_TYPE_2D);
+        // The texture is read from the asset folder's file itself: the
+        // library's resource locations do not cover that folder.
+        const std::string file =
+            ContentProvider::assetFile(isExplosion ? "textures/explosion.png" : "textures/sparkle.png");
+        if (m) {
+            try {
+                m->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTexture(Ogre::loadTextureFile(file));
+            } catch (const Ogre::Exception& e) {
+                log("VNT failed to load " + file + " what(): " + e.what());
+            }
+        }
         if (!Ogre::ParticleSystemManager::getSingleton().getTemplate(particleTemplate))
             parse(isExplosion ? explosionTemplateScript() : sparkleTemplateScript(), particleTemplate);
     }

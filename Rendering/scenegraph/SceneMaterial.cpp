@@ -3,6 +3,7 @@
 #include "Rendering/materials/GreyTint.h"
 #include "Rendering/materials/ImageReduction.h"
 #include "Rendering/mesh/Mesh.h"
+#include "Rendering/scenegraph/VisualEngine.h"
 
 #include "core/BrickColor.h"
 #include "core/content/ContentProvider.h"
@@ -13,6 +14,7 @@
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreString.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
@@ -150,6 +152,7 @@ void TextureProxy::buildFile()
     }
     texture_ = makeTexture(name_, "General", image);
     log("create tex=" + texture_->getName());
+    logTextureUsage();
 }
 
 void TextureProxy::buildShaded()
@@ -176,6 +179,26 @@ void TextureProxy::buildShaded()
     }
     texture_ = makeTexture(key, "General", toOgre(image));
     log("create shadetex=" + key + "\n");
+    logTextureUsage();
+}
+
+const char* const TextureUsage::keepPattern = "*/content/*";
+
+bool TextureUsage::keptByPurge(const std::string& name)
+{
+    return Ogre::StringUtil::match(name, keepPattern, true);
+}
+
+void logTextureUsage()
+{
+    static TextureUsage usage;
+    if (!usage.count())
+        return;
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    const std::size_t before = textures.getMemoryUsage();
+    Ogre::VisualEngine::purgeUnusedTextures({TextureUsage::keepPattern});
+    const std::size_t after = textures.getMemoryUsage();
+    log("Tex usage: " + std::to_string(before) + " => " + std::to_string(after));
 }
 
 MegaTextureProxy::MegaTextureProxy(const std::string& fileName) : TextureProxy(fileName) {}

@@ -124,6 +124,27 @@ public:
     TextureProxyRef createMegaTextureProxy(V3D::TextureManager* manager, const std::string& name) override;
 };
 
+// Counts the textures made: every 32nd one purges the textures nothing
+// draws any more (names from the content folder stay), logging the texture
+// memory before and after.
+class TextureUsage {
+public:
+    static constexpr std::uint64_t purgePeriod = 32;
+    // Textures whose name matches this pattern survive a purge.
+    static const char* const keepPattern;
+
+    // Counts one texture; true when this one is due to purge.
+    bool count() { return ++made_ % purgePeriod == 0; }
+    static bool keptByPurge(const std::string& name);
+
+private:
+    std::uint64_t made_ = 0;
+};
+
+// Counts a texture just made with the process-wide counter and purges when
+// due ("Tex usage: " + bytes before + " => " + bytes after).
+void logTextureUsage();
+
 // The smallest power of two not below n (2 below 2).
 int nextPowerOfTwo(int n);
 // The size a loaded image is given: with anti-aliasing, powers of two;

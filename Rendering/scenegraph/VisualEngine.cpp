@@ -16,10 +16,12 @@
 #include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+#include <OgreString.h>
 #include <OgreSubMesh.h>
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -72,8 +74,9 @@ void loadPluginOrFail(const String& file, const String& logged, const String& th
     }
 }
 
-// Removes the resources only the resource system still holds.
-void purge(ResourceManager& manager, const String& label)
+// Removes the resources only the resource system still holds, except those
+// whose name matches a keep pattern.
+void purge(ResourceManager& manager, const String& label, const std::vector<String>& keep = {})
 {
     const long onlySystem = ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS + 1;
     std::vector<String> doomed;
@@ -82,8 +85,12 @@ void purge(ResourceManager& manager, const String& label)
         while (it.hasMoreElements()) {
             ResourcePtr resource = it.getNext();
             const long count = resource.use_count();
-            if (count == onlySystem && resource->getGroup() != ResourceGroupManager::INTERNAL_RESOURCE_GROUP_NAME)
-                doomed.push_back(resource->getName());
+            const String& name = resource->getName();
+            const bool kept = std::any_of(keep.begin(), keep.end(),
+                                          [&name](const String& pattern) { return StringUtil::match(name, pattern); });
+            if (count == onlySystem && resource->getGroup() != ResourceGroupManager::INTERNAL_RESOURCE_GROUP_NAME &&
+                !kept)
+                doomed.push_back(name);
             else if (count <= ResourceGroupManager::RESOURCE_SYSTEM_NUM_REFERENCE_COUNTS)
                 log("Strange rc: " + std::to_string(count) + "for " + resource->getName());
         }
@@ -114,6 +121,12 @@ void listLeft(ResourceManager& manager, const String& prefix)
 }  // namespace
 
 VisualEngine::VisualEngine() = default;
+
+void VisualEngine::purgeUnusedTextures(const std::vector<std::string>& keepPatterns)
+{
+    if (TextureManager* textures = TextureManager::getSingletonPtr())
+        purge(*textures, "Texture", keepPatterns);
+}
 
 std::uint32_t VisualEngine::queryVideoMemory()
 {

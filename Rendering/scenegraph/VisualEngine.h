@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Ogre {
 
@@ -45,6 +46,11 @@ public:
 
     // Bytes of local video memory, asked once per process; 0 unknown.
     static std::uint32_t queryVideoMemory();
+
+    // Removes the textures only the resource system still holds, except
+    // those whose name matches one of the patterns ("*" any text,
+    // case-sensitive). Each removal is logged.
+    static void purgeUnusedTextures(const std::vector<std::string>& keepPatterns);
 
     bool use32BitIndices() const { return use32BitIndices_; }
 

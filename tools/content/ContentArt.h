@@ -23,6 +23,9 @@ V3D::GImage drawMoonAlpha(int size);
 V3D::GImage drawLensFlare(int size);
 // Thin rays of uneven length around the centre.
 V3D::GImage drawSunRays(int size);
+// The sky and ground as a mirror ball shows them, for reflective parts: pale
+// at the horizon, deep blue above, grey-brown below.
+V3D::GImage drawSkySphereMap(int size);
 
 // `count` stars, denser along a band across the sky, most of them dim.
 V3D::StarFile makeStars(int count);

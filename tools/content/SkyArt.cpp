@@ -167,4 +167,21 @@ V3D::StarFile makeStars(int count) {
     return stars;
 }
 
+V3D::GImage drawSkySphereMap(int size) {
+    return paint(size, [](V3D::GImage& image, int x, int y, double r, double, double u, double v) {
+        // The mirror ball's normal at this pixel; outside the ball the rim's.
+        const double s = std::min(r, 1.0), scale = r > 1 ? 1 / r : 1;
+        const double ny = -v * scale, nz = std::sqrt(std::max(0.0, 1 - s * s));
+        // Height of the reflected view ray (the view looks along -z).
+        const double up = 2 * nz * ny;
+        if (up >= 0) {
+            const double t = std::pow(up, 0.6);
+            put(image, x, y, 0.82 - 0.5 * t, 0.88 - 0.35 * t, 0.95 - 0.1 * t);
+        } else {
+            const double t = std::min(1.0, -up * 3);
+            put(image, x, y, 0.55 - 0.2 * t, 0.52 - 0.2 * t, 0.45 - 0.18 * t);
+        }
+    });
+}
+
 }  // namespace content

@@ -1,6 +1,6 @@
 // Writes the font and the celestial sky files into a content folder:
 //   fonts/comics.fnt, sky/sun.jpg, sky/moon.jpg, sky/moon-alpha.jpg,
-//   sky/lensflare.jpg, sky/sun-rays.jpg and sky/real.str.
+//   sky/lensflare.jpg, sky/sun-rays.jpg, sky/skyspheremap.jpg and sky/real.str.
 // Every picture is drawn here, so the files carry nothing copied.
 //   make-content CONTENT_FOLDER
 #include "ContentArt.h"
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         content::drawMoonAlpha(128).save(folder + "/sky/moon-alpha.jpg");
         content::drawLensFlare(64).save(folder + "/sky/lensflare.jpg");
         content::drawSunRays(256).save(folder + "/sky/sun-rays.jpg");
+        content::drawSkySphereMap(128).save(folder + "/sky/skyspheremap.jpg");
         content::makeStars(3000).write(folder + "/sky/real.str");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-content: %s\n", e.what());

@@ -21,6 +21,35 @@ TEST(SceneMaterial, ShadeTexelTable)
         EXPECT_EQ(int(VNT::Render::shadeTexel(c.grey, c.channel)), c.expected) << c.grey << "," << c.channel;
 }
 
+TEST(SceneMaterial, TextureUsagePurgesOnEveryThirtySecondTexture)
+{
+    VNT::RenderNew::TextureUsage usage;
+    for (int made = 1; made <= 100; ++made)
+        EXPECT_EQ(usage.count(), made == 32 || made == 64 || made == 96) << made;
+}
+
+TEST(SceneMaterial, TexturePurgeKeepsContentFolderNames)
+{
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"/opt/vantor/content/textures/surfaces.png", true},
+        {"/work/content/sky/skyspheremap.jpg", true},
+        {"/a/content/", true},
+        {"/opt/vantor/Content/textures/surfaces.png", false},  // the match is case-sensitive
+        {"/home/u/.cache/vantor/content.png", false},
+        {"content/textures/surfaces.png", false},
+        {"/tmp/contents/a.png", false},
+        {"0.50.250shadeTex/tmp/a.png", false},
+        {"TextureAtlas", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VNT::RenderNew::TextureUsage::keptByPurge(c.name), c.kept) << c.name;
+}
+
 TEST(SceneMaterial, TextureSizeLimits)
 {
     struct Case {

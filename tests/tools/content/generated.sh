@@ -1,6 +1,6 @@
 #!/bin/sh
-# The generated content is what its generators write, and every cursor that
-# the code names has its image.
+# The generated content is what its generators write, every cursor that the
+# code names has its image, and so has every effect texture of the scene graph.
 #     generated.sh ROOT
 set -eu
 root=$1
@@ -12,6 +12,7 @@ mkdir "$work/fonts" "$work/textures"
 python3 "$root/tools/content/make-projectiles.py" "$work/fonts"
 python3 "$root/tools/content/make-tool-cursors.py" "$work/textures"
 python3 "$root/tools/content/make-surface-textures.py" "$work/textures"
+python3 "$root/tools/content/make-effect-textures.py" "$work/textures"
 for made in "$work"/fonts/* "$work"/textures/*; do
     shipped="$root/content/${made#"$work"/}"
     if ! cmp -s "$made" "$shipped"; then
@@ -29,5 +30,14 @@ for name in $names; do
     fi
 done
 
+textures=$(grep -rhoE '"textures/[A-Za-z]+\.png"' "$root/Rendering/scenegraph" | tr -d '"' | sort -u)
+[ -n "$textures" ] || { echo "no effect textures found"; exit 1; }
+for name in $textures; do
+    if [ ! -f "$root/content/$name" ]; then
+        echo "no image for the effect texture $name"
+        failures=$((failures + 1))
+    fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "content matches its generators; $(echo "$names" | wc -l) cursor names have images"
+echo "content matches its generators; $(echo "$names" | wc -l) cursor names and the effect textures have images"

@@ -9,12 +9,18 @@
 #include "Rendering/scenegraph/VntEntity.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
 
+#include "core/content/ContentProvider.h"
+
 #include "V3D/AABox.h"
 #include "V3D/LineSegment.h"
 #include "V3D/Ray.h"
 #include "V3D/Sphere.h"
 
 #include <OgreCamera.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
@@ -39,6 +45,8 @@ protected:
     // An adorn on a new engine whose camera at (0, 0, 10) looks down -z.
     VNT::AdornVntGfx& startAdorn()
     {
+        // The effects' textures come from the shipped content.
+        VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
         Ogre::VisualEngine& engine = start();
         Ogre::SceneNode* eye = engine.sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, 10));
         eye->attachObject(engine.camera);
@@ -152,6 +160,31 @@ TEST_F(AdornVntGfxTest, ExplosionsScaleAndShareASystemPerPosition)
     Ogre::ParticleSystem* big = VNT::AdornVntGfx::systemOf(a.liveExplosions().begin()->second);
     EXPECT_EQ(big->getParticleQuota(), 1200u);
     EXPECT_NEAR(big->getEmitter(0)->getMaxParticleVelocity(), 43.267f, 1e-3f);
+    a.postRender();
+}
+
+TEST_F(AdornVntGfxTest, EffectsDrawTheShippedTextures)
+{
+    VNT::AdornVntGfx& a = startAdorn();
+    a.setObjectToWorldMatrix(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3)));
+    a.explosion(V3D::Sphere(V3D::Vector3(0, 0, 0), 4), clear, clear);
+    a.sparkles();
+    struct Case {
+        const char* material;
+        const char* file;
+        std::uint32_t size;
+    };
+    for (const Case& c : {Case{"explosion/explosionMatl", "textures/explosion.png", 64},
+                          Case{"sparkle/sparkleMatl", "textures/sparkle.png", 32}}) {
+        Ogre::MaterialPtr m = Ogre::MaterialManager::getSingleton().getByName(c.material, "General");
+        ASSERT_TRUE(m) << c.material;
+        const Ogre::TexturePtr& texture = m->getTechnique(0)->getPass(0)->getTextureUnitState(0)->_getTexturePtr();
+        ASSERT_TRUE(texture) << c.material;
+        EXPECT_EQ(texture->getName(), VNT::ContentProvider::assetFile(c.file));
+        EXPECT_EQ(texture->getWidth(), c.size) << c.material;
+        EXPECT_EQ(texture->getHeight(), c.size) << c.material;
+    }
+    EXPECT_EQ(countOf(readLog(), "VNT failed to load"), 0);
     a.postRender();
 }
 

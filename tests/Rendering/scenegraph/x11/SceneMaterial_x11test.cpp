@@ -14,7 +14,10 @@
 #include <OgreTextureManager.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,48 @@ TEST_F(SceneMaterialTest, ShadedTexturesTintTheGreyImage)
         base->makeShaded(V3D::Color3(1, 0, 0.5f), nullptr));
     again->resolve(nullptr);
     EXPECT_EQ(again->sceneTexture(), shaded->sceneTexture());
+}
+
+TEST_F(SceneMaterialTest, EveryThirtySecondTexturePurgesTexturesNothingHolds)
+{
+    start();
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(::testing::TempDir()) / "purge" / "content";
+    fs::create_directories(content);
+    const std::string source = greyImage("purge", 8, 8);
+    auto fileAt = [&source](const fs::path& path) {
+        fs::copy_file(source, path, fs::copy_options::overwrite_existing);
+        return path.string();
+    };
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    // Dropped after resolving: only the library holds these textures.
+    const std::string dropped = fileAt(content.parent_path() / "dropped.png");
+    const std::string shipped = fileAt(content / "shipped.png");
+    for (const std::string& file : {dropped, shipped}) {
+        VNT::RenderNew::TextureProxy proxy(file);
+        proxy.resolve(nullptr);
+        ASSERT_TRUE(proxy.sceneTexture()) << file;
+    }
+    // Held by a live proxy.
+    const std::string held = fileAt(content.parent_path() / "held.png");
+    VNT::RenderNew::TextureProxy holder(held);
+    holder.resolve(nullptr);
+    ASSERT_TRUE(holder.sceneTexture());
+    // The counter is process-wide: make textures until the next purge.
+    const int before = sgt::countOf(sgt::readLog(), "Tex usage: ");
+    std::vector<std::string> made;
+    for (int i = 0; i < 32 && sgt::countOf(sgt::readLog(), "Tex usage: ") == before; ++i) {
+        made.push_back(fileAt(content.parent_path() / ("filler" + std::to_string(i) + ".png")));
+        VNT::RenderNew::TextureProxy proxy(made.back());
+        proxy.resolve(nullptr);
+    }
+    ASSERT_EQ(sgt::countOf(sgt::readLog(), "Tex usage: "), before + 1);
+    EXPECT_FALSE(textures.getByName(dropped, "General")) << "an unheld texture is purged";
+    EXPECT_GE(sgt::countOf(sgt::readLog(), "delete: Texture " + dropped), 1);
+    EXPECT_TRUE(textures.getByName(shipped, "General")) << "content textures stay";
+    EXPECT_TRUE(textures.getByName(held, "General")) << "a held texture stays";
+    // The texture whose creation purged was still held by its proxy then.
+    EXPECT_TRUE(textures.getByName(made.back(), "General"));
 }
 
 TEST_F(SceneMaterialTest, AtlasHasThirtyTwoColumnsZeroBeyondThePalette)
