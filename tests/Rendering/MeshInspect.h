@@ -1,5 +1,5 @@
-// Test helpers that read a built mesh back out of the shared vertex store:
-// which vertices a level uses and how they group into four-cornered faces.
+// Helpers for mesh tests: look up the vertices a mesh level uses and group
+// its indices into quads, so tests can check positions, normals and UVs.
 #pragma once
 
 #include "Rendering/mesh/Mesh.h"
@@ -27,7 +27,7 @@ inline Vertex vertexAt(int index) {
     return Vertex{index, Mesh::getVertex(index), Mesh::getNormal(index), Mesh::getTexCoord(index)};
 }
 
-// Every vertex a level refers to, listed once, first reference first.
+// Each vertex index of the level once, in the order the indices first use it.
 inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<Vertex> out;
     std::set<int> seen;
@@ -37,7 +37,7 @@ inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& 
     return out;
 }
 
-// Consecutive runs of four indices, read as one face each.
+// The level's indices taken four at a time.
 inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<std::vector<Vertex>> out;
     for (std::size_t q = 0; q + 3 < level.indices.size(); q += 4) {
@@ -49,7 +49,7 @@ inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level
     return out;
 }
 
-// Only the faces whose four corners all satisfy `test`.
+// The quads whose four vertices all pass `test`.
 inline std::vector<std::vector<Vertex>> quadsWhere(const VNT::RenderBase::Mesh::Level& level,
                                                    const std::function<bool(const Vertex&)>& test) {
     std::vector<std::vector<Vertex>> out;
