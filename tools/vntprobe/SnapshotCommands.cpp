@@ -27,6 +27,7 @@
 #include "Rendering/view/ViewV3D.h"
 
 #include "app/CRenderSettings.h"
+#include "app/RenderStatsFeed.h"
 #include "app/RenderStatsItem.h"
 
 #include "characters/registerCharacters.h"
@@ -141,34 +142,25 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
-// The "Render" statistics item of the view, under the data model's
-// statistics service, its aggregation figures read from the scene
-// manager's counters; taken out of the tree again when it goes.
+// The "Render" statistics item of the view under the data model's
+// statistics service, as the game window keeps it (its aggregation figures
+// are the scene manager's counters); taken out of the tree again when it
+// goes.
 class ViewStatistics {
 public:
-    explicit ViewStatistics(DataModel& game) {
-        RenderCounters counters;
-        counters.totalChunks = &RenderBase::AggregationCounters::totalChunks;
-        counters.aggregatedChunks = &RenderBase::AggregationCounters::aggregatedChunks;
-        counters.aggregateChunks = &RenderBase::AggregationCounters::aggregateChunks;
-        item_ = RenderStatsItem::create(record_, std::move(counters));
-        item_->setParent(ServiceProvider::create<Stats::StatsService>(&game));
-    }
-    ~ViewStatistics() { item_->setParent(nullptr); }
-    ViewStatistics(const ViewStatistics&) = delete;
-    ViewStatistics& operator=(const ViewStatistics&) = delete;
+    explicit ViewStatistics(DataModel& game) { feed_.attach(game); }
 
     // The text of "Aggregation", read through the service's tree.
     std::string aggregationText() {
-        item_->update();
-        const std::shared_ptr<Instance> aggregation = item_->findFirstChild("Aggregation", false);
+        const std::shared_ptr<RenderStatsItem>& item = feed_.item();
+        item->update();
+        const std::shared_ptr<Instance> aggregation = item->findFirstChild("Aggregation", false);
         const auto* shown = dynamic_cast<const Stats::Item*>(aggregation.get());
         return shown ? shown->getValueString() : std::string();
     }
 
 private:
-    RenderFrameStatistics record_;
-    std::shared_ptr<RenderStatsItem> item_;
+    RenderStatsFeed feed_;
 };
 
 // The 2D pass asks for statistics texts; a snapshot shows none.
