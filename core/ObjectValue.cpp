@@ -45,8 +45,7 @@ void ObjectValue::setValue(Instance* newValue) {
     value = target;
     // The previous target may go only after the new one is stored.
     std::shared_ptr<Instance> previous = std::move(held);
-    if (holding)
-        held = target;
+    holdStrongly(target);
     raisePropertyChanged(propValue);
     eventChanged->raise(this, target);
 }
@@ -55,9 +54,17 @@ void ObjectValue::onServiceProviderChanged(ServiceProvider* oldProvider, Service
     Instance::onServiceProviderChanged(oldProvider, newProvider);
     holding = newProvider != nullptr;
     if (holding)
-        held = value.lock();
+        holdStrongly(value.lock());
     else
         held.reset();  // may destroy the target (or this value) when nothing else holds it
+}
+
+void ObjectValue::holdStrongly(std::shared_ptr<Instance> target) {
+    // A value pointing at itself is alive exactly as long as someone else
+    // holds it; holding itself would keep it, and the tree around it, alive
+    // for ever (a loaded copy dropped before it reached a data model).
+    if (holding && target.get() != this)
+        held = std::move(target);
 }
 
 }  // namespace VNT

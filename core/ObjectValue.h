@@ -38,6 +38,8 @@ public:
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
 
 private:
+    void holdStrongly(std::shared_ptr<Instance> target);
+
     std::weak_ptr<Instance> value;
     std::shared_ptr<Instance> held;  // the value itself while it is held strongly, else empty
     bool holding = true;

@@ -145,3 +145,18 @@ TEST(ObjectValue, AnyParentAcceptsIt) {
     EXPECT_TRUE(value->canSetParent(plain.get()));
     EXPECT_FALSE(plain->canAddChild(other.get()));
 }
+
+// A value made outside any data model (a loaded copy or clipboard payload
+// that is then dropped) and pointing at itself goes with its tree.
+TEST(ObjectValue, PointingAtItselfOutsideATreeKeepsNothingAlive) {
+    std::weak_ptr<Instance> watch;
+    {
+        auto model = newInstance("Model");
+        auto value = newValue("A");
+        value->setParent(model.get());
+        value->setValue(value.get());
+        EXPECT_EQ(value->getValue(), value.get());
+        watch = value;
+    }
+    EXPECT_TRUE(watch.expired());
+}
