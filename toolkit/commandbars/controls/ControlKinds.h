@@ -55,6 +55,15 @@ public:
     void SetEditText(const win::CString& text) { m_strEditText = text; }
     win::BOOL HasSpinButtons() const { return m_bSpinButtons; }
     void ShowSpinButtons(win::BOOL show) { m_bSpinButtons = show; }
+    // The two spin buttons at the right end (the upper half steps up), or
+    // an empty rectangle without them.
+    win::RECT GetSpinButtonsRect() const
+    {
+        if (!m_bSpinButtons)
+            return win::RECT{0, 0, 0, 0};
+        const win::RECT& r = GetRect();
+        return win::RECT{r.right - 18, r.top + 1, r.right - 1, r.bottom - 1};
+    }
     // How often the edit window was placed (it exists once the edit
     // window of the control does).
     int GetPlacementCount() const { return m_nPlacements; }

@@ -425,13 +425,14 @@ win::CSize CSTKDefaultTheme::DrawPopupBarControl(win::CDC* dc, CSTKControl* cont
         int arrowColor = textColor;
         int highlightTo = R.right;
         if (type == stkControlSplitButtonPopup) {
-            const win::RECT part{R.right - 20, R.top, R.right, R.bottom};
+            const int split = GetSplitButtonCommandRect(control).right;
+            const win::RECT part{split, R.top, R.right, R.bottom};
             if (control->GetPopuped() && s && e) {
                 Draw3dRectIndexed(dc, part, 16, 20);
-                highlightTo = R.right - 20;
+                highlightTo = split;
                 arrowColor = m_nMenuTextColorIndex;
             } else {
-                VerticalLine(dc, R.right - 20, R.top + 1, R.bottom - 1,
+                VerticalLine(dc, split, R.top + 1, R.bottom - 1,
                              GetColor(!e ? textColor : s ? 16 : m_nMenuTextColorIndex));
             }
             if (s && !m_bSelectImageInPopupBar) {
@@ -539,10 +540,40 @@ win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control,
     if (e)
         FillAndFrameRect(dc, win::RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 5, 5);
     DrawControlEditFrame(dc, box, e, control->GetSelected());
-    if (edit)
-        drawBoxText(dc, edit->GetEditText(), win::RECT{box.left + 3, box.top + 1, box.right - 3, box.bottom - 1},
-                    GetColor(e ? 8 : 17));
+    if (!edit)
+        return size;
+    const win::RECT spin = edit->GetSpinButtonsRect();
+    const int textRight = edit->HasSpinButtons() ? spin.left - 2 : box.right - 3;
+    drawBoxText(dc, edit->GetEditText(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
+                GetColor(e ? 8 : 17));
+    if (edit->HasSpinButtons())
+        DrawControlEditSpin(dc, edit);
     return size;
+}
+
+void CSTKDefaultTheme::DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit)
+{
+    const win::RECT s = edit->GetSpinButtonsRect();
+    const int middle = (s.top + s.bottom) / 2;
+    const win::RECT up{s.left + 1, s.top + 1, s.right - 1, middle};
+    const win::RECT down{s.left + 1, middle, s.right - 1, s.bottom - 1};
+    const int enabled = edit->GetEnabled();
+    if (enabled && edit->GetSelected()) {
+        dc->FillSolidRect(&s, GetColor(15));
+        const int pressed = edit->GetPressed();
+        // Sunken: shadow above and left, window colour below and right.
+        Draw3dRectIndexed(dc, up, pressed == 3 ? 16 : 5, pressed == 3 ? 5 : 16);
+        Draw3dRectIndexed(dc, down, pressed == 4 ? 16 : 5, pressed == 4 ? 5 : 16);
+    } else if (enabled) {
+        FillAndFrameRect(dc, win::RECT{s.left + 1, s.top + 1, s.right - 1, s.bottom - 1}, 15, 5);
+    }
+    const win::COLORREF arrow = GetColor(enabled ? 18 : 17);
+    const int cx = (up.left + up.right) / 2;
+    const int upY = (up.top + up.bottom) / 2, downY = (down.top + down.bottom) / 2;
+    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, upY - 1}, win::POINT{cx - 2, upY + 1}, win::POINT{cx + 2, upY + 1},
+                              arrow);
+    CSTKDrawHelpers::Triangle(dc, win::POINT{cx, downY + 1}, win::POINT{cx - 2, downY - 1},
+                              win::POINT{cx + 2, downY - 1}, arrow);
 }
 
 win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* control, win::BOOL draw)

@@ -5,6 +5,10 @@
 
 #include "toolkit/commandbars/paint/PaintManager.h"
 
+namespace VNT {
+class CSTKControlEdit;
+}
+
 namespace VNT::STKPaintThemes {
 
 class CSTKDefaultTheme : public CSTKPaintManager {
@@ -42,6 +46,9 @@ public:
     virtual void DrawControlEditFrame(win::CDC* dc, const win::RECT& rect, win::BOOL enabled, int selected);
     virtual void DrawControlComboBoxButton(win::CDC* dc, win::RECT rect, win::BOOL enabled, win::BOOL selected,
                                            win::BOOL dropped);
+    // An edit's two spin buttons: raised, the pressed one sunken while the
+    // control is selected; a flat face otherwise.
+    virtual void DrawControlEditSpin(win::CDC* dc, CSTKControlEdit* edit);
     // The 8 x 8 pattern of face and highlight pixels of checked buttons.
     void DrawCheckedDither(win::CDC* dc, const win::RECT& rect);
 

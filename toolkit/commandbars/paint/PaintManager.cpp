@@ -46,8 +46,22 @@ CSTKPaintManager::CSTKPaintManager()
         m_pfnSetLayeredWindowAttributes = libraries.getProcAddress(user, "SetLayeredWindowAttributes");
 }
 
+CSTKControlGalleryPaintManager::CSTKControlGalleryPaintManager(CSTKPaintManager* owner) : m_pPaintManager(owner)
+{
+    loadScrollMetrics();
+}
+
+void CSTKControlGalleryPaintManager::loadScrollMetrics()
+{
+    m_cxHScroll = win::GetSystemMetrics(win::SM_CXHSCROLL);
+    m_cyHScroll = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    m_cyVScroll = win::GetSystemMetrics(win::SM_CYVSCROLL);
+    m_cxVScroll = win::GetSystemMetrics(win::SM_CXVSCROLL);
+}
+
 void CSTKControlGalleryPaintManager::RefreshMetrics()
 {
+    loadScrollMetrics();
     m_clrBack = m_pPaintManager->GetColor(5);
     m_clrBorder = m_pPaintManager->GetColor(16);
 }

@@ -29,17 +29,28 @@ class CSTKCommandBar;
 class CSTKCommandBars;
 class CSTKControl;
 class CSTKImageManagerIcon;
+class CSTKStatusBarPane;
 
 // The gallery controls' drawing settings, owned by a paint manager and
-// refreshed with it (the gallery controls draw their items with them).
+// refreshed with it (the gallery controls draw their items with them). Its
+// scroll-bar metrics give the arrow size of self-drawn scroll bars.
 class CSTKControlGalleryPaintManager {
 public:
-    explicit CSTKControlGalleryPaintManager(class CSTKPaintManager* owner) : m_pPaintManager(owner) {}
+    explicit CSTKControlGalleryPaintManager(class CSTKPaintManager* owner);
     virtual ~CSTKControlGalleryPaintManager() = default;
     virtual void RefreshMetrics();
     class CSTKPaintManager* m_pPaintManager;
     win::COLORREF m_clrBack = 0;
     win::COLORREF m_clrBorder = 0;
+    // The system's scroll-bar metrics: a horizontal bar's arrow width and
+    // height, a vertical bar's arrow height and width.
+    int m_cxHScroll = 0;
+    int m_cyHScroll = 0;
+    int m_cyVScroll = 0;
+    int m_cxVScroll = 0;
+
+private:
+    void loadScrollMetrics();
 };
 }  // namespace VNT
 
@@ -231,9 +242,40 @@ public:
     void FillAndFrameRect(win::CDC* dc, const win::RECT& rect, int fill, int frame);
     static void HorizontalLine(win::CDC* dc, int x0, int y, int x1, win::COLORREF color);
     static void VerticalLine(win::CDC* dc, int x, int y0, int y1, win::COLORREF color);
-    // The classic status-bar grip: three pairs of diagonal strokes in the
-    // bottom-right corner (the "STATUS" grip part when themed).
-    void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect);
+    // Status bars. The classic grip: three pairs of diagonal strokes in
+    // the bottom-right corner (the "STATUS" grip part when themed).
+    virtual void DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect);
+    // The bar's background: the "STATUS" theme's when themed, else the face.
+    virtual void FillStatusBar(win::CDC* dc, win::CWnd* window);
+    // A pane's sunken frame (the theme's pane or gripper-pane part when
+    // themed); a button pane has none of the classic frame.
+    virtual void DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane,
+                                         win::BOOL gripperPane);
+    // The highlight of a button pane that is hot, pressed or checked, inset
+    // by the status-bar button margins.
+    virtual void DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane);
+    // A pane's background, button face, icon and text. Leading tabs align
+    // the text: one centres it, two put it at the right (when it fits).
+    virtual void DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane);
+
+    // Keyboard tips. The size of a tip window showing the text: the text
+    // in the status font, 6 pixels wider and 2 higher, at least 16 x 15.
+    win::CSize GetKeyboardTipSize(win::CDC* dc, const win::CString& text);
+    // A tip window's extended style: a tool window, layered when the tip
+    // is disabled and the system has layered windows.
+    win::DWORD GetKeyboardTipExStyle(win::BOOL enabled) const;
+    // Prepares a created tip window: its region, and for a disabled tip in
+    // a layered window the translucency. A tip that cannot be made
+    // translucent loses its layered style, so it shows opaque rather than
+    // not at all. Answers whether the tip is translucent.
+    win::BOOL PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled);
+    // A tip's face over the window's client area: the info background, a
+    // one-pixel shadow frame and the text centred in the status font, in
+    // the info text colour or grey when disabled. With regionOnly nothing
+    // is drawn: this look's tips are plain rectangles.
+    virtual void DrawKeyboardTip(win::CDC* dc, win::CWnd* tip, const win::CString& text, win::BOOL enabled,
+                                 win::BOOL regionOnly);
+    static constexpr win::BYTE KeyboardTipDisabledAlpha = 150;
     // Embossed drawing of a disabled caption (highlight copy first).
     void DrawEmbossedText(win::CDC* dc, const win::CString& text, win::RECT* rect, win::UINT format);
 

@@ -286,28 +286,6 @@ void CSTKPaintManager::FillAndFrameRect(win::CDC* dc, const win::RECT& r, int fi
         Draw3dRectIndexed(dc, r, frame, frame);
 }
 
-void CSTKPaintManager::DrawStatusBarGripper(win::CDC* dc, const win::RECT& rect)
-{
-    if (m_bThemedStatusBar && m_themeStatusBar.IsThemeOpen()) {
-        const win::RECT grip{rect.right - 18, rect.top, rect.right, rect.bottom};
-        m_themeStatusBar.DrawThemeBackground(dc->GetSafeHdc(), 3, 0, &grip, nullptr);
-        return;
-    }
-    // Three pairs 4 pixels apart: two shadow strokes and one highlight.
-    const win::COLORREF shadow = GetColor(16), highlight = GetColor(20);
-    const int x = rect.right - 1, y = rect.bottom - 1;
-    for (int pair = 0; pair < 3; ++pair) {
-        const int d = 4 * pair;
-        const struct {
-            int offset;
-            win::COLORREF color;
-        } strokes[] = {{d + 1, shadow}, {d + 2, shadow}, {d + 3, highlight}};
-        for (const auto& stroke : strokes)
-            for (int i = 0; i <= stroke.offset - 1; ++i)
-                dc->SetPixel(x - i, y - (stroke.offset - 1 - i), stroke.color);
-    }
-}
-
 int CSTKPaintManager::GetComboDropDownWidth(int height)
 {
     const int scaled = (height * 9 + 7) / 14;  // MulDiv rounds half away from zero

@@ -37,6 +37,8 @@ CSTKScrollBase::~CSTKScrollBase() { delete m_pTrack; }
 
 int CSTKScrollBase::GetArrowSize() const
 {
+    if (const CSTKControlGalleryPaintManager* painter = GetScrollBarPaintManager())
+        return m_geometry.vertical ? painter->m_cyVScroll : painter->m_cxHScroll;
     return win::GetSystemMetrics(m_geometry.vertical ? win::SM_CYVSCROLL : win::SM_CXHSCROLL);
 }
 
@@ -113,7 +115,8 @@ int CSTKScrollBase::GetScrollBarStyle() const
 {
     if (m_nExplicitStyle != 0)
         return m_nExplicitStyle;
-    const CSTKPaintManager* pm = GetScrollBarPaintManager();
+    const CSTKControlGalleryPaintManager* painter = GetScrollBarPaintManager();
+    const CSTKPaintManager* pm = painter ? painter->m_pPaintManager : nullptr;
     const int theme = pm ? pm->GetCurrentTheme() : 0;
     if (theme == 0)
         return 2;

@@ -9,7 +9,7 @@
 
 namespace VNT {
 
-class CSTKPaintManager;
+class CSTKControlGalleryPaintManager;
 
 struct STKScrollInfo {
     int nMin = 0;
@@ -85,7 +85,10 @@ public:
     virtual void DoScroll(int command, int position) = 0;
     virtual void RedrawScrollBar() = 0;
     virtual void CalcScrollBarInfo(const win::RECT& rect, Geometry* geometry, const STKScrollInfo& info);
-    virtual CSTKPaintManager* GetScrollBarPaintManager() const = 0;
+    // The painter whose scroll-bar metrics give the arrow size and whose
+    // paint manager's theme gives the style (the gallery painter of the
+    // owner's command-bar paint manager).
+    virtual CSTKControlGalleryPaintManager* GetScrollBarPaintManager() const = 0;
 
     // Rectangle and scroll information into the geometry.
     void RecalcScrollBar();
@@ -105,7 +108,8 @@ public:
     int m_nRepeatInterval = 0;
 
 protected:
-    // The length of each arrow: the system's scroll-arrow size.
+    // The length of each arrow: the painter's height of a vertical bar's
+    // arrows or width of a horizontal bar's (the system's without one).
     virtual int GetArrowSize() const;
 
 private:

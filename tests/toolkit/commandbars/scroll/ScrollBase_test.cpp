@@ -3,6 +3,8 @@
 // up to the pointer, and a page of 0.
 #include "toolkit/commandbars/scroll/ScrollBase.h"
 
+#include "toolkit/commandbars/paint/PaintManager.h"
+
 #include "platform/uitest/Screen.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,9 +40,10 @@ public:
             RecalcScrollBar();
     }
     void RedrawScrollBar() override {}
-    CSTKPaintManager* GetScrollBarPaintManager() const override { return nullptr; }
+    CSTKControlGalleryPaintManager* GetScrollBarPaintManager() const override { return painter_; }
 
     int arrow() const { return GetArrowSize(); }
+    CSTKControlGalleryPaintManager* painter_ = nullptr;
     RECT rect_{0, 0, 16, 200};
     STKScrollInfo info_{0, 99, 10, 0};
     std::vector<std::pair<int, int>> log;
@@ -98,6 +102,46 @@ TEST_F(ScrollTracking, ABarShorterThanTwoArrowsHalvesThem)
     bar.RecalcScrollBar();
     EXPECT_EQ(bar.m_geometry.upArrowEnd, 10);
     EXPECT_EQ(bar.HitTest(30, 5), STK_HT_NOWHERE);
+}
+
+TEST_F(ScrollTracking, ArrowsAndStyleComeFromTheScrollBarPainter)
+{
+    std::unique_ptr<CSTKPaintManager> pm(CSTKPaintManager::CreateTheme(0));
+    CSTKControlGalleryPaintManager* painter = pm->GetGalleryPaintManager();
+    EXPECT_EQ(painter->m_cyVScroll, GetSystemMetrics(SM_CYVSCROLL));
+    EXPECT_EQ(painter->m_cxHScroll, GetSystemMetrics(SM_CXHSCROLL));
+    // Metrics of their own (a look or a test may set them) give the arrows:
+    // a vertical bar's arrow height and a horizontal bar's arrow width.
+    painter->m_cyVScroll = 25;
+    painter->m_cxHScroll = 19;
+    painter->m_cxVScroll = painter->m_cyHScroll = 7;
+    bar.painter_ = painter;
+    bar.rect_ = RECT{0, 0, 16, 200};
+    bar.RecalcScrollBar();
+    EXPECT_EQ(bar.m_geometry.upArrowEnd, 25);
+    EXPECT_EQ(bar.m_geometry.downArrowStart, 200 - 25);
+    bar.m_geometry.vertical = false;
+    bar.rect_ = RECT{0, 0, 200, 16};
+    bar.RecalcScrollBar();
+    EXPECT_EQ(bar.m_geometry.upArrowEnd, 19);
+    // A metrics refresh reads the system's again.
+    pm->RefreshMetrics();
+    EXPECT_EQ(painter->m_cyVScroll, GetSystemMetrics(SM_CYVSCROLL));
+
+    struct Case {
+        int theme;
+        int explicitStyle;
+        int style;
+    };
+    for (const Case& c : {Case{0, 0, 2}, Case{1, 0, 3}, Case{5, 0, 5}, Case{6, 0, 5}, Case{9, 0, 3}, Case{0, 6, 6}}) {
+        std::unique_ptr<CSTKPaintManager> themed(CSTKPaintManager::CreateTheme(c.theme));
+        bar.painter_ = themed->GetGalleryPaintManager();
+        bar.m_nExplicitStyle = c.explicitStyle;
+        EXPECT_EQ(bar.GetScrollBarStyle(), c.style) << c.theme << " " << c.explicitStyle;
+    }
+    bar.painter_ = nullptr;
+    bar.m_nExplicitStyle = 0;
+    EXPECT_EQ(bar.GetScrollBarStyle(), 2);
 }
 
 TEST_F(ScrollTracking, APageOfZeroPlacesTheThumbAsAPageOfOne)
