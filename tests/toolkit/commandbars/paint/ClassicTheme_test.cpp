@@ -6,6 +6,7 @@
 #include "platform/uitest/Screen.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/images/ImageManager.h"
@@ -262,4 +263,79 @@ TEST_F(ClassicTheme, TearOffStripsAndResizeGrips)
     EXPECT_EQ(at(36, 36), pm.GetColor(38));
     EXPECT_EQ(at(32, 36), pm.GetColor(38));
     EXPECT_EQ(at(30, 30), kPaper);
+}
+
+TEST_F(ClassicTheme, EditSpinButtonsShowWhichHalfIsPressed)
+{
+    pm.SetColor(5, RGB(250, 250, 250));
+    pm.SetColor(15, RGB(200, 200, 190));
+    pm.SetColor(16, RGB(60, 60, 60));
+    pm.SetColor(17, RGB(150, 0, 0));
+    pm.SetColor(18, RGB(0, 0, 200));
+    const COLORREF window = RGB(250, 250, 250), face = RGB(200, 200, 190), shadow = RGB(60, 60, 60);
+    CSTKToolBar bar;
+    bar.SetPosition(stkBarTop);
+    auto* edit = dynamic_cast<CSTKControlEdit*>(bar.GetControls()->Add(stkControlEdit, 0));
+    ASSERT_NE(edit, nullptr);
+    edit->SetRect(RECT{0, 0, 100, 22});
+    const RECT none = edit->GetSpinButtonsRect();
+    EXPECT_TRUE(none.right <= none.left && none.bottom <= none.top) << "no spin buttons";
+    edit->ShowSpinButtons(TRUE);
+    const RECT spin = edit->GetSpinButtonsRect();
+    EXPECT_EQ(spin.left, 82);
+    EXPECT_EQ(spin.top, 1);
+    EXPECT_EQ(spin.right, 99);
+    EXPECT_EQ(spin.bottom, 21);
+    // Upper half (83, 2)-(98, 11), lower half (83, 11)-(98, 20); the arrows'
+    // middles at (90, 6) and (90, 15).
+    struct Case {
+        const char* name;
+        int enabled, selected, pressed;
+        COLORREF upCorner, upFar, downCorner, downFar, arrow;
+    };
+    const Case cases[] = {
+        {"up pressed", 1, 1, 3, shadow, window, window, shadow, RGB(0, 0, 200)},
+        {"down pressed", 1, 1, 4, window, shadow, shadow, window, RGB(0, 0, 200)},
+        {"hot, nothing pressed", 1, 1, 0, window, shadow, window, shadow, RGB(0, 0, 200)},
+        {"not selected (one flat, framed face)", 1, 0, 0, window, window, window, window, RGB(0, 0, 200)},
+        {"disabled", 0, 0, 0, kPaper, kPaper, kPaper, kPaper, RGB(150, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        clear();
+        edit->SetEnabled(c.enabled);
+        edit->SetSelectedState(c.selected);
+        edit->SetPressed(c.pressed);
+        pm.DrawControlEdit(&dc, edit, TRUE);
+        EXPECT_EQ(at(83, 2), c.upCorner) << c.name;
+        EXPECT_EQ(at(97, 10), c.upFar) << c.name;
+        if (c.selected) {
+            EXPECT_EQ(at(82, 1), face) << c.name;
+        }
+        if (c.enabled) {
+            EXPECT_EQ(at(85, 4), face) << c.name;
+        }
+        EXPECT_EQ(at(83, 11), c.downCorner) << c.name;
+        EXPECT_EQ(at(97, 19), c.downFar) << c.name;
+        EXPECT_EQ(at(90, 6), c.arrow) << c.name << ": up arrow";
+        EXPECT_EQ(at(90, 15), c.arrow) << c.name << ": down arrow";
+        EXPECT_NE(at(90, 9), c.arrow) << c.name << ": below the up arrow's base";
+    }
+}
+
+TEST_F(ClassicTheme, ASplitButtonsArrowPartIsTwentyPixelsInAPopupAndTwelveInAToolBar)
+{
+    CSTKPopupBar popup;
+    CSTKControl* split = popup.GetControls()->Add(stkControlSplitButtonPopup, 0);
+    split->SetRect(RECT{0, 0, 150, 22});
+    EXPECT_EQ(pm.GetSplitButtonCommandRect(split).right, 130);
+    pm.DrawPopupBarControl(&dc, split, TRUE);
+    // The divider between the parts, in the item's text colour.
+    EXPECT_EQ(at(130, 11), pm.GetColor(18));
+    EXPECT_EQ(at(131, 11), kPaper);
+    EXPECT_EQ(at(129, 11), kPaper);
+
+    CSTKToolBar bar;
+    CSTKControl* toolSplit = bar.GetControls()->Add(stkControlSplitButtonPopup, 0);
+    toolSplit->SetRect(RECT{0, 0, 150, 22});
+    EXPECT_EQ(pm.GetSplitButtonCommandRect(toolSplit).right, 138);
 }

@@ -9,6 +9,7 @@
 #include "platform/window/Messaging.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/PaintCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,9 @@
 
 using namespace win;
 using namespace VNT;
+using paint_test::Canvas;
 
 namespace {
-
-// A memory DC over a 32-bit bitmap filled with one colour.
-struct Canvas {
-    Canvas(int w, int h, COLORREF fill)
-    {
-        CDC* screen = CDC::FromHandle(GetDC(nullptr));
-        dc.CreateCompatibleDC(screen);
-        bitmap.CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen->GetSafeHdc());
-        old = dc.SelectObject(&bitmap);
-        const RECT all{0, 0, w, h};
-        dc.FillSolidRect(&all, fill);
-    }
-    ~Canvas() { dc.SelectObject(old); }
-    CDC dc;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-};
 
 class PaintDrawing : public ::testing::Test {
 protected:
