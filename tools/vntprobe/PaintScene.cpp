@@ -8,7 +8,10 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/paint/ClassicTheme.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/status/StatusBarPane.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/common/tips/ToolTipContextToolTip.h"
@@ -24,7 +27,7 @@ using namespace win;
 
 constexpr RECT kToolA{10, 10, 60, 40};
 constexpr RECT kToolB{70, 10, 120, 40};
-constexpr int kFrameX = 20, kFrameY = 20, kFrameW = 360, kFrameH = 110;
+constexpr int kFrameX = 20, kFrameY = 20, kFrameW = 360, kFrameH = 150;
 
 // Tells when its tip shows.
 class SceneTip : public CSTKToolTipContextToolTip {
@@ -44,6 +47,38 @@ class SceneContext : public CSTKToolTipContext {
 public:
     CWnd* CreateToolTip(CWnd*) override { return new SceneTip(this, &shownAt); }
     DWORD shownAt = 0;
+};
+
+// A keyboard tip: a small popup drawn by the paint manager.
+class SceneKeyTip : public CWnd {
+public:
+    SceneKeyTip(const char* text, BOOL enabled) : text_(text), enabled_(enabled) {}
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            CSTKPaintManager::Instance()->DrawKeyboardTip(&dc, this, text_, enabled_, FALSE);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    bool open(CWnd* owner, POINT at)
+    {
+        CSTKPaintManager* pm = CSTKPaintManager::Instance();
+        CWindowDC screen(nullptr);
+        const CSize size = pm->GetKeyboardTipSize(&screen, text_);
+        if (!CreateEx(pm->GetKeyboardTipExStyle(enabled_), AfxRegisterWndClass(CS_SAVEBITS), "", WS_POPUP, at.x, at.y,
+                      size.cx, size.cy, owner->GetSafeHwnd(), nullptr))
+            return false;
+        pm->PrepareKeyboardTip(this, enabled_);
+        ::win::ShowWindow(GetSafeHwnd(), SW_SHOWNOACTIVATE);
+        return true;
+    }
+
+private:
+    CString text_;
+    BOOL enabled_;
 };
 
 class SceneFrame : public CWnd {
@@ -112,7 +147,44 @@ private:
         RECT disabled{192, y - 5, 260, y + 17};
         dc.SetTextColor(pm->GetColor(COLOR_GRAYTEXT));
         pm->DrawControlText(&dc, "Cut", &disabled, 0, TRUE, FALSE, FALSE);
+        // An edit with its spin buttons, the upper one pressed.
+        if (auto* classic = dynamic_cast<STKPaintThemes::CSTKDefaultTheme*>(pm)) {
+            CSTKControlEdit edit;
+            edit.SetRect(RECT{270, y - 5, 340, y + 17});
+            edit.SetEditText("7");
+            edit.ShowSpinButtons(TRUE);
+            edit.SetSelectedState(3);
+            edit.SetPressed(3);
+            classic->DrawControlEdit(&dc, &edit, TRUE);
+        }
         dc.SelectObject(old);
+        paintStatusBar(dc, *pm);
+    }
+
+    // A status bar along the bottom: a stretched pane, a checked button
+    // pane, a disabled one and the size grip.
+    void paintStatusBar(CDC& dc, CSTKPaintManager& pm)
+    {
+        const int top = kFrameH - 24, bottom = kFrameH - 2;
+        CSTKStatusBarPane message, caps, overwrite;
+        message.m_strText = "Ready";
+        caps.m_strText = "\tCAP";
+        caps.m_bButton = TRUE;
+        caps.m_nStyle = STK_SBPS_POPOUT;
+        overwrite.m_strText = "\tOVR";
+        overwrite.m_nStyle = STK_SBPS_DISABLED;
+        const struct {
+            CSTKStatusBarPane* pane;
+            RECT rect;
+        } panes[] = {{&message, RECT{2, top, 200, bottom}},
+                     {&caps, RECT{202, top, 260, bottom}},
+                     {&overwrite, RECT{262, top, 320, bottom}}};
+        for (const auto& p : panes) {
+            if (p.pane->HasBorders())
+                pm.DrawStatusBarPaneBorder(&dc, p.rect, p.pane, p.pane == &overwrite);
+            pm.DrawStatusBarPaneEntry(&dc, p.rect, p.pane);
+        }
+        pm.DrawStatusBarGripper(&dc, RECT{322, top, kFrameW, kFrameH});
     }
 
     CSTKToolTipContext* context_;
@@ -142,6 +214,11 @@ bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
         return false;
     }
     SetForegroundWindow(*frame);
+    // Keyboard tips over the frame: an enabled one and a disabled one (which
+    // is translucent only where layered windows exist).
+    SceneKeyTip enabledTip("FA", TRUE), disabledTip("FO", FALSE);
+    enabledTip.open(frame.get(), POINT{kFrameX + 280, kFrameY + 88});
+    disabledTip.open(frame.get(), POINT{kFrameX + 310, kFrameY + 88});
     screen.run();
 
     DWORD movedA = 0, movedB = 0, shownA = 0;
@@ -166,6 +243,9 @@ bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
         for (int x = 0; x < w; ++x)
             pixels->row(y)[x] = all.pixel(kFrameX + x, kFrameY + y);
     context.SetStyle(CSTKToolTipContext::Standard);
+    for (SceneKeyTip* tip : {&enabledTip, &disabledTip})
+        if (tip->GetSafeHwnd())
+            tip->DestroyWindow();
     frame->DestroyWindow();
     CSTKPaintManager::Done();
     return true;
