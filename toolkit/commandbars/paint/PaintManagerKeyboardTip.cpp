@@ -38,6 +38,8 @@ win::DWORD CSTKPaintManager::GetKeyboardTipExStyle(win::BOOL enabled) const
 
 win::BOOL CSTKPaintManager::PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled)
 {
+    if (!tip)
+        return win::FALSE;
     DrawKeyboardTip(nullptr, tip, win::CString(), enabled, win::TRUE);
     const win::HWND hwnd = tip->GetSafeHwnd();
     if (!hwnd)
@@ -57,7 +59,7 @@ win::BOOL CSTKPaintManager::PrepareKeyboardTip(win::CWnd* tip, win::BOOL enabled
 void CSTKPaintManager::DrawKeyboardTip(win::CDC* dc, win::CWnd* tip, const win::CString& text, win::BOOL enabled,
                                        win::BOOL regionOnly)
 {
-    if (regionOnly || !dc)
+    if (regionOnly || !dc || !tip || !tip->GetSafeHwnd())
         return;
     win::RECT client{0, 0, 0, 0};
     tip->GetClientRect(&client);

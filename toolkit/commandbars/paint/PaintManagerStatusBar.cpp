@@ -25,6 +25,8 @@ bool themed(const win::BOOL flag, CSTKWinThemeWrapper& theme) { return flag && t
 
 void CSTKPaintManager::FillStatusBar(win::CDC* dc, win::CWnd* window)
 {
+    if (!window)
+        return;
     win::RECT client{0, 0, 0, 0};
     window->GetClientRect(&client);
     if (themed(m_bThemedStatusBar, m_themeStatusBar))
@@ -69,7 +71,7 @@ void CSTKPaintManager::DrawStatusBarPaneBorder(win::CDC* dc, const win::RECT& re
 
 void CSTKPaintManager::DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane)
 {
-    if (!pane->m_bHot && !pane->m_bPressed && !pane->IsChecked())
+    if (!pane || (!pane->m_bHot && !pane->m_bPressed && !pane->IsChecked()))
         return;
     const win::RECT& m = m_rcStatusBarBorder;
     const win::RECT inset{rect.left + m.left, rect.top + m.top, rect.right - m.right, rect.bottom - m.bottom};
@@ -79,6 +81,8 @@ void CSTKPaintManager::DrawStatusBarPaneButton(win::CDC* dc, const win::RECT& re
 
 void CSTKPaintManager::DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane)
 {
+    if (!pane)
+        return;
     win::RECT r = rect;
     if (pane->m_clrBackground != STK_PANE_DEFAULT_COLOR) {
         win::RECT fill = r;

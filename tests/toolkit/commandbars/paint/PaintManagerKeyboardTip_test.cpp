@@ -81,9 +81,12 @@ TEST_F(KeyboardTipPainting, TheFaceIsFramedInfoColourWithTheTextInItsStateColour
                 right = x;
         EXPECT_LE(std::abs((left - 1) - (kTipW - 2 - right)), 1) << c.enabled;
     }
-    // Only the region asked for: nothing drawn.
+    // Only the region asked for, or a tip without its window: nothing drawn.
     canvas.clear(kPaper);
     pm.DrawKeyboardTip(&canvas.dc, &tip, "FA", TRUE, TRUE);
+    CWnd unmade;
+    pm.DrawKeyboardTip(&canvas.dc, &unmade, "FA", TRUE, FALSE);
+    EXPECT_FALSE(pm.PrepareKeyboardTip(&unmade, FALSE));
     EXPECT_EQ(canvas.count(RECT{0, 0, kTipW, kTipH}, kPaper), kTipW * kTipH);
 }
 
