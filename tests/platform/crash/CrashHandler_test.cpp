@@ -8,10 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +94,209 @@ TEST(CrashHandler, ASecondDumpOfTheSameNameLeavesNoOlderTail) {
     EXPECT_EQ(dump.find('X' + std::string(64, 'X')), std::string::npos);
     EXPECT_EQ(dump.substr(dump.size() - 4), "end\n");
     std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// Threads parked in known functions, spinning there so the point each is
+// interrupted at lies inside its own function.
+std::atomic<bool> release{false};
+std::atomic<long> parkedTid[3];
+
+extern "C" __attribute__((noinline)) void crashTestParkedFirst() {
+    parkedTid[0] = gettid();
+    while (!release.load(std::memory_order_relaxed)) {
+    }
+}
+extern "C" __attribute__((noinline)) void crashTestParkedSecond() {
+    parkedTid[1] = gettid();
+    while (!release.load(std::memory_order_relaxed)) {
+    }
+}
+extern "C" __attribute__((noinline)) void crashTestParkedThird() {
+    parkedTid[2] = gettid();
+    while (!release.load(std::memory_order_relaxed)) {
+    }
+}
+
+using Parked = void (*)();
+const Parked kParked[3] = {crashTestParkedFirst, crashTestParkedSecond, crashTestParkedThird};
+const char* const kParkedNames[3] = {"crashTestParkedFirst", "crashTestParkedSecond", "crashTestParkedThird"};
+
+// In a child: installs the handler, parks three threads (thread `blocking`,
+// if any, with the reserved signal blocked), writes the parked threads' ids
+// to `ids` and raises SIGSEGV in the main thread.
+int crashWithParkedThreads(const std::string& path, const std::string& ids, int blocking) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!crash::install(path.c_str()))
+            _exit(3);
+        for (int i = 0; i < 3; ++i)
+            parkedTid[i] = 0;
+        for (int i = 0; i < 3; ++i)
+            std::thread([i, blocking] {
+                if (i == blocking) {
+                    sigset_t set;
+                    sigemptyset(&set);
+                    sigaddset(&set, crash::reservedSignal());
+                    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+                }
+                kParked[i]();
+            }).detach();
+        for (int i = 0; i < 3; ++i)
+            while (!parkedTid[i])
+                std::this_thread::yield();
+        {
+            std::ofstream out(ids);
+            for (int i = 0; i < 3; ++i)
+                out << parkedTid[i] << "\n";
+        }
+        raise(SIGSEGV);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// One thread's section of a dump: from "thread <tid>" to the next line
+// that starts another thread's section or the maps.
+struct Section {
+    bool found = false;
+    std::vector<std::string> body;
+    std::string status;  // the line "thread <tid> ..." when there is one
+};
+
+Section sectionOf(const std::vector<std::string>& dump, long tid) {
+    Section s;
+    const std::string head = "thread " + std::to_string(tid);
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        if (dump[i] == head) {
+            s.found = true;
+            for (++i; i < dump.size() && dump[i].rfind("thread ", 0) != 0 && dump[i] != "maps"; ++i)
+                s.body.push_back(dump[i]);
+            if (i < dump.size() && dump[i].rfind(head + " ", 0) == 0)
+                s.status = dump[i];
+            return s;
+        }
+        if (dump[i].rfind(head + " ", 0) == 0 && dump[i].find(" address ") == std::string::npos) {
+            s.found = true;
+            s.status = dump[i];
+            return s;
+        }
+    }
+    return s;
+}
+
+// The addresses of a backtrace's lines ("... [0x<address>]").
+std::vector<std::uintptr_t> addresses(const std::vector<std::string>& body) {
+    std::vector<std::uintptr_t> out;
+    bool inBacktrace = false;
+    for (const auto& line : body) {
+        if (line == "backtrace") {
+            inBacktrace = true;
+            continue;
+        }
+        const auto open = line.rfind("[0x");
+        if (inBacktrace && open != std::string::npos)
+            out.push_back(std::stoull(line.substr(open + 1), nullptr, 16));
+    }
+    return out;
+}
+
+// Whether the backtrace names parked function `index` or holds an address
+// inside it: at or after its start and nearer to it than to any other
+// parked function that starts before the address.
+bool backtraceShowsParked(const std::vector<std::string>& body, int index) {
+    for (const auto& line : body)
+        if (line.find(kParkedNames[index]) != std::string::npos)
+            return true;
+    const auto start = reinterpret_cast<std::uintptr_t>(kParked[index]);
+    for (const auto address : addresses(body)) {
+        if (address < start || address >= start + 4096)
+            continue;
+        bool nearest = true;
+        for (int other = 0; other < 3; ++other) {
+            const auto otherStart = reinterpret_cast<std::uintptr_t>(kParked[other]);
+            if (other != index && otherStart > start && otherStart <= address)
+                nearest = false;
+        }
+        if (nearest)
+            return true;
+    }
+    return false;
+}
+
+bool hasRegisters(const std::vector<std::string>& body) {
+    bool header = false;
+    int values = 0;
+    for (const auto& line : body) {
+        header = header || line == "registers";
+        values += line.find(" 0x") != std::string::npos && line.rfind("[0x") == std::string::npos;
+    }
+#if defined(__x86_64__) || defined(__aarch64__)
+    return header && values >= 16;
+#else
+    return true;
+#endif
+}
+
+TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
+    // -1: every parked thread answers; 1: the second blocks the request.
+    for (const int blocking : {-1, 1}) {
+        SCOPED_TRACE(blocking);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/threads.dmp";
+        const auto started = std::chrono::steady_clock::now();
+        const int status = crashWithParkedThreads(path, folder + "/ids", blocking);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        EXPECT_LT(took, std::chrono::seconds(5));
+
+        const std::string text = readFile(path);
+        const auto dump = lines(text);
+        EXPECT_EQ(text.substr(text.size() - 4), "end\n");
+        std::vector<long> ids;
+        std::istringstream idText(readFile(folder + "/ids"));
+        for (long id; idText >> id;)
+            ids.push_back(id);
+        ASSERT_EQ(ids.size(), 3u);
+
+        // Four threads listed: the main one (the crashing one) and the three.
+        std::string listed;
+        for (const auto& line : dump)
+            if (line.rfind("threads ", 0) == 0)
+                listed = line;
+        std::istringstream list(listed.substr(8));
+        std::vector<long> threads;
+        for (long id; list >> id;)
+            threads.push_back(id);
+        EXPECT_EQ(threads.size(), 4u) << listed;
+
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(kParkedNames[i]);
+            const Section s = sectionOf(dump, ids[i]);
+            ASSERT_TRUE(s.found) << text;
+            if (i == blocking) {
+                EXPECT_EQ(s.status, "thread " + std::to_string(ids[i]) + " not answering");
+                EXPECT_TRUE(s.body.empty());
+                continue;
+            }
+            EXPECT_EQ(s.status, "");
+            EXPECT_TRUE(hasRegisters(s.body)) << text;
+            EXPECT_TRUE(backtraceShowsParked(s.body, i)) << text;
+        }
+        // The maps follow the sections whole.
+        EXPECT_NE(text.find("\nmaps\n"), std::string::npos);
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
 }
 
 TEST(CrashHandler, AReplacedHandlerIsPutBack) {
