@@ -11,8 +11,10 @@
 // writes the thread's registers at the interrupted point and its backtrace
 // through a pipe the crashing thread copies into the dump. A thread has
 // 250 ms to start its answer and 2 s to finish it, all of them together
-// 8 s; one that does not (it blocks the signal, or is stuck) is recorded
-// as such and the dump goes on. A second thread that crashes while the
+// 8 s; one that does not (it is stuck, or suspended) is recorded as such
+// and the dump goes on. A thread whose signal mask blocks the signal (as
+// some libraries' worker threads block every signal) is recorded as not
+// answering at once, without the wait. A second thread that crashes while the
 // dump is written waits (answering when asked) until the first ends the
 // process.
 //

@@ -102,8 +102,68 @@ void waitForData(int readEnd, long long ms) {
     ::poll(&p, 1, static_cast<int>(ms < 0 ? 0 : ms));
 }
 
+// Whether thread `tid` blocks the request's signal, from the "SigBlk" mask
+// in its status file. Threads that block every signal (as some libraries'
+// workers do) are then passed over without a wait.
+bool blocksRequests(long tid) {
+    // "/proc/self/task/<tid>/status", made without the C library's
+    // formatting.
+    char path[64] = "/proc/self/task/";
+    std::size_t end = sizeof "/proc/self/task/" - 1;
+    char digits[24];
+    int count = 0;
+    for (long v = tid; v > 0 && count < 20; v /= 10)
+        digits[count++] = static_cast<char>('0' + v % 10);
+    while (count)
+        path[end++] = digits[--count];
+    for (const char* c = "/status"; *c; ++c)
+        path[end++] = *c;
+    path[end] = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char status[4096];
+    std::size_t used = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, status + used, sizeof status - 1 - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    status[used] = '\0';
+    static const char kKey[] = "\nSigBlk:";
+    const char* at = nullptr;
+    for (std::size_t i = 0; !at && i + sizeof kKey - 1 <= used; ++i) {
+        std::size_t k = 0;
+        while (k < sizeof kKey - 1 && status[i + k] == kKey[k])
+            ++k;
+        if (k == sizeof kKey - 1)
+            at = status + i + k;
+    }
+    if (!at)
+        return false;
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    std::uint64_t mask = 0;
+    for (int digits = 0; digits < 16; ++digits, ++at) {
+        const char c = *at;
+        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (v < 0)
+            break;
+        mask = (mask << 4) | static_cast<std::uint64_t>(v);
+    }
+    return (mask >> (signalNumber - 1)) & 1;
+}
+
 // Asks thread `tid` for its section and copies it into the dump.
 void askThread(DumpOut& out, long tid) {
+    if (blocksRequests(tid)) {
+        out.text("thread ").dec(tid).text(" not answering\n");
+        return;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         out.text("thread ").dec(tid).text(" not asked\n");
@@ -112,7 +172,7 @@ void askThread(DumpOut& out, long tid) {
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
     const std::uint64_t asked = makeRequest(tid, ends[1], kAsked);
     request.store(asked, std::memory_order_release);
-    bool keepWriteEnd = false;
+    bool keepPipe = false;
     if (::syscall(SYS_tgkill, ::getpid(), tid, signalNumber) != 0) {
         request.store(kIdle, std::memory_order_release);
         out.text("thread ").dec(tid).text(" gone\n");
@@ -138,17 +198,20 @@ void askThread(DumpOut& out, long tid) {
                     waitForData(ends[0], 5);
             }
             if (!done) {
-                // Still writing: its write end stays open, so it never
-                // writes into a descriptor a later request reuses.
-                keepWriteEnd = true;
+                // Still writing: both ends stay open, so it never writes
+                // into a descriptor a later request reuses, nor into a pipe
+                // without a reader (SIGPIPE would end the process with the
+                // wrong signal).
+                keepPipe = true;
                 out.text("thread ").dec(tid).text(" not finished\n");
             }
         }
         request.store(kIdle, std::memory_order_release);
     }
-    ::close(ends[0]);
-    if (!keepWriteEnd)
+    if (!keepPipe) {
+        ::close(ends[0]);
         ::close(ends[1]);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // thread alone, to write its registers and backtrace; the answer goes
 // through a pipe the crashing thread drains into the dump, so a thread
 // that answers late or stops half-way never writes into another thread's
-// part. Each wait is bounded: a thread that does not answer (it blocks the
-// signal, or is stuck) costs a short timeout and is recorded as such.
+// part. Each wait is bounded: a thread that does not answer costs a short
+// timeout and is recorded as such; one that blocks the signal is recorded
+// so without a wait.
 #pragma once
 
 namespace crash {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,10 +122,21 @@ using Parked = void (*)();
 const Parked kParked[3] = {crashTestParkedFirst, crashTestParkedSecond, crashTestParkedThird};
 const char* const kParkedNames[3] = {"crashTestParkedFirst", "crashTestParkedSecond", "crashTestParkedThird"};
 
-// In a child: installs the handler, parks three threads (thread `blocking`,
-// if any, with the reserved signal blocked), writes the parked threads' ids
+// How the second parked thread meets the request for its stack.
+enum class Second {
+    answers,
+    blocksTheSignal,
+    // Suspended in vfork until its child ends: the signal stays pending, so
+    // it never answers although it does not block it.
+    isSuspended,
+};
+
+std::atomic<pid_t> vforkChild{0};
+
+// In a child: installs the handler, parks three threads, writes the parked
+// threads' ids (and the pid of the suspended thread's vfork child, if any)
 // to `ids` and raises SIGSEGV in the main thread.
-int crashWithParkedThreads(const std::string& path, const std::string& ids, int blocking) {
+int crashWithParkedThreads(const std::string& path, const std::string& ids, Second second) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (!crash::install(path.c_str()))
@@ -132,22 +144,33 @@ int crashWithParkedThreads(const std::string& path, const std::string& ids, int 
         for (int i = 0; i < 3; ++i)
             parkedTid[i] = 0;
         for (int i = 0; i < 3; ++i)
-            std::thread([i, blocking] {
-                if (i == blocking) {
+            std::thread([i, second] {
+                if (i == 1 && second == Second::blocksTheSignal) {
                     sigset_t set;
                     sigemptyset(&set);
                     sigaddset(&set, crash::reservedSignal());
                     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+                }
+                if (i == 1 && second == Second::isSuspended) {
+                    parkedTid[i] = gettid();
+                    if (vfork() == 0) {
+                        vforkChild = getpid();
+                        for (;;)
+                            syscall(SYS_pause);
+                    }
                 }
                 kParked[i]();
             }).detach();
         for (int i = 0; i < 3; ++i)
             while (!parkedTid[i])
                 std::this_thread::yield();
+        while (second == Second::isSuspended && !vforkChild)
+            std::this_thread::yield();
         {
             std::ofstream out(ids);
             for (int i = 0; i < 3; ++i)
                 out << parkedTid[i] << "\n";
+            out << vforkChild << "\n";
         }
         raise(SIGSEGV);
         _exit(4);
@@ -248,26 +271,28 @@ bool hasRegisters(const std::vector<std::string>& body) {
 }
 
 TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
-    // -1: every parked thread answers; 1: the second blocks the request.
-    for (const int blocking : {-1, 1}) {
-        SCOPED_TRACE(blocking);
+    for (const Second second : {Second::answers, Second::blocksTheSignal, Second::isSuspended}) {
+        SCOPED_TRACE(static_cast<int>(second));
         const std::string folder = freshFolder();
         const std::string path = folder + "/threads.dmp";
         const auto started = std::chrono::steady_clock::now();
-        const int status = crashWithParkedThreads(path, folder + "/ids", blocking);
+        const int status = crashWithParkedThreads(path, folder + "/ids", second);
         const auto took = std::chrono::steady_clock::now() - started;
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-        EXPECT_LT(took, std::chrono::seconds(5));
-
-        const std::string text = readFile(path);
-        const auto dump = lines(text);
-        EXPECT_EQ(text.substr(text.size() - 4), "end\n");
         std::vector<long> ids;
         std::istringstream idText(readFile(folder + "/ids"));
         for (long id; idText >> id;)
             ids.push_back(id);
-        ASSERT_EQ(ids.size(), 3u);
+        ASSERT_EQ(ids.size(), 4u);
+        if (ids[3] > 0)
+            kill(static_cast<pid_t>(ids[3]), SIGKILL);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        // A silent thread costs a short wait, not the dump.
+        EXPECT_LT(took, std::chrono::seconds(3));
+
+        const std::string text = readFile(path);
+        const auto dump = lines(text);
+        EXPECT_EQ(text.substr(text.size() - 4), "end\n");
 
         // Four threads listed: the main one (the crashing one) and the three.
         std::string listed;
@@ -284,7 +309,7 @@ TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
             SCOPED_TRACE(kParkedNames[i]);
             const Section s = sectionOf(dump, ids[i]);
             ASSERT_TRUE(s.found) << text;
-            if (i == blocking) {
+            if (i == 1 && second != Second::answers) {
                 EXPECT_EQ(s.status, "thread " + std::to_string(ids[i]) + " not answering");
                 EXPECT_TRUE(s.body.empty());
                 continue;
