@@ -34,12 +34,19 @@ int enabledFor(CEditView* view, UINT id) {
     return ui.enabled;
 }
 
+// A view on the parent (it deletes itself with its window); null when it
+// cannot be made.
+CEditView* makeView(mfctest::ControlParent& parent, RECT rect) {
+    auto* view = new CEditView;
+    return view->Create(nullptr, nullptr, WS_VISIBLE, rect, &parent, 0xE900) ? view : nullptr;
+}
+
 TEST(CEditView, TheViewIsAMultiLineEditAndHandlesTheEditCommands) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());
-    auto* view = new CEditView;  // the view deletes itself with its window
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_VISIBLE, RECT{0, 0, 300, 200}, &parent, 0xE900));
+    CEditView* view = makeView(parent, RECT{0, 0, 300, 200});
+    ASSERT_TRUE(view);
     char cls[16] = {};
     GetClassName(view->m_hWnd, cls, sizeof cls);
     EXPECT_STREQ(cls, "EDIT");
@@ -76,8 +83,8 @@ TEST(CEditView, TheEditPaintsTheViewsWindowItsBackgroundAndItsText) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());
-    auto* view = new CEditView;  // the view deletes itself with its window
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_VISIBLE, RECT{0, 0, 300, 60}, &parent, 0xE900));
+    CEditView* view = makeView(parent, RECT{0, 0, 300, 60});
+    ASSERT_TRUE(view);
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const std::uint32_t background = (std::uint32_t{GetRValue(window)} << 16) |
                                      (std::uint32_t{GetGValue(window)} << 8) | GetBValue(window);

@@ -35,15 +35,18 @@ grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
 sleep 1.5
 "$vntui" snapshot --title Vantor "$out/before.png"
 
-# The health bar: the pixels of the bar's green, their box, a probe in the
-# middle of the lower half and one in the middle of the upper half.
-python3 "$reader" png "$out/before.png" | python3 -c '
+# Python lines that read a snapshot from stdin: rgb(x, y) of its pixels.
+read_pixels='
 import sys
 w, h, ch, px = sys.stdin.read().split()
 w, h, ch = int(w), int(h), int(ch)
 def rgb(x, y):
     i = 2 * ch * (y * w + x)
     return tuple(int(px[i + 2 * k:i + 2 * k + 2], 16) for k in range(3))
+'
+# The health bar: the pixels of the bar's green, their box, a probe in the
+# middle of the lower half and one in the middle of the upper half.
+python3 "$reader" png "$out/before.png" | python3 -c "$read_pixels"'
 def near(a, b):
     return all(abs(p - q) <= 2 for p, q in zip(a, b))
 green, red = (129, 197, 22), (255, 0, 0)
@@ -99,14 +102,8 @@ print(n)'
 # common colour is the edit's background (white) and prints how many pixels
 # differ from it and the right edge of those pixels.
 strip_ink() {
-  python3 "$reader" png "$1" | python3 -c '
-import sys
+  python3 "$reader" png "$1" | python3 -c "$read_pixels"'
 from collections import Counter
-w, h, ch, px = sys.stdin.read().split()
-w, h, ch = int(w), int(h), int(ch)
-def rgb(x, y):
-    i = 2 * ch * (y * w + x)
-    return tuple(int(px[i + 2 * k:i + 2 * k + 2], 16) for k in range(3))
 assert h == 792, "the window is %d rows high" % h
 cells = [(x, y, rgb(x, y)) for y in range(768, 792) for x in range(w)]
 background = Counter(c for _, _, c in cells).most_common(1)[0][0]
