@@ -102,65 +102,11 @@ void waitForData(int readEnd, long long ms) {
     ::poll(&p, 1, static_cast<int>(ms < 0 ? 0 : ms));
 }
 
-// Whether thread `tid` blocks the request's signal, from the "SigBlk" mask
-// in its status file. Threads that block every signal (as some libraries'
-// workers do) are then passed over without a wait.
-bool blocksRequests(long tid) {
-    // "/proc/self/task/<tid>/status", made without the C library's
-    // formatting.
-    char path[64] = "/proc/self/task/";
-    std::size_t end = sizeof "/proc/self/task/" - 1;
-    char digits[24];
-    int count = 0;
-    for (long v = tid; v > 0 && count < 20; v /= 10)
-        digits[count++] = static_cast<char>('0' + v % 10);
-    while (count)
-        path[end++] = digits[--count];
-    for (const char* c = "/status"; *c; ++c)
-        path[end++] = *c;
-    path[end] = '\0';
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char status[4096];
-    std::size_t used = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, status + used, sizeof status - 1 - used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    status[used] = '\0';
-    static const char kKey[] = "\nSigBlk:";
-    const char* at = nullptr;
-    for (std::size_t i = 0; !at && i + sizeof kKey - 1 <= used; ++i) {
-        std::size_t k = 0;
-        while (k < sizeof kKey - 1 && status[i + k] == kKey[k])
-            ++k;
-        if (k == sizeof kKey - 1)
-            at = status + i + k;
-    }
-    if (!at)
-        return false;
-    while (*at == ' ' || *at == '\t')
-        ++at;
-    std::uint64_t mask = 0;
-    for (int digits = 0; digits < 16; ++digits, ++at) {
-        const char c = *at;
-        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (v < 0)
-            break;
-        mask = (mask << 4) | static_cast<std::uint64_t>(v);
-    }
-    return (mask >> (signalNumber - 1)) & 1;
-}
-
 // Asks thread `tid` for its section and copies it into the dump.
 void askThread(DumpOut& out, long tid) {
-    if (blocksRequests(tid)) {
+    // Threads that block every signal (as some libraries' workers do) are
+    // passed over without a wait.
+    if (threadBlocksSignal(tid, signalNumber)) {
         out.text("thread ").dec(tid).text(" not answering\n");
         return;
     }
