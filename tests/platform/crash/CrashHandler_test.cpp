@@ -324,6 +324,41 @@ TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
     }
 }
 
+TEST(CrashHandler, ASecondCrashWhileTheDumpIsWrittenWaitsForIt) {
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/twice.dmp";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!crash::install(path.c_str()))
+            _exit(3);
+        static std::atomic<bool> watching{false};
+        static const char* dump = nullptr;
+        dump = path.c_str();
+        // Crashes with another signal as soon as the first crash's dump
+        // file exists, while that dump is being written.
+        std::thread([] {
+            watching = true;
+            struct stat info {};
+            while (stat(dump, &info) != 0) {
+            }
+            raise(SIGBUS);
+        }).detach();
+        while (!watching)
+            std::this_thread::yield();
+        raise(SIGSEGV);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the first crash ends the process";
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.rfind("VANTOR CRASH DUMP 1\nsignal " + std::to_string(SIGSEGV) + " ", 0), 0u);
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 4), "end\n") << "the dump is whole";
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 TEST(CrashHandler, AReplacedHandlerIsPutBack) {
     const pid_t pid = fork();
     if (pid == 0) {
