@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CEditView, CView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateNeedClip)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateNeedText)
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CEditView::~CEditView() {
@@ -58,5 +59,10 @@ void CEditView::OnUpdateNeedClip(CCmdUI* ui) { ui->Enable(IsClipboardFormatAvail
 void CEditView::OnUpdateNeedText(CCmdUI* ui) { ui->Enable(GetWindowTextLength(m_hWnd) > 0); }
 
 void CEditView::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(GetEditCtrl().CanUndo()); }
+
+// The view's window is the edit: its own procedure draws the background,
+// the text and the selection. The view's paint (a paint DC for OnDraw)
+// would validate the window with nothing drawn.
+void CEditView::OnPaint() { Default(); }
 
 }  // namespace win

@@ -2,6 +2,7 @@
 // "EDIT", scrolling both ways). GetEditCtrl answers a CEdit on the view's
 // own window. The edit commands of the menus (Cut, Copy, Paste, Clear,
 // Undo, Select All) are handled, and enabled as the edit's state allows.
+// The edit paints itself: the view's own painting (OnDraw) is not used.
 #pragma once
 
 #include "platform/comctl/edit/EditMessages.h"
@@ -40,6 +41,7 @@ protected:
     void OnUpdateNeedClip(CCmdUI* ui);
     void OnUpdateNeedText(CCmdUI* ui);
     void OnUpdateEditUndo(CCmdUI* ui);
+    void OnPaint();
     DECLARE_MESSAGE_MAP()
 
 private:

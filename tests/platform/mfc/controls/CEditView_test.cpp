@@ -2,13 +2,16 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/mfc/base/CCmdUI.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/controls/CEditView.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
+#include "platform/window/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace win;
@@ -31,12 +34,19 @@ int enabledFor(CEditView* view, UINT id) {
     return ui.enabled;
 }
 
+// A view on the parent (it deletes itself with its window); null when it
+// cannot be made.
+CEditView* makeView(mfctest::ControlParent& parent, RECT rect) {
+    auto* view = new CEditView;
+    return view->Create(nullptr, nullptr, WS_VISIBLE, rect, &parent, 0xE900) ? view : nullptr;
+}
+
 TEST(CEditView, TheViewIsAMultiLineEditAndHandlesTheEditCommands) {
     uitest::Screen scr;
     mfctest::ControlParent parent;
     ASSERT_TRUE(parent.make());
-    auto* view = new CEditView;  // the view deletes itself with its window
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_VISIBLE, RECT{0, 0, 300, 200}, &parent, 0xE900));
+    CEditView* view = makeView(parent, RECT{0, 0, 300, 200});
+    ASSERT_TRUE(view);
     char cls[16] = {};
     GetClassName(view->m_hWnd, cls, sizeof cls);
     EXPECT_STREQ(cls, "EDIT");
@@ -66,6 +76,35 @@ TEST(CEditView, TheViewIsAMultiLineEditAndHandlesTheEditCommands) {
     EXPECT_EQ(edit.GetLine(0, line, sizeof line), 9);
     EXPECT_EQ(std::string(line, 9), "bye hello");
     EXPECT_EQ(edit.GetLine(0, line, 1), 0) << "a buffer must hold its size word";
+    parent.DestroyWindow();
+}
+
+TEST(CEditView, TheEditPaintsTheViewsWindowItsBackgroundAndItsText) {
+    uitest::Screen scr;
+    mfctest::ControlParent parent;
+    ASSERT_TRUE(parent.make());
+    CEditView* view = makeView(parent, RECT{0, 0, 300, 60});
+    ASSERT_TRUE(view);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const std::uint32_t background = (std::uint32_t{GetRValue(window)} << 16) |
+                                     (std::uint32_t{GetGValue(window)} << 8) | GetBValue(window);
+    // Counts the pixels of the text's first line that are not background.
+    auto inked = [&] {
+        scr.run();
+        const PixelBuffer pixels = uitest::Screen::snapshot(view->m_hWnd);
+        EXPECT_EQ(pixels.pixel(pixels.width() / 2, pixels.height() - 3) & 0xFFFFFF, background);
+        int n = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 120; ++x)
+                n += (pixels.pixel(x, y) & 0xFFFFFF) != background;
+        return n;
+    };
+    EXPECT_EQ(inked(), 0) << "an empty view is all background";
+    view->SetWindowText("Written text");
+    const int written = inked();
+    EXPECT_GT(written, 20) << "the text is drawn";
+    scr.script().call([view] { SetFocus(view->m_hWnd); }).chars(" more and more");
+    EXPECT_GT(inked(), written) << "typed text is drawn";
     parent.DestroyWindow();
 }
 

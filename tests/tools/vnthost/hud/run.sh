@@ -6,7 +6,10 @@
 #  - "/" in the view moves the focus into the prompt with an empty text, "/"
 #    inside the prompt is text, Enter sends the line (the chat output over
 #    the view shows it), leaves the hint and gives the keys back to the
-#    view, where "/" opens the prompt again; Escape abandons the text.
+#    view, where "/" opens the prompt again; Escape abandons the text;
+#  - the prompt's strip is drawn: the edit's white background with the
+#    hint's dark text, nothing but the caret once opened, the typed text
+#    (narrower than the hint) while typing, the hint again after Enter.
 set -eu
 host=$1
 vntui=$2
@@ -32,15 +35,18 @@ grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
 sleep 1.5
 "$vntui" snapshot --title Vantor "$out/before.png"
 
-# The health bar: the pixels of the bar's green, their box, a probe in the
-# middle of the lower half and one in the middle of the upper half.
-python3 "$reader" png "$out/before.png" | python3 -c '
+# Python lines that read a snapshot from stdin: rgb(x, y) of its pixels.
+read_pixels='
 import sys
 w, h, ch, px = sys.stdin.read().split()
 w, h, ch = int(w), int(h), int(ch)
 def rgb(x, y):
     i = 2 * ch * (y * w + x)
     return tuple(int(px[i + 2 * k:i + 2 * k + 2], 16) for k in range(3))
+'
+# The health bar: the pixels of the bar's green, their box, a probe in the
+# middle of the lower half and one in the middle of the upper half.
+python3 "$reader" png "$out/before.png" | python3 -c "$read_pixels"'
 def near(a, b):
     return all(abs(p - q) <= 2 for p, q in zip(a, b))
 green, red = (129, 197, 22), (255, 0, 0)
@@ -92,6 +98,20 @@ for y in range(25, 150):
 print(n)'
 }
 
+# The prompt's strip (the 24 rows below the view): checks that its most
+# common colour is the edit's background (white) and prints how many pixels
+# differ from it and the right edge of those pixels.
+strip_ink() {
+  python3 "$reader" png "$1" | python3 -c "$read_pixels"'
+from collections import Counter
+assert h == 792, "the window is %d rows high" % h
+cells = [(x, y, rgb(x, y)) for y in range(768, 792) for x in range(w)]
+background = Counter(c for _, _, c in cells).most_common(1)[0][0]
+assert background == (255, 255, 255), "the prompt strip is %s, not the edit background" % (background,)
+ink = [(x, y) for x, y, c in cells if c != background]
+print(len(ink), max([x for x, _ in ink] or [-1]))'
+}
+
 "$vntui" key slash
 expect_text '""' '"/" in the view'
 "$vntui" snapshot --title Vantor "$out/open.png"
@@ -99,11 +119,25 @@ expect_text '""' '"/" in the view'
 "$vntui" key i
 "$vntui" key slash
 expect_text '"hi/"' '"/" in the prompt'
+sleep 0.3
+"$vntui" snapshot --title Vantor "$out/typed.png"
 "$vntui" key enter
 expect_text "$hint" 'after Enter'
 sleep 0.3
 "$vntui" snapshot --title Vantor "$out/sent.png"
 [ "$(chat_changes "$out/before.png" "$out/open.png")" -eq 0 ] || { echo "the chat output changed before Enter"; exit 1; }
+# The prompt's strip in each state: the hint (dark text over about 200
+# pixels), empty with the caret (at most a 2-pixel column), "hi/" (text
+# ending near the left edge), the hint again.
+ink=$(strip_ink "$out/before.png"); set -- $ink; echo "prompt with the hint: $1 pixels of text up to x $2"
+[ "$1" -gt 150 ] && [ "$2" -gt 150 ] || { echo "the hint is not drawn"; exit 1; }
+hint_ink=$1
+ink=$(strip_ink "$out/open.png"); set -- $ink; echo "opened prompt: $1 pixels besides the background"
+[ "$1" -le 48 ] || { echo "the opened prompt still shows text"; exit 1; }
+ink=$(strip_ink "$out/typed.png"); set -- $ink; echo "typed prompt: $1 pixels of text up to x $2"
+[ "$1" -gt 20 ] && [ "$2" -lt 60 ] || { echo "the typed text is not drawn"; exit 1; }
+ink=$(strip_ink "$out/sent.png"); set -- $ink; echo "prompt after Enter: $1 pixels of text up to x $2"
+[ "$1" -ge $((hint_ink - 48)) ] && [ "$2" -gt 150 ] || { echo "the hint is not drawn again"; exit 1; }
 changed=$(chat_changes "$out/open.png" "$out/sent.png")
 echo "chat output: $changed pixels changed"
 [ "$changed" -gt 50 ]
