@@ -352,6 +352,9 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
     if (!bar->CreateBarWindow(m_pSite, win::FALSE))
         return win::FALSE;
     dockBar->DockCommandBar(bar, screenRect);
+    // A docked bar is the dock bar's child; its commands still go to the
+    // site, not to the dock bar.
+    bar->SetOwner(m_pSite);
     bar->SetPosition(dockBar->GetPosition());
     return win::TRUE;
 }
