@@ -4,6 +4,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
+#include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
@@ -18,6 +19,7 @@
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
 
 #include <gtest/gtest.h>
 
@@ -526,4 +528,97 @@ TEST(CommandBarsBars, TheSiteDecidesCustomizableAndTheLayoutDirection)
     EXPECT_TRUE(bars.GetOptions().bDirtyState);
     bars.ShowKeyboardCues(FALSE);
     EXPECT_TRUE(bars.IsKeyboardCuesVisible());
+}
+
+TEST(CommandBarsTracking, TrackPopupMenuAnswersTheChosenCommandAndKeepsOpenPopupsOnlyWhenRecursive)
+{
+    struct Case {
+        UINT flags;
+        bool firstStaysOpen;
+    };
+    const UINT recurse = 0x0001;
+    for (const Case c : {Case{TPM_RETURNCMD, false}, Case{TPM_RETURNCMD | recurse, true}}) {
+        Frame f;
+        CSTKPopupBar* first = bartest::makeMenu(&f.bars, 2, 500);
+        ASSERT_TRUE(first->PopupAt(300, 100));
+        CSTKPopupBar* menu = bartest::makeMenu(&f.bars, 3);
+        int chosen = -1;
+        int firstTracking = -1;
+        int firstLock = -1;
+        auto& s = f.screen.script();
+        s.call([&] { chosen = CSTKCommandBars::TrackPopupMenu(menu, c.flags, 100, 100, &f.site); });
+        s.call([&] {
+            firstTracking = first->GetTrackingMode();
+            firstLock = first->GetTrackingLock();
+        });
+        s.key(VK_DOWN).key(VK_DOWN).key(VK_RETURN);
+        f.screen.run();
+        EXPECT_EQ(chosen, 1001) << c.flags;
+        EXPECT_TRUE(f.site.commands.empty());
+        EXPECT_EQ(firstTracking != 0, c.firstStaysOpen) << c.flags;
+        EXPECT_EQ(firstLock, c.firstStaysOpen ? 1 : 0) << c.flags;
+        EXPECT_EQ(first->GetTrackingLock(), 0);
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        menu->InternalRelease();
+        first->InternalRelease();
+    }
+}
+
+TEST(CommandBarsTracking, AContextMenuAskedForByKeyboardShowsTheCues)
+{
+    Frame f;
+    SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, nullptr, 0);
+    f.bars.GetOptions().ShowKeyboardCues(2);
+    ASSERT_FALSE(f.bars.IsKeyboardCuesVisible());
+    CSTKPopupBar* menu = bartest::makeMenu(&f.bars, 2);
+    BOOL cuesWhileOpen = FALSE;
+    auto& s = f.screen.script();
+    s.call([&] {
+        AfxGetThreadState()->m_lastSentMsg.message = WM_CONTEXTMENU;
+        AfxGetThreadState()->m_lastSentMsg.lParam = -1;
+        CSTKCommandBars::TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, &f.site);
+        AfxGetThreadState()->m_lastSentMsg.message = 0;
+    });
+    s.call([&] { cuesWhileOpen = f.bars.IsKeyboardCuesVisible(); });
+    s.key(VK_ESCAPE);
+    f.screen.run();
+    EXPECT_TRUE(cuesWhileOpen);
+    menu->InternalRelease();
+    int on = 1;
+    SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, &on, 0);
+}
+
+TEST(CommandBarsFrame, ContextKeysGoToTrackedPopupsAndIdleUpdatesReachFloatingBars)
+{
+    Frame f;
+    EXPECT_FALSE(f.pre(WM_CONTEXTMENU, 0, -1));
+    CSTKPopupBar* popup = bartest::makeMenu(&f.bars, 2);
+    ASSERT_TRUE(popup->PopupAt(100, 100));
+    EXPECT_TRUE(f.pre(WM_CONTEXTMENU, 0, -1));
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    popup->InternalRelease();
+
+    CSTKToolBar* floating = f.bars.AddToolBar("Float", 12, TRUE);
+    ASSERT_NE(floating, nullptr);
+    ASSERT_EQ(floating->GetPosition(), stkBarFloating);
+    Frame::fill(floating, {"Go"});
+    f.menu->GetControls()->Add(stkControlButton, 900)->SetCaption("File");
+    std::vector<int> updated;
+    f.site.update = [&](int id, CCmdUI*) { updated.push_back(id); };
+    LRESULT result = 0;
+    EXPECT_FALSE(f.bars.OnFrameWndMsg(WM_IDLEUPDATECMDUI, TRUE, 0, &result));
+    // The docked menu bar hears it with the site's children, not here.
+    EXPECT_EQ(updated, std::vector<int>{100});
+}
+
+TEST(CommandBarsFrame, AThemeNumberSelectsTheOwnPaintManager)
+{
+    Frame f;
+    EXPECT_EQ(f.bars.GetPaintManager(), CSTKPaintManager::Instance());
+    f.bars.SetTheme(2);
+    ASSERT_NE(f.bars.GetPaintManager(), CSTKPaintManager::Instance());
+    EXPECT_EQ(f.bars.GetPaintManager()->GetCurrentTheme(), 2);
+    f.bars.SetPaintManager(nullptr);
+    EXPECT_EQ(f.bars.GetPaintManager(), CSTKPaintManager::Instance());
+    CSTKPaintManager::Done();
 }
