@@ -134,8 +134,9 @@ void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar)
             at.y -= height / 2;
         else if (align & kTipAlignBottom)
             at.y -= height;
+        // Popup bars are topmost windows: tips go above them.
         if (tip->CreateTip(bar, win::RECT{at.x, at.y, at.x + width, at.y + height}))
-            win::SetWindowPos(tip->GetSafeHwnd(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE);
+            win::SetWindowPos(tip->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE);
     }
     if (dc) {
         if (oldFont)

@@ -377,7 +377,9 @@ TEST(CommandBarsTips, APopupOpenedWhileTipsShowGetsTipsOfItsOwnThroughItsTimer)
     uitest::Screen::pump();
     EXPECT_EQ(f.bars.GetKeyboardTipsBar(), popup);
     EXPECT_EQ(f.bars.GetKeyboardTipsLevel(popup), 1);
-    EXPECT_EQ(f.bars.GetKeyboardTipCount(), 2);
+    ASSERT_EQ(f.bars.GetKeyboardTipCount(), 2);
+    // Above the popup, which is a topmost window itself.
+    EXPECT_TRUE(GetWindowLongPtr(f.bars.GetKeyboardTip(0)->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     // The timer of a popup that is not the last tracked one does nothing.
     f.bars.HideKeyboardTips();
     f.bars.OnKeyboardTipsTimer(f.menu);
