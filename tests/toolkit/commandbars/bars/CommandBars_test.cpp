@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,26 @@ TEST(CommandBarsTips, TipsShowForTheBarWithTheirTextsAndPlaces)
     EXPECT_EQ(f.bars.GetKeyboardTip(0)->GetAnchor().x, file.left + 12);
     EXPECT_EQ(f.bars.GetKeyboardTip(0)->GetAnchor().y, file.bottom - 11);
     EXPECT_FALSE(f.bars.GetKeyboardTip(2)->IsEnabled());
+    // The face: a shadow frame round the info background, the text in the
+    // info text colour, grey for a disabled owner (opaque either way).
+    uitest::Screen::pump();
+    const auto rgb = [](COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); };
+    for (int i : {0, 2}) {
+        const PixelBuffer pixels = uitest::Screen::snapshot(f.bars.GetKeyboardTip(i)->GetSafeHwnd());
+        EXPECT_EQ(pixels.pixel(0, 0) & 0xFFFFFF, rgb(GetSysColor(COLOR_3DSHADOW))) << i;
+        EXPECT_EQ(pixels.pixel(1, 1) & 0xFFFFFF, rgb(GetSysColor(COLOR_INFOBK))) << i;
+        // The darkest pixel inside the frame is the text's.
+        int darkest = 3 * 255;
+        for (int y = 1; y + 1 < pixels.height(); ++y)
+            for (int x = 1; x + 1 < pixels.width(); ++x) {
+                const std::uint32_t p = pixels.pixel(x, y);
+                darkest = std::min(darkest, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+            }
+        if (i == 0)
+            EXPECT_LT(darkest, 120);
+        else
+            EXPECT_TRUE(darkest > 300 && darkest < 600) << darkest;
+    }
     EXPECT_EQ(f.bars.GetKeyboardTip(3)->GetBar(), tools);
     const RECT toolsRect = bartest::windowRect(tools);
     EXPECT_EQ(bartest::windowRect(f.bars.GetKeyboardTip(3)).left, toolsRect.left);
