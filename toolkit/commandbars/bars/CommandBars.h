@@ -206,6 +206,11 @@ public:
     // release of the click that opened it is swallowed.
     static int TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x, int y, win::CWnd* owner = nullptr,
                               const win::RECT* exclude = nullptr);
+    // Tracks a popup made from the menu's items the same way (for the
+    // command bars given, or none) and releases it; FALSE when the menu
+    // gives no popup.
+    static int TrackMenuAsPopup(win::HMENU menu, win::UINT flags, int x, int y, win::CWnd* owner = nullptr,
+                                const win::RECT* exclude = nullptr, CSTKCommandBars* commandBars = nullptr);
     // Closes every tracked popup of the thread.
     static void ClosePopups();
 

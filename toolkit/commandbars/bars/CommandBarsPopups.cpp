@@ -105,6 +105,21 @@ int CSTKCommandBars::TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x,
     return returnCmd ? chosen : (opened ? win::TRUE : win::FALSE);
 }
 
+int CSTKCommandBars::TrackMenuAsPopup(win::HMENU menu, win::UINT flags, int x, int y, win::CWnd* owner,
+                                      const win::RECT* exclude, CSTKCommandBars* commandBars)
+{
+    if (!menu || !win::IsMenu(menu))
+        return win::FALSE;
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(commandBars);
+    if (!popup->LoadMenu(menu)) {
+        popup->InternalRelease();
+        return win::FALSE;
+    }
+    const int answer = TrackPopupMenu(popup, flags, x, y, owner, exclude);
+    popup->InternalRelease();
+    return answer;
+}
+
 void CSTKCommandBars::HideCommand(int id) { m_options.hiddenCommands.insert(id); }
 
 void CSTKCommandBars::HideCommands(const int* ids, int count)

@@ -646,3 +646,20 @@ TEST(CommandBarsFrame, AThemeNumberSelectsTheOwnPaintManager)
     EXPECT_EQ(f.bars.GetPaintManager(), CSTKPaintManager::Instance());
     CSTKPaintManager::Done();
 }
+
+TEST(CommandBarsTracking, AMenuTracksAsAPopupOfItsItems)
+{
+    Frame f;
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 801, "&Cut");
+    AppendMenu(menu, MF_STRING, 802, "&Paste");
+    int chosen = -1;
+    auto& s = f.screen.script();
+    s.call([&] { chosen = CSTKCommandBars::TrackMenuAsPopup(menu, TPM_RETURNCMD, 100, 100, &f.site, nullptr, &f.bars); });
+    s.key('P');
+    f.screen.run();
+    EXPECT_EQ(chosen, 802);
+    DestroyMenu(menu);
+    EXPECT_FALSE(CSTKCommandBars::TrackMenuAsPopup(menu, TPM_RETURNCMD, 100, 100, &f.site));
+    EXPECT_FALSE(CSTKCommandBars::TrackMenuAsPopup(nullptr, 0, 100, 100, &f.site));
+}
