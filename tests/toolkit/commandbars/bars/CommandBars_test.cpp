@@ -663,3 +663,22 @@ TEST(CommandBarsTracking, AMenuTracksAsAPopupOfItsItems)
     EXPECT_FALSE(CSTKCommandBars::TrackMenuAsPopup(menu, TPM_RETURNCMD, 100, 100, &f.site));
     EXPECT_FALSE(CSTKCommandBars::TrackMenuAsPopup(nullptr, 0, 100, 100, &f.site));
 }
+
+TEST(CommandBarsBars, ContextMenusAreFlaggedAndFoundByTheirBarId)
+{
+    Frame f;
+    CSTKCommandBarsContextMenus* menus = f.bars.GetContextMenus();
+    CSTKPopupBar* a = bartest::makeMenu(&f.bars, 1);
+    CSTKPopupBar* b = bartest::makeMenu(&f.bars, 1);
+    a->SetBarID(7);
+    b->SetBarID(8);
+    menus->Add(a);
+    menus->Add(b);
+    menus->Add(nullptr);
+    EXPECT_EQ(menus->GetCount(), 2);
+    EXPECT_TRUE(a->IsContextMenu());
+    EXPECT_EQ(menus->FindCommandBar(8), b);
+    EXPECT_EQ(menus->FindCommandBar(9), nullptr);
+    EXPECT_EQ(menus->GetAt(2), nullptr);
+    EXPECT_EQ(menus->GetAt(-1), nullptr);
+}
