@@ -126,6 +126,7 @@ void CSTKCommandBars::SetQuickCustomizeMode(win::BOOL quick)
     m_bQuickCustomize = quick;
     m_bCustomize = quick;
     SetDragControl(nullptr);
+    RecalcFrameLayout(win::FALSE);
     ShowKeyboardCues(quick);
 }
 

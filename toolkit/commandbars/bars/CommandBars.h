@@ -96,7 +96,7 @@ public:
     void SetCustomizeMode(win::BOOL customize);
     void SwitchCustomizeMode(win::BOOL customize) { SetCustomizeMode(customize); }
     win::BOOL IsQuickCustomizeMode() const { return m_bQuickCustomize; }
-    // The same without touching the bars; the quick flag is kept.
+    // The same without touching the bars; the quick flag follows too.
     void SetQuickCustomizeMode(win::BOOL quick);
 
     CSTKControlActions* GetActions() const { return m_pActions; }
