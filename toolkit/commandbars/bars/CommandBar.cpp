@@ -327,6 +327,8 @@ win::BOOL CSTKCommandBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::
             mouse.SetHotBar(nullptr);
         m_nLockTracking = 0;
     }
+    if (CSTKCommandBars* bars = GetCommandBars())
+        bars->OnTrackingModeChanged(this, mode);
     return win::TRUE;
 }
 
@@ -530,8 +532,10 @@ int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
                 break;
         }
         CSTKCommandBars* bars = GetCommandBars();
-        if (bars && bars->GetKeyboardTipsLevel() > 0 && !keyDown(win::VK_CONTROL))
+        if (bars && bars->GetKeyboardTipsLevel(this) > 0 && !keyDown(win::VK_CONTROL)) {
+            bars->OnKeyboardTipChar(key);
             break;
+        }
         if (!keyDown(win::VK_CONTROL)) {
             win::BOOL ambiguous = win::FALSE;
             const int hit = FindAccel(key, &ambiguous);
@@ -636,8 +640,8 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
         selected->OnSetSelected(2);
         return SetPopuped(m_nSelected, win::TRUE);
     case stkKeyEscape:
-        if (bars && bars->GetKeyboardTipsLevel() > 1) {
-            bars->ShowKeyboardTips(bars->GetKeyboardTipsLevel() - 1);
+        if (bars && bars->GetKeyboardTipsLevel(this) > 1) {
+            bars->ShowKeyboardTips(this, bars->GetKeyboardTipsLevel(this) - 1);
             return win::TRUE;
         }
         if (CSTKCommandBar* parent = GetParentCommandBar()) {
@@ -1158,6 +1162,9 @@ void CSTKCommandBar::OnTimer(win::UINT_PTR id)
             control->OnMouseHover();
             control->InternalRelease();
         }
+    } else if (id == kKeyboardTipsTimer) {
+        if (CSTKCommandBars* bars = GetCommandBars())
+            bars->OnKeyboardTipsTimer(this);
     } else if (id == kFullMenuTimer) {
         if (m_nLockTracking != 0)
             return;

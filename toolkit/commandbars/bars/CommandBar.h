@@ -6,8 +6,8 @@
 // control and one control whose popup is open, updates its controls'
 // command state at idle time, and takes controls dropped on it while the
 // command bars are customised (docking and the tool bar's own layouts are
-// in ToolBar.h and DockBar.h). CYCLE-SKELETON: the bar's keyboard-tip
-// windows come with the command bars object.
+// in ToolBar.h and DockBar.h). Its keyboard tips are made and typed into
+// through the command bars.
 #pragma once
 
 #include "platform/mfc/strings/CString.h"

@@ -6,6 +6,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
@@ -17,13 +18,56 @@
 
 namespace VNT {
 
-CSTKCommandBars::CSTKCommandBars()
-    : m_pActions(new CSTKControlActions(this)), m_pShortcutManager(new CSTKShortcutManager(this))
+namespace {
+
+constexpr win::DWORD kExLayoutRtl = 0x00400000;
+
+}  // namespace
+
+void CSTKCommandBarsContextMenus::Add(CSTKPopupBar* popup)
 {
+    if (!popup)
+        return;
+    popup->SetContextMenu(win::TRUE);
+    m_arrPopups.push_back(popup);
+}
+
+CSTKPopupBar* CSTKCommandBarsContextMenus::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_arrPopups[static_cast<std::size_t>(index)] : nullptr;
+}
+
+CSTKPopupBar* CSTKCommandBarsContextMenus::FindCommandBar(int id) const
+{
+    for (CSTKPopupBar* popup : m_arrPopups)
+        if (popup->GetBarID() == id)
+            return popup;
+    return nullptr;
+}
+
+void CSTKCommandBarsContextMenus::RemoveAll()
+{
+    std::vector<CSTKPopupBar*> popups;
+    popups.swap(m_arrPopups);
+    for (CSTKPopupBar* popup : popups)
+        popup->InternalRelease();
+}
+
+CSTKCommandBars::CSTKCommandBars()
+    : m_pShortcutManager(new CSTKShortcutManager(this)), m_pActions(new CSTKControlActions(this))
+{
+    m_options.pOwner = this;
 }
 
 CSTKCommandBars::~CSTKCommandBars()
 {
+    HideKeyboardTips();
+    if (m_pDragControl)
+        m_pDragControl->InternalRelease();
+    m_pDragControl = nullptr;
+    m_contextMenus.RemoveAll();
+    m_bRecalcLock = win::TRUE;
+    m_pMenuBar = nullptr;
     for (CSTKCommandBar* bar : m_arrBars)
         bar->InternalRelease();
     m_arrBars.clear();
@@ -33,61 +77,84 @@ CSTKCommandBars::~CSTKCommandBars()
         delete dock;
         dock = nullptr;
     }
-    m_pActions->RemoveAll();
-    m_pActions->InternalRelease();
-    delete m_pShortcutManager;
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
+    delete m_pShortcutManager;
+    m_pActions->RemoveAll();
+    m_pActions->InternalRelease();
 }
 
-win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const
+void CSTKCommandBars::SetSite(win::CWnd* site)
 {
-    const int id = control->GetID();
-    return id != 0 && m_setHidden.count(id) != 0 && m_setUsed.count(id) == 0;
+    m_pSite = site;
+    if (!site || !site->GetSafeHwnd())
+        return;
+    // Asks the routing for a handler without running it.
+    win::AFX_CMDHANDLERINFO info{nullptr, nullptr};
+    m_bCustomizable = site->OnCmdMsg(kIdCustomize, win::CN_COMMAND, nullptr, &info) ? win::TRUE : win::FALSE;
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(site->GetSafeHwnd(), win::GWL_EXSTYLE));
+    m_bRightToLeft = (ex & kExLayoutRtl) != 0;
+}
+
+win::BOOL CSTKCommandBars::IsLayoutRTL() const
+{
+    if (m_pSite && m_pSite->GetSafeHwnd()) {
+        const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(m_pSite->GetSafeHwnd(), win::GWL_EXSTYLE));
+        if (ex & kExLayoutRtl)
+            return win::TRUE;
+    }
+    return m_bRightToLeft;
+}
+
+void CSTKCommandBars::SetCustomizeMode(win::BOOL customize)
+{
+    m_options.bDirtyState = win::TRUE;
+    m_bCustomize = customize;
+    SetDragControl(nullptr);
+    for (CSTKCommandBar* bar : m_arrBars) {
+        bar->OnRecalcLayout();
+        if (bar->GetSafeHwnd())
+            bar->Redraw();
+    }
+    RecalcFrameLayout(win::FALSE);
+    ShowKeyboardCues(customize);
+}
+
+void CSTKCommandBars::SetQuickCustomizeMode(win::BOOL quick)
+{
+    m_options.bDirtyState = win::TRUE;
+    m_bQuickCustomize = quick;
+    m_bCustomize = quick;
+    SetDragControl(nullptr);
+    RecalcFrameLayout(win::FALSE);
+    ShowKeyboardCues(quick);
+}
+
+void CSTKCommandBars::SetDragControl(CSTKControl* control)
+{
+    if (control == m_pDragControl)
+        return;
+    CSTKControl* old = m_pDragControl;
+    m_pDragControl = control;
+    if (control)
+        control->InternalAddRef();
+    if (old) {
+        if (CSTKCommandBar* bar = old->GetParent(); bar && bar->GetSafeHwnd())
+            bar->RedrawControl(old);
+        old->InternalRelease();
+    }
+    if (control)
+        if (CSTKCommandBar* bar = control->GetParent(); bar && bar->GetSafeHwnd())
+            bar->RedrawControl(control);
+    win::CWnd* target = m_pCustomizeDialog ? m_pCustomizeDialog : m_pSite;
+    if (target && target->GetSafeHwnd())
+        target->SendMessage(kSiteCustomizeSelection, reinterpret_cast<win::WPARAM>(control), 0);
 }
 
 win::BOOL CSTKCommandBars::CompareMnemonic(char mnemonic, win::UINT key)
 {
     const auto upper = [](unsigned c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     return upper(static_cast<unsigned char>(mnemonic)) == upper(key);
-}
-
-int CSTKCommandBars::TrackPopupMenu(CSTKPopupBar* popup, win::UINT flags, int x, int y, win::CWnd* owner,
-                                    const win::RECT* exclude)
-{
-    if (!popup)
-        return 0;
-    // The caller may release the popup from a command run in the loop: it
-    // is held until the loop ends.
-    popup->InternalAddRef();
-    CSTKMouseManager& mouse = CSTKMouseManager::Instance();
-    CSTKMouseManager::Instance().SendTrackLostAll();
-    int chosen = 0;
-    const bool returnCmd = (flags & win::TPM_RETURNCMD) != 0;
-    popup->SetTrackFlags((flags & win::TPM_RIGHTBUTTON) != 0, (flags & win::TPM_NONOTIFY) != 0, win::FALSE);
-    popup->SetReturnCommandSlot(returnCmd ? &chosen : nullptr);
-    if (owner)
-        popup->SetOwnerSite(owner);
-    popup->SetPopupFlags(0);
-    // A popup opened by a press: the press's release must not choose.
-    const bool pressed = win::GetKeyState(win::VK_LBUTTON) < 0 || win::GetKeyState(win::VK_RBUTTON) < 0;
-    const win::BOOL opened = popup->PopupAt(x, y, exclude);
-    if (opened && pressed)
-        mouse.m_bIgnoreNextRelease = win::TRUE;
-    while (opened && popup->GetTrackingMode() != 0) {
-        win::MSG msg;
-        if (!win::GetMessage(&msg, nullptr, 0, 0)) {
-            win::PostQuitMessage(static_cast<int>(msg.wParam));
-            popup->SetTrackingMode(0);
-            break;
-        }
-        win::TranslateMessage(&msg);
-        win::DispatchMessage(&msg);
-    }
-    popup->SetReturnCommandSlot(nullptr);
-    popup->SetTrackFlags(win::FALSE, win::FALSE, win::FALSE);
-    popup->InternalRelease();
-    return returnCmd ? chosen : (opened ? win::TRUE : win::FALSE);
 }
 
 CSTKPaintManager* CSTKCommandBars::GetPaintManager() const
@@ -104,7 +171,107 @@ void CSTKCommandBars::SetPaintManager(CSTKPaintManager* paintManager)
     m_pPaintManager = paintManager;
     if (paintManager)
         paintManager->RefreshMetrics();
+    RedrawCommandBars();
 }
+
+void CSTKCommandBars::SetTheme(int theme) { SetPaintManager(CSTKPaintManager::CreateTheme(theme)); }
+
+CSTKCommandBar* CSTKCommandBars::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_arrBars[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CSTKCommandBars::FindIndex(const CSTKCommandBar* bar) const
+{
+    for (std::size_t i = 0; i < m_arrBars.size(); ++i)
+        if (m_arrBars[i] == bar)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CSTKCommandBars::SetMenuBar(CSTKCommandBar* bar)
+{
+    if (bar && FindIndex(bar) == -1) {
+        bar->SetCommandBars(this);
+        m_arrBars.push_back(bar);
+    }
+    m_pMenuBar = bar;
+}
+
+void CSTKCommandBars::RemoveToolBar(CSTKCommandBar* bar)
+{
+    const int index = FindIndex(bar);
+    if (index == -1)
+        return;
+    if (bar->GetTrackingMode() != 0)
+        bar->SetTrackingMode(0);
+    if (bar->GetSafeHwnd())
+        bar->ShowWindow(win::SW_HIDE);
+    bar->CSTKCommandBar::SetVisible(win::FALSE);
+    if (auto* toolBar = dynamic_cast<CSTKToolBar*>(bar)) {
+        if (CSTKDockBar* dock = toolBar->GetDockBar()) {
+            dock->RemoveCommandBar(toolBar);
+            toolBar->SetDockBar(nullptr);
+            RecalcFrameLayout(win::FALSE);
+        }
+    }
+    if (m_pKeyboardTipsBar == bar)
+        HideKeyboardTips();
+    if (m_pMenuBar == bar)
+        m_pMenuBar = nullptr;
+    bar->DestroyBar();
+    m_arrBars.erase(m_arrBars.begin() + index);
+    bar->InternalRelease();
+}
+
+void CSTKCommandBars::RemoveAll()
+{
+    const win::BOOL locked = m_bRecalcLock;
+    m_bRecalcLock = win::TRUE;
+    while (!m_arrBars.empty())
+        RemoveToolBar(m_arrBars.back());
+    m_bRecalcLock = locked;
+    RecalcFrameLayout(win::TRUE);
+}
+
+void CSTKCommandBars::ToggleVisible(int index)
+{
+    CSTKCommandBar* bar = GetAt(index);
+    if (!bar)
+        return;
+    bar->SetVisible(bar->IsVisible() ? win::FALSE : win::TRUE);
+    m_options.bDirtyState = win::TRUE;
+}
+
+void CSTKCommandBars::RedrawCommandBars()
+{
+    const win::BOOL locked = m_bRecalcLock;
+    m_bRecalcLock = win::TRUE;
+    for (CSTKCommandBar* bar : m_arrBars) {
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            bar->GetControl(i)->OnThemeChanged();
+        if (bar->IsVisible()) {
+            bar->OnRecalcLayout();
+            bar->Redraw();
+        }
+    }
+    m_bRecalcLock = locked;
+    if (m_pSite && m_pSite->GetSafeHwnd())
+        if (win::HWND status = win::GetDlgItem(m_pSite->GetSafeHwnd(), 0xE801))
+            win::InvalidateRect(status, nullptr, win::TRUE);
+    RecalcFrameLayout(win::FALSE);
+    if (m_pSite && m_pSite->GetSafeHwnd())
+        m_pSite->SendMessage(win::WM_NCPAINT, 1, 0);
+}
+
+void CSTKCommandBars::RedrawVisibleBars()
+{
+    for (CSTKCommandBar* bar : m_arrBars)
+        if (bar->IsVisible() && bar->GetSafeHwnd())
+            bar->Redraw();
+}
+
+void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview) { m_pShortcutManager->DisableShortcuts(preview); }
 
 CSTKCommandBar* CSTKCommandBars::AddToolBar()
 {
@@ -186,6 +353,9 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
     if (!bar->CreateBarWindow(m_pSite, win::FALSE))
         return win::FALSE;
     dockBar->DockCommandBar(bar, screenRect);
+    // A docked bar is the dock bar's child; its commands still go to the
+    // site, not to the dock bar.
+    bar->SetOwner(m_pSite);
     bar->SetPosition(dockBar->GetPosition());
     return win::TRUE;
 }

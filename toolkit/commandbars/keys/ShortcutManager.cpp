@@ -1,9 +1,11 @@
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 
+#include "platform/mfc/archive/CArchiveException.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/common/persist/PropExchange.h"
 
 #include <cctype>
 #include <string>
@@ -239,6 +241,136 @@ win::HACCEL CSTKShortcutManager::CopyAccelerators(win::HACCEL table)
 {
     const std::vector<win::ACCEL> records = recordsOf(table);
     return records.empty() ? nullptr : win::CreateAcceleratorTable(records.data(), static_cast<int>(records.size()));
+}
+
+namespace {
+
+// The stored form of one record: fVirt, a pad byte, key and cmd as
+// little-endian words.
+constexpr win::DWORD kStoredRecordSize = 6;
+
+void storeRecord(const win::ACCEL& accel, win::BYTE* out)
+{
+    out[0] = accel.fVirt;
+    out[1] = 0;
+    out[2] = static_cast<win::BYTE>(accel.key & 0xFF);
+    out[3] = static_cast<win::BYTE>(accel.key >> 8);
+    out[4] = static_cast<win::BYTE>(accel.cmd & 0xFF);
+    out[5] = static_cast<win::BYTE>(accel.cmd >> 8);
+}
+
+win::ACCEL loadRecord(const win::BYTE* in)
+{
+    win::ACCEL accel{};
+    accel.fVirt = in[0];
+    accel.key = static_cast<win::WORD>(in[2] | (in[3] << 8));
+    accel.cmd = static_cast<win::WORD>(in[4] | (in[5] << 8));
+    return accel;
+}
+
+}  // namespace
+
+void CSTKShortcutManager::DoPropExchange(CSTKPropExchange* px)
+{
+    if (!px)
+        return;
+    if (!px->IsLoading()) {
+        const std::vector<win::ACCEL> records = recordsOf(m_hAccelTable);
+        const auto count = static_cast<win::DWORD>(records.size());
+        if (px->PrefersSerialize()) {
+            px->WriteCount(count);
+            std::vector<win::BYTE> data(count * kStoredRecordSize);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                storeRecord(records[i], data.data() + i * kStoredRecordSize);
+            px->Write("Data", data.data(), static_cast<win::DWORD>(data.size()));
+            return;
+        }
+        CSTKPropExchangeEnumerator* items = px->GetEnumerator("Accel");
+        std::uintptr_t pos = items->GetPosition(count, win::TRUE);
+        for (const win::ACCEL& accel : records) {
+            if (!pos)
+                break;
+            CSTKPropExchangeSection item(items->GetNext(pos));
+            short id = static_cast<short>(accel.cmd);
+            win::BYTE virt = accel.fVirt;
+            short key = static_cast<short>(accel.key);
+            PX_Short(item.get(), "Id", id, 0);
+            PX_Byte(item.get(), "virt", virt, 0);
+            PX_Short(item.get(), "key", key, 0);
+        }
+        delete items;
+        return;
+    }
+    std::vector<win::ACCEL> records;
+    if (px->PrefersSerialize()) {
+        const win::DWORD count = px->ReadCount();
+        if (count > static_cast<win::DWORD>(kMaxAccelerators))
+            win::AfxThrowArchiveException(win::CArchiveException::badIndex);
+        std::vector<win::BYTE> data(count * kStoredRecordSize);
+        if (count && px->Read("Data", data.data(), static_cast<win::DWORD>(data.size())) != data.size())
+            win::AfxThrowArchiveException(win::CArchiveException::endOfFile);
+        for (win::DWORD i = 0; i < count; ++i)
+            records.push_back(loadRecord(data.data() + i * kStoredRecordSize));
+    } else {
+        CSTKPropExchangeEnumerator* items = px->GetEnumerator("Accel");
+        try {
+            for (std::uintptr_t pos = items->GetPosition(0, win::TRUE); pos;) {
+                if (records.size() >= static_cast<std::size_t>(kMaxAccelerators))
+                    win::AfxThrowArchiveException(win::CArchiveException::badIndex);
+                CSTKPropExchangeSection item(items->GetNext(pos));
+                short id = 0;
+                win::BYTE virt = 0;
+                short key = 0;
+                PX_Short(item.get(), "Id", id, 0);
+                PX_Byte(item.get(), "virt", virt, 0);
+                PX_Short(item.get(), "key", key, 0);
+                win::ACCEL accel{};
+                accel.fVirt = virt;
+                accel.key = static_cast<win::WORD>(key);
+                accel.cmd = static_cast<win::WORD>(id);
+                records.push_back(accel);
+            }
+        } catch (...) {
+            delete items;
+            throw;
+        }
+        delete items;
+    }
+    SetAccelerators(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()));
+}
+
+win::BOOL CSTKShortcutManager::CompareAccelKey(char character, win::UINT virtualKey)
+{
+    const auto c = static_cast<unsigned char>(character);
+    const auto upper = [](unsigned v) { return v >= 'a' && v <= 'z' ? v - 'a' + 'A' : v; };
+    if (virtualKey >= 0x60 && virtualKey <= 0x69)
+        return c == '0' + (virtualKey - 0x60) ? win::TRUE : win::FALSE;
+    if (win::MapVirtualKey(virtualKey, win::MAPVK_VK_TO_CHAR) == 0)
+        return win::FALSE;
+    if (c == virtualKey || upper(c) == virtualKey)
+        return win::TRUE;
+    win::HKL layouts[16];
+    const int count = win::GetKeyboardLayoutList(16, layouts);
+    if (count <= 1)
+        return win::FALSE;
+    win::BYTE state[256] = {};
+    win::GetKeyboardState(state);
+    const win::UINT scan = win::MapVirtualKey(virtualKey, win::MAPVK_VK_TO_VSC);
+    for (int i = 0; i < count && i < 16; ++i) {
+        for (int shifted = 0; shifted < 2; ++shifted) {
+            win::BYTE keys[256];
+            std::copy(state, state + 256, keys);
+            if (shifted)
+                keys[win::VK_SHIFT] = 0x80;
+            win::WORD typed = 0;
+            if (win::ToAsciiEx(virtualKey, scan, keys, &typed, 0, layouts[i]) == 1) {
+                const unsigned t = typed & 0xFF;
+                if (t == c || upper(t) == upper(c))
+                    return win::TRUE;
+            }
+        }
+    }
+    return win::FALSE;
 }
 
 }  // namespace VNT

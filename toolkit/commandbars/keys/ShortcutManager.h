@@ -14,6 +14,7 @@
 namespace VNT {
 
 class CSTKCommandBars;
+class CSTKPropExchange;
 
 class CSTKShortcutManager : public win::CCmdTarget {
 public:
@@ -57,6 +58,16 @@ public:
     void KeepOriginalAccelerators();
     // A new table with the same records; null for a null or empty table.
     static win::HACCEL CopyAccelerators(win::HACCEL table);
+    // Saves or loads the table in use: through an archive exchange as a
+    // count and six-byte records under "Data", else as "Accel" items with
+    // "Id", "virt" and "key". A stored count over kMaxAccelerators is
+    // refused (an archive exception) and the table in use stays.
+    virtual void DoPropExchange(CSTKPropExchange* px);
+    // TRUE when pressing the key can type the character: a number-pad
+    // digit its digit, a key with a character that character in either
+    // case, and with several keyboard layouts what any of them types with
+    // or without Shift.
+    static win::BOOL CompareAccelKey(char character, win::UINT virtualKey);
     // The keyboard layout's name of a key, as "Num 1" or "Page up"; empty
     // for Ctrl+Break and keys the layout does not name.
     static win::CString GetSystemKeyName(win::UINT virtualKey);

@@ -211,9 +211,10 @@ TEST(CommandBarKeys, EscapeAtKeyboardTipLevelTwoGoesBackToLevelOne)
     CSTKCommandBars bars;
     ToolFrame frame(&bars);
     frame.bar->SetTrackingMode(1, FALSE, TRUE);
-    bars.ShowKeyboardTips(2);
+    bars.GetOptions().bShowKeyboardTips = TRUE;
+    bars.ShowKeyboardTips(frame.bar, 2);
     EXPECT_EQ(frame.bar->OnHookKeyDown(VK_ESCAPE, 0), 1);
-    EXPECT_EQ(bars.GetKeyboardTipsLevel(), 1);
+    EXPECT_EQ(bars.GetKeyboardTipsLevel(frame.bar), 1);
     EXPECT_NE(frame.bar->GetTrackingMode(), 0);
     frame.bar->OnHookKeyDown(VK_ESCAPE, 0);
     EXPECT_EQ(frame.bar->GetTrackingMode(), 0);

@@ -241,6 +241,9 @@ TEST(ControlExecution, AMenuCommandMarksItselfAndTheMenusOpenerAsUsed)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetControlPopup(), popup);
     CSTKControl* item = menu->GetControls()->Add(stkControlButton, 301);
+    // Only hidden commands have their use recorded.
+    const int hidden[] = {300, 301, 302};
+    bars.HideCommands(hidden, 3);
     item->OnExecute();
     EXPECT_TRUE(bars.IsCommandUsed(301));
     EXPECT_TRUE(bars.IsCommandUsed(300));

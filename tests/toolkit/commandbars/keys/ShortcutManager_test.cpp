@@ -1,12 +1,19 @@
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 
+#include "platform/mfc/archive/CArchive.h"
+#include "platform/mfc/archive/CArchiveException.h"
+#include "platform/mfc/files/CMemFile.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/WindowConstants.h"
 #include "support/CommandBarFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/common/persist/PropExchangeArchive.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -176,4 +183,137 @@ TEST(ShortcutManager, TheDisableCountStopsTranslation)
         ASSERT_EQ(site.commands.size(), expected);
     }
     EXPECT_EQ(site.commands.back(), 321);
+}
+
+namespace {
+
+std::vector<ACCEL> recordsOf(const CSTKShortcutManager& shortcuts)
+{
+    std::vector<ACCEL> records(64);
+    const int count = shortcuts.GetAcceleratorTable()
+                          ? CopyAcceleratorTable(shortcuts.GetAcceleratorTable(), records.data(), 64)
+                          : 0;
+    records.resize(static_cast<std::size_t>(count));
+    return records;
+}
+
+bool same(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i].fVirt & ~0x80) != (b[i].fVirt & ~0x80) || a[i].key != b[i].key || a[i].cmd != b[i].cmd)
+            return false;
+    return true;
+}
+
+std::vector<BYTE> storeArchive(CSTKShortcutManager& shortcuts)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CSTKPropExchangeArchive px(ar);
+        shortcuts.DoPropExchange(&px);
+        ar.Flush();
+    }
+    const std::size_t size = std::size_t(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + size);
+    std::free(data);
+    return bytes;
+}
+
+void loadArchive(CSTKShortcutManager& shortcuts, std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CSTKPropExchangeArchive px(ar);
+    shortcuts.DoPropExchange(&px);
+}
+
+}  // namespace
+
+TEST(ShortcutManagerExchange, TheTableRoundTripsThroughAnArchiveAndAnXmlFile)
+{
+    uitest::Screen screen;
+    const std::vector<ACCEL> table = {accel(FVIRTKEY | FCONTROL, 'S', 57603), accel(FVIRTKEY, 0x74, 0x8001),
+                                      accel(FNOINVERT, 1, 300)};
+    CSTKShortcutManager source;
+    ASSERT_TRUE(source.SetAccelerators(table.data(), 3));
+
+    const std::vector<BYTE> bytes = storeArchive(source);
+    CSTKShortcutManager fromArchive;
+    loadArchive(fromArchive, bytes);
+    EXPECT_TRUE(same(recordsOf(fromArchive), table));
+    // Six bytes a record after the count: fVirt, a pad byte, key, cmd.
+    ASSERT_GE(bytes.size(), 18u);
+    const BYTE* last = bytes.data() + bytes.size() - 6;
+    EXPECT_EQ(last[0], FNOINVERT);
+    EXPECT_EQ(last[1], 0);
+    EXPECT_EQ(last[2] | (last[3] << 8), 1);
+    EXPECT_EQ(last[4] | (last[5] << 8), 300);
+
+    testing_support::TempFolder folder;
+    const std::string path = folder.path + "/shortcuts.xml";
+    {
+        CSTKPropExchangeXMLNode px(FALSE, nullptr, "Shortcuts");
+        source.DoPropExchange(&px);
+        ASSERT_EQ(px.SaveToFile(path.c_str(), TRUE), S_OK);
+    }
+    CSTKShortcutManager fromXml;
+    {
+        CSTKPropExchangeXMLNode px(TRUE, nullptr, "Shortcuts");
+        ASSERT_TRUE(px.LoadFromFile(path.c_str()));
+        fromXml.DoPropExchange(&px);
+    }
+    EXPECT_TRUE(same(recordsOf(fromXml), table));
+
+    // An exchange without items leaves no table.
+    CSTKShortcutManager empty;
+    loadArchive(empty, storeArchive(empty));
+    EXPECT_EQ(empty.GetAcceleratorTable(), nullptr);
+}
+
+TEST(ShortcutManagerExchange, AStoredCountOverTheLimitIsRefusedAndTheTableInUseStays)
+{
+    uitest::Screen screen;
+    CSTKShortcutManager shortcuts;
+    const ACCEL kept = accel(FVIRTKEY, 0x74, 7);
+    ASSERT_TRUE(shortcuts.SetAccelerators(&kept, 1));
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<BYTE> over = {0xFF, 0xFF, 0xFF, 0x7F};  // a count far over the limit
+    std::vector<BYTE> justOver = {0x01, 0x40, 0x00, 0x00};  // 0x4001 records
+    justOver.resize(justOver.size() + 0x4001 * 6, 0);
+    std::vector<BYTE> cut = {0x02, 0x00, 0x00, 0x00, 1, 0, 0x74, 0, 7, 0};  // two announced, one short
+    const Case cases[] = {{"huge", over}, {"over the limit", justOver}, {"cut short", cut}};
+    for (const Case& c : cases) {
+        try {
+            loadArchive(shortcuts, c.bytes);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (CArchiveException* e) {
+            e->Delete();
+        }
+        ASSERT_EQ(recordsOf(shortcuts).size(), 1u) << c.name;
+        EXPECT_EQ(recordsOf(shortcuts)[0].cmd, 7) << c.name;
+    }
+}
+
+TEST(ShortcutManager, AcceleratorKeysMatchTheCharactersTheyType)
+{
+    uitest::Screen screen;
+    struct Case {
+        char character;
+        UINT key;
+        BOOL match;
+    };
+    const Case cases[] = {
+        {'F', 'F', TRUE}, {'f', 'F', TRUE},  {'G', 'F', FALSE}, {'1', '1', TRUE},
+        {'3', 0x63, TRUE},  // number-pad 3
+        {'4', 0x63, FALSE}, {'F', 0x70, FALSE},  // F1 types nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSTKShortcutManager::CompareAccelKey(c.character, c.key), c.match) << c.character << " " << c.key;
 }
