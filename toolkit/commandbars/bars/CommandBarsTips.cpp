@@ -5,6 +5,7 @@
 
 #include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/text/Text.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -111,17 +112,14 @@ void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar)
     for (std::size_t n = 0; n < m_arrKeyboardTips.size() && n < texts.size(); ++n)
         m_arrKeyboardTips[n]->SetTipText(texts[n].text);
 
-    const win::HDC dc = win::GetDC(bar->GetSafeHwnd());
-    const win::HGDIOBJ oldFont =
-        dc ? win::SelectObject(dc, static_cast<win::HFONT>(GetPaintManager()->GetRegularFont())) : nullptr;
+    // Size, window style, translucency and face are the paint manager's.
+    CSTKPaintManager* paintManager = GetPaintManager();
+    win::CClientDC dc(bar);
     const bool rtl = IsLayoutRTL() != 0;
     for (CSTKCommandBarKeyboardTip* tip : m_arrKeyboardTips) {
-        const win::CString& text = tip->GetTipText();
-        win::SIZE extent{0, 0};
-        if (dc)
-            win::GetTextExtentPoint32(dc, text.GetString(), text.GetLength(), &extent);
-        const int width = std::max(extent.cx + 6, 16);
-        const int height = std::max(extent.cy + 2, 15);
+        const win::CSize size = paintManager->GetKeyboardTipSize(&dc, tip->GetTipText());
+        const int width = size.cx;
+        const int height = size.cy;
         win::POINT at = tip->GetAnchor();
         if (tip->GetControl())
             win::ClientToScreen(bar->GetSafeHwnd(), &at);
@@ -135,13 +133,12 @@ void CSTKCommandBars::placeKeyboardTips(CSTKCommandBar* bar)
         else if (align & kTipAlignBottom)
             at.y -= height;
         // Popup bars are topmost windows: tips go above them.
-        if (tip->CreateTip(bar, win::RECT{at.x, at.y, at.x + width, at.y + height}))
-            win::SetWindowPos(tip->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE);
-    }
-    if (dc) {
-        if (oldFont)
-            win::SelectObject(dc, oldFont);
-        win::ReleaseDC(bar->GetSafeHwnd(), dc);
+        if (tip->CreateTip(bar, win::RECT{at.x, at.y, at.x + width, at.y + height},
+                           paintManager->GetKeyboardTipExStyle(tip->IsEnabled()))) {
+            paintManager->PrepareKeyboardTip(tip, tip->IsEnabled());
+            win::SetWindowPos(tip->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                              win::SWP_NOACTIVATE | win::SWP_NOSIZE | win::SWP_NOMOVE);
+        }
     }
 }
 

@@ -1,12 +1,6 @@
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 
-#include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/drawing/DeviceContexts.h"
-#include "platform/gdi/drawing/Drawing.h"
-#include "platform/gdi/objects/Objects.h"
-#include "platform/gdi/objects/SysColors.h"
-#include "platform/gdi/text/Text.h"
-#include "platform/window/Painting.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
@@ -38,12 +32,10 @@ CSTKCommandBarKeyboardTip::~CSTKCommandBarKeyboardTip()
         m_pBar->InternalRelease();
 }
 
-win::BOOL CSTKCommandBarKeyboardTip::CreateTip(win::CWnd* owner, const win::RECT& screen)
+win::BOOL CSTKCommandBarKeyboardTip::CreateTip(win::CWnd* owner, const win::RECT& screen, win::DWORD exStyle)
 {
     const char* cls = win::AfxRegisterWndClass(win::CS_SAVEBITS);
-    // Layered windows need a compositor, which the toolkit does not assume:
-    // a disabled tip is drawn opaque in the disabled text colour instead.
-    return CreateEx(win::WS_EX_TOOLWINDOW, cls, m_strTip.GetString(), win::WS_POPUP, screen.left, screen.top,
+    return CreateEx(exStyle, cls, m_strTip.GetString(), win::WS_POPUP, screen.left, screen.top,
                     screen.right - screen.left, screen.bottom - screen.top, owner ? owner->GetSafeHwnd() : nullptr,
                     nullptr);
 }
@@ -67,31 +59,11 @@ win::LRESULT CSTKCommandBarKeyboardTip::WindowProc(win::UINT message, win::WPARA
 
 void CSTKCommandBarKeyboardTip::paint()
 {
-    win::PAINTSTRUCT ps;
-    const win::HDC dc = win::BeginPaint(m_hWnd, &ps);
-    if (!dc)
-        return;
-    // The tip's face: the info background, a one-pixel frame in the shadow
-    // colour, the text centred in the info text colour (grey when the
-    // owner is disabled).
-    win::RECT r;
-    GetClientRect(&r);
-    const win::HBRUSH back = win::CreateSolidBrush(win::GetSysColor(win::COLOR_INFOBK));
-    win::FillRect(dc, &r, back);
-    win::DeleteObject(back);
-    const win::HBRUSH frame = win::CreateSolidBrush(win::GetSysColor(win::COLOR_3DSHADOW));
-    win::FrameRect(dc, &r, frame);
-    win::DeleteObject(frame);
-    win::HGDIOBJ oldFont = nullptr;
+    win::CPaintDC dc(this);
+    // The face is the paint manager's (a disabled tip is translucent where
+    // layered windows work, else drawn in the disabled text colour).
     if (m_pCommandBars)
-        oldFont = win::SelectObject(dc, static_cast<win::HFONT>(m_pCommandBars->GetPaintManager()->GetRegularFont()));
-    win::SetBkMode(dc, win::TRANSPARENT);
-    win::SetTextColor(dc, win::GetSysColor(m_bEnabled ? win::COLOR_INFOTEXT : win::COLOR_GRAYTEXT));
-    win::DrawText(dc, m_strTip.GetString(), m_strTip.GetLength(), &r,
-                  win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
-    if (oldFont)
-        win::SelectObject(dc, oldFont);
-    win::EndPaint(m_hWnd, &ps);
+        m_pCommandBars->GetPaintManager()->DrawKeyboardTip(&dc, this, m_strTip, m_bEnabled, win::FALSE);
 }
 
 }  // namespace VNT

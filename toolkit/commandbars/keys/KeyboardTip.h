@@ -46,9 +46,9 @@ public:
     win::BOOL IsExplicit() const { return m_bExplicit; }
     void SetExplicit(win::BOOL isExplicit) { m_bExplicit = isExplicit; }
 
-    // Makes the tool window of the size at the top-left point, owned by
-    // the owner window and hidden.
-    win::BOOL CreateTip(win::CWnd* owner, const win::RECT& screen);
+    // Makes the tool window of the screen rectangle with the extended
+    // style, owned by the owner window and hidden.
+    win::BOOL CreateTip(win::CWnd* owner, const win::RECT& screen, win::DWORD exStyle = win::WS_EX_TOOLWINDOW);
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
