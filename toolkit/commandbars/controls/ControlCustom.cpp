@@ -26,6 +26,24 @@ constexpr int kControlIdSchema = 6;
 
 }  // namespace
 
+// The paint manager gives a custom control no size of its own (its window
+// has one): measured or drawn as a button, the control shows as type 1 for
+// the time of the call.
+class CSTKControlCustom::AsButton {
+public:
+    explicit AsButton(CSTKControlCustom& control) : m_control(control), m_type(control.m_controlType)
+    {
+        control.m_controlType = stkControlButton;
+    }
+    ~AsButton() { m_control.m_controlType = m_type; }
+    AsButton(const AsButton&) = delete;
+    AsButton& operator=(const AsButton&) = delete;
+
+private:
+    CSTKControlCustom& m_control;
+    int m_type;
+};
+
 CSTKControlCustom::CSTKControlCustom()
 {
     m_controlType = stkControlCustom;
@@ -108,14 +126,17 @@ win::SIZE CSTKControlCustom::GetSize(win::CDC* dc)
     if (m_hwndControl && m_bShowWindow)
         return win::SIZE{m_szControl.cx + m_rcBorders.left + m_rcBorders.right,
                          m_szControl.cy + m_rcBorders.top + m_rcBorders.bottom};
+    AsButton button(*this);
     return CSTKControlButton::GetSize(dc);
 }
 
 void CSTKControlCustom::Draw(win::CDC* dc)
 {
     // A shown window draws itself.
-    if (!m_hwndControl || !windowVisible())
+    if (!m_hwndControl || !windowVisible()) {
+        AsButton button(*this);
         CSTKControlButton::Draw(dc);
+    }
 }
 
 void CSTKControlCustom::OnCalcDynamicSize(win::DWORD mode)

@@ -73,6 +73,7 @@ public:
     void UpdateWindowVisibility();
 
 private:
+    class AsButton;
     bool hasLiveWindow() const;
     bool windowVisible() const;
     void findWindowById();
