@@ -1,6 +1,5 @@
 #include "toolkit/commandbars/controls/ControlButton.h"
 
-#include "platform/mfc/window/CControlBar.h"
 #include "platform/uitest/Screen.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
@@ -29,97 +28,72 @@ TEST(ControlButton, OnAMenuItExecutesOnReleaseAndOnAToolBarThroughThePressLoop)
         const char* name;
         bool popup;
         Release release;
-        std::vector<int> afterDown;
         std::vector<int> afterUp;
     };
     const Case cases[] = {
-        {"menu", true, Release::Inside, {}, {300}},
-        {"tool bar", false, Release::Inside, {}, {300}},
-        {"tool bar, released outside", false, Release::Outside, {}, {}},
+        {"menu", true, Release::Inside, {300}},
+        {"tool bar", false, Release::Inside, {300}},
+        {"tool bar, released outside", false, Release::Outside, {}},
     };
     for (const Case& c : cases) {
         uitest::Screen screen;
-        bartest::Site site;
-        ASSERT_TRUE(site.make(RECT{0, 0, 600, 400}));
-        CSTKCommandBars bars;
-        bars.SetSite(&site);
-        bars.EnableDocking();
-        CSTKCommandBar* bar = nullptr;
+        bartest::BarOnSite on;
+        CSTKCommandBar* bar = on.bar;
+        CSTKControl* button = on.first();
         CSTKPopupBar* menu = nullptr;
         if (c.popup) {
-            menu = CSTKPopupBar::CreatePopupBar(&bars);
-            menu->SetOwnerSite(&site);
+            menu = bartest::makeMenu(&on.bars, 0);
+            menu->SetOwnerSite(&on.site);
+            button = menu->GetControls()->Add(stkControlButton, 300);
             bar = menu;
-        } else {
-            // A bar of its own on the site, where the pointer reaches it.
-            bar = new CSTKToolBar;
-            bar->SetCommandBars(&bars);
-            bar->SetPosition(stkBarTop);
-            ASSERT_TRUE(bar->CreateBar(&site, RECT{0, 0, 600, 30}));
-        }
-        CSTKControl* button = bar->GetControls()->Add(stkControlButton, 300);
-        button->SetCaption("Go");
-        ASSERT_NE(dynamic_cast<CSTKControlButton*>(button), nullptr);
-        if (menu)
             ASSERT_TRUE(menu->PopupAt(100, 100));
-        else
-            static_cast<CSTKToolBar*>(bar)->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        } else {
+            on.layout();
+        }
+        ASSERT_NE(dynamic_cast<CSTKControlButton*>(button), nullptr);
         std::vector<int> afterDown{-1};
         auto& s = screen.script();
         s.move(bar->GetSafeHwnd(), bartest::centreOf(button)).down();
-        s.call([&] { afterDown = site.commands; });
+        s.call([&] { afterDown = on.site.commands; });
         if (c.release == Release::Outside)
             s.move(bar->GetSafeHwnd(), POINT{button->GetRect().right + 200, button->GetRect().bottom + 100});
         s.up();
         screen.run();
-        EXPECT_EQ(afterDown, c.afterDown) << c.name;
-        EXPECT_EQ(site.commands, c.afterUp) << c.name;
+        EXPECT_TRUE(afterDown.empty()) << c.name;
+        EXPECT_EQ(on.site.commands, c.afterUp) << c.name;
         CSTKMouseManager::Instance().SendTrackLostAll();
-        bar->InternalRelease();
+        if (menu)
+            menu->InternalRelease();
     }
 }
 
 TEST(ControlButton, TheKeyboardExecutesAtOnceAndADisabledButtonNever)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    ASSERT_TRUE(site.make(RECT{0, 0, 600, 400}));
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    bars.EnableDocking();
-    CSTKToolBar* bar = bars.AddToolBar("Tools", 50);
-    ASSERT_NE(bar, nullptr);
-    CSTKControl* button = bar->GetControls()->Add(stkControlButton, 300);
-    button->SetCaption("Go");
-    bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    bartest::BarOnSite on;
+    on.layout();
+    CSTKControl* button = on.first();
     button->OnClick(TRUE, POINT{0, 0});
-    EXPECT_EQ(site.commands, std::vector<int>{300});
+    EXPECT_EQ(on.site.commands, std::vector<int>{300});
     button->SetEnabled(0);
     button->OnClick(TRUE, POINT{0, 0});
     EXPECT_FALSE(button->OnLButtonUp(bartest::centreOf(button)));
-    EXPECT_EQ(site.commands, std::vector<int>{300});
+    EXPECT_EQ(on.site.commands, std::vector<int>{300});
 }
 
 TEST(ControlButton, InCustomiseModeAClickSelectsInsteadOfExecuting)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    ASSERT_TRUE(site.make(RECT{0, 0, 600, 400}));
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    bars.EnableDocking();
-    CSTKToolBar* bar = bars.AddToolBar("Tools", 50);
-    ASSERT_NE(bar, nullptr);
-    CSTKControl* button = bar->GetControls()->Add(stkControlButton, 300);
-    button->SetCaption("Go");
-    bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-    bars.SetCustomizeMode(TRUE);
+    bartest::BarOnSite on;
+    on.layout();
+    CSTKControl* button = on.first();
+    on.bars.SetCustomizeMode(TRUE);
     for (BOOL keyboard : {FALSE, TRUE}) {
-        bars.SetDragControl(nullptr);
+        on.bars.SetDragControl(nullptr);
         button->OnClick(keyboard, bartest::centreOf(button));
-        EXPECT_EQ(bars.GetDragControl(), button) << keyboard;
-        EXPECT_EQ(bar->GetSelected(), -1) << keyboard;
+        EXPECT_EQ(on.bars.GetDragControl(), button) << keyboard;
+        EXPECT_EQ(on.bar->GetSelected(), -1) << keyboard;
     }
-    EXPECT_TRUE(site.commands.empty());
-    bars.SetDragControl(nullptr);
+    EXPECT_TRUE(on.site.commands.empty());
+    on.bars.SetDragControl(nullptr);
 }

@@ -1,6 +1,5 @@
 #include "toolkit/commandbars/controls/ControlCustom.h"
 
-#include "platform/mfc/window/CControlBar.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
@@ -75,32 +74,22 @@ struct Hosting {
 TEST(ControlCustom, WithoutAWindowItDrawsAndClicksAsAButton)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    ASSERT_TRUE(site.make(RECT{0, 0, 600, 400}));
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    bars.EnableDocking();
-    // A bar of its own on the site, where the pointer reaches it.
-    auto* bar = new CSTKToolBar;
-    bar->SetCommandBars(&bars);
-    bar->SetPosition(stkBarTop);
-    ASSERT_TRUE(bar->CreateBar(&site, RECT{0, 0, 600, 30}));
-    CSTKControl* button = bar->GetControls()->Add(stkControlButton, 300);
-    CSTKControl* custom = bar->GetControls()->Add(stkControlCustom, 301);
+    bartest::BarOnSite on(stkControlCustom, 301, "Go");
+    CSTKControl* custom = on.first();
     ASSERT_NE(dynamic_cast<CSTKControlCustom*>(custom), nullptr);
+    CSTKControl* button = on.bar->GetControls()->Add(stkControlButton, 300);
     button->SetCaption("Go");
-    custom->SetCaption("Go");
     button->SetStyle(stkButtonCaption);
     custom->SetStyle(stkButtonCaption);
-    bar->CalcDockingLayout(600, kTop);
+    on.layout();
     const RECT& rb = button->GetRect();
     const RECT& rc = custom->GetRect();
     ASSERT_EQ(rb.right - rb.left, rc.right - rc.left);
     ASSERT_EQ(rb.bottom - rb.top, rc.bottom - rc.top);
     ASSERT_GT(rb.right - rb.left, 10);
 
-    UpdateWindow(bar->GetSafeHwnd());
-    const PixelBuffer pixels = uitest::Screen::snapshot(bar->GetSafeHwnd());
+    UpdateWindow(on.bar->GetSafeHwnd());
+    const PixelBuffer pixels = uitest::Screen::snapshot(on.bar->GetSafeHwnd());
     int differing = 0, inked = 0;
     const std::uint32_t face = pixels.pixel(rb.left + 1, rb.top + 1);
     for (int y = 0; y < rb.bottom - rb.top; ++y)
@@ -112,10 +101,9 @@ TEST(ControlCustom, WithoutAWindowItDrawsAndClicksAsAButton)
     EXPECT_GT(inked, 0);  // the caption was drawn
 
     auto& s = screen.script();
-    s.click(bar->GetSafeHwnd(), bartest::centreOf(custom));
+    s.click(on.bar->GetSafeHwnd(), bartest::centreOf(custom));
     screen.run();
-    EXPECT_EQ(site.commands, std::vector<int>{301});
-    bar->InternalRelease();
+    EXPECT_EQ(on.site.commands, std::vector<int>{301});
 }
 
 TEST(ControlCustom, TheHostedWindowMovesIntoTheBarWithinItsBorders)
