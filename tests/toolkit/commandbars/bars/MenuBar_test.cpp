@@ -15,6 +15,10 @@
 #include "platform/window/Input.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Messaging.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
@@ -560,4 +564,91 @@ TEST(MenuBar, APlainAltOrF10StartsKeyboardNavigation)
         CSTKMouseManager::Instance().SendTrackLostAll();
         set.bar->SetTrackingMode(0);
     }
+}
+
+namespace {
+
+// A window answering the icon questions with the icons it is given.
+class IconWindow : public CWnd {
+public:
+    HICON answer = nullptr, small = nullptr, big = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == STKWM_MDICHILDICON)
+            return reinterpret_cast<LRESULT>(answer);
+        if (message == WM_GETICON)
+            return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? small : big);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// An opaque icon of one colour.
+HICON solidIcon(int size, COLORREF color)
+{
+    const std::vector<unsigned char> mask(static_cast<std::size_t>(size * size / 8), 0);
+    std::vector<unsigned char> image;
+    for (int i = 0; i < size * size; ++i)
+        image.insert(image.end(), {GetBValue(color), GetGValue(color), GetRValue(color), 0xFF});
+    return CreateIcon(nullptr, size, size, 1, 32, mask.data(), image.data());
+}
+
+// The colour in the middle of the icon and its size.
+std::pair<COLORREF, SIZE> lookOf(HICON icon)
+{
+    SIZE size{0, 0};
+    if (!icon || !GetIconSize(icon, &size))
+        return {CLR_INVALID, size};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP canvas = CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    const COLORREF color = GetPixel(dc, size.cx / 2, size.cy / 2);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    return {color, size};
+}
+
+}  // namespace
+
+TEST(MenuBar, TheChildsIconIsTakenInOrderAndMadeSixteenPixelsWide)
+{
+    uitest::Screen screen;
+    const COLORREF red = RGB(200, 0, 0), green = RGB(0, 200, 0), blue = RGB(0, 0, 200), grey = RGB(90, 90, 90),
+                   gold = RGB(200, 160, 0);
+    const HICON answer = solidIcon(16, red), small = solidIcon(16, green), big = solidIcon(32, blue),
+                classSmall = solidIcon(16, grey), classBig = solidIcon(32, gold);
+    struct Case {
+        const char* name;
+        bool answer, small, big, classSmall, classBig;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"its own answer first", true, true, true, true, true, red},
+        {"then the small window icon", false, true, true, true, true, green},
+        {"then the big one, scaled", false, false, true, true, true, blue},
+        {"then the class's small icon", false, false, false, true, true, grey},
+        {"then the class icon", false, false, false, false, true, gold},
+    };
+    WNDCLASSEX wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "MenuBarIconTest";
+    ASSERT_NE(RegisterClassEx(&wc), 0);
+    for (const Case& c : cases) {
+        IconWindow window;
+        ASSERT_TRUE(window.CreateEx(0, "MenuBarIconTest", "w", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+        window.answer = c.answer ? answer : nullptr;
+        window.small = c.small ? small : nullptr;
+        window.big = c.big ? big : nullptr;
+        SetClassLongPtr(window.m_hWnd, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(c.classSmall ? classSmall : nullptr));
+        SetClassLongPtr(window.m_hWnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(c.classBig ? classBig : nullptr));
+        CSTKMenuBar::CControlMDISysMenuPopup popup(window.m_hWnd, GetSystemMenu(window.m_hWnd, FALSE));
+        const auto look = lookOf(popup.GetIcon());
+        EXPECT_EQ(look.first, c.expected) << c.name;
+        EXPECT_EQ(look.second.cx, 16) << c.name;
+        EXPECT_EQ(look.second.cy, 16) << c.name;
+        window.DestroyWindow();
+    }
+    for (HICON icon : {answer, small, big, classSmall, classBig})
+        DestroyIcon(icon);
 }
