@@ -75,8 +75,9 @@ void CSTKControlCustom::SetEnabled(int enabled)
     if (enabled == m_bEnabled)
         return;
     m_bEnabled = enabled;
+    // -1 follows the action: the window takes the state in effect.
     if (hasLiveWindow())
-        win::EnableWindow(m_hwndControl, enabled != 0);
+        win::EnableWindow(m_hwndControl, GetEnabled() != 0);
     RedrawParent(win::TRUE);
 }
 

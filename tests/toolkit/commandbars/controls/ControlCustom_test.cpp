@@ -240,3 +240,25 @@ TEST(ControlCustom, AnIdOfZeroLeavesTheWindowTheApplicationSet)
     EXPECT_EQ(custom->GetControlId(), 0);
     EXPECT_EQ(custom->GetControlWindow(), h.hosted);
 }
+
+TEST(ControlCustom, TheBarHotTracksOverTheHostedWindow)
+{
+    uitest::Screen screen;
+    bartest::BarOnSite on;
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    const HWND hosted = CreateWindowEx(0, cls, "hosted", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, on.site.GetSafeHwnd(),
+                                       nullptr, nullptr, nullptr);
+    auto* custom = static_cast<CSTKControlCustom*>(on.bar->GetControls()->Add(stkControlCustom, 301));
+    custom->SetControlWindow(hosted, 0, SIZE{60, 16});
+    on.layout();
+    ASSERT_EQ(GetParent(hosted), on.bar->GetSafeHwnd());
+    ASSERT_EQ(on.bar->GetSelected(), -1);
+    auto& s = screen.script();
+    s.move(hosted, POINT{5, 5});
+    screen.run();
+    EXPECT_EQ(on.bar->GetSelected(), custom->GetIndex());
+    // Back over the button, the button is the hot one.
+    s.move(on.bar->GetSafeHwnd(), bartest::centreOf(on.first()));
+    screen.run();
+    EXPECT_EQ(on.bar->GetSelected(), on.first()->GetIndex());
+}
