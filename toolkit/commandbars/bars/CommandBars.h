@@ -43,9 +43,8 @@ public:
 
     win::BOOL IsCustomizeMode() const { return m_bCustomize; }
     void SetCustomizeMode(win::BOOL customize) { m_bCustomize = customize; }
-    // Whether the user may customise the bars at all (on by default).
     win::BOOL IsCustomizable() const { return m_bCustomizable; }
-    void EnableCustomization(win::BOOL enable) { m_bCustomizable = enable; }
+    void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }
 
     CSTKControlActions* GetActions() const { return m_pActions; }
     CSTKShortcutManager* GetShortcutManager() const { return m_pShortcutManager; }
@@ -145,7 +144,7 @@ public:
 
 private:
     win::BOOL m_bCustomize = win::FALSE;
-    win::BOOL m_bCustomizable = win::TRUE;
+    win::BOOL m_bCustomizable = win::FALSE;
     CSTKControlActions* m_pActions;
     win::BOOL m_bEnableActions = win::FALSE;
     CSTKPaintManager* m_pPaintManager = nullptr;

@@ -208,6 +208,7 @@ struct MdiSet {
         app.AddDocTemplate(own);
         app.AddDocTemplate(docs);
         bars.SetSite(frame);
+        bars.SetCustomizable(TRUE);
         bars.EnableDocking();
         bar = dockMenuBar(bars, flags);
     }
@@ -467,7 +468,7 @@ TEST(MenuBar, ADocumentOfAnotherTemplateSwapsTheWholeControlSet)
 TEST(MenuBar, WithoutCustomisationEachSwitchReloadsTheMenu)
 {
     MdiSet set;
-    set.bars.EnableCustomization(FALSE);
+    set.bars.SetCustomizable(FALSE);
     ASSERT_NE(set.open(set.docs), nullptr);
     EXPECT_EQ(captionsOf(set.bar), (std::vector<std::string>{"&File", "&Document", "&Window"}));
     EXPECT_EQ(set.bar->GetMDIMenus()->GetCount(), 0);
