@@ -4,6 +4,7 @@
 
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
+#include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -12,6 +13,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -138,5 +140,31 @@ inline win::POINT centreOf(const VNT::CSTKControl* control)
     const win::RECT& r = control->GetRect();
     return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
+
+// A site with command bars and a 600 x 30 tool bar of its own across the
+// site's top (not in a dock bar, so the pointer reaches it at once),
+// holding a captioned button with the id.
+struct BarOnSite {
+    Site site;
+    VNT::CSTKCommandBars bars;
+    VNT::CSTKToolBar* bar = new VNT::CSTKToolBar;
+
+    explicit BarOnSite(int type = VNT::stkControlButton, int id = 300, const char* caption = "Go")
+    {
+        site.make(win::RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bar->SetCommandBars(&bars);
+        bar->SetPosition(VNT::stkBarTop);
+        bar->CreateBar(&site, win::RECT{0, 0, 600, 30});
+        bar->GetControls()->Add(type, id)->SetCaption(caption);
+    }
+    ~BarOnSite() { bar->InternalRelease(); }
+    BarOnSite(const BarOnSite&) = delete;
+    BarOnSite& operator=(const BarOnSite&) = delete;
+
+    VNT::CSTKControl* first() const { return bar->GetControl(0); }
+    // Lays the bar out as docked at the top, placing its controls.
+    void layout() { bar->CalcDockingLayout(600, win::LM_HORZ | VNT::LM_HORZDOCK | VNT::LM_COMMIT); }
+};
 
 }  // namespace bartest

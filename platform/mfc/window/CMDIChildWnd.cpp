@@ -165,9 +165,9 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMDIChildWnd::OnUpdateFrameMenu(BOOL activate, BOOL noneLeft)
 {
     CMDIFrameWnd* frame = GetMDIFrame();
-    // The frame's own menu is replaced by the command bars' menu bar; the
-    // menus follow the active child only while the frame shows one.
-    if (!frame || !frame->m_hWnd || !::win::GetMenu(frame->m_hWnd))
+    // The client is told even when the frame shows no menu: a menu bar that
+    // took the frame's menu watches the client for the active document's.
+    if (!frame || !frame->m_hWnd)
         return;
     HMENU menu = nullptr;
     if (activate)

@@ -4,9 +4,9 @@
 // Create asks the client for the child through WM_MDICREATE, the context
 // travelling in the MDICREATESTRUCT's lParam. What the frame does not
 // handle goes to DefMDIChildProc. WM_MDIACTIVATE tells the active view
-// (OnActivateView) and updates the MDI frame's title, and, while the MDI
-// frame shows a menu, gives it this child's shared menu (or its own default
-// one when no child is left). DestroyWindow goes through the client
+// (OnActivateView) and updates the MDI frame's title, and gives the MDI
+// client this child's shared menu (or the frame's default one when no child
+// is left). DestroyWindow goes through the client
 // (WM_MDIDESTROY), so that the next child becomes active first.
 #pragma once
 

@@ -2,8 +2,6 @@
 
 namespace VNT {
 
-IMPLEMENT_DYNCREATE(CSTKMenuBar, CSTKToolBar)
-
 win::CRuntimeClass* STKToolBarClass = RUNTIME_CLASS(CSTKToolBar);
 win::CRuntimeClass* STKMenuBarClass = RUNTIME_CLASS(CSTKMenuBar);
 win::CRuntimeClass* STKPopupBarClass = RUNTIME_CLASS(CSTKPopupBar);

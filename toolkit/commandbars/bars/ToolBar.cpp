@@ -474,11 +474,13 @@ win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating)
         ShowWindow(win::SW_SHOWNOACTIVATE);
     }
     auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE));
+    // The site owns the bar docked or floating: commands go to it, not to
+    // the dock bar that is the docked bar's parent.
+    SetOwner(parent);
     if (floating) {
         style = (style & ~win::WS_CHILD) | win::WS_POPUP | win::MFS_SYNCACTIVE;
         win::SetWindowLongPtr(m_hWnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style));
         win::SetParent(m_hWnd, nullptr);
-        SetOwner(parent);
     } else {
         style = (style & ~win::WS_POPUP) | win::WS_CHILD;
         win::SetWindowLongPtr(m_hWnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style));

@@ -146,15 +146,15 @@ public:
     void SetFlags(win::DWORD flags) { m_dwFlags = flags; }
     win::DWORD GetHideFlags() const { return m_dwHideFlags; }
     // TRUE when the flag was set before.
-    win::BOOL SetHideFlag(win::DWORD flag, win::BOOL hide);
-    void SetHideFlags(win::DWORD flags) { m_dwHideFlags = flags; }
+    virtual win::BOOL SetHideFlag(win::DWORD flag, win::BOOL hide);
+    virtual void SetHideFlags(win::DWORD flags) { m_dwHideFlags = flags; }
     // Visible when no hide bit is left outside the ignored ones and the
     // action (if any) is visible.
     win::BOOL IsVisible(win::DWORD ignore = 0) const;
     void SetVisible(win::BOOL visible) { SetHideFlag(stkHideGeneric, !visible); }
 
     // 1, 0, or -1 to follow the action.
-    void SetEnabled(int enabled);
+    virtual void SetEnabled(int enabled);
     // The enabled state after the action; every bound control counts as
     // enabled while the command bars are in customise mode.
     virtual int GetEnabled() const;

@@ -5,13 +5,11 @@
 
 namespace VNT {
 
-IMPLEMENT_DYNCREATE(CSTKControlButton, CSTKControl)
 IMPLEMENT_DYNCREATE(CSTKControlLabel, CSTKControl)
 IMPLEMENT_DYNCREATE(CSTKControlCheckBox, CSTKControlButton)
 IMPLEMENT_DYNCREATE(CSTKControlRadioButton, CSTKControlButton)
 IMPLEMENT_DYNCREATE(CSTKControlEdit, CSTKControl)
 IMPLEMENT_DYNCREATE(CSTKControlComboBox, CSTKControl)
-IMPLEMENT_DYNCREATE(CSTKControlCustom, CSTKControl)
 IMPLEMENT_DYNCREATE(CSTKControlGallery, CSTKControl)
 
 void CSTKControlEdit::SetRect(const win::RECT& rect)

@@ -1,21 +1,17 @@
-// The control classes the collection makes by type. Buttons, labels, check
-// boxes and radio buttons keep the base behaviour; a popup control holds
+// The control classes the collection makes by type (buttons and custom
+// controls have files of their own). Labels, check boxes and radio buttons
+// keep the base behaviour; a popup control holds
 // the popup bar it opens; edit and combo box controls keep the label and
 // button widths their paint manager measured. The edit window, the combo
-// list, the hosted window of custom controls and the gallery items come
-// with their own controls.
+// list and the gallery items come with their own controls.
 #pragma once
 
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlButton.h"
+#include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 
 namespace VNT {
-
-class CSTKControlButton : public CSTKControl {
-    DECLARE_DYNCREATE(CSTKControlButton)
-public:
-    CSTKControlButton() { m_controlType = stkControlButton; }
-};
 
 class CSTKControlLabel : public CSTKControl {
     DECLARE_DYNCREATE(CSTKControlLabel)
@@ -97,12 +93,6 @@ private:
     int m_nThumbWidth = 0;
     win::CString m_strEditText;
     win::BOOL m_bDropped = win::FALSE;
-};
-
-class CSTKControlCustom : public CSTKControl {
-    DECLARE_DYNCREATE(CSTKControlCustom)
-public:
-    CSTKControlCustom() { m_controlType = stkControlCustom; }
 };
 
 class CSTKControlGallery : public CSTKControl {

@@ -10,6 +10,11 @@ using namespace win;
 UINT STKIconClipboardFormat = 0;
 
 CSTKImageManager& CSTKImageManager::Instance() {
+    // The manager deletes the GDI objects of its icons when it is destroyed
+    // at exit, so the GDI handle table must outlive it: it is made first
+    // (statics go in the reverse order of their making).
+    static const BOOL gdiFirst = DeleteObject(nullptr);
+    static_cast<void>(gdiFirst);
     static CSTKImageManager manager;
     return manager;
 }
