@@ -79,6 +79,8 @@ public:
         win::BOOL bDisableIfNoHandler = win::TRUE;
         // Docked tool bars always keep room for their expand button.
         win::BOOL bShowExpandButtonAlways = win::TRUE;
+        // A double click on a docked tool bar floats it.
+        win::BOOL bDblClickFloat = win::FALSE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }
@@ -130,6 +132,9 @@ public:
     // last row); FALSE without a dock bar.
     win::BOOL DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect, CSTKDockBar* dockBar);
     win::BOOL DockCommandBar(CSTKToolBar* bar, int side);
+    // Makes the bar a floating window out of its dock bar; FALSE when its
+    // window cannot be made.
+    win::BOOL FloatCommandBar(CSTKToolBar* bar);
     // The dock bar a dragged bar at the screen point would dock in: the
     // current one first, then top, bottom, left, right; each takes points
     // strictly less than 20 pixels outside its window.
@@ -138,6 +143,9 @@ public:
     void RecalcFrameLayout(win::BOOL delay = win::FALSE);
     void LockRecalcLayout(win::BOOL lock) { m_bRecalcLock = lock; }
     win::BOOL IsQuickCustomizeMode() const { return m_bQuickCustomize; }
+    // The user may customise the bars (lists of their buttons are offered).
+    win::BOOL IsCustomizable() const { return m_bCustomizable; }
+    void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }
     void SetQuickCustomizeMode(win::BOOL quick) { m_bQuickCustomize = quick; }
 
 private:
@@ -157,6 +165,7 @@ private:
     CSTKDockBar* m_pDocks[4] = {nullptr, nullptr, nullptr, nullptr};
     win::BOOL m_bRecalcLock = win::FALSE;
     win::BOOL m_bQuickCustomize = win::FALSE;
+    win::BOOL m_bCustomizable = win::FALSE;
 };
 
 }  // namespace VNT
