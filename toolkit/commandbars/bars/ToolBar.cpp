@@ -426,6 +426,8 @@ win::BOOL CSTKToolBar::ResetControls()
     // Without either source a reload would empty the bar.
     if (!m_pControls->GetOriginalControls() && GetBarID() == 0)
         return win::FALSE;
+    // Loading empties the bar before it finds out the resource is missing:
+    // a failed load puts the controls back.
     if (CSTKControls* original = m_pControls->GetOriginalControls()) {
         original->InternalAddRef();
         m_pControls->RemoveAll();
@@ -434,7 +436,16 @@ win::BOOL CSTKToolBar::ResetControls()
                 m_pControls->AddClone(control);
         m_pControls->SetOriginalControls(original);
     } else {
-        LoadToolBar(static_cast<win::UINT>(GetBarID()), win::FALSE);
+        CSTKControls* kept = m_pControls->Duplicate();
+        const int id = GetBarID();
+        const win::BOOL loaded = LoadToolBar(static_cast<win::UINT>(id), win::FALSE);
+        if (!loaded) {
+            m_pControls->Copy(kept);
+            SetBarID(id);
+        }
+        kept->InternalRelease();
+        if (!loaded)
+            return win::FALSE;
     }
     if (win::CWnd* site = GetSite(); site && site->GetSafeHwnd())
         site->SendMessage(STKWM_TOOLBARRESET, 0, reinterpret_cast<win::LPARAM>(this));

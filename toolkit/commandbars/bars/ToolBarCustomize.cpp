@@ -44,10 +44,10 @@ win::CString literalCaption(const win::CString& title)
 CSTKToolBar::CControlButtonCustomize::CControlButtonCustomize(CSTKControl* control, CSTKToolBar* resetBar)
     : m_pControl(control), m_pResetBar(resetBar)
 {
+    // The control is held; the bar is not: its own expand popup holds this
+    // entry, and a reference back would keep both alive.
     if (m_pControl)
         m_pControl->InternalAddRef();
-    if (m_pResetBar)
-        m_pResetBar->InternalAddRef();
     m_dwFlags = kEntryFlags;
     // The list stays open while buttons are switched.
     SetCloseSubMenuOnClick(win::FALSE);
@@ -57,15 +57,20 @@ CSTKToolBar::CControlButtonCustomize::~CControlButtonCustomize()
 {
     if (m_pControl)
         m_pControl->InternalRelease();
-    if (m_pResetBar)
-        m_pResetBar->InternalRelease();
 }
 
 void CSTKToolBar::CControlButtonCustomize::OnExecute()
 {
     if (m_pResetBar) {
+        // Only a bar the command bars still hold is reset.
+        CSTKCommandBars* bars = GetCommandBars();
+        bool held = false;
+        for (int i = 0; bars && i < bars->GetCount() && !held; ++i)
+            held = bars->GetAt(i) == m_pResetBar;
+        CSTKToolBar* bar = held ? m_pResetBar : nullptr;
         CSTKMouseManager::Instance().SendTrackLostAll();
-        m_pResetBar->ResetToolBar(win::TRUE);
+        if (bar)
+            bar->ResetToolBar(win::TRUE);
         return;
     }
     if (!m_pControl)

@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/bars/ToolBar.h"
 
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/res/ResourceTable.h"
 #include "platform/res/Resources.h"
@@ -11,10 +12,12 @@
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,5 +291,240 @@ TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout)
             EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().left, before[i].left) << length;
             EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().top, before[i].top) << length;
         }
+    }
+}
+
+namespace {
+
+// A built-in bar loaded from resource 5001 (100, group, 101, 102) in
+// customisable command bars.
+struct LoadedBar {
+    uitest::Screen screen;
+    bartest::Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = nullptr;
+    LoadedBar()
+    {
+        toolBarModule();
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        bars.SetCustomizable(TRUE);
+        bar = bars.AddToolBar("Standard", 0);
+        bar->SetBuiltIn(TRUE);
+        bar->LoadToolBar(5001, FALSE);
+    }
+};
+
+struct Entry {
+    int id;
+    int checked;
+    int enabled;
+    bool operator==(const Entry& o) const { return id == o.id && checked == o.checked && enabled == o.enabled; }
+};
+
+std::vector<Entry> entriesOf(const CSTKPopupBar* popup)
+{
+    std::vector<Entry> out;
+    for (int i = 0; i < popup->GetControlCount(); ++i) {
+        const CSTKControl* c = popup->GetControl(i);
+        out.push_back(Entry{c->GetID(), c->GetChecked(), c->GetEnabled()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ToolBarCustomizeList, ListsRemovedButtonsAtTheirResourcePlacesAndLaterOnesDisabled)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSTKToolBar*)> change;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"unchanged", [](CSTKToolBar*) {}, {{100, 1, 1}, {101, 1, 1}, {102, 1, 1}, {kIdResetToolBar, 0, 1}}},
+        {"101 hidden by the user and moved last, 300 added",
+         [](CSTKToolBar* bar) {
+             CSTKControl* moved = bar->GetControls()->FindControl(101);
+             moved->SetHideFlag(stkHideCustomize, TRUE);
+             bar->GetControls()->AddClone(moved);
+             bar->GetControls()->Remove(moved);
+             bar->GetControls()->Add(stkControlButton, 300);
+         },
+         {{100, 1, 1}, {101, 0, 1}, {102, 1, 1}, {300, 1, 0}, {kIdResetToolBar, 0, 1}}},
+        {"100 removed from the bar",
+         [](CSTKToolBar* bar) { bar->GetControls()->Remove(bar->GetControls()->FindControl(100)); },
+         {{100, 0, 1}, {101, 1, 1}, {102, 1, 1}, {kIdResetToolBar, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        LoadedBar b;
+        c.change(b.bar);
+        CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+        b.bar->BuildCustomizePopup(popup);
+        EXPECT_EQ(entriesOf(popup), c.entries) << c.name;
+        // The bar holds every listed control in the list's order.
+        std::vector<int> ids;
+        for (const Entry& e : c.entries)
+            if (e.id != kIdResetToolBar)
+                ids.push_back(e.id);
+        EXPECT_EQ(idsOf(b.bar), ids) << c.name;
+        EXPECT_TRUE(popup->GetControl(popup->GetControlCount() - 1)->GetBeginGroup()) << c.name;
+        popup->InternalRelease();
+    }
+}
+
+TEST(ToolBarCustomizeList, AnEntryShowsOrHidesItsButtonAndTheResetEntryAsksFirst)
+{
+    LoadedBar b;
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    CSTKControl* entry = popup->GetControl(1);
+    CSTKControl* button = b.bar->GetControls()->FindControl(101);
+    ASSERT_EQ(entry->GetID(), 101);
+    entry->OnExecute();
+    EXPECT_TRUE(button->GetHideFlags() & stkHideCustomize);
+    EXPECT_EQ(entry->GetChecked(), 0);
+    entry->OnExecute();
+    EXPECT_FALSE(button->GetHideFlags() & stkHideCustomize);
+    EXPECT_EQ(entry->GetChecked(), 1);
+    // Executing an entry sends no command.
+    EXPECT_TRUE(b.site.commands.empty());
+
+    b.bar->GetControls()->Remove(b.bar->GetControls()->FindControl(102));
+    CSTKControl* reset = popup->GetControl(popup->GetControlCount() - 1);
+    ASSERT_EQ(reset->GetID(), kIdResetToolBar);
+    b.screen.answerNextMessageBox(IDCANCEL);
+    reset->OnExecute();
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101}));
+    b.screen.answerNextMessageBox(IDOK);
+    reset->OnExecute();
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, ABarWithoutResourceControlsKeepsItsHiddenButtons)
+{
+    Bars b(3);
+    b.bars.SetCustomizable(TRUE);
+    b.bar->GetControl(1)->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{200, 201, 202}));
+    // Listed, none from a resource (so disabled), and no reset entry.
+    EXPECT_EQ(entriesOf(popup), (std::vector<Entry>{{200, 1, 0}, {201, 0, 0}, {202, 1, 0}}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, TheExpandPopupOffersTheListOfEachBarOfTheRow)
+{
+    LoadedBar b;
+    b.bars.GetOptions().bShowExpandButtonAlways = TRUE;
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    auto* expand = static_cast<CSTKControlPopup*>(b.bar->GetControls()->FindControl(kIdExpandButton));
+    ASSERT_NE(expand, nullptr);
+    expand->OnSetPopup(TRUE);
+    auto* popup = expand->GetCommandBar();
+    ASSERT_NE(popup, nullptr);
+    CSTKControl* entry = popup->GetControls()->FindControl(kIdAddRemoveButtons);
+    ASSERT_NE(entry, nullptr);
+    CSTKCommandBar* lists = entry->GetCommandBar();
+    ASSERT_NE(lists, nullptr);
+    ASSERT_EQ(lists->GetControlCount(), 2);
+    EXPECT_EQ(std::string(lists->GetControl(0)->GetCaption().GetString()), "Standard");
+    ASSERT_NE(lists->GetControl(0)->GetCommandBar(), nullptr);
+    EXPECT_EQ(lists->GetControl(0)->GetCommandBar()->GetControlCount(), 4);
+    EXPECT_EQ(lists->GetControl(1)->GetID(), kIdCustomize);
+    expand->OnSetPopup(FALSE);
+}
+
+TEST(ToolBarReset, ResetControlsRestoresWithoutAskingAndNeverEmptiesABar)
+{
+    {
+        LoadedBar b;
+        b.bar->GetControls()->Remove(b.bar->GetControl(0));
+        EXPECT_TRUE(b.bar->ResetControls());
+        EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102}));
+    }
+    // Without original controls: a bar id naming no resource, or none at
+    // all, leaves the controls as they are.
+    for (const int id : {50, 0}) {
+        Bars plain(2);
+        plain.bar->SetBarID(id);
+        plain.bar->SetBuiltIn(TRUE);
+        EXPECT_FALSE(plain.bar->ResetControls()) << id;
+        EXPECT_FALSE(plain.bar->ResetToolBar(FALSE)) << id;
+        EXPECT_EQ(idsOf(plain.bar), (std::vector<int>{200, 201})) << id;
+        EXPECT_EQ(plain.bar->GetBarID(), id);
+    }
+}
+
+TEST(ToolBarLayout, TheExpandButtonStaysAfterButtonsAddedLater)
+{
+    Bars b(0);
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    ASSERT_NE(b.bar->GetControls()->FindControl(kIdExpandButton), nullptr);
+    for (int i = 0; i < 3; ++i)
+        b.bar->GetControls()->Add(stkControlButton, 400 + i);
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    const int last = b.bar->GetControlCount() - 1;
+    EXPECT_EQ(b.bar->GetControl(last)->GetID(), kIdExpandButton);
+    EXPECT_EQ(b.bar->GetControl(0)->GetID(), 400);
+    // Keyboard order meets the buttons first.
+    EXPECT_EQ(b.bar->GetControls()->GetNext(-1, +1), 0);
+}
+
+TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
+{
+    uitest::Screen screen;
+    bartest::Site dialog;
+    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
+    CSTKToolBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    for (int i = 0; i < 3; ++i)
+        bar.GetControls()->Add(stkControlButton, 100 + i)->SetCaption("B");
+    AFX_SIZEPARENTPARAMS params;
+    params.rect = RECT{10, 20, 310, 220};
+    params.sizeTotal = SIZE{0, 0};
+    bar.SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&params));
+    ASSERT_EQ(params.moveCount, 1);
+    const RECT placed = params.moves[0].rect;
+    const int height = placed.bottom - placed.top;
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(placed.left, 10);
+    EXPECT_EQ(placed.top, 20);
+    EXPECT_LE(placed.right, 310);
+    EXPECT_EQ(params.rect.top, 20 + height);
+    EXPECT_EQ(params.rect.bottom, 220);
+    EXPECT_EQ(params.sizeTotal.cy, height);
+    EXPECT_EQ(params.sizeTotal.cx, placed.right - placed.left);
+    // A hidden bar takes nothing.
+    bar.ShowWindow(SW_HIDE);
+    AFX_SIZEPARENTPARAMS hidden;
+    hidden.rect = RECT{10, 20, 310, 220};
+    bar.SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&hidden));
+    EXPECT_EQ(hidden.moveCount, 0);
+    EXPECT_EQ(hidden.rect.top, 20);
+    bar.DestroyBar();
+}
+
+TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
+{
+    for (const bool rtl : {false, true}) {
+        uitest::Screen screen;
+        bartest::Site site;
+        ASSERT_TRUE(site.make(RECT{0, 0, 400, 300}));
+        if (rtl)
+            SetWindowLongPtr(site.GetSafeHwnd(), GWL_EXSTYLE,
+                             GetWindowLongPtr(site.GetSafeHwnd(), GWL_EXSTYLE) | 0x00400000);
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        CSTKToolBar* docked = bars.AddToolBar("Docked", 1);
+        CSTKToolBar* floating = bars.AddToolBar("Floating", 2, TRUE);
+        ASSERT_NE(docked, nullptr);
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(docked->IsLayoutRTL(), rtl ? TRUE : FALSE);
+        EXPECT_EQ(floating->IsLayoutRTL(), rtl ? TRUE : FALSE);
     }
 }
