@@ -81,6 +81,8 @@ public:
         win::BOOL bShowExpandButtonAlways = win::TRUE;
         // A double click on a docked tool bar floats it.
         win::BOOL bDblClickFloat = win::FALSE;
+        // Floating tool bars hide while their frame is inactive.
+        win::BOOL bSyncFloatingBars = win::TRUE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }

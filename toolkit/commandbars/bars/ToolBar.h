@@ -228,6 +228,9 @@ private:
     win::LRESULT onNcHitTest(win::LPARAM lParam);
     win::BOOL onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam);
     win::BOOL onSetCursor();
+    // The floating window follows its frame's activation, and the frame's
+    // show, hide, enable and disable requests.
+    win::LRESULT onFloatStatus(win::WPARAM flags);
     win::BOOL isOverGripper(win::POINT client);
     // The layout of a stand-alone bar in a frame or dialog that places its
     // bars through WM_SIZEPARENT.

@@ -8,6 +8,7 @@
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CMiniFrameWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
@@ -118,6 +119,35 @@ win::BOOL CSTKToolBar::onSetCursor()
     return win::TRUE;
 }
 
+win::LRESULT CSTKToolBar::onFloatStatus(win::WPARAM flags)
+{
+    const win::LRESULT answer = (GetStyle() & win::MFS_SYNCACTIVE) && (flags & win::FS_SYNCACTIVE) ? 1 : 0;
+    CSTKCommandBars* bars = GetCommandBars();
+    if (m_barPosition == stkBarFloating && m_bVisible && (!bars || bars->GetOptions().bSyncFloatingBars)) {
+        win::CWnd* owner = GetOwner();
+        const win::HWND top = owner && owner->GetSafeHwnd() ? win::GetAncestor(owner->GetSafeHwnd(), win::GA_ROOT)
+                                                            : nullptr;
+        const bool topActive = top && win::GetActiveWindow() == top;
+        constexpr win::UINT kKeep = win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER;
+        if ((flags & win::FS_DEACTIVATE) && !topActive) {
+            win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, kKeep | win::SWP_HIDEWINDOW);
+        } else if ((flags & win::FS_ACTIVATE) && !win::IsWindowVisible(m_hWnd) && topActive) {
+            const win::HWND foreground = win::GetForegroundWindow();
+            if (foreground && win::IsWindowVisible(foreground) && !win::IsIconic(foreground))
+                win::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, kKeep | win::SWP_SHOWWINDOW);
+        }
+    }
+    if (flags & win::FS_SHOW)
+        ShowWindow(win::SW_SHOWNOACTIVATE);
+    if (flags & win::FS_HIDE)
+        ShowWindow(win::SW_HIDE);
+    if (flags & win::FS_ENABLE)
+        win::EnableWindow(m_hWnd, win::TRUE);
+    if (flags & win::FS_DISABLE)
+        win::EnableWindow(m_hWnd, win::FALSE);
+    return answer;
+}
+
 void CSTKToolBar::OnRecalcLayout()
 {
     if (!m_hWnd || !IsVisible() || m_bInRecalcLayout)
@@ -200,6 +230,8 @@ win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
         if (m_barPosition == stkBarFloating || IsCustomizeMode())
             return win::MA_NOACTIVATE;
         break;
+    case win::WM_FLOATSTATUS:
+        return onFloatStatus(wParam);
     case win::WM_SIZEPARENT:
         if (!m_pDockBar && m_barPosition != stkBarFloating)
             onSizeParent(reinterpret_cast<win::AFX_SIZEPARENTPARAMS*>(lParam));

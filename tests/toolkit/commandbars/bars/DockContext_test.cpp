@@ -262,3 +262,38 @@ TEST(DockContext, AFloatingBarIsKeptTenPixelsOnTheWorkArea)
     for (const Case& c : cases)
         EXPECT_EQ(CSTKDockContext::ClampToWorkArea(c.in), c.out) << c.in.left << "," << c.in.top;
 }
+
+TEST(DockContext, AFloatingBarHidesWhileItsFrameIsInactive)
+{
+    struct Case {
+        const char* name;
+        BOOL sync;
+        bool frameActive;
+        WPARAM flags;
+        bool shownBefore;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {"inactive frame hides it", TRUE, false, FS_DEACTIVATE, true, false},
+        {"active frame keeps it", TRUE, true, FS_DEACTIVATE, true, true},
+        {"activation shows it again", TRUE, true, FS_ACTIVATE, false, true},
+        {"without the option it stays", FALSE, false, FS_DEACTIVATE, true, true},
+        {"the frame hides it in any case", FALSE, true, FS_HIDE, true, false},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        ASSERT_TRUE(f.bars.FloatCommandBar(f.bar));
+        f.bar->MoveWindow(RECT{200, 200, 300, 240});
+        f.bars.GetOptions().bSyncFloatingBars = c.sync;
+        f.bar->ShowWindow(c.shownBefore ? SW_SHOWNOACTIVATE : SW_HIDE);
+        bartest::Site other;
+        if (!c.frameActive)
+            other.make(RECT{700, 500, 750, 550});
+        else
+            SetActiveWindow(f.site.GetSafeHwnd());
+        EXPECT_EQ(f.bar->SendMessage(WM_FLOATSTATUS, c.flags | FS_SYNCACTIVE, 0), 1) << c.name;
+        EXPECT_EQ(IsWindowVisible(f.bar->GetSafeHwnd()) != 0, c.shownAfter) << c.name;
+        if (other.GetSafeHwnd())
+            other.DestroyWindow();
+    }
+}
