@@ -230,6 +230,14 @@ win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
         if (m_barPosition == stkBarFloating || IsCustomizeMode())
             return win::MA_NOACTIVATE;
         break;
+    case win::WM_SETFOCUS:
+        // A stand-alone bar takes the keyboard like a dialog control; the
+        // window that had the focus gets it back when the bar is done.
+        if (!m_hwndCaret)
+            m_hwndCaret = reinterpret_cast<win::HWND>(wParam);
+        if (!m_pDockContext)
+            SetTrackingMode(1, win::TRUE, win::FALSE);
+        break;
     case win::WM_FLOATSTATUS:
         return onFloatStatus(wParam);
     case win::WM_SIZEPARENT:

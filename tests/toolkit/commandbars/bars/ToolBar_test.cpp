@@ -528,3 +528,45 @@ TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
         EXPECT_EQ(floating->IsLayoutRTL(), rtl ? TRUE : FALSE);
     }
 }
+
+TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking)
+{
+    uitest::Screen screen;
+    bartest::Site dialog;
+    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
+    CSTKToolBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    bar.GetControls()->Add(stkControlButton, 100);
+    bar.GetControls()->Add(stkControlButton, 101);
+    SetFocus(bar.GetSafeHwnd());
+    EXPECT_EQ(bar.GetTrackingMode(), 1);
+    EXPECT_EQ(bar.GetSelected(), 0);
+    bar.SetTrackingMode(0);
+    bar.DestroyBar();
+}
+
+TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
+{
+    Bars b(3);
+    b.site.RepositionBars(0, 0xFFFF, 0);
+    const RECT r = bartest::windowRect(b.bar);
+    ASSERT_GT(r.right - r.left, 20);
+    CSTKControl* first = b.bar->GetControl(0);
+    POINT onControl = bartest::centreOf(first);
+    ClientToScreen(b.bar->GetSafeHwnd(), &onControl);
+    struct Case {
+        const char* name;
+        POINT at;
+        bool sizeAll;
+    };
+    const Case cases[] = {
+        {"gripper", POINT{r.left + 4, (r.top + r.bottom) / 2}, true},
+        {"control", onControl, false},
+    };
+    for (const Case& c : cases) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        SetCursorPos(c.at.x, c.at.y);
+        b.bar->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b.bar->GetSafeHwnd()), HTCLIENT);
+        EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_SIZEALL), c.sizeAll) << c.name;
+    }
+}
