@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManager.h"
@@ -143,10 +144,14 @@ void CSTKToolBar::keepAfterControls(CSTKControl* special)
         ownAfter = !m_pControls->GetAt(i)->IsTemporary();
     if (!ownAfter)
         return;
-    // The reference taken here becomes the collection's again.
+    // The reference taken here becomes the collection's again; leaving the
+    // collection unbinds the action, which is bound again.
     special->InternalAddRef();
+    CSTKControlAction* action = special->GetAction();
     m_pControls->Remove(special);
     m_pControls->InsertAt(special, -1);
+    if (action)
+        special->SetAction(action);
 }
 
 CSTKControl* CSTKToolBar::specialControl(int id)

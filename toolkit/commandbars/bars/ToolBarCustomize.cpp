@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -105,10 +106,14 @@ void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
     CSTKControls* copy = original ? original->Duplicate() : new CSTKControls;
 
     // Controls the user removed leave the bar and come back below at their
-    // resource places. A bar without a resource list keeps them where they
-    // are: nothing would bring them back.
+    // resource places. The user's own control goes back (its caption and
+    // other settings stay); a resource control the bar no longer has at all
+    // comes back as a copy. A bar without a resource list keeps them where
+    // they are: nothing would bring them back.
     CSTKControl* selected = m_nSelected >= 0 ? m_pControls->GetAt(m_nSelected) : nullptr;
     CSTKControl* popuped = m_nPopuped >= 0 ? m_pControls->GetAt(m_nPopuped) : nullptr;
+    // Each with the action it was bound to: leaving the collection unbinds it.
+    std::vector<std::pair<CSTKControl*, CSTKControlAction*>> removed;
     for (int i = original ? m_pControls->GetCount() - 1 : -1; i >= 0; --i) {
         CSTKControl* control = m_pControls->GetAt(i);
         if (control->GetHideFlags() & stkHideCustomize) {
@@ -116,9 +121,29 @@ void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
                 selected = nullptr;
             if (control == popuped)
                 popuped = nullptr;
+            control->InternalAddRef();
+            CSTKControlAction* action = control->GetAction();
             m_pControls->Remove(control);
+            removed.insert(removed.begin(), {control, action});
         }
     }
+    const auto putBack = [&](CSTKControl* control, CSTKControlAction* action, int before) {
+        m_pControls->InsertAt(control, before);
+        if (action)
+            control->SetAction(action);
+        return control;
+    };
+    // The user's removed control like the resource one, put back before the
+    // index (null when there is none).
+    const auto putBackLike = [&](const CSTKControl* like, int before) -> CSTKControl* {
+        for (auto it = removed.begin(); it != removed.end(); ++it)
+            if (it->first->GetID() == like->GetID() && it->first->GetType() == like->GetType()) {
+                const auto [control, action] = *it;
+                removed.erase(it);
+                return putBack(control, action, before);
+            }
+        return nullptr;
+    };
 
     // Walks the bar and the resource's controls together: a resource control
     // missing from the bar is put back hidden at its place; a bar control
@@ -131,7 +156,10 @@ void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
         CSTKControl* present = j < m_pControls->GetCount() ? m_pControls->GetAt(j) : nullptr;
         const int inBar = wanted ? FindSimilarControl(m_pControls, wanted, j) : -1;
         if (wanted && inBar == -1) {
-            CSTKControl* back = m_pControls->AddClone(wanted, j);
+            // The reference taken at the removal becomes the collection's.
+            CSTKControl* back = putBackLike(wanted, j);
+            if (!back)
+                back = m_pControls->AddClone(wanted, j);
             if (back) {
                 back->SetHideFlag(stkHideCustomize, win::TRUE);
                 listed.push_back(back);
@@ -152,6 +180,9 @@ void CSTKToolBar::BuildCustomizePopup(CSTKPopupBar* popup)
         }
         ++j;
     }
+    // Hidden controls the resource never had stay on the bar, at its end.
+    for (const auto& [control, action] : removed)
+        listed.push_back(putBack(control, action, -1));
     m_nSelected = selected ? selected->GetIndex() : -1;
     m_nPopuped = popuped ? popuped->GetIndex() : -1;
     copy->InternalRelease();
@@ -220,8 +251,11 @@ void CSTKToolBar::addCustomizeEntry(CSTKPopupBar* popup)
     }
     if (customizable) {
         CSTKControl* customize = lists->GetControls()->Add(stkControlButton, kIdCustomize);
-        if (customize)
+        if (customize) {
             customize->SetBeginGroup(win::TRUE);
+            if (customize->GetCaption().IsEmpty())
+                customize->SetCaption("&Customize...");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 
@@ -303,12 +304,13 @@ struct LoadedBar {
     bartest::Site site;
     CSTKCommandBars bars;
     CSTKToolBar* bar = nullptr;
-    LoadedBar()
+    explicit LoadedBar(bool actions = false)
     {
         toolBarModule();
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
         bars.EnableDocking();
+        bars.EnableActions(actions ? TRUE : FALSE);
         bars.SetCustomizable(TRUE);
         bar = bars.AddToolBar("Standard", 0);
         bar->SetBuiltIn(TRUE);
@@ -569,4 +571,37 @@ TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
         b.bar->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b.bar->GetSafeHwnd()), HTCLIENT);
         EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_SIZEALL), c.sizeAll) << c.name;
     }
+}
+
+TEST(ToolBarCustomizeList, HiddenButtonsKeepTheirOwnSettingsAndNoneIsLost)
+{
+    LoadedBar b;
+    CSTKControl* mine = b.bar->GetControls()->FindControl(102);
+    mine->SetCaption("Mine");
+    mine->SetHideFlag(stkHideCustomize, TRUE);
+    // A button added later and then hidden by the user too.
+    CSTKControl* later = b.bar->GetControls()->Add(stkControlButton, 300);
+    later->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    // The user's own control is back at its place, not a fresh copy.
+    EXPECT_EQ(b.bar->GetControls()->FindControl(102), mine);
+    EXPECT_EQ(std::string(popup->GetControl(2)->GetCaption().GetString()), "Mine");
+    EXPECT_EQ(b.bar->GetControls()->FindControl(300), later);
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102, 300}));
+    EXPECT_EQ(entriesOf(popup), (std::vector<Entry>{{100, 1, 1}, {101, 1, 1}, {102, 0, 1}, {300, 0, 0}, {kIdResetToolBar, 0, 1}}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction)
+{
+    LoadedBar bound(true);
+    CSTKControl* withAction = bound.bar->GetControls()->FindControl(101);
+    ASSERT_NE(withAction->GetAction(), nullptr);
+    CSTKControlAction* action = withAction->GetAction();
+    withAction->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* list = CSTKPopupBar::CreatePopupBar(&bound.bars);
+    bound.bar->BuildCustomizePopup(list);
+    EXPECT_EQ(withAction->GetAction(), action);
+    list->InternalRelease();
 }
