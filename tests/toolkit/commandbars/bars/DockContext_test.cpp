@@ -2,6 +2,7 @@
 
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
+#include "platform/mfc/window/CFrameWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -296,4 +297,37 @@ TEST(DockContext, AFloatingBarHidesWhileItsFrameIsInactive)
         if (other.GetSafeHwnd())
             other.DestroyWindow();
     }
+}
+
+TEST(DockContext, AFrameLaysItsDockBarsOutDuringTheDrag)
+{
+    uitest::Screen screen;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{100, 100, 700, 500}));
+    {
+        CSTKCommandBars bars;
+        bars.SetSite(frame);
+        bars.EnableDocking();
+        CSTKToolBar* bar = bars.AddToolBar("Tools", 60);
+        for (int i = 0; i < 3; ++i)
+            bar->GetControls()->Add(stkControlButton, 300 + i)->SetCaption("Tool");
+        frame->RecalcLayout();
+        screen.run();
+        const RECT top = bartest::windowRect(bars.GetDockBar(0));
+        ASSERT_GT(top.bottom - top.top, 0);
+        const RECT r = bartest::windowRect(bar);
+        // Onto the bottom dock bar, released there.
+        screen.script().moveTo(POINT{r.left + 4, r.top + 8}).down().moveTo(POINT{300, 300}).moveTo(POINT{300, 495}).up();
+        screen.run();
+        EXPECT_EQ(bar->GetDockBar(), bars.GetDockBar(1));
+        const RECT topAfter = bartest::windowRect(bars.GetDockBar(0));
+        const RECT bottom = bartest::windowRect(bars.GetDockBar(1));
+        EXPECT_EQ(topAfter.bottom - topAfter.top, 0);
+        EXPECT_GT(bottom.bottom - bottom.top, 0);
+        EXPECT_EQ(bottom.bottom, 500);
+        const RECT placed = bartest::windowRect(bar);
+        EXPECT_GE(placed.top, bottom.top);
+        EXPECT_LE(placed.bottom, bottom.bottom);
+    }
+    frame->DestroyWindow();
 }
