@@ -476,13 +476,28 @@ TEST(ToolBarLayout, TheExpandButtonStaysAfterButtonsAddedLater)
     EXPECT_EQ(b.bar->GetControls()->GetNext(-1, +1), 0);
 }
 
-TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
-{
+namespace {
+
+// A stand-alone bar in a dialog-like window.
+struct StandAlone {
     uitest::Screen screen;
     bartest::Site dialog;
-    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
     CSTKToolBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    bool made = false;
+    StandAlone()
+    {
+        made = dialog.make(RECT{0, 0, 400, 300}) && bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801);
+    }
+    ~StandAlone() { bar.DestroyBar(); }
+};
+
+}  // namespace
+
+TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
+{
+    StandAlone s;
+    ASSERT_TRUE(s.made);
+    CSTKToolBar& bar = s.bar;
     for (int i = 0; i < 3; ++i)
         bar.GetControls()->Add(stkControlButton, 100 + i)->SetCaption("B");
     AFX_SIZEPARENTPARAMS params;
@@ -507,7 +522,6 @@ TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
     bar.SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&hidden));
     EXPECT_EQ(hidden.moveCount, 0);
     EXPECT_EQ(hidden.rect.top, 20);
-    bar.DestroyBar();
 }
 
 TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
@@ -533,18 +547,15 @@ TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
 
 TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking)
 {
-    uitest::Screen screen;
-    bartest::Site dialog;
-    ASSERT_TRUE(dialog.make(RECT{0, 0, 400, 300}));
-    CSTKToolBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801));
+    StandAlone s;
+    ASSERT_TRUE(s.made);
+    CSTKToolBar& bar = s.bar;
     bar.GetControls()->Add(stkControlButton, 100);
     bar.GetControls()->Add(stkControlButton, 101);
     SetFocus(bar.GetSafeHwnd());
     EXPECT_EQ(bar.GetTrackingMode(), 1);
     EXPECT_EQ(bar.GetSelected(), 0);
     bar.SetTrackingMode(0);
-    bar.DestroyBar();
 }
 
 TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
