@@ -475,6 +475,31 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->GetSite()->SendMessage(STKWM_TOOLBARVISIBLE, reinterpret_cast<win::WPARAM>(this), visible);
 }
 
+void CSTKToolBar::SetPreviewMode(win::BOOL preview)
+{
+    // A second entry would remember the hidden state as the bar's own.
+    if ((m_bPreviewMode != 0) == (preview != 0))
+        return;
+    m_bPreviewMode = preview;
+    if (preview) {
+        m_bVisibleBeforePreview = m_bVisible;
+        if (m_bVisible) {
+            m_bVisible = win::FALSE;
+            if (m_hWnd)
+                ShowWindow(win::SW_HIDE);
+        }
+        return;
+    }
+    if (!m_bVisibleBeforePreview)
+        return;
+    m_bVisible = win::TRUE;
+    if (m_hWnd)
+        ShowWindow(win::SW_SHOWNOACTIVATE);
+    if (m_barType == stkBarTypeMenuBar)
+        if (CSTKCommandBars* bars = GetCommandBars())
+            bars->RecalcFrameLayout(win::FALSE);
+}
+
 win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id)
 {
     m_dwBarStyle = (style & 0xFFFF) | (style & kBarStyleGripper);

@@ -184,6 +184,10 @@ public:
     // The question a reset asks: the reset string with the bar's title.
     win::CString GetResetQuestion() const;
     void SetVisible(win::BOOL visible) override;
+    // Print preview hides the bar and leaving it shows the bar again when it
+    // was visible; entering twice keeps the visibility of the first time.
+    void SetPreviewMode(win::BOOL preview);
+    win::BOOL IsPreviewMode() const { return m_bPreviewMode; }
 
     // A stand-alone bar, a child of the parent (a dialog or plain window):
     // it cannot be dragged or docked and passes Tab on like a dialog
@@ -213,6 +217,8 @@ private:
     win::POINT m_ptMRUFloat{0, 0};
     win::BOOL m_bBuiltIn = win::TRUE;
     win::BOOL m_bTearOff = win::FALSE;
+    win::BOOL m_bVisibleBeforePreview = win::FALSE;
+    win::BOOL m_bPreviewMode = win::FALSE;
     win::BOOL m_bCloseable = win::TRUE;
     win::BOOL m_bShowExpandButton = win::TRUE;
     win::BOOL m_bInRecalcLayout = win::FALSE;

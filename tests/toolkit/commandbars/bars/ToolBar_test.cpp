@@ -616,3 +616,29 @@ TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction)
     EXPECT_EQ(withAction->GetAction(), action);
     list->InternalRelease();
 }
+
+TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility)
+{
+    struct Case {
+        const char* name;
+        bool visible;
+        int entries;  // SetPreviewMode(TRUE) calls before leaving
+    };
+    const Case cases[] = {
+        {"visible", true, 1},
+        {"hidden", false, 1},
+        {"visible, preview entered twice", true, 2},
+    };
+    for (const Case& c : cases) {
+        Bars b(2);
+        if (!c.visible)
+            b.bar->SetVisible(FALSE);
+        for (int i = 0; i < c.entries; ++i)
+            b.bar->SetPreviewMode(TRUE);
+        EXPECT_FALSE(b.bar->IsVisible()) << c.name;
+        EXPECT_FALSE(IsWindowVisible(b.bar->GetSafeHwnd())) << c.name;
+        b.bar->SetPreviewMode(FALSE);
+        EXPECT_EQ(b.bar->IsVisible() != 0, c.visible) << c.name;
+        EXPECT_EQ(IsWindowVisible(b.bar->GetSafeHwnd()) != 0, c.visible) << c.name;
+    }
+}
