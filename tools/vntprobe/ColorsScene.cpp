@@ -190,7 +190,11 @@ win::LRESULT pictureProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, 
         HDC dc = BeginPaint(hwnd, &ps);
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, reinterpret_cast<HBITMAP>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
-        BitBlt(dc, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+        // The window is the picture's size, which is the colours scene's or
+        // that of another scene shown here.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
         SelectObject(source, old);
         DeleteDC(source);
         EndPaint(hwnd, &ps);

@@ -58,11 +58,15 @@ public:
     }
 };
 
+// Captions the bar's own buttons (not the expand button a layout made).
 void captionButtons(CSTKToolBar* bar, const char* prefix)
 {
+    int n = 0;
     for (int i = 0; i < bar->GetControlCount(); ++i) {
         CSTKControl* control = bar->GetControl(i);
-        control->SetCaption((prefix + std::to_string(i + 1)).c_str());
+        if (control->IsTemporary())
+            continue;
+        control->SetCaption((prefix + std::to_string(++n)).c_str());
         control->SetStyle(stkButtonCaption);
     }
 }

@@ -170,7 +170,10 @@ const HeadlessScene kHeadlessScenes[] = {
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
-bool shownOnX11(const std::string& scene) { return scene == "paint" || scene == "controls" || scene == "popup"; }
+bool shownOnX11(const std::string& scene)
+{
+    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars";
+}
 
 }  // namespace
 
@@ -243,7 +246,7 @@ int runUi(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
-    // Paint and controls draw on a headless screen of their own first;
+    // Paint, controls, popup and toolbars draw on a headless screen of their own first;
     // --x11 then shows their picture as it shows the colors scene's.
     std::optional<win::PixelBuffer> drawn;
     std::vector<std::string> drawnFacts;

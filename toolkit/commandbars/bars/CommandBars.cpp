@@ -365,6 +365,16 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, int side)
     return DockCommandBar(bar, nullptr, GetDockBar(side));
 }
 
+win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
+{
+    if (!bar || !bar->CreateBarWindow(m_pSite, win::TRUE))
+        return win::FALSE;
+    if (CSTKDockBar* dock = bar->GetDockBar())
+        dock->RemoveCommandBar(bar);
+    bar->SetPosition(stkBarFloating);
+    return win::TRUE;
+}
+
 CSTKDockBar* CSTKCommandBars::CanDock(win::POINT screen, CSTKDockBar* current) const
 {
     const auto near = [&](const CSTKDockBar* dock) {

@@ -9,7 +9,10 @@
 #include "platform/window/Windows.h"
 #include "platform/res/Resources.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DockBar.h"
+#include "toolkit/commandbars/bars/DockContext.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/images/ImageManager.h"
@@ -23,12 +26,14 @@ namespace VNT {
 using win::CWnd;
 IMPLEMENT_DYNCREATE(CSTKToolBar, CSTKCommandBar)
 
-CSTKToolBar::CSTKToolBar()
+CSTKToolBar::CSTKToolBar() : m_pDockContext(std::make_unique<CSTKDockContext>(this))
 {
     m_barType = stkBarTypeNormal;
     m_dwFlags = kBarFlagDockTop | kBarFlagDockBottom | kBarFlagDockLeft | kBarFlagDockRight | kBarFlagFloat |
                 kBarFlagHideWrap;
 }
+
+CSTKToolBar::~CSTKToolBar() = default;
 
 namespace {
 
@@ -59,10 +64,10 @@ private:
     win::CFont* m_old = nullptr;
 };
 
-// The style bit of a bar with a gripper (kept in the bar's style word).
-constexpr win::DWORD kGripperStyle = 0x00400000;
 // The message box's exclamation icon.
 constexpr win::UINT kIconExclamation = 0x30;
+// The extended style of windows that lay out right to left.
+constexpr win::DWORD kExLayoutRtl = 0x00400000;
 
 bool showExpandAlways(const CSTKCommandBars* bars) { return bars && bars->GetOptions().bShowExpandButtonAlways; }
 
@@ -87,9 +92,12 @@ win::BOOL CSTKToolBar::CControlButtonExpand::OnSetPopup(win::BOOL popup)
 {
     auto* bar = dynamic_cast<CSTKToolBar*>(GetParent());
     if (popup && bar) {
-        CSTKPopupBar* list = CSTKPopupToolBar::CreatePopupBar(bar->GetCommandBars());
+        CSTKCommandBars* bars = bar->GetCommandBars();
+        CSTKPopupBar* list = CSTKPopupToolBar::CreatePopupBar(bars);
         list->SetCustomizable(win::FALSE);
         bar->FillExpandPopup(list);
+        if (bars && (bars->GetOptions().bShowExpandButtonAlways || bars->IsCustomizable()))
+            bar->addCustomizeEntry(list);
         SetCommandBar(list);
     }
     const win::BOOL done = CSTKControlPopup::OnSetPopup(popup);
@@ -126,10 +134,32 @@ void CSTKToolBar::CControlButtonHide::Draw(win::CDC* dc)
         bar->GetPaintManager()->DrawSpecialControl(dc, 2, this, bar, win::TRUE, nullptr);
 }
 
+void CSTKToolBar::keepAfterControls(CSTKControl* special)
+{
+    // Not while an index of the bar is held: moving would change it.
+    if (m_nSelected != -1 || m_nPopuped != -1)
+        return;
+    bool ownAfter = false;
+    for (int i = special->GetIndex() + 1; i < m_pControls->GetCount() && !ownAfter; ++i)
+        ownAfter = !m_pControls->GetAt(i)->IsTemporary();
+    if (!ownAfter)
+        return;
+    // The reference taken here becomes the collection's again; leaving the
+    // collection unbinds the action, which is bound again.
+    special->InternalAddRef();
+    CSTKControlAction* action = special->GetAction();
+    m_pControls->Remove(special);
+    m_pControls->InsertAt(special, -1);
+    if (action)
+        special->SetAction(action);
+}
+
 CSTKControl* CSTKToolBar::specialControl(int id)
 {
-    if (CSTKControl* found = m_pControls->FindControl(id))
+    if (CSTKControl* found = m_pControls->FindControl(id)) {
+        keepAfterControls(found);
         return found;
+    }
     CSTKControl* made = nullptr;
     if (id == kIdExpandButton)
         made = new CControlButtonExpand;
@@ -163,7 +193,13 @@ win::RECT CSTKToolBar::GetBorders()
 {
     if (m_barPosition == stkBarFloating)
         return win::RECT{3, 3, 3, 3};
-    return GetPaintManager()->GetCommandBarBorders(this);
+    win::RECT borders = GetPaintManager()->GetCommandBarBorders(this);
+    if (m_dwBarStyle & kBarStyleGripper) {
+        const win::SIZE gripper = GetPaintManager()->DrawCommandBarGripper(nullptr, this, win::FALSE);
+        borders.left += gripper.cx;
+        borders.top += gripper.cy;
+    }
+    return borders;
 }
 
 win::SIZE CSTKToolBar::CalcDockingLayout(int length, win::DWORD mode, int width)
@@ -387,6 +423,16 @@ win::BOOL CSTKToolBar::ResetToolBar(win::BOOL ask)
     if (ask && win::MessageBox(m_hWnd, GetResetQuestion().GetString(), "", win::MB_OKCANCEL | kIconExclamation) !=
                    win::IDOK)
         return win::FALSE;
+    return ResetControls();
+}
+
+win::BOOL CSTKToolBar::ResetControls()
+{
+    // Without either source a reload would empty the bar.
+    if (!m_pControls->GetOriginalControls() && GetBarID() == 0)
+        return win::FALSE;
+    // Loading empties the bar before it finds out the resource is missing:
+    // a failed load puts the controls back.
     if (CSTKControls* original = m_pControls->GetOriginalControls()) {
         original->InternalAddRef();
         m_pControls->RemoveAll();
@@ -395,7 +441,16 @@ win::BOOL CSTKToolBar::ResetToolBar(win::BOOL ask)
                 m_pControls->AddClone(control);
         m_pControls->SetOriginalControls(original);
     } else {
-        LoadToolBar(static_cast<win::UINT>(GetBarID()), win::FALSE);
+        CSTKControls* kept = m_pControls->Duplicate();
+        const int id = GetBarID();
+        const win::BOOL loaded = LoadToolBar(static_cast<win::UINT>(id), win::FALSE);
+        if (!loaded) {
+            m_pControls->Copy(kept);
+            SetBarID(id);
+        }
+        kept->InternalRelease();
+        if (!loaded)
+            return win::FALSE;
     }
     if (win::CWnd* site = GetSite(); site && site->GetSafeHwnd())
         site->SendMessage(STKWM_TOOLBARRESET, 0, reinterpret_cast<win::LPARAM>(this));
@@ -420,17 +475,43 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->GetSite()->SendMessage(STKWM_TOOLBARVISIBLE, reinterpret_cast<win::WPARAM>(this), visible);
 }
 
+void CSTKToolBar::SetPreviewMode(win::BOOL preview)
+{
+    // A second entry would remember the hidden state as the bar's own.
+    if ((m_bPreviewMode != 0) == (preview != 0))
+        return;
+    m_bPreviewMode = preview;
+    if (preview) {
+        m_bVisibleBeforePreview = m_bVisible;
+        if (m_bVisible) {
+            m_bVisible = win::FALSE;
+            if (m_hWnd)
+                ShowWindow(win::SW_HIDE);
+        }
+        return;
+    }
+    if (!m_bVisibleBeforePreview)
+        return;
+    m_bVisible = win::TRUE;
+    if (m_hWnd)
+        ShowWindow(win::SW_SHOWNOACTIVATE);
+    if (m_barType == stkBarTypeMenuBar)
+        if (CSTKCommandBars* bars = GetCommandBars())
+            bars->RecalcFrameLayout(win::FALSE);
+}
+
 win::BOOL CSTKToolBar::Create(win::DWORD style, win::CWnd* parent, win::UINT id)
 {
-    m_dwBarStyle = (style & 0xFFFF) | (style & kGripperStyle);
+    m_dwBarStyle = (style & 0xFFFF) | (style & kBarStyleGripper);
     const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
     const win::DWORD windowStyle =
-        (style & 0xFFFF0000u & ~kGripperStyle) | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+        (style & 0xFFFF0000u & ~kBarStyleGripper) | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
     if (!CreateEx(0, cls, "", windowStyle, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
                   reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id))))
         return win::FALSE;
     m_barPosition = stkBarTop;
     m_bStandAlone = win::TRUE;
+    m_pDockContext.reset();
     m_dwFlags &= ~0x3Fu;
     return win::TRUE;
 }
@@ -468,7 +549,14 @@ win::BOOL CSTKToolBar::CreateBarWindow(win::CWnd* parent, win::BOOL floating)
         const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS, win::LoadCursor(nullptr, win::IDC_ARROW));
         const win::DWORD style = (floating ? win::WS_POPUP : win::WS_CHILD) | win::WS_CLIPSIBLINGS |
                                  win::WS_CLIPCHILDREN | win::MFS_SYNCACTIVE;
-        if (!CreateEx(0, cls, m_strTitle, style, at.x, at.y, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
+        // Bars of a right-to-left site lay out right to left too.
+        win::DWORD exStyle = 0;
+        if (CSTKCommandBars* bars = GetCommandBars(); bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd() &&
+                                                      (static_cast<win::DWORD>(win::GetWindowLongPtr(
+                                                           bars->GetSite()->GetSafeHwnd(), win::GWL_EXSTYLE)) &
+                                                       kExLayoutRtl))
+            exStyle = kExLayoutRtl;
+        if (!CreateEx(exStyle, cls, m_strTitle, style, at.x, at.y, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
                       nullptr))
             return win::FALSE;
         ShowWindow(win::SW_SHOWNOACTIVATE);

@@ -10,17 +10,28 @@
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
+#include <memory>
 #include <vector>
+
+namespace win {
+struct AFX_SIZEPARENTPARAMS;
+}
 
 namespace VNT {
 
 class CSTKDockBar;
+class CSTKDockContext;
 class CSTKPopupBar;
 
 // Ids of the tool bar's own controls and texts.
 constexpr int kIdExpandButton = 9148;
 constexpr int kIdCloseButton = 9149;
 constexpr int kIdResetQuestion = 9173;
+// The expand popup's "Add or Remove Buttons" entry and the list's reset entry.
+constexpr int kIdAddRemoveButtons = 9122;
+constexpr int kIdResetToolBar = 9123;
+// The customise command offered below the lists.
+constexpr int kIdCustomize = 35001;
 // The extra room the expand button takes at the end of a docked bar.
 constexpr int kExpandButtonLength = 11;
 // The site's message after a bar was reset (lParam the bar).
@@ -40,6 +51,9 @@ constexpr win::DWORD kBarFlagFloat = 0x10;
 constexpr win::DWORD kBarFlagHideWrap = 0x20;
 constexpr win::DWORD kBarFlagStretched = 0x40;
 constexpr win::DWORD kBarFlagStretchedShared = 0x100000;
+// The bar style bit of a gripper at the start of a docked bar (part of a
+// new bar's style).
+constexpr win::DWORD kBarStyleGripper = 0x00400000;
 // Layout mode bits beyond the stretch and horizontal ones: the MRU width,
 // docked in a horizontal or vertical row, the length is a height, and the
 // layout is final (controls keep its rectangles).
@@ -76,7 +90,32 @@ public:
         void Draw(win::CDC* dc) override;
     };
 
+    // An entry of the "Add or Remove Buttons" list: a check item standing
+    // for a control of the bar (its execution hides or shows the control),
+    // or the reset entry of the bar.
+    class CControlButtonCustomize : public CSTKControlButton {
+    public:
+        CControlButtonCustomize(CSTKControl* control, CSTKToolBar* resetBar);
+        ~CControlButtonCustomize() override;
+        CControlButtonCustomize(const CControlButtonCustomize&) = delete;
+        CControlButtonCustomize& operator=(const CControlButtonCustomize&) = delete;
+        CSTKControl* GetCustomizeControl() const { return m_pControl; }
+        CSTKToolBar* GetResetBar() const { return m_pResetBar; }
+        void OnExecute() override;
+
+    private:
+        CSTKControl* m_pControl;
+        CSTKToolBar* m_pResetBar;
+    };
+
     CSTKToolBar();
+    ~CSTKToolBar() override;
+    CSTKToolBar(const CSTKToolBar&) = delete;
+    CSTKToolBar& operator=(const CSTKToolBar&) = delete;
+
+    // The object that drags, resizes and toggles the bar; null for a
+    // stand-alone bar, which cannot be dragged.
+    CSTKDockContext* GetDockContext() const { return m_pDockContext.get(); }
 
     // The dock bar holding the bar while docked (null otherwise).
     CSTKDockBar* GetDockBar() const { return m_pDockBar; }
@@ -128,9 +167,27 @@ public:
     // Restores the controls of a built-in customisable bar, asking first
     // when ask is set (Cancel keeps them); FALSE when nothing was reset.
     virtual win::BOOL ResetToolBar(win::BOOL ask = win::TRUE);
+    // Back to the controls the bar was made with (its original controls,
+    // else its tool bar resource), without asking; FALSE when the bar has
+    // neither, leaving its controls alone.
+    win::BOOL ResetControls();
+    // Fills the popup with one check item per control of the bar, at the
+    // places of the bar's resource (a control the user removed is listed
+    // unchecked there, one added later disabled), and the reset entry.
+    void BuildCustomizePopup(CSTKPopupBar* popup);
+    // The index of the first control at or after start with the id and the
+    // type of control; -1 when none.
+    static int FindSimilarControl(const CSTKControls* controls, const CSTKControl* control, int start);
+    // Lays the bar out again: a docked bar through the frame's layout, a
+    // floating one by resizing its window.
+    void OnRecalcLayout() override;
     // The question a reset asks: the reset string with the bar's title.
     win::CString GetResetQuestion() const;
     void SetVisible(win::BOOL visible) override;
+    // Print preview hides the bar and leaving it shows the bar again when it
+    // was visible; entering twice keeps the visibility of the first time.
+    void SetPreviewMode(win::BOOL preview);
+    win::BOOL IsPreviewMode() const { return m_bPreviewMode; }
 
     // A stand-alone bar, a child of the parent (a dialog or plain window):
     // it cannot be dragged or docked and passes Tab on like a dialog
@@ -145,6 +202,14 @@ public:
     // docked, a pop-up owned by it while floating.
     win::BOOL CreateBarWindow(win::CWnd* parent, win::BOOL floating);
 
+    // The bar style word (kBarStyleGripper and the low 16 bits).
+    win::DWORD GetBarStyle() const { return m_dwBarStyle; }
+    void SetBarStyle(win::DWORD style) { m_dwBarStyle = style; }
+    void DrawCommandBar(win::CDC* dc, const win::RECT& clip) override;
+
+protected:
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+
 private:
     CSTKDockBar* m_pDockBar = nullptr;
     win::RECT m_rcMRUDock{0, 0, 0, 0};
@@ -152,13 +217,36 @@ private:
     win::POINT m_ptMRUFloat{0, 0};
     win::BOOL m_bBuiltIn = win::TRUE;
     win::BOOL m_bTearOff = win::FALSE;
+    win::BOOL m_bVisibleBeforePreview = win::FALSE;
+    win::BOOL m_bPreviewMode = win::FALSE;
     win::BOOL m_bCloseable = win::TRUE;
     win::BOOL m_bShowExpandButton = win::TRUE;
     win::BOOL m_bInRecalcLayout = win::FALSE;
     win::BOOL m_bStandAlone = win::FALSE;
-    win::DWORD m_dwBarStyle = 0;
+    win::DWORD m_dwBarStyle = kBarStyleGripper;
+
+    std::unique_ptr<CSTKDockContext> m_pDockContext;
 
     win::SIZE calcDockingLayout(int length, win::DWORD mode, int width);
+    // The window messages of dragging, resizing and the floating frame.
+    win::BOOL onLButtonDown(win::POINT point);
+    win::BOOL onLButtonDblClk(win::POINT point);
+    win::LRESULT onNcHitTest(win::LPARAM lParam);
+    win::BOOL onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam);
+    win::BOOL onSetCursor();
+    // The floating window follows its frame's activation, and the frame's
+    // show, hide, enable and disable requests.
+    win::LRESULT onFloatStatus(win::WPARAM flags);
+    win::BOOL isOverGripper(win::POINT client);
+    // The layout of a stand-alone bar in a frame or dialog that places its
+    // bars through WM_SIZEPARENT.
+    void onSizeParent(win::AFX_SIZEPARENTPARAMS* params);
+    // Keeps the special button after the bar's own controls, so that the
+    // keyboard meets it last, as it is drawn.
+    void keepAfterControls(CSTKControl* special);
+    // Adds the "Add or Remove Buttons" entry to the expand popup: a list per
+    // bar of the row and the customise command.
+    void addCustomizeEntry(CSTKPopupBar* popup);
     // The bar's expand (or close) button, made as a temporary control when
     // it has none.
     CSTKControl* specialControl(int id);

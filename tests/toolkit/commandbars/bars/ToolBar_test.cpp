@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/bars/ToolBar.h"
 
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/res/ResourceTable.h"
 #include "platform/res/Resources.h"
@@ -11,10 +12,13 @@
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,5 +292,353 @@ TEST(ToolBarLayout, MeasuringLeavesTheCommittedLayout)
             EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().left, before[i].left) << length;
             EXPECT_EQ(b.bar->GetControl(static_cast<int>(i))->GetRect().top, before[i].top) << length;
         }
+    }
+}
+
+namespace {
+
+// A built-in bar loaded from resource 5001 (100, group, 101, 102) in
+// customisable command bars.
+struct LoadedBar {
+    uitest::Screen screen;
+    bartest::Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = nullptr;
+    explicit LoadedBar(bool actions = false)
+    {
+        toolBarModule();
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        bars.EnableActions(actions ? TRUE : FALSE);
+        bars.SetCustomizable(TRUE);
+        bar = bars.AddToolBar("Standard", 0);
+        bar->SetBuiltIn(TRUE);
+        bar->LoadToolBar(5001, FALSE);
+    }
+};
+
+struct Entry {
+    int id;
+    int checked;
+    int enabled;
+    bool operator==(const Entry& o) const { return id == o.id && checked == o.checked && enabled == o.enabled; }
+};
+
+std::vector<Entry> entriesOf(const CSTKPopupBar* popup)
+{
+    std::vector<Entry> out;
+    for (int i = 0; i < popup->GetControlCount(); ++i) {
+        const CSTKControl* c = popup->GetControl(i);
+        out.push_back(Entry{c->GetID(), c->GetChecked(), c->GetEnabled()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ToolBarCustomizeList, ListsRemovedButtonsAtTheirResourcePlacesAndLaterOnesDisabled)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSTKToolBar*)> change;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"unchanged", [](CSTKToolBar*) {}, {{100, 1, 1}, {101, 1, 1}, {102, 1, 1}, {kIdResetToolBar, 0, 1}}},
+        {"101 hidden by the user and moved last, 300 added",
+         [](CSTKToolBar* bar) {
+             CSTKControl* moved = bar->GetControls()->FindControl(101);
+             moved->SetHideFlag(stkHideCustomize, TRUE);
+             bar->GetControls()->AddClone(moved);
+             bar->GetControls()->Remove(moved);
+             bar->GetControls()->Add(stkControlButton, 300);
+         },
+         {{100, 1, 1}, {101, 0, 1}, {102, 1, 1}, {300, 1, 0}, {kIdResetToolBar, 0, 1}}},
+        {"100 removed from the bar",
+         [](CSTKToolBar* bar) { bar->GetControls()->Remove(bar->GetControls()->FindControl(100)); },
+         {{100, 0, 1}, {101, 1, 1}, {102, 1, 1}, {kIdResetToolBar, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        LoadedBar b;
+        c.change(b.bar);
+        CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+        b.bar->BuildCustomizePopup(popup);
+        EXPECT_EQ(entriesOf(popup), c.entries) << c.name;
+        // The bar holds every listed control in the list's order.
+        std::vector<int> ids;
+        for (const Entry& e : c.entries)
+            if (e.id != kIdResetToolBar)
+                ids.push_back(e.id);
+        EXPECT_EQ(idsOf(b.bar), ids) << c.name;
+        EXPECT_TRUE(popup->GetControl(popup->GetControlCount() - 1)->GetBeginGroup()) << c.name;
+        popup->InternalRelease();
+    }
+}
+
+TEST(ToolBarCustomizeList, AnEntryShowsOrHidesItsButtonAndTheResetEntryAsksFirst)
+{
+    LoadedBar b;
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    CSTKControl* entry = popup->GetControl(1);
+    CSTKControl* button = b.bar->GetControls()->FindControl(101);
+    ASSERT_EQ(entry->GetID(), 101);
+    entry->OnExecute();
+    EXPECT_TRUE(button->GetHideFlags() & stkHideCustomize);
+    EXPECT_EQ(entry->GetChecked(), 0);
+    entry->OnExecute();
+    EXPECT_FALSE(button->GetHideFlags() & stkHideCustomize);
+    EXPECT_EQ(entry->GetChecked(), 1);
+    // Executing an entry sends no command.
+    EXPECT_TRUE(b.site.commands.empty());
+
+    b.bar->GetControls()->Remove(b.bar->GetControls()->FindControl(102));
+    CSTKControl* reset = popup->GetControl(popup->GetControlCount() - 1);
+    ASSERT_EQ(reset->GetID(), kIdResetToolBar);
+    b.screen.answerNextMessageBox(IDCANCEL);
+    reset->OnExecute();
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101}));
+    b.screen.answerNextMessageBox(IDOK);
+    reset->OnExecute();
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, ABarWithoutResourceControlsKeepsItsHiddenButtons)
+{
+    Bars b(3);
+    b.bars.SetCustomizable(TRUE);
+    b.bar->GetControl(1)->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{200, 201, 202}));
+    // Listed, none from a resource (so disabled), and no reset entry.
+    EXPECT_EQ(entriesOf(popup), (std::vector<Entry>{{200, 1, 0}, {201, 0, 0}, {202, 1, 0}}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, TheExpandPopupOffersTheListOfEachBarOfTheRow)
+{
+    LoadedBar b;
+    b.bars.GetOptions().bShowExpandButtonAlways = TRUE;
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    auto* expand = static_cast<CSTKControlPopup*>(b.bar->GetControls()->FindControl(kIdExpandButton));
+    ASSERT_NE(expand, nullptr);
+    expand->OnSetPopup(TRUE);
+    auto* popup = expand->GetCommandBar();
+    ASSERT_NE(popup, nullptr);
+    CSTKControl* entry = popup->GetControls()->FindControl(kIdAddRemoveButtons);
+    ASSERT_NE(entry, nullptr);
+    CSTKCommandBar* lists = entry->GetCommandBar();
+    ASSERT_NE(lists, nullptr);
+    ASSERT_EQ(lists->GetControlCount(), 2);
+    EXPECT_EQ(std::string(lists->GetControl(0)->GetCaption().GetString()), "Standard");
+    ASSERT_NE(lists->GetControl(0)->GetCommandBar(), nullptr);
+    EXPECT_EQ(lists->GetControl(0)->GetCommandBar()->GetControlCount(), 4);
+    EXPECT_EQ(lists->GetControl(1)->GetID(), kIdCustomize);
+    expand->OnSetPopup(FALSE);
+}
+
+TEST(ToolBarReset, ResetControlsRestoresWithoutAskingAndNeverEmptiesABar)
+{
+    {
+        LoadedBar b;
+        b.bar->GetControls()->Remove(b.bar->GetControl(0));
+        EXPECT_TRUE(b.bar->ResetControls());
+        EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102}));
+    }
+    // Without original controls: a bar id naming no resource, or none at
+    // all, leaves the controls as they are.
+    for (const int id : {50, 0}) {
+        Bars plain(2);
+        plain.bar->SetBarID(id);
+        plain.bar->SetBuiltIn(TRUE);
+        EXPECT_FALSE(plain.bar->ResetControls()) << id;
+        EXPECT_FALSE(plain.bar->ResetToolBar(FALSE)) << id;
+        EXPECT_EQ(idsOf(plain.bar), (std::vector<int>{200, 201})) << id;
+        EXPECT_EQ(plain.bar->GetBarID(), id);
+    }
+}
+
+TEST(ToolBarLayout, TheExpandButtonStaysAfterButtonsAddedLater)
+{
+    Bars b(0);
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    ASSERT_NE(b.bar->GetControls()->FindControl(kIdExpandButton), nullptr);
+    for (int i = 0; i < 3; ++i)
+        b.bar->GetControls()->Add(stkControlButton, 400 + i);
+    b.bar->CalcDockingLayout(32767, kDockedCommit);
+    const int last = b.bar->GetControlCount() - 1;
+    EXPECT_EQ(b.bar->GetControl(last)->GetID(), kIdExpandButton);
+    EXPECT_EQ(b.bar->GetControl(0)->GetID(), 400);
+    // Keyboard order meets the buttons first.
+    EXPECT_EQ(b.bar->GetControls()->GetNext(-1, +1), 0);
+}
+
+namespace {
+
+// A stand-alone bar in a dialog-like window.
+struct StandAlone {
+    uitest::Screen screen;
+    bartest::Site dialog;
+    CSTKToolBar bar;
+    bool made = false;
+    StandAlone()
+    {
+        made = dialog.make(RECT{0, 0, 400, 300}) && bar.Create(WS_CHILD | WS_VISIBLE, &dialog, 0xE801);
+    }
+    ~StandAlone() { bar.DestroyBar(); }
+};
+
+}  // namespace
+
+TEST(ToolBarStandAlone, TakesItsHeightFromTheTopOfTheFreeRectangle)
+{
+    StandAlone s;
+    ASSERT_TRUE(s.made);
+    CSTKToolBar& bar = s.bar;
+    for (int i = 0; i < 3; ++i)
+        bar.GetControls()->Add(stkControlButton, 100 + i)->SetCaption("B");
+    AFX_SIZEPARENTPARAMS params;
+    params.rect = RECT{10, 20, 310, 220};
+    params.sizeTotal = SIZE{0, 0};
+    bar.SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&params));
+    ASSERT_EQ(params.moveCount, 1);
+    const RECT placed = params.moves[0].rect;
+    const int height = placed.bottom - placed.top;
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(placed.left, 10);
+    EXPECT_EQ(placed.top, 20);
+    EXPECT_LE(placed.right, 310);
+    EXPECT_EQ(params.rect.top, 20 + height);
+    EXPECT_EQ(params.rect.bottom, 220);
+    EXPECT_EQ(params.sizeTotal.cy, height);
+    EXPECT_EQ(params.sizeTotal.cx, placed.right - placed.left);
+    // A hidden bar takes nothing.
+    bar.ShowWindow(SW_HIDE);
+    AFX_SIZEPARENTPARAMS hidden;
+    hidden.rect = RECT{10, 20, 310, 220};
+    bar.SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&hidden));
+    EXPECT_EQ(hidden.moveCount, 0);
+    EXPECT_EQ(hidden.rect.top, 20);
+}
+
+TEST(ToolBarWindow, BarsOfARightToLeftSiteLayOutRightToLeft)
+{
+    for (const bool rtl : {false, true}) {
+        uitest::Screen screen;
+        bartest::Site site;
+        ASSERT_TRUE(site.make(RECT{0, 0, 400, 300}));
+        if (rtl)
+            SetWindowLongPtr(site.GetSafeHwnd(), GWL_EXSTYLE,
+                             GetWindowLongPtr(site.GetSafeHwnd(), GWL_EXSTYLE) | 0x00400000);
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        CSTKToolBar* docked = bars.AddToolBar("Docked", 1);
+        CSTKToolBar* floating = bars.AddToolBar("Floating", 2, TRUE);
+        ASSERT_NE(docked, nullptr);
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(docked->IsLayoutRTL(), rtl ? TRUE : FALSE);
+        EXPECT_EQ(floating->IsLayoutRTL(), rtl ? TRUE : FALSE);
+    }
+}
+
+TEST(ToolBarStandAlone, TakingTheFocusStartsKeyboardTracking)
+{
+    StandAlone s;
+    ASSERT_TRUE(s.made);
+    CSTKToolBar& bar = s.bar;
+    bar.GetControls()->Add(stkControlButton, 100);
+    bar.GetControls()->Add(stkControlButton, 101);
+    SetFocus(bar.GetSafeHwnd());
+    EXPECT_EQ(bar.GetTrackingMode(), 1);
+    EXPECT_EQ(bar.GetSelected(), 0);
+    bar.SetTrackingMode(0);
+}
+
+TEST(ToolBarWindow, TheGripperOfADockedBarShowsTheMoveCursor)
+{
+    Bars b(3);
+    b.site.RepositionBars(0, 0xFFFF, 0);
+    const RECT r = bartest::windowRect(b.bar);
+    ASSERT_GT(r.right - r.left, 20);
+    CSTKControl* first = b.bar->GetControl(0);
+    POINT onControl = bartest::centreOf(first);
+    ClientToScreen(b.bar->GetSafeHwnd(), &onControl);
+    struct Case {
+        const char* name;
+        POINT at;
+        bool sizeAll;
+    };
+    const Case cases[] = {
+        {"gripper", POINT{r.left + 4, (r.top + r.bottom) / 2}, true},
+        {"control", onControl, false},
+    };
+    for (const Case& c : cases) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        SetCursorPos(c.at.x, c.at.y);
+        b.bar->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b.bar->GetSafeHwnd()), HTCLIENT);
+        EXPECT_EQ(GetCursor() == LoadCursor(nullptr, IDC_SIZEALL), c.sizeAll) << c.name;
+    }
+}
+
+TEST(ToolBarCustomizeList, HiddenButtonsKeepTheirOwnSettingsAndNoneIsLost)
+{
+    LoadedBar b;
+    CSTKControl* mine = b.bar->GetControls()->FindControl(102);
+    mine->SetCaption("Mine");
+    mine->SetHideFlag(stkHideCustomize, TRUE);
+    // A button added later and then hidden by the user too.
+    CSTKControl* later = b.bar->GetControls()->Add(stkControlButton, 300);
+    later->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&b.bars);
+    b.bar->BuildCustomizePopup(popup);
+    // The user's own control is back at its place, not a fresh copy.
+    EXPECT_EQ(b.bar->GetControls()->FindControl(102), mine);
+    EXPECT_EQ(std::string(popup->GetControl(2)->GetCaption().GetString()), "Mine");
+    EXPECT_EQ(b.bar->GetControls()->FindControl(300), later);
+    EXPECT_EQ(idsOf(b.bar), (std::vector<int>{100, 101, 102, 300}));
+    EXPECT_EQ(entriesOf(popup), (std::vector<Entry>{{100, 1, 1}, {101, 1, 1}, {102, 0, 1}, {300, 0, 0}, {kIdResetToolBar, 0, 1}}));
+    popup->InternalRelease();
+}
+
+TEST(ToolBarCustomizeList, AHiddenButtonKeepsItsAction)
+{
+    LoadedBar bound(true);
+    CSTKControl* withAction = bound.bar->GetControls()->FindControl(101);
+    ASSERT_NE(withAction->GetAction(), nullptr);
+    CSTKControlAction* action = withAction->GetAction();
+    withAction->SetHideFlag(stkHideCustomize, TRUE);
+    CSTKPopupBar* list = CSTKPopupBar::CreatePopupBar(&bound.bars);
+    bound.bar->BuildCustomizePopup(list);
+    EXPECT_EQ(withAction->GetAction(), action);
+    list->InternalRelease();
+}
+
+TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility)
+{
+    struct Case {
+        const char* name;
+        bool visible;
+        int entries;  // SetPreviewMode(TRUE) calls before leaving
+    };
+    const Case cases[] = {
+        {"visible", true, 1},
+        {"hidden", false, 1},
+        {"visible, preview entered twice", true, 2},
+    };
+    for (const Case& c : cases) {
+        Bars b(2);
+        if (!c.visible)
+            b.bar->SetVisible(FALSE);
+        for (int i = 0; i < c.entries; ++i)
+            b.bar->SetPreviewMode(TRUE);
+        EXPECT_FALSE(b.bar->IsVisible()) << c.name;
+        EXPECT_FALSE(IsWindowVisible(b.bar->GetSafeHwnd())) << c.name;
+        b.bar->SetPreviewMode(FALSE);
+        EXPECT_EQ(b.bar->IsVisible() != 0, c.visible) << c.name;
+        EXPECT_EQ(IsWindowVisible(b.bar->GetSafeHwnd()) != 0, c.visible) << c.name;
     }
 }
