@@ -217,14 +217,21 @@ void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupB
         entry->SetCaption(title.c_str());
         entry->SetFlags(entry->GetFlags() | stkFlagManualUpdate);
         const bool enabled = m_bCustomizable && bar->IsBuiltIn() && bar->IsCustomizable();
-        // The check list of the bar's buttons under the entry is the tool
-        // bar's own "Add or Remove Buttons" list.
         entry->SetEnabled(enabled ? win::TRUE : win::FALSE);
+        // Under an enabled entry: the bar's check list of its buttons.
+        if (enabled) {
+            CSTKPopupBar* buttons = CSTKPopupBar::CreatePopupBar(this);
+            bar->BuildCustomizePopup(buttons);
+            entry->SetCommandBar(buttons);
+        }
     }
     if (m_bCustomizable) {
         CSTKControl* customize = popup->GetControls()->Add(stkControlButton, kIdCustomize);
-        if (customize)
+        if (customize) {
             customize->SetBeginGroup(win::TRUE);
+            if (customize->GetCaption().IsEmpty())
+                customize->SetCaption("&Customize...");
+        }
     }
 }
 

@@ -95,7 +95,12 @@ win::BOOL CSTKToolBar::CControlButtonExpand::OnSetPopup(win::BOOL popup)
         CSTKCommandBars* bars = bar->GetCommandBars();
         CSTKPopupBar* list = CSTKPopupToolBar::CreatePopupBar(bars);
         list->SetCustomizable(win::FALSE);
-        bar->FillExpandPopup(list);
+        // The command bars fill it from the whole dock row; without them
+        // it lists the bar's own hidden controls.
+        if (bars)
+            bars->AddExpandHiddenControls(bar, list);
+        else
+            bar->FillExpandPopup(list);
         if (bars && (bars->GetOptions().bShowExpandButtonAlways || bars->IsCustomizable()))
             bar->addCustomizeEntry(list);
         SetCommandBar(list);

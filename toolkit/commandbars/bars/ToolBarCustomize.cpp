@@ -28,18 +28,6 @@ bool isSpecial(const CSTKControl* control)
     return control->GetID() == kIdExpandButton || control->GetID() == kIdCloseButton;
 }
 
-// The bar title as a caption: every "&" shows as itself.
-win::CString literalCaption(const win::CString& title)
-{
-    std::string text;
-    for (const char* p = title.GetString(); *p; ++p) {
-        text += *p;
-        if (*p == '&')
-            text += '&';
-    }
-    return win::CString(text.c_str());
-}
-
 }  // namespace
 
 CSTKToolBar::CControlButtonCustomize::CControlButtonCustomize(CSTKControl* control, CSTKToolBar* resetBar)
@@ -227,36 +215,8 @@ void CSTKToolBar::addCustomizeEntry(CSTKPopupBar* popup)
     entry->SetBeginGroup(popup->GetControlCount() > 2 ? win::TRUE : win::FALSE);
     CSTKPopupBar* lists = CSTKPopupBar::CreatePopupBar(bars);
     entry->SetCommandBar(lists);
-
-    // One list per bar of the row (the bar alone while floating).
-    std::vector<CSTKToolBar*> row;
-    if (m_pDockBar && m_pDockBar->FindBar(this) != -1)
-        m_pDockBar->GetRowBars(m_pDockBar->FindBar(this), row);
-    if (row.empty())
-        row.push_back(this);
-    const bool customizable = bars && bars->IsCustomizable();
-    for (CSTKToolBar* bar : row) {
-        auto* list = static_cast<CSTKControlPopup*>(lists->GetControls()->Add(stkControlPopup, 0));
-        if (!list)
-            continue;
-        list->SetCaption(literalCaption(bar->GetTitle()));
-        list->SetFlags(stkFlagManualUpdate);
-        const bool enabled = customizable && bar->IsBuiltIn() && bar->IsCustomizable();
-        list->SetEnabled(enabled ? 1 : 0);
-        if (enabled) {
-            CSTKPopupBar* buttons = CSTKPopupBar::CreatePopupBar(bars);
-            bar->BuildCustomizePopup(buttons);
-            list->SetCommandBar(buttons);
-        }
-    }
-    if (customizable) {
-        CSTKControl* customize = lists->GetControls()->Add(stkControlButton, kIdCustomize);
-        if (customize) {
-            customize->SetBeginGroup(win::TRUE);
-            if (customize->GetCaption().IsEmpty())
-                customize->SetCaption("&Customize...");
-        }
-    }
+    if (bars)
+        bars->AddExpandCustomizeButtons(this, lists);
 }
 
 }  // namespace VNT
