@@ -79,6 +79,14 @@ public:
         win::BOOL bDisableIfNoHandler = win::TRUE;
         // Docked tool bars always keep room for their expand button.
         win::BOOL bShowExpandButtonAlways = win::TRUE;
+        // Alt and a drag moves a tool bar's control without the customise
+        // mode.
+        win::BOOL bAltDragCustomization = win::TRUE;
+        // Popups fill their controls' automatic shortcut texts from the
+        // shortcut manager.
+        win::BOOL bUpdateShortcuts = win::TRUE;
+        // The popup window class keeps the screen bits under a popup.
+        win::BOOL bSaveBits = win::TRUE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }
@@ -137,8 +145,21 @@ public:
     // Lays the site out again, at once or at the next idle time.
     void RecalcFrameLayout(win::BOOL delay = win::FALSE);
     void LockRecalcLayout(win::BOOL lock) { m_bRecalcLock = lock; }
+    // The user may customise the bars (Alt-drag of a tool bar's control).
+    win::BOOL IsCustomizable() const { return m_bCustomizable; }
+    void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }
     win::BOOL IsQuickCustomizeMode() const { return m_bQuickCustomize; }
-    void SetQuickCustomizeMode(win::BOOL quick) { m_bQuickCustomize = quick; }
+    // Customise mode for one Alt-drag: the bars keep their layout.
+    void SetQuickCustomizeMode(win::BOOL quick)
+    {
+        m_bCustomize = quick;
+        m_bQuickCustomize = quick;
+        m_pDragControl = nullptr;
+    }
+    // The resource id of the active MDI child's document template (the
+    // child's own id without a document, the frame's without a child); 0
+    // when the site is not an MDI frame.
+    win::UINT GetActiveDocTemplate() const;
 
 private:
     win::BOOL m_bCustomize = win::FALSE;
@@ -157,6 +178,7 @@ private:
     CSTKDockBar* m_pDocks[4] = {nullptr, nullptr, nullptr, nullptr};
     win::BOOL m_bRecalcLock = win::FALSE;
     win::BOOL m_bQuickCustomize = win::FALSE;
+    win::BOOL m_bCustomizable = win::FALSE;
 };
 
 }  // namespace VNT
