@@ -833,7 +833,9 @@ void CSTKCommandBar::UpdateShortcuts()
         CSTKControl* control = m_pControls->GetAt(i);
         if (control->GetParent() != this || !control->IsVisible() || control->GetID() == 0)
             continue;
-        win::CString text;
+        // The text shown now stays when it still names one of the command's
+        // accelerators.
+        win::CString text = control->GetShortcutTextAuto();
         if (!bars->GetShortcutManager()->FindDefaultAccelerator(control->GetID(), text))
             text.Empty();
         control->SetShortcutTextAuto(text);

@@ -117,8 +117,9 @@ int STKCustomizeDragDrop(CSTKControl* control, win::POINT start)
             // A bar that refused the control leaves it where it was.
             break;
         }
-        if ((msg.message == win::WM_KEYDOWN && msg.wParam == static_cast<win::WPARAM>(win::VK_ESCAPE)) ||
-            msg.message == win::WM_RBUTTONDOWN)
+        // Escape cancels, also with Alt held (an Alt-drag).
+        const bool keyDown = msg.message == win::WM_KEYDOWN || msg.message == win::WM_SYSKEYDOWN;
+        if ((keyDown && msg.wParam == static_cast<win::WPARAM>(win::VK_ESCAPE)) || msg.message == win::WM_RBUTTONDOWN)
             break;
         // Other input belongs to nobody during the drag.
         if (isInput(msg.message))
