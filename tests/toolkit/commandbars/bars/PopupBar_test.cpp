@@ -461,6 +461,28 @@ TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely)
     sub->InternalRelease();
 }
 
+// A site with command bars and a menu of the test's.
+struct SitedBars {
+    SitedBars()
+    {
+        site.make(RECT{0, 0, 600, 500});
+        bars.SetSite(&site);
+    }
+    ~SitedBars()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        if (menu)
+            menu->InternalRelease();
+        site.DestroyWindow();
+    }
+    SitedBars(const SitedBars&) = delete;
+    SitedBars& operator=(const SitedBars&) = delete;
+    uitest::Screen screen;
+    Site site;
+    CSTKCommandBars bars;
+    CSTKPopupBar* menu = nullptr;
+};
+
 TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
 {
     struct Case {
@@ -469,26 +491,19 @@ TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
         const char* plain;
     };
     for (const Case c : {Case{TRUE, "Ctrl+S", ""}, Case{FALSE, "old", "old"}}) {
-        uitest::Screen screen;
-        Site site;
-        site.make(RECT{0, 0, 600, 500});
-        CSTKCommandBars bars;
-        bars.SetSite(&site);
-        bars.GetOptions().bUpdateShortcuts = c.option;
+        SitedBars s;
+        s.bars.GetOptions().bUpdateShortcuts = c.option;
         ACCEL save;
         save.fVirt = FCONTROL | FVIRTKEY;
         save.key = 'S';
         save.cmd = 1000;
-        ASSERT_TRUE(bars.GetShortcutManager()->SetAccelerators(&save, 1));
-        CSTKPopupBar* menu = makeMenu(&bars, 2);
+        ASSERT_TRUE(s.bars.GetShortcutManager()->SetAccelerators(&save, 1));
+        s.menu = makeMenu(&s.bars, 2);
         for (int i = 0; i < 2; ++i)
-            menu->GetControl(i)->SetShortcutTextAuto("old");
-        ASSERT_TRUE(menu->PopupAt(100, 100));
-        EXPECT_STREQ(menu->GetControl(0)->GetShortcutTextAuto().GetString(), c.save) << c.option;
-        EXPECT_STREQ(menu->GetControl(1)->GetShortcutTextAuto().GetString(), c.plain) << c.option;
-        CSTKMouseManager::Instance().SendTrackLostAll();
-        menu->InternalRelease();
-        site.DestroyWindow();
+            s.menu->GetControl(i)->SetShortcutTextAuto("old");
+        ASSERT_TRUE(s.menu->PopupAt(100, 100));
+        EXPECT_STREQ(s.menu->GetControl(0)->GetShortcutTextAuto().GetString(), c.save) << c.option;
+        EXPECT_STREQ(s.menu->GetControl(1)->GetShortcutTextAuto().GetString(), c.plain) << c.option;
     }
 }
 
@@ -500,21 +515,14 @@ TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo)
         bool saveBits;
     };
     for (const Case c : {Case{false, TRUE, true}, Case{true, TRUE, true}, Case{true, FALSE, false}}) {
-        uitest::Screen screen;
-        Site site;
-        site.make(RECT{0, 0, 600, 500});
-        CSTKCommandBars bars;
-        bars.SetSite(&site);
-        bars.GetOptions().bSaveBits = c.option;
-        CSTKPopupBar* menu = makeMenu(c.withBars ? &bars : nullptr, 2);
-        menu->SetOwnerSite(&site);
-        ASSERT_TRUE(menu->PopupAt(100, 100));
-        const auto style = static_cast<UINT>(GetClassLongPtr(menu->GetSafeHwnd(), GCL_STYLE));
+        SitedBars s;
+        s.bars.GetOptions().bSaveBits = c.option;
+        s.menu = makeMenu(c.withBars ? &s.bars : nullptr, 2);
+        s.menu->SetOwnerSite(&s.site);
+        ASSERT_TRUE(s.menu->PopupAt(100, 100));
+        const auto style = static_cast<UINT>(GetClassLongPtr(s.menu->GetSafeHwnd(), GCL_STYLE));
         EXPECT_EQ((style & CS_SAVEBITS) != 0, c.saveBits) << c.withBars << " " << c.option;
         EXPECT_NE(style & CS_DBLCLKS, 0u);
-        CSTKMouseManager::Instance().SendTrackLostAll();
-        menu->InternalRelease();
-        site.DestroyWindow();
     }
 }
 
