@@ -4,11 +4,14 @@
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
+
+#include <cstdlib>
 
 namespace VNT {
 
@@ -85,6 +88,11 @@ int STKCustomizeDragDrop(CSTKControl* control, win::POINT start)
     control->InternalAddRef();
     win::SetCapture(capture);
     DragTarget target;
+    // The drag starts once the pointer left the system's drag rectangle: a
+    // plain click touches no bar (a menu title clicked stays open).
+    const int slackX = win::GetSystemMetrics(win::SM_CXDRAG);
+    const int slackY = win::GetSystemMetrics(win::SM_CYDRAG);
+    bool started = false;
     int agreed = kDropNone;
     int result = kDropKept;
     while (win::IsWindow(capture) && win::GetCapture() == capture) {
@@ -96,7 +104,13 @@ int STKCustomizeDragDrop(CSTKControl* control, win::POINT start)
         const int proposed = win::GetKeyState(win::VK_CONTROL) < 0 ? kDropCopy : kDropMove;
         win::POINT cursor{0, 0};
         win::GetCursorPos(&cursor);
+        if (msg.message == win::WM_MOUSEMOVE || msg.message == win::WM_LBUTTONUP)
+            started = started || std::abs(cursor.x - start.x) > slackX || std::abs(cursor.y - start.y) > slackY;
+        if (!started && msg.message == win::WM_LBUTTONUP)
+            break;
         if (msg.message == win::WM_MOUSEMOVE) {
+            if (!started)
+                continue;
             agreed = target.follow(control, cursor, proposed);
             win::SetCursor(win::LoadCursor(nullptr, agreed == kDropNone ? win::IDC_NO : win::IDC_ARROW));
             continue;

@@ -20,7 +20,8 @@ constexpr int kDropKept = 5;
 // Runs the drag of the control from the screen point with the mouse
 // captured by its bar's site until the left button comes up (drop), or
 // Escape, the right button or a lost capture cancel it. Ctrl held at the
-// release copies instead of moving. Answers the effect.
+// release copies instead of moving; a press that never leaves the system's
+// drag rectangle touches no bar and keeps the control. Answers the effect.
 int STKCustomizeDragDrop(CSTKControl* control, win::POINT start);
 
 }  // namespace VNT

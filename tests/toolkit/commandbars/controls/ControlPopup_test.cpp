@@ -155,4 +155,42 @@ TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
     }
 }
 
+TEST(ControlPopupCustomize, APressInCustomiseModeOpensTheMenuAndADragMovesIt)
+{
+    struct Case {
+        bool drag;
+        const char* first;
+        bool open;
+    };
+    for (const Case c : {Case{false, "File", true}, Case{true, "Edit", false}}) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 400});
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.SetCustomizeMode(TRUE);
+        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        CSTKControlPopup* file = addPopup(bar, "File", makeMenu(&bars, 2));
+        CSTKControlPopup* edit = addPopup(bar, "Edit", makeMenu(&bars, 2, 3000));
+        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        const RECT target = edit->GetRect();
+        auto& s = screen.script();
+        s.move(bar->GetSafeHwnd(), centreOf(file)).down();
+        if (c.drag)
+            s.move(bar->GetSafeHwnd(), POINT{target.right - 2, (target.top + target.bottom) / 2});
+        s.up();
+        screen.run();
+        ASSERT_EQ(bar->GetControlCount(), 2) << c.drag;
+        EXPECT_STREQ(bar->GetControl(0)->GetCaption(), c.first) << c.drag;
+        // A click opens the menu and leaves the title where it was.
+        EXPECT_EQ(bar->GetPopuped() == 0, c.open) << c.drag;
+        EXPECT_EQ(bars.GetDragControl(), bar->GetControl(c.drag ? 1 : 0)) << c.drag;
+        EXPECT_EQ(GetCapture(), nullptr);
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        site.DestroyWindow();
+    }
+}
+
 }  // namespace
