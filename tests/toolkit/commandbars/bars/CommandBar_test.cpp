@@ -581,7 +581,7 @@ TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl)
 
 TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMode)
 {
-    enum class Drag { ToFarEnd, OffTheBars, Escape, Small, None };
+    enum class Drag { ToFarEnd, CopyToFarEnd, OffTheBars, Escape, Small, None };
     struct Case {
         const char* name;
         bool alt;
@@ -591,9 +591,13 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
         Drag drag;
         std::vector<int> ids;
         std::vector<int> commands;
+        BOOL barCustomizable = TRUE;
     };
     const Case cases[] = {
         {"moved", true, FALSE, TRUE, TRUE, Drag::ToFarEnd, {101, 102, 100}, {}},
+        {"copied", true, FALSE, TRUE, TRUE, Drag::CopyToFarEnd, {100, 101, 102, 100}, {}},
+        // A bar that takes no controls leaves the dragged one where it was.
+        {"refused", false, TRUE, TRUE, TRUE, Drag::ToFarEnd, {100, 101, 102}, {}, FALSE},
         {"off the bars", true, FALSE, TRUE, TRUE, Drag::OffTheBars, {101, 102}, {}},
         {"escape", true, FALSE, TRUE, TRUE, Drag::Escape, {100, 101, 102}, {}},
         {"small", true, FALSE, TRUE, TRUE, Drag::Small, {100, 101, 102}, {}},
@@ -609,6 +613,7 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
         bars.GetOptions().bAltDragCustomization = c.option;
         bars.SetCustomizeMode(c.customizeMode);
         ToolFrame frame(&bars);
+        frame.bar->SetCustomizable(c.barCustomizable);
         const HWND hwnd = frame.bar->GetSafeHwnd();
         const POINT from = centreOf(frame.bar->GetControl(0));
         const RECT last = frame.bar->GetControl(2)->GetRect();
@@ -624,6 +629,9 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
             s.move(hwnd, farEnd);
             s.call([&] { modeDuring = bars.IsCustomizeMode() != 0; });
             break;
+        case Drag::CopyToFarEnd:
+            s.move(hwnd, farEnd).keyDown(VK_CONTROL);
+            break;
         case Drag::OffTheBars:
             s.move(hwnd, POINT{from.x, 200});
             break;
@@ -637,6 +645,8 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
             break;
         }
         s.up();
+        if (c.drag == Drag::CopyToFarEnd)
+            s.keyUp(VK_CONTROL);
         if (c.alt)
             s.keyUp(VK_MENU);
         screen.run();
