@@ -827,7 +827,7 @@ void CSTKCommandBar::UpdateDocTemplateControls()
 void CSTKCommandBar::UpdateShortcuts()
 {
     CSTKCommandBars* bars = GetCommandBars();
-    if (!bars || !bars->GetOptions().bUpdateShortcuts || !bars->GetShortcutManager())
+    if (!bars || !bars->GetOptions().bAutoUpdateShortcuts || !bars->GetShortcutManager())
         return;
     for (int i = 0; i < m_pControls->GetCount(); ++i) {
         CSTKControl* control = m_pControls->GetAt(i);

@@ -84,9 +84,9 @@ public:
         win::BOOL bAltDragCustomization = win::TRUE;
         // Popups fill their controls' automatic shortcut texts from the
         // shortcut manager.
-        win::BOOL bUpdateShortcuts = win::TRUE;
+        win::BOOL bAutoUpdateShortcuts = win::TRUE;
         // The popup window class keeps the screen bits under a popup.
-        win::BOOL bSaveBits = win::TRUE;
+        win::BOOL bPopupsSaveBits = win::TRUE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }

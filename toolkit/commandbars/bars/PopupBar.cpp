@@ -124,7 +124,7 @@ win::BOOL CSTKPopupBar::createPopupWindow()
     if (m_hWnd)
         return win::TRUE;
     CSTKCommandBars* bars = GetCommandBars();
-    const win::UINT classStyle = (!bars || bars->GetOptions().bSaveBits) ? win::CS_DBLCLKS | win::CS_SAVEBITS
+    const win::UINT classStyle = (!bars || bars->GetOptions().bPopupsSaveBits) ? win::CS_DBLCLKS | win::CS_SAVEBITS
                                                                          : win::CS_DBLCLKS;
     const char* cls = win::AfxRegisterWndClass(classStyle, win::LoadCursor(nullptr, win::IDC_ARROW));
     win::DWORD ex = win::WS_EX_TOOLWINDOW;

@@ -492,7 +492,7 @@ TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
     };
     for (const Case c : {Case{TRUE, "Ctrl+S", ""}, Case{FALSE, "old", "old"}}) {
         SitedBars s;
-        s.bars.GetOptions().bUpdateShortcuts = c.option;
+        s.bars.GetOptions().bAutoUpdateShortcuts = c.option;
         ACCEL save;
         save.fVirt = FCONTROL | FVIRTKEY;
         save.key = 'S';
@@ -516,7 +516,7 @@ TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo)
     };
     for (const Case c : {Case{false, TRUE, true}, Case{true, TRUE, true}, Case{true, FALSE, false}}) {
         SitedBars s;
-        s.bars.GetOptions().bSaveBits = c.option;
+        s.bars.GetOptions().bPopupsSaveBits = c.option;
         s.menu = makeMenu(c.withBars ? &s.bars : nullptr, 2);
         s.menu->SetOwnerSite(&s.site);
         ASSERT_TRUE(s.menu->PopupAt(100, 100));
