@@ -101,6 +101,7 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCon
             DestroyMenu(menu);
         return FALSE;
     }
+    m_nIDHelp = idResource;
     if (menu) {
         SetMenu(m_hWnd, menu);
         m_hMenuDefault = menu;

@@ -99,6 +99,10 @@ public:
 
     static const RECT rectDefault;
     HACCEL m_hAccelTable = nullptr;
+    // The resource id the frame was loaded from (0 for a frame made by Create).
+    UINT m_nIDHelp = 0;
+    // Context-help mode: the user is picking what to get help on.
+    BOOL m_bHelpMode = FALSE;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

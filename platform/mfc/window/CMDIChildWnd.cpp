@@ -85,6 +85,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
     auto* frame = dynamic_cast<CMDIFrameWnd*>(parent);
     if (!Create(nullptr, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, frame, context))
         return FALSE;
+    m_nIDHelp = idResource;
     if (context && context->m_pNewDocTemplate) {
         m_hMenuShared = context->m_pNewDocTemplate->m_hMenuShared;
         if (!m_hAccelTable && context->m_pNewDocTemplate->m_hAccelTable)

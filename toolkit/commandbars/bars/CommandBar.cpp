@@ -6,6 +6,7 @@
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Menus.h"
@@ -17,6 +18,8 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -59,6 +62,24 @@ win::POINT pointOf(win::LPARAM lParam)
 }
 
 bool keyDown(int vk) { return win::GetKeyState(vk) < 0; }
+
+// The parent's next tab stop after the window (visible, enabled, with
+// WS_TABSTOP), in child order and wrapping; null when there is none.
+win::HWND nextTabItem(win::HWND parent, win::HWND from)
+{
+    std::vector<win::HWND> children;
+    for (win::HWND child = win::GetWindow(parent, win::GW_CHILD); child; child = win::GetWindow(child, win::GW_HWNDNEXT))
+        children.push_back(child);
+    const auto self = std::find(children.begin(), children.end(), from);
+    const std::size_t at = self == children.end() ? children.size() : static_cast<std::size_t>(self - children.begin());
+    for (std::size_t step = 1; step <= children.size(); ++step) {
+        const win::HWND child = children[(at + step) % children.size()];
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(child, win::GWL_STYLE));
+        if (child != from && (style & win::WS_TABSTOP) && win::IsWindowVisible(child) && win::IsWindowEnabled(child))
+            return child;
+    }
+    return nullptr;
+}
 
 // The command-UI record of one control: Enable and SetCheck land on the
 // control; whether they were given decides the uncheck of a control
@@ -187,6 +208,14 @@ win::CWnd* CSTKCommandBar::GetOwnerSite() const
                 return owner;
     }
     return GetSite();
+}
+
+win::CFrameWnd* CSTKCommandBar::GetSiteFrame() const { return dynamic_cast<win::CFrameWnd*>(GetSite()); }
+
+win::BOOL CSTKCommandBar::IsHelpMode() const
+{
+    const win::CFrameWnd* frame = GetSiteFrame();
+    return frame && frame->m_bHelpMode;
 }
 
 CSTKPaintManager* CSTKCommandBar::GetPaintManager() const
@@ -325,6 +354,11 @@ win::BOOL CSTKCommandBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::
         Redraw(nullptr, win::TRUE);
         if (mouse.GetTrackedCount() == 0)
             mouse.SetHotBar(nullptr);
+        // A bar that had the focus hands it on like a dialog control.
+        if (m_hWnd && win::GetFocus() == m_hWnd && (win::GetWindowLongPtr(m_hWnd, win::GWL_STYLE) & win::WS_CHILD))
+            if (win::HWND parent = win::GetParent(m_hWnd))
+                if (win::HWND next = nextTabItem(parent, m_hWnd))
+                    win::SetFocus(next);
         m_nLockTracking = 0;
     }
     if (CSTKCommandBars* bars = GetCommandBars())
@@ -454,7 +488,7 @@ win::BOOL CSTKCommandBar::IsHorizontalKeys() const
 
 int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 {
-    if (IsCustomizeMode())
+    if (IsCustomizeMode() || IsHelpMode())
         return 2;
     if (m_nLockTracking > 0)
         return 1;
@@ -761,6 +795,7 @@ void CSTKCommandBar::OnIdleUpdateCmdUI()
         return;
     // The update may run commands' handlers that destroy the bar.
     InternalAddRef();
+    UpdateDocTemplateControls();
     UpdateCommandUI();
     if (m_hWnd && (m_dwState & kBarRedrawPending))
         Redraw(nullptr, win::TRUE);
@@ -769,6 +804,46 @@ void CSTKCommandBar::OnIdleUpdateCmdUI()
         m_dwState &= ~kBarLayoutPending;
     }
     InternalRelease();
+}
+
+void CSTKCommandBar::UpdateDocTemplateControls()
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    const win::UINT active = bars ? bars->GetActiveDocTemplate() : 0;
+    if (active == 0)
+        return;
+    bool changed = false;
+    for (int i = 0; i < m_pControls->GetCount(); ++i) {
+        CSTKControl* control = m_pControls->GetAt(i);
+        if (control->GetParent() != this)
+            continue;
+        const auto& assigned = control->GetDocTemplatesAssigned();
+        const auto& excluded = control->GetDocTemplatesExcluded();
+        if (!assigned.empty())
+            changed |= control->SetHideFlag(stkHideDocTemplate, assigned.count(active) == 0) != 0;
+        if (!excluded.empty())
+            changed |= control->SetHideFlag(stkHideDocTemplate, excluded.count(active) != 0) != 0;
+    }
+    if (changed)
+        m_dwState |= kBarLayoutPending;
+}
+
+void CSTKCommandBar::UpdateShortcuts()
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (!bars || !bars->GetOptions().bAutoUpdateShortcuts || !bars->GetShortcutManager())
+        return;
+    for (int i = 0; i < m_pControls->GetCount(); ++i) {
+        CSTKControl* control = m_pControls->GetAt(i);
+        if (control->GetParent() != this || !control->IsVisible() || control->GetID() == 0)
+            continue;
+        // The text shown now stays when it still names one of the command's
+        // accelerators.
+        win::CString text = control->GetShortcutTextAuto();
+        if (!bars->GetShortcutManager()->FindDefaultAccelerator(control->GetID(), text))
+            text.Empty();
+        control->SetShortcutTextAuto(text);
+    }
 }
 
 void CSTKCommandBar::UpdateCommandUI()
@@ -1196,10 +1271,48 @@ void CSTKCommandBar::OnLButtonDown(win::POINT point)
         return;
     if (IsCustomizeMode() && !hit->IsCustomizeMovable())
         return;
+    if (!IsCustomizeMode() && quickCustomize(hit, point))
+        return;
     // The press may destroy this bar: the control holds itself.
     hit->InternalAddRef();
     hit->OnClick(win::FALSE, point);
     hit->InternalRelease();
+}
+
+win::BOOL CSTKCommandBar::quickCustomize(CSTKControl* control, win::POINT point)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (!dynamic_cast<CSTKToolBar*>(this) || !keyDown(win::VK_MENU) || !bars || !bars->IsCustomizable() ||
+        !bars->GetOptions().bAltDragCustomization)
+        return win::FALSE;
+    // The move runs a drag loop: this bar and the control are held.
+    InternalAddRef();
+    control->InternalAddRef();
+    bars->SetQuickCustomizeMode(win::TRUE);
+    SetPopuped(-1);
+    SetSelected(-1);
+    control->OnCustomizeMouseDown(point);
+    bars->SetQuickCustomizeMode(win::FALSE);
+    bars->SetDragControl(nullptr);
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    Redraw();
+    control->InternalRelease();
+    InternalRelease();
+    return win::TRUE;
+}
+
+win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    CSTKControl* hit = m_pControls->HitTest(point);
+    if (!hit || !bars || !m_bCustomizable || !bars->IsCustomizeMode() || !hit->IsVisible() ||
+        !hit->IsCustomizeMovable())
+        return win::FALSE;
+    SetPopuped(-1);
+    SetSelected(-1);
+    bars->SetDragControl(hit);
+    Redraw();
+    return win::TRUE;
 }
 
 win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
@@ -1257,6 +1370,27 @@ win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, w
             hit->InternalRelease();
         }
         return 0;
+    }
+    case win::WM_RBUTTONDOWN:
+        if (OnRButtonDown(pointOf(lParam)))
+            return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
+    case win::WM_NCHITTEST:
+    case win::WM_NCLBUTTONDOWN: {
+        if (!IsHelpMode())
+            return CWnd::WindowProc(message, wParam, lParam);
+        win::POINT point = pointOf(lParam);
+        win::ScreenToClient(m_hWnd, &point);
+        if (message == win::WM_NCLBUTTONDOWN) {
+            OnLButtonDown(point);
+            return 0;
+        }
+        // A menu title (a popup without an id) answers as a menu, so that
+        // the help picks the menu rather than a command.
+        const CSTKControl* hit = m_pControls->HitTest(point);
+        const bool menu = hit && hit->GetType() >= stkControlPopup && hit->GetType() <= stkControlSplitButtonPopup &&
+                          hit->GetID() == 0;
+        return menu ? win::HTMENU : win::HTCLIENT;
     }
     case win::WM_TIMER:
         OnTimer(static_cast<win::UINT_PTR>(wParam));

@@ -16,6 +16,7 @@
 
 namespace win {
 class CDC;
+class CFrameWnd;
 }
 
 namespace VNT {
@@ -103,6 +104,11 @@ public:
     // the first explicit owner up the chain, else the site.
     win::CWnd* GetOwnerSite() const;
     void SetOwnerSite(win::CWnd* site) { m_pSite = site; }
+    // The site when it is a frame window (null otherwise).
+    win::CFrameWnd* GetSiteFrame() const;
+    // The site frame is in context-help mode: keys go to it, and the bar's
+    // non-client area answers as its client area.
+    win::BOOL IsHelpMode() const;
     // The popup control that opens this bar (null for other bars).
     CSTKControl* GetControlPopup() const { return m_pControlPopup; }
     void SetControlPopup(CSTKControl* popup) { m_pControlPopup = popup; }
@@ -226,7 +232,15 @@ public:
     // The idle update: document-template visibility, command UI, then the
     // pending redraw and layout.
     virtual void OnIdleUpdateCmdUI();
+    // Hides (hide flag 0x40) every control whose document-template lists
+    // leave out the command bars' active template; nothing while no
+    // template is active.
+    void UpdateDocTemplateControls();
     void UpdateCommandUI();
+    // Gives every visible own control with an id the shortcut manager's
+    // text for it as its automatic shortcut text, when the command bars
+    // ask for it.
+    virtual void UpdateShortcuts();
     void SetStatusText(const win::CString& text);
 
     virtual void DrawCommandBar(win::CDC* dc, const win::RECT& clip);
@@ -260,6 +274,12 @@ protected:
     virtual void OnTimer(win::UINT_PTR id);
     void OnMouseLeave();
     void OnLButtonDown(win::POINT point);
+    // Customise mode: a right press on a movable control selects it for
+    // customisation (TRUE); otherwise FALSE.
+    win::BOOL OnRButtonDown(win::POINT point);
+    // An Alt-press on a tool bar's control moves it without the customise
+    // mode (TRUE when it did).
+    win::BOOL quickCustomize(CSTKControl* control, win::POINT point);
     // The drop place: index (-1 none), far half, indicator.
     void FindDropIndex(win::POINT point, int* index, win::BOOL* farHalf, win::RECT* indicator) const;
     win::BOOL IsHorizontalKeys() const;

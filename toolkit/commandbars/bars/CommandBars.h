@@ -86,6 +86,10 @@ public:
     win::CWnd* GetSite() const { return m_pSite; }
     // TRUE when the site now lays out right to left, else what SetSite saw.
     win::BOOL IsLayoutRTL() const;
+    // The resource id of the active MDI child's document template (the
+    // child's own id without a document, the frame's without a child); 0
+    // when the site is not an MDI frame.
+    win::UINT GetActiveDocTemplate() const;
     win::BOOL IsRightToLeft() const { return IsLayoutRTL(); }
     win::BOOL IsCustomizable() const { return m_bCustomizable; }
     void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace VNT {
 
@@ -122,8 +123,10 @@ win::BOOL CSTKPopupBar::createPopupWindow()
 {
     if (m_hWnd)
         return win::TRUE;
-    const char* cls = win::AfxRegisterWndClass(win::CS_DBLCLKS | win::CS_SAVEBITS,
-                                               win::LoadCursor(nullptr, win::IDC_ARROW));
+    CSTKCommandBars* bars = GetCommandBars();
+    const win::UINT classStyle = (!bars || bars->GetOptions().bPopupsSaveBits) ? win::CS_DBLCLKS | win::CS_SAVEBITS
+                                                                         : win::CS_DBLCLKS;
+    const char* cls = win::AfxRegisterWndClass(classStyle, win::LoadCursor(nullptr, win::IDC_ARROW));
     win::DWORD ex = win::WS_EX_TOOLWINDOW;
     win::CWnd* site = GetSite();
     CSTKCommandBar* parent = GetParentCommandBar();
@@ -388,11 +391,14 @@ win::SIZE CSTKPopupBar::CalcDynamicLayout(int length, win::DWORD)
             grip = m_nResizeMode == 2 ? kResizeGripHeight : kResizeGripBoth;
     }
     borders.bottom += grip;
-    if (length == 0) {
+    if (m_barType == stkBarTypeNormal) {
+        UpdateShortcuts();
+    } else if (length == 0) {
         for (int i = 0; i < m_pControls->GetCount(); ++i)
             if (m_pControls->GetAt(i)->GetParent() == this)
                 m_pControls->GetAt(i)->OnCalcDynamicSize(0);
         UpdateExpandingState();
+        UpdateShortcuts();
     }
     CSTKControl* expand = m_pControls->FindControl(kExpandButtonId);
     int expandHeight = 0;
@@ -713,12 +719,71 @@ void CSTKPopupBar::OnRecalcLayout()
         Redraw();
         return;
     }
-    placeWindow(rect);
+    const int type = m_bFirstShow ? GetAnimationType() : 5;
+    if (type >= 2 && type <= 4)
+        reshowAnimated(rect);
+    else
+        placeWindow(rect);
     m_rcLast = rect;
     if (m_bFirstShow)
         playMenuSound();
     m_bFirstShow = win::FALSE;
     Redraw();
+}
+
+void CSTKPopupBar::reshowAnimated(const win::RECT& rect)
+{
+    const int cx = rect.right - rect.left;
+    const int cy = rect.bottom - rect.top;
+    if (cx <= 0 || cy <= 0) {
+        placeWindow(rect);
+        return;
+    }
+    // The animation yields between its steps: the bar is held.
+    InternalAddRef();
+    // What the screen shows under the new place, before the popup moves.
+    win::HDC screen = win::GetDC(nullptr);
+    win::HDC saved = win::CreateCompatibleDC(screen);
+    win::HBITMAP savedBitmap = win::CreateCompatibleBitmap(screen, cx, cy);
+    win::HGDIOBJ oldSaved = win::SelectObject(saved, savedBitmap);
+    win::BitBlt(saved, 0, 0, cx, cy, screen, rect.left, rect.top, win::SRCCOPY);
+    win::ReleaseDC(nullptr, screen);
+    win::ShowWindow(m_hWnd, win::SW_HIDE);
+    if (win::CWnd* owner = GetSite(); owner && owner->GetSafeHwnd())
+        win::UpdateWindow(owner->GetSafeHwnd());
+    win::SetWindowPos(m_hWnd, win::HWND_TOPMOST, rect.left, rect.top, cx, cy,
+                      win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+    win::HDC windowDC = win::GetDC(m_hWnd);
+    win::BitBlt(windowDC, 0, 0, cx, cy, saved, 0, 0, win::SRCCOPY);
+    // The popup drawn once into a buffer; its rarely used rows unfold.
+    win::HDC memory = win::CreateCompatibleDC(windowDC);
+    win::HBITMAP bitmap = win::CreateCompatibleBitmap(windowDC, cx, cy);
+    win::HGDIOBJ oldBitmap = win::SelectObject(memory, bitmap);
+    win::CDC target, image;
+    target.Attach(windowDC);
+    image.Attach(memory);
+    DrawCommandBar(&image, win::RECT{0, 0, cx, cy});
+    std::vector<CSTKPaintManager::ExpandRow> rows;
+    for (int i = 0; i < m_pControls->GetCount(); ++i) {
+        const CSTKControl* control = m_pControls->GetAt(i);
+        if (control->IsVisible())
+            rows.push_back(CSTKPaintManager::ExpandRow{control->GetRect().top, control->GetRect().bottom,
+                                                       control->IsRarelyUsed() != 0});
+    }
+    GetPaintManager()->AnimateExpanding(&target, &image, rows, cx, cy, rect.bottom > m_rcLast.bottom);
+    if (m_hWnd)
+        win::BitBlt(windowDC, 0, 0, cx, cy, memory, 0, 0, win::SRCCOPY);
+    image.Detach();
+    target.Detach();
+    win::SelectObject(memory, oldBitmap);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(memory);
+    if (m_hWnd)
+        win::ReleaseDC(m_hWnd, windowDC);
+    win::SelectObject(saved, oldSaved);
+    win::DeleteObject(savedBitmap);
+    win::DeleteDC(saved);
+    InternalRelease();
 }
 
 void CSTKPopupBar::OnOpenerRemoved(CSTKControl* opener)

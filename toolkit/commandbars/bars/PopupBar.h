@@ -124,6 +124,9 @@ protected:
     void destroyPopupWindow();
     void placeWindow(const win::RECT& rect);
     void animatePopup();
+    // Shows the popup at its new rectangle by unfolding its rarely used
+    // commands over the screen it covers (an expanded menu).
+    void reshowAnimated(const win::RECT& rect);
     void trackTearOff();
     void trackResize(win::POINT start);
     void showTearOffBar(win::POINT cursor);

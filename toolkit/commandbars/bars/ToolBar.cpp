@@ -539,8 +539,10 @@ int CSTKToolBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
         if (stops.size() > 1 && self != stops.end()) {
             const std::size_t at = static_cast<std::size_t>(self - stops.begin());
             const std::size_t next = back ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-            SetTrackingMode(0);
+            // The focus moves first: ending the tracking of a focused bar
+            // would hand it to the next tab stop on its own.
             win::SetFocus(stops[next]);
+            SetTrackingMode(0);
             return 1;
         }
     }

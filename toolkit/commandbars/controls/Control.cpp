@@ -7,6 +7,7 @@
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -440,10 +441,18 @@ void CSTKControl::OnExecute()
     InternalRelease();
 }
 
-void CSTKControl::OnClick(win::BOOL keyboard, win::POINT)
+void CSTKControl::OnClick(win::BOOL keyboard, win::POINT point)
 {
     if (!GetEnabled() || !m_pParent)
         return;
+    if (CSTKCommandBars* bars = GetCommandBars(); bars && bars->IsCustomizeMode()) {
+        if (!keyboard) {
+            m_pParent->SetPopuped(-1);
+            m_pParent->SetSelected(-1);
+            OnCustomizeMouseDown(point);
+        }
+        return;
+    }
     if (!keyboard && m_pParent->GetPosition() != stkBarPopup && m_pParent->GetType() != stkBarTypePopup) {
         TrackPress();
         return;
@@ -551,6 +560,38 @@ void CSTKControl::DelayLayoutParent()
 {
     if (m_pParent)
         m_pParent->DelayLayout();
+}
+
+void CSTKControl::OnCustomizeMouseDown(win::POINT point)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    CSTKCommandBar* bar = m_pParent;
+    if (!bar || !bars || !bar->GetSafeHwnd())
+        return;
+    // The drag runs a message loop: the control and its bar are held.
+    InternalAddRef();
+    bar->InternalAddRef();
+    bars->SetDragControl(this);
+    win::ClientToScreen(bar->GetSafeHwnd(), &point);
+    const int effect = STKCustomizeDragDrop(this, point);
+    if ((effect == kDropNone || effect == kDropMove) && m_pParent == bar && m_pControls) {
+        bar->SetPopuped(-1);
+        bar->SetSelected(-1);
+        if (bars->GetDragControl() == this)
+            bars->SetDragControl(nullptr);
+        CSTKControls* controls = m_pControls;
+        if (m_bBeginGroup)
+            if (CSTKControl* next = controls->GetAt(m_nIndex + 1))
+                next->SetBeginGroup(win::TRUE);
+        if (m_nIndex == 0)
+            if (CSTKControl* second = controls->GetAt(1))
+                second->SetBeginGroup(win::FALSE);
+        controls->Remove(this);
+        bar->OnRecalcLayout();
+        bar->Redraw();
+    }
+    bar->InternalRelease();
+    InternalRelease();
 }
 
 }  // namespace VNT

@@ -166,6 +166,10 @@ public:
     void SetWrap(win::BOOL wrap) { m_bWrap = wrap; }
     win::BOOL IsTemporary() const { return m_bTemporary; }
     void SetTemporary(win::BOOL temporary) { m_bTemporary = temporary; }
+    // The document templates (resource ids) the control shows with, and
+    // those it hides with; empty lists leave it to the other one.
+    std::map<win::UINT, int>& GetDocTemplatesAssigned() { return m_mapDocTemplatesAssigned; }
+    std::map<win::UINT, int>& GetDocTemplatesExcluded() { return m_mapDocTemplatesExcluded; }
     win::BOOL IsItemDefault() const { return m_bDefaultItem; }
     void SetItemDefault(win::BOOL item) { m_bDefaultItem = item; }
     win::BOOL IsRarelyUsed() const { return m_bExpanded; }
@@ -274,6 +278,10 @@ public:
         return win::FALSE;
     }
     win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
+    // Customise mode: the control becomes the customise selection and is
+    // dragged from the point; moved away or dropped off every bar, it
+    // leaves this bar (its group start passing to the next control).
+    virtual void OnCustomizeMouseDown(win::POINT point);
     // A control is dragged over this one in customise mode.
     virtual void OnCustomizeDragOver(CSTKControl* dragged, win::POINT point)
     {

@@ -93,6 +93,17 @@ void CSTKControlPopup::OnClick(win::BOOL keyboard, win::POINT point)
     const bool customize = bars && bars->IsCustomizeMode();
     if (customize)
         bars->SetDragControl(this);
+    // Opening and the customisation drag run message loops: the control
+    // holds itself.
+    InternalAddRef();
+    openOnClick(keyboard, point, customize);
+    if (customize && !keyboard && m_pParent)
+        OnCustomizeMouseDown(point);
+    InternalRelease();
+}
+
+void CSTKControlPopup::openOnClick(win::BOOL keyboard, win::POINT point, bool customize)
+{
     if (m_bPopup && !parentIsPopupType() && m_pParent->GetPosition() != stkBarPopup) {
         m_pParent->SetTrackingMode(0, win::TRUE, win::FALSE);
         return;

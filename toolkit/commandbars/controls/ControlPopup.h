@@ -47,6 +47,9 @@ private:
     // The enabled value without the split values (0 or 1).
     bool isEnabled() const { return GetEnabled() != 0; }
     bool parentIsPopupType() const;
+    // The click's opening or closing of the popup (before a customisation
+    // drag in customise mode).
+    void openOnClick(win::BOOL keyboard, win::POINT point, bool customize);
 
     CSTKCommandBar* m_pCommandBar = nullptr;
     win::BOOL m_bPopup = win::FALSE;

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CFrameWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Menus.h"
 #include "platform/window/Painting.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace win;
 using namespace VNT;
@@ -465,6 +467,204 @@ TEST(CommandBarCustomize, TheDropIndicatorShowsWhereTheDropGoesAndDrawingItTwice
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+// A child window of the parent with the styles, along the bottom.
+HWND childWindow(CWnd& parent, DWORD style)
+{
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+    return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 300, 50, 20, parent.GetSafeHwnd(), nullptr,
+                          nullptr, nullptr);
+}
+
+TEST(CommandBarTracking, EndingTheTrackingOfAFocusedBarMovesTheFocusToTheNextTabItem)
+{
+    enum class Expect { After, Before, Unchanged };
+    struct Case {
+        bool stopAfter;
+        bool barFocused;
+        Expect focus;
+    };
+    const Case cases[] = {
+        {true, true, Expect::After},
+        // Past the last tab stop the search wraps to the first.
+        {false, true, Expect::Before},
+        {true, false, Expect::Unchanged},
+    };
+    for (const Case& c : cases) {
+        uitest::Screen screen;
+        Site site;
+        site.make(RECT{0, 0, 600, 400});
+        const HWND before = childWindow(site, WS_TABSTOP);
+        CSTKCommandBar bar;
+        ASSERT_TRUE(bar.CreateBar(&site, RECT{0, 0, 600, 30}));
+        const HWND plain = childWindow(site, 0);
+        childWindow(site, WS_TABSTOP | WS_DISABLED);
+        const HWND after = c.stopAfter ? childWindow(site, WS_TABSTOP) : nullptr;
+        bar.SetTrackingMode(1, FALSE, TRUE);
+        SetFocus(c.barFocused ? bar.GetSafeHwnd() : plain);
+        bar.SetTrackingMode(0);
+        const HWND expected = c.focus == Expect::After ? after : c.focus == Expect::Before ? before : plain;
+        EXPECT_EQ(GetFocus(), expected) << c.stopAfter << " " << c.barFocused;
+        bar.DestroyWindow();
+        site.DestroyWindow();
+    }
+}
+
+TEST(CommandBarHelpMode, InContextHelpTheBarAnswersAsItsClientAndMenuTitlesAsMenus)
+{
+    uitest::Screen screen;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}));
+    CSTKCommandBar bar;
+    bar.SetPosition(stkBarTop);
+    ASSERT_TRUE(bar.CreateBar(frame, RECT{0, 0, 600, 30}));
+    CSTKControlPopup* file = addPopup(&bar, "File", makeMenu(nullptr, 2));
+    CSTKControl* button = bar.GetControls()->Add(stkControlButton, 100);
+    button->SetCaption("Button");
+    CSTKControlPopup* tools = addPopup(&bar, "Tools", makeMenu(nullptr, 2));
+    tools->SetID(200);
+    bar.CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+    EXPECT_EQ(bar.GetSiteFrame(), frame);
+    struct Case {
+        BOOL helpMode;
+        CSTKControl* control;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {TRUE, file, HTMENU}, {TRUE, button, HTCLIENT}, {TRUE, tools, HTCLIENT}, {FALSE, file, HTCLIENT},
+    };
+    const auto screenPoint = [&](const CSTKControl* control) {
+        POINT p = centreOf(control);
+        ClientToScreen(bar.GetSafeHwnd(), &p);
+        return MAKELPARAM(p.x, p.y);
+    };
+    for (const Case& c : cases) {
+        frame->m_bHelpMode = c.helpMode;
+        EXPECT_EQ(bar.SendMessage(WM_NCHITTEST, 0, screenPoint(c.control)), c.hit)
+            << c.helpMode << " " << c.control->GetCaption();
+    }
+    // A non-client press in help mode is a press on the control.
+    frame->m_bHelpMode = FALSE;
+    bar.SendMessage(WM_NCLBUTTONDOWN, HTCLIENT, screenPoint(file));
+    EXPECT_FALSE(file->GetPopuped());
+    frame->m_bHelpMode = TRUE;
+    bar.SendMessage(WM_NCLBUTTONDOWN, HTCLIENT, screenPoint(file));
+    EXPECT_TRUE(file->GetPopuped());
+    // Keys go to the frame while it picks a help topic.
+    EXPECT_EQ(bar.OnHookKeyDown(VK_RIGHT, 0), 2);
+    EXPECT_EQ(bar.GetSelected(), file->GetIndex());
+    frame->m_bHelpMode = FALSE;
+    CSTKMouseManager::Instance().SendTrackLostAll();
+    frame->DestroyWindow();
+}
+
+TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl)
+{
+    struct Case {
+        BOOL customize;
+        bool movable;
+        bool selected;
+    };
+    for (const Case c : {Case{TRUE, true, true}, Case{TRUE, false, false}, Case{FALSE, true, false}}) {
+        uitest::Screen screen;
+        CSTKCommandBars bars;
+        bars.SetCustomizeMode(c.customize);
+        ToolFrame frame(&bars);
+        CSTKControl* control = frame.bar->GetControl(1);
+        if (!c.movable)
+            control->SetFlags(control->GetFlags() | stkFlagNoMovable);
+        const POINT at = centreOf(control);
+        frame.bar->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(bars.GetDragControl() == control, c.selected) << c.customize << " " << c.movable;
+    }
+}
+
+TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMode)
+{
+    enum class Drag { ToFarEnd, CopyToFarEnd, OffTheBars, Escape, Small, None };
+    struct Case {
+        const char* name;
+        bool alt;
+        BOOL customizeMode;
+        BOOL customizable;
+        BOOL option;
+        Drag drag;
+        std::vector<int> ids;
+        std::vector<int> commands;
+        BOOL barCustomizable = TRUE;
+    };
+    const Case cases[] = {
+        {"moved", true, FALSE, TRUE, TRUE, Drag::ToFarEnd, {101, 102, 100}, {}},
+        {"copied", true, FALSE, TRUE, TRUE, Drag::CopyToFarEnd, {100, 101, 102, 100}, {}},
+        // A bar that takes no controls leaves the dragged one where it was.
+        {"refused", false, TRUE, TRUE, TRUE, Drag::ToFarEnd, {100, 101, 102}, {}, FALSE},
+        {"off the bars", true, FALSE, TRUE, TRUE, Drag::OffTheBars, {101, 102}, {}},
+        {"escape", true, FALSE, TRUE, TRUE, Drag::Escape, {100, 101, 102}, {}},
+        {"small", true, FALSE, TRUE, TRUE, Drag::Small, {100, 101, 102}, {}},
+        {"option off", true, FALSE, TRUE, FALSE, Drag::None, {100, 101, 102}, {100}},
+        {"not customizable", true, FALSE, FALSE, TRUE, Drag::None, {100, 101, 102}, {100}},
+        {"no alt", false, FALSE, TRUE, TRUE, Drag::None, {100, 101, 102}, {100}},
+        {"customise mode", false, TRUE, TRUE, TRUE, Drag::ToFarEnd, {101, 102, 100}, {}},
+    };
+    for (const Case& c : cases) {
+        uitest::Screen screen;
+        CSTKCommandBars bars;
+        bars.SetCustomizable(c.customizable);
+        bars.GetOptions().bAltDragCustomization = c.option;
+        bars.SetCustomizeMode(c.customizeMode);
+        ToolFrame frame(&bars);
+        frame.bar->SetCustomizable(c.barCustomizable);
+        const HWND hwnd = frame.bar->GetSafeHwnd();
+        const POINT from = centreOf(frame.bar->GetControl(0));
+        const RECT last = frame.bar->GetControl(2)->GetRect();
+        const POINT farEnd{last.right - 2, (last.top + last.bottom) / 2};
+        bool modeDuring = false;
+        auto& s = screen.script();
+        s.move(hwnd, from);
+        if (c.alt)
+            s.keyDown(VK_MENU);
+        s.down();
+        switch (c.drag) {
+        case Drag::ToFarEnd:
+            s.move(hwnd, farEnd);
+            s.call([&] { modeDuring = bars.IsCustomizeMode() != 0; });
+            break;
+        case Drag::CopyToFarEnd:
+            s.move(hwnd, farEnd).keyDown(VK_CONTROL);
+            break;
+        case Drag::OffTheBars:
+            s.move(hwnd, POINT{from.x, 200});
+            break;
+        case Drag::Escape:
+            s.move(hwnd, farEnd).key(VK_ESCAPE);
+            break;
+        case Drag::Small:
+            s.move(hwnd, POINT{from.x + 3, from.y});
+            break;
+        case Drag::None:
+            break;
+        }
+        s.up();
+        if (c.drag == Drag::CopyToFarEnd)
+            s.keyUp(VK_CONTROL);
+        if (c.alt)
+            s.keyUp(VK_MENU);
+        screen.run();
+        std::vector<int> ids;
+        for (int i = 0; i < frame.bar->GetControlCount(); ++i)
+            ids.push_back(frame.bar->GetControl(i)->GetID());
+        EXPECT_EQ(ids, c.ids) << c.name;
+        EXPECT_EQ(frame.site.commands, c.commands) << c.name;
+        if (c.drag == Drag::ToFarEnd) {
+            EXPECT_TRUE(modeDuring) << c.name;
+        }
+        if (!c.customizeMode) {
+            EXPECT_FALSE(bars.IsCustomizeMode()) << c.name;
+            EXPECT_EQ(bars.GetDragControl(), nullptr) << c.name;
+        }
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+    }
 }
 
 }  // namespace

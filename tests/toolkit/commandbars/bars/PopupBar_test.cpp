@@ -4,6 +4,7 @@
 #include "platform/window/SystemTables.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +459,96 @@ TEST(PopupBarLifetime, RemovingTheOpenerOfAnOpenSubmenuClosesItSafely)
     h.menu->OnHookKeyDown(VK_DOWN, 0);
     CSTKMouseManager::Instance().SendTrackLostAll();
     sub->InternalRelease();
+}
+
+// A site with command bars and a menu of the test's.
+struct SitedBars {
+    SitedBars()
+    {
+        site.make(RECT{0, 0, 600, 500});
+        bars.SetSite(&site);
+    }
+    ~SitedBars()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        if (menu)
+            menu->InternalRelease();
+        site.DestroyWindow();
+    }
+    SitedBars(const SitedBars&) = delete;
+    SitedBars& operator=(const SitedBars&) = delete;
+    uitest::Screen screen;
+    Site site;
+    CSTKCommandBars bars;
+    CSTKPopupBar* menu = nullptr;
+};
+
+TEST(PopupBarShortcuts, MenuEntriesShowTheirShortcutsWhenTheOptionAsks)
+{
+    struct Case {
+        BOOL option;
+        const char* save;
+        const char* plain;
+    };
+    for (const Case c : {Case{TRUE, "Ctrl+S", ""}, Case{FALSE, "old", "old"}}) {
+        SitedBars s;
+        s.bars.GetOptions().bAutoUpdateShortcuts = c.option;
+        ACCEL save;
+        save.fVirt = FCONTROL | FVIRTKEY;
+        save.key = 'S';
+        save.cmd = 1000;
+        ASSERT_TRUE(s.bars.GetShortcutManager()->SetAccelerators(&save, 1));
+        s.menu = makeMenu(&s.bars, 2);
+        for (int i = 0; i < 2; ++i)
+            s.menu->GetControl(i)->SetShortcutTextAuto("old");
+        ASSERT_TRUE(s.menu->PopupAt(100, 100));
+        EXPECT_STREQ(s.menu->GetControl(0)->GetShortcutTextAuto().GetString(), c.save) << c.option;
+        EXPECT_STREQ(s.menu->GetControl(1)->GetShortcutTextAuto().GetString(), c.plain) << c.option;
+    }
+}
+
+TEST(PopupBarWindow, ThePopupClassSavesTheScreenBitsUnlessTheOptionSaysNo)
+{
+    struct Case {
+        bool withBars;
+        BOOL option;
+        bool saveBits;
+    };
+    for (const Case c : {Case{false, TRUE, true}, Case{true, TRUE, true}, Case{true, FALSE, false}}) {
+        SitedBars s;
+        s.bars.GetOptions().bPopupsSaveBits = c.option;
+        s.menu = makeMenu(c.withBars ? &s.bars : nullptr, 2);
+        s.menu->SetOwnerSite(&s.site);
+        ASSERT_TRUE(s.menu->PopupAt(100, 100));
+        const auto style = static_cast<UINT>(GetClassLongPtr(s.menu->GetSafeHwnd(), GCL_STYLE));
+        EXPECT_EQ((style & CS_SAVEBITS) != 0, c.saveBits) << c.withBars << " " << c.option;
+        EXPECT_NE(style & CS_DBLCLKS, 0u);
+    }
+}
+
+TEST(PopupBarAnimation, AnExpandedMenuUnfoldsItsRarelyUsedCommandsWhenTheTypeAnimates)
+{
+    struct Case {
+        int animation;
+        bool animates;
+    };
+    for (const Case c : {Case{3, true}, Case{2, true}, Case{5, false}}) {
+        uitest::Screen screen;
+        PersonalMenu p;
+        p.bars.GetOptions().animation = c.animation;
+        ASSERT_TRUE(p.menu->PopupAt(100, 100));
+        const RECT before = windowRect(p.menu);
+        const DWORD start = GetTickCount();
+        p.menu->ExpandBar();
+        const DWORD spent = GetTickCount() - start;
+        const RECT after = windowRect(p.menu);
+        // The animation's steps take their time; without one none passes.
+        EXPECT_EQ(spent >= 100, c.animates) << c.animation << " " << spent;
+        EXPECT_TRUE(IsWindowVisible(p.menu->GetSafeHwnd()));
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_TRUE(p.menu->GetControl(2)->IsVisible());
+    }
 }
 
 }  // namespace

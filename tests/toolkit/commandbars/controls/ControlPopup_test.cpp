@@ -125,6 +125,30 @@ TEST(ControlPopupDefault, DoubleClickingASubmenuItemRunsTheSubmenusDefaultItem)
     }
 }
 
+// Command bars in customise mode with an empty tool bar along the top of
+// their site.
+struct CustomizeFrame {
+    CustomizeFrame()
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.SetCustomizeMode(TRUE);
+        bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+    }
+    ~CustomizeFrame()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        site.DestroyWindow();
+    }
+    CustomizeFrame(const CustomizeFrame&) = delete;
+    CustomizeFrame& operator=(const CustomizeFrame&) = delete;
+    Site site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = nullptr;
+};
+
 TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
 {
     struct Case {
@@ -133,25 +157,46 @@ TEST(ControlPopupCustomize, AMenuDraggedOverItsOwnSubmenuDoesNotOpenIt)
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
         uitest::Screen screen;
-        Site site;
-        site.make(RECT{0, 0, 600, 400});
-        CSTKCommandBars bars;
-        bars.SetSite(&site);
-        bars.SetCustomizeMode(TRUE);
-        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
-        bar->SetPosition(stkBarTop);
-        bar->CreateBar(&site, RECT{0, 0, 600, 30});
-        CSTKPopupBar* fileMenu = makeMenu(&bars, 2);
-        CSTKControlPopup* sub = addPopup(fileMenu, "Sub", makeMenu(&bars, 2, 2000));
-        CSTKControlPopup* file = addPopup(bar, "File", fileMenu);
-        CSTKControlPopup* edit = addPopup(bar, "Edit", makeMenu(&bars, 2, 3000));
-        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
-        ASSERT_TRUE(bar->SetPopuped(file->GetIndex()));
+        CustomizeFrame f;
+        CSTKPopupBar* fileMenu = makeMenu(&f.bars, 2);
+        CSTKControlPopup* sub = addPopup(fileMenu, "Sub", makeMenu(&f.bars, 2, 2000));
+        CSTKControlPopup* file = addPopup(f.bar, "File", fileMenu);
+        CSTKControlPopup* edit = addPopup(f.bar, "Edit", makeMenu(&f.bars, 2, 3000));
+        f.bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        ASSERT_TRUE(f.bar->SetPopuped(file->GetIndex()));
         fileMenu->OnCustomizeDragOver(c.ownMenu ? file : edit, centreOf(sub), 1);
         EXPECT_EQ(sub->GetPopuped() != 0, c.opens) << c.ownMenu;
         EXPECT_EQ(sub->GetCommandBar()->IsVisible() != 0, c.opens);
-        CSTKMouseManager::Instance().SendTrackLostAll();
-        site.DestroyWindow();
+    }
+}
+
+TEST(ControlPopupCustomize, APressInCustomiseModeOpensTheMenuAndADragMovesIt)
+{
+    struct Case {
+        bool drag;
+        const char* first;
+        bool open;
+    };
+    for (const Case c : {Case{false, "File", true}, Case{true, "Edit", false}}) {
+        uitest::Screen screen;
+        CustomizeFrame f;
+        CSTKToolBar* bar = f.bar;
+        CSTKControlPopup* file = addPopup(bar, "File", makeMenu(&f.bars, 2));
+        CSTKControlPopup* edit = addPopup(bar, "Edit", makeMenu(&f.bars, 2, 3000));
+        bar->CalcLayout(32767, stkLayoutHorzDock | stkLayoutCommit);
+        const RECT target = edit->GetRect();
+        auto& s = screen.script();
+        s.move(bar->GetSafeHwnd(), centreOf(file)).down();
+        if (c.drag)
+            s.move(bar->GetSafeHwnd(), POINT{target.right - 2, (target.top + target.bottom) / 2});
+        s.up();
+        screen.run();
+        ASSERT_EQ(bar->GetControlCount(), 2) << c.drag;
+        EXPECT_STREQ(bar->GetControl(0)->GetCaption(), c.first) << c.drag;
+        // A click opens the menu and leaves the title where it was.
+        EXPECT_EQ(bar->GetPopuped() == 0, c.open) << c.drag;
+        EXPECT_EQ(f.bars.GetDragControl(), bar->GetControl(c.drag ? 1 : 0)) << c.drag;
+        EXPECT_EQ(GetCapture(), nullptr);
     }
 }
 
