@@ -258,6 +258,9 @@ public:
     // last row); FALSE without a dock bar.
     win::BOOL DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect, CSTKDockBar* dockBar);
     win::BOOL DockCommandBar(CSTKToolBar* bar, int side);
+    // Makes the bar a floating window out of its dock bar; FALSE when its
+    // window cannot be made.
+    win::BOOL FloatCommandBar(CSTKToolBar* bar);
     // The dock bar a dragged bar at the screen point would dock in: the
     // current one first, then top, bottom, left, right; each takes points
     // strictly less than 20 pixels outside its window.

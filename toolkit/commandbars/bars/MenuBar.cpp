@@ -7,8 +7,6 @@
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CDC.h"
-#include "platform/mfc/window/CDocTemplate.h"
-#include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
@@ -565,22 +563,9 @@ void CSTKMenuBar::SwitchMDIMenu(win::UINT id, win::HMENU menu)
     m_nIdCurrent = id;
 }
 
-win::UINT CSTKMenuBar::activeDocTemplate() const
-{
-    if (!m_bMdiFrame)
-        return 0;
-    const win::HWND child = GetActiveMdiChildWnd();
-    if (!child)
-        return m_nIdDefault;
-    auto* frame = dynamic_cast<win::CFrameWnd*>(win::CWnd::FromHandlePermanent(child));
-    win::CDocument* document = frame ? frame->GetActiveDocument() : nullptr;
-    win::CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
-    return docTemplate ? docTemplate->m_nIDResource : 0;
-}
-
 void CSTKMenuBar::SwitchMDIMenuByHandle(win::HMENU menu)
 {
-    const win::UINT id = menu && menu == m_hMenuFrame ? m_nIdDefault : activeDocTemplate();
+    const win::UINT id = menu && menu == m_hMenuFrame ? m_nIdDefault : (GetCommandBars() ? GetCommandBars()->GetActiveDocTemplate() : 0);
     if (id == 0 || m_nIdCurrent == 0 || id == m_nIdCurrent || !validMenu(menu) || win::GetMenuItemCount(menu) <= 0)
         return;
     SwitchMDIMenu(id, menu);

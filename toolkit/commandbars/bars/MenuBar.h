@@ -176,9 +176,6 @@ protected:
 private:
     win::BOOL isShown() const;
     win::HWND siteWindow() const;
-    // The menu id of the active child's document template; the default id
-    // without an active child; 0 outside MDI frames or without one.
-    win::UINT activeDocTemplate() const;
     void postSync();
     void insertTemporaryControl(CSTKControl* control, int id, const win::CString& parameter, int index);
     void removeControl(int id);

@@ -30,8 +30,6 @@ constexpr int kIdResetQuestion = 9173;
 // The expand popup's "Add or Remove Buttons" entry and the list's reset entry.
 constexpr int kIdAddRemoveButtons = 9122;
 constexpr int kIdResetToolBar = 9123;
-// The customise command offered below the lists.
-constexpr int kIdCustomize = 35001;
 // The extra room the expand button takes at the end of a docked bar.
 constexpr int kExpandButtonLength = 11;
 // The site's message after a bar was reset (lParam the bar).

@@ -22,8 +22,11 @@ void CSTKControlButton::OnClick(win::BOOL keyboard, win::POINT point)
 {
     if (!GetEnabled() || !m_pParent)
         return;
+    // In customise mode a click starts moving the button instead.
     if (m_pParent->IsCustomizeMode()) {
-        StartCustomizeMove(point);
+        m_pParent->SetPopuped(-1);
+        m_pParent->SetSelected(-1);
+        OnCustomizeMouseDown(point);
         return;
     }
     if (keyboard) {
@@ -42,17 +45,6 @@ win::BOOL CSTKControlButton::OnLButtonUp(win::POINT)
         return win::FALSE;
     OnExecute();
     return win::TRUE;
-}
-
-void CSTKControlButton::StartCustomizeMove(win::POINT)
-{
-    CSTKCommandBar* bar = m_pParent;
-    CSTKCommandBars* bars = GetCommandBars();
-    if (!bar || !bars)
-        return;
-    bar->SetPopuped(-1);
-    bar->SetSelected(-1);
-    bars->SetDragControl(this);
 }
 
 }  // namespace VNT

@@ -19,11 +19,6 @@ public:
     // Executes an enabled control whose bar is a popup bar (or positioned
     // as one); TRUE when it did.
     win::BOOL OnLButtonUp(win::POINT point) override;
-
-protected:
-    // A press in customise mode: the bar closes its popup and drops its
-    // selection, and the control becomes the customise selection.
-    void StartCustomizeMove(win::POINT point);
 };
 
 }  // namespace VNT

@@ -610,10 +610,11 @@ TEST(CommandBarCustomize, AltDraggingAToolBarControlMovesItWithoutTheCustomiseMo
     for (const Case& c : cases) {
         uitest::Screen screen;
         CSTKCommandBars bars;
-        bars.SetCustomizable(c.customizable);
         bars.GetOptions().bAltDragCustomization = c.option;
         bars.SetCustomizeMode(c.customizeMode);
         ToolFrame frame(&bars);
+        // Setting the site decides customizability from its routing.
+        bars.SetCustomizable(c.customizable);
         frame.bar->SetCustomizable(c.barCustomizable);
         const HWND hwnd = frame.bar->GetSafeHwnd();
         const POINT from = centreOf(frame.bar->GetControl(0));

@@ -90,7 +90,11 @@ TEST(ControlButton, InCustomiseModeAClickSelectsInsteadOfExecuting)
     on.bars.SetCustomizeMode(TRUE);
     for (BOOL keyboard : {FALSE, TRUE}) {
         on.bars.SetDragControl(nullptr);
-        button->OnClick(keyboard, bartest::centreOf(button));
+        // The customisation drag ends where it started: the button stays.
+        const POINT at = bartest::centreOf(button);
+        screen.script().move(on.bar->GetSafeHwnd(), at).up();
+        button->OnClick(keyboard, at);
+        EXPECT_EQ(on.bar->GetControl(0), button) << keyboard;
         EXPECT_EQ(on.bars.GetDragControl(), button) << keyboard;
         EXPECT_EQ(on.bar->GetSelected(), -1) << keyboard;
     }
