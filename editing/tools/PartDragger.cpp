@@ -23,7 +23,6 @@ namespace {
 const float kTouch = 0.01f;
 const float kPickLength = 2048.0f;
 const float kFar = 1e10f;
-const float kClamp = 50.0f;
 
 int axisOf(NormalId face) { return static_cast<int>(face) % 3; }
 float signOf(NormalId face) { return static_cast<int>(face) < 3 ? 1.0f : -1.0f; }
@@ -191,13 +190,23 @@ bool PartDragger::place(PartInstance* dragPart) {
     const V3D::Vector3 size = dragPart->getSize();
     const V3D::Vector3 d = r.transpose() * ray.direction;
     const int a = axisOf(contactFace);
+    const float plane = signOf(contactFace) * size[a] * 0.5f;
     contactPoint = V3D::Vector3::inf();
     if (d[a] != 0.0f) {
-        const float s = (signOf(contactFace) * size[a] * 0.5f - grabPoint[a]) / d[a];
+        const float s = (plane - grabPoint[a]) / d[a];
         contactPoint = grabPoint + d * s;
     }
-    for (int i = 0; i < 3; ++i)
-        contactPoint[i] = std::min(std::max(contactPoint[i], -kClamp * size[i]), kClamp * size[i]);
+    // The point is kept on the contact face itself. Under a steep or
+    // grazing ray the plane point lies beyond the face's edge (a brick
+    // grabbed on its top, seen from close above, meets its bottom plane
+    // more than half its depth towards the camera); laying that outside
+    // point on the target would put the face beside the point under the
+    // pointer, and the stud snap would then push a part off a target no
+    // deeper than itself, so it could never be laid on it.
+    for (int i = 0; i < 3; ++i) {
+        const float half = size[i] * 0.5f;
+        contactPoint[i] = i == a ? plane : std::min(std::max(contactPoint[i], -half), half);
+    }
     frame.translation = target.point - r * contactPoint;
     dragPart->setCoordinateFrame(frame);
     // Whole studs from the target face's first corner.
@@ -278,8 +287,17 @@ bool PartDragger::drag(const V3D::Ray& mouseRay) {
         const int a = axisOf(target.face);
         if (target.face != FaceNone && d[a] != 0.0f) {
             const float s = (signOf(target.face) * halfOf(target.primitive)[a] - o[a]) / d[a];
-            if (s >= 0.0f)
-                target.point = t.pointToWorldSpace(o + d * s);
+            if (s >= 0.0f) {
+                const V3D::Vector3 onPlane = o + d * s;
+                target.point = t.pointToWorldSpace(onPlane);
+                // The pointer has left the face: the part follows whatever
+                // the pointer shows now rather than hanging on the face's
+                // plane beside it (dragged from one brick's side onto the
+                // top of its neighbour, it would otherwise stay on the
+                // neighbour's side).
+                if (!(distanceToBox(onPlane, halfOf(target.primitive)) < kTouch))
+                    target = findTarget(visited);
+            }
         }
     } else {
         target = findTarget(visited);
