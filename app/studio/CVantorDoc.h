@@ -105,6 +105,9 @@ public:
     void OnUpdateHeapSize(win::CCmdUI* ui);
     void OnGarbageCollect();
     void OnUpdateGarbageCollect(win::CCmdUI* ui);
+    // Report Abuse is enabled when an abuse-report address was set or a
+    // network client is present.
+    void OnUpdateReportAbuse(win::CCmdUI* ui);
 
 private:
     void undoOrRedo(bool redo);
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<PasteVerb> pasteVerb;
     std::unique_ptr<PasteVerb> pasteIntoVerb;
     std::unique_ptr<Verb> exitVerb;
+    std::unique_ptr<Verb> reportAbuseVerb;
     CommandBindings commandMap;
     DocumentRunControl running;
     CommandHistory history;
