@@ -6,7 +6,9 @@
 #include "app/studio/DocumentErrors.h"
 #include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
+#include "app/studio/InsertVerbs.h"
 #include "app/studio/PlayModeFrame.h"
+#include "app/studio/StringResources.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
@@ -59,17 +61,6 @@ constexpr UINT kPlaySolo = 33028;
 constexpr UINT kStartServer = 33032;
 constexpr UINT kStartPlayer = 33033;
 constexpr UINT kReportAbuse = 33024;
-
-// The item text of a string resource with its one "%s" replaced by the
-// name (the text is never used as a format).
-std::string itemText(UINT stringId, const char* fallback, const std::string& name) {
-    win::CString pattern;
-    std::string text = pattern.LoadString(stringId) ? std::string(static_cast<const char*>(pattern)) : fallback;
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, name);
-    return text;
-}
 
 // "Exit": in play mode the whole application closes; in the studio only
 // this document, through its first view's window.
@@ -161,6 +152,16 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kReportAbuse, OnUpdateReportAbuse)
 END_MESSAGE_MAP()
 
+namespace {
+
+InsertPrompts* insertPrompts = nullptr;
+
+}  // namespace
+
+void CVantorDoc::setInsertPrompts(InsertPrompts* prompts) {
+    insertPrompts = prompts;
+}
+
 CVantorDoc::CVantorDoc() = default;
 
 CVantorDoc::~CVantorDoc() {
@@ -198,12 +199,20 @@ void CVantorDoc::InitializeDocument() {
     pasteIntoVerb = std::make_unique<PasteVerb>(dataModel.get(), true);
     exitVerb = std::make_unique<ExitCommand>(dataModel.get(), this);
     reportAbuseVerb = std::make_unique<ReportAbuseVerb>(dataModel.get(), this);
+    insertVerbs.clear();
+    if (InsertPrompts* prompts = insertPrompts) {
+        insertVerbs.push_back(std::make_unique<InsertDecal>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertTexture>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertObject>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertService>(dataModel.get(), *prompts));
+    }
     commandMap = bindDocumentCommands();
 }
 
 void CVantorDoc::releaseVerbs() {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
     DataModel::Lock lock(dataModel);
+    insertVerbs.clear();
     reportAbuseVerb.reset();
     exitVerb.reset();
     pasteIntoVerb.reset();
@@ -293,7 +302,8 @@ void CVantorDoc::updateUndoOrRedo(win::CCmdUI* ui, bool redo) {
     if (!can)
         name.clear();
     ui->Enable(can ? TRUE : FALSE);
-    const std::string text = redo ? itemText(131, "&Redo %s\tCtrl+Y", name) : itemText(130, "&Undo %s\tCtrl+Z", name);
+    const std::string text = redo ? formatStringResource(131, "&Redo %s\tCtrl+Y", name)
+                                  : formatStringResource(130, "&Undo %s\tCtrl+Z", name);
     ui->SetText(text.c_str());
 }
 

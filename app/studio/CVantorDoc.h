@@ -23,6 +23,7 @@ class CWorkspace;
 class CopyVerb;
 class CutVerb;
 class DataModel;
+class InsertPrompts;
 class PasteVerb;
 class StudioCameraVerbs;
 class StudioVerbs;
@@ -72,6 +73,11 @@ public:
     // Whether a path lies inside the content cache folder, whose files are
     // never opened as documents.
     static bool isInContentCache(const std::string& path);
+
+    // What the Insert menu's verbs ask the user (an image file, a class),
+    // for the documents initialised from then on; without prompts those
+    // verbs are not made and their ids do nothing.
+    static void setInsertPrompts(InsertPrompts* prompts);
 
     // Bound ids run their verb under the data-model lock (a verb's failure
     // shown in a message box); the rest reach the message map.
@@ -128,6 +134,7 @@ private:
     std::unique_ptr<PasteVerb> pasteIntoVerb;
     std::unique_ptr<Verb> exitVerb;
     std::unique_ptr<Verb> reportAbuseVerb;
+    std::vector<std::unique_ptr<Verb>> insertVerbs;
     CommandBindings commandMap;
     DocumentRunControl running;
     CommandHistory history;
