@@ -575,6 +575,28 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // The game asks to exit as soon as it runs.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // A place of one's own has nobody to report.
+    EXPECT_EQ(vntui({"command-ui", "33024"}), "enabled 0 checked 0 text \"\"\n");
+    // Game Layout: play mode, ticked.
+    EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"command", "33013"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 1 text \"\"\n");
+    vntui({"command", "32966"});
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_NE(out().find("exit asked"), std::string::npos) << err();
+}
+
 TEST_F(VantorProgram, PrintsItsVersion) {
     auto vantor = start({"--version"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
