@@ -7,7 +7,6 @@
 #include "core/content/ContentProvider.h"
 #include "editing/ChangeHistoryService.h"
 #include "editing/Selection.h"
-#include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
@@ -30,11 +29,6 @@ const char kServiceSection[] = "InsertService";
 const char kClassNameEntry[] = "ClassName";
 const char kImageFilter[] =
     "Images (*.jpg;*.jpeg;*.tga;*.bmp;*.ico;*.png)|*.jpg; *.jpeg; *.tga; *.bmp; *.ico; *.png|All Files (*.*)|*.*||";
-
-std::string loadString(unsigned id, const char* fallback) {
-    win::CString text;
-    return text.LoadString(id) ? std::string(static_cast<const char*>(text)) : fallback;
-}
 
 std::string profileClassName(const char* section) {
     win::CWinApp* app = win::AfxGetApp();
@@ -115,7 +109,7 @@ std::shared_ptr<Instance> InsertDecal::createObject() const {
 void InsertDecal::doIt(IDataState*) {
     std::string path;
     std::string title;
-    if (!prompts.chooseFile(loadString(kImageFilterString, kImageFilter), path, title))
+    if (!prompts.chooseFile(formatStringResource(kImageFilterString, kImageFilter, ""), path, title))
         return;
     // The target is taken before anything is stored: a selection that
     // changed while the dialog was open makes no stray file or instance.
