@@ -23,6 +23,7 @@ namespace {
 const float kTouch = 0.01f;
 const float kPickLength = 2048.0f;
 const float kFar = 1e10f;
+const float kClamp = 50.0f;
 
 int axisOf(NormalId face) { return static_cast<int>(face) % 3; }
 float signOf(NormalId face) { return static_cast<int>(face) < 3 ? 1.0f : -1.0f; }
@@ -186,28 +187,41 @@ bool PartDragger::place(PartInstance* dragPart) {
     frame.rotation = r;
     dragPart->setCoordinateFrame(frame);
     contactFace = Math::closestObjectNormalId(-n, r);
-    // The point of the contact face under the grab point, along the ray.
+    // The point of the contact face's plane under the grab point, along the
+    // ray.
     const V3D::Vector3 size = dragPart->getSize();
     const V3D::Vector3 d = r.transpose() * ray.direction;
     const int a = axisOf(contactFace);
-    const float plane = signOf(contactFace) * size[a] * 0.5f;
     contactPoint = V3D::Vector3::inf();
     if (d[a] != 0.0f) {
-        const float s = (plane - grabPoint[a]) / d[a];
+        const float s = (signOf(contactFace) * size[a] * 0.5f - grabPoint[a]) / d[a];
         contactPoint = grabPoint + d * s;
     }
-    // The point is kept on the contact face itself. Under a steep or
-    // grazing ray the plane point lies beyond the face's edge (a brick
-    // grabbed on its top, seen from close above, meets its bottom plane
-    // more than half its depth towards the camera); laying that outside
-    // point on the target would put the face beside the point under the
-    // pointer, and the stud snap would then push a part off a target no
-    // deeper than itself, so it could never be laid on it.
-    for (int i = 0; i < 3; ++i) {
-        const float half = size[i] * 0.5f;
-        contactPoint[i] = i == a ? plane : std::min(std::max(contactPoint[i], -half), half);
+    for (int i = 0; i < 3; ++i)
+        contactPoint[i] = std::min(std::max(contactPoint[i], -kClamp * size[i]), kClamp * size[i]);
+    const V3D::Vector3 before = target.studOffset;
+    layOnTarget(dragPart, frame);
+    // Under a steep ray that point lies beyond the contact face's edge (a
+    // brick grabbed on its top and seen from close above meets its bottom
+    // plane more than half its depth towards the camera), so the face lies
+    // beside the point under the pointer, and the stud snap can push it off
+    // a target no deeper than the part. The part is then laid with the
+    // nearest point of the face itself on the target point instead.
+    if (!contactFaceOnTarget(dragPart)) {
+        for (int i = 0; i < 3; ++i) {
+            const float half = size[i] * 0.5f;
+            if (i != a)
+                contactPoint[i] = std::min(std::max(contactPoint[i], -half), half);
+        }
+        layOnTarget(dragPart, frame);
     }
-    frame.translation = target.point - r * contactPoint;
+    return target.studOffset != before;
+}
+
+void PartDragger::layOnTarget(PartInstance* dragPart, V3D::CoordinateFrame frame) {
+    const V3D::CoordinateFrame t = target.primitive->getCoordinateFrame();
+    const V3D::Vector3 size = dragPart->getSize();
+    frame.translation = target.point - frame.rotation * contactPoint;
     dragPart->setCoordinateFrame(frame);
     // Whole studs from the target face's first corner.
     const V3D::Vector3 targetHalf = halfOf(target.primitive);
@@ -219,9 +233,7 @@ bool PartDragger::place(PartInstance* dragPart) {
     const V3D::Vector3 rounded = offset.round();
     frame.translation += t.rotation * (rounded - offset);
     dragPart->setCoordinateFrame(frame);
-    const bool moved = rounded != target.studOffset;
     target.studOffset = rounded;
-    return moved;
 }
 
 bool PartDragger::contactFaceOnTarget(PartInstance* dragPart) const {

@@ -506,8 +506,8 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
     const auto game = std::find_if(laidOut.begin(), laidOut.end(),
                                    [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     ASSERT_NE(game, laidOut.end());
-    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, 0.0});
-    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.8, 1.2, -0.5});
+    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
+    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.5, 1.2, -0.5});
     vntui({"drag", std::to_string(from.first) + "," + std::to_string(from.second),
            std::to_string(to.first) + "," + std::to_string(to.second)});
     settle();

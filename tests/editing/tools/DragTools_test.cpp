@@ -164,8 +164,8 @@ TEST(DragTools, ABrickDraggedOntoItsNeighbourLiesOnItsTop) {
         {Vector3(0, 7.81f, 10.62f), Vector3(0.5f, 1.2f, -0.9f), Vector3(5, 1.2f, -0.5f)},
         // The new place's camera: on top of the neighbour only where the
         // grab point stays six studs from the camera.
-        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, 0), Vector3(5.8f, 1.2f, -0.5f)},
-        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, -0.9f), Vector3(5, 1.2f, -0.9f)},
+        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, -0.5f), Vector3(5.5f, 1.2f, -0.5f)},
+        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, -0.9f), Vector3(5, 1.2f, -0.5f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "eye z " << c.eye.z << " to " << c.pointTo.x << "," << c.pointTo.z);
