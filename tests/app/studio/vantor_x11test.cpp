@@ -597,6 +597,32 @@ TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
     EXPECT_NE(out().find("exit asked"), std::string::npos) << err();
 }
 
+TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    const auto hasGameWindow = [](const std::vector<Window>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    };
+    ASSERT_TRUE(hasGameWindow(windows()));
+    vntui({"command", "32966"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    settle();
+    // The place's window went; the program and its frame stay.
+    const std::vector<Window> after = windows();
+    EXPECT_FALSE(hasGameWindow(after));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const Window& w) { return w.cls == "MDICLIENT"; }));
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
 TEST_F(VantorProgram, PrintsItsVersion) {
     auto vantor = start({"--version"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
