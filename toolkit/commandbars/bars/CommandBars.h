@@ -63,6 +63,12 @@ public:
     // Commands a personalised menu hides until it is expanded (a used one
     // shows again).
     void HideCommand(int id) { m_setHidden.insert(id); }
+    // The used and hidden commands as saved with the layout.
+    std::set<int>& GetUsedCommands() { return m_setUsed; }
+    std::set<int>& GetHiddenCommands() { return m_setHidden; }
+    // Whether the user may customise the bars (saved with the layout).
+    win::BOOL IsCustomizable() const { return m_bCustomizable; }
+    void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }
     win::BOOL IsControlHidden(const CSTKControl* control) const;
 
     // The options bars and popups read.
@@ -79,6 +85,23 @@ public:
         win::BOOL bDisableIfNoHandler = win::TRUE;
         // Docked tool bars always keep room for their expand button.
         win::BOOL bShowExpandButtonAlways = win::TRUE;
+        // Further options saved with the layout.
+        win::BOOL bToolBarScreenTips = win::TRUE;
+        win::BOOL bToolBarAccelTips = win::FALSE;
+        win::BOOL bLargeIcons = win::FALSE;
+        win::BOOL bSyncFloatingBars = win::TRUE;
+        win::BOOL bDblClickFloat = win::FALSE;
+        win::BOOL bShowTextBelowIcons = win::FALSE;
+        win::BOOL bAltDragCustomization = win::TRUE;
+        win::BOOL bAutoHideUnusedPopups = win::TRUE;
+        win::SIZE szIcons{0, 0};
+        win::SIZE szLargeIcons{0, 0};
+        win::SIZE szPopupIcons{0, 0};
+        int keyboardCuesUse = 1;
+        int keyboardCuesShow = 0;
+        // Set by changes of the used and hidden commands; cleared after
+        // each exchange of the layout.
+        win::BOOL bDirty = win::FALSE;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }
@@ -157,6 +180,7 @@ private:
     CSTKDockBar* m_pDocks[4] = {nullptr, nullptr, nullptr, nullptr};
     win::BOOL m_bRecalcLock = win::FALSE;
     win::BOOL m_bQuickCustomize = win::FALSE;
+    win::BOOL m_bCustomizable = win::FALSE;
 };
 
 }  // namespace VNT
