@@ -14,6 +14,13 @@ using win::CString;
 using win::FALSE;
 using win::TRUE;
 
+// The bar's own icon and button sizes (0,0: taken from elsewhere), reached
+// through member pointers named via a derived class.
+struct BarFields : CSTKCommandBar {
+    static win::SIZE CSTKCommandBar::*iconSize() { return &BarFields::m_szIcons; }
+    static win::SIZE CSTKCommandBar::*buttonSize() { return &BarFields::m_szButtons; }
+};
+
 constexpr int kMaxBarExtent = 32767;
 constexpr int kMaxIconExtent = 256;
 constexpr int kMaxDocumentMenus = 256;
@@ -110,6 +117,12 @@ void exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema)
 
 }  // namespace
 
+void STKCopyBarSizes(CSTKCommandBar* to, const CSTKCommandBar* from)
+{
+    to->SetIconSize(from->*BarFields::iconSize());
+    to->SetButtonSize(from->*BarFields::buttonSize());
+}
+
 BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options,
                     STKLayoutLoadState* state)
 {
@@ -124,15 +137,11 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
     CString title = bar->GetTitle();
     BOOL customizable = bar->IsCustomizable();
     int mruWidth = bar->GetMRUWidth();
-    win::SIZE iconSize{0, 0};
-    win::SIZE buttonSize{0, 0};
+    win::SIZE iconSize = bar->*BarFields::iconSize();
+    win::SIZE buttonSize = bar->*BarFields::buttonSize();
     BOOL textBelowIcons = 2;
     BOOL animation = FALSE;
     int defaultButtonStyle = 0;
-    if (!loading) {
-        iconSize = bar->GetIconSize();
-        buttonSize = bar->GetButtonSize();
-    }
 
     PX_Int(px, "Type", type, 1);
     PX_Int(px, "Position", position, 0);

@@ -17,4 +17,7 @@ class CSTKPropExchange;
 win::BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options,
                          STKLayoutLoadState* state);
 
+// The bar's own icon and button sizes become those of the other.
+void STKCopyBarSizes(CSTKCommandBar* to, const CSTKCommandBar* from);
+
 }  // namespace VNT

@@ -197,6 +197,7 @@ void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
     existing->SetCustomizable(loaded->IsCustomizable());
     existing->SetMRUWidth(loaded->GetMRUWidth());
     existing->SetCloseable(loaded->IsCloseable());
+    STKCopyBarSizes(existing, loaded);
 }
 
 void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKCommandBar*>& list, BOOL silent)

@@ -33,7 +33,12 @@ BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& com
         return TRUE;
     CSTKPropExchangeSection section(px->GetSection(name));
     if (!loading) {
-        section->WriteCount(static_cast<win::DWORD>(commands.size()));
+        if (px->PrefersSerialize()) {
+            section->WriteCount(static_cast<win::DWORD>(commands.size()));
+        } else {
+            int count = static_cast<int>(commands.size());
+            PX_Int(section.get(), "Count", count, 0);
+        }
         int i = 0;
         for (int id : commands) {
             int value = id;
@@ -42,7 +47,18 @@ BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& com
         return TRUE;
     }
     commands.clear();
-    const win::DWORD count = section->ReadCount();
+    // Values are attributes in the XML form, so its count is read as a
+    // value rather than bounded by the child elements.
+    win::DWORD count = 0;
+    if (px->PrefersSerialize()) {
+        count = section->ReadCount();
+    } else {
+        int value = 0;
+        PX_Int(section.get(), "Count", value, 0);
+        if (value < 0)
+            return FALSE;
+        count = static_cast<win::DWORD>(value);
+    }
     if (count > static_cast<win::DWORD>(kMaxStoredCommands))
         return FALSE;
     for (win::DWORD i = 0; i < count; ++i) {

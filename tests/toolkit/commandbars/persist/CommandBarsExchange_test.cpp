@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
+#include "toolkit/commandbars/persist/DockStateExchange.h"
 #include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/commandbars/persist/OptionsExchange.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
@@ -298,4 +299,393 @@ TEST(CommandBarsLayout, LoadingRestoresEverySideRowPositionAndVisibility)
         EXPECT_EQ(g.place(id), saved[i++]) << id;
     for (int side = 0; side < 4; ++side)
         EXPECT_EQ(g.entries(side), savedEntries[std::size_t(side)]) << side;
+}
+
+namespace {
+
+// The layout file's text of the frame, with the first occurrence of each
+// `from` replaced by its `to` (each must be there).
+std::string savedText(Frame& f, const std::string& path)
+{
+    EXPECT_TRUE(STKSaveLayoutFile(&f.bars, path.c_str()));
+    return readFile(path);
+}
+
+bool replaceOnce(std::string& text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+}  // namespace
+
+TEST(CommandBarsLayout, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    std::string text;
+    {
+        Frame f;
+        f.bars.AddToolBar("Mine", 40)->SetButtons(kEdit, 2);
+        text = savedText(f, path);
+    }
+    const struct {
+        const char* schema;  // null: as saved (32)
+        BOOL closeable;
+    } cases[] = {{nullptr, TRUE}, {"16", FALSE}, {"17", TRUE}, {"6", FALSE}};
+    for (const auto& c : cases) {
+        std::string changed = text;
+        if (c.schema)
+            ASSERT_TRUE(replaceOnce(changed, "<CommandBars>", std::string("<CommandBars Schema=\"") + c.schema + "\">"));
+        writeFile(path, changed);
+        Frame g;
+        ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str())) << (c.schema ? c.schema : "32");
+        ASSERT_NE(g.bar(40), nullptr);
+        EXPECT_EQ(g.bar(40)->IsCloseable(), c.closeable) << (c.schema ? c.schema : "32");
+        EXPECT_EQ(idsOf(g.bar(40)->GetControls()), (std::vector<int>{200, 201}));
+    }
+}
+
+TEST(CommandBarsLayout, DockStateRecordsReadTheDialogBarKeysFromVersion7)
+{
+    uitest::Screen screen;
+    Frame f;
+    const struct {
+        const char* version;  // null: no "Version" key
+        int read;
+        BOOL dialogBar;
+    } cases[] = {{nullptr, 0, FALSE}, {"6", 6, FALSE}, {"7", 7, TRUE}, {"32", 32, TRUE}};
+    for (const auto& c : cases) {
+        const std::string version = c.version ? std::string(" Version=\"") + c.version + "\"" : "";
+        XmlDocument document;
+        ASSERT_TRUE(document.loadText("<Layout CompactMode=\"1\"><DockState" + version +
+                                      " Count=\"1\"><BarInfo0 BarId=\"12\" MRUWidth=\"90\" DialogBar=\"1\" "
+                                      "DialogBarDockingClientSize=\"300, 120\"/></DockState></Layout>"));
+        auto shared = std::make_shared<STKXmlDocumentData>();
+        ASSERT_TRUE(shared->document.loadText(document.saveText()));
+        CSTKPropExchangeXMLNode px(TRUE, &shared->document.root(), "Layout", shared);
+        STKDockState state;
+        ASSERT_TRUE(STKExchangeDockState(&px, state, &f.bars)) << c.read;
+        EXPECT_EQ(state.version, c.read);
+        ASSERT_EQ(state.bars.size(), 1u);
+        EXPECT_EQ(state.bars[0].mruWidth, 90);
+        EXPECT_EQ(state.bars[0].dialogBar, c.dialogBar) << c.read;
+        EXPECT_EQ(state.bars[0].dockingClientSize.cx, c.dialogBar ? 300 : 200) << c.read;
+    }
+}
+
+TEST(CommandBarsLayout, UserOptionsOnlyStopAfterTheAnimation)
+{
+    uitest::Screen screen;
+    Frame f;
+    CSTKCommandBars::Options& options = f.bars.GetOptions();
+    options.bAlwaysShowFullMenus = FALSE;
+    options.bLargeIcons = TRUE;
+    options.animation = 3;
+    options.szIcons = SIZE{24, 24};
+    options.keyboardCuesUse = 2;
+    options.bDblClickFloat = TRUE;
+    f.bars.HideCommand(300);
+    f.bars.SetCommandUsed(301);
+    CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+    ASSERT_TRUE(out.PrepareExchange());
+    {
+        CSTKPropExchangeSection section(out.GetSection("Options"));
+        ASSERT_TRUE(STKExchangeCommandBarsOptions(section.get(), &f.bars, FALSE));
+    }
+    for (BOOL userOnly : {TRUE, FALSE}) {
+        Frame g;
+        CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+        CSTKPropExchangeSection section(in.GetSection("Options"));
+        ASSERT_TRUE(STKExchangeCommandBarsOptions(section.get(), &g.bars, userOnly));
+        const CSTKCommandBars::Options& read = g.bars.GetOptions();
+        // Up to and with "Animation" both ways.
+        EXPECT_FALSE(read.bAlwaysShowFullMenus);
+        EXPECT_TRUE(read.bLargeIcons);
+        EXPECT_EQ(read.animation, 3);
+        EXPECT_TRUE(g.bars.IsCommandUsed(301));
+        // After it only without userOptionsOnly.
+        EXPECT_EQ(read.szIcons.cx, userOnly ? 0 : 24) << userOnly;
+        EXPECT_EQ(read.keyboardCuesUse, userOnly ? 1 : 2) << userOnly;
+        EXPECT_EQ(read.bDblClickFloat, !userOnly) << userOnly;
+        EXPECT_EQ(g.bars.GetHiddenCommands().count(300), userOnly ? 0u : 1u) << userOnly;
+    }
+}
+
+TEST(CommandBarsLayout, ShortcutsAndOptionsComeBackFromTheFile)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    ACCEL keys[2];
+    keys[0].fVirt = FVIRTKEY | FCONTROL;
+    keys[0].key = 'C';
+    keys[0].cmd = 200;
+    keys[1].fVirt = FVIRTKEY | FALT;
+    keys[1].key = VK_F4;
+    keys[1].cmd = 57665;
+    {
+        Frame f;
+        f.bars.GetShortcutManager()->SetAccelerators(keys, 2);
+        f.bars.GetOptions().animation = 4;
+        ASSERT_TRUE(STKSaveLayoutFile(&f.bars, path.c_str()));
+    }
+    Frame g;
+    ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
+    EXPECT_EQ(g.bars.GetOptions().animation, 4);
+    HACCEL table = g.bars.GetShortcutManager()->GetAcceleratorTable();
+    ASSERT_EQ(CopyAcceleratorTable(table, nullptr, 0), 2);
+    ACCEL read[2];
+    CopyAcceleratorTable(table, read, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read[i].fVirt, keys[i].fVirt);
+        EXPECT_EQ(read[i].key, keys[i].key);
+        EXPECT_EQ(read[i].cmd, keys[i].cmd);
+    }
+}
+
+namespace {
+
+std::vector<std::string> g_logged;
+void logInto(const char* line) { g_logged.push_back(line); }
+
+}  // namespace
+
+TEST(CommandBarsLayout, AChangedProgramBarAsksBeforeTheUsersControlsReplaceIt)
+{
+    uitest::Screen screen;
+    STKSetLayoutLogHandler(logInto);
+    const UINT changed[] = {100, 101, 0, 102, 103};
+    const std::vector<int> saved{100, 102};
+    const std::vector<int> newer{100, 101, 102, 103};
+    const std::vector<int> older{100, 101, 102};
+    const struct {
+        const char* name;
+        bool programChanged;
+        bool userChanged;  // the saved bar differs from its originals
+        BOOL silent;
+        int answer;  // 0: no question
+        std::vector<int> controls;
+        std::vector<int> originals;
+        bool logged;
+    } cases[] = {
+        {"unchanged program", false, true, FALSE, 0, saved, older, false},
+        {"answered yes", true, true, FALSE, IDYES, newer, newer, false},
+        {"answered no", true, true, FALSE, IDNO, saved, newer, false},
+        {"silent", true, true, TRUE, 0, saved, newer, true},
+        {"not customised", true, false, FALSE, 0, newer, newer, false},
+    };
+    for (const auto& c : cases) {
+        g_logged.clear();
+        STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+        options.bSerializeControls = TRUE;
+        options.bSerializeLayout = FALSE;
+        options.bSaveOnlyCustomized = FALSE;
+        options.bLoadSilent = c.silent;
+        CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+        ASSERT_TRUE(out.PrepareExchange());
+        {
+            Frame f;
+            if (c.userChanged)
+                f.bar(11)->GetControls()->Remove(f.bar(11)->GetControls()->GetAt(1));
+            ASSERT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &out, &options));
+        }
+        Frame g;
+        if (c.programChanged) {
+            g.bar(11)->SetButtons(changed, 5);
+            g.bar(11)->GetControls()->CreateOriginalControls();
+        }
+        if (c.answer)
+            screen.answerNextMessageBox(c.answer);
+        const std::size_t boxes = screen.backend().messageBoxesShown().size();
+        CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+        ASSERT_TRUE(STKCommandBarsDoPropExchange(&g.bars, &in, &options)) << c.name;
+        const auto& shown = screen.backend().messageBoxesShown();
+        ASSERT_EQ(shown.size() - boxes, c.answer ? 1u : 0u) << c.name;
+        if (c.answer)
+            EXPECT_NE(shown.back().find("the toolbar 'Standard' has changed"), std::string::npos) << shown.back();
+        EXPECT_EQ(idsOf(g.bar(11)->GetControls()), c.controls) << c.name;
+        EXPECT_EQ(idsOf(g.bar(11)->GetControls()->GetOriginalControls()), c.originals) << c.name;
+        ASSERT_EQ(g_logged.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged)
+            EXPECT_NE(g_logged[0].find("'Standard'"), std::string::npos) << g_logged[0];
+    }
+    STKSetLayoutLogHandler(nullptr);
+}
+
+namespace {
+
+// A layout with every kind of record: bars on two sides, a floating bar,
+// a user bar with a popup, changed options and a shortcut.
+std::string richLayout(const std::string& path)
+{
+    Frame f;
+    arrange(f);
+    CSTKToolBar* user = f.bars.AddToolBar("Mine", 40);
+    user->SetButtons(kEdit, 2);
+    auto* popup = new CSTKPopupBar;
+    popup->GetControls()->Add(stkControlButton, 500);
+    static_cast<CSTKControlPopup*>(user->GetControls()->Add(stkControlPopup, 400))->SetCommandBar(popup);
+    f.bar(13)->GetDockBar()->RemoveCommandBar(f.bar(13));
+    f.bar(13)->CreateBarWindow(&f.site, TRUE);
+    f.bar(13)->SetPosition(stkBarFloating);
+    SetWindowPos(f.bar(13)->GetSafeHwnd(), nullptr, 420, 380, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    f.bars.GetOptions().animation = 2;
+    ACCEL key;
+    key.fVirt = FVIRTKEY | FCONTROL;
+    key.key = 'C';
+    key.cmd = 200;
+    f.bars.GetShortcutManager()->SetAccelerators(&key, 1);
+    f.layout();
+    return savedText(f, path);
+}
+
+}  // namespace
+
+// Everything a load could change, as text.
+std::string snapshot(Frame& f)
+{
+    std::ostringstream out;
+    for (int side = 0; side < 4; ++side) {
+        out << "side" << side << ":";
+        for (int id : f.entries(side))
+            out << " " << id;
+        out << "\n";
+    }
+    for (int i = 0; i < f.bars.GetCount(); ++i) {
+        CSTKCommandBar* bar = f.bars.GetAt(i);
+        out << "bar " << bar->GetBarID() << " pos " << bar->GetPosition() << " visible " << bar->IsVisible()
+            << " controls";
+        for (int id : idsOf(bar->GetControls()))
+            out << " " << id;
+        out << "\n";
+    }
+    out << "animation " << f.bars.GetOptions().animation << "\n";
+    out << "shortcuts " << CopyAcceleratorTable(f.bars.GetShortcutManager()->GetAcceleratorTable(), nullptr, 0);
+    return out.str();
+}
+
+TEST(CommandBarsLayout, ABadFileLeavesTheProgramsLayoutWhole)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    const std::string good = richLayout(path);
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"unknown control class", "Class=\"CSTKControlButton\" Id=\"500\"", "Class=\"NoSuchControl\" Id=\"500\""},
+        {"bar of a control class", "Class=\"CSTKPopupBar\"", "Class=\"CSTKControlButton\""},
+        {"popup control typed as a button", "Type=\"2\" Id=\"400\"", "Type=\"1\" Id=\"400\""},
+        {"popup opening its own bar", "<Control Class=\"CSTKControlButton\" Id=\"500\"/>",
+         "<Control Class=\"CSTKControlPopup\" Type=\"2\" Id=\"500\" CommandBarId=\"16777216\"/>"},
+        {"two tool bars with one id", "<CommandBar Class=\"CSTKPopupBar\" Type=\"2\" Position=\"5\" BarID=\"16777216\"",
+         "<CommandBar Class=\"CSTKToolBar\" BarID=\"40\""},
+        {"control width out of range", "Id=\"201\"/>", "Id=\"201\" Width=\"-7\"/>"},
+        {"bar docked twice", "<DockBar2 Count=\"2\" Id1=\"12\"/>", "<DockBar2 Count=\"2\" Id1=\"11\"/>"},
+        {"floating off the screen", "PointPos=\"420, 380\"", "PointPos=\"420, 99999\""},
+        {"no such dock side", "MRUDockPosition=\"2\"", "MRUDockPosition=\"9\""},
+        {"negative record count", "Count=\"4\">", "Count=\"-1\">"},
+        {"dock bar count beyond any layout", "<DockBar0 Count=\"4\"", "<DockBar0 Count=\"100000\""},
+        {"record width out of range", "BarId=\"11\" MRUWidth=\"32767\"", "BarId=\"11\" MRUWidth=\"-5\""},
+        {"no such animation", "Animation=\"2\"", "Animation=\"99\""},
+        {"cut short", "<Layout>", ""},
+    };
+    for (const auto& c : cases) {
+        std::string bad = good;
+        if (std::string(c.name) == "cut short")
+            bad = good.substr(0, good.find(c.from));
+        else
+            ASSERT_TRUE(replaceOnce(bad, c.from, c.to)) << c.name;
+        writeFile(path, bad);
+        Frame g;
+        g.layout();
+        const std::string before = snapshot(g);
+        EXPECT_FALSE(STKLoadLayoutFile(&g.bars, path.c_str())) << c.name;
+        g.layout();
+        EXPECT_EQ(snapshot(g), before) << c.name;
+    }
+    // The good file does change it.
+    writeFile(path, good);
+    Frame g;
+    const std::string before = snapshot(g);
+    ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
+    EXPECT_NE(snapshot(g), before);
+}
+
+namespace {
+
+std::vector<BYTE> storeArchive(Frame& f, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CSTKPropExchangeArchive px(ar);
+        EXPECT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &px, &options));
+        ar.Flush();
+    }
+    const std::size_t size = std::size_t(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + size);
+    std::free(data);
+    return bytes;
+}
+
+BOOL loadArchive(Frame& f, std::vector<BYTE> bytes, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CSTKPropExchangeArchive px(ar);
+    return STKCommandBarsDoPropExchange(&f.bars, &px, &options);
+}
+
+}  // namespace
+
+TEST(CommandBarsLayout, TheArchiveFormCarriesTheSameLayout)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    options.bSerializeControls = TRUE;
+    options.bSerializeOptions = TRUE;
+    std::vector<BYTE> bytes;
+    std::string expected;
+    {
+        Frame f;
+        arrange(f);
+        f.bars.AddToolBar("Mine", 40)->SetButtons(kEdit, 2);
+        f.bar(11)->GetControls()->Remove(f.bar(11)->GetControls()->GetAt(0));
+        f.bars.GetOptions().animation = 4;
+        f.bars.HideCommand(201);
+        ACCEL key;
+        key.fVirt = FVIRTKEY | FSHIFT;
+        key.key = VK_F4;
+        key.cmd = 300;
+        f.bars.GetShortcutManager()->SetAccelerators(&key, 1);
+        f.layout();
+        bytes = storeArchive(f, options);
+        expected = snapshot(f);
+    }
+    {
+        Frame g;
+        ASSERT_TRUE(loadArchive(g, bytes, options));
+        g.layout();
+        EXPECT_EQ(snapshot(g), expected);
+        EXPECT_EQ(g.bars.GetHiddenCommands().count(201), 1u);
+    }
+    // Cut anywhere, the archive fails and changes nothing.
+    for (std::size_t size : {std::size_t(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        Frame g;
+        g.layout();
+        const std::string before = snapshot(g);
+        EXPECT_FALSE(loadArchive(g, std::vector<BYTE>(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)), options))
+            << size;
+        g.layout();
+        EXPECT_EQ(snapshot(g), before) << size;
+    }
 }
