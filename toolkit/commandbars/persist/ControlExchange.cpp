@@ -430,12 +430,13 @@ BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls,
         // Read and let go: nothing uses this list any more.
         if (depth >= kMaxOriginalDepth)
             return FALSE;
-        auto* scratch = new CSTKControls;
+        // (Released even when the archive ends inside the list.)
+        const std::unique_ptr<CSTKControls, void (*)(CSTKControls*)> scratch(
+            new CSTKControls, [](CSTKControls* list) { list->InternalRelease(); });
         CSTKPropExchangeSection section(px->GetSection("CustomizedControls"));
         STKLayoutLoadState scratchState;
         scratchState.controlBudget = state ? state->controlBudget : 0;
-        const BOOL ok = STKExchangeControls(section.get(), scratch, options, &scratchState, depth + 1);
-        scratch->InternalRelease();
+        const BOOL ok = STKExchangeControls(section.get(), scratch.get(), options, &scratchState, depth + 1);
         if (state)
             state->controlBudget = scratchState.controlBudget;
         if (!ok)

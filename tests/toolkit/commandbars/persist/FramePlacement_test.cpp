@@ -85,18 +85,21 @@ TEST(FramePlacement, OnlyAValueOfExactly44BytesIsTaken)
         placement.rcNormalPosition = RECT{1, 2, 3, 4};
         const WINDOWPLACEMENT before = placement;
         EXPECT_EQ(STKLoadFramePlacement(placement), c.taken) << c.bytes;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(placement.rcNormalPosition.left, 0x07070707) << c.bytes;
-        else
+        } else {
             EXPECT_TRUE(samePlacement(placement, before)) << c.bytes;
+        }
         // The frame is left where it is when nothing was taken.
         RECT was;
         GetWindowRect(set.frame.GetSafeHwnd(), &was);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_FALSE(STKRestoreFramePlacement(placement, &set.frame));
+        }
         RECT now;
         GetWindowRect(set.frame.GetSafeHwnd(), &now);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(now.left, was.left) << c.bytes;
+        }
     }
 }
