@@ -22,15 +22,7 @@ struct BarFields : CSTKCommandBar {
 };
 
 constexpr int kMaxBarExtent = 32767;
-constexpr int kMaxIconExtent = 256;
 constexpr int kMaxDocumentMenus = 256;
-
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
-
-bool sizeInRange(const win::SIZE& size, int high)
-{
-    return inRange(size.cx, 0, high) && inRange(size.cy, 0, high);
-}
 
 // The types a bar's class may carry: popup bars 2, the others 0 or 1.
 bool typeFitsClass(const CSTKCommandBar* bar, int type)
@@ -166,9 +158,9 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
         PX_Int(px, "DefaultButtonStyle", defaultButtonStyle, 0);
 
     if (loading) {
-        if (!typeFitsClass(bar, type) || !inRange(position, stkBarTop, stkBarNone) ||
-            !inRange(mruWidth, 0, kMaxBarExtent) || !sizeInRange(iconSize, kMaxIconExtent) ||
-            !sizeInRange(buttonSize, kMaxIconExtent) || barId < 0)
+        if (!typeFitsClass(bar, type) || !STKInRange(position, stkBarTop, stkBarNone) ||
+            !STKInRange(mruWidth, 0, kMaxBarExtent) || !STKSizeInRange(iconSize, kMaxStoredIconExtent) ||
+            !STKSizeInRange(buttonSize, kMaxStoredIconExtent) || barId < 0)
             return FALSE;
         bar->SetType(type);
         bar->SetPosition(position);

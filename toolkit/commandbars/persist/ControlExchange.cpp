@@ -43,21 +43,13 @@ struct ControlFields : CSTKControl {
 };
 
 constexpr int kMaxControlExtent = 10000;
-constexpr int kMaxIconExtent = 256;
 constexpr std::size_t kMaxTemplateIds = 1024;
-
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
-
-bool sizeInRange(const win::SIZE& size, int high)
-{
-    return inRange(size.cx, 0, high) && inRange(size.cy, 0, high);
-}
 
 // The type the control's class stands for; popups take their three kinds.
 bool typeFitsClass(const CSTKControl* control, int type)
 {
     if (dynamic_cast<const CSTKControlPopup*>(control))
-        return inRange(type, stkControlPopup, stkControlSplitButtonPopup);
+        return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
     win::CObject* fresh = control->GetRuntimeClass()->CreateObject();
     const auto* blank = dynamic_cast<const CSTKControl*>(fresh);
     const bool fits = blank && blank->GetType() == type;
@@ -152,7 +144,7 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
             PX_Int(px, "EditStyle", editStyle, 0);
         }
         if (loading) {
-            if (!inRange(width, 0, kMaxControlExtent))
+            if (!STKInRange(width, 0, kMaxControlExtent))
                 return FALSE;
             control->SetWidth(width);
         }
@@ -183,7 +175,7 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
         if (schema > 18)
             PX_Bool(px, "ShowSpinButtons", spin, FALSE);
         if (loading) {
-            if (!inRange(width, 0, kMaxControlExtent))
+            if (!STKInRange(width, 0, kMaxControlExtent))
                 return FALSE;
             control->SetWidth(width);
             edit->ShowSpinButtons(spin);
@@ -198,8 +190,8 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
         PX_Size(px, "ItemsMax", most, win::SIZE{0, 0});
         PX_Size(px, "ItemSize", item, win::SIZE{0, 0});
         if (loading) {
-            if (!sizeInRange(count, CSTKControlSelector::kMaxItems) ||
-                !sizeInRange(most, CSTKControlSelector::kMaxItems) || !sizeInRange(item, kMaxIconExtent))
+            if (!STKSizeInRange(count, CSTKControlSelector::kMaxItems) ||
+                !STKSizeInRange(most, CSTKControlSelector::kMaxItems) || !STKSizeInRange(item, kMaxStoredIconExtent))
                 return FALSE;
             selector->SetItems(count, most, item);
         }
@@ -329,9 +321,10 @@ BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoa
         PX_Size(px, "IconSize", iconSize, win::SIZE{0, 0});
 
     if (loading) {
-        if (!typeFitsClass(control, type) || !inRange(width, 0, kMaxControlExtent) ||
-            !inRange(height, 0, kMaxControlExtent) || !inRange(pressInterval, 0, 60000) ||
-            !sizeInRange(iconSize, kMaxIconExtent) || !inRange(style, 0, 5) || !inRange(customStyle, -1, 5))
+        if (!typeFitsClass(control, type) || !STKInRange(width, 0, kMaxControlExtent) ||
+            !STKInRange(height, 0, kMaxControlExtent) || !STKInRange(pressInterval, 0, 60000) ||
+            !STKSizeInRange(iconSize, kMaxStoredIconExtent) || !STKInRange(style, 0, 5) ||
+            !STKInRange(customStyle, -1, 5))
             return FALSE;
         control->SetType(type);
         control->SetID(id);

@@ -25,8 +25,6 @@ constexpr int kMaxScreenSize = 65535;
 // The most entries a dock bar can hold: every bar with a row break.
 constexpr int kMaxDockBarEntries = 2 * kMaxStoredBars + 2;
 
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
-
 // The virtual screen: every monitor's area.
 win::RECT virtualScreen()
 {
@@ -47,7 +45,7 @@ bool pointInDockBar(win::POINT point, const win::RECT& screen)
 {
     const int w = screen.right - screen.left;
     const int h = screen.bottom - screen.top;
-    return inRange(point.x, -w, w) && inRange(point.y, -h, h);
+    return STKInRange(point.x, -w, w) && STKInRange(point.y, -h, h);
 }
 
 bool rectInDockBar(const win::RECT& rect, const win::RECT& screen)
@@ -56,8 +54,6 @@ bool rectInDockBar(const win::RECT& rect, const win::RECT& screen)
            pointInDockBar(win::POINT{rect.left, rect.top}, screen) &&
            pointInDockBar(win::POINT{rect.right, rect.bottom}, screen);
 }
-
-bool sizeInRange(const win::SIZE& size, int high) { return inRange(size.cx, 0, high) && inRange(size.cy, 0, high); }
 
 CSTKToolBar* toolBarOf(CSTKCommandBars* commandBars, int id)
 {
@@ -90,12 +86,12 @@ BOOL exchangeBarInfo(CSTKPropExchange* px, STKBarInfo& info, int version)
     info.mruFloatPos = win::POINT{floatPos.cx, floatPos.cy};
     const win::RECT screen = virtualScreen();
     const bool floatPosFresh = info.mruFloatPos.x == 0 && info.mruFloatPos.y == 0;
-    return inRange(info.mruWidth, 0, 32767) && inRange(info.mruDockPosition, stkBarTop, stkBarRight) &&
+    return STKInRange(info.mruWidth, 0, 32767) && STKInRange(info.mruDockPosition, stkBarTop, stkBarRight) &&
                    (info.floating ? pointOnScreen(info.pointPos, screen) : pointInDockBar(info.pointPos, screen)) &&
                    rectInDockBar(info.mruDockRect, screen) &&
                    (floatPosFresh || pointOnScreen(info.mruFloatPos, screen)) &&
-                   sizeInRange(info.dockingClientSize, kMaxClientSize) &&
-                   sizeInRange(info.floatingClientSize, kMaxClientSize)
+                   STKSizeInRange(info.dockingClientSize, kMaxClientSize) &&
+                   STKSizeInRange(info.floatingClientSize, kMaxClientSize)
                ? TRUE
                : FALSE;
 }
@@ -248,7 +244,7 @@ BOOL STKExchangeDockState(CSTKPropExchange* px, STKDockState& state, CSTKCommand
         short count = static_cast<short>(std::min<std::size_t>(state.bars.size(), kMaxStoredBars));
         PX_Short(section.get(), "Count", count, 0);
         if (loading) {
-            if (!sizeInRange(screen, kMaxScreenSize) || count < 0 || count > kMaxStoredBars)
+            if (!STKSizeInRange(screen, kMaxScreenSize) || count < 0 || count > kMaxStoredBars)
                 return FALSE;
             state.loadedScreenSize = screen;
             state.screenChanged = screen.cx != 0 && screen.cy != 0 &&

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/persist/LayoutLoadState.h"
 #include "toolkit/common/persist/PropExchange.h"
 
 #include <memory>
@@ -19,11 +20,6 @@ using win::BOOL;
 using win::FALSE;
 using win::TRUE;
 
-constexpr int kMaxIconExtent = 256;
-
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
-
-bool sizeInRange(const win::SIZE& size) { return inRange(size.cx, 0, kMaxIconExtent) && inRange(size.cy, 0, kMaxIconExtent); }
 
 // A command list: a section with the count and one "Item%i" per id.
 BOOL exchangeCommands(CSTKPropExchange* px, const char* name, std::set<int>& commands)
@@ -148,9 +144,11 @@ BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& s
     }
     if (!loading)
         return TRUE;
-    return ok && inRange(options.animation, 0, 5) && sizeInRange(options.szIcons) &&
-                   sizeInRange(options.szLargeIcons) && sizeInRange(options.szPopupIcons) &&
-                   inRange(options.keyboardCuesUse, 0, 7) && inRange(options.keyboardCuesShow, 0, 2)
+    const bool sizes = STKSizeInRange(options.szIcons, kMaxStoredIconExtent) &&
+                       STKSizeInRange(options.szLargeIcons, kMaxStoredIconExtent) &&
+                       STKSizeInRange(options.szPopupIcons, kMaxStoredIconExtent);
+    return ok && sizes && STKInRange(options.animation, 0, 5) && STKInRange(options.keyboardCuesUse, 0, 7) &&
+                   STKInRange(options.keyboardCuesShow, 0, 2)
                ? TRUE
                : FALSE;
 }

@@ -76,6 +76,18 @@ struct MdiSet {
     MdiSet& operator=(const MdiSet&) = delete;
 };
 
+// A plain (not MDI) site with command bars.
+struct PlainSet {
+    bartest::Site site;
+    CSTKCommandBars bars;
+
+    explicit PlainSet(RECT rect = RECT{0, 0, 400, 300})
+    {
+        site.make(rect);
+        bars.SetSite(&site);
+    }
+};
+
 }  // namespace
 
 TEST(ControlLists, NumberedCaptionsShowAmpersandsAndMnemonicsUpToTen)
@@ -151,11 +163,8 @@ TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveCh
 TEST(ControlLists, TheWindowListOfAFrameWithoutChildrenShowsItsPlaceholder)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    site.make(RECT{0, 0, 400, 300});
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    Menu menu(&bars, kIdWindowList);
+    PlainSet set;
+    Menu menu(&set.bars, kIdWindowList);
     menu.expand();
     EXPECT_TRUE(menu.items().empty());
     EXPECT_TRUE(menu.placeholderShows());
@@ -166,11 +175,8 @@ TEST(ControlLists, TheRecentFileListGreysItsPlaceholderWhileEmpty)
     uitest::Screen screen;
     CWinApp app("Probe");
     app.m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4);
-    bartest::Site site;
-    site.make(RECT{0, 0, 400, 300});
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    Menu menu(&bars, kIdRecentFileFirst);
+    PlainSet set;
+    Menu menu(&set.bars, kIdRecentFileFirst);
     menu.expand();
     EXPECT_TRUE(menu.items().empty());
     EXPECT_TRUE(menu.placeholderShows());
@@ -196,17 +202,14 @@ TEST(ControlLists, TheRecentFileListGreysItsPlaceholderWhileEmpty)
 TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    site.make(RECT{0, 0, 800, 600});
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    bars.EnableDocking();
-    CSTKToolBar* standard = bars.AddToolBar("&Standard", 11);
-    CSTKToolBar* fixed = bars.AddToolBar("Fixed", 12);
+    PlainSet set(RECT{0, 0, 800, 600});
+    set.bars.EnableDocking();
+    CSTKToolBar* standard = set.bars.AddToolBar("&Standard", 11);
+    CSTKToolBar* fixed = set.bars.AddToolBar("Fixed", 12);
     fixed->SetCloseable(FALSE);
-    CSTKToolBar* view = bars.AddToolBar("View", 13);
+    CSTKToolBar* view = set.bars.AddToolBar("View", 13);
     view->SetVisible(FALSE);
-    Menu menu(&bars, kIdToolBarsList);
+    Menu menu(&set.bars, kIdToolBarsList);
     menu.placeholder->SetBeginGroup(TRUE);
     menu.expand();
     menu.expand();
@@ -225,7 +228,7 @@ TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
     items[0]->OnExecute();
     EXPECT_FALSE(standard->IsVisible());
 
-    bars.SetCustomizeMode(TRUE);
+    set.bars.SetCustomizeMode(TRUE);
     menu.expand();
     EXPECT_TRUE(menu.items().empty());
     EXPECT_TRUE(menu.placeholderShows());
@@ -254,11 +257,8 @@ TEST(ControlLists, VerbsAndWorkspacePlaceholdersWithoutDocumentsOrTabs)
 TEST(ControlLists, TheSelectorGrowsItsSelectionWithThePointer)
 {
     uitest::Screen screen;
-    bartest::Site site;
-    site.make(RECT{0, 0, 400, 300});
-    CSTKCommandBars bars;
-    bars.SetSite(&site);
-    Menu menu(&bars, 1);
+    PlainSet set;
+    Menu menu(&set.bars, 1);
     auto* selector = new CSTKControlSelector;
     menu.popup->GetControls()->InsertAt(selector, -1);
     selector->SetItems(SIZE{5, 4}, SIZE{12, 12}, SIZE{20, 10});

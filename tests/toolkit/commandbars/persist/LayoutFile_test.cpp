@@ -105,7 +105,8 @@ TEST(LayoutFile, OlderSchemasLeaveNormalToolBarsWithoutCloseButtons)
     for (const auto& c : cases) {
         std::string changed = text;
         if (c.schema) {
-            ASSERT_TRUE(replaceOnce(changed, "<CommandBars>", std::string("<CommandBars Schema=\"") + c.schema + "\">"));
+            ASSERT_TRUE(
+                replaceOnce(changed, "<CommandBars>", std::string("<CommandBars Schema=\"") + c.schema + "\">"));
         }
         writeFile(path, changed);
         Frame g;
