@@ -24,16 +24,6 @@ struct BarFields : CSTKCommandBar {
 constexpr int kMaxBarExtent = 32767;
 constexpr int kMaxDocumentMenus = 256;
 
-// The types a bar's class may carry: popup bars 2, the others 0 or 1.
-bool typeFitsClass(const CSTKCommandBar* bar, int type)
-{
-    if (dynamic_cast<const CSTKPopupBar*>(bar))
-        return type == stkBarTypePopup;
-    if (dynamic_cast<const CSTKMenuBar*>(bar))
-        return type == stkBarTypeMenuBar;
-    return type == stkBarTypeNormal || type == stkBarTypeMenuBar;
-}
-
 BOOL exchangeToolBarKeys(CSTKPropExchange* px, CSTKToolBar* bar, int type, int schema)
 {
     const BOOL loading = px->IsLoading();
@@ -158,7 +148,8 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
         PX_Int(px, "DefaultButtonStyle", defaultButtonStyle, 0);
 
     if (loading) {
-        if (!typeFitsClass(bar, type) || !STKInRange(position, stkBarTop, stkBarNone) ||
+        // The bar is fresh: its type is the one its class makes.
+        if (type != bar->GetType() || !STKInRange(position, stkBarTop, stkBarNone) ||
             !STKInRange(mruWidth, 0, kMaxBarExtent) || !STKSizeInRange(iconSize, kMaxStoredIconExtent) ||
             !STKSizeInRange(buttonSize, kMaxStoredIconExtent) || barId < 0)
             return FALSE;

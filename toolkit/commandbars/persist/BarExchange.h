@@ -10,7 +10,8 @@ namespace VNT {
 class CSTKCommandBar;
 class CSTKPropExchange;
 
-// Loading fills a fresh bar without a window, owned by the options'
+// Loading fills a fresh bar without a window (of the type its class
+// makes), owned by the options'
 // command bars once its icon size is read; FALSE when a value is out of
 // range or its controls fail. A layout of schema 16 or older turns the
 // close button off for normal tool bars.

@@ -153,6 +153,11 @@ TEST(ControlLists, TheWindowListShowsTheFirstNineChildrenNumberedWithTheActiveCh
     }
     EXPECT_EQ(std::string(items[0]->GetDescription()), "Activate this window");
 
+    // Choosing an item activates its child.
+    items[2]->OnExecute();
+    ASSERT_NE(set.frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(set.frame->MDIGetActive()->GetSafeHwnd(), set.children[3]->GetSafeHwnd());
+
     // In customise mode the placeholder shows itself instead.
     set.bars.SetCustomizeMode(TRUE);
     menu.expand();

@@ -27,7 +27,7 @@ TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216)
     CSTKPopupBar* popups[3];
     const int given[3] = {0, 0x1000005, 77};
     for (int i = 0; i < 3; ++i) {
-        popups[i] = new CSTKPopupBar;
+        popups[i] = i == 2 ? new CSTKPopupToolBar : new CSTKPopupBar;
         popups[i]->SetBarID(given[i]);
         popups[i]->GetControls()->Add(stkControlButton, 500 + i);
         auto* opener = static_cast<CSTKControlPopup*>(user->GetControls()->Add(stkControlPopup, 400 + i));
@@ -59,6 +59,7 @@ TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216)
         CSTKCommandBar* popup = loaded->GetControls()->GetAt(i)->GetCommandBar();
         ASSERT_NE(popup, nullptr) << i;
         EXPECT_EQ(idsOf(popup->GetControls()), std::vector<int>{500 + i}) << i;
+        EXPECT_EQ(dynamic_cast<CSTKPopupToolBar*>(popup) != nullptr, i == 2) << i;
     }
 }
 
