@@ -233,6 +233,24 @@ TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
     items[0]->OnExecute();
     EXPECT_FALSE(standard->IsVisible());
 
+    // The tool-bars popup of the command bars ends with the customise
+    // entry when the bars may be customised.
+    for (BOOL customizable : {FALSE, TRUE}) {
+        set.bars.SetCustomizable(customizable);
+        CSTKPopupBar* popup = new CSTKPopupBar;
+        popup->SetCommandBars(&set.bars);
+        CSTKControlToolbars::FillToolBarsList(popup, 0, kIdToolBarsList, TRUE, FALSE);
+        CSTKControls* controls = popup->GetControls();
+        ASSERT_EQ(controls->GetCount(), customizable ? 3 : 2);
+        EXPECT_FALSE(controls->GetAt(0)->GetBeginGroup());
+        if (customizable) {
+            EXPECT_EQ(controls->GetAt(2)->GetID(), kIdCustomize);
+            EXPECT_FALSE(controls->GetAt(2)->IsTemporary());
+            EXPECT_TRUE(controls->GetAt(2)->GetBeginGroup());
+        }
+        popup->InternalRelease();
+    }
+
     set.bars.SetCustomizeMode(TRUE);
     menu.expand();
     EXPECT_TRUE(menu.items().empty());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,29 @@ TEST(LayoutFile, ABadFileLeavesTheProgramsLayoutWhole)
     const std::string before = snapshot(g);
     ASSERT_TRUE(STKLoadLayoutFile(&g.bars, path.c_str()));
     EXPECT_NE(snapshot(g), before);
+}
+
+TEST(LayoutFile, SavingReplacesTheFileWholeOrLeavesIt)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    writeFile(path, "an older file");
+    Frame f;
+    ASSERT_TRUE(STKSaveLayoutFile(&f.bars, path.c_str()));
+    XmlDocument document;
+    ASSERT_TRUE(document.loadText(readFile(path)));
+    EXPECT_NE(document.root().firstChildElement("IDE"), nullptr);
+    // Nothing but the file is left in its folder.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        static_cast<void>(entry);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    // A file that cannot be written fails; nothing appears.
+    const std::string missing = folder.path + "/no-such-folder/IDESettings.xml";
+    EXPECT_FALSE(STKSaveLayoutFile(&f.bars, missing.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(STKLoadLayoutFile(&f.bars, missing.c_str()));
 }
