@@ -43,7 +43,7 @@ CSTKCommandBars::~CSTKCommandBars()
 win::BOOL CSTKCommandBars::IsControlHidden(const CSTKControl* control) const
 {
     const int id = control->GetID();
-    return id != 0 && m_setHidden.count(id) != 0 && m_setUsed.count(id) == 0;
+    return id != 0 && m_options.hiddenCommands.count(id) != 0 && m_options.usedCommands.count(id) == 0;
 }
 
 win::BOOL CSTKCommandBars::CompareMnemonic(char mnemonic, win::UINT key)

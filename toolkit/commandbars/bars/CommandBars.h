@@ -58,14 +58,11 @@ public:
     win::CWnd* GetSite() const { return m_pSite; }
     void SetSite(win::CWnd* site) { m_pSite = site; }
 
-    void SetCommandUsed(int id) { m_setUsed.insert(id); }
-    win::BOOL IsCommandUsed(int id) const { return m_setUsed.count(id) != 0; }
+    void SetCommandUsed(int id) { m_options.usedCommands.insert(id); }
+    win::BOOL IsCommandUsed(int id) const { return m_options.usedCommands.count(id) != 0; }
     // Commands a personalised menu hides until it is expanded (a used one
     // shows again).
-    void HideCommand(int id) { m_setHidden.insert(id); }
-    // The used and hidden commands as saved with the layout.
-    std::set<int>& GetUsedCommands() { return m_setUsed; }
-    std::set<int>& GetHiddenCommands() { return m_setHidden; }
+    void HideCommand(int id) { m_options.hiddenCommands.insert(id); }
     // Whether the user may customise the bars (saved with the layout).
     win::BOOL IsCustomizable() const { return m_bCustomizable; }
     void SetCustomizable(win::BOOL customizable) { m_bCustomizable = customizable; }
@@ -101,7 +98,10 @@ public:
         int keyboardCuesShow = 0;
         // Set by changes of the used and hidden commands; cleared after
         // each exchange of the layout.
-        win::BOOL bDirty = win::FALSE;
+        win::BOOL bDirtyState = win::FALSE;
+        // Commands hidden in personalised menus, and those of them used.
+        std::set<int> hiddenCommands;
+        std::set<int> usedCommands;
     };
     Options& GetOptions() { return m_options; }
     const Options& GetOptions() const { return m_options; }
@@ -169,8 +169,6 @@ private:
     win::BOOL m_bEnableActions = win::FALSE;
     CSTKPaintManager* m_pPaintManager = nullptr;
     win::CWnd* m_pSite = nullptr;
-    std::set<int> m_setUsed;
-    std::set<int> m_setHidden;
     Options m_options;
     int m_nKeyboardTipsLevel = 0;
     CSTKControl* m_pDragControl = nullptr;

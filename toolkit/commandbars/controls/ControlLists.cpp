@@ -38,6 +38,8 @@ using win::CString;
 using win::FALSE;
 using win::TRUE;
 
+// The command that opens the customise dialog.
+constexpr int kCustomizeCommand = 35001;
 constexpr int kMaxWindowItems = 9;
 constexpr int kMaxWindowText = 256;
 constexpr const char* kToolbarItemParameter = "CSTKControlToolbar";
@@ -295,7 +297,7 @@ void CSTKControlToolbars::FillToolBarsList(CSTKCommandBar* bar, int index, int i
         first = false;
     }
     if (customiseEntry && commandBars->IsCustomizable())
-        if (CSTKControl* customise = controls->Add(stkControlButton, kIdCustomize, CString(), index))
+        if (CSTKControl* customise = controls->Add(stkControlButton, kCustomizeCommand, CString(), index))
             customise->SetBeginGroup(TRUE);
 }
 

@@ -20,7 +20,6 @@ class CSTKCommandBar;
 
 // Ids the placeholders are made for.
 constexpr int kIdWindowList = 35000;
-constexpr int kIdCustomize = 35001;
 constexpr int kIdWorkspaceActions = 35002;
 constexpr int kIdRecentFileListType = 35003;
 constexpr int kIdRecentFileFirst = 57616;

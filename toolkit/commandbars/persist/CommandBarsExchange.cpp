@@ -317,7 +317,7 @@ BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange
             STKExchangeOptionsState(section.get(), optionsState, FALSE);
             PX_Bool(section.get(), "Customizable", customizable, TRUE);
         }
-        commandBars->GetOptions().bDirty = FALSE;
+        commandBars->GetOptions().bDirtyState = FALSE;
         return TRUE;
     }
 
@@ -370,7 +370,7 @@ BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange
         commandBars->SetCustomizable(customizable);
     }
     commandBars->RecalcFrameLayout(TRUE);
-    commandBars->GetOptions().bDirty = FALSE;
+    commandBars->GetOptions().bDirtyState = FALSE;
     return TRUE;
 }
 

@@ -90,8 +90,6 @@ private:
 void STKGetOptionsState(CSTKCommandBars* commandBars, STKCommandBarsOptionsState& state)
 {
     state.options = commandBars->GetOptions();
-    state.used = commandBars->GetUsedCommands();
-    state.hidden = commandBars->GetHiddenCommands();
     if (CSTKPaintManager* paint = commandBars->GetPaintManager()) {
         const BOOL* current = paint->GetIconOptions();
         for (int i = 0; i < 3; ++i)
@@ -114,7 +112,7 @@ BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& s
     PX_Bool(px, "ToolBarAccelTips", options.bToolBarAccelTips, FALSE);
     PX_Bool(px, "LargeIcons", options.bLargeIcons, FALSE);
     BOOL ok = TRUE;
-    if (schema > 7 && !exchangeCommands(px, "UsedCommands", state.used))
+    if (schema > 7 && !exchangeCommands(px, "UsedCommands", options.usedCommands))
         ok = FALSE;
     if (schema > 7 || userOptionsOnly)
         PX_Int(px, "Animation", options.animation, 0);
@@ -123,7 +121,7 @@ BOOL STKExchangeOptionsState(CSTKPropExchange* px, STKCommandBarsOptionsState& s
         PX_Bool(px, "ShowExpandButtonAlways", options.bShowExpandButtonAlways, TRUE);
         PX_Size(px, "IconsSize", options.szIcons, win::SIZE{0, 0});
         PX_Size(px, "LargeIconsSize", options.szLargeIcons, win::SIZE{0, 0});
-        if (!exchangeCommands(px, "HiddenCommands", state.hidden))
+        if (!exchangeCommands(px, "HiddenCommands", options.hiddenCommands))
             ok = FALSE;
         PX_Bool(px, "IconsWithShadow", state.icons[2], FALSE);
         PX_Bool(px, "UseDisabledIcons", state.icons[1], TRUE);
@@ -157,8 +155,6 @@ void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOpti
                           BOOL userOptionsOnly)
 {
     commandBars->GetOptions() = state.options;
-    commandBars->GetUsedCommands() = state.used;
-    commandBars->GetHiddenCommands() = state.hidden;
     if (CSTKPaintManager* paint = commandBars->GetPaintManager(); paint && !userOptionsOnly) {
         BOOL* current = paint->GetIconOptions();
         for (int i = 0; i < 3; ++i)

@@ -7,7 +7,6 @@
 #include "platform/window/Input.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 
-#include <set>
 #include <vector>
 
 namespace VNT {
@@ -15,11 +14,10 @@ namespace VNT {
 class CSTKPropExchange;
 class CSTKShortcutManager;
 
-// The saved options of one set of command bars.
+// The saved options of one set of command bars (the used and hidden
+// commands among them).
 struct STKCommandBarsOptionsState {
     CSTKCommandBars::Options options;
-    std::set<int> used;
-    std::set<int> hidden;
     // The paint manager's faded, disabled and shadowed icons.
     win::BOOL icons[3] = {win::TRUE, win::TRUE, win::FALSE};
 };

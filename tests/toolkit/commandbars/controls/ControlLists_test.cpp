@@ -244,7 +244,7 @@ TEST(ControlLists, TheToolBarsListTogglesTheBarsThatMayClose)
         ASSERT_EQ(controls->GetCount(), customizable ? 3 : 2);
         EXPECT_FALSE(controls->GetAt(0)->GetBeginGroup());
         if (customizable) {
-            EXPECT_EQ(controls->GetAt(2)->GetID(), kIdCustomize);
+            EXPECT_EQ(controls->GetAt(2)->GetID(), 35001);  // customise
             EXPECT_FALSE(controls->GetAt(2)->IsTemporary());
             EXPECT_TRUE(controls->GetAt(2)->GetBeginGroup());
         }

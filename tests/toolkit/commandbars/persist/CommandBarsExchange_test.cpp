@@ -156,7 +156,7 @@ TEST(CommandBarsExchange, TheArchiveFormCarriesTheSameLayout)
         ASSERT_TRUE(loadArchive(g, bytes, options));
         g.layout();
         EXPECT_EQ(snapshot(g), expected);
-        EXPECT_EQ(g.bars.GetHiddenCommands().count(201), 1u);
+        EXPECT_EQ(g.bars.GetOptions().hiddenCommands.count(201), 1u);
     }
     // Cut anywhere, the archive fails and changes nothing.
     for (std::size_t size : {std::size_t(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {

@@ -46,6 +46,6 @@ TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation)
         EXPECT_EQ(read.szIcons.cx, userOnly ? 0 : 24) << userOnly;
         EXPECT_EQ(read.keyboardCuesUse, userOnly ? 1 : 2) << userOnly;
         EXPECT_EQ(read.bDblClickFloat, !userOnly) << userOnly;
-        EXPECT_EQ(g.bars.GetHiddenCommands().count(300), userOnly ? 0u : 1u) << userOnly;
+        EXPECT_EQ(g.bars.GetOptions().hiddenCommands.count(300), userOnly ? 0u : 1u) << userOnly;
     }
 }
