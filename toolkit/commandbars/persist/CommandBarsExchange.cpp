@@ -272,105 +272,160 @@ void STKMergeToolBar(CSTKToolBar* existing, CSTKToolBar* loaded, BOOL silent)
     takeControls(existing, loaded, loadedOriginal == nullptr);
 }
 
-BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange* px,
-                                  const STK_COMMANDBARS_EXCHANGE_OPTIONS* given)
-{
-    STK_COMMANDBARS_EXCHANGE_OPTIONS options = given ? *given : STK_COMMANDBARS_EXCHANGE_OPTIONS{};
-    options.pCommandBars = commandBars;
-    void* previousOptions = px->GetOptions();
-    px->SetOptions(&options);
-    struct RestoreOptions {
-        CSTKPropExchange* px;
-        void* previous;
-        ~RestoreOptions() { px->SetOptions(previous); }
-    } restoreOptions{px, previousOptions};
+namespace {
 
-    STKDockState dock;
-    dock.screenSize = win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
-    STKCommandBarsOptionsState optionsState;
-    STKGetOptionsState(commandBars, optionsState);
-    std::vector<win::ACCEL> accelerators;
-    CSTKPaintManager* paint = commandBars->GetPaintManager();
-    int theme = paint ? paint->GetCurrentTheme() : 0;
-    BOOL customizable = commandBars->IsCustomizable();
-
-    if (!px->IsLoading()) {
-        px->ExchangeSchema();
-        if (options.bSerializeControls) {
-            std::vector<CSTKCommandBar*> list;
-            STKGenerateCommandBarList(commandBars, list, options);
-            saveCommandBars(px, list, options);
-            STKReleaseCommandBarList(list);
-        }
-        if (options.bSerializeLayout) {
-            STKGetDockState(commandBars, dock);
-            CSTKPropExchangeSection layout(px->GetSection("Layout"));
-            STKExchangeDockState(layout.get(), dock, commandBars);
-        }
-        if (options.bSerializeOptions) {
-            {
-                CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));
-                STKExchangeShortcuts(shortcuts.get(), commandBars->GetShortcutManager());
-            }
-            CSTKPropExchangeSection section(px->GetSection("Options"));
-            PX_Int(section.get(), "Theme", theme, 0);
-            STKExchangeOptionsState(section.get(), optionsState, FALSE);
-            PX_Bool(section.get(), "Customizable", customizable, TRUE);
-        }
-        commandBars->GetOptions().bDirtyState = FALSE;
-        return TRUE;
+// Gives the exchange (and the sections made from it) the record while it
+// lives.
+class ExchangeOptionsScope {
+public:
+    ExchangeOptionsScope(CSTKPropExchange* px, STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
+        : m_px(px), m_previous(px->GetOptions())
+    {
+        px->SetOptions(options);
     }
+    ~ExchangeOptionsScope() { m_px->SetOptions(m_previous); }
+    ExchangeOptionsScope(const ExchangeOptionsScope&) = delete;
+    ExchangeOptionsScope& operator=(const ExchangeOptionsScope&) = delete;
 
-    // Reading: everything is read and checked before anything changes.
-    std::vector<CSTKCommandBar*> list;
-    struct ReleaseList {
-        std::vector<CSTKCommandBar*>& list;
-        ~ReleaseList() { STKReleaseCommandBarList(list); }
-    } releaseList{list};
+private:
+    CSTKPropExchange* m_px;
+    void* m_previous;
+};
+
+win::SIZE currentScreen()
+{
+    return win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
+}
+
+void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
+                          STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    const ExchangeOptionsScope scope(px, &options);
+    px->ExchangeSchema();
+    if (options.bSerializeControls) {
+        std::vector<CSTKCommandBar*> list;
+        STKGenerateCommandBarList(commandBars, list, options);
+        saveCommandBars(px, list, options);
+        STKReleaseCommandBarList(list);
+    }
+    if (options.bSerializeLayout) {
+        STKDockState dock;
+        STKGetDockState(commandBars, dock);
+        CSTKPropExchangeSection layout(px->GetSection("Layout"));
+        STKExchangeDockState(layout.get(), dock, commandBars);
+    }
+    if (options.bSerializeOptions) {
+        {
+            CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));
+            STKExchangeShortcuts(shortcuts.get(), commandBars->GetShortcutManager());
+        }
+        CSTKPropExchangeSection section(px->GetSection("Options"));
+        CSTKPaintManager* paint = commandBars->GetPaintManager();
+        int theme = paint ? paint->GetCurrentTheme() : 0;
+        STKCommandBarsOptionsState state;
+        STKGetOptionsState(commandBars, state);
+        BOOL customizable = commandBars->IsCustomizable();
+        PX_Int(section.get(), "Theme", theme, 0);
+        STKExchangeOptionsState(section.get(), state, FALSE);
+        PX_Bool(section.get(), "Customizable", customizable, TRUE);
+    }
+    commandBars->GetOptions().bDirtyState = FALSE;
+}
+
+}  // namespace
+
+STKCommandBarsReader::STKCommandBarsReader(CSTKCommandBars* commandBars,
+                                           const STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
+    : m_pCommandBars(commandBars), m_options(options ? *options : STK_COMMANDBARS_EXCHANGE_OPTIONS{})
+{
+    m_options.pCommandBars = commandBars;
+    m_dock.screenSize = currentScreen();
+    STKGetOptionsState(commandBars, m_optionsState);
+    CSTKPaintManager* paint = commandBars->GetPaintManager();
+    m_nTheme = paint ? paint->GetCurrentTheme() : 0;
+    m_bCustomizable = commandBars->IsCustomizable();
+}
+
+STKCommandBarsReader::~STKCommandBarsReader() { STKReleaseCommandBarList(m_list); }
+
+BOOL STKCommandBarsReader::Read(CSTKPropExchange* px)
+{
+    if (m_bRead)
+        return FALSE;
+    const ExchangeOptionsScope scope(px, &m_options);
     try {
         px->ExchangeSchema();
-        if (options.bSerializeControls) {
+        if (m_options.bSerializeControls) {
             STKLayoutLoadState state;
-            if (!loadCommandBars(px, list, options, state) || !resolvePopups(list, state) || !validateBars(list))
+            if (!loadCommandBars(px, m_list, m_options, state) || !resolvePopups(m_list, state) ||
+                !validateBars(m_list))
                 return FALSE;
         }
-        if (options.bSerializeLayout) {
+        if (m_options.bSerializeLayout) {
             CSTKPropExchangeSection layout(px->GetSection("Layout"));
-            if (!STKExchangeDockState(layout.get(), dock, commandBars) || !STKValidateDockState(dock, commandBars))
+            if (!STKExchangeDockState(layout.get(), m_dock, m_pCommandBars) ||
+                !STKValidateDockState(m_dock, m_pCommandBars))
                 return FALSE;
         }
-        if (options.bSerializeOptions) {
+        if (m_options.bSerializeOptions) {
             {
                 CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));
-                if (!STKExchangeAccelerators(shortcuts.get(), accelerators))
+                if (!STKExchangeAccelerators(shortcuts.get(), m_accelerators))
                     return FALSE;
             }
             CSTKPropExchangeSection section(px->GetSection("Options"));
-            PX_Int(section.get(), "Theme", theme, 0);
-            if (theme < 0 || theme > kHighestTheme || !STKExchangeOptionsState(section.get(), optionsState, FALSE))
+            PX_Int(section.get(), "Theme", m_nTheme, 0);
+            if (m_nTheme < 0 || m_nTheme > kHighestTheme ||
+                !STKExchangeOptionsState(section.get(), m_optionsState, FALSE))
                 return FALSE;
-            PX_Bool(section.get(), "Customizable", customizable, TRUE);
+            PX_Bool(section.get(), "Customizable", m_bCustomizable, TRUE);
         }
     } catch (win::CException* e) {
         e->Delete();
         return FALSE;
     }
+    m_bRead = TRUE;
+    return TRUE;
+}
 
-    if (options.bSerializeControls)
-        restoreCommandBarList(commandBars, list, options.bLoadSilent);
-    if (options.bSerializeLayout)
-        STKApplyDockState(commandBars, dock);
-    if (options.bSerializeOptions) {
+void STKCommandBarsReader::Apply()
+{
+    if (!m_bRead)
+        return;
+    m_bRead = FALSE;
+    CSTKCommandBars* commandBars = m_pCommandBars;
+    if (m_options.bSerializeControls)
+        restoreCommandBarList(commandBars, m_list, m_options.bLoadSilent);
+    STKReleaseCommandBarList(m_list);
+    if (m_options.bSerializeLayout)
+        STKApplyDockState(commandBars, m_dock);
+    if (m_options.bSerializeOptions) {
         if (CSTKShortcutManager* shortcuts = commandBars->GetShortcutManager())
-            shortcuts->SetAccelerators(accelerators.empty() ? nullptr : accelerators.data(),
-                                       static_cast<int>(accelerators.size()));
-        if (!paint || theme != paint->GetCurrentTheme())
-            commandBars->SetPaintManager(CSTKPaintManager::CreateTheme(theme));
-        STKApplyOptionsState(commandBars, optionsState, FALSE);
-        commandBars->SetCustomizable(customizable);
+            shortcuts->SetAccelerators(m_accelerators.empty() ? nullptr : m_accelerators.data(),
+                                       static_cast<int>(m_accelerators.size()));
+        CSTKPaintManager* paint = commandBars->GetPaintManager();
+        if (!paint || m_nTheme != paint->GetCurrentTheme())
+            commandBars->SetPaintManager(CSTKPaintManager::CreateTheme(m_nTheme));
+        STKApplyOptionsState(commandBars, m_optionsState, FALSE);
+        commandBars->SetCustomizable(m_bCustomizable);
     }
     commandBars->RecalcFrameLayout(TRUE);
     commandBars->GetOptions().bDirtyState = FALSE;
+}
+
+BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange* px,
+                                  const STK_COMMANDBARS_EXCHANGE_OPTIONS* given)
+{
+    if (!px->IsLoading()) {
+        STK_COMMANDBARS_EXCHANGE_OPTIONS options = given ? *given : STK_COMMANDBARS_EXCHANGE_OPTIONS{};
+        options.pCommandBars = commandBars;
+        saveCommandBarsState(commandBars, px, options);
+        return TRUE;
+    }
+    STKCommandBarsReader reader(commandBars, given);
+    if (!reader.Read(px))
+        return FALSE;
+    reader.Apply();
     return TRUE;
 }
 

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "platform/mfc/strings/CString.h"
+#include "platform/window/Input.h"
 #include "toolkit/commandbars/persist/CommandBarsExchangeOptions.h"
+#include "toolkit/commandbars/persist/DockStateExchange.h"
+#include "toolkit/commandbars/persist/OptionsExchange.h"
 
 #include <vector>
 
@@ -24,6 +27,32 @@ class CSTKToolBar;
 // defaults). FALSE when a load failed; nothing was applied then.
 win::BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange* px,
                                        const STK_COMMANDBARS_EXCHANGE_OPTIONS* options = nullptr);
+
+// A load in two steps, so that a caller reading more sections after this
+// one can apply all of them or none: Read takes the tree and checks it
+// (FALSE: a bad layout, nothing changed); Apply then changes the bars.
+class STKCommandBarsReader {
+public:
+    STKCommandBarsReader(CSTKCommandBars* commandBars, const STK_COMMANDBARS_EXCHANGE_OPTIONS* options);
+    ~STKCommandBarsReader();
+    STKCommandBarsReader(const STKCommandBarsReader&) = delete;
+    STKCommandBarsReader& operator=(const STKCommandBarsReader&) = delete;
+
+    win::BOOL Read(CSTKPropExchange* px);
+    // Only after a successful Read, once.
+    void Apply();
+
+private:
+    CSTKCommandBars* m_pCommandBars;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS m_options;
+    std::vector<CSTKCommandBar*> m_list;
+    STKDockState m_dock;
+    STKCommandBarsOptionsState m_optionsState;
+    std::vector<win::ACCEL> m_accelerators;
+    int m_nTheme = 0;
+    win::BOOL m_bCustomizable = win::FALSE;
+    win::BOOL m_bRead = win::FALSE;
+};
 
 // The bars to save, each referenced once: tool bars that are saved (every
 // one, or with the save-only-customised switch only those not built in or

@@ -44,29 +44,31 @@ win::BOOL STKExchangeLayout(CSTKCommandBars* commandBars, CSTKPropExchange* root
         STKExchangeCommandBarsOptions(section.get(), commandBars, win::TRUE);
         return win::TRUE;
     }
-    // The shortcuts and options are read first and applied only after the
-    // bars loaded.
+    // Every section is read (in the order written, which the archive form
+    // needs) and checked before any of them changes the bars.
+    STKCommandBarsReader bars(commandBars, &options);
     std::vector<win::ACCEL> accelerators;
     STKCommandBarsOptionsState state;
     STKGetOptionsState(commandBars, state);
     try {
         {
+            CSTKPropExchangeSection section(root->GetSection("CommandBars"));
+            if (!bars.Read(section.get()))
+                return win::FALSE;
+        }
+        {
             CSTKPropExchangeSection shortcuts(root->GetSection("Shortcuts"));
             if (!STKExchangeAccelerators(shortcuts.get(), accelerators))
                 return win::FALSE;
         }
-        {
-            CSTKPropExchangeSection section(root->GetSection("Options"));
-            if (!STKExchangeOptionsState(section.get(), state, win::TRUE))
-                return win::FALSE;
-        }
-        CSTKPropExchangeSection bars(root->GetSection("CommandBars"));
-        if (!STKCommandBarsDoPropExchange(commandBars, bars.get(), &options))
+        CSTKPropExchangeSection section(root->GetSection("Options"));
+        if (!STKExchangeOptionsState(section.get(), state, win::TRUE))
             return win::FALSE;
     } catch (win::CException* e) {
         e->Delete();
         return win::FALSE;
     }
+    bars.Apply();
     if (CSTKShortcutManager* shortcuts = commandBars->GetShortcutManager())
         shortcuts->SetAccelerators(accelerators.empty() ? nullptr : accelerators.data(),
                                    static_cast<int>(accelerators.size()));

@@ -225,3 +225,34 @@ TEST(LayoutFile, SavingReplacesTheFileWholeOrLeavesIt)
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_FALSE(STKLoadLayoutFile(&f.bars, missing.c_str()));
 }
+
+TEST(LayoutFile, TheSameSectionsGoThroughAnArchive)
+{
+    uitest::Screen screen;
+    CMemFile file;
+    std::string expected;
+    {
+        Frame f;
+        arrange(f);
+        f.bar(12)->GetControls()->Remove(f.bar(12)->GetControls()->GetAt(0));
+        f.bars.GetOptions().animation = 3;
+        ACCEL key;
+        key.fVirt = FVIRTKEY | FCONTROL;
+        key.key = 'K';
+        key.cmd = 101;
+        f.bars.GetShortcutManager()->SetAccelerators(&key, 1);
+        f.layout();
+        expected = snapshot(f);
+        CArchive ar(&file, CArchive::store);
+        CSTKPropExchangeArchive px(ar);
+        ASSERT_TRUE(STKExchangeLayout(&f.bars, &px));
+        ar.Flush();
+    }
+    file.SeekToBegin();
+    Frame g;
+    CArchive ar(&file, CArchive::load);
+    CSTKPropExchangeArchive px(ar);
+    ASSERT_TRUE(STKExchangeLayout(&g.bars, &px));
+    g.layout();
+    EXPECT_EQ(snapshot(g), expected);
+}
