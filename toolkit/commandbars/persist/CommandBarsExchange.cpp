@@ -2,8 +2,8 @@
 
 #include "platform/mfc/base/CException.h"
 #include "platform/window/Input.h"
-#include "platform/window/WindowConstants.h"
 #include "platform/window/SystemTables.h"
+#include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
