@@ -24,7 +24,8 @@ TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation)
     options.keyboardCuesUse = 2;
     options.bDblClickFloat = TRUE;
     f.bars.HideCommand(300);
-    f.bars.SetCommandUsed(301);
+    f.bars.HideCommand(301);
+    f.bars.SetCommandUsed(301);  // a hidden command the user ran
     CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
     ASSERT_TRUE(out.PrepareExchange());
     {
