@@ -211,6 +211,18 @@ protected:
         return seen;
     }
 
+    // Opens a copy of the bricks place whose game asks to exit as soon as
+    // it runs (printing "exit asked"); seen: the windows once the frame is up.
+    std::unique_ptr<Process> startAPlaceThatAsksToExit(std::vector<Window>& seen) {
+        const std::string place = home.path + "/bricks.vntl";
+        std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+        auto vantor = start({place, "--diagnostics", "-Script",
+                             "game:GetService('RunService').Stepped:connect(function() "
+                             "if not asked then asked = true print('exit asked') game:Close() end end)"});
+        seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        return vantor;
+    }
+
     // Closes the main frame (the top-level window with the MDI client).
     void closeMainFrame(const std::vector<Window>& seen) {
         for (const Window& w : seen)
@@ -576,13 +588,8 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
 }
 
 TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
-    const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    // The game asks to exit as soon as it runs.
-    auto vantor = start({place, "--diagnostics", "-Script",
-                         "game:GetService('RunService').Stepped:connect(function() "
-                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    std::vector<Window> seen;
+    auto vantor = startAPlaceThatAsksToExit(seen);
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     // A place of one's own has nobody to report.
@@ -598,12 +605,8 @@ TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
 }
 
 TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
-    const std::string place = home.path + "/bricks.vntl";
-    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
-    auto vantor = start({place, "--diagnostics", "-Script",
-                         "game:GetService('RunService').Stepped:connect(function() "
-                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
-    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    std::vector<Window> seen;
+    auto vantor = startAPlaceThatAsksToExit(seen);
     ASSERT_FALSE(seen.empty()) << err();
     settle();
     const auto hasGameWindow = [](const std::vector<Window>& list) {
