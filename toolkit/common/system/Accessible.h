@@ -1,8 +1,9 @@
-// The accessibility mix-in of controls, bars, panes and grid items. This
-// system has no accessibility library: the operations answer their
-// defaults, notifications go to USER32's NotifyWinEvent when it is there,
-// and oleacc is looked for only when a caller asks for one of its calls
-// (it is absent, so those answer E_FAIL).
+// The accessibility mix-in of controls, bars, panes and grid items. Owners
+// override the operations they answer (the others keep their defaults) and
+// hand out the mix-in's COM face, which counts on the owner. This system
+// has no accessibility library: notifications go to USER32's
+// NotifyWinEvent when it is there, and oleacc is looked for only when a
+// caller asks for one of its calls (it is absent, so those answer E_FAIL).
 #pragma once
 
 #include "platform/com/Bstr.h"
