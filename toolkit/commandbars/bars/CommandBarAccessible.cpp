@@ -4,9 +4,6 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
-#include "toolkit/common/drawing/DrawHelpers.h"
-
-#include <string>
 
 namespace VNT {
 
@@ -21,23 +18,6 @@ namespace {
 // Control ids that WM_GETOBJECT takes as a control's object id.
 constexpr long kFirstControlObjectId = 1;
 constexpr long kLastControlObjectId = 0xFFFFFE;
-
-HRESULT answerText(const CString& text, BSTR* out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocStringUtf8(std::string(text.GetString()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT answerLong(long value, VARIANT* out)
-{
-    if (!out)
-        return E_POINTER;
-    out->vt = VT_I4;
-    out->lVal = static_cast<LONG>(value);
-    return S_OK;
-}
 
 }  // namespace
 
@@ -79,16 +59,11 @@ HRESULT CSTKCommandBar::get_accName(VARIANT child, BSTR* name)
 {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
-        return answerText(m_strTitle, name);
+        return AnswerText(m_strTitle.GetString(), name);
     const CSTKControl* control = index >= 1 ? GetControl(static_cast<int>(index - 1)) : nullptr;
     if (!control)
         return E_INVALIDARG;
-    CString text = control->GetCaption();
-    CSTKDrawHelpers::StripMnemonics(text);
-    const CString shortcut = control->GetShortcutText();
-    if (!shortcut.IsEmpty())
-        text += CString("\t") + shortcut;
-    return answerText(text, name);
+    return AnswerText(control->GetAccessibleCaption().GetString(), name);
 }
 
 HRESULT CSTKCommandBar::get_accRole(VARIANT child, VARIANT* role)
@@ -98,24 +73,24 @@ HRESULT CSTKCommandBar::get_accRole(VARIANT child, VARIANT* role)
         const long own = m_barType == stkBarTypeMenuBar ? ROLE_SYSTEM_MENUBAR
                          : m_barType == stkBarTypePopup ? ROLE_SYSTEM_MENUPOPUP
                                                         : ROLE_SYSTEM_TOOLBAR;
-        return answerLong(own, role);
+        return AnswerLong(own, role);
     }
     if (index < 1 || !GetControl(static_cast<int>(index - 1)))
         return E_INVALIDARG;
-    return answerLong(ROLE_SYSTEM_MENUITEM, role);
+    return AnswerLong(ROLE_SYSTEM_MENUITEM, role);
 }
 
 HRESULT CSTKCommandBar::get_accState(VARIANT child, VARIANT* state)
 {
     const long index = GetChildIndex(&child);
     if (index == CHILDID_SELF)
-        return answerLong(IsVisible() ? 0 : STATE_SYSTEM_INVISIBLE, state);
+        return AnswerLong(IsVisible() ? 0 : STATE_SYSTEM_INVISIBLE, state);
     if (index < 1 || !GetControl(static_cast<int>(index - 1)))
         return E_INVALIDARG;
     long bits = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
     if (index - 1 == m_nSelected)
         bits |= STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED;
-    return answerLong(bits, state);
+    return AnswerLong(bits, state);
 }
 
 HRESULT CSTKCommandBar::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
@@ -152,7 +127,7 @@ HRESULT CSTKCommandBar::accHitTest(long x, long y, VARIANT* child)
         return S_FALSE;
     const POINT point{static_cast<LONG>(x - window.left), static_cast<LONG>(y - window.top)};
     const CSTKControl* control = m_pControls->HitTest(point);
-    return answerLong(control ? control->GetIndex() + 1 : CHILDID_SELF, child);
+    return AnswerLong(control ? control->GetIndex() + 1 : CHILDID_SELF, child);
 }
 
 CSTKAccessible* CSTKCommandBar::GetAccessibleObject(long objectId)

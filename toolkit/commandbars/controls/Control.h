@@ -295,13 +295,15 @@ public:
     void RedrawParent(win::BOOL animate = win::TRUE);
     void DelayLayoutParent();
 
+    // The caption without mnemonics, then a tab and the shortcut text when
+    // there is one: the control's name for accessibility clients.
+    win::CString GetAccessibleCaption() const;
     // Accessibility: child 0 is the control itself, child 1 the popup bar
     // it opens; other child ids answer E_INVALIDARG.
     win::HRESULT get_accParent(win::IUnknown** parent) override;
     win::HRESULT get_accChildCount(long* count) override;
     win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
-    // The caption without mnemonics, a tab and the shortcut text when there
-    // is one; the tooltip when that leaves nothing.
+    // GetAccessibleCaption, else the tooltip.
     win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
     win::HRESULT get_accDescription(win::VARIANT child, win::BSTR* description) override;
     win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;

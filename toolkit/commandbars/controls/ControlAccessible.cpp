@@ -5,8 +5,6 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 
-#include <string>
-
 namespace VNT {
 
 using namespace win;
@@ -19,24 +17,17 @@ namespace {
 
 bool isSelf(VARIANT child) { return CSTKAccessible::GetChildIndex(&child) == CHILDID_SELF; }
 
-HRESULT answerText(const CString& text, BSTR* out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = SysAllocStringUtf8(std::string(text.GetString()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT answerLong(long value, VARIANT* out)
-{
-    if (!out)
-        return E_POINTER;
-    out->vt = VT_I4;
-    out->lVal = static_cast<LONG>(value);
-    return S_OK;
-}
-
 }  // namespace
+
+CString CSTKControl::GetAccessibleCaption() const
+{
+    CString text = GetCaption();
+    CSTKDrawHelpers::StripMnemonics(text);
+    const CString shortcut = GetShortcutText();
+    if (!shortcut.IsEmpty())
+        text += CString("\t") + shortcut;
+    return text;
+}
 
 HRESULT CSTKControl::get_accParent(IUnknown** parent)
 {
@@ -70,21 +61,17 @@ HRESULT CSTKControl::get_accName(VARIANT child, BSTR* name)
 {
     if (!isSelf(child))
         return E_INVALIDARG;
-    CString text = GetCaption();
-    CSTKDrawHelpers::StripMnemonics(text);
-    const CString shortcut = GetShortcutText();
-    if (!shortcut.IsEmpty())
-        text += CString("\t") + shortcut;
+    CString text = GetAccessibleCaption();
     if (text.IsEmpty())
         text = GetTooltip();
-    return answerText(text, name);
+    return AnswerText(text.GetString(), name);
 }
 
 HRESULT CSTKControl::get_accDescription(VARIANT child, BSTR* description)
 {
     if (!isSelf(child))
         return E_INVALIDARG;
-    return answerText(GetDescription(), description);
+    return AnswerText(GetDescription().GetString(), description);
 }
 
 HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role)
@@ -93,8 +80,8 @@ HRESULT CSTKControl::get_accRole(VARIANT child, VARIANT* role)
         return E_INVALIDARG;
     const int barType = m_pParent ? m_pParent->GetType() : -1;
     if (barType == stkBarTypeNormal || barType == stkBarTypeRibbon)
-        return answerLong(GetCommandBar() ? ROLE_SYSTEM_BUTTONMENU : ROLE_SYSTEM_PUSHBUTTON, role);
-    return answerLong(ROLE_SYSTEM_MENUITEM, role);
+        return AnswerLong(GetCommandBar() ? ROLE_SYSTEM_BUTTONMENU : ROLE_SYSTEM_PUSHBUTTON, role);
+    return AnswerLong(ROLE_SYSTEM_MENUITEM, role);
 }
 
 HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state)
@@ -114,14 +101,14 @@ HRESULT CSTKControl::get_accState(VARIANT child, VARIANT* state)
         bits |= STATE_SYSTEM_PRESSED;
     if (GetCommandBar())
         bits |= STATE_SYSTEM_HASPOPUP;
-    return answerLong(bits, state);
+    return AnswerLong(bits, state);
 }
 
 HRESULT CSTKControl::get_accDefaultAction(VARIANT child, BSTR* action)
 {
     if (!isSelf(child))
         return E_INVALIDARG;
-    return answerText(CString("Click"), action);
+    return AnswerText("Click", action);
 }
 
 HRESULT CSTKControl::accSelect(long, VARIANT child)
@@ -175,7 +162,7 @@ HRESULT CSTKControl::accHitTest(long x, long y, VARIANT* child)
     if (point.x < m_rcControl.left || point.x >= m_rcControl.right || point.y < m_rcControl.top ||
         point.y >= m_rcControl.bottom)
         return S_FALSE;
-    return answerLong(CHILDID_SELF, child);
+    return AnswerLong(CHILDID_SELF, child);
 }
 
 HRESULT CSTKControl::accDoDefaultAction(VARIANT child)

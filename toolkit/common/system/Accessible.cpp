@@ -71,6 +71,23 @@ IUnknown* CSTKAccessible::AccessibleFaceOf(CSTKAccessible* object)
     return &object->m_xAccessible;
 }
 
+HRESULT CSTKAccessible::AnswerText(const char* text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = SysAllocStringUtf8(text ? text : "");
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out)
+{
+    if (!out)
+        return E_POINTER;
+    out->vt = VT_I4;
+    out->lVal = static_cast<LONG>(value);
+    return S_OK;
+}
+
 // The face has no count of its own: without an owner it answers 1 and
 // never frees anything.
 HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object)

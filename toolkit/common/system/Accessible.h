@@ -166,6 +166,11 @@ public:
     static win::IUnknown* AccessibleFaceOf(CSTKAccessible* object);
 
 protected:
+    // Answers of the operations: a new BSTR of the UTF-8 text, a VT_I4
+    // value (E_POINTER for a null destination).
+    static win::HRESULT AnswerText(const char* text, win::BSTR* out);
+    static win::HRESULT AnswerLong(long value, win::VARIANT* out);
+
     XAccessible m_xAccessible{this};
 
 private:
