@@ -1,7 +1,8 @@
 // What a bar tells accessibility clients: the bar itself is child 0 and
 // its controls are children 1 to n; and which object WM_GETOBJECT answers.
-#include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
+
+#include "platform/window/Windows.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
 

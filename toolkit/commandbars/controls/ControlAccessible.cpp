@@ -1,8 +1,9 @@
 // What a control tells accessibility clients: its name, role, state and
 // place, and the actions they may run on it.
+#include "toolkit/commandbars/controls/Control.h"
+
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
-#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 
 namespace VNT {

@@ -1,9 +1,10 @@
 // A bar as accessibility clients see it: its controls as children 1 to n,
 // names, roles, states and places, the object WM_GETOBJECT picks, and the
 // focus and menu events it raises.
+#include "toolkit/commandbars/bars/CommandBar.h"
+
 #include "support/AccessibleProbe.h"
 #include "support/CommandBarFixture.h"
-#include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"

@@ -1,8 +1,9 @@
 // A control as accessibility clients see it: names, roles and states, its
 // place on the screen, its parent and child, and the actions they run.
+#include "toolkit/commandbars/controls/Control.h"
+
 #include "support/AccessibleProbe.h"
 #include "support/CommandBarFixture.h"
-#include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
