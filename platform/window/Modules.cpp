@@ -32,7 +32,15 @@ HRESULT comctlVersion(DLLVERSIONINFO* info)
     return S_OK;
 }
 
-void notifyWinEvent(DWORD, HWND, LONG, LONG) {}
+WinEventWatcher g_winEventWatcher = nullptr;
+
+// Nobody listens to accessibility events on this system; only a watcher
+// set by a test sees them.
+void notifyWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId)
+{
+    if (g_winEventWatcher)
+        g_winEventWatcher(event, hwnd, objectId, childId);
+}
 
 template <class F>
 FARPROC entry(F* f)
@@ -188,5 +196,7 @@ BOOL GetVersionEx(OSVERSIONINFOA* info)
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
     return TRUE;
 }
+
+void setWinEventWatcher(WinEventWatcher watcher) { g_winEventWatcher = watcher; }
 
 }  // namespace win

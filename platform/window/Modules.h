@@ -47,6 +47,11 @@ constexpr DWORD DLLVER_PLATFORM_NT = 2;
 // COMCTL32's version: 6.0 (E_INVALIDARG for a null record or wrong size).
 using DLLGETVERSIONPROC = HRESULT (*)(DLLVERSIONINFO* info);
 
+// USER32's NotifyWinEvent does nothing observable; a test may set a
+// watcher that sees every call (null: none).
+using WinEventWatcher = void (*)(DWORD event, HWND hwnd, LONG objectId, LONG childId);
+void setWinEventWatcher(WinEventWatcher watcher);
+
 // The size field must be sizeof(OSVERSIONINFOA).
 BOOL GetVersionEx(OSVERSIONINFOA* info);
 

@@ -44,6 +44,29 @@ TEST_F(Modules, KnownLibrariesAnswerTheirEntriesAndOthersNull)
     EXPECT_EQ(GetProcAddress(user, reinterpret_cast<const char*>(static_cast<std::uintptr_t>(12))), nullptr);
 }
 
+namespace {
+int g_watchedEvents = 0;
+LONG g_watchedChild = 0;
+}  // namespace
+
+TEST_F(Modules, NotifyWinEventReachesOnlyAWatcher)
+{
+    using Notify = void (*)(DWORD, HWND, LONG, LONG);
+    auto notify = reinterpret_cast<Notify>(GetProcAddress(GetModuleHandle("user32.dll"), "NotifyWinEvent"));
+    ASSERT_NE(notify, nullptr);
+    g_watchedEvents = 0;
+    notify(0x8005, nullptr, -3, 1);  // nobody watches: nothing happens
+    setWinEventWatcher([](DWORD, HWND, LONG, LONG child) {
+        ++g_watchedEvents;
+        g_watchedChild = child;
+    });
+    notify(0x8005, nullptr, -3, 4);
+    setWinEventWatcher(nullptr);
+    notify(0x8005, nullptr, -3, 5);
+    EXPECT_EQ(g_watchedEvents, 1);
+    EXPECT_EQ(g_watchedChild, 4);
+}
+
 TEST_F(Modules, TheUserInterfaceSeesOneVersionAndTheMachineItsKernel)
 {
     OSVERSIONINFOA v;

@@ -30,6 +30,7 @@
 #include "toolkit/common/tips/ToolTipContext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -393,6 +394,8 @@ win::BOOL CSTKCommandBar::SetSelected(int index, int how)
     control->InternalAddRef();
     control->OnSetSelected(state);
     control->InternalRelease();
+    if (m_nTrackingMode != 0)
+        AccessibleNotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, index + 1);
     CSTKMouseManager::Instance().SetHotBar(this);
     if (how == 0 && m_bHoverSelection && m_hWnd)
         win::SetTimer(m_hWnd, kHoverTimer, kHoverDelay, nullptr);
@@ -1395,6 +1398,11 @@ win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, w
     case win::WM_TIMER:
         OnTimer(static_cast<win::UINT_PTR>(wParam));
         return 0;
+    case win::WM_GETOBJECT:
+        // The object id travels in the low 32 bits, signed.
+        if (CSTKAccessible* object = GetAccessibleObject(static_cast<long>(static_cast<std::int32_t>(lParam))))
+            return LresultFromObject(IID_IAccessible, wParam, object->GetAccessibleFace());
+        return CWnd::WindowProc(message, wParam, lParam);
     case kHelpHitTestMessage:
         return HelpHitTest(pointOf(lParam));
     case win::WM_IDLEUPDATECMDUI:

@@ -13,6 +13,7 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/commandbars/hooks/HookManager.h"
+#include "toolkit/common/system/Accessible.h"
 
 namespace win {
 class CDC;
@@ -76,8 +77,9 @@ using STKBeepHandler = void (*)(win::UINT type);
 void STKSetBeepHandler(STKBeepHandler handler);
 void STKMessageBeep(win::UINT type);
 
-class CSTKCommandBar : public win::CWnd, public CSTKHookManagerHookAble {
+class CSTKCommandBar : public win::CWnd, public CSTKHookManagerHookAble, public CSTKAccessible {
     DECLARE_DYNCREATE(CSTKCommandBar)
+    DECLARE_INTERFACE_MAP()
 public:
     CSTKCommandBar();
     ~CSTKCommandBar() override;
@@ -268,6 +270,25 @@ public:
     // The mouse selection (client coordinates); the mouse manager forwards
     // moves over other windows here while the bar tracks.
     virtual void OnMouseMove(win::POINT point);
+
+    // Accessibility: child 0 is the bar, children 1 to n its controls;
+    // other child ids answer E_INVALIDARG.
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    // Screen coordinates: the window rectangle, or the child's rectangle
+    // offset by the window's top-left corner.
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    // The control under the screen point, else the bar.
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
+    // The object WM_GETOBJECT answers for the object id: the control of
+    // that id (1 to 0xFFFFFE), the bar for the client and menu ids; null
+    // leaves the message to the default handling.
+    CSTKAccessible* GetAccessibleObject(long objectId);
 
 protected:
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;

@@ -819,7 +819,10 @@ win::BOOL CSTKPopupBar::SetTrackingMode(int mode, win::BOOL selectFirst, win::BO
     // bar is held to the end.
     InternalAddRef();
     const win::BOOL changed = CSTKCommandBar::SetTrackingMode(mode, selectFirst, keyboard);
+    if (changed && mode != 0)
+        AccessibleNotifyWinEvent(EVENT_SYSTEM_MENUPOPUPSTART, m_hWnd, OBJID_MENU, CHILDID_SELF);
     if (changed && mode == 0) {
+        AccessibleNotifyWinEvent(EVENT_SYSTEM_MENUPOPUPEND, m_hWnd, OBJID_MENU, CHILDID_SELF);
         if (m_hWnd)
             destroyPopupWindow();
         CSTKCommandBar* parent = GetParentCommandBar();

@@ -11,6 +11,7 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/win/WinBase.h"
 #include "platform/window/WinTypes.h"
+#include "toolkit/common/system/Accessible.h"
 
 #include <map>
 
@@ -93,8 +94,9 @@ struct STKNMHDR_CONTROL {
     class CSTKControl* pControl = nullptr;
 };
 
-class CSTKControl : public win::CCmdTarget {
+class CSTKControl : public win::CCmdTarget, public CSTKAccessible {
     DECLARE_DYNCREATE(CSTKControl)
+    DECLARE_INTERFACE_MAP()
 public:
     CSTKControl();
     ~CSTKControl() override;
@@ -292,6 +294,32 @@ public:
     // Asks the parent bar to redraw the control.
     void RedrawParent(win::BOOL animate = win::TRUE);
     void DelayLayoutParent();
+
+    // The caption without mnemonics, then a tab and the shortcut text when
+    // there is one: the control's name for accessibility clients.
+    win::CString GetAccessibleCaption() const;
+    // Accessibility: child 0 is the control itself, child 1 the popup bar
+    // it opens; other child ids answer E_INVALIDARG.
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    // GetAccessibleCaption, else the tooltip.
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accDescription(win::VARIANT child, win::BSTR* description) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT get_accDefaultAction(win::VARIANT child, win::BSTR* action) override;
+    // The parent bar tracks by the keyboard with this control selected.
+    win::HRESULT accSelect(long flags, win::VARIANT child) override;
+    // Screen coordinates; S_FALSE and an empty rectangle for a hidden
+    // control or one whose bar has no window.
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    // A screen point inside the control answers the control, else VT_EMPTY
+    // and S_FALSE.
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+    // A keyboard click.
+    win::HRESULT accDoDefaultAction(win::VARIANT child) override;
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
 
     win::UINT_PTR m_nTag = 0;
 

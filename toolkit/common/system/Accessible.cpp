@@ -1,5 +1,7 @@
 #include "toolkit/common/system/Accessible.h"
 
+#include "platform/mfc/base/CCmdTarget.h"
+
 namespace VNT {
 
 using namespace win;
@@ -59,6 +61,115 @@ LRESULT CSTKAccessible::LresultFromObject(const IID& iid, WPARAM wParam, IUnknow
     if (!m_pLresultFromObject && loadOleacc())
         m_hOleAcc.GetProcAddress(&m_pLresultFromObject, "LresultFromObject");
     return m_pLresultFromObject ? m_pLresultFromObject(iid, wParam, object) : E_FAIL;
+}
+
+IUnknown* CSTKAccessible::AccessibleFaceOf(CSTKAccessible* object)
+{
+    if (!object)
+        return nullptr;
+    object->m_xAccessible.AddRef();
+    return &object->m_xAccessible;
+}
+
+HRESULT CSTKAccessible::AnswerText(const char* text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = SysAllocStringUtf8(text ? text : "");
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CSTKAccessible::AnswerLong(long value, VARIANT* out)
+{
+    if (!out)
+        return E_POINTER;
+    out->vt = VT_I4;
+    out->lVal = static_cast<LONG>(value);
+    return S_OK;
+}
+
+// The face has no count of its own: without an owner it answers 1 and
+// never frees anything.
+HRESULT CSTKAccessible::XAccessible::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    CCmdTarget* owner = m_pOuter->GetAccessibleOwner();
+    return owner ? owner->ExternalQueryInterface(&iid, object) : E_NOINTERFACE;
+}
+
+ULONG CSTKAccessible::XAccessible::AddRef()
+{
+    CCmdTarget* owner = m_pOuter->GetAccessibleOwner();
+    return owner ? owner->ExternalAddRef() : 1;
+}
+
+ULONG CSTKAccessible::XAccessible::Release()
+{
+    CCmdTarget* owner = m_pOuter->GetAccessibleOwner();
+    return owner ? owner->ExternalRelease() : 1;
+}
+
+HRESULT CSTKAccessible::XAccessible::get_accParent(IUnknown** parent) { return m_pOuter->get_accParent(parent); }
+HRESULT CSTKAccessible::XAccessible::get_accChildCount(long* count) { return m_pOuter->get_accChildCount(count); }
+HRESULT CSTKAccessible::XAccessible::get_accChild(VARIANT child, IUnknown** object)
+{
+    return m_pOuter->get_accChild(child, object);
+}
+HRESULT CSTKAccessible::XAccessible::get_accName(VARIANT child, BSTR* name) { return m_pOuter->get_accName(child, name); }
+HRESULT CSTKAccessible::XAccessible::get_accValue(VARIANT child, BSTR* value)
+{
+    return m_pOuter->get_accValue(child, value);
+}
+HRESULT CSTKAccessible::XAccessible::get_accDescription(VARIANT child, BSTR* description)
+{
+    return m_pOuter->get_accDescription(child, description);
+}
+HRESULT CSTKAccessible::XAccessible::get_accRole(VARIANT child, VARIANT* role)
+{
+    return m_pOuter->get_accRole(child, role);
+}
+HRESULT CSTKAccessible::XAccessible::get_accState(VARIANT child, VARIANT* state)
+{
+    return m_pOuter->get_accState(child, state);
+}
+HRESULT CSTKAccessible::XAccessible::get_accHelp(VARIANT child, BSTR* help) { return m_pOuter->get_accHelp(child, help); }
+HRESULT CSTKAccessible::XAccessible::get_accHelpTopic(BSTR* helpFile, VARIANT child, long* topic)
+{
+    return m_pOuter->get_accHelpTopic(helpFile, child, topic);
+}
+HRESULT CSTKAccessible::XAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
+{
+    return m_pOuter->get_accKeyboardShortcut(child, shortcut);
+}
+HRESULT CSTKAccessible::XAccessible::get_accFocus(VARIANT* child) { return m_pOuter->get_accFocus(child); }
+HRESULT CSTKAccessible::XAccessible::get_accSelection(VARIANT* children)
+{
+    return m_pOuter->get_accSelection(children);
+}
+HRESULT CSTKAccessible::XAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    return m_pOuter->get_accDefaultAction(child, action);
+}
+HRESULT CSTKAccessible::XAccessible::accSelect(long flags, VARIANT child) { return m_pOuter->accSelect(flags, child); }
+HRESULT CSTKAccessible::XAccessible::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
+{
+    return m_pOuter->accLocation(left, top, width, height, child);
+}
+HRESULT CSTKAccessible::XAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
+{
+    return m_pOuter->accNavigate(direction, start, end);
+}
+HRESULT CSTKAccessible::XAccessible::accHitTest(long x, long y, VARIANT* child)
+{
+    return m_pOuter->accHitTest(x, y, child);
+}
+HRESULT CSTKAccessible::XAccessible::accDoDefaultAction(VARIANT child) { return m_pOuter->accDoDefaultAction(child); }
+HRESULT CSTKAccessible::XAccessible::put_accName(VARIANT child, BSTR name) { return m_pOuter->put_accName(child, name); }
+HRESULT CSTKAccessible::XAccessible::put_accValue(VARIANT child, BSTR value)
+{
+    return m_pOuter->put_accValue(child, value);
 }
 
 long CSTKAccessible::GetChildIndex(const VARIANT* child)

@@ -2,6 +2,7 @@
 // its operations, and oleacc loaded only on request.
 #include "toolkit/common/FakeLibraries.h"
 
+#include "platform/mfc/base/CCmdTarget.h"
 #include "toolkit/common/system/Accessible.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,76 @@ TEST(Accessible, OperationsAnswerTheirDefaultsAndOleaccLoadsOnlyWhenAsked)
     void* object = nullptr;
     EXPECT_EQ(asked.AccessibleObjectFromWindow(nullptr, 0, IID_IUnknown, &object), E_FAIL);
     EXPECT_GE(askedForOleacc(), 1) << "loaded on request";
+}
+
+namespace {
+
+// An object whose reference count is kept by a command target: only the
+// child count is answered, to see the face reach the object's operation.
+class CountedAccessible : public CCmdTarget, public CSTKAccessible {
+    DECLARE_INTERFACE_MAP()
+public:
+    HRESULT get_accChildCount(long* count) override
+    {
+        *count = 7;
+        return S_OK;
+    }
+    CCmdTarget* GetAccessibleOwner() override { return this; }
+    void OnFinalRelease() override { ++finalReleases; }
+    int finalReleases = 0;
+};
+
+BEGIN_INTERFACE_MAP(CountedAccessible, CCmdTarget)
+INTERFACE_PART(CountedAccessible, IID_IAccessible, Accessible)
+END_INTERFACE_MAP()
+
+class Ownerless : public CSTKAccessible {
+public:
+    HRESULT get_accChildCount(long* count) override
+    {
+        *count = 3;
+        return S_OK;
+    }
+};
+
+}  // namespace
+
+TEST(Accessible, TheFaceCountsOnItsOwnerAndCallsItsOperations)
+{
+    CountedAccessible object;
+    IAccessible* face = object.GetAccessibleFace();
+    long count = 0;
+    EXPECT_EQ(face->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 7);
+    VARIANT self;
+    self.vt = VT_EMPTY;
+    BSTR name = nullptr;
+    EXPECT_EQ(face->get_accName(self, &name), E_NOTIMPL);
+    EXPECT_EQ(face->get_accFocus(&self), S_FALSE);
+
+    EXPECT_EQ(face->AddRef(), 2u);
+    EXPECT_EQ(object.m_dwRef, 2u);
+    void* asked = nullptr;
+    ASSERT_EQ(face->QueryInterface(IID_IAccessible, &asked), S_OK);
+    EXPECT_EQ(asked, face);
+    EXPECT_EQ(object.m_dwRef, 3u);
+    const IID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(face->QueryInterface(other, &asked), E_NOINTERFACE);
+    EXPECT_EQ(asked, nullptr);
+    EXPECT_EQ(face->Release(), 2u);
+    EXPECT_EQ(face->Release(), 1u);
+    EXPECT_EQ(face->Release(), 0u);
+    EXPECT_EQ(object.finalReleases, 1);
+
+    // Without an owner the face has no count and no other interfaces.
+    Ownerless alone;
+    IAccessible* bare = alone.GetAccessibleFace();
+    EXPECT_EQ(bare->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(bare->AddRef(), 1u);
+    EXPECT_EQ(bare->Release(), 1u);
+    asked = &alone;
+    EXPECT_EQ(bare->QueryInterface(IID_IAccessible, &asked), E_NOINTERFACE);
+    EXPECT_EQ(asked, nullptr);
+    EXPECT_EQ(CSTKAccessible::AccessibleFaceOf(nullptr), nullptr);
 }
