@@ -258,13 +258,13 @@ void CVantorApp::CreateAtomWindow() {
     atom = frame->m_hWnd;
 }
 
-win::BOOL CVantorApp::CreateMainFrame(win::BOOL) {
+win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
     if (m_pMainWnd) {
         if (!win::IsWindowVisible(m_pMainWnd->m_hWnd))
             m_pMainWnd->ShowWindow(win::SW_SHOW);
         return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
     }
-    auto* frame = new CInterimMainFrame;  // deleted with its window
+    auto* frame = new CInterimMainFrame(playMode != win::FALSE);  // deleted with its window
     const bool made = win::AfxCreateOwnedWindow(frame, [&] {
         return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
     });

@@ -6,6 +6,9 @@
 #include "app/studio/DocumentErrors.h"
 #include "app/studio/TestLaunch.h"
 #include "app/studio/DocumentScripts.h"
+#include "app/studio/InsertVerbs.h"
+#include "app/studio/PlayModeFrame.h"
+#include "app/studio/StringResources.h"
 #include "core/FileSystem.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
@@ -57,27 +60,59 @@ constexpr UINT kFileSave = 57603;
 constexpr UINT kPlaySolo = 33028;
 constexpr UINT kStartServer = 33032;
 constexpr UINT kStartPlayer = 33033;
+constexpr UINT kReportAbuse = 33024;
 
-// The item text of a string resource with its one "%s" replaced by the
-// name (the text is never used as a format).
-std::string itemText(UINT stringId, const char* fallback, const std::string& name) {
-    win::CString pattern;
-    std::string text = pattern.LoadString(stringId) ? std::string(static_cast<const char*>(pattern)) : fallback;
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, name);
-    return text;
-}
-
-// "Exit": closes the document through its first view's window.
+// "Exit": in play mode the whole application closes; in the studio only
+// this document, through its first view's window.
 class ExitCommand : public Verb {
 public:
     ExitCommand(VerbContainer* container, CVantorDoc* document) : Verb(container, "Exit"), document(document) {}
     void doIt(IDataState*) override {
+        const PlayModeFrame* frame = mainPlayModeFrame();
+        if (frame && frame->isPlayMode()) {
+            win::CWinApp* app = win::AfxGetApp();
+            win::CWnd* main = app ? app->GetMainWnd() : nullptr;
+            if (main && main->m_hWnd)
+                win::PostMessage(main->m_hWnd, win::WM_CLOSE, 0, 0);
+            return;
+        }
         win::POSITION position = document->GetFirstViewPosition();
         win::CView* view = position ? document->GetNextView(position) : nullptr;
         if (view && view->m_hWnd)
             win::PostMessage(view->m_hWnd, win::WM_COMMAND, kFileClose, 0);
+    }
+
+private:
+    CVantorDoc* document;
+};
+
+// The players service of the game, made when missing.
+Network::Players* playersOf(DataModel& dataModel) {
+    return dataModel.ServiceProvider::create<Network::Players>();
+}
+
+// Whether abuse can be reported in the game: an abuse-report address was
+// set or a network client is present.
+bool abuseReportable(const std::shared_ptr<DataModel>& dataModel) {
+    if (!dataModel)
+        return false;
+    DataModel::Lock lock(dataModel);
+    const Network::Players* players = playersOf(*dataModel);
+    return players && players->canReportAbuse();
+}
+
+// "ReportAbuse": enabled as the menu item is; opens the report from the
+// message loop by posting its command to the main window.
+class ReportAbuseVerb : public Verb {
+public:
+    ReportAbuseVerb(VerbContainer* container, CVantorDoc* document)
+        : Verb(container, "ReportAbuse"), document(document) {}
+    bool isEnabled() const override { return abuseReportable(document->GetDataModel()); }
+    void doIt(IDataState*) override {
+        win::CWinApp* app = win::AfxGetApp();
+        win::CWnd* main = app ? app->GetMainWnd() : nullptr;
+        if (main && main->m_hWnd)
+            win::PostMessage(main->m_hWnd, win::WM_COMMAND, kReportAbuse, 0);
     }
 
 private:
@@ -114,7 +149,18 @@ BEGIN_MESSAGE_MAP(CVantorDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kScriptHeap, OnUpdateHeapSize)
     ON_COMMAND(kCommandGarbageCollect, OnGarbageCollect)
     ON_UPDATE_COMMAND_UI(kCommandGarbageCollect, OnUpdateGarbageCollect)
+    ON_UPDATE_COMMAND_UI(kReportAbuse, OnUpdateReportAbuse)
 END_MESSAGE_MAP()
+
+namespace {
+
+InsertPrompts* insertPrompts = nullptr;
+
+}  // namespace
+
+void CVantorDoc::setInsertPrompts(InsertPrompts* prompts) {
+    insertPrompts = prompts;
+}
 
 CVantorDoc::CVantorDoc() = default;
 
@@ -152,12 +198,22 @@ void CVantorDoc::InitializeDocument() {
     pasteVerb = std::make_unique<PasteVerb>(dataModel.get(), false);
     pasteIntoVerb = std::make_unique<PasteVerb>(dataModel.get(), true);
     exitVerb = std::make_unique<ExitCommand>(dataModel.get(), this);
+    reportAbuseVerb = std::make_unique<ReportAbuseVerb>(dataModel.get(), this);
+    insertVerbs.clear();
+    if (InsertPrompts* prompts = insertPrompts) {
+        insertVerbs.push_back(std::make_unique<InsertDecal>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertTexture>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertObject>(dataModel.get(), *prompts));
+        insertVerbs.push_back(std::make_unique<InsertService>(dataModel.get(), *prompts));
+    }
     commandMap = bindDocumentCommands();
 }
 
 void CVantorDoc::releaseVerbs() {
     const std::shared_ptr<DataModel> dataModel = GetDataModel();
     DataModel::Lock lock(dataModel);
+    insertVerbs.clear();
+    reportAbuseVerb.reset();
     exitVerb.reset();
     pasteIntoVerb.reset();
     pasteVerb.reset();
@@ -246,7 +302,8 @@ void CVantorDoc::updateUndoOrRedo(win::CCmdUI* ui, bool redo) {
     if (!can)
         name.clear();
     ui->Enable(can ? TRUE : FALSE);
-    const std::string text = redo ? itemText(131, "&Redo %s\tCtrl+Y", name) : itemText(130, "&Undo %s\tCtrl+Z", name);
+    const std::string text = redo ? formatStringResource(131, "&Redo %s\tCtrl+Y", name)
+                                  : formatStringResource(130, "&Undo %s\tCtrl+Z", name);
     ui->SetText(text.c_str());
 }
 
@@ -381,6 +438,10 @@ void CVantorDoc::OnUpdateGarbageCollect(win::CCmdUI* ui) {
         open = openScriptContext(*dataModel) != nullptr;
     }
     ui->Enable(open ? TRUE : FALSE);
+}
+
+void CVantorDoc::OnUpdateReportAbuse(win::CCmdUI* ui) {
+    ui->Enable(abuseReportable(GetDataModel()) ? TRUE : FALSE);
 }
 
 void CVantorDoc::SetTitle(const char* title) {

@@ -23,6 +23,7 @@ class CWorkspace;
 class CopyVerb;
 class CutVerb;
 class DataModel;
+class InsertPrompts;
 class PasteVerb;
 class StudioCameraVerbs;
 class StudioVerbs;
@@ -73,6 +74,11 @@ public:
     // never opened as documents.
     static bool isInContentCache(const std::string& path);
 
+    // What the Insert menu's verbs ask the user (an image file, a class),
+    // for the documents initialised from then on; without prompts those
+    // verbs are not made and their ids do nothing.
+    static void setInsertPrompts(InsertPrompts* prompts);
+
     // Bound ids run their verb under the data-model lock (a verb's failure
     // shown in a message box); the rest reach the message map.
     win::BOOL OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CMDHANDLERINFO* handlerInfo) override;
@@ -105,6 +111,9 @@ public:
     void OnUpdateHeapSize(win::CCmdUI* ui);
     void OnGarbageCollect();
     void OnUpdateGarbageCollect(win::CCmdUI* ui);
+    // Report Abuse is enabled when an abuse-report address was set or a
+    // network client is present.
+    void OnUpdateReportAbuse(win::CCmdUI* ui);
 
 private:
     void undoOrRedo(bool redo);
@@ -124,6 +133,8 @@ private:
     std::unique_ptr<PasteVerb> pasteVerb;
     std::unique_ptr<PasteVerb> pasteIntoVerb;
     std::unique_ptr<Verb> exitVerb;
+    std::unique_ptr<Verb> reportAbuseVerb;
+    std::vector<std::unique_ptr<Verb>> insertVerbs;
     CommandBindings commandMap;
     DocumentRunControl running;
     CommandHistory history;

@@ -1,5 +1,7 @@
 #include "app/studio/CVantorView.h"
 
+#include "app/studio/PlayModeFrame.h"
+
 #include "app/studio/BaseUrl.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/DocumentErrors.h"
@@ -155,6 +157,16 @@ win::BOOL CVantorView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CM
 void CVantorView::postToView(unsigned command) {
     if (m_hWnd)
         PostMessage(win::WM_COMMAND, command, 0);
+}
+
+bool CVantorView::gameLayout() const {
+    const PlayModeFrame* frame = mainPlayModeFrame();
+    return frame && frame->isPlayMode();
+}
+
+bool CVantorView::playModeLocked() const {
+    const PlayModeFrame* frame = mainPlayModeFrame();
+    return frame && frame->isPlayModeLocked();
 }
 
 void CVantorView::postToMainFrame(unsigned command) {

@@ -36,12 +36,12 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(win::BOOL activate, win::CView* activateView, win::CView* deactiveView) override;
 
-    // ViewVerbHost. Without the real main frame the frame states are the
-    // studio layout's: not full screen, not locked.
+    // ViewVerbHost. The play-mode states are the main frame's; without the
+    // real main frame the view is never full screen.
     bool toolboxShown() const override { return toolbox != nullptr; }
     bool fullScreen() const override { return false; }
-    bool gameLayout() const override { return false; }
-    bool playModeLocked() const override { return false; }
+    bool gameLayout() const override;
+    bool playModeLocked() const override;
     void postToView(unsigned command) override;
     void postToMainFrame(unsigned command) override;
 

@@ -187,7 +187,8 @@ bool PartDragger::place(PartInstance* dragPart) {
     frame.rotation = r;
     dragPart->setCoordinateFrame(frame);
     contactFace = Math::closestObjectNormalId(-n, r);
-    // The point of the contact face under the grab point, along the ray.
+    // The point of the contact face's plane under the grab point, along the
+    // ray.
     const V3D::Vector3 size = dragPart->getSize();
     const V3D::Vector3 d = r.transpose() * ray.direction;
     const int a = axisOf(contactFace);
@@ -198,7 +199,29 @@ bool PartDragger::place(PartInstance* dragPart) {
     }
     for (int i = 0; i < 3; ++i)
         contactPoint[i] = std::min(std::max(contactPoint[i], -kClamp * size[i]), kClamp * size[i]);
-    frame.translation = target.point - r * contactPoint;
+    const V3D::Vector3 before = target.studOffset;
+    layOnTarget(dragPart, frame);
+    // Under a steep ray that point lies beyond the contact face's edge (a
+    // brick grabbed on its top and seen from close above meets its bottom
+    // plane more than half its depth towards the camera), so the face lies
+    // beside the point under the pointer, and the stud snap can push it off
+    // a target no deeper than the part. The part is then laid with the
+    // nearest point of the face itself on the target point instead.
+    if (!contactFaceOnTarget(dragPart)) {
+        for (int i = 0; i < 3; ++i) {
+            const float half = size[i] * 0.5f;
+            if (i != a)
+                contactPoint[i] = std::min(std::max(contactPoint[i], -half), half);
+        }
+        layOnTarget(dragPart, frame);
+    }
+    return target.studOffset != before;
+}
+
+void PartDragger::layOnTarget(PartInstance* dragPart, V3D::CoordinateFrame frame) {
+    const V3D::CoordinateFrame t = target.primitive->getCoordinateFrame();
+    const V3D::Vector3 size = dragPart->getSize();
+    frame.translation = target.point - frame.rotation * contactPoint;
     dragPart->setCoordinateFrame(frame);
     // Whole studs from the target face's first corner.
     const V3D::Vector3 targetHalf = halfOf(target.primitive);
@@ -210,9 +233,7 @@ bool PartDragger::place(PartInstance* dragPart) {
     const V3D::Vector3 rounded = offset.round();
     frame.translation += t.rotation * (rounded - offset);
     dragPart->setCoordinateFrame(frame);
-    const bool moved = rounded != target.studOffset;
     target.studOffset = rounded;
-    return moved;
 }
 
 bool PartDragger::contactFaceOnTarget(PartInstance* dragPart) const {
@@ -278,8 +299,17 @@ bool PartDragger::drag(const V3D::Ray& mouseRay) {
         const int a = axisOf(target.face);
         if (target.face != FaceNone && d[a] != 0.0f) {
             const float s = (signOf(target.face) * halfOf(target.primitive)[a] - o[a]) / d[a];
-            if (s >= 0.0f)
-                target.point = t.pointToWorldSpace(o + d * s);
+            if (s >= 0.0f) {
+                const V3D::Vector3 onPlane = o + d * s;
+                target.point = t.pointToWorldSpace(onPlane);
+                // The pointer has left the face: the part follows whatever
+                // the pointer shows now rather than hanging on the face's
+                // plane beside it (dragged from one brick's side onto the
+                // top of its neighbour, it would otherwise stay on the
+                // neighbour's side).
+                if (!(distanceToBox(onPlane, halfOf(target.primitive)) < kTouch))
+                    target = findTarget(visited);
+            }
         }
     } else {
         target = findTarget(visited);

@@ -53,6 +53,9 @@ private:
     Primitive* pickUnderPointer(const std::vector<Primitive*>& visited, V3D::Vector3& hitPoint) const;
     // Lays the part on the target face; answers the moved flag.
     bool place(PartInstance* part);
+    // Puts the contact point on the target point and snaps the contact
+    // face to whole studs from the target face; keeps the stud offset.
+    void layOnTarget(PartInstance* part, V3D::CoordinateFrame frame);
     // Whether the placement stands; tries the target's other faces first
     // when the contact face does not lie on the target face.
     bool check(PartInstance* part, bool& moved);

@@ -44,3 +44,6 @@ vantor_fuzz_target(versionblock app_version)
 vantor_fuzz_target(appsettings app_studio)
 vantor_fuzz_target(safechat gui)
 vantor_fuzz_target(wordlist gui)
+# The layout reader needs windows for the bars it restores.
+vantor_fuzz_target(layout toolkit_commandbars)
+vantor_link(layout_fuzz toolkit_commandbars platform_uitest)

@@ -4,6 +4,7 @@
 #include "platform/window/Clipboard.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -28,6 +29,13 @@ void registerToolkitCommandBars()
              RUNTIME_CLASS(CSTKControlCustom), RUNTIME_CLASS(CSTKControlGallery), RUNTIME_CLASS(CSTKControls),
              RUNTIME_CLASS(CSTKOriginalControls), RUNTIME_CLASS(CSTKCommandBar), RUNTIME_CLASS(CSTKToolBar),
              RUNTIME_CLASS(CSTKMenuBar), RUNTIME_CLASS(CSTKPopupBar), RUNTIME_CLASS(CSTKPopupToolBar),
+         })
+        module.add(cls);
+    for (win::CRuntimeClass* cls : {
+             RUNTIME_CLASS(CSTKControlWindowList), RUNTIME_CLASS(CSTKControlWorkspaceActions),
+             RUNTIME_CLASS(CSTKControlRecentFileList), RUNTIME_CLASS(CSTKControlOleItems),
+             RUNTIME_CLASS(CSTKControlToolbars), RUNTIME_CLASS(CSTKControlToolbar),
+             RUNTIME_CLASS(CSTKControlSelector),
          })
         module.add(cls);
     // The global paint manager goes at exit.

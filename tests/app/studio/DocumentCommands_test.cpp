@@ -1,6 +1,8 @@
 #include "StudioDocFixture.h"
 
 #include "app/studio/BaseUrl.h"
+#include "app/studio/CInterimMainFrame.h"
+#include "app/studio/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"
 #include "core/ServiceProvider.h"
@@ -11,6 +13,7 @@
 #include "platform/res/Resources.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "world/model/RunService.h"
 #include "world/model/VerbContainer.h"
@@ -299,6 +302,103 @@ TEST_F(DocumentCommandsTest, TestLaunchesSaveACopyAndStartTheProgramWithItsScrip
     command(*doc, 33033);
     EXPECT_EQ(app.prompts, std::vector<std::string>{"Unable to start the test process"});
     setBaseUrl("");
+    doc->DeleteContents();
+}
+
+// The interim main frame as the application's main window, in studio mode
+// or made in play mode; destroyed (ending nothing but its window) at the end.
+class MainFrameScope {
+public:
+    MainFrameScope(RecordingApp& app, bool playMode) : app(app), frame(new CInterimMainFrame(playMode)) {
+        made = frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW) != win::FALSE;
+        app.m_pMainWnd = frame;
+    }
+    ~MainFrameScope() {
+        if (made)
+            frame->DestroyWindow();
+        win::MSG msg{};
+        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        }
+    }
+    // The messages posted to the frame so far, taken off the queue.
+    std::vector<std::pair<win::UINT, win::WPARAM>> posted() {
+        std::vector<std::pair<win::UINT, win::WPARAM>> found;
+        win::MSG msg{};
+        while (win::PeekMessage(&msg, frame->m_hWnd, 0, 0, win::PM_REMOVE))
+            if (msg.message == win::WM_CLOSE || msg.message == win::WM_COMMAND)
+                found.emplace_back(msg.message, msg.wParam);
+        return found;
+    }
+
+    RecordingApp& app;
+    CInterimMainFrame* frame;
+    bool made = false;
+};
+
+TEST_F(DocumentCommandsTest, ExitClosesTheApplicationOnlyInPlayMode) {
+    auto doc = makeDocument("Place1");
+    ASSERT_NE(doc, nullptr);
+    Verb* exitVerb = doc->GetVerbContainer()->getVerb(std::string("Exit"));
+    ASSERT_NE(exitVerb, nullptr);
+    {
+        // In the studio it closes this document through its view; a
+        // document without a view is left alone, and the frame stays.
+        MainFrameScope main(app, false);
+        ASSERT_TRUE(main.made);
+        EXPECT_TRUE(exitVerb->isEnabled());
+        exitVerb->doIt(nullptr);
+        EXPECT_TRUE(main.posted().empty());
+        // Game Layout enters play mode (ticked); from then on Exit closes
+        // the main window. A script's game:Close() runs the same verb.
+        main.frame->SendMessage(win::WM_COMMAND, kCommandGameLayout, 0);
+        EXPECT_TRUE(main.frame->isPlayMode());
+        doc->GetDataModel()->runExitVerb();
+        EXPECT_EQ(main.posted(), (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_CLOSE, 0}}));
+        // Game Layout again returns to the studio.
+        main.frame->SendMessage(win::WM_COMMAND, kCommandGameLayout, 0);
+        EXPECT_FALSE(main.frame->isPlayMode());
+        exitVerb->doIt(nullptr);
+        EXPECT_TRUE(main.posted().empty());
+        // The lock enters play mode for good.
+        main.frame->SendMessage(win::WM_COMMAND, kCommandLockPlayMode, 0);
+        main.frame->SendMessage(win::WM_COMMAND, kCommandGameLayout, 0);
+        EXPECT_TRUE(main.frame->isPlayMode());
+        EXPECT_TRUE(main.frame->isPlayModeLocked());
+        exitVerb->doIt(nullptr);
+        EXPECT_EQ(main.posted(), (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_CLOSE, 0}}));
+    }
+    {
+        // A main frame made in play mode.
+        MainFrameScope main(app, true);
+        ASSERT_TRUE(main.made);
+        exitVerb->doIt(nullptr);
+        EXPECT_EQ(main.posted(), (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_CLOSE, 0}}));
+    }
+    app.m_pMainWnd = nullptr;
+    doc->DeleteContents();
+}
+
+TEST_F(DocumentCommandsTest, ReportAbuseNeedsAnAddressOrANetworkClient) {
+    auto doc = makeDocument("Place1");
+    ASSERT_NE(doc, nullptr);
+    MainFrameScope main(app, false);
+    ASSERT_TRUE(main.made);
+    Verb* report = doc->GetVerbContainer()->getVerb(std::string("ReportAbuse"));
+    ASSERT_NE(report, nullptr);
+    // A place of its own: nothing to report to.
+    EXPECT_EQ(update(*doc, 33024).enabled, 0);
+    EXPECT_FALSE(report->isEnabled());
+    auto* players = doc->GetDataModel()->ServiceProvider::find<Network::Players>();
+    ASSERT_NE(players, nullptr);
+    players->setAbuseReportUrl("http://www.vantor.com/AbuseReport/InGameChat.aspx");
+    EXPECT_EQ(update(*doc, 33024).enabled, 1);
+    EXPECT_TRUE(report->isEnabled());
+    // The verb opens the report from the message loop.
+    report->doIt(nullptr);
+    EXPECT_EQ(main.posted(), (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_COMMAND, 33024}}));
+    players->setAbuseReportUrl("");
+    EXPECT_EQ(update(*doc, 33024).enabled, 0);
+    app.m_pMainWnd = nullptr;
     doc->DeleteContents();
 }
 

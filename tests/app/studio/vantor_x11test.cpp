@@ -388,6 +388,15 @@ std::map<std::string, std::string> cframes(const std::string& place) {
     return found;
 }
 
+// One coordinate ("X", "Y" or "Z") of a saved CFrame element; NaN when
+// absent.
+double coordinate(const std::string& cframe, const std::string& axis) {
+    std::smatch found;
+    if (!std::regex_search(cframe, found, std::regex("<" + axis + ">([^<]*)</" + axis + ">")))
+        return std::nan("");
+    return std::stod(found[1]);
+}
+
 // vantor with --diagnostics on a copy of the three bricks, its main frame
 // shown and the program idle.
 class VantorBricks : public VantorProgram {
@@ -475,11 +484,46 @@ TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
     others.erase("Brick1");
     std::map<std::string, std::string> dragged = cframes(place);
     EXPECT_NE(dragged["Brick1"], original["Brick1"]);
+    // On top of the red brick, not hung on its side.
+    EXPECT_NEAR(coordinate(dragged["Brick1"], "Y"), 1.8, 1e-4) << dragged["Brick1"];
     dragged.erase("Brick1");
     EXPECT_EQ(dragged, others);
     vntui({"key", "ctrl+z"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    EXPECT_EQ(cframes(place), original);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
+    // The place's own camera: the grey brick, taken by its top, dragged onto
+    // the far end of the red one's top (nearer than that, the grey brick
+    // would come within six studs of the camera and stays where it was).
+    const std::vector<Window> laidOut = windows();
+    const auto game = std::find_if(laidOut.begin(), laidOut.end(),
+                                   [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    ASSERT_NE(game, laidOut.end());
+    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
+    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.5, 1.2, -0.5});
+    vntui({"drag", std::to_string(from.first) + "," + std::to_string(from.second),
+           std::to_string(to.first) + "," + std::to_string(to.second)});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
+    vntui({"key", "ctrl+s"});
+    settle();
+    std::map<std::string, std::string> dragged = cframes(place);
+    const std::string brick = dragged["Brick1"];
+    EXPECT_NEAR(coordinate(brick, "Y"), 1.8, 1e-4) << brick;
+    EXPECT_GT(coordinate(brick, "X"), 2.0) << brick;
+    dragged.erase("Brick1");
+    std::map<std::string, std::string> others = original;
+    others.erase("Brick1");
+    EXPECT_EQ(dragged, others);
+    vntui({"key", "ctrl+z"});
+    settle();
     vntui({"key", "ctrl+s"});
     settle();
     EXPECT_EQ(cframes(place), original);
@@ -527,6 +571,54 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     settle();
     EXPECT_EQ(cframes(place), before);
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // The game asks to exit as soon as it runs.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // A place of one's own has nobody to report.
+    EXPECT_EQ(vntui({"command-ui", "33024"}), "enabled 0 checked 0 text \"\"\n");
+    // Game Layout: play mode, ticked.
+    EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"command", "33013"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 1 text \"\"\n");
+    vntui({"command", "32966"});
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_NE(out().find("exit asked"), std::string::npos) << err();
+}
+
+TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not asked then asked = true print('exit asked') game:Close() end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    const auto hasGameWindow = [](const std::vector<Window>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
+    };
+    ASSERT_TRUE(hasGameWindow(windows()));
+    vntui({"command", "32966"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    settle();
+    // The place's window went; the program and its frame stay.
+    const std::vector<Window> after = windows();
+    EXPECT_FALSE(hasGameWindow(after));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const Window& w) { return w.cls == "MDICLIENT"; }));
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -143,6 +145,54 @@ TEST(DragTools, APartDeletedDuringTheDragEndsItWithoutHarm) {
     scene.send(scene.event(UserInputEvent::MOUSE_MOVE, x + 60, y));
     scene.send(scene.event(UserInputEvent::KEY_DOWN, x + 60, y, 'r'));
     EXPECT_EQ(scene.tool(), "Arrow");
+}
+
+// Three 4 x 1.2 x 2 bricks side by side, as a new place shows them, with the
+// middle one dragged by its top onto the top of its right-hand neighbour.
+// The pointer starts beside the neighbour, so the first placements hang the
+// brick on the neighbour's side face; once the pointer is over the top, the
+// brick lies on it.
+TEST(DragTools, ABrickDraggedOntoItsNeighbourLiesOnItsTop) {
+    struct Case {
+        Vector3 eye;
+        Vector3 grab;
+        Vector3 pointTo;
+    };
+    const Case cases[] = {
+        // The view two zoom steps out, a 40-pixel drag.
+        {Vector3(0, 7.81f, 10.62f), Vector3(0.5f, 1.2f, -0.5f), Vector3(4, 1.2f, 0)},
+        {Vector3(0, 7.81f, 10.62f), Vector3(0.5f, 1.2f, -0.9f), Vector3(5, 1.2f, -0.5f)},
+        // The new place's camera: on top of the neighbour only where the
+        // grab point stays six studs from the camera.
+        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, -0.5f), Vector3(5.5f, 1.2f, -0.5f)},
+        {Vector3(0, 5, 5), Vector3(0.5f, 1.2f, -0.9f), Vector3(5, 1.2f, -0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "eye z " << c.eye.z << " to " << c.pointTo.x << "," << c.pointTo.z);
+        test::ToolScene scene(c.eye, Vector3(0, 0, -5));
+        auto grey = scene.part("Grey", Vector3(4, 1.2f, 2), Vector3(0, 0.6f, 0));
+        auto red = scene.part("Red", Vector3(4, 1.2f, 2), Vector3(4, 0.6f, 0));
+        scene.part("Blue", Vector3(4, 1.2f, 2), Vector3(-4, 0.6f, 0));
+        scene.workspace()->resetMouseCommand();
+        scene.enableHistory();
+        int x, y, toX, toY;
+        scene.pixelOf(c.grab, x, y);
+        scene.pixelOf(c.pointTo, toX, toY);
+        scene.send(scene.event(UserInputEvent::LEFT_BUTTON_DOWN, x, y));
+        ASSERT_EQ(scene.workspace()->getMouseCommand()->getName(), "PartDragTool");
+        for (int i = 1; i <= 20; ++i)
+            scene.send(scene.event(UserInputEvent::MOUSE_MOVE, x + (toX - x) * i / 20, y + (toY - y) * i / 20));
+        scene.send(scene.event(UserInputEvent::LEFT_BUTTON_UP, toX, toY));
+        const Vector3 at = grey->getPosition();
+        EXPECT_NEAR(at.y, 1.8f, 1e-4f);
+        // Its footprint on the neighbour's top, on whole studs.
+        EXPECT_LT(std::fabs(at.x - 4.0f), 4.0f);
+        EXPECT_LT(std::fabs(at.z), 2.0f);
+        EXPECT_NEAR(at.x, std::round(at.x), 1e-4f);
+        EXPECT_NEAR(at.z, std::round(at.z), 1e-4f);
+        EXPECT_EQ(red->getPosition(), Vector3(4, 0.6f, 0));
+        EXPECT_FALSE(grey->getDragging());
+    }
 }
 
 }  // namespace

@@ -62,6 +62,24 @@ TEST(PartDragger, ABrickDraggedOverAPartLiesFlatOnWholeStudsAndQuarterTurns) {
     }
 }
 
+TEST(PartDragger, ABrickGrabbedOnItsTopAndSeenFromCloseAboveLiesOnATargetOfItsOwnDepth) {
+    // The ray from the grab point down to the brick's bottom plane comes out
+    // more than half the brick's depth towards the camera; the brick is
+    // still laid on the target's top face, not pushed off it by the snap.
+    test::ToolScene scene(Vector3(0, 7.81f, 10.62f), Vector3(0, 0, -5));
+    auto target = scene.part("Target", Vector3(4, 1.2f, 2), Vector3(4, 0.6f, 0));
+    auto brick = scene.part("Brick", Vector3(4, 1.2f, 2), Vector3(0, 0.6f, 0));
+    PartDragger dragger;
+    dragger.startDragging(scene.workspace(), brick, Vector3(0.5f, 1.2f, -0.5f));
+    EXPECT_TRUE(dragger.drag(rayTo(scene, Vector3(4, 1.2f, 0))));
+    EXPECT_EQ(dragger.getTarget().primitive, target->getPrimitive());
+    EXPECT_EQ(dragger.getTarget().face, FaceTop);
+    const Vector3 at = brick->getPosition();
+    EXPECT_NEAR(at.y, 1.8f, 1e-4f);
+    EXPECT_LT(std::fabs(at.z), 2.0f);
+    EXPECT_FALSE(overlapsAnything(scene, brick.get()));
+}
+
 TEST(PartDragger, PointingAtTheSideOfTheTargetLaysThePartOnThatSide) {
     test::ToolScene scene(Vector3(30, 3, 0), Vector3(0, 3, 0));
     auto target = scene.part("Target", Vector3(4, 6, 4), Vector3(0, 3, 0));

@@ -59,6 +59,9 @@ public:
     CSTKToolBar* GetAt(int index) const;
     // The bar's index other than skipIndex; -1 when absent.
     int FindBar(const CSTKToolBar* bar, int skipIndex = -1) const;
+    // Replaces the entries (a restored layout); the caller keeps them
+    // well formed: a leading row break, rows each closed by one.
+    void SetEntries(const std::vector<CSTKToolBar*>& entries) { m_arrBars = entries; }
     // The number of rows the entries make.
     int GetRowCount() const;
 

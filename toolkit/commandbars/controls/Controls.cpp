@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/resources/ResourceManager.h"
 
@@ -122,11 +123,10 @@ CSTKControl* CSTKControls::createByType(int type, int id, const win::CString& me
 {
     switch (type) {
     case stkControlButton:
-        // The list placeholders (window list, workspace actions, tool-bars
-        // list, recent files, object verbs) expand in menus of their own
-        // kind; until those exist they are buttons.
-        static_cast<void>(id);
-        static_cast<void>(menuText);
+        // The ids of the list placeholders (window list, workspace actions,
+        // tool-bars list, recent files, object verbs) make their kinds.
+        if (CSTKControl* list = STKCreateListControl(id, menuText))
+            return list;
         return new CSTKControlButton;
     case stkControlPopup:
     case stkControlButtonPopup:

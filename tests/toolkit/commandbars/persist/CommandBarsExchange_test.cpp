@@ -1,0 +1,171 @@
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
+
+#include "support/LayoutFixture.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+using namespace layouttest;
+
+namespace {
+
+std::vector<std::string> g_logged;
+void logInto(const char* line) { g_logged.push_back(line); }
+
+}  // namespace
+
+TEST(CommandBarsExchange, PopupsWithoutAnIdAreNumberedFrom16777216)
+{
+    uitest::Screen screen;
+    Frame f;
+    CSTKToolBar* user = f.bars.AddToolBar("Mine", 40);
+    CSTKPopupBar* popups[3];
+    const int given[3] = {0, 0x1000005, 77};
+    for (int i = 0; i < 3; ++i) {
+        popups[i] = i == 2 ? new CSTKPopupToolBar : new CSTKPopupBar;
+        popups[i]->SetBarID(given[i]);
+        popups[i]->GetControls()->Add(stkControlButton, 500 + i);
+        auto* opener = static_cast<CSTKControlPopup*>(user->GetControls()->Add(stkControlPopup, 400 + i));
+        opener->SetCommandBar(popups[i]);
+    }
+    std::vector<CSTKCommandBar*> list;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    STKGenerateCommandBarList(&f.bars, list, options);
+    // The changed built-in bars are left out: the user's bar and its popups.
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], user);
+    EXPECT_EQ(list[1]->GetBarID(), 16777216);
+    EXPECT_EQ(list[2]->GetBarID(), 16777217);  // above 0xFFFFFF: renumbered
+    EXPECT_EQ(list[3]->GetBarID(), 77);
+    STKReleaseCommandBarList(list);
+
+    // Saved and loaded elsewhere, each popup control opens its own bar again.
+    CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+    ASSERT_TRUE(out.PrepareExchange());
+    options.bSerializeControls = TRUE;
+    ASSERT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &out, &options));
+    Frame g;
+    CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+    ASSERT_TRUE(STKCommandBarsDoPropExchange(&g.bars, &in, &options));
+    CSTKToolBar* loaded = g.bar(40);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(idsOf(loaded->GetControls()), (std::vector<int>{400, 401, 402}));
+    for (int i = 0; i < 3; ++i) {
+        CSTKCommandBar* popup = loaded->GetControls()->GetAt(i)->GetCommandBar();
+        ASSERT_NE(popup, nullptr) << i;
+        EXPECT_EQ(idsOf(popup->GetControls()), std::vector<int>{500 + i}) << i;
+        EXPECT_EQ(dynamic_cast<CSTKPopupToolBar*>(popup) != nullptr, i == 2) << i;
+    }
+}
+
+TEST(CommandBarsExchange, AChangedProgramBarAsksBeforeTheUsersControlsReplaceIt)
+{
+    uitest::Screen screen;
+    STKSetLayoutLogHandler(logInto);
+    const UINT changed[] = {100, 101, 0, 102, 103};
+    const std::vector<int> saved{100, 102};
+    const std::vector<int> newer{100, 101, 102, 103};
+    const std::vector<int> older{100, 101, 102};
+    const struct {
+        const char* name;
+        bool programChanged;
+        bool userChanged;  // the saved bar differs from its originals
+        BOOL silent;
+        int answer;  // 0: no question
+        std::vector<int> controls;
+        std::vector<int> originals;
+        bool logged;
+    } cases[] = {
+        {"unchanged program", false, true, FALSE, 0, saved, older, false},
+        {"answered yes", true, true, FALSE, IDYES, newer, newer, false},
+        {"answered no", true, true, FALSE, IDNO, saved, newer, false},
+        {"silent", true, true, TRUE, 0, saved, newer, true},
+        {"not customised", true, false, FALSE, 0, newer, newer, false},
+    };
+    for (const auto& c : cases) {
+        g_logged.clear();
+        STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+        options.bSerializeControls = TRUE;
+        options.bSerializeLayout = FALSE;
+        options.bSaveOnlyCustomized = FALSE;
+        options.bLoadSilent = c.silent;
+        CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+        ASSERT_TRUE(out.PrepareExchange());
+        {
+            Frame f;
+            if (c.userChanged)
+                f.bar(11)->GetControls()->Remove(f.bar(11)->GetControls()->GetAt(1));
+            ASSERT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &out, &options));
+        }
+        Frame g;
+        if (c.programChanged) {
+            g.bar(11)->SetButtons(changed, 5);
+            g.bar(11)->GetControls()->CreateOriginalControls();
+        }
+        if (c.answer)
+            screen.answerNextMessageBox(c.answer);
+        const std::size_t boxes = screen.backend().messageBoxesShown().size();
+        CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+        ASSERT_TRUE(STKCommandBarsDoPropExchange(&g.bars, &in, &options)) << c.name;
+        const auto& shown = screen.backend().messageBoxesShown();
+        ASSERT_EQ(shown.size() - boxes, c.answer ? 1u : 0u) << c.name;
+        if (c.answer) {
+            EXPECT_NE(shown.back().find("the toolbar 'Standard' has changed"), std::string::npos) << shown.back();
+        }
+        EXPECT_EQ(idsOf(g.bar(11)->GetControls()), c.controls) << c.name;
+        EXPECT_EQ(idsOf(g.bar(11)->GetControls()->GetOriginalControls()), c.originals) << c.name;
+        ASSERT_EQ(g_logged.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged) {
+            EXPECT_NE(g_logged[0].find("'Standard'"), std::string::npos) << g_logged[0];
+        }
+    }
+    STKSetLayoutLogHandler(nullptr);
+}
+
+TEST(CommandBarsExchange, TheArchiveFormCarriesTheSameLayout)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    options.bSerializeControls = TRUE;
+    options.bSerializeOptions = TRUE;
+    std::vector<BYTE> bytes;
+    std::string expected;
+    {
+        Frame f;
+        arrange(f);
+        f.bars.AddToolBar("Mine", 40)->SetButtons(kEdit, 2);
+        f.bar(11)->GetControls()->Remove(f.bar(11)->GetControls()->GetAt(0));
+        f.bars.GetOptions().animation = 4;
+        f.bars.HideCommand(201);
+        ACCEL key;
+        key.fVirt = FVIRTKEY | FSHIFT;
+        key.key = VK_F4;
+        key.cmd = 300;
+        f.bars.GetShortcutManager()->SetAccelerators(&key, 1);
+        f.layout();
+        bytes = storeArchive(f, options);
+        expected = snapshot(f);
+    }
+    {
+        Frame g;
+        ASSERT_TRUE(loadArchive(g, bytes, options));
+        g.layout();
+        EXPECT_EQ(snapshot(g), expected);
+        EXPECT_EQ(g.bars.GetOptions().hiddenCommands.count(201), 1u);
+    }
+    // Cut anywhere, the archive fails and changes nothing.
+    for (std::size_t size : {std::size_t(3), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        Frame g;
+        g.layout();
+        const std::string before = snapshot(g);
+        EXPECT_FALSE(loadArchive(g, std::vector<BYTE>(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)), options))
+            << size;
+        g.layout();
+        EXPECT_EQ(snapshot(g), before) << size;
+    }
+}

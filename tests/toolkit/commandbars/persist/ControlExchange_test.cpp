@@ -1,0 +1,154 @@
+#include "toolkit/commandbars/persist/ControlExchange.h"
+
+#include "platform/xml/XmlDocument.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/persist/PropExchangeXMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+// The list written into a section "List" of a new document.
+STKXmlDocumentPtr written(CSTKControls* list)
+{
+    CSTKPropExchangeXMLNode px(FALSE, nullptr, "IDE");
+    EXPECT_TRUE(px.PrepareExchange());
+    CSTKPropExchangeSection section(px.GetSection("List"));
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    EXPECT_TRUE(STKExchangeControls(section.get(), list, options, nullptr));
+    return px.GetDocument();
+}
+
+BOOL read(const STKXmlDocumentPtr& document, CSTKControls* list)
+{
+    CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "IDE", document);
+    CSTKPropExchangeSection section(px.GetSection("List"));
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    STKLayoutLoadState state;
+    return STKExchangeControls(section.get(), list, options, &state);
+}
+
+std::string text(const CString& value) { return value.GetString(); }
+
+}  // namespace
+
+TEST(ControlExchange, EverySavedKeyOfAControlComesBack)
+{
+    registerToolkitCommandBars();
+    CSTKControls list;
+    CSTKControl* button = list.Add(stkControlButton, 120);
+    button->SetCaption("&Run");
+    button->SetCustomCaption("Go");
+    button->SetShortcutText("F5");
+    button->SetTooltip("Runs it");
+    button->SetDescription("Runs the game");
+    button->SetParameter("fast");
+    button->SetCategory("Game");
+    button->SetKeyboardTip("R");
+    button->SetShortcutTextAuto("Ctrl+R");
+    button->SetIconId(7);
+    button->SetCustomIcon(9);
+    button->SetHelpId(33);
+    button->SetStyle(3);
+    button->SetCustomStyle(2);
+    button->SetWidth(80);
+    button->SetHeight(30);
+    button->SetIconSize(SIZE{24, 24});
+    button->SetExecuteOnPressInterval(250);
+    button->SetBeginGroup(TRUE);
+    button->SetFlags(stkFlagWrapRow);
+    button->SetHideFlags(stkHideCustomize);
+    button->m_nTag = 17;
+    button->SetCloseSubMenuOnClick(FALSE);
+    button->SetItemDefault(TRUE);
+    auto* edit = static_cast<CSTKControlEdit*>(list.Add(stkControlEdit, 121));
+    edit->ShowSpinButtons(TRUE);
+    edit->SetWidth(150);
+    auto* selector = new CSTKControlSelector;
+    list.InsertAt(selector, -1);
+    selector->SetItems(SIZE{3, 2}, SIZE{8, 6}, SIZE{18, 16});
+    list.Add(stkControlButton, 122)->SetTemporary(TRUE);
+
+    CSTKControls back;
+    ASSERT_TRUE(read(written(&list), &back));
+    ASSERT_EQ(back.GetCount(), 3);  // the temporary control is not saved
+    CSTKControl* b = back.GetAt(0);
+    EXPECT_EQ(b->GetID(), 120);
+    EXPECT_EQ(text(b->GetCaption()), "Go");
+    EXPECT_EQ(text(b->GetCustomCaption()), "Go");
+    EXPECT_EQ(text(b->GetShortcutText()), "F5");
+    EXPECT_EQ(text(b->GetTooltip()), "Runs it");
+    EXPECT_EQ(text(b->GetDescription()), "Runs the game");
+    EXPECT_EQ(text(b->GetParameter()), "fast");
+    EXPECT_EQ(text(b->GetCategory()), "Game");
+    EXPECT_EQ(text(b->GetKeyboardTip()), "R");
+    EXPECT_EQ(text(b->GetShortcutTextAuto()), "Ctrl+R");
+    EXPECT_EQ(b->GetIconId(), 9);
+    EXPECT_EQ(b->GetHelpId(), 33);
+    EXPECT_EQ(b->GetStyle(), 2);
+    EXPECT_EQ(b->GetWidth(), 80);
+    EXPECT_EQ(b->GetHeight(), 30);
+    EXPECT_EQ(b->GetIconSize().cx, 24);
+    EXPECT_EQ(b->GetExecuteOnPressInterval(), 250);
+    EXPECT_TRUE(b->GetBeginGroup());
+    EXPECT_EQ(b->GetFlags(), DWORD(stkFlagWrapRow));
+    EXPECT_EQ(b->GetHideFlags(), DWORD(stkHideCustomize));
+    EXPECT_EQ(b->m_nTag, 17u);
+    EXPECT_FALSE(b->GetCloseSubMenuOnClick());
+    EXPECT_TRUE(b->IsItemDefault());
+    auto* e = dynamic_cast<CSTKControlEdit*>(back.GetAt(1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->HasSpinButtons());
+    EXPECT_EQ(e->GetWidth(), 150);
+    auto* s = dynamic_cast<CSTKControlSelector*>(back.GetAt(2));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetItemsCount().cx, 3);
+    EXPECT_EQ(s->GetItemsMax().cy, 6);
+    EXPECT_EQ(s->GetItemSize().cx, 18);
+}
+
+TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
+{
+    registerToolkitCommandBars();
+    const struct {
+        const char* schema;
+        const char* keys;
+        int style;
+        int customStyle;
+        int helpId;  // without its own, a control's help id is its id
+    } cases[] = {
+        // Before 18 a button's style follows its other keys and a custom
+        // style of 0 means none.
+        {"17", "Style=\"3\" CustomStyle=\"0\" HelpId=\"5\"", 3, -1, 5},
+        {"16", "Style=\"3\" CustomStyle=\"0\" HelpId=\"5\"", 3, -1, 9},
+        {"7", "Style=\"3\" CustomStyle=\"2\"", 3, -1, 9},
+        {"32", "Style=\"3\" CustomStyle=\"0\" HelpId=\"5\"", 3, 0, 5},
+    };
+    for (const auto& c : cases) {
+        auto document = std::make_shared<STKXmlDocumentData>();
+        ASSERT_TRUE(document->document.loadText(std::string("<IDE CompactMode=\"1\" Schema=\"") + c.schema +
+                                                 "\"><List><Control Class=\"CSTKControlButton\" Id=\"9\" " + c.keys +
+                                                 "/></List></IDE>"));
+        CSTKPropExchangeXMLNode px(TRUE, &document->document.root(), "IDE", document);
+        ASSERT_TRUE(px.PrepareExchange());
+        px.ExchangeSchema();
+        CSTKPropExchangeSection section(px.GetSection("List"));
+        STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+        STKLayoutLoadState state;
+        CSTKControls list;
+        ASSERT_TRUE(STKExchangeControls(section.get(), &list, options, &state)) << c.schema;
+        ASSERT_EQ(list.GetCount(), 1) << c.schema;
+        CSTKControl* control = list.GetAt(0);
+        EXPECT_EQ(control->GetStyle(), c.customStyle >= 0 ? c.customStyle : c.style) << c.schema;
+        EXPECT_EQ(control->GetHelpId(), c.helpId) << c.schema;
+    }
+}

@@ -1,0 +1,432 @@
+#include "toolkit/commandbars/persist/CommandBarsExchange.h"
+
+#include "platform/mfc/base/CException.h"
+#include "platform/window/Input.h"
+#include "platform/window/SystemTables.h"
+#include "platform/window/WindowConstants.h"
+#include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/keys/ShortcutManager.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/persist/BarExchange.h"
+#include "toolkit/commandbars/persist/DockStateExchange.h"
+#include "toolkit/commandbars/persist/LayoutLoadState.h"
+#include "toolkit/commandbars/persist/OptionsExchange.h"
+#include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/resources/ResourceManager.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace VNT {
+
+namespace {
+
+using win::BOOL;
+using win::FALSE;
+using win::TRUE;
+
+// The question of a changed program bar the user had customised.
+constexpr int kIdToolBarChanged = 9177;
+constexpr win::UINT kQuestionIcon = 0x20;
+constexpr int kHighestOwnPopupId = 0xFFFFFF;
+constexpr int kHighestTheme = 255;
+
+STKLayoutLogHandler g_logHandler = nullptr;
+
+void logLine(const std::string& line)
+{
+    if (g_logHandler)
+        g_logHandler(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The controls of a list and of its chain of original copies.
+template <typename Visit>
+void forEachControl(CSTKControls* controls, BOOL originals, Visit visit)
+{
+    for (CSTKControls* list = controls; list; list = originals ? list->GetOriginalControls() : nullptr)
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (CSTKControl* control = list->GetAt(i); control && !control->IsTemporary())
+                visit(control);
+}
+
+void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counter,
+            const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    for (CSTKCommandBar* listed : list)
+        if (listed == bar)
+            return;
+    bar->InternalAddRef();
+    list.push_back(bar);
+    if (!dynamic_cast<CSTKToolBar*>(bar) && (bar->GetBarID() == 0 || bar->GetBarID() > kHighestOwnPopupId))
+        bar->SetBarID(counter++);
+    forEachControl(bar->GetControls(), options.bSaveOriginalControls, [&](CSTKControl* control) {
+        if (CSTKCommandBar* popup = control->GetCommandBar())
+            addBar(popup, list, counter, options);
+    });
+}
+
+BOOL saveCommandBars(CSTKPropExchange* px, const std::vector<CSTKCommandBar*>& list,
+                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    try {
+        CSTKPropExchangeSection section(px->GetSection("CommandBars"));
+        std::unique_ptr<CSTKPropExchangeEnumerator> items(section->GetEnumerator("CommandBar"));
+        std::uintptr_t position = items->GetPosition(static_cast<win::DWORD>(list.size()));
+        for (CSTKCommandBar* bar : list) {
+            if (!position)
+                break;
+            CSTKPropExchangeSection item(items->GetNext(position));
+            win::CObject* object = bar;
+            item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKCommandBar));
+            STKExchangeBar(item.get(), bar, options, nullptr);
+        }
+    } catch (win::CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL loadCommandBars(CSTKPropExchange* px, std::vector<CSTKCommandBar*>& list,
+                     const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState& state)
+{
+    CSTKPropExchangeSection section(px->GetSection("CommandBars"));
+    std::unique_ptr<CSTKPropExchangeEnumerator> items(section->GetEnumerator("CommandBar"));
+    std::uintptr_t position = items->GetPosition();
+    if (items->GetCount() > static_cast<win::DWORD>(kMaxStoredBars))
+        return FALSE;
+    while (position) {
+        CSTKPropExchangeSection item(items->GetNext(position));
+        win::CObject* object = nullptr;
+        if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKCommandBar)))
+            return FALSE;
+        auto* bar = static_cast<CSTKCommandBar*>(object);
+        list.push_back(bar);
+        if (!STKExchangeBar(item.get(), bar, options, &state))
+            return FALSE;
+        bar->GetControls()->RefreshIndexes();
+    }
+    return TRUE;
+}
+
+// Gives every loaded popup control the loaded popup bar its stored id
+// names. A chain of popups leading back to a bar of its own would own
+// itself: such a layout fails.
+BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState& state)
+{
+    std::map<int, CSTKCommandBar*> popups;
+    for (CSTKCommandBar* bar : list)
+        if (dynamic_cast<CSTKPopupBar*>(bar) && bar->GetBarID() != 0)
+            popups.emplace(bar->GetBarID(), bar);
+    auto target = [&](CSTKControl* control) -> CSTKCommandBar* {
+        auto* popup = dynamic_cast<CSTKControlPopup*>(control);
+        const auto pending = popup ? state.pendingBarIds.find(popup) : state.pendingBarIds.end();
+        if (pending == state.pendingBarIds.end())
+            return nullptr;
+        const auto found = popups.find(pending->second);
+        return found == popups.end() ? nullptr : found->second;
+    };
+    // Depth-first over the bars each bar's popups open: 1 on the path, 2 done.
+    std::map<CSTKCommandBar*, int> mark;
+    std::function<bool(CSTKCommandBar*)> acyclic = [&](CSTKCommandBar* bar) {
+        int& m = mark[bar];
+        if (m == 1)
+            return false;
+        if (m == 2)
+            return true;
+        m = 1;
+        bool ok = true;
+        forEachControl(bar->GetControls(), TRUE, [&](CSTKControl* control) {
+            if (CSTKCommandBar* next = target(control); ok && next)
+                ok = acyclic(next);
+        });
+        mark[bar] = 2;
+        return ok;
+    };
+    for (CSTKCommandBar* bar : list)
+        if (!acyclic(bar))
+            return FALSE;
+    for (CSTKCommandBar* bar : list)
+        forEachControl(bar->GetControls(), TRUE, [&](CSTKControl* control) {
+            if (CSTKCommandBar* next = target(control)) {
+                next->InternalAddRef();
+                static_cast<CSTKControlPopup*>(control)->SetCommandBar(next);
+            }
+        });
+    state.pendingBarIds.clear();
+    return TRUE;
+}
+
+// Two saved tool bars with one id would both claim the same bar.
+BOOL validateBars(const std::vector<CSTKCommandBar*>& list)
+{
+    std::set<int> ids;
+    for (CSTKCommandBar* bar : list)
+        if (dynamic_cast<CSTKToolBar*>(bar) && bar->GetBarID() != 0 && !ids.insert(bar->GetBarID()).second)
+            return FALSE;
+    return TRUE;
+}
+
+// The loaded controls replace the bar's; with keepOriginal its own
+// original copy stays.
+void takeControls(CSTKToolBar* existing, CSTKToolBar* loaded, bool keepOriginal)
+{
+    CSTKControls* controls = existing->GetControls();
+    CSTKControls* original = keepOriginal ? controls->GetOriginalControls() : nullptr;
+    if (original)
+        original->InternalAddRef();
+    controls->Copy(loaded->GetControls(), TRUE);
+    if (keepOriginal)
+        controls->SetOriginalControls(original);
+    existing->DelayLayout();
+}
+
+void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
+{
+    existing->SetTitle(loaded->GetTitle());
+    existing->SetFlags(loaded->GetFlags());
+    existing->SetCustomizable(loaded->IsCustomizable());
+    existing->SetMRUWidth(loaded->GetMRUWidth());
+    existing->SetCloseable(loaded->IsCloseable());
+    STKCopyBarSizes(existing, loaded);
+}
+
+void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKCommandBar*>& list, BOOL silent)
+{
+    for (CSTKCommandBar* bar : list) {
+        auto* loaded = dynamic_cast<CSTKToolBar*>(bar);
+        if (!loaded)
+            continue;
+        if (auto* existing = dynamic_cast<CSTKToolBar*>(commandBars->GetToolBar(loaded->GetBarID()))) {
+            STKMergeToolBar(existing, loaded, silent);
+            continue;
+        }
+        CSTKToolBar* added = commandBars->AddToolBar(loaded->GetTitle(), loaded->GetBarID(), loaded->IsTearOff());
+        if (!added)
+            continue;
+        takeSettings(added, loaded);
+        takeControls(added, loaded, false);
+        added->SetBuiltIn(loaded->IsBuiltIn());
+    }
+}
+
+}  // namespace
+
+void STKSetLayoutLogHandler(STKLayoutLogHandler handler) { g_logHandler = handler; }
+
+void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCommandBar*>& list,
+                               const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    int counter = kFirstGeneratedPopupId;
+    for (int i = 0; i < commandBars->GetCount(); ++i) {
+        auto* bar = dynamic_cast<CSTKToolBar*>(commandBars->GetAt(i));
+        if (!bar)
+            continue;
+        CSTKControls* controls = bar->GetControls();
+        const BOOL changed = bar->IsCustomizable() && (!controls->GetOriginalControls() || controls->IsChanged());
+        if (!options.bSaveOnlyCustomized || !bar->IsBuiltIn() || changed)
+            addBar(bar, list, counter, options);
+    }
+}
+
+void STKReleaseCommandBarList(std::vector<CSTKCommandBar*>& list)
+{
+    for (CSTKCommandBar* bar : list)
+        bar->InternalRelease();
+    list.clear();
+}
+
+void STKMergeToolBar(CSTKToolBar* existing, CSTKToolBar* loaded, BOOL silent)
+{
+    CSTKControls* loadedOriginal = loaded->GetControls()->GetOriginalControls();
+    CSTKControls* ownOriginal = existing->GetControls()->GetOriginalControls();
+    if (loadedOriginal && ownOriginal && !loadedOriginal->IsEqual(ownOriginal)) {
+        if (!loaded->GetControls()->IsChanged())
+            return;
+        bool keepUsers = true;
+        if (silent) {
+            logLine("layout: the tool bar '" + std::string(existing->GetTitle().GetString()) +
+                    "' has changed; the customised controls saved for it are kept");
+        } else {
+            std::string question = CSTKResourceManager::Instance().LoadString(kIdToolBarChanged).GetString();
+            const std::size_t at = question.find("%s");
+            if (at != std::string::npos)
+                question.replace(at, 2, existing->GetTitle().GetString());
+            keepUsers = win::MessageBox(existing->GetSafeHwnd(), question.c_str(), "", win::MB_YESNO | kQuestionIcon) ==
+                        win::IDNO;
+        }
+        if (keepUsers)
+            takeControls(existing, loaded, true);
+        return;
+    }
+    takeSettings(existing, loaded);
+    takeControls(existing, loaded, loadedOriginal == nullptr);
+}
+
+namespace {
+
+// Gives the exchange (and the sections made from it) the record while it
+// lives.
+class ExchangeOptionsScope {
+public:
+    ExchangeOptionsScope(CSTKPropExchange* px, STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
+        : m_px(px), m_previous(px->GetOptions())
+    {
+        px->SetOptions(options);
+    }
+    ~ExchangeOptionsScope() { m_px->SetOptions(m_previous); }
+    ExchangeOptionsScope(const ExchangeOptionsScope&) = delete;
+    ExchangeOptionsScope& operator=(const ExchangeOptionsScope&) = delete;
+
+private:
+    CSTKPropExchange* m_px;
+    void* m_previous;
+};
+
+win::SIZE currentScreen()
+{
+    return win::SIZE{win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
+}
+
+void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
+                          STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
+{
+    const ExchangeOptionsScope scope(px, &options);
+    px->ExchangeSchema();
+    if (options.bSerializeControls) {
+        std::vector<CSTKCommandBar*> list;
+        STKGenerateCommandBarList(commandBars, list, options);
+        saveCommandBars(px, list, options);
+        STKReleaseCommandBarList(list);
+    }
+    if (options.bSerializeLayout) {
+        STKDockState dock;
+        STKGetDockState(commandBars, dock);
+        CSTKPropExchangeSection layout(px->GetSection("Layout"));
+        STKExchangeDockState(layout.get(), dock, commandBars);
+    }
+    if (options.bSerializeOptions) {
+        {
+            CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));
+            STKExchangeShortcuts(shortcuts.get(), commandBars->GetShortcutManager());
+        }
+        CSTKPropExchangeSection section(px->GetSection("Options"));
+        CSTKPaintManager* paint = commandBars->GetPaintManager();
+        int theme = paint ? paint->GetCurrentTheme() : 0;
+        STKCommandBarsOptionsState state;
+        STKGetOptionsState(commandBars, state);
+        BOOL customizable = commandBars->IsCustomizable();
+        PX_Int(section.get(), "Theme", theme, 0);
+        STKExchangeOptionsState(section.get(), state, FALSE);
+        PX_Bool(section.get(), "Customizable", customizable, TRUE);
+    }
+    commandBars->GetOptions().bDirtyState = FALSE;
+}
+
+}  // namespace
+
+STKCommandBarsReader::STKCommandBarsReader(CSTKCommandBars* commandBars,
+                                           const STK_COMMANDBARS_EXCHANGE_OPTIONS* options)
+    : m_pCommandBars(commandBars), m_options(options ? *options : STK_COMMANDBARS_EXCHANGE_OPTIONS{})
+{
+    m_options.pCommandBars = commandBars;
+    m_dock.screenSize = currentScreen();
+    STKGetOptionsState(commandBars, m_optionsState);
+    CSTKPaintManager* paint = commandBars->GetPaintManager();
+    m_nTheme = paint ? paint->GetCurrentTheme() : 0;
+    m_bCustomizable = commandBars->IsCustomizable();
+}
+
+STKCommandBarsReader::~STKCommandBarsReader() { STKReleaseCommandBarList(m_list); }
+
+BOOL STKCommandBarsReader::Read(CSTKPropExchange* px)
+{
+    if (m_bRead)
+        return FALSE;
+    const ExchangeOptionsScope scope(px, &m_options);
+    try {
+        px->ExchangeSchema();
+        if (m_options.bSerializeControls) {
+            STKLayoutLoadState state;
+            if (!loadCommandBars(px, m_list, m_options, state) || !resolvePopups(m_list, state) ||
+                !validateBars(m_list))
+                return FALSE;
+        }
+        if (m_options.bSerializeLayout) {
+            CSTKPropExchangeSection layout(px->GetSection("Layout"));
+            if (!STKExchangeDockState(layout.get(), m_dock, m_pCommandBars) ||
+                !STKValidateDockState(m_dock, m_pCommandBars))
+                return FALSE;
+        }
+        if (m_options.bSerializeOptions) {
+            {
+                CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));
+                if (!STKExchangeAccelerators(shortcuts.get(), m_accelerators))
+                    return FALSE;
+            }
+            CSTKPropExchangeSection section(px->GetSection("Options"));
+            PX_Int(section.get(), "Theme", m_nTheme, 0);
+            if (m_nTheme < 0 || m_nTheme > kHighestTheme ||
+                !STKExchangeOptionsState(section.get(), m_optionsState, FALSE))
+                return FALSE;
+            PX_Bool(section.get(), "Customizable", m_bCustomizable, TRUE);
+        }
+    } catch (win::CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    m_bRead = TRUE;
+    return TRUE;
+}
+
+void STKCommandBarsReader::Apply()
+{
+    if (!m_bRead)
+        return;
+    m_bRead = FALSE;
+    CSTKCommandBars* commandBars = m_pCommandBars;
+    if (m_options.bSerializeControls)
+        restoreCommandBarList(commandBars, m_list, m_options.bLoadSilent);
+    STKReleaseCommandBarList(m_list);
+    if (m_options.bSerializeLayout)
+        STKApplyDockState(commandBars, m_dock);
+    if (m_options.bSerializeOptions) {
+        if (CSTKShortcutManager* shortcuts = commandBars->GetShortcutManager())
+            shortcuts->SetAccelerators(m_accelerators.empty() ? nullptr : m_accelerators.data(),
+                                       static_cast<int>(m_accelerators.size()));
+        CSTKPaintManager* paint = commandBars->GetPaintManager();
+        if (!paint || m_nTheme != paint->GetCurrentTheme())
+            commandBars->SetPaintManager(CSTKPaintManager::CreateTheme(m_nTheme));
+        STKApplyOptionsState(commandBars, m_optionsState, FALSE);
+        commandBars->SetCustomizable(m_bCustomizable);
+    }
+    commandBars->RecalcFrameLayout(TRUE);
+    commandBars->GetOptions().bDirtyState = FALSE;
+}
+
+BOOL STKCommandBarsDoPropExchange(CSTKCommandBars* commandBars, CSTKPropExchange* px,
+                                  const STK_COMMANDBARS_EXCHANGE_OPTIONS* given)
+{
+    if (!px->IsLoading()) {
+        STK_COMMANDBARS_EXCHANGE_OPTIONS options = given ? *given : STK_COMMANDBARS_EXCHANGE_OPTIONS{};
+        options.pCommandBars = commandBars;
+        saveCommandBarsState(commandBars, px, options);
+        return TRUE;
+    }
+    STKCommandBarsReader reader(commandBars, given);
+    if (!reader.Read(px))
+        return FALSE;
+    reader.Apply();
+    return TRUE;
+}
+
+}  // namespace VNT

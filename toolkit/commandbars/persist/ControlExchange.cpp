@@ -1,0 +1,441 @@
+#include "toolkit/commandbars/persist/ControlExchange.h"
+
+#include "toolkit/commandbars/bars/CommandBar.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/ControlPopup.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/common/persist/PropExchange.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace VNT {
+
+namespace {
+
+using win::BOOL;
+using win::CString;
+using win::FALSE;
+using win::TRUE;
+
+// The saved fields of a control that have no plain accessor: reached
+// through member pointers named via a derived class.
+struct ControlFields : CSTKControl {
+    static int CSTKControl::*iconId() { return &ControlFields::m_nIconId; }
+    static int CSTKControl::*helpId() { return &ControlFields::m_nHelpId; }
+    static int CSTKControl::*customIconId() { return &ControlFields::m_nCustomIconId; }
+    static int CSTKControl::*style() { return &ControlFields::m_buttonStyle; }
+    static int CSTKControl::*customStyle() { return &ControlFields::m_buttonCustomStyle; }
+    static CString CSTKControl::*caption() { return &ControlFields::m_strCaption; }
+    static CString CSTKControl::*shortcut() { return &ControlFields::m_strShortcutText; }
+    static CString CSTKControl::*tooltip() { return &ControlFields::m_strTooltipText; }
+    static CString CSTKControl::*description() { return &ControlFields::m_strDescriptionText; }
+    static CString CSTKControl::*category() { return &ControlFields::m_strCategory; }
+    static CString CSTKControl::*keyboardTip() { return &ControlFields::m_strKeyboardTip; }
+    static std::map<win::UINT, int> CSTKControl::*assigned() { return &ControlFields::m_mapDocTemplatesAssigned; }
+    static std::map<win::UINT, int> CSTKControl::*excluded() { return &ControlFields::m_mapDocTemplatesExcluded; }
+};
+
+constexpr int kMaxControlExtent = 10000;
+constexpr std::size_t kMaxTemplateIds = 1024;
+
+// The type the control's class stands for; popups take their three kinds.
+bool typeFitsClass(const CSTKControl* control, int type)
+{
+    if (dynamic_cast<const CSTKControlPopup*>(control))
+        return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
+    win::CObject* fresh = control->GetRuntimeClass()->CreateObject();
+    const auto* blank = dynamic_cast<const CSTKControl*>(fresh);
+    const bool fits = blank && blank->GetType() == type;
+    delete fresh;
+    return fits;
+}
+
+// A map of document-template ids as a blob: the entry count, then each id
+// and its value, all little-endian 32-bit words.
+BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::UINT, int>& map)
+{
+    if (!px->IsLoading()) {
+        if (map.empty() && px->OmitsDefaultValues())
+            return TRUE;
+        std::vector<win::BYTE> bytes;
+        auto put = [&bytes](std::uint32_t word) {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<win::BYTE>(word >> (8 * i)));
+        };
+        put(static_cast<std::uint32_t>(map.size()));
+        for (const auto& entry : map) {
+            put(entry.first);
+            put(static_cast<std::uint32_t>(entry.second));
+        }
+        win::BYTE* buffer = bytes.data();
+        auto count = static_cast<win::DWORD>(bytes.size());
+        return PX_Blob(px, name, buffer, count);
+    }
+    win::BYTE* buffer = nullptr;
+    win::DWORD count = 0;
+    map.clear();
+    if (!PX_Blob(px, name, buffer, count) || !buffer)
+        return TRUE;
+    auto word = [buffer](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(buffer[at + static_cast<std::size_t>(i)]) << (8 * i);
+        return value;
+    };
+    BOOL ok = count >= 4 ? TRUE : FALSE;
+    if (ok) {
+        const std::uint32_t entries = word(0);
+        ok = entries <= kMaxTemplateIds && count == 4 + std::size_t(entries) * 8 ? TRUE : FALSE;
+        for (std::uint32_t i = 0; ok && i < entries; ++i)
+            map[word(4 + std::size_t(i) * 8)] = static_cast<int>(word(8 + std::size_t(i) * 8));
+    }
+    std::free(buffer);
+    return ok;
+}
+
+BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, STKLayoutLoadState* state)
+{
+    const BOOL loading = px->IsLoading();
+    if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
+        int barId = popup->GetCommandBar() ? popup->GetCommandBar()->GetBarID() : 0;
+        PX_Int(px, "CommandBarId", barId, 0);
+        if (loading && barId != 0 && state)
+            state->pendingBarIds[popup] = barId;
+        if (schema > 4 && schema < 18) {
+            int style = control->*ControlFields::style();
+            PX_Int(px, "Style", style, 0);
+            if (loading)
+                control->SetStyle(style);
+        }
+        return TRUE;
+    }
+    if (dynamic_cast<CSTKControlComboBox*>(control)) {
+        // The keys of the drop-down kind it stands on, then its own; the
+        // combo box keeps only its width among them.
+        int barId = 0;
+        PX_Int(px, "CommandBarId", barId, 0);
+        BOOL dropDown = TRUE;
+        int width = control->GetWidth();
+        int comboStyle = 0;
+        PX_Bool(px, "DropDown", dropDown, TRUE);
+        PX_Int(px, "Width", width, 0);
+        PX_Int(px, "ComboStyle", comboStyle, 0);
+        if (schema > 8) {
+            CString hint;
+            int autoComplete = 0;
+            BOOL autoCompleteOn = FALSE;
+            int editIcon = 0;
+            int dropDownCount = 12;
+            PX_String(px, "EditHint", hint, "");
+            PX_Int(px, "ShellAutoCompleteFlags", autoComplete, 0);
+            PX_Bool(px, "AutoComplete", autoCompleteOn, FALSE);
+            PX_Int(px, "EditIconId", editIcon, 0);
+            PX_Int(px, "DropDownItemCount", dropDownCount, 12);
+        }
+        if (schema > 16) {
+            int editStyle = 0;
+            PX_Int(px, "EditStyle", editStyle, 0);
+        }
+        if (loading) {
+            if (!STKInRange(width, 0, kMaxControlExtent))
+                return FALSE;
+            control->SetWidth(width);
+        }
+        return TRUE;
+    }
+    if (auto* edit = dynamic_cast<CSTKControlEdit*>(control)) {
+        int width = control->GetWidth();
+        if (schema > 5) {
+            BOOL hasLabel = FALSE;
+            PX_Bool(px, "HasLabel", hasLabel, FALSE);
+            PX_Int(px, "Width", width, 0);
+        }
+        if (schema > 7) {
+            BOOL readOnly = FALSE;
+            PX_Bool(px, "ReadOnly", readOnly, FALSE);
+        }
+        if (schema > 8) {
+            CString hint;
+            int autoComplete = 0;
+            PX_String(px, "EditHint", hint, "");
+            PX_Int(px, "ShellAutoCompleteFlags", autoComplete, 0);
+        }
+        if (schema > 16) {
+            int editStyle = 0;
+            PX_Int(px, "EditStyle", editStyle, 0);
+        }
+        BOOL spin = edit->HasSpinButtons();
+        if (schema > 18)
+            PX_Bool(px, "ShowSpinButtons", spin, FALSE);
+        if (loading) {
+            if (!STKInRange(width, 0, kMaxControlExtent))
+                return FALSE;
+            control->SetWidth(width);
+            edit->ShowSpinButtons(spin);
+        }
+        return TRUE;
+    }
+    if (auto* selector = dynamic_cast<CSTKControlSelector*>(control)) {
+        win::SIZE count = selector->GetItemsCount();
+        win::SIZE most = selector->GetItemsMax();
+        win::SIZE item = selector->GetItemSize();
+        PX_Size(px, "ItemsCount", count, win::SIZE{0, 0});
+        PX_Size(px, "ItemsMax", most, win::SIZE{0, 0});
+        PX_Size(px, "ItemSize", item, win::SIZE{0, 0});
+        if (loading) {
+            if (!STKSizeInRange(count, CSTKControlSelector::kMaxItems) ||
+                !STKSizeInRange(most, CSTKControlSelector::kMaxItems) || !STKSizeInRange(item, kMaxStoredIconExtent))
+                return FALSE;
+            selector->SetItems(count, most, item);
+        }
+        return TRUE;
+    }
+    if (dynamic_cast<CSTKControlCustom*>(control)) {
+        // The hosted window's keys; the window itself is the program's.
+        int style = control->*ControlFields::style();
+        if (schema < 18)
+            PX_Int(px, "Style", style, 0);
+        win::RECT borders{0, 0, 0, 0};
+        win::SIZE size{0, 0};
+        int verticalOptions = 0;
+        int controlId = 0;
+        PX_Rect(px, "Borders", borders, win::RECT{0, 0, 0, 0});
+        PX_Size(px, "ControlSize", size, win::SIZE{0, 0});
+        PX_Int(px, "VerticalOptions", verticalOptions, 0);
+        if (schema > 5)
+            PX_Int(px, "ControlId", controlId, 0);
+        if (loading && schema < 18)
+            control->SetStyle(style);
+        return TRUE;
+    }
+    if (dynamic_cast<CSTKControlGallery*>(control)) {
+        int barId = 0;
+        PX_Int(px, "CommandBarId", barId, 0);
+        BOOL labels = TRUE;
+        BOOL borders = TRUE;
+        BOOL scrollBar = TRUE;
+        win::RECT margin{0, 0, 0, 0};
+        PX_Bool(px, "ShowLabels", labels, TRUE);
+        PX_Bool(px, "ShowBorders", borders, TRUE);
+        PX_Bool(px, "ShowScrollBar", scrollBar, TRUE);
+        PX_Rect(px, "GalleryMargin", margin, win::RECT{0, 0, 0, 0});
+        if (schema > 23) {
+            int resizable = 0;
+            PX_Int(px, "Resizable", resizable, 0);
+        }
+        return TRUE;
+    }
+    if (dynamic_cast<CSTKControlButton*>(control) && schema < 18) {
+        int style = control->*ControlFields::style();
+        PX_Int(px, "Style", style, 0);
+        if (loading)
+            control->SetStyle(style);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL STKExchangeControl(CSTKPropExchange* px, CSTKControl* control, STKLayoutLoadState* state)
+{
+    const BOOL loading = px->IsLoading();
+    const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
+
+    int type = control->GetType();
+    int id = control->GetID();
+    int iconId = control->*ControlFields::iconId();
+    BOOL beginGroup = control->GetBeginGroup();
+    int tag = static_cast<int>(control->m_nTag);
+    int flags = static_cast<int>(control->GetFlags());
+    int hideFlags = static_cast<int>(control->GetHideFlags());
+    CString caption = control->*ControlFields::caption();
+    CString shortcut = control->*ControlFields::shortcut();
+    CString tooltip = control->*ControlFields::tooltip();
+    CString description = control->*ControlFields::description();
+    CString parameter = control->GetParameter();
+    int customIconId = control->*ControlFields::customIconId();
+    CString customCaption = control->GetCustomCaption();
+    CString category = control->*ControlFields::category();
+    BOOL defaultItem = control->IsItemDefault();
+    BOOL closeSubMenu = control->GetCloseSubMenuOnClick();
+    int customStyle = control->*ControlFields::customStyle();
+    int helpId = control->*ControlFields::helpId();
+    int style = control->*ControlFields::style();
+    int width = control->GetWidth();
+    int height = control->GetHeight();
+    int pressInterval = control->GetExecuteOnPressInterval();
+    CString shortcutAuto = control->GetShortcutTextAuto();
+    CString keyboardTip = control->*ControlFields::keyboardTip();
+    win::SIZE iconSize = control->GetIconSize();
+
+    PX_Int(px, "Type", type, 1);
+    PX_Int(px, "Id", id, -1);
+    PX_Int(px, "IconId", iconId, 0);
+    PX_Bool(px, "BeginGroup", beginGroup, FALSE);
+    PX_Int(px, "Tag", tag, 0);
+    PX_Int(px, "Flags", flags, 0);
+    PX_Int(px, "HideFlags", hideFlags, 0);
+    PX_String(px, "Caption", caption, "");
+    PX_String(px, "ShortcutText", shortcut, "");
+    PX_String(px, "TooltipText", tooltip, "");
+    PX_String(px, "DescriptionText", description, "");
+    PX_String(px, "Parameter", parameter, "");
+    PX_Int(px, "CustomIconId", customIconId, 0);
+    PX_String(px, "CustomCaption", customCaption, "");
+    if (schema > 1)
+        PX_String(px, "Category", category, "");
+    if (schema > 3) {
+        if (!exchangeTemplateMap(px, "DocTemplatesExcluded", control->*ControlFields::excluded()) ||
+            !exchangeTemplateMap(px, "DocTemplatesAssigned", control->*ControlFields::assigned()))
+            return FALSE;
+        PX_Bool(px, "DefaultItem", defaultItem, FALSE);
+    }
+    if (schema > 6)
+        PX_Bool(px, "CloseSubMenuOnClick", closeSubMenu, TRUE);
+    if (schema > 7) {
+        PX_Int(px, "CustomStyle", customStyle, -1);
+        if (loading && schema < 18 && customStyle == 0)
+            customStyle = -1;
+    }
+    if (schema > 16)
+        PX_Int(px, "HelpId", helpId, 0);
+    if (schema > 17)
+        PX_Int(px, "Style", style, 0);
+    if (schema > 18) {
+        PX_Int(px, "Width", width, 0);
+        PX_Int(px, "Height", height, 0);
+        PX_Int(px, "ExecuteOnPressInterval", pressInterval, 0);
+    }
+    if (schema > 22)
+        PX_String(px, "ShortcutTextAuto", shortcutAuto, "");
+    if (schema > 23)
+        PX_String(px, "KeyboardTip", keyboardTip, "");
+    if (schema > 25)
+        PX_Size(px, "IconSize", iconSize, win::SIZE{0, 0});
+
+    if (loading) {
+        if (!typeFitsClass(control, type) || !STKInRange(width, 0, kMaxControlExtent) ||
+            !STKInRange(height, 0, kMaxControlExtent) || !STKInRange(pressInterval, 0, 60000) ||
+            !STKSizeInRange(iconSize, kMaxStoredIconExtent) || !STKInRange(style, 0, 5) ||
+            !STKInRange(customStyle, -1, 5))
+            return FALSE;
+        control->SetType(type);
+        control->SetID(id);
+        CSTKCommandBars* bars = control->GetCommandBars();
+        if (bars && bars->GetActions())
+            if (CSTKControlAction* action = bars->GetActions()->FindAction(id))
+                control->SetAction(action);
+        control->SetIconId(iconId);
+        control->SetBeginGroup(beginGroup);
+        control->m_nTag = static_cast<win::UINT_PTR>(static_cast<unsigned>(tag));
+        control->SetFlags(static_cast<win::DWORD>(flags));
+        control->SetHideFlags(static_cast<win::DWORD>(hideFlags));
+        control->*ControlFields::caption() = caption;
+        control->SetShortcutText(shortcut);
+        control->SetTooltip(tooltip);
+        control->SetDescription(description);
+        control->SetParameter(parameter);
+        control->SetCustomIcon(customIconId);
+        control->SetCustomCaption(customCaption);
+        control->SetCategory(category);
+        control->SetItemDefault(defaultItem);
+        control->SetCloseSubMenuOnClick(closeSubMenu);
+        control->SetCustomStyle(customStyle);
+        control->SetHelpId(helpId);
+        control->SetStyle(style);
+        control->SetWidth(width);
+        control->SetHeight(height);
+        control->SetExecuteOnPressInterval(pressInterval);
+        control->SetShortcutTextAuto(shortcutAuto);
+        control->SetKeyboardTip(keyboardTip);
+        control->SetIconSize(iconSize);
+    }
+    return exchangeClassKeys(px, control, schema, state);
+}
+
+BOOL STKExchangeControls(CSTKPropExchange* px, CSTKControls* controls,
+                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state, int depth)
+{
+    const BOOL loading = px->IsLoading();
+    const int schema = loading ? px->GetSchema() : kSTKDefaultSchema;
+    std::unique_ptr<CSTKPropExchangeEnumerator> items(px->GetEnumerator("Control"));
+    if (!loading) {
+        int count = 0;
+        for (int i = 0; i < controls->GetCount(); ++i)
+            if (controls->ShouldSaveControl(controls->GetAt(i)))
+                ++count;
+        std::uintptr_t position = items->GetPosition(static_cast<win::DWORD>(count));
+        for (int i = 0; i < controls->GetCount() && position; ++i) {
+            CSTKControl* control = controls->GetAt(i);
+            if (!controls->ShouldSaveControl(control))
+                continue;
+            CSTKPropExchangeSection item(items->GetNext(position));
+            win::CObject* object = control;
+            item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl));
+            STKExchangeControl(item.get(), control, state);
+        }
+    } else {
+        controls->RemoveAll();
+        std::uintptr_t position = items->GetPosition();
+        if (items->GetCount() > static_cast<win::DWORD>(kMaxStoredControlsPerList))
+            return FALSE;
+        while (position) {
+            CSTKPropExchangeSection item(items->GetNext(position));
+            if (!state || --state->controlBudget < 0)
+                return FALSE;
+            win::CObject* object = nullptr;
+            if (!item->ExchangeObjectInstance(object, RUNTIME_CLASS(CSTKControl)))
+                return FALSE;
+            auto* control = static_cast<CSTKControl*>(object);
+            controls->InsertAt(control, -1);
+            if (!STKExchangeControl(item.get(), control, state))
+                return FALSE;
+        }
+        controls->RefreshIndexes();
+    }
+    if (schema > 2) {
+        CSTKControls* original = controls->GetOriginalControls();
+        BOOL hasOriginal = !loading && options.bSaveOriginalControls && original ? TRUE : FALSE;
+        PX_Bool(px, "OriginalControls", hasOriginal, FALSE);
+        if (hasOriginal) {
+            if (loading) {
+                if (depth >= kMaxOriginalDepth)
+                    return FALSE;
+                original = new CSTKOriginalControls;
+                original->SetCommandBars(controls->GetCommandBars());
+                controls->SetOriginalControls(original);
+            }
+            CSTKPropExchangeSection section(px->GetSection("OriginalControls"));
+            if (!STKExchangeControls(section.get(), original, options, state, depth + 1))
+                return FALSE;
+        }
+    }
+    BOOL customized = FALSE;
+    PX_Bool(px, "CustomizedControls", customized, FALSE);
+    if (loading && customized) {
+        // Read and let go: nothing uses this list any more.
+        if (depth >= kMaxOriginalDepth)
+            return FALSE;
+        // (Released even when the archive ends inside the list.)
+        const std::unique_ptr<CSTKControls, void (*)(CSTKControls*)> scratch(
+            new CSTKControls, [](CSTKControls* list) { list->InternalRelease(); });
+        CSTKPropExchangeSection section(px->GetSection("CustomizedControls"));
+        STKLayoutLoadState scratchState;
+        scratchState.controlBudget = state ? state->controlBudget : 0;
+        const BOOL ok = STKExchangeControls(section.get(), scratch.get(), options, &scratchState, depth + 1);
+        if (state)
+            state->controlBudget = scratchState.controlBudget;
+        if (!ok)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace VNT
