@@ -15,6 +15,8 @@
 #include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlNode.h"
 #include "resources/studio_resources.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
@@ -22,10 +24,12 @@
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/persist/LayoutFile.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
@@ -323,6 +327,25 @@ void keepShowing(CWinApp& app, HWND frame, double seconds)
     KillTimer(nullptr, timer);
 }
 
+// Writes the frame's bars as a layout file and answers the fact: the file
+// and the sections found under its root "IDE" when read back.
+std::string saveLayout(CSTKCommandBars* bars, const std::string& file)
+{
+    if (!bars || !STKSaveLayoutFile(bars, file.c_str()))
+        return "error the layout was not written to " + file;
+    XmlDocument written;
+    std::string error;
+    if (!written.load(file, &error))
+        return "error the layout written cannot be read: " + error;
+    const XmlNode* root = written.documentElement();
+    if (!root || root->name() != "IDE")
+        return "error the layout's root is not IDE";
+    std::string line = "saved " + file;
+    for (std::size_t i = 0; const XmlNode* section = root->childElement("*", i); ++i)
+        line += " " + section->name();
+    return line;
+}
+
 // The resource manager reads the demo's menu while the scene runs.
 struct DemoResources {
     HINSTANCE before = CSTKResourceManager::Instance().GetResourceModule();
@@ -337,7 +360,6 @@ struct DemoResources {
 bool runFrameScene(const std::string& save, double seconds, std::vector<std::string>* facts, PixelBuffer* pixels,
                    bool onInstalledScreen, const std::function<void(HWND frame)>& shown)
 {
-    static_cast<void>(save);
     registerToolkitCommon();
     registerToolkitCommandBars();
     std::optional<uitest::Screen> headless;
@@ -418,7 +440,23 @@ bool runFrameScene(const std::string& save, double seconds, std::vector<std::str
     CSTKCommandBars::ClosePopups();
     pumpThroughApp(app);
 
+    // Alt, then W: the Window menu lists the open documents.
+    frame->shownPopup = nullptr;
+    pressKey(app, VK_MENU);
+    pressKey(app, 'W');
+    int listed = 0;
+    for (int i = 0; frame->shownPopup && i < frame->shownPopup->GetControlCount(); ++i) {
+        const CSTKControl* control = frame->shownPopup->GetControl(i);
+        if (control->GetID() >= CSTKControlWindowList::GetFirstMdiChildId() && control->IsVisible())
+            ++listed;
+    }
+    facts->push_back("windowlist " + std::to_string(listed));
+    CSTKCommandBars::ClosePopups();
+    pumpThroughApp(app);
+
     facts->push_back(buttons);
+    if (!save.empty())
+        facts->push_back(saveLayout(frame->GetCommandBars(), save));
 
     RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     UpdateWindow(frame->m_hWnd);

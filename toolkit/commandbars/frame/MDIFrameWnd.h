@@ -10,11 +10,6 @@
 
 namespace VNT {
 
-// The workspace commands: move to the previous and next tab group, new
-// horizontal and vertical tab group.
-constexpr win::UINT kIdWorkspaceFirst = 9155;
-constexpr win::UINT kIdWorkspaceLast = 9158;
-
 class CSTKMDIFrameWnd : public CSTKFrameWndBase<win::CMDIFrameWnd> {
 public:
     CSTKMDIFrameWnd() = default;

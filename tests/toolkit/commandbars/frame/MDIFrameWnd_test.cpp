@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -32,7 +33,7 @@ protected:
 
 using FrameBase = MdiFrame;
 BEGIN_MESSAGE_MAP(MappedFrame, FrameBase)
-    ON_COMMAND_RANGE(kIdWorkspaceFirst, kIdWorkspaceLast, OnMapped)
+    ON_COMMAND_RANGE(kIdTabGroupFirst, kIdTabGroupLast, OnMapped)
     ON_COMMAND_RANGE(kNew, kNew, OnMapped)
 END_MESSAGE_MAP()
 
@@ -48,7 +49,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(TabClient, CWnd)
-    ON_COMMAND_RANGE(kIdWorkspaceFirst, kIdWorkspaceFirst, OnHandled)
+    ON_COMMAND_RANGE(kIdTabGroupFirst, kIdTabGroupFirst, OnHandled)
     ON_COMMAND_RANGE(kNew, kNew, OnHandled)
 END_MESSAGE_MAP()
 
@@ -74,7 +75,7 @@ TEST(CSTKMDIFrameWnd, WorkspaceCommandsGoToTheClientsWindowObjectFirst)
     ASSERT_NE(frame->m_hWndMDIClient, nullptr);
 
     // Without a window object on the client the frame handles them all.
-    EXPECT_EQ(sendCommand(frame, kIdWorkspaceFirst), std::vector<std::string>{"map 9155"});
+    EXPECT_EQ(sendCommand(frame, kIdTabGroupFirst), std::vector<std::string>{"map 9155"});
 
     TabClient client;
     client.log = &frame->log;
@@ -83,10 +84,10 @@ TEST(CSTKMDIFrameWnd, WorkspaceCommandsGoToTheClientsWindowObjectFirst)
         UINT id;
         const char* handledBy;
     } cases[] = {
-        {kIdWorkspaceFirst, "client 9155"},
+        {kIdTabGroupFirst, "client 9155"},
         // The client does not handle it: the frame's own map does.
-        {kIdWorkspaceFirst + 1, "map 9156"},
-        {kIdWorkspaceLast, "map 9158"},
+        {kIdTabGroupFirst + 1, "map 9156"},
+        {kIdTabGroupLast, "map 9158"},
         // Not a workspace command: the client is not asked.
         {kNew, "map 57600"},
     };
