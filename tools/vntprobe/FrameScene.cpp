@@ -1,13 +1,11 @@
 #include "FrameScene.h"
+#include "TitleView.h"
 
-#include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CMultiDocTemplate.h"
-#include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/res/MenuResources.h"
-#include "platform/res/ResourceTable.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -18,6 +16,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 #include "resources/studio_resources.h"
+#include "resources/vntprobe_resources.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
@@ -44,93 +43,12 @@ namespace {
 
 using namespace win;
 
-// The demo menu, also the documents' template id.
+// The demo module's menu, also the documents' template id.
 constexpr UINT kDemoMenu = 7000;
 // The studio's "Standard" tool bar resource (buttons and icons).
 constexpr UINT kStandardToolBar = 128;
 constexpr int kDocuments = 12;
 constexpr UINT kNew = 57600;
-
-// A menu template item: a popup when it has children, a separator when its
-// text is empty.
-struct Item {
-    const char* text;
-    WORD id;
-    std::vector<Item> children;
-};
-
-void appendItems(std::vector<unsigned char>& out, const std::vector<Item>& items)
-{
-    const auto word = [&](WORD w) {
-        out.push_back(static_cast<unsigned char>(w & 0xFF));
-        out.push_back(static_cast<unsigned char>(w >> 8));
-    };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        WORD flags = *item.text ? 0 : MF_SEPARATOR;
-        if (!item.children.empty())
-            flags |= MF_POPUP;
-        if (i + 1 == items.size())
-            flags |= 0x80;  // the last item of its level
-        word(flags);
-        if (item.children.empty())
-            word(item.id);
-        for (const char* c = item.text; *c; ++c)
-            word(static_cast<WORD>(static_cast<unsigned char>(*c)));
-        word(0);
-        if (!item.children.empty())
-            appendItems(out, item.children);
-    }
-}
-
-const std::vector<unsigned char>& demoMenu()
-{
-    static const std::vector<unsigned char> bytes = [] {
-        const std::vector<Item> menu{
-            {"&File",
-             0,
-             {{"&New\tCtrl+N", kNew, {}},
-              {"&Open...\tCtrl+O", 57601, {}},
-              {"&Close", 57602, {}},
-              {"", 0, {}},
-              {"&Save\tCtrl+S", 57603, {}},
-              {"Save &As...", 57604, {}},
-              {"", 0, {}},
-              {"Recent File", 57616, {}},
-              {"", 0, {}},
-              {"E&xit", 57665, {}}}},
-            {"&Edit",
-             0,
-             {{"&Undo\tCtrl+Z", 57643, {}},
-              {"&Redo\tCtrl+Y", 57644, {}},
-              {"", 0, {}},
-              {"Cu&t\tCtrl+X", 57635, {}},
-              {"&Copy\tCtrl+C", 57634, {}},
-              {"&Paste\tCtrl+V", 57637, {}}}},
-            {"&Window",
-             0,
-             {{"&New Window", 57648, {}},
-              {"&Cascade", 57650, {}},
-              {"&Tile", 57651, {}},
-              {"&Arrange Icons", 57649, {}},
-              {"", 0, {}},
-              {"Window List", 35000, {}}}},
-        };
-        std::vector<unsigned char> out{0, 0, 0, 0};
-        appendItems(out, menu);
-        return out;
-    }();
-    return bytes;
-}
-
-HINSTANCE sceneModule()
-{
-    static const ResourceEntry entries[] = {
-        {4, nullptr, kDemoMenu, nullptr, 1033, demoMenu().data(), static_cast<DWORD>(demoMenu().size())},
-    };
-    static const HINSTANCE module = registerResourceModule("vntprobe-frame", false, entries, 1);
-    return module;
-}
 
 // The demo's keys, handed to the shortcut manager.
 const ACCEL kShortcuts[] = {
@@ -153,22 +71,6 @@ class SceneDoc : public CDocument {
     DECLARE_DYNCREATE(SceneDoc)
 };
 IMPLEMENT_DYNCREATE(SceneDoc, CDocument)
-
-class SceneView : public CView {
-    DECLARE_DYNCREATE(SceneView)
-public:
-    void OnDraw(CDC* dc) override
-    {
-        RECT r;
-        GetClientRect(&r);
-        dc->FillSolidRect(&r, RGB(255, 255, 255));
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(RGB(0, 0, 0));
-        CDocument* document = GetDocument();
-        dc->DrawText(document ? document->GetTitle() : "", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-};
-IMPLEMENT_DYNCREATE(SceneView, CView)
 
 class SceneChild : public CMDIChildWnd {
     DECLARE_DYNCREATE(SceneChild)
@@ -349,7 +251,7 @@ std::string saveLayout(CSTKCommandBars* bars, const std::string& file)
 // The resource manager reads the demo's menu while the scene runs.
 struct DemoResources {
     HINSTANCE before = CSTKResourceManager::Instance().GetResourceModule();
-    DemoResources() { CSTKResourceManager::Instance().SetResourceModule(sceneModule()); }
+    DemoResources() { CSTKResourceManager::Instance().SetResourceModule(registerProbeResources()); }
     ~DemoResources() { CSTKResourceManager::Instance().SetResourceModule(before); }
     DemoResources(const DemoResources&) = delete;
     DemoResources& operator=(const DemoResources&) = delete;
@@ -368,7 +270,7 @@ bool runFrameScene(const std::string& save, double seconds, std::vector<std::str
     CSTKPaintManager::SetTheme(0);
     DemoResources resources;
     SceneApp app;
-    app.m_hInstance = sceneModule();
+    app.m_hInstance = registerProbeResources();
     auto* frame = new SceneFrame;  // deleted with its window
     if (!frame->LoadFrame(kDemoMenu, WS_OVERLAPPEDWINDOW)) {
         facts->push_back("error the frame was not created");
@@ -384,8 +286,8 @@ bool runFrameScene(const std::string& save, double seconds, std::vector<std::str
     SetForegroundWindow(frame->m_hWnd);
 
     auto* docs = new CMultiDocTemplate(kDemoMenu, RUNTIME_CLASS(SceneDoc), RUNTIME_CLASS(SceneChild),
-                                       RUNTIME_CLASS(SceneView));
-    docs->m_hMenuShared = LoadMenu(sceneModule(), MAKEINTRESOURCE(kDemoMenu));
+                                       RUNTIME_CLASS(TitleView));
+    docs->m_hMenuShared = LoadMenu(registerProbeResources(), MAKEINTRESOURCE(kDemoMenu));
     docs->m_strDocStrings = "\nDoc\nDoc\n\n\n\n";
     app.AddDocTemplate(docs);
     for (int i = 0; i < kDocuments; ++i)

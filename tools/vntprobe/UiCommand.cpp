@@ -177,6 +177,19 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars";
 }
 
+// Offers the diagnostics channel; without one the X screen goes and false
+// is answered.
+bool startDiagnostics(std::unique_ptr<diag::DiagnosticsChannel>* channel)
+{
+    std::string error;
+    *channel = diag::DiagnosticsChannel::start(&error);
+    if (*channel)
+        return true;
+    std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
+    win::uninstallBackend();
+    return false;
+}
+
 // The frame scene, on a headless screen of its own or on the X display,
 // where it may stay up (--seconds) to be driven through the diagnostics
 // channel. Facts and the picture come out before it stays up.
@@ -188,15 +201,8 @@ int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds
         return 1;
     }
     std::unique_ptr<diag::DiagnosticsChannel> channel;
-    if (diagnostics) {
-        std::string error;
-        channel = diag::DiagnosticsChannel::start(&error);
-        if (!channel) {
-            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
-            win::uninstallBackend();
-            return 1;
-        }
-    }
+    if (diagnostics && !startDiagnostics(&channel))
+        return 1;
     std::vector<std::string> facts;
     win::PixelBuffer pixels;
     int status = 0;
@@ -329,15 +335,8 @@ int runUi(const std::vector<std::string>& args)
         headless.emplace();
     }
     std::unique_ptr<diag::DiagnosticsChannel> channel;
-    if (diagnostics) {
-        std::string error;
-        channel = diag::DiagnosticsChannel::start(&error);
-        if (!channel) {
-            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
-            win::uninstallBackend();
-            return 1;
-        }
-    }
+    if (diagnostics && !startDiagnostics(&channel))
+        return 1;
     int status = 0;
     if (args[0] == "colors" || drawn) {
         // The picture drawn off screen, shown in a window of its own.
