@@ -166,3 +166,41 @@ TEST(CommandBarsSiteBase, TheCommandBarsHearWindowMessagesFirstAndGoWithTheFrame
     EXPECT_EQ(bars->m_dwRef, 1u);
     bars->InternalRelease();
 }
+
+TEST(CommandBarsSiteBase, OnlyKeyMessagesOtherThanTabReturnAndEscapeBelongToAFocusedToolkitEdit)
+{
+    uitest::Screen screen{SIZE{400, 300}};
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    CSTKEdit toolkitEdit;
+    CEdit plainEdit;
+    ASSERT_TRUE(toolkitEdit.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 20}, &parent, 1));
+    ASSERT_TRUE(plainEdit.Create(WS_CHILD | WS_VISIBLE, RECT{0, 30, 80, 50}, &parent, 2));
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        bool toolkitFocused;
+        bool forEdit;
+    } cases[] = {
+        {"key down", WM_KEYDOWN, 'C', true, true},
+        {"character", WM_CHAR, 3, true, true},
+        {"system key", WM_SYSKEYDOWN, 'C', true, true},
+        {"last key message", 0x0109, 'C', true, true},
+        {"past the key messages", 0x010A, 'C', true, false},
+        {"before the key messages", 0x00FF, 'C', true, false},
+        {"tab", WM_KEYDOWN, VK_TAB, true, false},
+        {"return", WM_KEYDOWN, VK_RETURN, true, false},
+        {"escape", WM_KEYDOWN, VK_ESCAPE, true, false},
+        {"escape character", WM_CHAR, 27, true, false},
+        {"another edit focused", WM_KEYDOWN, 'C', false, false},
+    };
+    for (const auto& c : cases) {
+        SetFocus(c.toolkitFocused ? toolkitEdit.m_hWnd : plainEdit.m_hWnd);
+        MSG msg{GetFocus(), c.message, c.key, 0, 0, {0, 0}};
+        EXPECT_EQ(STKIsKeyForFocusedEdit(&msg) != FALSE, c.forEdit) << c.name;
+    }
+    toolkitEdit.DestroyWindow();
+    plainEdit.DestroyWindow();
+    parent.DestroyWindow();
+}
