@@ -1,4 +1,5 @@
 #include "MdiScene.h"
+#include "TitleView.h"
 
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CDC.h"
@@ -31,27 +32,17 @@ class SceneDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(SceneDoc, CDocument)
 
-class SceneView : public CView {
+class SceneView : public TitleView {
     DECLARE_DYNCREATE(SceneView)
 public:
     int initialUpdates = 0;
     void OnInitialUpdate() override
     {
         ++initialUpdates;
-        CView::OnInitialUpdate();
-    }
-    void OnDraw(CDC* dc) override
-    {
-        RECT r;
-        GetClientRect(&r);
-        dc->FillSolidRect(&r, RGB(255, 255, 255));
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(RGB(0, 0, 0));
-        CDocument* document = GetDocument();
-        dc->DrawText(document ? document->GetTitle() : "", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        TitleView::OnInitialUpdate();
     }
 };
-IMPLEMENT_DYNCREATE(SceneView, CView)
+IMPLEMENT_DYNCREATE(SceneView, TitleView)
 
 // The second document's frame splits its pane in two rows.
 class SceneChild : public CMDIChildWnd {

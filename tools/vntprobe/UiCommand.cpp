@@ -10,13 +10,15 @@
 // and probes are read back from the X server. With --seconds the window
 // stays S seconds more, or until it is closed; without, the probe ends once
 // the scene is painted and read. --diagnostics offers the diagnostics
-// channel on the session bus while the window shows. --save (icons scene
-// only) writes the scene's icon set and a small bar state as a layout file.
+// channel on the session bus while the window shows. --save (icons
+// and frame only) writes the icon set and a small bar state (icons) or the
+// frame's bars (frame) as a layout file.
 
 #include "ColorsScene.h"
 #include "ControlsScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
+#include "FrameScene.h"
 #include "IconsScene.h"
 #include "MdiScene.h"
 #include "MfcFrameScene.h"
@@ -140,7 +142,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars"};
+                              "controls", "popup", "toolbars", "frame"};
 
 std::string sceneList()
 {
@@ -175,6 +177,56 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars";
 }
 
+// Offers the diagnostics channel; without one the X screen goes and false
+// is answered.
+bool startDiagnostics(std::unique_ptr<diag::DiagnosticsChannel>* channel)
+{
+    std::string error;
+    *channel = diag::DiagnosticsChannel::start(&error);
+    if (*channel)
+        return true;
+    std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
+    win::uninstallBackend();
+    return false;
+}
+
+// The frame scene, on a headless screen of its own or on the X display,
+// where it may stay up (--seconds) to be driven through the diagnostics
+// channel. Facts and the picture come out before it stays up.
+int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds, const std::vector<Probe>& probes,
+             const std::string& png)
+{
+    if (x11 && !win::installBackend("x11")) {
+        std::cerr << "vntprobe ui: the X11 screen did not start\n";
+        return 1;
+    }
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    if (diagnostics && !startDiagnostics(&channel))
+        return 1;
+    std::vector<std::string> facts;
+    win::PixelBuffer pixels;
+    int status = 0;
+    const bool complete = runFrameScene(save, seconds, &facts, &pixels, x11, [&](win::HWND frame) {
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        if (x11 && !win::x11ReadBack(frame, &pixels)) {
+            std::cerr << "vntprobe ui: the window's pixels cannot be read back\n";
+            status = 1;
+        }
+        status = status ? status : finish(pixels, probes, png);
+        std::cout.flush();
+    });
+    if (!complete) {
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        status = 1;
+    }
+    channel.reset();
+    if (x11)
+        win::uninstallBackend();
+    return status;
+}
+
 }  // namespace
 
 int runUi(const std::vector<std::string>& args)
@@ -190,7 +242,7 @@ int runUi(const std::vector<std::string>& args)
     std::optional<double> seconds;
     std::string save;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--save" && i + 1 < args.size() && args[0] == "icons") {
+        if (args[i] == "--save" && i + 1 < args.size() && (args[0] == "icons" || args[0] == "frame")) {
             save = args[++i];
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
@@ -225,6 +277,8 @@ int runUi(const std::vector<std::string>& args)
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
     }
+    if (args[0] == "frame")
+        return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
     if (args[0] == "mdi") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
@@ -281,15 +335,8 @@ int runUi(const std::vector<std::string>& args)
         headless.emplace();
     }
     std::unique_ptr<diag::DiagnosticsChannel> channel;
-    if (diagnostics) {
-        std::string error;
-        channel = diag::DiagnosticsChannel::start(&error);
-        if (!channel) {
-            std::cerr << "vntprobe ui: no diagnostics channel: " << error << "\n";
-            win::uninstallBackend();
-            return 1;
-        }
-    }
+    if (diagnostics && !startDiagnostics(&channel))
+        return 1;
     int status = 0;
     if (args[0] == "colors" || drawn) {
         // The picture drawn off screen, shown in a window of its own.

@@ -91,21 +91,18 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCon
         title = app->m_pszAppName;
     // The title resource may hold the document strings after '\n'.
     title = title.substr(0, title.find('\n'));
-    HMENU menu = LoadMenu(module, MAKEINTRESOURCE(idResource));
+    // The menu comes with the window, so that what WM_CREATE makes (a bar
+    // taking the menu's place) finds it there.
+    HMENU probe = LoadMenu(module, MAKEINTRESOURCE(idResource));
+    if (probe)
+        DestroyMenu(probe);
     // A frame with an icon of that id gets a class of its own showing it.
     HICON icon = LoadIcon(module, MAKEINTRESOURCE(idResource));
     const char* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon) : nullptr;
-    const bool ok = Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent, nullptr, 0, context);
-    if (!ok) {
-        if (menu)
-            DestroyMenu(menu);
+    if (!Create(className, title.c_str(), style & ~FWS_ADDTOTITLE, rectDefault, parent,
+                probe ? MAKEINTRESOURCE(idResource) : nullptr, 0, context))
         return FALSE;
-    }
     m_nIDHelp = idResource;
-    if (menu) {
-        SetMenu(m_hWnd, menu);
-        m_hMenuDefault = menu;
-    }
     LoadAccelTable(MAKEINTRESOURCE(idResource));
     if (style & FWS_ADDTOTITLE)
         OnUpdateFrameTitle(TRUE);
