@@ -271,7 +271,18 @@ void CSTKCommandBars::RedrawVisibleBars()
             bar->Redraw();
 }
 
-void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview) { m_pShortcutManager->DisableShortcuts(preview); }
+void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview)
+{
+    // Only a change of mode moves the disable count: leaving a preview that
+    // never started must not leave the shortcuts switched on for the next.
+    if ((m_bPreviewMode != 0) == (preview != 0))
+        return;
+    m_bPreviewMode = preview;
+    m_pShortcutManager->DisableShortcuts(preview);
+    for (CSTKCommandBar* bar : m_arrBars)
+        if (auto* toolBar = dynamic_cast<CSTKToolBar*>(bar))
+            toolBar->SetPreviewMode(preview);
+}
 
 CSTKCommandBar* CSTKCommandBars::AddToolBar()
 {
@@ -357,6 +368,7 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
     // site, not to the dock bar.
     bar->SetOwner(m_pSite);
     bar->SetPosition(dockBar->GetPosition());
+    m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
 
@@ -372,6 +384,7 @@ win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
     if (CSTKDockBar* dock = bar->GetDockBar())
         dock->RemoveCommandBar(bar);
     bar->SetPosition(stkBarFloating);
+    m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
 

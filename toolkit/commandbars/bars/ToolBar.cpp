@@ -478,6 +478,8 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->RecalcFrameLayout(win::FALSE);
     if (bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd())
         bars->GetSite()->SendMessage(STKWM_TOOLBARVISIBLE, reinterpret_cast<win::WPARAM>(this), visible);
+    if (bars)
+        bars->GetOptions().bDirtyState = win::TRUE;
 }
 
 void CSTKToolBar::SetPreviewMode(win::BOOL preview)

@@ -130,6 +130,15 @@ public:
     void SetBuiltIn(win::BOOL builtIn) { m_bBuiltIn = builtIn; }
     win::BOOL IsTearOff() const { return m_bTearOff; }
     void SetTearOff(win::BOOL tearOff) { m_bTearOff = tearOff; }
+    // The bar is listed in the tool-bars context menu.
+    win::BOOL IsContextMenuPresent() const { return m_bContextMenuPresent; }
+    void SetContextMenuPresent(win::BOOL present) { m_bContextMenuPresent = present; }
+    // The bar is listed in the customise dialog.
+    win::BOOL IsCustomizeDialogPresent() const { return m_bCustomizeDialogPresent; }
+    void SetCustomizeDialogPresent(win::BOOL present) { m_bCustomizeDialogPresent = present; }
+    // The bar is left out when the command bars' layout is saved.
+    win::BOOL IsLeftOutOfSaving() const { return m_bLeftOutOfSaving; }
+    void SetLeftOutOfSaving(win::BOOL leftOut) { m_bLeftOutOfSaving = leftOut; }
 
     // The size of the docked bar for a row of the length in the layout
     // mode (LM_* bits and kLayoutHideWrap); width is the least thickness.
@@ -219,6 +228,9 @@ private:
     win::BOOL m_bPreviewMode = win::FALSE;
     win::BOOL m_bCloseable = win::TRUE;
     win::BOOL m_bShowExpandButton = win::TRUE;
+    win::BOOL m_bContextMenuPresent = win::TRUE;
+    win::BOOL m_bCustomizeDialogPresent = win::TRUE;
+    win::BOOL m_bLeftOutOfSaving = win::FALSE;
     win::BOOL m_bInRecalcLayout = win::FALSE;
     win::BOOL m_bStandAlone = win::FALSE;
     win::DWORD m_dwBarStyle = kBarStyleGripper;
@@ -229,6 +241,9 @@ private:
     // The window messages of dragging, resizing and the floating frame.
     win::BOOL onLButtonDown(win::POINT point);
     win::BOOL onLButtonDblClk(win::POINT point);
+    // Outside customise mode the right button opens the tool-bars context
+    // menu.
+    win::BOOL onRButtonDown(win::POINT point);
     win::LRESULT onNcHitTest(win::LPARAM lParam);
     win::BOOL onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam);
     win::BOOL onSetCursor();
