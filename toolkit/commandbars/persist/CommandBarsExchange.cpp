@@ -220,6 +220,8 @@ void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
     existing->SetCustomizable(loaded->IsCustomizable());
     existing->SetMRUWidth(loaded->GetMRUWidth());
     existing->SetCloseable(loaded->IsCloseable());
+    existing->SetContextMenuPresent(loaded->IsContextMenuPresent());
+    existing->SetCustomizeDialogPresent(loaded->IsCustomizeDialogPresent());
     STKCopyBarSizes(existing, loaded);
 }
 
