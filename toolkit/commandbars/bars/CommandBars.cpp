@@ -361,13 +361,15 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
 {
     if (!bar || !dockBar)
         return win::FALSE;
-    if (!bar->CreateBarWindow(m_pSite, win::FALSE))
+    // Made (or kept) as the dock bar's child: a bar docked again where it
+    // already is must not end up a child of the site.
+    if (!bar->CreateBarWindow(dockBar, win::FALSE))
         return win::FALSE;
     dockBar->DockCommandBar(bar, screenRect);
     // A docked bar is the dock bar's child; its commands still go to the
     // site, not to the dock bar.
     bar->SetOwner(m_pSite);
-    bar->SetPosition(dockBar->GetPosition());
+    bar->SetBarPosition(dockBar->GetPosition());
     m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
@@ -383,7 +385,7 @@ win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
         return win::FALSE;
     if (CSTKDockBar* dock = bar->GetDockBar())
         dock->RemoveCommandBar(bar);
-    bar->SetPosition(stkBarFloating);
+    bar->SetBarPosition(stkBarFloating);
     m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
@@ -442,7 +444,7 @@ CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win:
         return nullptr;
     }
     if (tearOff)
-        bar->SetPosition(stkBarFloating);
+        bar->SetBarPosition(stkBarFloating);
     m_arrBars.push_back(bar);
     bar->SetBarID(id);
     bar->SetBuiltIn(win::FALSE);

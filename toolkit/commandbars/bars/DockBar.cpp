@@ -167,7 +167,7 @@ void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect)
     else if (bar->GetDockBar())
         bar->GetDockBar()->RemoveCommandBar(bar);
     bar->SetDockBar(this);
-    bar->SetPosition(GetPosition());
+    bar->SetBarPosition(GetPosition());
     bar->SetMRUDockPosition(GetPosition());
 
     // A stretched bar sits in a row of its own.

@@ -482,6 +482,22 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->GetOptions().bDirtyState = win::TRUE;
 }
 
+win::BOOL CSTKToolBar::SetPosition(int position)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (!m_hWnd || !bars) {
+        if (position < stkBarTop || position > stkBarNone)
+            return win::FALSE;
+        SetBarPosition(position);
+        return bars ? win::TRUE : win::FALSE;
+    }
+    if (position >= stkBarTop && position <= stkBarRight)
+        return bars->DockCommandBar(this, position);
+    if (position == stkBarFloating)
+        return bars->FloatCommandBar(this);
+    return win::FALSE;
+}
+
 void CSTKToolBar::SetPreviewMode(win::BOOL preview)
 {
     // A second entry would remember the hidden state as the bar's own.

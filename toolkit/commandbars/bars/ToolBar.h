@@ -191,6 +191,11 @@ public:
     // The question a reset asks: the reset string with the bar's title.
     win::CString GetResetQuestion() const;
     void SetVisible(win::BOOL visible) override;
+    // Docks the bar at side 0 to 3 or floats it (4) through its command
+    // bars. A bar whose window is not made yet records the position it will
+    // be made at; so does a bar without command bars, which answers FALSE as
+    // it cannot move. Other positions answer FALSE and change nothing.
+    win::BOOL SetPosition(int position) override;
     // Print preview hides the bar and leaving it shows the bar again when it
     // was visible; entering twice keeps the visibility of the first time.
     void SetPreviewMode(win::BOOL preview);

@@ -218,7 +218,7 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
             !STKSizeInRange(buttonSize, kMaxStoredIconExtent) || barId < 0)
             return FALSE;
         bar->SetType(type);
-        bar->SetPosition(position);
+        bar->SetBarPosition(position);
         bar->SetBarID(barId);
         bar->SetFlags(static_cast<win::DWORD>(flags));
         bar->SetTitle(title);
