@@ -312,3 +312,63 @@ TEST(CommandBarsExchange, BadContextMenuAndHostedWindowKeysFailTheWholeLoad)
         EXPECT_EQ(idsOf(g.own->GetControls()), (std::vector<int>{700, 701})) << c.name;
     }
 }
+
+namespace {
+
+// The frame's menu bar, docked at the top.
+CSTKMenuBar* addMenuBar(Frame& f)
+{
+    auto* bar = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
+    bar->SetCommandBars(&f.bars);
+    bar->SetTitle("Menu Bar");
+    EXPECT_TRUE(f.bars.DockCommandBar(bar, 0));
+    f.bars.SetMenuBar(bar);
+    return bar;
+}
+
+// A document menu of the bar with the ids; changed removes its last item
+// after the original copy was taken.
+void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed)
+{
+    auto* info = new CSTKMenuBarMDIMenuInfo(bar->GetCommandBars(), id);
+    for (int control : ids)
+        info->GetControls()->Add(stkControlButton, control);
+    info->GetControls()->CreateOriginalControls();
+    if (changed)
+        info->GetControls()->Remove(info->GetControls()->GetAt(info->GetControls()->GetCount() - 1));
+    bar->GetMDIMenus()->SetAt(id, info);
+}
+
+}  // namespace
+
+TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    options.bSerializeControls = TRUE;
+    CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+    ASSERT_TRUE(out.PrepareExchange());
+    {
+        Frame f;
+        CSTKMenuBar* bar = addMenuBar(f);
+        addDocumentMenu(bar, 130, {900, 901}, true);
+        addDocumentMenu(bar, 131, {910, 911}, true);
+        addDocumentMenu(bar, 132, {920, 921}, false);
+        ASSERT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &out, &options));
+        // Saving is over: the bar no longer stands switched for it.
+        EXPECT_FALSE(bar->IsSwitchedForSave());
+    }
+    Frame g;
+    CSTKMenuBar* bar = addMenuBar(g);
+    // The program already made document menu 131: the saved one is skipped.
+    addDocumentMenu(bar, 131, {950}, false);
+    CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+    ASSERT_TRUE(STKCommandBarsDoPropExchange(&g.bars, &in, &options));
+    CSTKMenuBarMDIMenus* menus = bar->GetMDIMenus();
+    EXPECT_EQ(menus->GetCount(), 2);
+    ASSERT_NE(menus->Lookup(130), nullptr);
+    EXPECT_EQ(idsOf(menus->Lookup(130)->GetControls()), std::vector<int>{900});
+    ASSERT_NE(menus->Lookup(131), nullptr);
+    EXPECT_EQ(idsOf(menus->Lookup(131)->GetControls()), std::vector<int>{950});
+    EXPECT_EQ(menus->Lookup(132), nullptr);
+}
