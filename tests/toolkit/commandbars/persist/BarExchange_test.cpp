@@ -64,6 +64,8 @@ struct TearOff : CSTKPopupBar {
     static std::string caption(const CSTKPopupBar* bar) { return (bar->*(&TearOff::m_strTearOffCaption)).GetString(); }
     static int id(const CSTKPopupBar* bar) { return bar->*(&TearOff::m_nTearOffId); }
     static int width(const CSTKPopupBar* bar) { return bar->*(&TearOff::m_nTearOffWidth); }
+    static RECT& borders(CSTKPopupBar* bar) { return bar->*(&TearOff::m_rcToolBarBorders); }
+    static BOOL& doubleGripper(CSTKPopupBar* bar) { return bar->*(&TearOff::m_bDoubleGripper); }
 };
 
 }  // namespace
@@ -98,12 +100,14 @@ TEST(BarExchange, TheMenuBarWritesItsChangedDocumentMenus)
         bar->InternalRelease();
 }
 
-TEST(BarExchange, APopupKeepsItsTearOffSettings)
+TEST(BarExchange, APopupKeepsItsTearOffSettingsBordersAndGripper)
 {
     uitest::Screen screen;
     auto* saved = new CSTKPopupBar;
     saved->SetTearOffPopup("Tools", 4100, 250);
     saved->SetShadowEnabled(FALSE);
+    TearOff::borders(saved) = RECT{1, 5, 7, 3};
+    TearOff::doubleGripper(saved) = TRUE;
     auto* fresh = new CSTKPopupBar;
     ASSERT_TRUE(roundTrip(saved, fresh));
     EXPECT_TRUE(fresh->IsTearOffPopup());
@@ -111,16 +115,28 @@ TEST(BarExchange, APopupKeepsItsTearOffSettings)
     EXPECT_EQ(TearOff::id(fresh), 4100);
     EXPECT_EQ(TearOff::width(fresh), 250);
     EXPECT_FALSE(fresh->IsShadowEnabled());
+    const RECT b = TearOff::borders(fresh);
+    EXPECT_EQ((std::vector<LONG>{b.left, b.top, b.right, b.bottom}), (std::vector<LONG>{1, 5, 7, 3}));
+    EXPECT_TRUE(fresh->IsDoubleGripper());
 
-    // A tear-off id beyond a command id, or a negative width, fails the bar.
+    // A tear-off id beyond a command id, a negative width or a border out
+    // of range fails the bar.
     struct Case {
         const char* name;
         int id;
         int width;
+        RECT borders;
     };
-    for (const Case c : {Case{"id", 70000, 250}, Case{"width", 4100, -3}}) {
+    const Case cases[] = {
+        {"id", 70000, 250, RECT{2, 4, 2, 4}},
+        {"width", 4100, -3, RECT{2, 4, 2, 4}},
+        {"negative border", 4100, 250, RECT{2, -1, 2, 4}},
+        {"huge border", 4100, 250, RECT{2, 4, 100000, 4}},
+    };
+    for (const Case& c : cases) {
         auto* bad = new CSTKPopupBar;
         bad->SetTearOffPopup("Tools", c.id, c.width);
+        TearOff::borders(bad) = c.borders;
         auto* read = new CSTKPopupBar;
         EXPECT_FALSE(roundTrip(bad, read)) << c.name;
         bad->InternalRelease();
