@@ -370,6 +370,9 @@ win::SIZE currentScreen()
 void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
                           STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
 {
+    // A print preview ends first: the bars it hid are saved as the user
+    // left them.
+    commandBars->OnSetPreviewMode(FALSE);
     const ExchangeOptionsScope scope(px, &options);
     px->ExchangeSchema();
     if (options.bSerializeControls) {

@@ -372,3 +372,25 @@ TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar)
     EXPECT_EQ(idsOf(menus->Lookup(131)->GetControls()), std::vector<int>{950});
     EXPECT_EQ(menus->Lookup(132), nullptr);
 }
+
+TEST(CommandBarsExchange, SavingDuringAPrintPreviewEndsItAndKeepsTheBarsShown)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    std::vector<BYTE> bytes;
+    {
+        Frame f;
+        f.bar(13)->SetVisible(FALSE);
+        f.layout();
+        f.bars.OnSetPreviewMode(TRUE);
+        ASSERT_FALSE(f.bar(11)->IsVisible());
+        bytes = storeArchive(f, options);
+        EXPECT_TRUE(f.bar(11)->IsVisible());
+        EXPECT_EQ(f.bars.GetShortcutManager()->GetDisableCount(), 0);
+    }
+    Frame g;
+    ASSERT_TRUE(loadArchive(g, bytes, options));
+    EXPECT_TRUE(g.bar(11)->IsVisible());
+    EXPECT_TRUE(g.bar(12)->IsVisible());
+    EXPECT_FALSE(g.bar(13)->IsVisible());
+}
