@@ -90,7 +90,15 @@ public:
     int GetType() const { return m_barType; }
     void SetType(int type) { m_barType = type; }
     int GetPosition() const { return m_barPosition; }
-    void SetPosition(int position) { m_barPosition = position; }
+    // Records the position without moving the bar.
+    void SetBarPosition(int position) { m_barPosition = position; }
+    // Puts the bar at the position; a plain bar only records it (TRUE). Tool
+    // bars dock or float there.
+    virtual win::BOOL SetPosition(int position)
+    {
+        m_barPosition = position;
+        return win::TRUE;
+    }
     win::BOOL IsVerticalPosition() const;
     CSTKControls* GetControls() const { return m_pControls; }
     CSTKControl* GetControl(int index) const;

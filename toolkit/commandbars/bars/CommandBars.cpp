@@ -271,7 +271,18 @@ void CSTKCommandBars::RedrawVisibleBars()
             bar->Redraw();
 }
 
-void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview) { m_pShortcutManager->DisableShortcuts(preview); }
+void CSTKCommandBars::OnSetPreviewMode(win::BOOL preview)
+{
+    // Only a change of mode moves the disable count: leaving a preview that
+    // never started must not leave the shortcuts switched on for the next.
+    if ((m_bPreviewMode != 0) == (preview != 0))
+        return;
+    m_bPreviewMode = preview;
+    m_pShortcutManager->DisableShortcuts(preview);
+    for (CSTKCommandBar* bar : m_arrBars)
+        if (auto* toolBar = dynamic_cast<CSTKToolBar*>(bar))
+            toolBar->SetPreviewMode(preview);
+}
 
 CSTKCommandBar* CSTKCommandBars::AddToolBar()
 {
@@ -350,13 +361,16 @@ win::BOOL CSTKCommandBars::DockCommandBar(CSTKToolBar* bar, const win::RECT* scr
 {
     if (!bar || !dockBar)
         return win::FALSE;
-    if (!bar->CreateBarWindow(m_pSite, win::FALSE))
+    // Made (or kept) as the dock bar's child: a bar docked again where it
+    // already is must not end up a child of the site.
+    if (!bar->CreateBarWindow(dockBar, win::FALSE))
         return win::FALSE;
     dockBar->DockCommandBar(bar, screenRect);
     // A docked bar is the dock bar's child; its commands still go to the
     // site, not to the dock bar.
     bar->SetOwner(m_pSite);
-    bar->SetPosition(dockBar->GetPosition());
+    bar->SetBarPosition(dockBar->GetPosition());
+    m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
 
@@ -371,7 +385,8 @@ win::BOOL CSTKCommandBars::FloatCommandBar(CSTKToolBar* bar)
         return win::FALSE;
     if (CSTKDockBar* dock = bar->GetDockBar())
         dock->RemoveCommandBar(bar);
-    bar->SetPosition(stkBarFloating);
+    bar->SetBarPosition(stkBarFloating);
+    m_options.bDirtyState = win::TRUE;
     return win::TRUE;
 }
 
@@ -429,7 +444,7 @@ CSTKToolBar* CSTKCommandBars::AddToolBar(const win::CString& title, int id, win:
         return nullptr;
     }
     if (tearOff)
-        bar->SetPosition(stkBarFloating);
+        bar->SetBarPosition(stkBarFloating);
     m_arrBars.push_back(bar);
     bar->SetBarID(id);
     bar->SetBuiltIn(win::FALSE);

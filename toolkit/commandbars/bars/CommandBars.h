@@ -45,6 +45,9 @@ constexpr win::UINT kSiteCustomizeSelection = 10327;
 constexpr win::UINT_PTR kKeyboardTipsTimer = 52426;
 // The command that opens the customise dialog.
 constexpr int kIdCustomize = 35001;
+// The site's message before the tool-bars context menu opens (wParam as
+// the caller gave it, lParam the popup, which the site may change).
+constexpr win::UINT kSiteToolBarsContextMenu = 10332;
 
 // Flags of the keyboard-cues-use option.
 constexpr int kCuesSearchAllBars = 0x1;
@@ -218,6 +221,15 @@ public:
     // Closes every tracked popup of the thread.
     static void ClosePopups();
 
+    // A new popup (the caller's reference) holding the tool-bars list
+    // placeholder: one check item per listed tool bar when it opens.
+    virtual CSTKPopupBar* GetToolBarsPopup();
+    // The tool-bars context menu at the screen point (right-aligned in a
+    // right-to-left layout), after the site saw it (kSiteToolBarsContextMenu);
+    // tracked until it closes. Nothing in customise mode or when the site
+    // left the popup empty.
+    virtual void ShowToolBarsContextMenu(win::WPARAM wParam, int x, int y);
+
     // Mnemonic comparison: the same character ignoring case.
     static win::BOOL CompareMnemonic(char mnemonic, win::UINT key);
 
@@ -274,7 +286,8 @@ public:
     void RecalcForIconSize() { RedrawCommandBars(); }
     // Every visible bar redraws itself.
     void RedrawVisibleBars();
-    // Print preview: shortcuts are off while it shows.
+    // Print preview: shortcuts are off and tool bars hidden while it
+    // shows; leaving it shows the bars that were visible again.
     void OnSetPreviewMode(win::BOOL preview);
 
     // The site's hooks. PreTranslateFrameMessage gets every message the
@@ -363,6 +376,7 @@ private:
     win::BOOL m_bRecalcLock = win::FALSE;
     win::BOOL m_bKeyboardCuesToggle = win::FALSE;
     win::BOOL m_bRightToLeft = win::FALSE;
+    win::BOOL m_bPreviewMode = win::FALSE;
     int m_nHelpId = 0;
 };
 

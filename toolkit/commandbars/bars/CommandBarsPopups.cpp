@@ -13,6 +13,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -34,6 +35,12 @@ bool isPopupType(int type)
 {
     return type == stkControlPopup || type == stkControlButtonPopup || type == stkControlSplitButtonPopup;
 }
+
+// A popup's two-column gripper, set through a derived class as the bar
+// keeps it for its kinds alone.
+struct GripperField : CSTKCommandBar {
+    static win::BOOL CSTKCommandBar::*doubleGripper() { return &GripperField::m_bDoubleGripper; }
+};
 
 }  // namespace
 
@@ -222,6 +229,7 @@ void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupB
         if (enabled) {
             CSTKPopupBar* buttons = CSTKPopupBar::CreatePopupBar(this);
             bar->BuildCustomizePopup(buttons);
+            buttons->*GripperField::doubleGripper() = win::TRUE;
             entry->SetCommandBar(buttons);
         }
     }
@@ -233,6 +241,27 @@ void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupB
                 customize->SetCaption("&Customize...");
         }
     }
+}
+
+CSTKPopupBar* CSTKCommandBars::GetToolBarsPopup()
+{
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(this);
+    popup->GetControls()->Add(stkControlButton, kIdToolBarsList);
+    return popup;
+}
+
+void CSTKCommandBars::ShowToolBarsContextMenu(win::WPARAM wParam, int x, int y)
+{
+    if (m_bCustomize)
+        return;
+    CSTKPopupBar* popup = GetToolBarsPopup();
+    if (!popup)
+        return;
+    if (m_pSite && m_pSite->GetSafeHwnd())
+        m_pSite->SendMessage(kSiteToolBarsContextMenu, wParam, reinterpret_cast<win::LPARAM>(popup));
+    if (popup->GetControlCount() > 0)
+        TrackPopupMenu(popup, IsLayoutRTL() ? win::TPM_RIGHTALIGN : 0, x, y);
+    popup->InternalRelease();
 }
 
 }  // namespace VNT

@@ -10,6 +10,8 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/Control.h"
+#include "toolkit/commandbars/controls/ControlCustom.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 
 #include <cstdlib>
 
@@ -32,6 +34,21 @@ win::POINT toClient(const CSTKCommandBar* bar, win::POINT screen)
     return screen;
 }
 
+// Whether the dragged control may land on the bar at all: a hosted window
+// and the lists that expand in menus (every one but the workspace actions)
+// belong in popup bars only.
+bool dropAvailable(CSTKControl* control, CSTKCommandBar* bar, win::POINT client)
+{
+    if (auto* custom = dynamic_cast<CSTKControlCustom*>(control)) {
+        int effect = kDropMove;
+        return custom->IsCustomizeDragOverAvail(bar, client, effect) != 0;
+    }
+    const bool menuList = dynamic_cast<CSTKControlWindowList*>(control) ||
+                          dynamic_cast<CSTKControlRecentFileList*>(control) ||
+                          dynamic_cast<CSTKControlOleItems*>(control) || dynamic_cast<CSTKControlToolbars*>(control);
+    return !menuList || bar->GetType() == stkBarTypePopup;
+}
+
 bool isInput(win::UINT message)
 {
     return (message >= win::WM_KEYFIRST && message <= win::WM_KEYLAST) ||
@@ -49,15 +66,18 @@ public:
     int follow(CSTKControl* control, win::POINT screen, int proposed)
     {
         CSTKCommandBar* bar = barAt(screen);
+        // A bar the control may not land on is never asked: it shows no
+        // drop place, and a release over it keeps the control.
+        const bool refused = bar && bar->GetSafeHwnd() && !dropAvailable(control, bar, toClient(bar, screen));
         if (bar != m_pBar) {
             leave();
             if (!bar)
                 return kDropNone;
             bar->InternalAddRef();
             m_pBar = bar;
-            return bar->OnCustomizeDragEnter(control, toClient(bar, screen), proposed);
+            return refused ? kDropNone : bar->OnCustomizeDragEnter(control, toClient(bar, screen), proposed);
         }
-        if (!bar || !bar->GetSafeHwnd())
+        if (!bar || !bar->GetSafeHwnd() || refused)
             return kDropNone;
         return bar->OnCustomizeDragOver(control, toClient(bar, screen), proposed);
     }

@@ -167,7 +167,7 @@ void CSTKDockBar::DockCommandBar(CSTKToolBar* bar, const win::RECT* screenRect)
     else if (bar->GetDockBar())
         bar->GetDockBar()->RemoveCommandBar(bar);
     bar->SetDockBar(this);
-    bar->SetPosition(GetPosition());
+    bar->SetBarPosition(GetPosition());
     bar->SetMRUDockPosition(GetPosition());
 
     // A stretched bar sits in a row of its own.
@@ -479,6 +479,14 @@ win::LRESULT CSTKDockBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
     }
     case win::WM_ERASEBKGND:
         return win::TRUE;
+    case win::WM_RBUTTONDOWN:
+        if (m_pCommandBars) {
+            win::POINT point{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+            win::ClientToScreen(m_hWnd, &point);
+            m_pCommandBars->ShowToolBarsContextMenu(0, point.x, point.y);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

@@ -478,6 +478,24 @@ void CSTKToolBar::SetVisible(win::BOOL visible)
         bars->RecalcFrameLayout(win::FALSE);
     if (bars && bars->GetSite() && bars->GetSite()->GetSafeHwnd())
         bars->GetSite()->SendMessage(STKWM_TOOLBARVISIBLE, reinterpret_cast<win::WPARAM>(this), visible);
+    if (bars)
+        bars->GetOptions().bDirtyState = win::TRUE;
+}
+
+win::BOOL CSTKToolBar::SetPosition(int position)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (!m_hWnd || !bars) {
+        if (position < stkBarTop || position > stkBarNone)
+            return win::FALSE;
+        SetBarPosition(position);
+        return bars ? win::TRUE : win::FALSE;
+    }
+    if (position >= stkBarTop && position <= stkBarRight)
+        return bars->DockCommandBar(this, position);
+    if (position == stkBarFloating)
+        return bars->FloatCommandBar(this);
+    return win::FALSE;
 }
 
 void CSTKToolBar::SetPreviewMode(win::BOOL preview)

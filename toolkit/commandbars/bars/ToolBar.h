@@ -130,6 +130,15 @@ public:
     void SetBuiltIn(win::BOOL builtIn) { m_bBuiltIn = builtIn; }
     win::BOOL IsTearOff() const { return m_bTearOff; }
     void SetTearOff(win::BOOL tearOff) { m_bTearOff = tearOff; }
+    // The bar is listed in the tool-bars context menu.
+    win::BOOL IsContextMenuPresent() const { return m_bContextMenuPresent; }
+    void SetContextMenuPresent(win::BOOL present) { m_bContextMenuPresent = present; }
+    // The bar is listed in the customise dialog.
+    win::BOOL IsCustomizeDialogPresent() const { return m_bCustomizeDialogPresent; }
+    void SetCustomizeDialogPresent(win::BOOL present) { m_bCustomizeDialogPresent = present; }
+    // The bar is left out when the command bars' layout is saved.
+    win::BOOL IsLeftOutOfSaving() const { return m_bLeftOutOfSaving; }
+    void SetLeftOutOfSaving(win::BOOL leftOut) { m_bLeftOutOfSaving = leftOut; }
 
     // The size of the docked bar for a row of the length in the layout
     // mode (LM_* bits and kLayoutHideWrap); width is the least thickness.
@@ -182,6 +191,11 @@ public:
     // The question a reset asks: the reset string with the bar's title.
     win::CString GetResetQuestion() const;
     void SetVisible(win::BOOL visible) override;
+    // Docks the bar at side 0 to 3 or floats it (4) through its command
+    // bars. A bar whose window is not made yet records the position it will
+    // be made at; so does a bar without command bars, which answers FALSE as
+    // it cannot move. Other positions answer FALSE and change nothing.
+    win::BOOL SetPosition(int position) override;
     // Print preview hides the bar and leaving it shows the bar again when it
     // was visible; entering twice keeps the visibility of the first time.
     void SetPreviewMode(win::BOOL preview);
@@ -219,6 +233,9 @@ private:
     win::BOOL m_bPreviewMode = win::FALSE;
     win::BOOL m_bCloseable = win::TRUE;
     win::BOOL m_bShowExpandButton = win::TRUE;
+    win::BOOL m_bContextMenuPresent = win::TRUE;
+    win::BOOL m_bCustomizeDialogPresent = win::TRUE;
+    win::BOOL m_bLeftOutOfSaving = win::FALSE;
     win::BOOL m_bInRecalcLayout = win::FALSE;
     win::BOOL m_bStandAlone = win::FALSE;
     win::DWORD m_dwBarStyle = kBarStyleGripper;
@@ -229,6 +246,9 @@ private:
     // The window messages of dragging, resizing and the floating frame.
     win::BOOL onLButtonDown(win::POINT point);
     win::BOOL onLButtonDblClk(win::POINT point);
+    // Outside customise mode the right button opens the tool-bars context
+    // menu.
+    win::BOOL onRButtonDown(win::POINT point);
     win::LRESULT onNcHitTest(win::LPARAM lParam);
     win::BOOL onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam);
     win::BOOL onSetCursor();

@@ -50,6 +50,8 @@ CSTKToolBar::CControlButtonCustomize::~CControlButtonCustomize()
 
 void CSTKToolBar::CControlButtonCustomize::OnExecute()
 {
+    if (CSTKCommandBars* bars = GetCommandBars())
+        bars->GetOptions().bDirtyState = win::TRUE;
     if (m_pResetBar) {
         // Only a bar the command bars still hold is reset.
         CSTKCommandBars* bars = GetCommandBars();

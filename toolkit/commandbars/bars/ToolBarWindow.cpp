@@ -95,6 +95,21 @@ win::BOOL CSTKToolBar::onNcLButtonDown(win::WPARAM hitTest, win::LPARAM lParam)
     return win::TRUE;
 }
 
+win::BOOL CSTKToolBar::onRButtonDown(win::POINT point)
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    // Customise mode has the bar's own selection on the right button.
+    if (!bars || bars->IsCustomizeMode())
+        return win::FALSE;
+    if (m_nTrackingMode)
+        SetTrackingMode(0);
+    SetSelected(-1);
+    Redraw();
+    win::ClientToScreen(m_hWnd, &point);
+    bars->ShowToolBarsContextMenu(0, point.x, point.y);
+    return win::TRUE;
+}
+
 win::BOOL CSTKToolBar::isOverGripper(win::POINT client)
 {
     if (!(m_dwBarStyle & kBarStyleGripper) || !m_pDockContext || !(m_dwFlags & kDraggableFlags) ||
@@ -229,6 +244,16 @@ win::LRESULT CSTKToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win:
     case win::WM_MOUSEACTIVATE:
         if (m_barPosition == stkBarFloating || IsCustomizeMode())
             return win::MA_NOACTIVATE;
+        break;
+    case win::WM_NCACTIVATE:
+        // A bar never shows itself active: its caption stays as it is
+        // drawn, and the frame keeps the active look.
+        if (wParam)
+            return win::FALSE;
+        break;
+    case win::WM_RBUTTONDOWN:
+        if (onRButtonDown(pointOf(lParam)))
+            return 0;
         break;
     case win::WM_SETFOCUS:
         // A stand-alone bar takes the keyboard like a dialog control; the

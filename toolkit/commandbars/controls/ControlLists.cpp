@@ -285,7 +285,7 @@ void CSTKControlToolbars::FillToolBarsList(CSTKCommandBar* bar, int index, int i
     bool first = true;
     for (int i = 0; i < commandBars->GetCount(); ++i) {
         auto* toolBar = dynamic_cast<CSTKToolBar*>(commandBars->GetAt(i));
-        if (!toolBar || !toolBar->IsCloseable())
+        if (!toolBar || !toolBar->IsCloseable() || !toolBar->IsContextMenuPresent())
             continue;
         auto* item = new CSTKControlToolbar;
         controls->SetupControl(item, id, kToolbarItemParameter, index++, TRUE);
@@ -308,8 +308,7 @@ void CSTKControlToolbar::OnExecute()
     CSTKMouseManager::Instance().SendTrackLostAll();
     if (!commandBars || index < 0 || index >= commandBars->GetCount())
         return;
-    CSTKCommandBar* bar = commandBars->GetAt(index);
-    bar->SetVisible(!bar->IsVisible());
+    commandBars->ToggleVisible(index);
     commandBars->RecalcFrameLayout(FALSE);
 }
 

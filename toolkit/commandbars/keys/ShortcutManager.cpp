@@ -5,6 +5,7 @@
 #include "platform/window/Keyboard.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/keys/AcceleratorExchange.h"
 #include "toolkit/common/persist/PropExchange.h"
 
 #include <cctype>
@@ -243,99 +244,19 @@ win::HACCEL CSTKShortcutManager::CopyAccelerators(win::HACCEL table)
     return records.empty() ? nullptr : win::CreateAcceleratorTable(records.data(), static_cast<int>(records.size()));
 }
 
-namespace {
-
-// The stored form of one record: fVirt, a pad byte, key and cmd as
-// little-endian words.
-constexpr win::DWORD kStoredRecordSize = 6;
-
-void storeRecord(const win::ACCEL& accel, win::BYTE* out)
-{
-    out[0] = accel.fVirt;
-    out[1] = 0;
-    out[2] = static_cast<win::BYTE>(accel.key & 0xFF);
-    out[3] = static_cast<win::BYTE>(accel.key >> 8);
-    out[4] = static_cast<win::BYTE>(accel.cmd & 0xFF);
-    out[5] = static_cast<win::BYTE>(accel.cmd >> 8);
-}
-
-win::ACCEL loadRecord(const win::BYTE* in)
-{
-    win::ACCEL accel{};
-    accel.fVirt = in[0];
-    accel.key = static_cast<win::WORD>(in[2] | (in[3] << 8));
-    accel.cmd = static_cast<win::WORD>(in[4] | (in[5] << 8));
-    return accel;
-}
-
-}  // namespace
-
 void CSTKShortcutManager::DoPropExchange(CSTKPropExchange* px)
 {
     if (!px)
         return;
+    std::vector<win::ACCEL> records;
     if (!px->IsLoading()) {
-        const std::vector<win::ACCEL> records = recordsOf(m_hAccelTable);
-        const auto count = static_cast<win::DWORD>(records.size());
-        if (px->PrefersSerialize()) {
-            px->WriteCount(count);
-            std::vector<win::BYTE> data(count * kStoredRecordSize);
-            for (std::size_t i = 0; i < records.size(); ++i)
-                storeRecord(records[i], data.data() + i * kStoredRecordSize);
-            px->Write("Data", data.data(), static_cast<win::DWORD>(data.size()));
-            return;
-        }
-        CSTKPropExchangeEnumerator* items = px->GetEnumerator("Accel");
-        std::uintptr_t pos = items->GetPosition(count, win::TRUE);
-        for (const win::ACCEL& accel : records) {
-            if (!pos)
-                break;
-            CSTKPropExchangeSection item(items->GetNext(pos));
-            short id = static_cast<short>(accel.cmd);
-            win::BYTE virt = accel.fVirt;
-            short key = static_cast<short>(accel.key);
-            PX_Short(item.get(), "Id", id, 0);
-            PX_Byte(item.get(), "virt", virt, 0);
-            PX_Short(item.get(), "key", key, 0);
-        }
-        delete items;
+        records = recordsOf(m_hAccelTable);
+        STKExchangeAccelerators(px, records);
         return;
     }
-    std::vector<win::ACCEL> records;
-    if (px->PrefersSerialize()) {
-        const win::DWORD count = px->ReadCount();
-        if (count > static_cast<win::DWORD>(kMaxAccelerators))
-            win::AfxThrowArchiveException(win::CArchiveException::badIndex);
-        std::vector<win::BYTE> data(count * kStoredRecordSize);
-        if (count && px->Read("Data", data.data(), static_cast<win::DWORD>(data.size())) != data.size())
-            win::AfxThrowArchiveException(win::CArchiveException::endOfFile);
-        for (win::DWORD i = 0; i < count; ++i)
-            records.push_back(loadRecord(data.data() + i * kStoredRecordSize));
-    } else {
-        CSTKPropExchangeEnumerator* items = px->GetEnumerator("Accel");
-        try {
-            for (std::uintptr_t pos = items->GetPosition(0, win::TRUE); pos;) {
-                if (records.size() >= static_cast<std::size_t>(kMaxAccelerators))
-                    win::AfxThrowArchiveException(win::CArchiveException::badIndex);
-                CSTKPropExchangeSection item(items->GetNext(pos));
-                short id = 0;
-                win::BYTE virt = 0;
-                short key = 0;
-                PX_Short(item.get(), "Id", id, 0);
-                PX_Byte(item.get(), "virt", virt, 0);
-                PX_Short(item.get(), "key", key, 0);
-                win::ACCEL accel{};
-                accel.fVirt = virt;
-                accel.key = static_cast<win::WORD>(key);
-                accel.cmd = static_cast<win::WORD>(id);
-                records.push_back(accel);
-            }
-        } catch (...) {
-            delete items;
-            throw;
-        }
-        delete items;
-    }
+    // A damaged table leaves the one in use.
+    if (!STKExchangeAccelerators(px, records))
+        win::AfxThrowArchiveException(win::CArchiveException::badIndex);
     SetAccelerators(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()));
 }
 

@@ -5,6 +5,9 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 #include "toolkit/common/persist/PropExchange.h"
 
+#include <string>
+#include <vector>
+
 namespace VNT {
 
 namespace {
@@ -23,15 +26,68 @@ struct BarFields : CSTKCommandBar {
 
 constexpr int kMaxBarExtent = 32767;
 constexpr int kMaxDocumentMenus = 256;
+// Menu resource ids (and the ids of torn-off bars) are 16-bit.
+constexpr int kMaxMenuId = 0xFFFF;
+// The widest border a popup keeps around its controls.
+constexpr int kMaxBorder = 256;
 
-BOOL exchangeToolBarKeys(CSTKPropExchange* px, CSTKToolBar* bar, int type, int schema)
+// The menu bar's resource and its per-document control sets: the changed
+// ones are written (the caller marked them), and on loading each set of an
+// id not read before is kept in the fresh bar.
+BOOL exchangeMenuBarKeys(CSTKPropExchange* px, CSTKMenuBar* bar, int schema,
+                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state)
+{
+    int resourceId = static_cast<int>(bar->GetResourceId());
+    PX_Int(px, "ResourceId", resourceId, 0);
+    CSTKMenuBarMDIMenus* menus = bar->GetMDIMenus();
+    if (!px->IsLoading()) {
+        std::vector<CSTKMenuBarMDIMenuInfo*> changed;
+        for (const auto& entry : menus->GetMap())
+            if (entry.second->IsChanged())
+                changed.push_back(entry.second);
+        px->WriteCount(static_cast<win::DWORD>(changed.size()));
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            CSTKPropExchangeSection section(px->GetSection(("MDIMenu" + std::to_string(i)).c_str()));
+            int id = static_cast<int>(changed[i]->GetId());
+            PX_Int(section.get(), "Id", id, 0);
+            STKExchangeControls(section.get(), changed[i]->GetControls(), options, nullptr);
+        }
+        return TRUE;
+    }
+    if (!STKInRange(resourceId, 0, kMaxMenuId))
+        return FALSE;
+    bar->SetResourceId(static_cast<win::UINT>(resourceId));
+    if (schema <= 4)
+        return TRUE;
+    const win::DWORD count = px->ReadCount();
+    if (count > static_cast<win::DWORD>(kMaxDocumentMenus))
+        return FALSE;
+    for (win::DWORD i = 0; i < count; ++i) {
+        CSTKPropExchangeSection section(px->GetSection(("MDIMenu" + std::to_string(i)).c_str()));
+        int id = 0;
+        PX_Int(section.get(), "Id", id, 0);
+        if (!STKInRange(id, 1, kMaxMenuId))
+            return FALSE;
+        if (menus->Lookup(static_cast<win::UINT>(id)))
+            continue;
+        auto* info = new CSTKMenuBarMDIMenuInfo(options.pCommandBars, static_cast<win::UINT>(id));
+        menus->SetAt(static_cast<win::UINT>(id), info);
+        if (!STKExchangeControls(section.get(), info->GetControls(), options, state))
+            return FALSE;
+        info->GetControls()->RefreshIndexes();
+    }
+    return TRUE;
+}
+
+BOOL exchangeToolBarKeys(CSTKPropExchange* px, CSTKToolBar* bar, int type, int schema,
+                         const STK_COMMANDBARS_EXCHANGE_OPTIONS& options, STKLayoutLoadState* state)
 {
     const BOOL loading = px->IsLoading();
     BOOL builtIn = bar->IsBuiltIn();
     BOOL tearOff = bar->IsTearOff();
     BOOL closeable = bar->IsCloseable();
-    BOOL contextMenuPresent = TRUE;
-    BOOL customizeDialogPresent = TRUE;
+    BOOL contextMenuPresent = bar->IsContextMenuPresent();
+    BOOL customizeDialogPresent = bar->IsCustomizeDialogPresent();
     PX_Bool(px, "BuiltIn", builtIn, TRUE);
     PX_Bool(px, "TearOff", tearOff, FALSE);
     if (schema > 6)
@@ -48,53 +104,61 @@ BOOL exchangeToolBarKeys(CSTKPropExchange* px, CSTKToolBar* bar, int type, int s
         bar->SetBuiltIn(builtIn);
         bar->SetTearOff(tearOff);
         bar->SetCloseable(closeable);
+        bar->SetContextMenuPresent(contextMenuPresent);
+        bar->SetCustomizeDialogPresent(customizeDialogPresent);
     }
-    if (type == stkBarTypeMenuBar) {
-        // The menu bar's resource and its per-document menus: none are kept
-        // per document here, so a saved list is read past.
-        int resourceId = 0;
-        PX_Int(px, "ResourceId", resourceId, 0);
-        if (!loading) {
-            px->WriteCount(0);
-        } else if (schema > 4) {
-            const win::DWORD count = px->ReadCount();
-            if (count > static_cast<win::DWORD>(kMaxDocumentMenus))
-                return FALSE;
-        }
-    }
+    if (type == stkBarTypeMenuBar)
+        if (auto* menuBar = dynamic_cast<CSTKMenuBar*>(bar))
+            return exchangeMenuBarKeys(px, menuBar, schema, options, state);
     return TRUE;
 }
 
-void exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema)
+// The popup's tear-off settings, its borders and its gripper, reached
+// through member pointers named via a derived class.
+struct PopupFields : CSTKPopupBar {
+    static win::CString CSTKPopupBar::*tearOffCaption() { return &PopupFields::m_strTearOffCaption; }
+    static int CSTKPopupBar::*tearOffId() { return &PopupFields::m_nTearOffId; }
+    static int CSTKPopupBar::*tearOffWidth() { return &PopupFields::m_nTearOffWidth; }
+    static win::RECT CSTKPopupBar::*borders() { return &PopupFields::m_rcToolBarBorders; }
+    static BOOL CSTKCommandBar::*doubleGripper() { return &PopupFields::m_bDoubleGripper; }
+};
+
+BOOL exchangePopupBarKeys(CSTKPropExchange* px, CSTKPopupBar* bar, int schema)
 {
     const BOOL loading = px->IsLoading();
     BOOL tearOffPopup = bar->IsTearOffPopup();
-    CString tearOffCaption;
-    int tearOffId = 0;
-    int tearOffWidth = 0;
+    CString tearOffCaption = bar->*PopupFields::tearOffCaption();
+    int tearOffId = bar->*PopupFields::tearOffId();
+    int tearOffWidth = bar->*PopupFields::tearOffWidth();
     PX_Bool(px, "TearOffPopup", tearOffPopup, FALSE);
     PX_String(px, "TearOffCaption", tearOffCaption, "");
     PX_Int(px, "TearOffId", tearOffId, 0);
     PX_Int(px, "TearOffWidth", tearOffWidth, 0);
     BOOL shadow = bar->IsShadowEnabled();
+    win::RECT borders = bar->*PopupFields::borders();
     if (schema > 3) {
-        win::RECT borders{2, 4, 2, 4};
         PX_Rect(px, "Borders", borders, win::RECT{2, 4, 2, 4});
         PX_Bool(px, "ShowShadow", shadow, TRUE);
     }
-    if (schema > 8) {
-        BOOL doubleGripper = bar->IsDoubleGripper();
+    BOOL doubleGripper = bar->*PopupFields::doubleGripper();
+    if (schema > 8)
         PX_Bool(px, "DoubleGripper", doubleGripper, FALSE);
-    }
     BOOL contextMenu = bar->IsContextMenu();
     if (schema > 18)
         PX_Bool(px, "ContextMenu", contextMenu, FALSE);
-    if (loading) {
-        if (tearOffPopup && tearOffId != 0)
-            bar->SetTearOffPopup(tearOffCaption, tearOffId, tearOffWidth > 0 ? tearOffWidth : 400);
-        bar->SetShadowEnabled(shadow);
-        bar->SetContextMenu(contextMenu);
-    }
+    if (!loading)
+        return TRUE;
+    if (!STKInRange(tearOffId, 0, kMaxMenuId) || !STKInRange(tearOffWidth, 0, kMaxBarExtent) ||
+        !STKInRange(borders.left, 0, kMaxBorder) || !STKInRange(borders.top, 0, kMaxBorder) ||
+        !STKInRange(borders.right, 0, kMaxBorder) || !STKInRange(borders.bottom, 0, kMaxBorder))
+        return FALSE;
+    if (tearOffPopup && tearOffId != 0)
+        bar->SetTearOffPopup(tearOffCaption, tearOffId, tearOffWidth > 0 ? tearOffWidth : 400);
+    bar->*PopupFields::borders() = borders;
+    bar->*PopupFields::doubleGripper() = doubleGripper;
+    bar->SetShadowEnabled(shadow);
+    bar->SetContextMenu(contextMenu);
+    return TRUE;
 }
 
 }  // namespace
@@ -154,7 +218,7 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
             !STKSizeInRange(buttonSize, kMaxStoredIconExtent) || barId < 0)
             return FALSE;
         bar->SetType(type);
-        bar->SetPosition(position);
+        bar->SetBarPosition(position);
         bar->SetBarID(barId);
         bar->SetFlags(static_cast<win::DWORD>(flags));
         bar->SetTitle(title);
@@ -171,9 +235,9 @@ BOOL STKExchangeBar(CSTKPropExchange* px, CSTKCommandBar* bar, const STK_COMMAND
     }
 
     if (auto* toolBar = dynamic_cast<CSTKToolBar*>(bar))
-        return exchangeToolBarKeys(px, toolBar, type, schema);
+        return exchangeToolBarKeys(px, toolBar, type, schema, options, state);
     if (auto* popup = dynamic_cast<CSTKPopupBar*>(bar))
-        exchangePopupBarKeys(px, popup, schema);
+        return exchangePopupBarKeys(px, popup, schema);
     return TRUE;
 }
 

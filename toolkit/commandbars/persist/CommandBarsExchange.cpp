@@ -58,6 +58,17 @@ void forEachControl(CSTKControls* controls, BOOL originals, Visit visit)
                 visit(control);
 }
 
+// The control lists of a bar: its own and, for the menu bar, those of its
+// document menus.
+template <typename Visit>
+void forEachBarList(CSTKCommandBar* bar, Visit visit)
+{
+    visit(bar->GetControls());
+    if (auto* menuBar = dynamic_cast<CSTKMenuBar*>(bar))
+        for (const auto& entry : menuBar->GetMDIMenus()->GetMap())
+            visit(entry.second->GetControls());
+}
+
 void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counter,
             const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
 {
@@ -68,9 +79,11 @@ void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counte
     list.push_back(bar);
     if (!dynamic_cast<CSTKToolBar*>(bar) && (bar->GetBarID() == 0 || bar->GetBarID() > kHighestOwnPopupId))
         bar->SetBarID(counter++);
-    forEachControl(bar->GetControls(), options.bSaveOriginalControls, [&](CSTKControl* control) {
-        if (CSTKCommandBar* popup = control->GetCommandBar())
-            addBar(popup, list, counter, options);
+    forEachBarList(bar, [&](CSTKControls* controls) {
+        forEachControl(controls, options.bSaveOriginalControls, [&](CSTKControl* control) {
+            if (CSTKCommandBar* popup = control->GetCommandBar())
+                addBar(popup, list, counter, options);
+        });
     });
 }
 
@@ -145,9 +158,11 @@ BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState&
             return true;
         m = 1;
         bool ok = true;
-        forEachControl(bar->GetControls(), TRUE, [&](CSTKControl* control) {
-            if (CSTKCommandBar* next = target(control); ok && next)
-                ok = acyclic(next);
+        forEachBarList(bar, [&](CSTKControls* controls) {
+            forEachControl(controls, TRUE, [&](CSTKControl* control) {
+                if (CSTKCommandBar* next = target(control); ok && next)
+                    ok = acyclic(next);
+            });
         });
         mark[bar] = 2;
         return ok;
@@ -156,29 +171,37 @@ BOOL resolvePopups(const std::vector<CSTKCommandBar*>& list, STKLayoutLoadState&
         if (!acyclic(bar))
             return FALSE;
     for (CSTKCommandBar* bar : list)
-        forEachControl(bar->GetControls(), TRUE, [&](CSTKControl* control) {
-            if (CSTKCommandBar* next = target(control)) {
-                next->InternalAddRef();
-                static_cast<CSTKControlPopup*>(control)->SetCommandBar(next);
-            }
+        forEachBarList(bar, [&](CSTKControls* controls) {
+            forEachControl(controls, TRUE, [&](CSTKControl* control) {
+                if (CSTKCommandBar* next = target(control)) {
+                    next->InternalAddRef();
+                    static_cast<CSTKControlPopup*>(control)->SetCommandBar(next);
+                }
+            });
         });
     state.pendingBarIds.clear();
     return TRUE;
 }
 
-// Two saved tool bars with one id would both claim the same bar.
+// Two saved tool bars (or context menus) with one id would both claim the
+// same bar.
 BOOL validateBars(const std::vector<CSTKCommandBar*>& list)
 {
     std::set<int> ids;
-    for (CSTKCommandBar* bar : list)
+    std::set<int> contextMenus;
+    for (CSTKCommandBar* bar : list) {
         if (dynamic_cast<CSTKToolBar*>(bar) && bar->GetBarID() != 0 && !ids.insert(bar->GetBarID()).second)
             return FALSE;
+        if (auto* popup = dynamic_cast<CSTKPopupBar*>(bar);
+            popup && popup->IsContextMenu() && !contextMenus.insert(bar->GetBarID()).second)
+            return FALSE;
+    }
     return TRUE;
 }
 
 // The loaded controls replace the bar's; with keepOriginal its own
 // original copy stays.
-void takeControls(CSTKToolBar* existing, CSTKToolBar* loaded, bool keepOriginal)
+void takeControls(CSTKCommandBar* existing, CSTKCommandBar* loaded, bool keepOriginal)
 {
     CSTKControls* controls = existing->GetControls();
     CSTKControls* original = keepOriginal ? controls->GetOriginalControls() : nullptr;
@@ -197,17 +220,56 @@ void takeSettings(CSTKToolBar* existing, CSTKToolBar* loaded)
     existing->SetCustomizable(loaded->IsCustomizable());
     existing->SetMRUWidth(loaded->GetMRUWidth());
     existing->SetCloseable(loaded->IsCloseable());
+    existing->SetContextMenuPresent(loaded->IsContextMenuPresent());
+    existing->SetCustomizeDialogPresent(loaded->IsCustomizeDialogPresent());
     STKCopyBarSizes(existing, loaded);
+}
+
+// The document menus the program's menu bar does not know yet come from
+// the loaded one.
+void takeDocumentMenus(CSTKToolBar* existing, CSTKToolBar* loaded)
+{
+    auto* to = dynamic_cast<CSTKMenuBar*>(existing);
+    auto* from = dynamic_cast<CSTKMenuBar*>(loaded);
+    if (!to || !from)
+        return;
+    for (const auto& entry : from->GetMDIMenus()->GetMap()) {
+        if (to->GetMDIMenus()->Lookup(entry.first))
+            continue;
+        entry.second->InternalAddRef();
+        to->GetMDIMenus()->SetAt(entry.first, entry.second);
+    }
+}
+
+// A saved context menu: the program's menu of that id takes its controls
+// (keeping its own original copy); one the program has not made joins the
+// context menus.
+void restoreContextMenu(CSTKCommandBars* commandBars, CSTKPopupBar* loaded)
+{
+    CSTKCommandBarsContextMenus* menus = commandBars->GetContextMenus();
+    if (CSTKPopupBar* existing = menus->FindCommandBar(loaded->GetBarID())) {
+        takeControls(existing, loaded, true);
+        return;
+    }
+    loaded->InternalAddRef();
+    menus->Add(loaded);
+    if (!loaded->GetControls()->GetOriginalControls())
+        loaded->GetControls()->CreateOriginalControls();
 }
 
 void restoreCommandBarList(CSTKCommandBars* commandBars, const std::vector<CSTKCommandBar*>& list, BOOL silent)
 {
     for (CSTKCommandBar* bar : list) {
+        if (auto* popup = dynamic_cast<CSTKPopupBar*>(bar); popup && popup->IsContextMenu()) {
+            restoreContextMenu(commandBars, popup);
+            continue;
+        }
         auto* loaded = dynamic_cast<CSTKToolBar*>(bar);
         if (!loaded)
             continue;
         if (auto* existing = dynamic_cast<CSTKToolBar*>(commandBars->GetToolBar(loaded->GetBarID()))) {
             STKMergeToolBar(existing, loaded, silent);
+            takeDocumentMenus(existing, loaded);
             continue;
         }
         CSTKToolBar* added = commandBars->AddToolBar(loaded->GetTitle(), loaded->GetBarID(), loaded->IsTearOff());
@@ -229,13 +291,21 @@ void STKGenerateCommandBarList(CSTKCommandBars* commandBars, std::vector<CSTKCom
     int counter = kFirstGeneratedPopupId;
     for (int i = 0; i < commandBars->GetCount(); ++i) {
         auto* bar = dynamic_cast<CSTKToolBar*>(commandBars->GetAt(i));
-        if (!bar)
+        if (!bar || bar->IsLeftOutOfSaving())
             continue;
         CSTKControls* controls = bar->GetControls();
-        const BOOL changed = bar->IsCustomizable() && (!controls->GetOriginalControls() || controls->IsChanged());
+        BOOL changed = bar->IsCustomizable() && (!controls->GetOriginalControls() || controls->IsChanged());
+        // The menu bar shows its default set while it is written and marks
+        // the document sets the user changed.
+        if (auto* menuBar = dynamic_cast<CSTKMenuBar*>(bar))
+            changed = menuBar->CheckMDIMenusChanged() && bar->IsCustomizable() ? TRUE : changed;
         if (!options.bSaveOnlyCustomized || !bar->IsBuiltIn() || changed)
             addBar(bar, list, counter, options);
     }
+    CSTKCommandBarsContextMenus* menus = commandBars->GetContextMenus();
+    for (int i = 0; i < menus->GetCount(); ++i)
+        if (CSTKPopupBar* menu = menus->GetAt(i); !options.bSaveOnlyCustomized || menu->GetControls()->IsChanged())
+            addBar(menu, list, counter, options);
 }
 
 void STKReleaseCommandBarList(std::vector<CSTKCommandBar*>& list)
@@ -300,6 +370,9 @@ win::SIZE currentScreen()
 void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
                           STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
 {
+    // A print preview ends first: the bars it hid are saved as the user
+    // left them.
+    commandBars->OnSetPreviewMode(FALSE);
     const ExchangeOptionsScope scope(px, &options);
     px->ExchangeSchema();
     if (options.bSerializeControls) {
@@ -314,6 +387,8 @@ void saveCommandBarsState(CSTKCommandBars* commandBars, CSTKPropExchange* px,
         CSTKPropExchangeSection layout(px->GetSection("Layout"));
         STKExchangeDockState(layout.get(), dock, commandBars);
     }
+    if (auto* menuBar = dynamic_cast<CSTKMenuBar*>(commandBars->GetMenuBar()); menuBar && menuBar->IsSwitchedForSave())
+        menuBar->RestoreMDIMenu();
     if (options.bSerializeOptions) {
         {
             CSTKPropExchangeSection shortcuts(px->GetSection("Shortcuts"));

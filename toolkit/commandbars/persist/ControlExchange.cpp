@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
@@ -43,6 +44,8 @@ struct ControlFields : CSTKControl {
 };
 
 constexpr int kMaxControlExtent = 10000;
+// Dialog-control ids are 16-bit.
+constexpr int kMaxControlId = 0xFFFF;
 constexpr std::size_t kMaxTemplateIds = 1024;
 
 // The type the control's class stands for; popups take their three kinds.
@@ -197,22 +200,22 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
         }
         return TRUE;
     }
-    if (dynamic_cast<CSTKControlCustom*>(control)) {
-        // The hosted window's keys; the window itself is the program's.
+    if (auto* custom = dynamic_cast<CSTKControlCustom*>(control)) {
         int style = control->*ControlFields::style();
         if (schema < 18)
             PX_Int(px, "Style", style, 0);
-        win::RECT borders{0, 0, 0, 0};
-        win::SIZE size{0, 0};
-        int verticalOptions = 0;
-        int controlId = 0;
-        PX_Rect(px, "Borders", borders, win::RECT{0, 0, 0, 0});
-        PX_Size(px, "ControlSize", size, win::SIZE{0, 0});
-        PX_Int(px, "VerticalOptions", verticalOptions, 0);
-        if (schema > 5)
-            PX_Int(px, "ControlId", controlId, 0);
-        if (loading && schema < 18)
-            control->SetStyle(style);
+        custom->ExchangeCustomProps(px);
+        if (loading) {
+            const win::RECT& b = custom->GetBorders();
+            if (!STKInRange(b.left, 0, kMaxControlExtent) || !STKInRange(b.top, 0, kMaxControlExtent) ||
+                !STKInRange(b.right, 0, kMaxControlExtent) || !STKInRange(b.bottom, 0, kMaxControlExtent) ||
+                !STKSizeInRange(custom->GetControlSize(), kMaxControlExtent) ||
+                !STKInRange(custom->GetVerticalOptions(), stkVerticalHide, stkVerticalButton) ||
+                !STKInRange(custom->GetControlId(), 0, kMaxControlId))
+                return FALSE;
+            if (schema < 18)
+                control->SetStyle(style);
+        }
         return TRUE;
     }
     if (dynamic_cast<CSTKControlGallery*>(control)) {

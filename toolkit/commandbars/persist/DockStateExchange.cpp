@@ -155,7 +155,7 @@ void floatBar(CSTKCommandBars* commandBars, CSTKToolBar* bar)
     if (CSTKDockBar* dock = bar->GetDockBar())
         dock->RemoveCommandBar(bar);
     bar->CreateBarWindow(commandBars->GetSite(), TRUE);
-    bar->SetPosition(stkBarFloating);
+    bar->SetBarPosition(stkBarFloating);
 }
 
 void applyDockBars(CSTKCommandBars* commandBars, const STKDockState& state)
@@ -191,7 +191,7 @@ void applyDockBars(CSTKCommandBars* commandBars, const STKDockState& state)
                 continue;
             bar->CreateBarWindow(dock, FALSE);
             bar->SetDockBar(dock);
-            bar->SetPosition(side);
+            bar->SetBarPosition(side);
             bar->SetMRUDockPosition(side);
         }
     }

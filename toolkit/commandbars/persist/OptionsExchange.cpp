@@ -155,6 +155,9 @@ void STKApplyOptionsState(CSTKCommandBars* commandBars, const STKCommandBarsOpti
                           BOOL userOptionsOnly)
 {
     commandBars->GetOptions() = state.options;
+    // The cue mode read takes effect at once: the cues show or hide by it.
+    if (!userOptionsOnly)
+        commandBars->GetOptions().ShowKeyboardCues(state.options.keyboardCuesShow);
     if (CSTKPaintManager* paint = commandBars->GetPaintManager(); paint && !userOptionsOnly) {
         BOOL* current = paint->GetIconOptions();
         for (int i = 0; i < 3; ++i)
@@ -189,78 +192,6 @@ BOOL STKExchangeShortcuts(CSTKPropExchange* px, CSTKShortcutManager* shortcuts)
     if (!px->IsLoading())
         return TRUE;
     return shortcuts->SetAccelerators(records.empty() ? nullptr : records.data(), static_cast<int>(records.size()));
-}
-
-BOOL STKExchangeAccelerators(CSTKPropExchange* px, std::vector<win::ACCEL>& records)
-{
-    const BOOL loading = px->IsLoading();
-    if (!loading) {
-        if (px->PrefersSerialize()) {
-            px->WriteCount(static_cast<win::DWORD>(records.size()));
-            std::vector<win::BYTE> bytes;
-            for (const win::ACCEL& accel : records) {
-                bytes.push_back(accel.fVirt);
-                bytes.push_back(0);
-                bytes.push_back(static_cast<win::BYTE>(accel.key & 0xFF));
-                bytes.push_back(static_cast<win::BYTE>(accel.key >> 8));
-                bytes.push_back(static_cast<win::BYTE>(accel.cmd & 0xFF));
-                bytes.push_back(static_cast<win::BYTE>(accel.cmd >> 8));
-            }
-            px->Write("Data", bytes.data(), static_cast<win::DWORD>(bytes.size()));
-            return TRUE;
-        }
-        std::unique_ptr<CSTKPropExchangeEnumerator> items(px->GetEnumerator("Accel"));
-        std::uintptr_t position = items->GetPosition(static_cast<win::DWORD>(records.size()));
-        for (const win::ACCEL& accel : records) {
-            if (!position)
-                break;
-            CSTKPropExchangeSection item(items->GetNext(position));
-            short id = static_cast<short>(accel.cmd);
-            win::BYTE virt = accel.fVirt;
-            short key = static_cast<short>(accel.key);
-            PX_Short(item.get(), "Id", id, 0);
-            PX_Byte(item.get(), "virt", virt, 0);
-            PX_Short(item.get(), "key", key, 0);
-        }
-        return TRUE;
-    }
-    records.clear();
-    if (px->PrefersSerialize()) {
-        const win::DWORD count = px->ReadCount();
-        if (count > static_cast<win::DWORD>(CSTKShortcutManager::kMaxAccelerators))
-            return FALSE;
-        std::vector<win::BYTE> bytes(std::size_t(count) * 6);
-        if (px->Read("Data", bytes.data(), static_cast<win::DWORD>(bytes.size())) != bytes.size())
-            return FALSE;
-        for (std::size_t i = 0; i < count; ++i) {
-            const win::BYTE* r = &bytes[i * 6];
-            win::ACCEL accel;
-            accel.fVirt = r[0];
-            accel.key = static_cast<win::WORD>(r[2] | (r[3] << 8));
-            accel.cmd = static_cast<win::WORD>(r[4] | (r[5] << 8));
-            records.push_back(accel);
-        }
-    } else {
-        std::unique_ptr<CSTKPropExchangeEnumerator> items(px->GetEnumerator("Accel"));
-        std::uintptr_t position = items->GetPosition();
-        while (position) {
-            if (records.size() >= static_cast<std::size_t>(CSTKShortcutManager::kMaxAccelerators))
-                return FALSE;
-            CSTKPropExchangeSection item(items->GetNext(position));
-            short id = 0;
-            win::BYTE virt = 0;
-            short key = 0;
-            PX_Short(item.get(), "Id", id, 0);
-            PX_Byte(item.get(), "virt", virt, 0);
-            PX_Short(item.get(), "key", key, 0);
-            win::ACCEL accel;
-            accel.fVirt = virt;
-            accel.key = static_cast<win::WORD>(key);
-            accel.cmd = static_cast<win::WORD>(id);
-            records.push_back(accel);
-        }
-    }
-    return TRUE;
 }
 
 }  // namespace VNT

@@ -6,6 +6,7 @@
 
 #include "platform/window/Input.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/keys/AcceleratorExchange.h"
 
 #include <vector>
 
@@ -44,8 +45,5 @@ win::BOOL STKExchangeCommandBarsOptions(CSTKPropExchange* px, CSTKCommandBars* c
 // record under "Data", else one "Accel" item per record. Loading installs
 // the records read (none: no table); FALSE when they cannot be installed.
 win::BOOL STKExchangeShortcuts(CSTKPropExchange* px, CSTKShortcutManager* shortcuts);
-// The same over records; reading fills them only (FALSE past the most a
-// table takes).
-win::BOOL STKExchangeAccelerators(CSTKPropExchange* px, std::vector<win::ACCEL>& records);
 
 }  // namespace VNT

@@ -575,7 +575,13 @@ TEST(CommandBarCustomize, ARightPressInCustomiseModeSelectsAMovableControl)
         if (!c.movable)
             control->SetFlags(control->GetFlags() | stkFlagNoMovable);
         const POINT at = centreOf(control);
-        frame.bar->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+        // Outside customise mode the press opens the tool-bars menu, which
+        // Escape closes.
+        auto& s = screen.script();
+        s.call([&] { frame.bar->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(at.x, at.y)); });
+        if (!c.customize)
+            s.key(VK_ESCAPE);
+        screen.run();
         EXPECT_EQ(bars.GetDragControl() == control, c.selected) << c.customize << " " << c.movable;
     }
 }

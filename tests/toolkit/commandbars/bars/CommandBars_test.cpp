@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -681,4 +683,193 @@ TEST(CommandBarsBars, ContextMenusAreFlaggedAndFoundByTheirBarId)
     EXPECT_EQ(menus->FindCommandBar(9), nullptr);
     EXPECT_EQ(menus->GetAt(2), nullptr);
     EXPECT_EQ(menus->GetAt(-1), nullptr);
+}
+
+namespace {
+
+// A frame with two tool bars docked at the top, "One" listed in the
+// tool-bars menu and "Two" not; its site remembers the tool-bars popup
+// it was shown.
+struct ListFrame {
+    class MenuSite : public bartest::Site {
+    public:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kSiteToolBarsContextMenu) {
+                shown = reinterpret_cast<CSTKPopupBar*>(lParam);
+                return 0;
+            }
+            return bartest::Site::WindowProc(message, wParam, lParam);
+        }
+        CSTKPopupBar* shown = nullptr;
+    };
+
+    uitest::Screen screen;
+    MenuSite site;
+    CSTKCommandBars bars;
+    CSTKToolBar* one = nullptr;
+    CSTKToolBar* two = nullptr;
+
+    ListFrame()
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        one = bars.AddToolBar("One", 20);
+        two = bars.AddToolBar("Two", 21);
+        one->GetControls()->Add(stkControlButton, 100)->SetCaption("A");
+        two->GetControls()->Add(stkControlButton, 101)->SetCaption("B");
+        two->SetContextMenuPresent(FALSE);
+        site.RepositionBars(0, 0xFFFF, 0);
+        bars.GetOptions().bDirtyState = FALSE;
+    }
+    // The captions of the items the open popup shows.
+    std::vector<std::string> shownItems() const
+    {
+        std::vector<std::string> captions;
+        for (int i = 0; site.shown && i < site.shown->GetControlCount(); ++i)
+            if (CSTKControl* item = site.shown->GetControl(i); item->IsVisible())
+                captions.push_back(item->GetCaption().GetString());
+        return captions;
+    }
+};
+
+}  // namespace
+
+TEST(CommandBarsToolBarsMenu, TheRightButtonOnABarOrADockBarListsTheToolBarsAndTogglesOne)
+{
+    struct Case {
+        const char* name;
+        bool onDockBar;
+        BOOL customize;
+    };
+    const Case cases[] = {
+        {"tool bar", false, FALSE},
+        {"dock bar", true, FALSE},
+        {"tool bar while customising", false, TRUE},
+        {"dock bar while customising", true, TRUE},
+    };
+    for (const Case& c : cases) {
+        ListFrame f;
+        f.bars.SetCustomizeMode(c.customize);
+        f.bars.GetOptions().bDirtyState = FALSE;
+        CWnd* target = c.onDockBar ? static_cast<CWnd*>(f.bars.GetDockBar(0)) : f.one;
+        RECT r;
+        GetClientRect(target->GetSafeHwnd(), &r);
+        // Past the bars' ends the top dock bar shows itself.
+        const POINT at{r.right - 2, r.bottom / 2};
+        std::vector<std::string> items;
+        auto& s = f.screen.script();
+        s.call([&] { target->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(at.x, at.y)); });
+        s.call([&] { items = f.shownItems(); });
+        if (!c.customize)
+            s.key(VK_DOWN).key(VK_RETURN);
+        f.screen.run();
+        if (c.customize) {
+            EXPECT_EQ(f.site.shown, nullptr) << c.name;
+            EXPECT_TRUE(f.one->IsVisible()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(items, std::vector<std::string>{"One"}) << c.name;
+        EXPECT_FALSE(f.one->IsVisible()) << c.name;
+        EXPECT_TRUE(f.bars.GetOptions().bDirtyState) << c.name;
+        EXPECT_EQ(CSTKMouseManager::Instance().GetTrackedCount(), 0) << c.name;
+    }
+}
+
+TEST(CommandBarsToolBarsMenu, ASiteThatEmptiesThePopupGetsNoMenu)
+{
+    ListFrame f;
+    // The popup the command bars make holds the list and nothing else.
+    CSTKPopupBar* popup = f.bars.GetToolBarsPopup();
+    ASSERT_EQ(popup->GetControlCount(), 1);
+    EXPECT_EQ(popup->GetControl(0)->GetID(), kIdToolBarsList);
+    popup->InternalRelease();
+    // Emptied by the site, it never opens (no loop runs: the call returns).
+    struct Emptier : bartest::Site {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kSiteToolBarsContextMenu) {
+                reinterpret_cast<CSTKPopupBar*>(lParam)->GetControls()->RemoveAll();
+                ++asked;
+                return 0;
+            }
+            return bartest::Site::WindowProc(message, wParam, lParam);
+        }
+        int asked = 0;
+    };
+    Emptier site;
+    site.make(RECT{0, 0, 300, 200});
+    CSTKCommandBars bars;
+    bars.SetSite(&site);
+    bars.ShowToolBarsContextMenu(7, 50, 50);
+    EXPECT_EQ(site.asked, 1);
+    EXPECT_EQ(CSTKMouseManager::Instance().GetTrackedCount(), 0);
+}
+
+TEST(CommandBarsToolBarsMenu, PrintPreviewHidesTheVisibleBarsAndShortcutsUntilItEnds)
+{
+    ListFrame f;
+    f.two->SetVisible(FALSE);
+    CSTKShortcutManager* keys = f.bars.GetShortcutManager();
+    // Leaving a preview that never started changes nothing.
+    f.bars.OnSetPreviewMode(FALSE);
+    EXPECT_EQ(keys->GetDisableCount(), 0);
+    f.bars.OnSetPreviewMode(TRUE);
+    EXPECT_EQ(keys->GetDisableCount(), 1);
+    EXPECT_FALSE(f.one->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(f.one->GetSafeHwnd()));
+    EXPECT_FALSE(f.two->IsVisible());
+    f.bars.OnSetPreviewMode(TRUE);
+    EXPECT_EQ(keys->GetDisableCount(), 1);
+    f.bars.OnSetPreviewMode(FALSE);
+    EXPECT_EQ(keys->GetDisableCount(), 0);
+    EXPECT_TRUE(f.one->IsVisible());
+    EXPECT_TRUE(IsWindowVisible(f.one->GetSafeHwnd()));
+    // A bar hidden before the preview stays hidden.
+    EXPECT_FALSE(f.two->IsVisible());
+}
+
+TEST(CommandBarsToolBarsMenu, DockingFloatingShowingAndCustomisingMarkTheLayoutChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ListFrame&)> change;
+    };
+    const Case cases[] = {
+        {"docked left", [](ListFrame& f) { f.bars.DockCommandBar(f.one, 2); }},
+        {"floated", [](ListFrame& f) { f.bars.FloatCommandBar(f.one); }},
+        {"hidden", [](ListFrame& f) { f.one->SetVisible(FALSE); }},
+        {"button removed from the add-or-remove list",
+         [](ListFrame& f) {
+             f.one->GetControls()->CreateOriginalControls();
+             CSTKPopupBar* list = CSTKPopupBar::CreatePopupBar(&f.bars);
+             auto* entry = new CSTKToolBar::CControlButtonCustomize(f.one->GetControl(0), nullptr);
+             list->GetControls()->Add(entry);
+             entry->OnExecute();
+             list->InternalRelease();
+         }},
+    };
+    for (const Case& c : cases) {
+        ListFrame f;
+        c.change(f);
+        EXPECT_TRUE(f.bars.GetOptions().bDirtyState) << c.name;
+    }
+}
+
+TEST(CommandBarsToolBarsMenu, TheAddOrRemoveListsShowTwoGripperColumnsAndFloatingBarsStayInactive)
+{
+    ListFrame f;
+    f.bars.SetCustomizable(TRUE);
+    f.one->SetBuiltIn(TRUE);
+    CSTKPopupBar* popup = CSTKPopupBar::CreatePopupBar(&f.bars);
+    f.bars.AddExpandCustomizeButtons(f.one, popup);
+    ASSERT_GE(popup->GetControlCount(), 1);
+    CSTKCommandBar* list = popup->GetControl(0)->GetCommandBar();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsDoubleGripper());
+    popup->InternalRelease();
+
+    ASSERT_TRUE(f.bars.FloatCommandBar(f.one));
+    EXPECT_EQ(f.one->SendMessage(WM_NCACTIVATE, TRUE, 0), FALSE);
 }

@@ -11,6 +11,7 @@
 #include "platform/window/Windows.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
@@ -641,4 +642,46 @@ TEST(ToolBarWindow, PrintPreviewHidesTheBarAndRestoresItsVisibility)
         EXPECT_EQ(b.bar->IsVisible() != 0, c.visible) << c.name;
         EXPECT_EQ(IsWindowVisible(b.bar->GetSafeHwnd()) != 0, c.visible) << c.name;
     }
+}
+
+TEST(ToolBarPosition, SidesDockTheBarFourFloatsItAndOtherPositionsChangeNothing)
+{
+    struct Case {
+        int position;
+        BOOL answer;
+        int side;  // the dock bar that holds the bar after, -1 none
+        int now;   // the position after
+    };
+    const Case cases[] = {
+        {stkBarTop, TRUE, 0, stkBarTop},        {stkBarBottom, TRUE, 1, stkBarBottom},
+        {stkBarLeft, TRUE, 2, stkBarLeft},      {stkBarRight, TRUE, 3, stkBarRight},
+        {stkBarFloating, TRUE, -1, stkBarFloating}, {stkBarPopup, FALSE, 0, stkBarTop},
+        {stkBarNone, FALSE, 0, stkBarTop},      {-1, FALSE, 0, stkBarTop},
+        {9, FALSE, 0, stkBarTop},
+    };
+    for (const Case& c : cases) {
+        Bars b(2);
+        ASSERT_EQ(b.bar->GetDockBar(), b.bars.GetDockBar(0));
+        b.bars.GetOptions().bDirtyState = FALSE;
+        EXPECT_EQ(b.bar->SetPosition(c.position), c.answer) << c.position;
+        EXPECT_EQ(b.bar->GetPosition(), c.now) << c.position;
+        CSTKDockBar* holder = c.side < 0 ? nullptr : b.bars.GetDockBar(c.side);
+        EXPECT_EQ(b.bar->GetDockBar(), holder) << c.position;
+        const HWND parent = GetParent(b.bar->GetSafeHwnd());
+        if (holder) {
+            EXPECT_EQ(parent, holder->GetSafeHwnd()) << c.position;
+            EXPECT_GE(holder->FindBar(b.bar, -1), 0) << c.position;
+        } else {
+            EXPECT_NE(GetWindowLongPtr(b.bar->GetSafeHwnd(), GWL_STYLE) & WS_POPUP, 0) << c.position;
+            EXPECT_LT(b.bars.GetDockBar(0)->FindBar(b.bar, -1), 0) << c.position;
+        }
+        EXPECT_EQ(b.bars.GetOptions().bDirtyState, c.answer) << c.position;
+    }
+    // A bar without command bars cannot move: it only records where it
+    // will be made.
+    uitest::Screen screen;
+    auto* alone = new CSTKToolBar;
+    EXPECT_FALSE(alone->SetPosition(stkBarLeft));
+    EXPECT_EQ(alone->GetPosition(), stkBarLeft);
+    alone->InternalRelease();
 }

@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/persist/CommandBarsExchange.h"
 
 #include "support/LayoutFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +170,227 @@ TEST(CommandBarsExchange, TheArchiveFormCarriesTheSameLayout)
         g.layout();
         EXPECT_EQ(snapshot(g), before) << size;
     }
+}
+
+namespace {
+
+constexpr int kHostedId = 1234;
+
+// A program frame that made context menu 5000 itself (or not), with the
+// window a saved custom control names.
+struct LoadingFrame {
+    Frame f;
+    CSTKPopupBar* own = nullptr;
+    HWND hosted = nullptr;
+
+    explicit LoadingFrame(bool programMadeMenu)
+    {
+        if (programMadeMenu) {
+            own = CSTKPopupBar::CreatePopupBar(&f.bars);
+            own->SetBarID(5000);
+            own->GetControls()->Add(stkControlButton, 700);
+            own->GetControls()->Add(stkControlButton, 701);
+            own->GetControls()->CreateOriginalControls();
+            f.bars.GetContextMenus()->Add(own);
+        }
+        const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW));
+        hosted = CreateWindowEx(0, cls, "hosted", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, f.site.GetSafeHwnd(),
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kHostedId)), nullptr, nullptr);
+    }
+};
+
+// Saves a frame whose user changed context menu 5000 (its first item
+// removed) and left 5001 alone, with a user bar hosting a window.
+std::string saveUserLayout(const std::string& path)
+{
+    Frame f;
+    CSTKPopupBar* menus[2];
+    for (int i = 0; i < 2; ++i) {
+        menus[i] = CSTKPopupBar::CreatePopupBar(&f.bars);
+        menus[i]->SetBarID(5000 + i);
+        menus[i]->GetControls()->Add(stkControlButton, 700 + 10 * i);
+        menus[i]->GetControls()->Add(stkControlButton, 701 + 10 * i);
+        menus[i]->GetControls()->CreateOriginalControls();
+        f.bars.GetContextMenus()->Add(menus[i]);
+    }
+    menus[0]->GetControls()->Remove(menus[0]->GetControls()->GetAt(0));
+    CSTKToolBar* user = f.bars.AddToolBar("Mine", 40);
+    auto* custom = static_cast<CSTKControlCustom*>(user->GetControls()->Add(stkControlCustom, 800));
+    custom->SetBorders(RECT{1, 2, 3, 4});
+    custom->SetControlSize(SIZE{80, 20});
+    custom->SetVerticalOptions(stkVerticalButton);
+    custom->SetControlId(kHostedId);
+    user->SetContextMenuPresent(FALSE);
+    user->SetCustomizeDialogPresent(FALSE);
+    f.layout();
+    return savedText(f, path);
+}
+
+}  // namespace
+
+TEST(CommandBarsExchange, ChangedContextMenusAndHostedWindowsComeBackFromTheFile)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    const std::string text = saveUserLayout(path);
+    EXPECT_NE(text.find("BarID=\"5000\""), std::string::npos);
+    // An unchanged context menu is not written.
+    EXPECT_EQ(text.find("BarID=\"5001\""), std::string::npos);
+
+    for (bool programMade : {true, false}) {
+        LoadingFrame g(programMade);
+        ASSERT_TRUE(STKLoadLayoutFile(&g.f.bars, path.c_str())) << programMade;
+        CSTKCommandBarsContextMenus* menus = g.f.bars.GetContextMenus();
+        ASSERT_EQ(menus->GetCount(), 1) << programMade;
+        CSTKPopupBar* menu = menus->FindCommandBar(5000);
+        ASSERT_NE(menu, nullptr) << programMade;
+        EXPECT_TRUE(menu->IsContextMenu());
+        EXPECT_EQ(idsOf(menu->GetControls()), std::vector<int>{701}) << programMade;
+        // The program's menu keeps its own original copy; a menu the
+        // program never made takes the loaded one as its original.
+        ASSERT_NE(menu->GetControls()->GetOriginalControls(), nullptr);
+        EXPECT_EQ(idsOf(menu->GetControls()->GetOriginalControls()), (std::vector<int>{700, 701})) << programMade;
+        if (programMade) {
+            EXPECT_EQ(menu, g.own);
+        }
+
+        CSTKToolBar* user = g.f.bar(40);
+        ASSERT_NE(user, nullptr);
+        EXPECT_FALSE(user->IsContextMenuPresent());
+        EXPECT_FALSE(user->IsCustomizeDialogPresent());
+        auto* custom = dynamic_cast<CSTKControlCustom*>(user->GetControls()->FindControl(800));
+        ASSERT_NE(custom, nullptr);
+        const RECT b = custom->GetBorders();
+        EXPECT_EQ((std::vector<LONG>{b.left, b.top, b.right, b.bottom}), (std::vector<LONG>{1, 2, 3, 4}));
+        EXPECT_EQ(custom->GetControlSize().cx, 80);
+        EXPECT_EQ(custom->GetControlSize().cy, 20);
+        EXPECT_EQ(custom->GetVerticalOptions(), stkVerticalButton);
+        EXPECT_EQ(custom->GetControlId(), kHostedId);
+        EXPECT_EQ(custom->GetControlWindow(), g.hosted);
+    }
+}
+
+TEST(CommandBarsExchange, BadContextMenuAndHostedWindowKeysFailTheWholeLoad)
+{
+    testing_support::TempFolder folder;
+    uitest::Screen screen;
+    const std::string path = folder.path + "/IDESettings.xml";
+    const std::string good = saveUserLayout(path);
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"no such vertical option", "VerticalOptions=\"2\"", "VerticalOptions=\"7\""},
+        {"negative hosted id", "ControlId=\"1234\"", "ControlId=\"-1\""},
+        {"hosted id beyond a dialog id", "ControlId=\"1234\"", "ControlId=\"70000\""},
+        {"negative border", "Borders=\"1, 2, 3, 4\"", "Borders=\"-1, 2, 3, 4\""},
+        {"huge hosted size", "ControlSize=\"80, 20\"", "ControlSize=\"80, 2000000\""},
+        {"two context menus with one id", "BarID=\"5000\"", "BarID=\"5000\" ContextMenu=\"1\""},
+    };
+    for (const auto& c : cases) {
+        std::string bad = good;
+        if (std::string(c.name) == "two context menus with one id") {
+            // A second copy of the saved menu.
+            const std::size_t at = bad.find("<CommandBar Class=\"CSTKPopupBar\"");
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t end = bad.find("</CommandBar>", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string item = bad.substr(at, end + 13 - at);
+            bad.insert(end + 13, item);
+        } else {
+            ASSERT_TRUE(replaceOnce(bad, c.from, c.to)) << c.name;
+        }
+        writeFile(path, bad);
+        LoadingFrame g(true);
+        g.f.layout();
+        const std::string before = snapshot(g.f);
+        EXPECT_FALSE(STKLoadLayoutFile(&g.f.bars, path.c_str())) << c.name;
+        g.f.layout();
+        EXPECT_EQ(snapshot(g.f), before) << c.name;
+        EXPECT_EQ(idsOf(g.own->GetControls()), (std::vector<int>{700, 701})) << c.name;
+    }
+}
+
+namespace {
+
+// The frame's menu bar, docked at the top.
+CSTKMenuBar* addMenuBar(Frame& f)
+{
+    auto* bar = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
+    bar->SetCommandBars(&f.bars);
+    bar->SetTitle("Menu Bar");
+    EXPECT_TRUE(f.bars.DockCommandBar(bar, 0));
+    f.bars.SetMenuBar(bar);
+    return bar;
+}
+
+// A document menu of the bar with the ids; changed removes its last item
+// after the original copy was taken.
+void addDocumentMenu(CSTKMenuBar* bar, UINT id, std::vector<int> ids, bool changed)
+{
+    auto* info = new CSTKMenuBarMDIMenuInfo(bar->GetCommandBars(), id);
+    for (int control : ids)
+        info->GetControls()->Add(stkControlButton, control);
+    info->GetControls()->CreateOriginalControls();
+    if (changed)
+        info->GetControls()->Remove(info->GetControls()->GetAt(info->GetControls()->GetCount() - 1));
+    bar->GetMDIMenus()->SetAt(id, info);
+}
+
+}  // namespace
+
+TEST(CommandBarsExchange, ChangedDocumentMenusReachTheProgramsMenuBar)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    options.bSerializeControls = TRUE;
+    CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+    ASSERT_TRUE(out.PrepareExchange());
+    {
+        Frame f;
+        CSTKMenuBar* bar = addMenuBar(f);
+        addDocumentMenu(bar, 130, {900, 901}, true);
+        addDocumentMenu(bar, 131, {910, 911}, true);
+        addDocumentMenu(bar, 132, {920, 921}, false);
+        ASSERT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &out, &options));
+        // Saving is over: the bar no longer stands switched for it.
+        EXPECT_FALSE(bar->IsSwitchedForSave());
+    }
+    Frame g;
+    CSTKMenuBar* bar = addMenuBar(g);
+    // The program already made document menu 131: the saved one is skipped.
+    addDocumentMenu(bar, 131, {950}, false);
+    CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+    ASSERT_TRUE(STKCommandBarsDoPropExchange(&g.bars, &in, &options));
+    CSTKMenuBarMDIMenus* menus = bar->GetMDIMenus();
+    EXPECT_EQ(menus->GetCount(), 2);
+    ASSERT_NE(menus->Lookup(130), nullptr);
+    EXPECT_EQ(idsOf(menus->Lookup(130)->GetControls()), std::vector<int>{900});
+    ASSERT_NE(menus->Lookup(131), nullptr);
+    EXPECT_EQ(idsOf(menus->Lookup(131)->GetControls()), std::vector<int>{950});
+    EXPECT_EQ(menus->Lookup(132), nullptr);
+}
+
+TEST(CommandBarsExchange, SavingDuringAPrintPreviewEndsItAndKeepsTheBarsShown)
+{
+    uitest::Screen screen;
+    STK_COMMANDBARS_EXCHANGE_OPTIONS options;
+    std::vector<BYTE> bytes;
+    {
+        Frame f;
+        f.bar(13)->SetVisible(FALSE);
+        f.layout();
+        f.bars.OnSetPreviewMode(TRUE);
+        ASSERT_FALSE(f.bar(11)->IsVisible());
+        bytes = storeArchive(f, options);
+        EXPECT_TRUE(f.bar(11)->IsVisible());
+        EXPECT_EQ(f.bars.GetShortcutManager()->GetDisableCount(), 0);
+    }
+    Frame g;
+    ASSERT_TRUE(loadArchive(g, bytes, options));
+    EXPECT_TRUE(g.bar(11)->IsVisible());
+    EXPECT_TRUE(g.bar(12)->IsVisible());
+    EXPECT_FALSE(g.bar(13)->IsVisible());
 }

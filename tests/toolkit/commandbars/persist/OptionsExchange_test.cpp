@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/persist/OptionsExchange.h"
 
+#include "platform/window/SystemTables.h"
 #include "support/LayoutFixture.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
 
@@ -49,4 +50,44 @@ TEST(OptionsExchange, UserOptionsOnlyStopAfterTheAnimation)
         EXPECT_EQ(read.bDblClickFloat, !userOnly) << userOnly;
         EXPECT_EQ(g.bars.GetOptions().hiddenCommands.count(300), userOnly ? 0u : 1u) << userOnly;
     }
+}
+
+TEST(OptionsExchange, TheCueModeReadTakesEffectAtOnce)
+{
+    uitest::Screen screen;
+    struct Case {
+        int mode;
+        BOOL systemCues;
+        BOOL visible;
+        BOOL toggle;
+    };
+    const Case cases[] = {
+        {1, TRUE, FALSE, FALSE},
+        {0, FALSE, TRUE, FALSE},
+        {2, FALSE, FALSE, TRUE},
+        {2, TRUE, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        f.bars.GetOptions().keyboardCuesShow = c.mode;
+        CSTKPropExchangeXMLNode out(FALSE, nullptr, "IDE");
+        ASSERT_TRUE(out.PrepareExchange());
+        {
+            CSTKPropExchangeSection section(out.GetSection("Options"));
+            ASSERT_TRUE(STKExchangeCommandBarsOptions(section.get(), &f.bars, FALSE));
+        }
+        BOOL cues = c.systemCues;
+        SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, cues ? &cues : nullptr, 0);
+        Frame g;
+        ASSERT_TRUE(g.bars.IsKeyboardCuesVisible());
+        CSTKPropExchangeXMLNode in(TRUE, &out.GetDocument()->document.root(), "IDE", out.GetDocument());
+        CSTKPropExchangeSection section(in.GetSection("Options"));
+        ASSERT_TRUE(STKExchangeCommandBarsOptions(section.get(), &g.bars, FALSE));
+        EXPECT_EQ(g.bars.GetOptions().keyboardCuesShow, c.mode) << c.mode;
+        EXPECT_EQ(g.bars.IsKeyboardCuesVisible(), c.visible) << c.mode << " " << c.systemCues;
+        EXPECT_EQ(g.bars.IsKeyboardCuesToggle(), c.toggle) << c.mode << " " << c.systemCues;
+        EXPECT_EQ(g.bar(11)->IsKeyboardCuesVisible(), c.visible) << c.mode << " " << c.systemCues;
+    }
+    BOOL on = TRUE;
+    SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, &on, 0);
 }

@@ -1,0 +1,66 @@
+#include "toolkit/commandbars/bars/CustomizeDrag.h"
+
+#include "platform/uitest/Screen.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ControlLists.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+
+TEST(CustomizeDrag, ListsThatExpandInMenusAndHostedWindowsNeverLandOnAToolBar)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int id;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"button", stkControlButton, 500, {101, 102, 500}},
+        {"tool-bars list", stkControlButton, kIdToolBarsList, {kIdToolBarsList, 101, 102}},
+        {"window list", stkControlButton, kIdWindowList, {kIdWindowList, 101, 102}},
+        {"workspace actions", stkControlButton, kIdWorkspaceActions, {101, 102, kIdWorkspaceActions}},
+        {"hosted window", stkControlCustom, 500, {500, 101, 102}},
+    };
+    for (const Case& c : cases) {
+        uitest::Screen screen;
+        bartest::Site site;
+        site.make(RECT{0, 0, 600, 400});
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.SetCustomizable(TRUE);
+        bars.SetCustomizeMode(TRUE);
+        auto* bar = static_cast<CSTKToolBar*>(bars.AddToolBar());
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        CSTKControl* dragged = bar->GetControls()->Add(c.type, c.id);
+        dragged->SetCaption("Dragged");
+        // Movable in customisation, whatever its kind says.
+        dragged->SetFlags(dragged->GetFlags() & ~stkFlagNoMovable);
+        bar->GetControls()->Add(stkControlButton, 101)->SetCaption("B101");
+        bar->GetControls()->Add(stkControlButton, 102)->SetCaption("B102");
+        bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        const HWND hwnd = bar->GetSafeHwnd();
+        const POINT from = bartest::centreOf(dragged);
+        const RECT last = bar->GetControl(2)->GetRect();
+        const POINT farEnd{last.right - 2, (last.top + last.bottom) / 2};
+        auto& s = screen.script();
+        s.move(hwnd, from).down().move(hwnd, farEnd).up();
+        screen.run();
+        std::vector<int> ids;
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            if (!bar->GetControl(i)->IsTemporary())
+                ids.push_back(bar->GetControl(i)->GetID());
+        EXPECT_EQ(ids, c.ids) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        CSTKMouseManager::Instance().SendTrackLostAll();
+    }
+}
