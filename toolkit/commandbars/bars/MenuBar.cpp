@@ -217,14 +217,9 @@ void CSTKMenuBar::CControlMDIButton::Draw(win::CDC* dc)
     if (!m_pParent || !dc)
         return;
     CSTKPaintManager* pm = m_pParent->GetPaintManager();
-    // 8 points at the device's resolution, as the caption glyphs are drawn.
-    win::LOGFONT lf;
-    const int dpiX = std::max(1, win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSX));
-    const int tenths = (80 * 96 + dpiX / 2) / dpiX;
-    lf.lfHeight = -(tenths * win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSY) + 360) / 720;
-    std::strncpy(lf.lfFaceName, "Marlett", sizeof lf.lfFaceName - 1);
+    // The caption glyphs' font.
     win::CFont marlett;
-    marlett.CreateFontIndirect(&lf);
+    CSTKPaintManager::CreateGlyphFont(dc, marlett);
     win::CFont* old = dc->SelectObject(&marlett);
     pm->DrawControlEntry(dc, this);
     const win::COLORREF oldColor = dc->SetTextColor(pm->GetControlTextColor(this));

@@ -88,6 +88,9 @@ public:
 
     virtual void RefreshMetrics();
     virtual void UpdateFonts();
+    // The symbol font of caption and window buttons (8 points at the DC's
+    // resolution) made into font.
+    static void CreateGlyphFont(win::CDC* dc, win::CFont& font);
 
     // The painter interface. Operations that draw or measure take a draw
     // flag: FALSE asks for the size only (grippers and separators accept

@@ -769,14 +769,8 @@ win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKCont
         return win::CSize(0, 12);
     case 2:
         if (draw) {
-            win::LOGFONT lf;
-            // 8 points at 96 dots per inch, scaled to the DC's resolution.
-            const int dpiX = std::max(1, win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSX));
-            const int tenths = (80 * 96 + dpiX / 2) / dpiX;
-            lf.lfHeight = -(tenths * win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSY) + 360) / 720;
-            std::strncpy(lf.lfFaceName, "Marlett", sizeof lf.lfFaceName - 1);
             win::CFont marlett;
-            marlett.CreateFontIndirect(&lf);
+            CreateGlyphFont(dc, marlett);
             FontScope font(dc, &marlett);
             const bool active = control->GetSelected() || control->GetPressed();
             const win::COLORREF old = dc->SetTextColor(
@@ -799,6 +793,17 @@ win::CSize CSTKPaintManager::DrawSpecialControl(win::CDC* dc, int kind, CSTKCont
     default:
         return win::CSize(0, 0);
     }
+}
+
+void CSTKPaintManager::CreateGlyphFont(win::CDC* dc, win::CFont& font)
+{
+    // 8 points at 96 dots per inch, scaled to the DC's resolution.
+    win::LOGFONT lf;
+    const int dpiX = std::max(1, win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSX));
+    const int tenths = (80 * 96 + dpiX / 2) / dpiX;
+    lf.lfHeight = -(tenths * win::GetDeviceCaps(dc->GetSafeHdc(), win::LOGPIXELSY) + 360) / 720;
+    std::strncpy(lf.lfFaceName, "Marlett", sizeof lf.lfFaceName - 1);
+    font.CreateFontIndirect(&lf);
 }
 
 }  // namespace VNT
