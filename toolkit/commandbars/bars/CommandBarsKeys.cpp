@@ -19,6 +19,7 @@
 #include "toolkit/commandbars/bars/BarKinds.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/controls/Edit.h"
 #include "toolkit/commandbars/hooks/KeyboardManager.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
@@ -159,6 +160,15 @@ win::BOOL CSTKCommandBars::OnFrameWndMsg(win::UINT message, win::WPARAM wParam, 
     case win::WM_CLOSE:
         return m_pCustomizeDialog && m_pCustomizeDialog->GetSafeHwnd() ? win::TRUE : win::FALSE;
     case win::WM_COMMAND:
+        // A toolkit edit with the focus runs the commands it handles itself
+        // (copy, cut, paste into its text) before the frame sees them.
+        if (auto* edit = dynamic_cast<CSTKEdit*>(win::CWnd::FromHandlePermanent(win::GetFocus()))) {
+            if (edit->OnCmdMsg(static_cast<win::UINT>(wParam & 0xFFFF), win::CN_COMMAND, nullptr, nullptr)) {
+                if (result)
+                    *result = 1;
+                return win::TRUE;
+            }
+        }
         if ((wParam & 0xFFFF) == kIdHelp && m_nHelpId > 0 && m_pSite && m_pSite->GetSafeHwnd()) {
             win::AFX_CMDHANDLERINFO info{nullptr, nullptr};
             if (m_pSite->OnCmdMsg(kIdHelp, win::CN_COMMAND, nullptr, &info)) {

@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/controls/Edit.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 #include "toolkit/commandbars/keys/KeyboardTip.h"
 #include "toolkit/commandbars/keys/ShortcutManager.h"
@@ -269,6 +270,39 @@ TEST(CommandBarsFrame, DeactivationClosesPopupsAndHelpGoesToTheSite)
     f.bars.SetCustomizeDialog(&dialog);
     EXPECT_TRUE(f.bars.OnFrameWndMsg(WM_CLOSE, 0, 0, &result));
     f.bars.SetCustomizeDialog(nullptr);
+}
+
+// A toolkit edit that copies its own text: the command is its, not the frame's.
+class CopyingEdit : public CSTKEdit {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (id == 57634 && code == CN_COMMAND) {
+            ++copies;
+            return TRUE;
+        }
+        return CSTKEdit::OnCmdMsg(id, code, extra, info);
+    }
+    int copies = 0;
+};
+
+TEST(CommandBarsFrame, AFocusedToolkitEditRunsTheCommandsItHandles)
+{
+    Frame f;
+    CopyingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 40, 110, 60}, &f.site, 7));
+    LRESULT result = 0;
+    // Without the focus the frame keeps the command.
+    EXPECT_FALSE(f.bars.OnFrameWndMsg(WM_COMMAND, 57634, 0, &result));
+    EXPECT_EQ(edit.copies, 0);
+    SetFocus(edit.GetSafeHwnd());
+    EXPECT_TRUE(f.bars.OnFrameWndMsg(WM_COMMAND, 57634, 0, &result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(edit.copies, 1);
+    // A command the edit does not handle still reaches the frame.
+    result = 0;
+    EXPECT_FALSE(f.bars.OnFrameWndMsg(WM_COMMAND, 57600, 0, &result));
+    edit.DestroyWindow();
 }
 
 TEST(CommandBarsFrame, AcceleratorsRunThroughTheShortcutManagerUnlessDisabled)
