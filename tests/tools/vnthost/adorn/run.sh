@@ -30,7 +30,9 @@ print(count)'
 
 for case in select none; do
   rm -f "$out/$case.png"
-  "$host" "$place" --script "$out/$case.lua" --window 320x240 --seconds 2 --diagnostics \
+  # Long enough that a loaded machine still shows the window before the
+  # game ends and the channel's last call is answered.
+  "$host" "$place" --script "$out/$case.lua" --window 320x240 --seconds 6 --diagnostics \
     >"$out/$case-out.txt" 2>"$out/$case-err.txt" &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
