@@ -68,6 +68,18 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
 
 const GDBusInterfaceVTable kVTable = {onCall, nullptr, nullptr, {nullptr}};
 
+// The session bus connection, which stays open for the rest of the process
+// once a channel has used it. Giving back the last reference would close it
+// on GLib's D-Bus thread at some moment after the channel stopped, possibly
+// while the process is ending; kept, that thread has nothing left to do.
+GDBusConnection* sessionBus(GError** error)
+{
+    static GDBusConnection* kept = nullptr;
+    if (!kept)
+        kept = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
+    return kept ? G_DBUS_CONNECTION(g_object_ref(kept)) : nullptr;
+}
+
 }  // namespace
 
 struct DiagnosticsChannel::State {
@@ -81,7 +93,7 @@ std::unique_ptr<DiagnosticsChannel> DiagnosticsChannel::start(std::string* error
 {
     GError* e = nullptr;
     auto state = std::make_unique<State>();
-    state->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e);
+    state->bus = sessionBus(&e);
     if (state->bus)
         state->node = g_dbus_node_info_new_for_xml(kIntrospection, &e);
     if (state->node)
@@ -113,7 +125,15 @@ DiagnosticsChannel::~DiagnosticsChannel()
     win::setMessageObserver(nullptr);
     g_bus_unown_name(state_->name);
     g_dbus_connection_unregister_object(state_->bus, state_->object);
-    g_dbus_connection_flush_sync(state_->bus, nullptr, nullptr);
+    // A round trip to the bus: its answer comes once every message sent
+    // before it (the answers to the last calls, the release of the name) has
+    // reached the bus. A flush would do the same through a task on GLib's
+    // thread pool, whose worker thread then lingers and winds down on its own
+    // while the process may be ending; the call runs no thread of its own.
+    if (GVariant* id = g_dbus_connection_call_sync(state_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "GetId", nullptr, G_VARIANT_TYPE("(s)"),
+                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr))
+        g_variant_unref(id);
     g_dbus_node_info_unref(state_->node);
     g_object_unref(state_->bus);
 }
