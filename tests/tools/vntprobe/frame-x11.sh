@@ -17,7 +17,11 @@ cmp "$out/frame-headless.png" "$out/frame-x11.png"
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 tries=0
-until "$vntui" windows >"$out/frame-before.txt" 2>/dev/null && grep -q ' "Doc12 - Vantor" ' "$out/frame-before.txt"; do
+# The scene plays its own keys and clicks before it shows the picture and
+# prints its facts; the channel answers already while it does, so the test
+# waits for the facts before it types.
+until grep -q '^mdi-buttons ' "$out/frame-live.txt" && "$vntui" windows >"$out/frame-before.txt" 2>/dev/null &&
+      grep -q ' "Doc12 - Vantor" ' "$out/frame-before.txt"; do
   tries=$((tries + 1))
   [ $tries -lt 400 ] || { echo "the frame never came up"; cat "$out/frame-live-err.txt"; exit 1; }
   sleep 0.05
