@@ -1,8 +1,8 @@
 #include "Rendering/brick/BrickMesh.h"
 
-#include "Rendering/MeshInspect.h"
 #include "Rendering/ScriptedRandom.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "support/MeshReadback.h"
 
 #include "V3D/NormalId.h"
 

@@ -1,7 +1,7 @@
 #include "Rendering/files/FileMesh.h"
 
-#include "Rendering/MeshInspect.h"
 #include "Rendering/files/TextMeshReader.h"
+#include "support/MeshReadback.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Rendering/mesh/Mesh.h"
 
-#include "Rendering/MeshInspect.h"
 #include "Rendering/shapes/PBBMesh.h"
 #include "Rendering/shapes/SphereMesh.h"
+#include "support/MeshReadback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Rendering/shapes/PBBMesh.h"
 
-#include "Rendering/MeshInspect.h"
 #include "Rendering/ScriptedRandom.h"
 #include "Rendering/builders/MeshSwitches.h"
+#include "support/MeshReadback.h"
 
 #include <gtest/gtest.h>
 

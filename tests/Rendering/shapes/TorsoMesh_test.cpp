@@ -1,6 +1,6 @@
 #include "Rendering/shapes/TorsoMesh.h"
 
-#include "Rendering/MeshInspect.h"
+#include "support/MeshReadback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Helpers for mesh tests: look up the vertices a mesh level uses and group
-// its indices into quads, so tests can check positions, normals and UVs.
+// Reads a built mesh back for tests: the pool vertices one detail level
+// refers to, and its index list cut into four-index faces.
 #pragma once
 
 #include "Rendering/mesh/Mesh.h"
@@ -27,7 +27,7 @@ inline Vertex vertexAt(int index) {
     return Vertex{index, Mesh::getVertex(index), Mesh::getNormal(index), Mesh::getTexCoord(index)};
 }
 
-// Each vertex index of the level once, in the order the indices first use it.
+// The vertices the level refers to, without repeats, earliest first.
 inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<Vertex> out;
     std::set<int> seen;
@@ -37,7 +37,7 @@ inline std::vector<Vertex> distinctVertices(const VNT::RenderBase::Mesh::Level& 
     return out;
 }
 
-// The level's indices taken four at a time.
+// The index list cut into faces of four vertices.
 inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level& level) {
     std::vector<std::vector<Vertex>> out;
     for (std::size_t q = 0; q + 3 < level.indices.size(); q += 4) {
@@ -49,7 +49,7 @@ inline std::vector<std::vector<Vertex>> quads(const VNT::RenderBase::Mesh::Level
     return out;
 }
 
-// The quads whose four vertices all pass `test`.
+// Only those faces whose vertices all pass `test`.
 inline std::vector<std::vector<Vertex>> quadsWhere(const VNT::RenderBase::Mesh::Level& level,
                                                    const std::function<bool(const Vertex&)>& test) {
     std::vector<std::vector<Vertex>> out;
