@@ -8,6 +8,7 @@
 #include "platform/mfc/files/CMemFile.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/xml/XmlDocument.h"
+#include "support/ArchiveBytes.h"
 #include "support/CommandBarFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
@@ -217,26 +218,16 @@ inline std::string snapshot(Frame& f)
 
 inline std::vector<BYTE> storeArchive(Frame& f, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CSTKPropExchangeArchive px(ar);
-        EXPECT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &px, &options));
-        ar.Flush();
-    }
-    const std::size_t size = std::size_t(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + size);
-    std::free(data);
-    return bytes;
+    return archivetest::store(
+        [&](CSTKPropExchange& px) { EXPECT_TRUE(STKCommandBarsDoPropExchange(&f.bars, &px, &options)); });
 }
 
 inline BOOL loadArchive(Frame& f, std::vector<BYTE> bytes, const STK_COMMANDBARS_EXCHANGE_OPTIONS& options)
 {
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CSTKPropExchangeArchive px(ar);
-    return STKCommandBarsDoPropExchange(&f.bars, &px, &options);
+    BOOL loaded = FALSE;
+    archivetest::load(std::move(bytes),
+                      [&](CSTKPropExchange& px) { loaded = STKCommandBarsDoPropExchange(&f.bars, &px, &options); });
+    return loaded;
 }
 
 }  // namespace layouttest

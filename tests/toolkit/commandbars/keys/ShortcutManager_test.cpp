@@ -6,6 +6,7 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/WindowConstants.h"
+#include "support/ArchiveBytes.h"
 #include "support/CommandBarFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/common/persist/PropExchangeArchive.h"
@@ -209,26 +210,12 @@ bool same(const std::vector<ACCEL>& a, const std::vector<ACCEL>& b)
 
 std::vector<BYTE> storeArchive(CSTKShortcutManager& shortcuts)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CSTKPropExchangeArchive px(ar);
-        shortcuts.DoPropExchange(&px);
-        ar.Flush();
-    }
-    const std::size_t size = std::size_t(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + size);
-    std::free(data);
-    return bytes;
+    return archivetest::store([&](CSTKPropExchange& px) { shortcuts.DoPropExchange(&px); });
 }
 
 void loadArchive(CSTKShortcutManager& shortcuts, std::vector<BYTE> bytes)
 {
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CSTKPropExchangeArchive px(ar);
-    shortcuts.DoPropExchange(&px);
+    archivetest::load(std::move(bytes), [&](CSTKPropExchange& px) { shortcuts.DoPropExchange(&px); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/mfc/archive/CArchive.h"
 #include "platform/mfc/files/CMemFile.h"
 #include "platform/window/Clipboard.h"
+#include "support/ArchiveBytes.h"
 #include "toolkit/common/images/ImageTestSupport.h"
 #include "toolkit/common/persist/PropExchangeArchive.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
@@ -318,17 +319,7 @@ TEST(ImageManagerTest, AllSetsAndMissingWidths) {
 }
 
 std::vector<BYTE> storeOneCommand(CSTKImageManager& manager, UINT id) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CSTKPropExchangeArchive px(ar);
-        manager.DoPropExchange(id, &px);
-    }
-    const std::size_t size = std::size_t(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + size);
-    std::free(data);
-    return bytes;
+    return archivetest::store([&](CSTKPropExchange& px) { manager.DoPropExchange(id, &px); });
 }
 
 TEST(ImageManagerTest, OlderIconSchemas) {

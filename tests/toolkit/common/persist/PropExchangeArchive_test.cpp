@@ -6,6 +6,7 @@
 #include "platform/mfc/files/CMemFile.h"
 #include "platform/mfc/ole/COleDateTime.h"
 #include "platform/mfc/ole/COleVariant.h"
+#include "support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +38,10 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes store(const std::function<void(CSTKPropExchange&)>& exchange) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CSTKPropExchangeArchive px(ar);
-        exchange(px);
-        ar.Flush();
-    }
-    const std::size_t size = std::size_t(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + size);
-    std::free(data);
-    return bytes;
-}
+Bytes store(const std::function<void(CSTKPropExchange&)>& exchange) { return archivetest::store(exchange); }
 
 void load(Bytes bytes, const std::function<void(CSTKPropExchange&)>& exchange) {
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CSTKPropExchangeArchive px(ar);
-    exchange(px);
+    archivetest::load(std::move(bytes), exchange);
 }
 
 TEST(PropExchangeArchiveTest, WritesEveryValueInOrderAndReadsItBack) {
