@@ -212,16 +212,10 @@ void CSTKCommandBars::AddExpandCustomizeButtons(CSTKToolBar* toolBar, CSTKPopupB
     if (!toolBar || !popup)
         return;
     for (CSTKToolBar* bar : rowBars(toolBar)) {
-        std::string title;
-        for (const char* c = bar->GetTitle().GetString(); *c; ++c) {
-            title += *c;
-            if (*c == '&')
-                title += '&';
-        }
         auto* entry = static_cast<CSTKControlPopup*>(popup->GetControls()->Add(stkControlPopup, 0));
         if (!entry)
             continue;
-        entry->SetCaption(title.c_str());
+        entry->SetCaption(STKDoubleAmpersands(bar->GetTitle()));
         entry->SetFlags(entry->GetFlags() | stkFlagManualUpdate);
         const bool enabled = m_bCustomizable && bar->IsBuiltIn() && bar->IsCustomizable();
         entry->SetEnabled(enabled ? win::TRUE : win::FALSE);
