@@ -169,14 +169,7 @@ void TextureProxy::buildShaded()
     image.convertToRGB();
     const V3D::Color3uint8 c(channelByte(shade_.r), channelByte(shade_.g), channelByte(shade_.b));
     const Render::TintTable table = Render::makeTintTable(c);
-    std::uint8_t* p = image.byte();
-    const int pixels = image.width() * image.height();
-    for (int i = 0; i < pixels; ++i, p += 3) {
-        const auto& entry = table[p[0]];
-        p[0] = entry[0];
-        p[1] = entry[1];
-        p[2] = entry[2];
-    }
+    Render::tintGreyPixels(image.byte(), image.width() * image.height(), table);
     texture_ = makeTexture(key, "General", toOgre(image));
     log("create shadetex=" + key + "\n");
     logTextureUsage();
