@@ -311,14 +311,7 @@ Material::Level* Material::getLevelForDetail(float fraction)
 {
     if (levels_.empty())
         return nullptr;
-    const int count = int(levels_.size());
-    const float scaled = float(count) * fraction;
-    int k = 0;
-    if (scaled >= float(count - 1))
-        k = count - 1;
-    else if (scaled > 0)
-        k = int(scaled);
-    Level& level = levels_[std::size_t(k)];
+    Level& level = levels_[std::size_t(RenderBase::levelIndexForDetail(int(levels_.size()), fraction))];
     return level.isEmpty() ? nullptr : &level;
 }
 
