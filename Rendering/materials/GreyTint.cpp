@@ -33,4 +33,13 @@ TintTable makeTintTable(const V3D::Color3uint8& colour) {
     return table;
 }
 
+void tintGreyPixels(std::uint8_t* rgb, int pixels, const TintTable& table) {
+    for (int i = 0; i < pixels; ++i, rgb += 3) {
+        const auto& entry = table[rgb[0]];
+        rgb[0] = entry[0];
+        rgb[1] = entry[1];
+        rgb[2] = entry[2];
+    }
+}
+
 }  // namespace VNT::Render

@@ -16,4 +16,8 @@ std::uint8_t shadeTexel(int g, int c);
 using TintTable = std::array<std::array<std::uint8_t, 3>, 256>;
 TintTable makeTintTable(const V3D::Color3uint8& colour);
 
+// Replaces each of `pixels` RGB pixels (three bytes each, grey in the first)
+// with the table's entry for its grey level.
+void tintGreyPixels(std::uint8_t* rgb, int pixels, const TintTable& table);
+
 }  // namespace VNT::Render

@@ -6,6 +6,18 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace VNT::RenderBase {
+
+int levelIndexForDetail(int count, float fraction) {
+    // Clamped in float first: a huge fraction must not overflow the int; a
+    // fraction that is not a number counts as 0.
+    if (std::isnan(fraction))
+        fraction = 0.0f;
+    return int(std::clamp(std::trunc(float(count) * fraction), 0.0f, float(count - 1)));
+}
+
+}  // namespace VNT::RenderBase
+
 namespace VNT::Render {
 
 Material::Level::Level(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
@@ -71,12 +83,7 @@ Material::Level* Material::getLevelForDetail(float fraction) {
     const int count = int(levels_.size());
     if (count == 0)
         return nullptr;
-    // Clamped in float first: a huge fraction must not overflow the int; a
-    // fraction that is not a number counts as 0.
-    if (std::isnan(fraction))
-        fraction = 0.0f;
-    const float scaled = std::clamp(std::trunc(float(count) * fraction), 0.0f, float(count - 1));
-    Level& level = levels_[std::size_t(scaled)];
+    Level& level = levels_[std::size_t(RenderBase::levelIndexForDetail(count, fraction))];
     return level.isEmpty() ? nullptr : &level;
 }
 

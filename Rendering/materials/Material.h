@@ -57,6 +57,11 @@ public:
 
 using MaterialRef = std::shared_ptr<MaterialBase>;
 
+// The level getLevelForDetail picks among count levels (count above 0):
+// trunc(count x fraction) clamped to the levels; a fraction that is not a
+// number picks level 0.
+int levelIndexForDetail(int count, float fraction);
+
 }  // namespace VNT::RenderBase
 
 namespace VNT::Render {

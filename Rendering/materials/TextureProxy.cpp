@@ -143,14 +143,7 @@ void TextureProxy::buildTinted() {
         return;
     V3D::GImage image(*loadGrey(parent_->getName()));
     const TintTable table = makeTintTable(toBytes(tint_));
-    std::uint8_t* p = image.byte();
-    const int pixels = image.width() * image.height();
-    for (int i = 0; i < pixels; ++i, p += 3) {
-        const auto& entry = table[p[0]];
-        p[0] = entry[0];
-        p[1] = entry[1];
-        p[2] = entry[2];
-    }
+    tintGreyPixels(image.byte(), image.width() * image.height(), table);
     texture_ = V3D::Texture::createFromImage(formatColour("Generated bump texture, color = (%3.1f, %3.1f, %3.1f)", tint_),
                                              image, V3D::TextureFormat::RGB8(), V3D::Texture::Dimension2D,
                                              V3D::Texture::Settings::standard());

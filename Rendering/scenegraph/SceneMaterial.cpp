@@ -169,14 +169,7 @@ void TextureProxy::buildShaded()
     image.convertToRGB();
     const V3D::Color3uint8 c(channelByte(shade_.r), channelByte(shade_.g), channelByte(shade_.b));
     const Render::TintTable table = Render::makeTintTable(c);
-    std::uint8_t* p = image.byte();
-    const int pixels = image.width() * image.height();
-    for (int i = 0; i < pixels; ++i, p += 3) {
-        const auto& entry = table[p[0]];
-        p[0] = entry[0];
-        p[1] = entry[1];
-        p[2] = entry[2];
-    }
+    Render::tintGreyPixels(image.byte(), image.width() * image.height(), table);
     texture_ = makeTexture(key, "General", toOgre(image));
     log("create shadetex=" + key + "\n");
     logTextureUsage();
@@ -318,14 +311,7 @@ Material::Level* Material::getLevelForDetail(float fraction)
 {
     if (levels_.empty())
         return nullptr;
-    const int count = int(levels_.size());
-    const float scaled = float(count) * fraction;
-    int k = 0;
-    if (scaled >= float(count - 1))
-        k = count - 1;
-    else if (scaled > 0)
-        k = int(scaled);
-    Level& level = levels_[std::size_t(k)];
+    Level& level = levels_[std::size_t(RenderBase::levelIndexForDetail(int(levels_.size()), fraction))];
     return level.isEmpty() ? nullptr : &level;
 }
 
