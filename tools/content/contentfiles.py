@@ -1,7 +1,22 @@
-"""Writing the generated content: each file replaces the old one at once."""
+"""Writing the generated content: each file replaces the old one at once.
+Also the source root and a loader for the generators that reuse another
+generator's pictures (their file names hold dashes, so they cannot be
+imported by name)."""
 
+import importlib.util
 import os
 import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def load(name, path):
+    """Runs the Python file at path as a module called name and returns it."""
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
 
 
 def write(folder, name, data):
