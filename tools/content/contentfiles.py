@@ -7,6 +7,12 @@ import importlib.util
 import os
 import tempfile
 
+# The opening of a place or model file, up to its first item.
+PLACE_HEADER = ('<vantor xmlns:xmime="http://www.w3.org/2005/05/xmlmime" '
+                'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+                'xsi:noNamespaceSchemaLocation="http://www.vantor.com/vantor4.xsd" version="4">\n'
+                '\t<External>null</External>\n\t<External>nil</External>\n')
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
