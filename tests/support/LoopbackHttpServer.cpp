@@ -2,11 +2,13 @@
 
 #include "core/http/Http.h"
 #include "platform/win/Registry.h"
+#include "support/Gunzip.h"
 #include "support/TempFolder.h"
 
 #include <zlib.h>
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace testing_support {
@@ -26,23 +28,10 @@ std::string gzipText(const std::string& text) {
 }
 
 std::string gunzipText(const std::string& data) {
-    z_stream z{};
-    inflateInit2(&z, 15 + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buffer[4096];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        result = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    }
-    inflateEnd(&z);
-    if (result != Z_STREAM_END)
+    std::optional<std::string> out = gunzip(data);
+    if (!out)
         throw std::runtime_error("not a gzip stream");
-    return out;
+    return *out;
 }
 
 void trustLoopback() {

@@ -1,8 +1,9 @@
 #include "web/Marshaller.h"
 
-#include "core/StandardOut.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
+
+#include "support/PrintedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,6 @@ int dispatchAll() {
         ++n;
     return n;
 }
-
-struct Errors : Listener<StandardOut, StandardOutMessage> {
-    std::vector<std::string> lines;
-    Errors() { StandardOut::singleton()->addListener(this); }
-    ~Errors() { StandardOut::singleton()->removeListener(this); }
-    void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        if (m.type == MessageType::Error)
-            lines.push_back(m.message);
-    }
-};
 
 TEST(Marshaller, APostFromTheOwningThreadRunsLaterNeverInsidePost) {
     Marshaller* marshaller = Marshaller::forCurrentThread();
@@ -88,7 +79,7 @@ TEST(Marshaller, CallbacksOfOtherThreadsRunOnePerMessageInPushOrder) {
 TEST(Marshaller, AThrowingCallbackIsPrintedAndTheNextStillRuns) {
     Marshaller* marshaller = Marshaller::forCurrentThread();
     dispatchAll();
-    Errors errors;
+    testing_support::PrintedErrors errors;
     bool next = false;
     marshaller->post([] { throw std::runtime_error("window went away"); });
     marshaller->post(Marshaller::Callback());

@@ -10,22 +10,16 @@
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 using namespace VNT;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Loads the place into a fresh data model and saves its workspace as the
 // host saves a place (the other services depend on the program).
@@ -47,8 +41,8 @@ std::string loadAndSave(const std::string& place) {
 }
 
 TEST(SavedPlaces, SaveAfterLoadIsByteForByteThePinnedText) {
-    const std::string place = readFile(VANTOR_FIXTURES "/places/SaveRoundTrip.vntl");
-    const std::string pinned = readFile(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl");
+    const std::string place = testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.vntl");
+    const std::string pinned = testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl");
     ASSERT_FALSE(place.empty());
     ASSERT_FALSE(pinned.empty());
     const std::string saved = loadAndSave(place);
@@ -62,7 +56,7 @@ TEST(SavedPlaces, SaveAfterLoadIsByteForByteThePinnedText) {
 // the studio save it, against the same place through element trees.
 TEST(SavedPlaces, WritingStraightGivesTheBytesOfTheTrees) {
     for (const char* name : {"SaveRoundTrip.vntl", "ToolPlace.vntl", "ScriptedPlace.vntl"}) {
-        const std::string place = readFile(std::string(VANTOR_FIXTURES "/places/") + name);
+        const std::string place = testing_support::readBytes(std::string(VANTOR_FIXTURES "/places/") + name);
         ASSERT_FALSE(place.empty()) << name;
         std::shared_ptr<DataModel> game = DataModel::create(false);
         {
@@ -83,7 +77,7 @@ TEST(SavedPlaces, WritingStraightGivesTheBytesOfTheTrees) {
                 std::ostringstream workspace;
                 TextXmlWriter writer(workspace);
                 SerializerV2::writeInstances({shared_from(game->getWorkspace())}, writer);
-                EXPECT_TRUE(workspace.str() == readFile(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
+                EXPECT_TRUE(workspace.str() == testing_support::readBytes(VANTOR_FIXTURES "/places/SaveRoundTrip.saved.vntl"));
             }
         }
         DataModel::close(game, true);

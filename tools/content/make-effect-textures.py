@@ -16,21 +16,15 @@ Both are 8-bit RGBA PNGs whose alpha is the brightness.
 The output is the same on every run (a fixed seed, integer results).
 """
 
-import importlib.util
 import math
 import os
 import sys
 import types
 
-from contentfiles import write
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from contentfiles import ROOT, load, write
 
 # The RGBA PNG writer of the cursor images.
-_cursors_file = importlib.util.spec_from_file_location(
-    "cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
-cursors = importlib.util.module_from_spec(_cursors_file)
-_cursors_file.loader.exec_module(cursors)
+cursors = load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
 
 
 def clamp01(v):

@@ -14,24 +14,13 @@ and right, the disabled one a pale face and a grey picture. Bin icons are
 The output is the same on every run.
 """
 
-import importlib.util
 import os
 import sys
 
-from contentfiles import write
+from contentfiles import ROOT, load, write
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def _load(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-art = _load("art", os.path.join(ROOT, "res", "art", "generate.py"))
-cursors = _load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
+art = load("art", os.path.join(ROOT, "res", "art", "generate.py"))
+cursors = load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
 
 BLACK, WHITE, CLEAR = art.BLACK, art.WHITE, art.CLEAR
 FACE = (205, 205, 205, 255)

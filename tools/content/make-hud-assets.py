@@ -18,25 +18,14 @@ content/):
 The output is the same on every run.
 """
 
-import importlib.util
 import os
 import sys
 from xml.sax.saxutils import escape
 
-from contentfiles import write
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def _load(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
+from contentfiles import ROOT, load, write
 
 # The button look, colours and PNG writer of the GUI's other images.
-gui = _load("gui", os.path.join(ROOT, "tools", "content", "make-gui-images.py"))
+gui = load("gui", os.path.join(ROOT, "tools", "content", "make-gui-images.py"))
 art, cursors = gui.art, gui.cursors
 BLACK, WHITE, CLEAR, GREY = gui.BLACK, gui.WHITE, gui.CLEAR, gui.GREY
 BLUE, GREEN = gui.BLUE, gui.GREEN

@@ -17,12 +17,8 @@ The output is the same on every run.
 import os
 import sys
 
-from contentfiles import write
+from contentfiles import PLACE_HEADER, write
 
-HEADER = ('<vantor xmlns:xmime="http://www.w3.org/2005/05/xmlmime" '
-          'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
-          'xsi:noNamespaceSchemaLocation="http://www.vantor.com/vantor4.xsd" version="4">\n'
-          '\t<External>null</External>\n\t<External>nil</External>\n')
 
 # The world's gravity in studs per second squared, and the mass of a part:
 # its volume in cubic studs.
@@ -84,7 +80,7 @@ def mover(class_name, referent, force):
 
 
 def document(lines):
-    return HEADER + '\n'.join(lines) + '\n</vantor>\n'
+    return PLACE_HEADER + '\n'.join(lines) + '\n</vantor>\n'
 
 
 def pellet():

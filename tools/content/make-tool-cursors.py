@@ -14,19 +14,14 @@ through the badge, and a waiting gun a grey one with an hourglass.
 The output is the same on every run.
 """
 
-import importlib.util
 import os
 import struct
 import sys
 import zlib
 
-from contentfiles import write
+from contentfiles import ROOT, load, write
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-_art_file = importlib.util.spec_from_file_location("art", os.path.join(ROOT, "res", "art", "generate.py"))
-art = importlib.util.module_from_spec(_art_file)
-_art_file.loader.exec_module(art)
+art = load("art", os.path.join(ROOT, "res", "art", "generate.py"))
 
 BLACK, WHITE, CLEAR = art.BLACK, art.WHITE, art.CLEAR
 GREY = (150, 150, 150, 255)

@@ -1,9 +1,10 @@
 #include "app/studio/CVantorDoc.h"
 
+#include "StudioDocFixture.h"
+
 #include "core/FileSystem.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
-#include "core/StandardOut.h"
 #include "core/Visit.h"
 #include "editing/Selection.h"
 #include "platform/mfc/window/CWinApp.h"
@@ -12,6 +13,8 @@
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+
+#include "support/PrintedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -41,32 +44,12 @@ public:
     }
 };
 
-struct Errors : Listener<StandardOut, StandardOutMessage> {
-    std::vector<std::string> lines;
-    Errors() { StandardOut::singleton()->addListener(this); }
-    ~Errors() { StandardOut::singleton()->removeListener(this); }
-    void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        if (m.type == MessageType::Error)
-            lines.push_back(m.message);
-    }
-};
-
 std::string home(const std::string& name) {
     return std::string(std::getenv("HOME")) + "/" + name;
 }
 
 std::string fixture(const char* name) {
     return std::string(VANTOR_FIXTURES) + "/" + name;
-}
-
-// A document as the framework makes it: created, titled, then new.
-std::unique_ptr<CVantorDoc> newDocument(const char* title) {
-    auto doc = std::make_unique<CVantorDoc>();
-    doc->m_bAutoDelete = win::FALSE;
-    doc->SetTitle(title);
-    if (!doc->OnNewDocument())
-        return nullptr;
-    return doc;
 }
 
 class CVantorDocTest : public testing::Test {
@@ -77,7 +60,7 @@ protected:
 };
 
 TEST_F(CVantorDocTest, DataModelTakesTheTitleAndFollowsRenames) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     ASSERT_TRUE(doc->GetDataModel());
     EXPECT_EQ(doc->GetDataModel()->getName(), "Place1");
@@ -88,7 +71,7 @@ TEST_F(CVantorDocTest, DataModelTakesTheTitleAndFollowsRenames) {
 }
 
 TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->IsModified());
     // A verb marks the data model dirty without the document knowing.
@@ -114,7 +97,7 @@ TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
     EXPECT_TRUE(app.prompts.empty());
 
     std::ofstream(home("broken.vntl")) << "<vantor version=\"4\"><Item class=\"Part\"><Properties><bool";
-    Errors errors;
+    testing_support::PrintedErrors errors;
     EXPECT_FALSE(doc->OnOpenDocument(home("broken.vntl").c_str()));
     ASSERT_EQ(app.prompts.size(), 1u);
     EXPECT_EQ(app.prompts[0].rfind("Failed to open document " + home("broken.vntl"), 0), 0u);
@@ -134,7 +117,7 @@ TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {
 }
 
 TEST_F(CVantorDocTest, SavesAndRefusesToSaveANetworkClient) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     const std::string path = home("saved.vntl");
     std::remove(path.c_str());
@@ -161,7 +144,7 @@ TEST_F(CVantorDocTest, SavesAndRefusesToSaveANetworkClient) {
 }
 
 TEST_F(CVantorDocTest, InsertIntoFromFileGoesUnderTheOneSelectedPart) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     std::shared_ptr<Instance> part;
     {
@@ -183,7 +166,7 @@ TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
     // Whatever the place's upload address, including none, the user is
     // asked; the data-model lock is free while the prompt is open.
     for (const char* uploadUrl : {"", "NoVisit"}) {
-        auto doc = newDocument("Place1");
+        auto doc = makeDocument("Place1");
         ASSERT_TRUE(doc);
         std::shared_ptr<DataModel> game = doc->GetDataModel();
         {
@@ -212,7 +195,7 @@ TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
 }
 
 TEST_F(CVantorDocTest, ARunningGamePausesWhileAskedAndRunsOnWhenCancelled) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     std::shared_ptr<DataModel> game = doc->GetDataModel();
     RunService* run = game->getRunService();
@@ -231,7 +214,7 @@ TEST_F(CVantorDocTest, ARunningGamePausesWhileAskedAndRunsOnWhenCancelled) {
 }
 
 TEST_F(CVantorDocTest, ScriptsRunInTheDocumentsGame) {
-    auto doc = newDocument("Place1");
+    auto doc = makeDocument("Place1");
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->RunScript("game.Name = 'Scripted'"));
     EXPECT_EQ(doc->GetDataModel()->getName(), "Scripted");

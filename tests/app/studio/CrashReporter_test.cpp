@@ -7,18 +7,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace VNT {
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(CrashReporter, DumpNamesTurnColonsIntoDots) {
     const struct {
@@ -48,7 +40,7 @@ TEST(CrashReporter, WritesOwnerOnlyDumpsThatReplaceOlderOnesWhole) {
     const std::string path = folder + "/log_00abc 0.1.2.dmp";
     std::ofstream(path) << std::string(4 << 20, 'X');
     ASSERT_EQ(reporter.writeDump(), 1);
-    const std::string dump = readFile(path);
+    const std::string dump = testing_support::readBytes(path);
     EXPECT_EQ(dump.rfind("VANTOR CRASH DUMP 1\n", 0), 0u);
     EXPECT_EQ(dump.find("XXXXXXXX"), std::string::npos);
     struct stat info {};

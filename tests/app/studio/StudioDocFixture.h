@@ -46,6 +46,7 @@ struct ItemState : win::CCmdUI {
     }
 };
 
+// A document as the framework makes it: created, titled, then new.
 inline std::unique_ptr<CVantorDoc> makeDocument(const char* title) {
     auto doc = std::make_unique<CVantorDoc>();
     doc->m_bAutoDelete = win::FALSE;

@@ -2,13 +2,13 @@
 // a fresh home for every test, a capture server of the test's own on the
 // loopback address for the machine profile, and the diagnostics channel
 // (tools/vntui) to look at its windows and to close it.
+#include "support/Gunzip.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <zlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,34 +33,8 @@ namespace {
 using testing_support::HttpRequest;
 using testing_support::HttpResponse;
 using testing_support::LoopbackHttpServer;
+using testing_support::readBytes;
 using testing_support::TempFolder;
-
-// The bytes of a gzip body; empty when they are not one.
-std::string gunzip(const std::string& data) {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char chunk[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        result = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
-    }
-    inflateEnd(&z);
-    return result == Z_STREAM_END ? out : std::string();
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One child process with its own environment and output files.
 class Process {
@@ -171,8 +145,8 @@ protected:
                "\"SkipTrustCheck\"=dword:00000001\n";
     }
 
-    std::string out() const { return readFile(home.path + "/out.txt"); }
-    std::string err() const { return readFile(home.path + "/err.txt"); }
+    std::string out() const { return readBytes(home.path + "/out.txt"); }
+    std::string err() const { return readBytes(home.path + "/err.txt"); }
 
     std::unique_ptr<Process> start(std::vector<std::string> arguments, const std::string& program = VANTOR_PROGRAM) {
         arguments.insert(arguments.begin(), program);
@@ -186,7 +160,7 @@ protected:
         if (vntui.wait(std::chrono::seconds(60)) != 0)
             return {};
         std::vector<Window> found;
-        std::istringstream lines(readFile(listing));
+        std::istringstream lines(readBytes(listing));
         const std::regex line(R"re((0x[0-9a-f]+) (\S+) "([^"]*)" id=(\d+) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) .* parent=(0x[0-9a-f]+))re");
         for (std::string text; std::getline(lines, text);) {
             std::smatch m;
@@ -243,7 +217,7 @@ protected:
             // The main log is "log_" and the run's five digits; the graphics log adds "gfx", the library's "_V3D".
             if (name.rfind("log_", 0) == 0 && name.size() == std::string("log_12345.txt").size() &&
                 name.compare(name.size() - 4, 4, ".txt") == 0)
-                return readFile(entry.path().string());
+                return readBytes(entry.path().string());
         }
         return std::string();
     }
@@ -254,7 +228,7 @@ protected:
         all.insert(all.end(), arguments.begin(), arguments.end());
         Process run(all, {}, home.path + "/vntui-out.txt", home.path + "/vntui-err.txt");
         run.wait(std::chrono::seconds(60));
-        return readFile(home.path + "/vntui-out.txt");
+        return readBytes(home.path + "/vntui-out.txt");
     }
     // Waits until the program has handled what was sent so far.
     void settle() { vntui({"wait-idle", "10000"}); }
@@ -394,7 +368,7 @@ std::map<std::string, std::string> cframes(const std::string& place) {
     std::map<std::string, std::string> found;
     const std::regex item(
         R"re(<CoordinateFrame name="CFrame">([\s\S]*?)</CoordinateFrame>[\s\S]*?<string name="Name">([^<]*)</string>)re");
-    const std::string text = readFile(place);
+    const std::string text = readBytes(place);
     for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
         found[(*it)[2]] = (*it)[1];
     return found;
@@ -416,7 +390,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
         original = cframes(place);
-        ASSERT_EQ(original.size(), 3u) << readFile(place);
+        ASSERT_EQ(original.size(), 3u) << readBytes(place);
         vantor = start({place, "--diagnostics"});
         seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         ASSERT_FALSE(seen.empty()) << err();
@@ -442,7 +416,7 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
         std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place,
                                    std::filesystem::copy_options::overwrite_existing);
         const std::map<std::string, std::string> original = cframes(place);
-        ASSERT_EQ(original.size(), 3u) << readFile(place);
+        ASSERT_EQ(original.size(), 3u) << readBytes(place);
         auto vantor = start({place, "--diagnostics"});
         const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         ASSERT_FALSE(seen.empty()) << err();
@@ -558,7 +532,7 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     vntui({"key", "ctrl+s"});
     settle();
     const std::map<std::string, std::string> before = cframes(place);
-    ASSERT_EQ(before.count("Faller"), 1u) << readFile(place);
+    ASSERT_EQ(before.count("Faller"), 1u) << readBytes(place);
     EXPECT_EQ(vntui({"command-ui", "32968"}), "enabled 0 checked 0 text \"\"\n");
     EXPECT_EQ(out().find("the game runs"), std::string::npos);
 
@@ -694,7 +668,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     ASSERT_FALSE(posts.empty());
     bool sentDump = false;
     for (const HttpRequest& r : posts) {
-        const std::string body = gunzip(r.body);
+        const std::string body = testing_support::gunzip(r.body).value_or(std::string());
         if (body.rfind("VANTOR CRASH DUMP 1\n", 0) == 0)
             sentDump = true;
     }

@@ -4,14 +4,14 @@
 // installed for the whole run.
 #include "app/window/BackendChoice.h"
 #include "characters/registerCharacters.h"
-#include "platform/window/BackendBootstrap.h"
 
 #include "GLV3D/Win32Window.h"
+
+#include "support/X11Run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -20,12 +20,5 @@ int main(int argc, char** argv) {
     VNT::setGraphicsModeReader([] { return int(VNT::GraphicsOpenGLStable); });
     // Latched now, as the program's first window does.
     VNT::processGraphicsMode().get(VNT::readGraphicsMode);
-    if (!win::installBackend("x11")) {
-        std::cerr << "no X display\n";
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    V3D::Win32Window::destroyShareWindow();
-    win::uninstallBackend();
-    return result;
+    return testing_support::runAllTestsOnX11(&V3D::Win32Window::destroyShareWindow);
 }

@@ -5,12 +5,12 @@
 #include "app/window/BackendChoice.h"
 #include "characters/registerCharacters.h"
 #include "core/content/ContentProvider.h"
-#include "platform/window/BackendBootstrap.h"
+
+#include "support/X11Run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 
 // The scene-graph library's GL render system and Mesa's software driver
 // keep some of what they allocate to the end of the process, as fontconfig
@@ -27,11 +27,5 @@ int main(int argc, char** argv) {
     VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
     VNT::setGraphicsModeReader([] { return int(VNT::GraphicsOpenGLExperimental); });
     VNT::processGraphicsMode().get(VNT::readGraphicsMode);
-    if (!win::installBackend("x11")) {
-        std::cerr << "no X display\n";
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    win::uninstallBackend();
-    return result;
+    return testing_support::runAllTestsOnX11();
 }

@@ -1,5 +1,7 @@
 #include "platform/crash/CrashHandler.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,13 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string freshFolder() {
     char pattern[] = "/tmp/vantor-crash-XXXXXX";
@@ -69,7 +64,7 @@ TEST(CrashHandler, ASignalLeavesAWholeDumpAndTheProcessDiesOfIt) {
         const int status = crashChild(path, c.crash);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
-        const std::string dump = readFile(path);
+        const std::string dump = testing_support::readBytes(path);
         EXPECT_EQ(dump.rfind("VANTOR CRASH DUMP 1\nsignal " + std::to_string(c.signal) + " ", 0), 0u);
         EXPECT_NE(dump.find("\nbacktrace\n"), std::string::npos);
         EXPECT_NE(dump.find("\nthreads "), std::string::npos);
@@ -91,7 +86,7 @@ TEST(CrashHandler, ASecondDumpOfTheSameNameLeavesNoOlderTail) {
     std::ofstream(path) << std::string(8 << 20, 'X');
     const int status = crashChild(path, [] { kill(getpid(), SIGSEGV); });
     ASSERT_TRUE(WIFSIGNALED(status));
-    const std::string dump = readFile(path);
+    const std::string dump = testing_support::readBytes(path);
     EXPECT_EQ(dump.find('X' + std::string(64, 'X')), std::string::npos);
     EXPECT_EQ(dump.substr(dump.size() - 4), "end\n");
     std::system(("rm -rf '" + folder + "'").c_str());
@@ -279,7 +274,7 @@ TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
         const int status = crashWithParkedThreads(path, folder + "/ids", second);
         const auto took = std::chrono::steady_clock::now() - started;
         std::vector<long> ids;
-        std::istringstream idText(readFile(folder + "/ids"));
+        std::istringstream idText(testing_support::readBytes(folder + "/ids"));
         for (long id; idText >> id;)
             ids.push_back(id);
         ASSERT_EQ(ids.size(), 4u);
@@ -290,7 +285,7 @@ TEST(CrashHandler, TheDumpHoldsEveryThreadsRegistersAndStack) {
         // A silent thread costs a short wait, not the dump.
         EXPECT_LT(took, std::chrono::seconds(3));
 
-        const std::string text = readFile(path);
+        const std::string text = testing_support::readBytes(path);
         const auto dump = lines(text);
         EXPECT_EQ(text.substr(text.size() - 4), "end\n");
 
@@ -352,7 +347,7 @@ TEST(CrashHandler, ASecondCrashWhileTheDumpIsWrittenWaitsForIt) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the first crash ends the process";
-    const std::string text = readFile(path);
+    const std::string text = testing_support::readBytes(path);
     EXPECT_EQ(text.rfind("VANTOR CRASH DUMP 1\nsignal " + std::to_string(SIGSEGV) + " ", 0), 0u);
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(text.size() - 4), "end\n") << "the dump is whole";

@@ -3,40 +3,25 @@
 # code names has its image, and so has every effect texture of the scene graph.
 #     generated.sh ROOT
 set -eu
-root=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/content-run.sh"
 
 mkdir "$work/fonts" "$work/textures"
 python3 "$root/tools/content/make-projectiles.py" "$work/fonts"
 python3 "$root/tools/content/make-tool-cursors.py" "$work/textures"
 python3 "$root/tools/content/make-surface-textures.py" "$work/textures"
 python3 "$root/tools/content/make-effect-textures.py" "$work/textures"
-for made in "$work"/fonts/* "$work"/textures/*; do
-    shipped="$root/content/${made#"$work"/}"
-    if ! cmp -s "$made" "$shipped"; then
-        echo "$shipped differs from what its generator writes"
-        failures=$((failures + 1))
-    fi
-done
+compare_with_shipped "$work" "$root/content" "$work"/fonts/* "$work"/textures/*
 
 names=$(grep -rhoE '"[A-Za-z]+Cursor[A-Za-z]*"' "$root/world" "$root/editing" "$root/characters" | tr -d '"' | sort -u)
 [ -n "$names" ] || { echo "no cursor names found"; exit 1; }
 for name in $names; do
-    if [ ! -f "$root/content/textures/$name.png" ]; then
-        echo "no image for the cursor $name"
-        failures=$((failures + 1))
-    fi
+    expect_file "$root/content/textures/$name.png" "no image for the cursor $name"
 done
 
 textures=$(grep -rhoE '"textures/[A-Za-z]+\.png"' "$root/Rendering/scenegraph" | tr -d '"' | sort -u)
 [ -n "$textures" ] || { echo "no effect textures found"; exit 1; }
 for name in $textures; do
-    if [ ! -f "$root/content/$name" ]; then
-        echo "no image for the effect texture $name"
-        failures=$((failures + 1))
-    fi
+    expect_file "$root/content/$name" "no image for the effect texture $name"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -5,19 +5,7 @@
 # panels exist.
 #     hud.sh VNTPROBE FIXTURE GENERATOR
 set -eu
-probe=$1
-fixture=$2
-generator=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "$1"
-    failures=$((failures + 1))
-}
-
-python3 "$generator" "$work/made.vntl"
-cmp -s "$work/made.vntl" "$fixture" || fail "$fixture differs from what $generator writes"
+. "$(dirname "$0")/fixture.sh"
 
 "$probe" gui "$fixture" --size 1024x768 --player P --dump >"$work/dump" 2>/dev/null || fail "the probe failed"
 

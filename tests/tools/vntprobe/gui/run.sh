@@ -4,19 +4,7 @@
 # is not taken); a click on a slot picks it; bad input is refused.
 #     run.sh VNTPROBE FIXTURE GENERATOR
 set -eu
-probe=$1
-fixture=$2
-generator=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "$1"
-    failures=$((failures + 1))
-}
-
-python3 "$generator" "$work/made.vntl"
-cmp -s "$work/made.vntl" "$fixture" || fail "$fixture differs from what $generator writes"
+. "$(dirname "$0")/fixture.sh"
 
 slots() {
     "$probe" gui "$fixture" --size 1024x768 --player P "$@" --dump 2>/dev/null | grep -E '^(slot|key) '
