@@ -1,6 +1,7 @@
 #include "EditCommands.h"
 #include "ProbeArgs.h"
 #include "ProbeDocument.h"
+#include "ProbeInputEvent.h"
 
 #include "core/IDataState.h"
 #include "core/Security.h"
@@ -155,13 +156,8 @@ public:
 
 private:
     void send(Workspace* workspace, std::int32_t type, std::int32_t key = 0) {
-        UserInputEvent event;
-        event.type = type;
+        UserInputEvent event = pointerEvent(type, x, y, options.width, options.height);
         event.key = key;
-        event.x = static_cast<std::int16_t>(x);
-        event.y = static_cast<std::int16_t>(y);
-        event.viewWidth = static_cast<std::int16_t>(options.width);
-        event.viewHeight = static_cast<std::int16_t>(options.height);
         event.source = &input;
         workspace->processInput(event);
     }

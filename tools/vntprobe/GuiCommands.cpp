@@ -1,6 +1,7 @@
 #include "GuiCommands.h"
 #include "ProbeArgs.h"
 #include "ProbeDocument.h"
+#include "ProbeInputEvent.h"
 
 #include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
@@ -144,15 +145,7 @@ public:
     }
 
 private:
-    UserInputEvent make(std::int32_t type) const {
-        UserInputEvent event;
-        event.type = type;
-        event.x = static_cast<std::int16_t>(x);
-        event.y = static_cast<std::int16_t>(y);
-        event.viewWidth = static_cast<std::int16_t>(options.width);
-        event.viewHeight = static_cast<std::int16_t>(options.height);
-        return event;
-    }
+    UserInputEvent make(std::int32_t type) const { return pointerEvent(type, x, y, options.width, options.height); }
 
     void send(std::int32_t type) { game->processUserInput(make(type)); }
 
