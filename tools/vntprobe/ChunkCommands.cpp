@@ -1,4 +1,5 @@
 #include "ChunkCommands.h"
+#include "ProbeArgs.h"
 #include "ProbeDocument.h"
 
 #include "Rendering/chunks/ImageProxies.h"
@@ -16,7 +17,6 @@
 #include "world/parts/PartInstance.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -151,12 +151,10 @@ int chunks(const Options& options, std::ostream& out) {
         const Counts before = loaded[c];
         const Instance* instance = instanceOf(*c);
         const std::uint32_t key = c->getPart() ? ViewNew::renderSurfaceTypes(*c->getPart()) : 0;
-        char radius[32];
-        std::snprintf(radius, sizeof radius, "%g", double(c->boundingRadius()));
         lines.push_back("chunk " + (instance ? instance->getName() : std::string("?")) + " kind=" + kindOf(*c) +
                         " key=" + std::to_string(key) + " meshBuilds=" + std::to_string(c->meshBuilds() - before.mesh) +
                         " materialBuilds=" + std::to_string(c->materialBuilds() - before.material) +
-                        " radius=" + radius);
+                        " radius=" + formatFloat(c->boundingRadius(), 6));
     }
     std::sort(lines.begin(), lines.end());
     for (const std::string& line : lines)

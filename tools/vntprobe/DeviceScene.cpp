@@ -1,4 +1,5 @@
 #include "DeviceScene.h"
+#include "ProbeContent.h"
 
 #include "GLV3D/GFont.h"
 #include "GLV3D/RenderDevice.h"
@@ -13,12 +14,6 @@
 namespace VNT::Probe {
 
 namespace {
-
-#ifdef VANTOR_CONTENT_FOLDER
-const std::string contentFolder = VANTOR_CONTENT_FOLDER;
-#else
-const std::string contentFolder = "content";
-#endif
 
 // The engine's readers throw some failures as texts; the probe reports
 // them as errors.
@@ -42,7 +37,7 @@ bool parseTextStep(const std::vector<std::string>& words, std::vector<DeviceStep
     auto font = std::make_shared<V3D::GFontRef>();
     steps.push_back([text, x, y, font](V3D::RenderDevice& device) {
         if (!*font) {
-            const std::string file = contentFolder + "/fonts/comics.fnt";
+            const std::string file = contentFolder() + "/fonts/comics.fnt";
             *font = reportingTexts([&] { return V3D::GFont::fromFile(file); });
             if (!*font)
                 throw std::runtime_error("no font in " + file);
@@ -63,7 +58,7 @@ bool parseSkyStep(const std::vector<std::string>& words, std::vector<DeviceStep>
     steps.push_back([seconds, sky](V3D::RenderDevice& device) {
         if (!*sky)
             *sky = reportingTexts([&] {
-                return V3D::Sky::create(&device, contentFolder + "/sky/", "null_plainsky512_*.jpg", true, 1.0, 1);
+                return V3D::Sky::create(&device, contentFolder() + "/sky/", "null_plainsky512_*.jpg", true, 1.0, 1);
             });
         // A 60 degree view up the screen, looking along -z at the horizon.
         const float top = 0.1f * 0.57735f;

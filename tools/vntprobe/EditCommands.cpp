@@ -1,5 +1,7 @@
 #include "EditCommands.h"
+#include "ProbeArgs.h"
 #include "ProbeDocument.h"
+#include "ProbeInputEvent.h"
 
 #include "core/IDataState.h"
 #include "core/Security.h"
@@ -18,11 +20,9 @@
 #include "world/model/Workspace.h"
 #include "world/parts/PartInstance.h"
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace VNT::Probe {
@@ -64,18 +64,6 @@ public:
     std::set<std::int32_t> held;
 };
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) {
-        const auto first = part.find_first_not_of(" \t");
-        const auto last = part.find_last_not_of(" \t");
-        parts.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
-    }
-    return parts;
-}
-
 float number(const std::string& text) {
     std::size_t used = 0;
     const float value = std::stof(text, &used);
@@ -85,7 +73,7 @@ float number(const std::string& text) {
 }
 
 V3D::Vector3 vector(const std::string& text) {
-    const std::vector<std::string> parts = split(text, ',');
+    const std::vector<std::string> parts = splitTrimmed(text, ',');
     if (parts.size() != 3)
         throw std::invalid_argument("not a point X,Y,Z: '" + text + "'");
     return V3D::Vector3(number(parts[0]), number(parts[1]), number(parts[2]));
@@ -95,26 +83,17 @@ Options parse(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return optionValue(args, i); };
         if (a == "--camera") {
-            const std::vector<std::string> ends = split(value(), ':');
+            const std::vector<std::string> ends = splitTrimmed(value(), ':');
             if (ends.size() != 2)
                 throw std::invalid_argument("--camera takes X,Y,Z:TX,TY,TZ");
             o.eye = vector(ends[0]);
             o.focus = vector(ends[1]);
         } else if (a == "--size") {
-            const std::string& size = value();
-            const auto x = size.find('x');
-            if (x == std::string::npos)
-                throw std::invalid_argument("--size takes WxH");
-            o.width = static_cast<int>(number(size.substr(0, x)));
-            o.height = static_cast<int>(number(size.substr(x + 1)));
-            if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767)
-                throw std::invalid_argument("--size out of range: '" + size + "'");
+            parseSize(
+                value(), [](const std::string& text, const std::string&) { return static_cast<int>(number(text)); },
+                o.width, o.height);
         } else if (a == "--mouse") {
             o.actions.push_back({Action::Mouse, value()});
         } else if (a == "--key") {
@@ -130,19 +109,15 @@ Options parse(const std::vector<std::string>& args) {
         } else if (a == "--state") {
             o.state = true;
         } else if (a == "--select") {
-            o.select = split(value(), ',');
+            o.select = splitTrimmed(value(), ',');
         } else if (a == "--waypoints") {
             o.waypoints = true;
         } else if (a == "--undo") {
             o.undo = true;
         } else if (a == "--print") {
             o.prints.push_back(value());
-        } else if (!a.empty() && a[0] == '-') {
-            throw std::invalid_argument("unknown option " + a);
-        } else if (o.place.empty()) {
-            o.place = a;
         } else {
-            throw std::invalid_argument("more than one place: " + a);
+            takePlace(a, o.place);
         }
     }
     if (o.place.empty() && !o.newDocument)
@@ -157,16 +132,13 @@ std::int32_t keyCode(const std::string& key) {
         return UserInputEvent::KEY_LEFT_SHIFT;
     if (key == "ctrl")
         return UserInputEvent::KEY_LEFT_CTRL;
-    if (key.size() == 1)
-        return static_cast<unsigned char>(key[0]);
+    if (const auto code = characterKey(key))
+        return *code;
     throw std::invalid_argument("unknown key '" + key + "'");
 }
 
-std::string formatFloat(float f) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
-    return text;
-}
+// Enough significant digits to read the same float back.
+constexpr int kExactDigits = 9;
 
 class Session {
 public:
@@ -175,7 +147,7 @@ public:
     // The pointer stays where a script left it for the next script.
     void mouse(const std::string& script) {
         Workspace* workspace = game->getWorkspace();
-        for (const std::string& step : split(script, ';'))
+        for (const std::string& step : splitTrimmed(script, ';'))
             if (!step.empty())
                 play(workspace, step);
     }
@@ -184,13 +156,8 @@ public:
 
 private:
     void send(Workspace* workspace, std::int32_t type, std::int32_t key = 0) {
-        UserInputEvent event;
-        event.type = type;
+        UserInputEvent event = pointerEvent(type, x, y, options.width, options.height);
         event.key = key;
-        event.x = static_cast<std::int16_t>(x);
-        event.y = static_cast<std::int16_t>(y);
-        event.viewWidth = static_cast<std::int16_t>(options.width);
-        event.viewHeight = static_cast<std::int16_t>(options.height);
         event.source = &input;
         workspace->processInput(event);
     }
@@ -203,7 +170,7 @@ private:
             moveTo(step.substr(5), false);
             send(workspace, UserInputEvent::LEFT_BUTTON_DOWN);
         } else if (step.rfind("move ", 0) == 0) {
-            const std::string where = split(step.substr(5), ';')[0];
+            const std::string where = splitTrimmed(step.substr(5), ';')[0];
             const bool relative = !where.empty() && (where[0] == '+' || where[0] == '-');
             moveTo(where, relative);
             send(workspace, UserInputEvent::MOUSE_MOVE);
@@ -212,7 +179,7 @@ private:
         } else if (step == "shift" || step == "ctrl") {
             input.held.insert(keyCode(step));
         } else if (step.rfind("key ", 0) == 0) {
-            send(workspace, UserInputEvent::KEY_DOWN, keyCode(split(step.substr(4), ' ')[0]));
+            send(workspace, UserInputEvent::KEY_DOWN, keyCode(splitTrimmed(step.substr(4), ' ')[0]));
         } else {
             throw std::invalid_argument("unknown mouse step '" + step + "'");
         }
@@ -222,7 +189,7 @@ private:
         std::string text = where;
         if (!text.empty() && text[0] == '+')
             text = text.substr(1);
-        const std::vector<std::string> parts = split(text, ',');
+        const std::vector<std::string> parts = splitTrimmed(text, ',');
         if (parts.size() != 2)
             throw std::invalid_argument("a point is X,Y or +DX,DY: '" + where + "'");
         const int px = static_cast<int>(number(parts[0]));
@@ -263,11 +230,12 @@ std::string valueOf(Instance* instance, const std::string& property) {
     if (auto* part = dynamic_cast<PartInstance*>(instance))
         if (property == "CFrame") {
             const V3D::CoordinateFrame f = part->getCoordinateFrame();
-            std::string text = formatFloat(f.translation.x) + ", " + formatFloat(f.translation.y) + ", " +
-                               formatFloat(f.translation.z);
+            std::string text = formatFloat(f.translation.x, kExactDigits) + ", " +
+                               formatFloat(f.translation.y, kExactDigits) + ", " +
+                               formatFloat(f.translation.z, kExactDigits);
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c)
-                    text += ", " + formatFloat(f.rotation[r][c]);
+                    text += ", " + formatFloat(f.rotation[r][c], kExactDigits);
             return text;
         }
     const auto& properties = instance->getDescriptor().properties;

@@ -1,5 +1,7 @@
 #include "GuiCommands.h"
+#include "ProbeArgs.h"
 #include "ProbeDocument.h"
+#include "ProbeInputEvent.h"
 
 #include "characters/humanoid/Humanoid.h"
 #include "core/Security.h"
@@ -16,7 +18,6 @@
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 
-#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
@@ -57,20 +58,9 @@ Options parse(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return optionValue(args, i); };
         if (a == "--size") {
-            const std::string& size = value();
-            const auto x = size.find('x');
-            if (x == std::string::npos)
-                throw std::invalid_argument("--size takes WxH");
-            o.width = number(size.substr(0, x), "the width");
-            o.height = number(size.substr(x + 1), "the height");
-            if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767)
-                throw std::invalid_argument("--size out of range: '" + size + "'");
+            parseSize(value(), number, o.width, o.height);
         } else if (a == "--player") {
             o.player = value();
             if (o.player.empty())
@@ -81,12 +71,8 @@ Options parse(const std::vector<std::string>& args) {
             o.actions.push_back({Action::Key, value()});
         } else if (a == "--dump") {
             o.dump = true;
-        } else if (!a.empty() && a[0] == '-') {
-            throw std::invalid_argument("unknown option " + a);
-        } else if (o.place.empty()) {
-            o.place = a;
         } else {
-            throw std::invalid_argument("more than one place: " + a);
+            takePlace(a, o.place);
         }
     }
     if (o.place.empty())
@@ -96,39 +82,14 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : text) {
-        if (c == separator) {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts.push_back(current);
-    return parts;
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::int32_t keyCode(const std::string& key) {
-    if (key.size() == 1)
-        return static_cast<unsigned char>(key[0]);
+    if (const auto code = characterKey(key))
+        return *code;
     throw std::invalid_argument("a key is one character: '" + key + "'");
 }
 
-std::string format(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
+// Item rectangles with the six significant digits of "%g".
+std::string format(float value) { return formatFloat(value, 6); }
 
 class Session {
 public:
@@ -184,15 +145,7 @@ public:
     }
 
 private:
-    UserInputEvent make(std::int32_t type) const {
-        UserInputEvent event;
-        event.type = type;
-        event.x = static_cast<std::int16_t>(x);
-        event.y = static_cast<std::int16_t>(y);
-        event.viewWidth = static_cast<std::int16_t>(options.width);
-        event.viewHeight = static_cast<std::int16_t>(options.height);
-        return event;
-    }
+    UserInputEvent make(std::int32_t type) const { return pointerEvent(type, x, y, options.width, options.height); }
 
     void send(std::int32_t type) { game->processUserInput(make(type)); }
 
@@ -288,22 +241,8 @@ int run(const Options& options, std::ostream& out) {
 }  // namespace
 
 int runGui(const std::vector<std::string>& args) {
-    Options options;
-    try {
-        options = parse(args);
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "vntprobe gui: " << e.what() << "\nusage: vntprobe " << kGuiUsage << "\n";
-        return 2;
-    }
-    try {
-        return run(options, std::cout);
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "vntprobe gui: " << e.what() << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "vntprobe gui: " << e.what() << "\n";
-        return 1;
-    }
+    return parseThenRun("gui", kGuiUsage, 2, [&] { return parse(args); },
+                        [](const Options& options) { return run(options, std::cout); });
 }
 
 }  // namespace VNT::Probe

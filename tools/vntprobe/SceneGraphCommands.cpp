@@ -8,6 +8,7 @@
 // a temporary file), shuts the engine down and reports whether the engine's
 // window is a child of the game window.
 #include "SceneGraphCommands.h"
+#include "ProbeContent.h"
 
 #include "GameWindow.h"
 #include "GlWindow.h"
@@ -33,12 +34,6 @@ const char* const kSceneGraphUsage =
     "scenegraph [--log FILE] [--frames N] [--size WxH] [--sky SECONDS] [--text \"...\"] --out PNG";
 
 namespace {
-
-#ifdef VANTOR_CONTENT_FOLDER
-const std::string contentFolder = VANTOR_CONTENT_FOLDER;
-#else
-const std::string contentFolder = "content";
-#endif
 
 // The X children of a window.
 std::vector<unsigned long> childrenOf(unsigned long window)
@@ -115,9 +110,9 @@ int runSceneGraph(const std::vector<std::string>& args)
             settings.height = height;
             settings.logFileName = log;
             engine.init(settings);
-            Ogre::enableSky(engine, contentFolder + "/sky/");
+            Ogre::enableSky(engine, contentFolder() + "/sky/");
             Ogre::updateSky(engine, skyAt(sky));
-            const std::shared_ptr<Ogre::VntFont> font = Ogre::loadFont(contentFolder + "/fonts/comics.fnt");
+            const std::shared_ptr<Ogre::VntFont> font = Ogre::loadFont(contentFolder() + "/fonts/comics.fnt");
             for (int f = 0; f < frames; ++f) {
                 Ogre::addRect(engine, 4, 10, 10, 110, 60, V3D::Color4(0.9f, 0.2f, 0.2f, 1));
                 Ogre::addRect(engine, 4, 120, 10, 220, 60, V3D::Color4(0.2f, 0.9f, 0.2f, 0.6f));

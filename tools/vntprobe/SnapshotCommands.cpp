@@ -15,6 +15,7 @@
 // ".ogre.log").
 
 #include "SnapshotCommands.h"
+#include "ProbeArgs.h"
 #include "ProbeDocument.h"
 #include "SnapshotSceneGraph.h"
 
@@ -90,11 +91,7 @@ Options parse(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() -> const std::string& { return optionValue(args, i); };
         if (a == "--place") {
             o.place = value();
         } else if (a == "--out") {
@@ -294,19 +291,8 @@ int finish(const Options& o, const std::vector<unsigned char>& rgb) {
 }  // namespace
 
 int runSnapshot(const std::vector<std::string>& args) {
-    Options options;
-    try {
-        options = parse(args);
-    } catch (const std::exception& e) {
-        std::cerr << "vntprobe snapshot: " << e.what() << "\nusage: vntprobe " << kSnapshotUsage << "\n";
-        return 2;
-    }
-    try {
-        return snapshot(options);
-    } catch (const std::exception& e) {
-        std::cerr << "vntprobe snapshot: " << e.what() << "\n";
-        return 1;
-    }
+    return parseThenRun("snapshot", kSnapshotUsage, 1, [&] { return parse(args); },
+                        [](const Options& options) { return snapshot(options); });
 }
 
 }  // namespace VNT::Probe
