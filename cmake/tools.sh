@@ -7,6 +7,9 @@
 # hashed (cmake/ccache-launch sets the same for builds run by hand).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# The sanitized objects of one build are about 2 GB; the cache keeps
+# several checkouts' worth.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
 # build/test: clang with the address and undefined-behaviour sanitizers;
 # the libraries also carry the fuzzer's coverage, so one compile of each
