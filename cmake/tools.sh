@@ -26,8 +26,9 @@ configure_sanitized_build() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 }
 
-# stage NAME COMMAND...: runs the command and appends "NAME wall user sys"
-# (seconds; the CPU time of every process the command ran) to
+# stage NAME COMMAND...: runs the command and appends "NAME wall user sys
+# status" (seconds; the CPU time of every process the command ran; the
+# command's exit status) to
 # $sanitized_build/ci-cost.log, which tools/ci-cost prints. The command runs
 # where `set -e` does not reach into it: a shell function given here must
 # return its failures itself.
@@ -42,8 +43,8 @@ stage() {
   after=$REPLY
   end=$(date +%s.%N)
   mkdir -p "$sanitized_build"
-  echo "$name $start $end $before $after" |
-    awk '{ printf "%s %.1f %.1f %.1f\n", $1, $3 - $2, $6 - $4, $7 - $5 }' >>"$sanitized_build/ci-cost.log"
+  echo "$name $start $end $before $after $status" |
+    awk '{ printf "%s %.1f %.1f %.1f %d\n", $1, $3 - $2, $6 - $4, $7 - $5, $8 }' >>"$sanitized_build/ci-cost.log"
   return "$status"
 }
 
