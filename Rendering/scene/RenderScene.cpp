@@ -36,47 +36,20 @@ V3D::Vector4 unitLight(const V3D::Vector4& p) {
 
 }  // namespace
 
-RenderScene::RenderScene() : sourceLighting_(V3D::Lighting::create()), effectiveLighting_(sourceLighting_) {}
+RenderScene::RenderScene() = default;
 
 RenderScene::~RenderScene() = default;
 
 void RenderScene::updateLighting(const V3D::SkyRef& sky, const V3D::LightingParameters& parameters,
                                  const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) {
     sky_ = sky;
-    skyLighting_ = parameters;
-    auto lighting = V3D::Lighting::create();
-    lighting->ambientTop = ambientTop;
-    lighting->ambientBottom = ambientBottom;
-    lighting->shadowedLightArray.push_back(
-        V3D::GLight::directional(parameters.lightDirection, parameters.lightColor * 0.9f, true, true));
+    const V3D::LightingRef lighting = sourceLightingOf(parameters, ambientTop, ambientBottom);
     if (sky)
         lighting->environmentMap = sky->environmentMap();
-    sourceLighting_ = lighting;
-    recomputeQuality();
+    setSource(parameters, lighting);
 }
 
-void RenderScene::setQuality(float shading, float detail, bool shadows, float reserved) {
-    const float clamped = std::clamp(shading, 0.0f, 100.0f);
-    if (clamped == shading_ && detail == detail_ && shadows == shadowsRequested_ && reserved == reserved_)
-        return;
-    shading_ = clamped;
-    detail_ = detail;
-    shadowsRequested_ = shadows;
-    reserved_ = reserved;
-    recomputeQuality();
-}
-
-void RenderScene::recomputeQuality() {
-    // Before the first setQuality the scene draws as at shading 0, detail 0.
-    const float shading = shading_ < 0.0f ? 0.0f : shading_;
-    const float detail = detail_ < 0.0f ? 0.0f : detail_;
-    if (maxLightsForTesting_ >= 0)
-        effectiveLighting_ = quality_.configure(shading, detail, shadowsRequested_, reserved_, sourceLighting_,
-                                                skyLighting_, drawnSkyLighting_, maxLightsForTesting_);
-    else
-        effectiveLighting_ = quality_.configure(shading, detail, shadowsRequested_, reserved_, sourceLighting_,
-                                                skyLighting_, drawnSkyLighting_);
-}
+void RenderScene::recomputeQuality() { configureQuality(maxLightsForTesting_); }
 
 float RenderScene::shadowExtrusion(float farDistance) { return std::min(0.2f * farDistance, 10000.0f); }
 
