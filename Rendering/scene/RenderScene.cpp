@@ -149,6 +149,12 @@ void RenderScene::cullAndSort(V3D::RenderDevice& device, const V3D::GCamera& cam
         }
     }
 
+    sortLists();
+    stats_.opaqueItems = int(opaque_.size());
+    cullStopwatch.tock();
+}
+
+void RenderScene::sortLists() {
     sortStopwatch.tick();
     for (auto& item : visible_) {
         if (item.level->getTransparency() > 0.0f) {
@@ -170,8 +176,6 @@ void RenderScene::cullAndSort(V3D::RenderDevice& device, const V3D::GCamera& cam
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->depthKey < b->depthKey; });
     sortStopwatch.tock();
-    stats_.opaqueItems = int(opaque_.size());
-    cullStopwatch.tock();
 }
 
 void RenderScene::drawOpaque(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes) {
@@ -288,6 +292,38 @@ void RenderScene::renderShadowVolumes(V3D::RenderDevice& device, const V3D::GLig
     stats_.shadowVolumeTriangles = device.getTriangleCount() - trianglesBefore;
 }
 
+void RenderScene::drawLitPasses(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes, float farDistance) {
+    using RD = V3D::RenderDevice;
+    device.pushState();
+    device.setDepthWrite(false);
+    device.setDepthTest(RD::DEPTH_LEQUAL);
+    const auto& shadowed = effectiveLighting_->shadowedLightArray;
+    for (std::size_t i = 0; i < shadowed.size(); ++i) {
+        if (i > 0)
+            device.clear(false, false, true);
+        if (quality_.additiveLightPasses) {
+            device.setBlendFunc(RD::BLEND_ONE, RD::BLEND_ONE);
+            device.enableLighting();
+            device.setLight(0, shadowed[i]);
+        } else {
+            // The lit pass replaces the ambient-only pixels.
+            applyBaseLighting(device, true);
+        }
+        renderShadowVolumes(device, shadowed[i], farDistance);
+        const int litStart = device.getTriangleCount();
+        device.setStencilConstant(0);
+        device.setDepthTest(RD::DEPTH_LEQUAL);
+        device.setPolygonOffset(0);
+        device.setStencilTest(RD::STENCIL_EQUAL);
+        if (RenderBase::Mesh::beginDraw(meshes, true, false)) {
+            drawOpaque(device, meshes);
+            RenderBase::Mesh::endDraw(meshes);
+        }
+        stats_.lightPassTriangles += device.getTriangleCount() - litStart;
+    }
+    device.popState();
+}
+
 void RenderScene::render(V3D::RenderDevice& device, const V3D::GCamera& camera) {
     using RD = V3D::RenderDevice;
     frameStopwatch.tick();
@@ -322,34 +358,7 @@ void RenderScene::render(V3D::RenderDevice& device, const V3D::GCamera& camera) 
     stats_.basePassTriangles = device.getTriangleCount() - baseStart;
 
     if (quality_.useShadows) {
-        device.pushState();
-        device.setDepthWrite(false);
-        device.setDepthTest(RD::DEPTH_LEQUAL);
-        const auto& shadowed = effectiveLighting_->shadowedLightArray;
-        for (std::size_t i = 0; i < shadowed.size(); ++i) {
-            if (i > 0)
-                device.clear(false, false, true);
-            if (quality_.additiveLightPasses) {
-                device.setBlendFunc(RD::BLEND_ONE, RD::BLEND_ONE);
-                device.enableLighting();
-                device.setLight(0, shadowed[i]);
-            } else {
-                // The lit pass replaces the ambient-only pixels.
-                applyBaseLighting(device, true);
-            }
-            renderShadowVolumes(device, shadowed[i], camera.getFarPlaneZ());
-            const int litStart = device.getTriangleCount();
-            device.setStencilConstant(0);
-            device.setDepthTest(RD::DEPTH_LEQUAL);
-            device.setPolygonOffset(0);
-            device.setStencilTest(RD::STENCIL_EQUAL);
-            if (RenderBase::Mesh::beginDraw(meshes, true, false)) {
-                drawOpaque(device, meshes);
-                RenderBase::Mesh::endDraw(meshes);
-            }
-            stats_.lightPassTriangles += device.getTriangleCount() - litStart;
-        }
-        device.popState();
+        drawLitPasses(device, meshes, camera.getFarPlaneZ());
     } else {
         shadowStopwatch.tick();
         shadowStopwatch.tock();

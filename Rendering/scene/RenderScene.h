@@ -73,6 +73,11 @@ public:
 
 private:
     void recomputeQuality() override;
+    // Sorts the visible items into the opaque, reflective and transparent
+    // lists.
+    void sortLists();
+    // One stencil-shadowed lit pass per shadowed light.
+    void drawLitPasses(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes, float farDistance);
     void drawOpaque(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);
     void drawTransparent(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);
     void drawReflections(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);

@@ -257,7 +257,8 @@ V3D::Vector2 AdornVntGfx::drawFont2d(const std::string& text, const V3D::Vector2
 
 Ogre::Matrix4 AdornVntGfx::frameMatrix() const
 {
-    return transform(vec(objectFrame().translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(objectFrame().rotation));
+    const V3D::CoordinateFrame& frame = objectFrame();
+    return transform(vec(frame.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(frame.rotation));
 }
 
 void AdornVntGfx::useColourMaterial(const V3D::Color4& c)
@@ -356,14 +357,16 @@ void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V
         cacheMesh(key, object->convertToMesh(sm.getName() + "smsh" + std::to_string(meshCache_.size())));
         it = meshCache_.find(key);
     }
+    const V3D::CoordinateFrame& frame = objectFrame();
     addShape(it->second,
-             transform(vec(objectFrame().translation) + vec(s.center), Ogre::Vector3(s.radius), quaternionOf(objectFrame().rotation)),
+             transform(vec(frame.translation) + vec(s.center), Ogre::Vector3(s.radius), quaternionOf(frame.rotation)),
              colourMaterial_);
 }
 
 void AdornVntGfx::cylinderAlongX(float r, float length, const V3D::Color4& color, const V3D::Color4&)
 {
-    const Ogre::Vector3 centre(objectFrame().translation.x + length / 2, objectFrame().translation.y, objectFrame().translation.z);
+    const V3D::Vector3& at = objectFrame().translation;
+    const Ogre::Vector3 centre(at.x + length / 2, at.y, at.z);
     if (!engine_->camera->isVisible(Ogre::Sphere(centre, 1.4f * std::max(r, length))))
         return;
     useColourMaterial(color);
@@ -421,9 +424,10 @@ void AdornVntGfx::ray(const V3D::Ray& ray, const V3D::Color4& color, float)
     const Ogre::Vector3 direction = vec(ray.direction);
     const float l = direction.length() * 0.7692308f;
     const Ogre::Quaternion q = Ogre::Vector3::UNIT_Z.getRotationTo(direction);
+    const V3D::CoordinateFrame& frame = objectFrame();
     addShape(it->second,
-             transform(vec(objectFrame().translation) + vec(ray.origin), Ogre::Vector3(0.5f * l, 0.5f * l, l),
-                       quaternionOf(objectFrame().rotation) * q),
+             transform(vec(frame.translation) + vec(ray.origin), Ogre::Vector3(0.5f * l, 0.5f * l, l),
+                       quaternionOf(frame.rotation) * q),
              colourMaterial_);
 }
 

@@ -319,7 +319,8 @@ void RenderScene::drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkR
     const bool sharedMode = engine.useLargeVertexBuffer;
     Ogre::SubMesh* subMesh = subMeshOf(*level, sharedMode);
     const bool newlyBuilt = buildMaterialOnce(*material, *chunk, *mesh, *level);
-    Ogre::VntSubEntity* sub = subEntityOf(chunk, *mesh, *level, subMesh, world.translation, detail, rebuilt, sharedMode);
+    Ogre::VntSubEntity* sub =
+        subEntityOf(chunk, *mesh, *level, subMesh, world.translation, detail, rebuilt, sharedMode);
     sub->setDetail(detail);
     sub->setPriority(chunk->getRenderImportance());
     const Material::Level* first = material->getLevel(0);

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Rendering/core/MaterialLevels.h"
-#include "Rendering/materials/RenderFactory.h"
 #include "Rendering/core/TextureProxyBase.h"
+#include "Rendering/materials/RenderFactory.h"
 
 #include <OgreMaterial.h>
 #include <OgreTexture.h>
