@@ -54,8 +54,7 @@ public:
     void line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) override;
     void outlineRect2d(const V3D::Rect2D& rect, float lineWidth, const V3D::Color4& color) override;
     void rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) override;
-    // 3D figures: sub-entities of the adornment entity, placed through the
-    // object frame.
+    // 3D figures, placed through the object frame.
     void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
