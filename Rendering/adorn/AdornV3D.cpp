@@ -9,7 +9,6 @@
 #include "GLV3D/GLFunctions.h"
 #include "GLV3D/RenderDevice.h"
 #include "V3D/AABox.h"
-#include "V3D/IndexBox.h"
 #include "V3D/LineSegment.h"
 #include "V3D/Ray.h"
 #include "V3D/Sphere.h"
@@ -62,9 +61,6 @@ void withQuadric(Draw draw) {
 // cylinder's own +Z onto object +X) and a half turn.
 const float kQuarterTurnY[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
 const float kHalfTurnY[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
-
-const V3D::Vector3 kFaceNormals[6] = {V3D::Vector3(1, 0, 0),  V3D::Vector3(0, 1, 0),  V3D::Vector3(0, 0, 1),
-                                      V3D::Vector3(-1, 0, 0), V3D::Vector3(0, -1, 0), V3D::Vector3(0, 0, -1)};
 
 }  // namespace
 
@@ -139,22 +135,21 @@ V3D::Vector2 AdornV3D::drawFont2d(const std::string& text, const V3D::Vector2& p
     return font->draw2D(device_, text, position, size, color, outline, xAlign, yAlign, spacing);
 }
 
-void AdornV3D::setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) { device_->setObjectToWorldMatrix(frame); }
+void AdornV3D::setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) {
+    AdornCore::setObjectToWorldMatrix(frame);
+    device_->setObjectToWorldMatrix(frame);
+}
 
 void AdornV3D::setColor(const V3D::Color4& color) { device_->setColor(color); }
 
 void AdornV3D::box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4&) {
-    const IndexBox corners(box.low(), box.high());
     setColor(color);
     device_->beginPrimitive(V3D::RenderDevice::QUADS);
-    for (int face = 0; face < 6; ++face) {
-        V3D::Vector3 c0, c1, c2, c3;
-        corners.getFaceCorners(face, c0, c1, c2, c3);
-        device_->setNormal(kFaceNormals[face]);
-        device_->sendVertex(c0);
-        device_->sendVertex(c1);
-        device_->sendVertex(c2);
-        device_->sendVertex(c3);
+    for (int f = 0; f < kBoxFaces; ++f) {
+        const BoxFace face = boxFace(box, f);
+        device_->setNormal(face.normal);
+        for (const V3D::Vector3& corner : face.corners)
+            device_->sendVertex(corner);
     }
     device_->endPrimitive();
 }

@@ -4,7 +4,7 @@
 // device is between its frame begin and end.
 #pragma once
 
-#include "world/interfaces/Adorn.h"
+#include "Rendering/core/AdornCore.h"
 
 #include "GLV3D/TextureManager.h"
 
@@ -14,7 +14,7 @@ class RenderDevice;
 
 namespace VNT {
 
-class AdornV3D : public Adorn {
+class AdornV3D : public AdornCore {
 public:
     // Byte budget of the texture cache behind the proxies made here.
     static constexpr int kTextureBudget = 10485760;
@@ -26,8 +26,6 @@ public:
     AdornV3D& operator=(const AdornV3D&) = delete;
 
     std::shared_ptr<TextureProxyBase> createTextureProxy(const std::string& fileName) override;
-    void preRender() override {}
-    void postRender() override {}
     V3D::Rect2D getViewport() const override;
     int width() const override;
     int height() const override;

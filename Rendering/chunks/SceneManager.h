@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Rendering/chunks/Chunk.h"
+#include "Rendering/core/RenderSceneBase.h"
 
 #include <vector>
 
@@ -22,9 +23,6 @@ public:
     virtual void setCanAggregate(const ChunkRef& chunk, bool canAggregate) = 0;
     virtual void update(double budgetSeconds) = 0;
 };
-
-// The render scene's list: one reference on each chunk drawn.
-using ChunkList = std::vector<ChunkRef>;
 
 class SimpleSceneManager : public SceneManager {
 public:

@@ -1,10 +1,9 @@
 #include "Rendering/materials/TextureProxy.h"
 
-#include "Rendering/materials/GreyTint.h"
+#include "Rendering/core/GreyTint.h"
 #include "Rendering/materials/ImageReduction.h"
 
 #include "GLV3D/TextureManager.h"
-#include "core/BrickColor.h"
 #include "core/StandardOut.h"
 
 #include "V3D/Color3uint8.h"
@@ -169,21 +168,7 @@ TextureProxyRef MegaTextureProxy::makeShaded(const V3D::Color3&, const TexturePr
 void MegaTextureProxy::build(V3D::RenderDevice*) {
     V3D::GImage grey(name_, imageFormatOf(name_));
     grey.convertToRGB();
-    const std::vector<BrickColor>& palette = BrickColor::colorPalette();
-    const int n = std::min<int>(int(palette.size()), 32);
-    const int w = grey.width(), h = grey.height();
-    V3D::GImage atlas(32 * w, h, 3);
-    for (int i = 0; i < n; ++i) {
-        const TintTable table = makeTintTable(toBytes(palette[std::size_t(i)].color3()));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const auto& entry = table[grey.byte()[(y * w + x) * 3]];
-                std::uint8_t* out = atlas.byte() + (y * 32 * w + i * w + x) * 3;
-                out[0] = entry[0];
-                out[1] = entry[1];
-                out[2] = entry[2];
-            }
-    }
+    const V3D::GImage atlas = tintPaletteAtlas(grey, toBytes);
     texture_ = V3D::Texture::createFromImage("MegaTexture", atlas, V3D::TextureFormat::RGB8(),
                                              V3D::Texture::Dimension2D, V3D::Texture::Settings::standard());
 }

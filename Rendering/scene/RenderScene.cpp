@@ -36,47 +36,20 @@ V3D::Vector4 unitLight(const V3D::Vector4& p) {
 
 }  // namespace
 
-RenderScene::RenderScene() : sourceLighting_(V3D::Lighting::create()), effectiveLighting_(sourceLighting_) {}
+RenderScene::RenderScene() = default;
 
 RenderScene::~RenderScene() = default;
 
 void RenderScene::updateLighting(const V3D::SkyRef& sky, const V3D::LightingParameters& parameters,
                                  const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) {
     sky_ = sky;
-    skyLighting_ = parameters;
-    auto lighting = V3D::Lighting::create();
-    lighting->ambientTop = ambientTop;
-    lighting->ambientBottom = ambientBottom;
-    lighting->shadowedLightArray.push_back(
-        V3D::GLight::directional(parameters.lightDirection, parameters.lightColor * 0.9f, true, true));
+    const V3D::LightingRef lighting = sourceLightingOf(parameters, ambientTop, ambientBottom);
     if (sky)
         lighting->environmentMap = sky->environmentMap();
-    sourceLighting_ = lighting;
-    recomputeQuality();
+    setSource(parameters, lighting);
 }
 
-void RenderScene::setQuality(float shading, float detail, bool shadows, float reserved) {
-    const float clamped = std::clamp(shading, 0.0f, 100.0f);
-    if (clamped == shading_ && detail == detail_ && shadows == shadowsRequested_ && reserved == reserved_)
-        return;
-    shading_ = clamped;
-    detail_ = detail;
-    shadowsRequested_ = shadows;
-    reserved_ = reserved;
-    recomputeQuality();
-}
-
-void RenderScene::recomputeQuality() {
-    // Before the first setQuality the scene draws as at shading 0, detail 0.
-    const float shading = shading_ < 0.0f ? 0.0f : shading_;
-    const float detail = detail_ < 0.0f ? 0.0f : detail_;
-    if (maxLightsForTesting_ >= 0)
-        effectiveLighting_ = quality_.configure(shading, detail, shadowsRequested_, reserved_, sourceLighting_,
-                                                skyLighting_, drawnSkyLighting_, maxLightsForTesting_);
-    else
-        effectiveLighting_ = quality_.configure(shading, detail, shadowsRequested_, reserved_, sourceLighting_,
-                                                skyLighting_, drawnSkyLighting_);
-}
+void RenderScene::recomputeQuality() { configureQuality(maxLightsForTesting_); }
 
 float RenderScene::shadowExtrusion(float farDistance) { return std::min(0.2f * farDistance, 10000.0f); }
 
@@ -176,6 +149,12 @@ void RenderScene::cullAndSort(V3D::RenderDevice& device, const V3D::GCamera& cam
         }
     }
 
+    sortLists();
+    stats_.opaqueItems = int(opaque_.size());
+    cullStopwatch.tock();
+}
+
+void RenderScene::sortLists() {
     sortStopwatch.tick();
     for (auto& item : visible_) {
         if (item.level->getTransparency() > 0.0f) {
@@ -197,8 +176,6 @@ void RenderScene::cullAndSort(V3D::RenderDevice& device, const V3D::GCamera& cam
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->depthKey < b->depthKey; });
     sortStopwatch.tock();
-    stats_.opaqueItems = int(opaque_.size());
-    cullStopwatch.tock();
 }
 
 void RenderScene::drawOpaque(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes) {
@@ -315,6 +292,38 @@ void RenderScene::renderShadowVolumes(V3D::RenderDevice& device, const V3D::GLig
     stats_.shadowVolumeTriangles = device.getTriangleCount() - trianglesBefore;
 }
 
+void RenderScene::drawLitPasses(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes, float farDistance) {
+    using RD = V3D::RenderDevice;
+    device.pushState();
+    device.setDepthWrite(false);
+    device.setDepthTest(RD::DEPTH_LEQUAL);
+    const auto& shadowed = effectiveLighting_->shadowedLightArray;
+    for (std::size_t i = 0; i < shadowed.size(); ++i) {
+        if (i > 0)
+            device.clear(false, false, true);
+        if (quality_.additiveLightPasses) {
+            device.setBlendFunc(RD::BLEND_ONE, RD::BLEND_ONE);
+            device.enableLighting();
+            device.setLight(0, shadowed[i]);
+        } else {
+            // The lit pass replaces the ambient-only pixels.
+            applyBaseLighting(device, true);
+        }
+        renderShadowVolumes(device, shadowed[i], farDistance);
+        const int litStart = device.getTriangleCount();
+        device.setStencilConstant(0);
+        device.setDepthTest(RD::DEPTH_LEQUAL);
+        device.setPolygonOffset(0);
+        device.setStencilTest(RD::STENCIL_EQUAL);
+        if (RenderBase::Mesh::beginDraw(meshes, true, false)) {
+            drawOpaque(device, meshes);
+            RenderBase::Mesh::endDraw(meshes);
+        }
+        stats_.lightPassTriangles += device.getTriangleCount() - litStart;
+    }
+    device.popState();
+}
+
 void RenderScene::render(V3D::RenderDevice& device, const V3D::GCamera& camera) {
     using RD = V3D::RenderDevice;
     frameStopwatch.tick();
@@ -349,34 +358,7 @@ void RenderScene::render(V3D::RenderDevice& device, const V3D::GCamera& camera) 
     stats_.basePassTriangles = device.getTriangleCount() - baseStart;
 
     if (quality_.useShadows) {
-        device.pushState();
-        device.setDepthWrite(false);
-        device.setDepthTest(RD::DEPTH_LEQUAL);
-        const auto& shadowed = effectiveLighting_->shadowedLightArray;
-        for (std::size_t i = 0; i < shadowed.size(); ++i) {
-            if (i > 0)
-                device.clear(false, false, true);
-            if (quality_.additiveLightPasses) {
-                device.setBlendFunc(RD::BLEND_ONE, RD::BLEND_ONE);
-                device.enableLighting();
-                device.setLight(0, shadowed[i]);
-            } else {
-                // The lit pass replaces the ambient-only pixels.
-                applyBaseLighting(device, true);
-            }
-            renderShadowVolumes(device, shadowed[i], camera.getFarPlaneZ());
-            const int litStart = device.getTriangleCount();
-            device.setStencilConstant(0);
-            device.setDepthTest(RD::DEPTH_LEQUAL);
-            device.setPolygonOffset(0);
-            device.setStencilTest(RD::STENCIL_EQUAL);
-            if (RenderBase::Mesh::beginDraw(meshes, true, false)) {
-                drawOpaque(device, meshes);
-                RenderBase::Mesh::endDraw(meshes);
-            }
-            stats_.lightPassTriangles += device.getTriangleCount() - litStart;
-        }
-        device.popState();
+        drawLitPasses(device, meshes, camera.getFarPlaneZ());
     } else {
         shadowStopwatch.tick();
         shadowStopwatch.tock();

@@ -5,8 +5,9 @@
 // reflection pass, the transparent geometry and the sun's lens flare.
 #pragma once
 
+#include "Rendering/chunks/Chunk.h"
+#include "Rendering/core/RenderSceneBase.h"
 #include "Rendering/device/DeviceMeshes.h"
-#include "Rendering/scene/RenderSceneBase.h"
 
 #include "GLV3D/Lighting.h"
 #include "GLV3D/SceneRenderOptions.h"
@@ -47,7 +48,6 @@ public:
 
     void updateLighting(const V3D::SkyRef& sky, const V3D::LightingParameters& parameters,
                         const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) override;
-    void setQuality(float shading, float detail, bool shadows, float reserved) override;
     void render(V3D::RenderDevice& device, const V3D::GCamera& camera) override;
 
     // Fills the visible items and the three per-pass lists.
@@ -60,23 +60,24 @@ public:
     // How far shadow volumes reach: 0.2 x the far distance, at most 10000.
     static float shadowExtrusion(float farDistance);
 
-    const V3D::SceneRenderOptions& quality() const { return quality_; }
-    const V3D::LightingRef& sourceLighting() const { return sourceLighting_; }
-    const V3D::LightingRef& effectiveLighting() const { return effectiveLighting_; }
     const std::vector<DrawItem*>& opaqueList() const { return opaque_; }
     const std::vector<DrawItem*>& reflectiveList() const { return reflective_; }
     const std::vector<DrawItem*>& transparentList() const { return transparent_; }
     const std::vector<DrawItem>& shadowCasters() const { return casters_; }
     const std::vector<RenderBase::Chunk*>& ownVolumeCasters() const { return ownVolumeCasters_; }
     const FrameStats& stats() const { return stats_; }
-    bool shadowsRequested() const { return shadowsRequested_; }
 
     // The device's number of lights for the quality step; by default read
     // from the GL each time.
     void setMaxLightsForTesting(int maxLights) { maxLightsForTesting_ = maxLights; }
 
 private:
-    void recomputeQuality();
+    void recomputeQuality() override;
+    // Sorts the visible items into the opaque, reflective and transparent
+    // lists.
+    void sortLists();
+    // One stencil-shadowed lit pass per shadowed light.
+    void drawLitPasses(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes, float farDistance);
     void drawOpaque(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);
     void drawTransparent(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);
     void drawReflections(V3D::RenderDevice& device, RenderBase::DeviceMeshes& meshes);
@@ -91,13 +92,7 @@ private:
     V3D::VARAreaRef shadowArea_;
     V3D::VAR shadowVertices_;
     std::vector<int> shadowIndices_;
-    V3D::SceneRenderOptions quality_;
-    V3D::LightingRef sourceLighting_;
-    V3D::LightingRef effectiveLighting_;
-    bool shadowsRequested_ = false;
-    float reserved_ = std::numeric_limits<float>::infinity();
     V3D::SkyRef sky_;
-    V3D::LightingParameters skyLighting_, drawnSkyLighting_;
     FrameStats stats_;
     V3D::RenderDevice* meshDevice_ = nullptr;
     std::unique_ptr<RenderBase::DeviceMeshes> meshes_;

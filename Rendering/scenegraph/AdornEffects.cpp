@@ -117,10 +117,10 @@ std::string keyOf(const Ogre::Vector3& p, bool fine)
 
 Ogre::Vector3 AdornVntGfx::probePosition()
 {
-    const Ogre::Matrix3 r(rotation_[0][0], rotation_[0][1], rotation_[0][2], rotation_[1][0], rotation_[1][1],
-                          rotation_[1][2], rotation_[2][0], rotation_[2][1], rotation_[2][2]);
-    Ogre::SceneNode* probe = node_->createChildSceneNode(
-        Ogre::Vector3(translation_.x, translation_.y, translation_.z), Ogre::Quaternion(r));
+    const V3D::Matrix3& m = objectFrame().rotation;
+    const V3D::Vector3& t = objectFrame().translation;
+    const Ogre::Matrix3 r(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
+    Ogre::SceneNode* probe = node_->createChildSceneNode(Ogre::Vector3(t.x, t.y, t.z), Ogre::Quaternion(r));
     return probe->_getDerivedPosition();
 }
 

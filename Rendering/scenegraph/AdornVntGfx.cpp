@@ -83,21 +83,6 @@ Ogre::Matrix4 transform(const Ogre::Vector3& position, const Ogre::Vector3& scal
     return m;
 }
 
-// Six faces of the box (-1, -1, -1) to (1, 1, 1), each as its outward
-// normal and four corners counter-clockwise seen from outside.
-struct BoxFace {
-    Ogre::Vector3 normal;
-    Ogre::Vector3 corners[4];
-};
-const BoxFace boxFaces[6] = {
-    {{1, 0, 0}, {{1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}}},
-    {{0, 1, 0}, {{1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}}},
-    {{0, 0, 1}, {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}}},
-    {{-1, 0, 0}, {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}}},
-    {{0, -1, 0}, {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}}},
-    {{0, 0, -1}, {{1, 1, -1}, {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}}},
-};
-
 }  // namespace
 
 AdornVntGfx::AdornVntGfx(Ogre::VisualEngine* engine) : engine_(engine)
@@ -270,15 +255,10 @@ V3D::Vector2 AdornVntGfx::drawFont2d(const std::string& text, const V3D::Vector2
     return V3D::Vector2(r.x, r.y);
 }
 
-void AdornVntGfx::setObjectToWorldMatrix(const V3D::CoordinateFrame& frame)
-{
-    rotation_ = frame.rotation;
-    translation_ = frame.translation;
-}
-
 Ogre::Matrix4 AdornVntGfx::frameMatrix() const
 {
-    return transform(vec(translation_), Ogre::Vector3::UNIT_SCALE, quaternionOf(rotation_));
+    const V3D::CoordinateFrame& frame = objectFrame();
+    return transform(vec(frame.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(frame.rotation));
 }
 
 void AdornVntGfx::useColourMaterial(const V3D::Color4& c)
@@ -340,12 +320,12 @@ void AdornVntGfx::box(const V3D::AABox& b, const V3D::Color4& color, const V3D::
         Ogre::ManualObject* object = sm.createManualObject("box" + nextName());
         object->begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
         const Ogre::ColourValue c = colourOf(color);
-        for (int f = 0; f < 6; ++f) {
-            const BoxFace& face = boxFaces[f];
+        for (int f = 0; f < kBoxFaces; ++f) {
+            const BoxFace& face = unitBoxFace(f);
             const int order[6] = {0, 1, 2, 0, 2, 3};
             for (int v = 0; v < 6; ++v) {
-                object->position(face.corners[order[v]]);
-                object->normal(face.normal);
+                object->position(vec(face.corners[order[v]]));
+                object->normal(vec(face.normal));
                 object->colour(c);
                 object->index(Ogre::uint32(6 * f + v));
             }
@@ -377,14 +357,16 @@ void AdornVntGfx::sphere(const V3D::Sphere& s, const V3D::Color4& color, const V
         cacheMesh(key, object->convertToMesh(sm.getName() + "smsh" + std::to_string(meshCache_.size())));
         it = meshCache_.find(key);
     }
+    const V3D::CoordinateFrame& frame = objectFrame();
     addShape(it->second,
-             transform(vec(translation_) + vec(s.center), Ogre::Vector3(s.radius), quaternionOf(rotation_)),
+             transform(vec(frame.translation) + vec(s.center), Ogre::Vector3(s.radius), quaternionOf(frame.rotation)),
              colourMaterial_);
 }
 
 void AdornVntGfx::cylinderAlongX(float r, float length, const V3D::Color4& color, const V3D::Color4&)
 {
-    const Ogre::Vector3 centre(translation_.x + length / 2, translation_.y, translation_.z);
+    const V3D::Vector3& at = objectFrame().translation;
+    const Ogre::Vector3 centre(at.x + length / 2, at.y, at.z);
     if (!engine_->camera->isVisible(Ogre::Sphere(centre, 1.4f * std::max(r, length))))
         return;
     useColourMaterial(color);
@@ -442,9 +424,10 @@ void AdornVntGfx::ray(const V3D::Ray& ray, const V3D::Color4& color, float)
     const Ogre::Vector3 direction = vec(ray.direction);
     const float l = direction.length() * 0.7692308f;
     const Ogre::Quaternion q = Ogre::Vector3::UNIT_Z.getRotationTo(direction);
+    const V3D::CoordinateFrame& frame = objectFrame();
     addShape(it->second,
-             transform(vec(translation_) + vec(ray.origin), Ogre::Vector3(0.5f * l, 0.5f * l, l),
-                       quaternionOf(rotation_) * q),
+             transform(vec(frame.translation) + vec(ray.origin), Ogre::Vector3(0.5f * l, 0.5f * l, l),
+                       quaternionOf(frame.rotation) * q),
              colourMaterial_);
 }
 
@@ -453,7 +436,7 @@ void AdornVntGfx::quad(const V3D::Vector3& c0, const V3D::Vector3& c1, const V3D
 {
     const float e = std::max(std::fabs(c0.y - c2.y), std::fabs(c0.z - c2.z));
     const Ogre::Vector3 m(c0.x, (c0.y + c1.y + c2.y + c3.y) / 4, (c0.z + c1.z + c2.z + c3.z) / 4);
-    const Ogre::Vector3 at = vec(translation_);
+    const Ogre::Vector3 at = vec(objectFrame().translation);
     Ogre::Camera& camera = *engine_->camera;
     if (!camera.isVisible(Ogre::Sphere(at + m, 1.4f * e)) ||
         e * e * 3600 < at.squaredDistance(camera.getDerivedPosition()))

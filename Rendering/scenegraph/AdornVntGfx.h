@@ -6,10 +6,7 @@
 // figures back for the next frame.
 #pragma once
 
-#include "world/interfaces/Adorn.h"
-
-#include "V3D/Matrix3.h"
-#include "V3D/Vector3.h"
+#include "Rendering/core/AdornCore.h"
 
 #include <OgreMaterial.h>
 #include <OgreMesh.h>
@@ -33,7 +30,7 @@ class VntSubEntity;
 
 namespace VNT {
 
-class AdornVntGfx : public Adorn {
+class AdornVntGfx : public AdornCore {
 public:
     explicit AdornVntGfx(Ogre::VisualEngine* engine);
     ~AdornVntGfx() override;
@@ -48,15 +45,16 @@ public:
     int height() const override;
     void setTexture(int unit, TextureProxyRef texture) override;
     V3D::Rect2D textureSize(TextureProxyRef texture) override;
-    void line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) override;
-    void outlineRect2d(const V3D::Rect2D& rect, float lineWidth, const V3D::Color4& color) override;
-    void rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) override;
+    // Text in the bitmap font the adorns alive share.
     V3D::Vector2 get2dStringBounds(const std::string& text, double size, Spacing spacing) override;
     V3D::Vector2 drawFont2d(const std::string& text, const V3D::Vector2& position, double size,
                             const V3D::Color4& color, const V3D::Color4& outline, XAlign xAlign, YAlign yAlign,
                             Spacing spacing) override;
-    void setObjectToWorldMatrix(const V3D::CoordinateFrame& frame) override;
-    void setColor(const V3D::Color4&) override {}
+    // Items of the engine's 2D overlay, whose y runs upwards.
+    void line2d(const V3D::Vector2& from, const V3D::Vector2& to, const V3D::Color4& color) override;
+    void outlineRect2d(const V3D::Rect2D& rect, float lineWidth, const V3D::Color4& color) override;
+    void rect2d(const V3D::Rect2D& rect, const V3D::Color4& color) override;
+    // 3D figures, placed through the object frame.
     void box(const V3D::AABox& box, const V3D::Color4& color, const V3D::Color4& second) override;
     void sphere(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
     void explosion(const V3D::Sphere& sphere, const V3D::Color4& color, const V3D::Color4& second) override;
@@ -105,8 +103,6 @@ private:
     Ogre::SceneNode* sparkleNode_ = nullptr;
     std::vector<Ogre::SceneNode*> sparkleNodes_;
     std::map<std::string, Ogre::SceneNode*> sparkles_;
-    V3D::Matrix3 rotation_;
-    V3D::Vector3 translation_;
     std::shared_ptr<Ogre::VntFont> font_;
 };
 

@@ -81,11 +81,7 @@ Ogre::Light* lightNamed(Ogre::SceneManager& sm, const std::string& name)
 
 }  // namespace
 
-RenderScene::RenderScene()
-{
-    sourceLighting_ = V3D::Lighting::create();
-    effectiveLighting_ = sourceLighting_;
-}
+RenderScene::RenderScene() = default;
 
 RenderScene::~RenderScene()
 {
@@ -114,40 +110,19 @@ void RenderScene::shutDown()
 void RenderScene::updateLighting(const V3D::SkyRef&, const V3D::LightingParameters& parameters,
                                  const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom)
 {
-    parameters_ = parameters;
-    auto lighting = V3D::Lighting::create();
-    lighting->ambientTop = ambientTop;
-    lighting->ambientBottom = ambientBottom;
-    lighting->shadowedLightArray.push_back(
-        V3D::GLight::directional(parameters.lightDirection, parameters.lightColor * 0.9f, true, true));
-    setSourceLighting(lighting);
+    setSource(parameters, sourceLightingOf(parameters, ambientTop, ambientBottom));
 }
 
 void RenderScene::setSourceLighting(const V3D::LightingRef& lighting)
 {
     sourceLighting_ = lighting;
-    recompute();
+    recomputeQuality();
 }
 
-void RenderScene::setQuality(float shading, float detail, bool shadows, float reserved)
+void RenderScene::recomputeQuality()
 {
-    const float clamped = std::clamp(shading, 0.0f, 100.0f);
-    if (clamped == shading_ && detail == detail_ && shadows == shadowsWanted_ && reserved == reserved_)
-        return;
-    shading_ = clamped;
-    detail_ = detail;
-    shadowsWanted_ = shadows;
-    reserved_ = reserved;
-    recompute();
-}
-
-void RenderScene::recompute()
-{
-    const float shading = shading_ < 0.0f ? 0.0f : shading_;
-    const float detail = detail_ < 0.0f ? 0.0f : detail_;
     // The library's GL render system gives eight fixed-function lights.
-    effectiveLighting_ = quality_.configure(shading, detail, shadowsWanted_, reserved_, sourceLighting_, parameters_,
-                                            drawnParameters_, 8);
+    configureQuality(8);
 }
 
 void RenderScene::render(V3D::RenderDevice&, const V3D::GCamera&)
@@ -179,11 +154,35 @@ void RenderScene::dropRemovedChunks()
     }
 }
 
-void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCamera)
+void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& camera)
 {
-    Ogre::SceneManager& sm = *engine.sceneManager;
-    sceneManager_ = &sm;
-    // 1. Shadows.
+    sceneManager_ = engine.sceneManager;
+    setShadowTechnique(*engine.sceneManager);
+    placeCamera(engine, camera);
+    prepareWorldNode(engine);
+    updateLights(engine);
+    prepareWorldEntity();
+    dropRemovedChunks();
+    // Meshes are built on demand.
+    for (const RenderBase::ChunkRef& chunk : chunks)
+        (void)chunk->getMesh();
+    const bool sharedMode = engine.useLargeVertexBuffer;
+    RenderBase::VertexPool& pool = RenderBase::VertexPool::instance();
+    if (pool.bufferDirty && !chunks.empty() && sharedMode)
+        giveSharedMesh();
+    const V3D::CoordinateFrame& eye = camera.getCoordinateFrame();
+    const V3D::Vector3 look(eye.rotation[0][2], eye.rotation[1][2], eye.rotation[2][2]);
+    for (const RenderBase::ChunkRef& chunk : chunks)
+        drawChunk(engine, chunk, eye.translation, look);
+    // Levels built by the chunks may have added vertices.
+    if (sharedMode && pool.bufferDirty)
+        giveSharedMesh();
+    setWorldEntityFrame(engine);
+    updateWindow(engine);
+}
+
+void RenderScene::setShadowTechnique(Ogre::SceneManager& sm) const
+{
     if (quality_.useShadows) {
         sm.setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_MODULATIVE);
         sm.setShadowColour(Ogre::ColourValue(lightingInputs.shadowColour.r, lightingInputs.shadowColour.g,
@@ -191,10 +190,13 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCame
     } else {
         sm.setShadowTechnique(Ogre::SHADOWTYPE_NONE);
     }
-    // 2. Camera.
+}
+
+void RenderScene::placeCamera(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCamera)
+{
     Ogre::Camera* camera = engine.camera;
     if (!camera->getParentSceneNode())
-        sm.getRootSceneNode()->createChildSceneNode("vntcamera")->attachObject(camera);
+        engine.sceneManager->getRootSceneNode()->createChildSceneNode("vntcamera")->attachObject(camera);
     const V3D::CoordinateFrame& frame = v3dCamera.getCoordinateFrame();
     Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
     cameraNode->setOrientation(quaternionOf(frame.rotation));
@@ -203,17 +205,20 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCame
     const float far = v3dCamera.getFarPlaneZ();
     camera->setFarClipDistance(std::isfinite(far) ? far : 0.0f);
     camera->setFOVy(Ogre::Radian(v3dCamera.getFieldOfView()));
-    // 3. World node.
+}
+
+void RenderScene::prepareWorldNode(Ogre::VisualEngine& engine)
+{
     if (!worldNode_) {
-        worldNode_ = new Ogre::VntSceneNode(&sm, "vntroot");
-        sm.getRootSceneNode()->addChild(worldNode_);
+        worldNode_ = new Ogre::VntSceneNode(engine.sceneManager, "vntroot");
+        engine.sceneManager->getRootSceneNode()->addChild(worldNode_);
     }
-    // 4. Lights.
-    updateLights(engine);
-    // 5.-8.
+}
+
+void RenderScene::prepareWorldEntity()
+{
     if (!defaultMaterial_)
         defaultMaterial_ = Ogre::MaterialManager::getSingleton().getByName("BaseWhite");
-    const bool sharedMode = engine.useLargeVertexBuffer;
     if (!dummyMesh_) {
         // The adornments may have made it first.
         dummyMesh_ = Ogre::MeshManager::getSingleton().getByName("vntdummymesh", "General");
@@ -224,141 +229,170 @@ void RenderScene::render(Ogre::VisualEngine& engine, const V3D::GCamera& v3dCame
         worldEntity_ = new Ogre::VntEntity(dummyMesh_);
         worldNode_->attachObject(worldEntity_);
     }
-    dropRemovedChunks();
-    // 9. Meshes are built on demand.
-    for (const RenderBase::ChunkRef& chunk : chunks)
-        (void)chunk->getMesh();
-    // 10. The shared buffer.
-    RenderBase::VertexPool& pool = RenderBase::VertexPool::instance();
-    auto giveSharedMesh = [&] {
-        updateSharedVertexBuffer();
-        if (worldEntity_ && sharedMesh()) {
-            worldEntity_->setMesh(sharedMesh());
-            if (worldEntity_->bounds().isNull())
-                worldEntity_->setBounds(sharedMesh()->getBounds());
-        }
-    };
-    if (pool.bufferDirty && !chunks.empty() && sharedMode)
-        giveSharedMesh();
-    // 11.
-    const V3D::Vector3 c = frame.translation;
-    const V3D::Vector3 z(frame.rotation[0][2], frame.rotation[1][2], frame.rotation[2][2]);
-    // 12. Chunks.
-    for (const RenderBase::ChunkRef& chunk : chunks) {
-        RenderBase::MeshRef mesh = chunk->getMesh();
-        RenderBase::MaterialRef materialRef = chunk->getMaterial();
-        auto* material = dynamic_cast<Material*>(materialRef.get());
-        if (!mesh || !material || !material->getLevelForDetail(0) || mesh->levels.empty())
-            continue;
-        if (quality_.useShadows && !shadowSubMeshOf(*mesh))
-            makeShadowSubMesh(*mesh);
-        const V3D::CoordinateFrame& world = chunk->worldTransform();
-        const V3D::Vector3 d = world.translation - c;
-        const int detail = detailFor(int(mesh->levels.size()), -(d.x * z.x + d.y * z.y + d.z * z.z));
-        RenderBase::Mesh::LevelRef level = mesh->getLevel(float(detail));
-        if (!level || level->indices.empty())
-            continue;
-        if (mesh->kind == RenderBase::MeshDecal && !engine.supportDepthBias && level->needsBuild) {
-            RenderBase::Mesh::LevelRef first = mesh->levels[0];
-            if (first->primitive == RenderBase::Mesh::kQuads && first->indices.size() == 4) {
-                auto lock = RenderBase::Mesh::lockPool();
-                const V3D::Vector3 n = RenderBase::Mesh::getNormal(first->indices[0]);
-                for (std::int32_t index : first->indices)
-                    RenderBase::Mesh::getVertex(index) = RenderBase::Mesh::getVertex(index) + n * 0.06f;
-                RenderBase::VertexPool::instance().bufferDirty = true;
-            }
-        }
-        bool rebuilt = false;
-        if (level->needsBuild) {
-            Ogre::AxisAlignedBox box;
-            if (sharedMode)
-                makeHWSubMesh(*level, box);
-            else
-                makeSeparateSubMesh(*level, engine.use32BitIndices(), box);
-            Ogre::SubMesh* built = nullptr;
-            if (sharedMode && !level->needsBuild && level->subMeshIndex >= 0)
-                built = sharedMesh()->getSubMesh(unsigned(level->subMeshIndex));
-            else if (!sharedMode)
-                built = separateSubMeshOf(*level);
-            if (built && !box.isNull())
-                worldNode_->setSubMeshSphere(built, Ogre::Sphere(box.getCenter(), box.getHalfSize().length()));
-            rebuilt = true;
-        }
-        Ogre::SubMesh* subMesh = nullptr;
-        if (sharedMode) {
-            if (!level->needsBuild && level->subMeshIndex >= 0 && sharedMesh() &&
-                unsigned(level->subMeshIndex) < sharedMesh()->getNumSubMeshes())
-                subMesh = sharedMesh()->getSubMesh(unsigned(level->subMeshIndex));
-        } else {
-            subMesh = separateSubMeshOf(*level);
-        }
-        Material::Level* first = material->getLevel(0);
-        bool newlyBuilt = false;
-        if (!first->sceneMaterial) {
-            MaterialUse use;
-            use.meshKind = mesh->kind;
-            use.depthBias = chunk->polygonOffset();
-            use.triangleList = level->primitive == RenderBase::Mesh::kTriangles;
-            buildSceneGraphMaterial(*material, use);
-            newlyBuilt = true;
-        }
-        ChunkEntry& entry = subEntities_[chunk.get()];
-        if (entry.chunk.lock() != chunk) {
-            // A new chunk at the address of one that went.
-            if (entry.subEntity)
-                worldEntity_->destroySubEntity(entry.subEntity);
-            entry = ChunkEntry();
-            entry.chunk = chunk;
-        }
-        Ogre::VntSubEntity* sub = entry.subEntity;
-        if (sub) {
-            if ((rebuilt || !sub->getSubMeshForDetail(detail)) && subMesh)
-                sub->setSubMeshForDetail(detail, subMesh);
-        } else {
-            if (!subMesh)
-                throw std::runtime_error("Please restart VANTOR, if you changed your settings but have not restarted");
-            sub = worldEntity_->createSubEntity(subMesh, detail);
-            entry.subEntity = sub;
-            sub->setPriority(chunk->getRenderImportance());
-            sub->shadowSubMesh = shadowSubMeshOf(*mesh);
-            sub->castShadows = !sharedMode && !(mesh->kind == RenderBase::MeshBrick && !sub->shadowSubMesh) &&
-                               mesh->kind != RenderBase::MeshDecal;
-            const V3D::Vector3& p = world.translation;
-            if (std::fabs(p.x) < 10000 && std::fabs(p.y) < 10000 && std::fabs(p.z) < 10000) {
-                Ogre::AxisAlignedBox bounds = worldEntity_->bounds();
-                if (!sharedMode && subMesh == separateSubMeshOf(*level)) {
-                    Ogre::AxisAlignedBox box = static_cast<Ogre::SeparateSubMesh*>(subMesh)->box;
-                    if (!box.isNull())
-                        bounds.merge(Ogre::AxisAlignedBox(box.getMinimum() + vec(p), box.getMaximum() + vec(p)));
-                } else if (worldNode_->hasSubMeshSphere(subMesh)) {
-                    const Ogre::Sphere& s = worldNode_->getSubMeshSphere(subMesh);
-                    const Ogre::Vector3 centre = vec(p) + s.getCenter();
-                    const Ogre::Vector3 half(s.getRadius());
-                    bounds.merge(Ogre::AxisAlignedBox(centre - half, centre + half));
-                }
-                worldEntity_->setBounds(bounds);
-            }
-        }
-        sub->setDetail(detail);
-        sub->setPriority(chunk->getRenderImportance());
-        if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) &&
-            first->sceneMaterial)
-            sub->setMaterial(*first->sceneMaterial);
-        sub->worldMatrix.makeTransform(vec(world.translation), Ogre::Vector3::UNIT_SCALE,
-                                       quaternionOf(world.rotation));
+}
+
+void RenderScene::giveSharedMesh()
+{
+    updateSharedVertexBuffer();
+    if (worldEntity_ && sharedMesh()) {
+        worldEntity_->setMesh(sharedMesh());
+        if (worldEntity_->bounds().isNull())
+            worldEntity_->setBounds(sharedMesh()->getBounds());
     }
-    // 13.
-    if (sharedMode && pool.bufferDirty)
-        giveSharedMesh();
-    // 14.
-    if (worldEntity_) {
-        worldEntity_->setStatistics(&engine.frameStats);
-        worldEntity_->cameraDone = false;
-        worldEntity_->setAllSubEntitiesVisible(true);
-        worldEntity_->throttlePercentage = quality_.useShadows ? 15.0f : 20.0f;
-        worldEntity_->minimumDrawn = quality_.useShadows ? 600 : 650;
+}
+
+void RenderScene::liftDecal(const RenderBase::Mesh& mesh)
+{
+    // Without depth bias a decal's quad is moved off its face along the
+    // normal instead.
+    const RenderBase::Mesh::LevelRef& first = mesh.levels[0];
+    if (first->primitive != RenderBase::Mesh::kQuads || first->indices.size() != 4)
+        return;
+    auto lock = RenderBase::Mesh::lockPool();
+    const V3D::Vector3 n = RenderBase::Mesh::getNormal(first->indices[0]);
+    for (std::int32_t index : first->indices)
+        RenderBase::Mesh::getVertex(index) = RenderBase::Mesh::getVertex(index) + n * 0.06f;
+    RenderBase::VertexPool::instance().bufferDirty = true;
+}
+
+void RenderScene::buildLevel(Ogre::VisualEngine& engine, RenderBase::Mesh::Level& level)
+{
+    const bool sharedMode = engine.useLargeVertexBuffer;
+    Ogre::AxisAlignedBox box;
+    if (sharedMode)
+        makeHWSubMesh(level, box);
+    else
+        makeSeparateSubMesh(level, engine.use32BitIndices(), box);
+    Ogre::SubMesh* built = nullptr;
+    if (sharedMode && !level.needsBuild && level.subMeshIndex >= 0)
+        built = sharedMesh()->getSubMesh(unsigned(level.subMeshIndex));
+    else if (!sharedMode)
+        built = separateSubMeshOf(level);
+    if (built && !box.isNull())
+        worldNode_->setSubMeshSphere(built, Ogre::Sphere(box.getCenter(), box.getHalfSize().length()));
+}
+
+Ogre::SubMesh* RenderScene::subMeshOf(const RenderBase::Mesh::Level& level, bool sharedMode)
+{
+    if (!sharedMode)
+        return separateSubMeshOf(level);
+    if (!level.needsBuild && level.subMeshIndex >= 0 && sharedMesh() &&
+        unsigned(level.subMeshIndex) < sharedMesh()->getNumSubMeshes())
+        return sharedMesh()->getSubMesh(unsigned(level.subMeshIndex));
+    return nullptr;
+}
+
+bool RenderScene::buildMaterialOnce(Material& material, const RenderBase::Chunk& chunk, const RenderBase::Mesh& mesh,
+                                    const RenderBase::Mesh::Level& level)
+{
+    if (material.getLevel(0)->sceneMaterial)
+        return false;
+    MaterialUse use;
+    use.meshKind = mesh.kind;
+    use.depthBias = chunk.polygonOffset();
+    use.triangleList = level.primitive == RenderBase::Mesh::kTriangles;
+    buildSceneGraphMaterial(material, use);
+    return true;
+}
+
+void RenderScene::drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkRef& chunk, const V3D::Vector3& eye,
+                            const V3D::Vector3& look)
+{
+    RenderBase::MeshRef mesh = chunk->getMesh();
+    RenderBase::MaterialRef materialRef = chunk->getMaterial();
+    auto* material = dynamic_cast<Material*>(materialRef.get());
+    if (!mesh || !material || !material->getLevelForDetail(0) || mesh->levels.empty())
+        return;
+    if (quality_.useShadows && !shadowSubMeshOf(*mesh))
+        makeShadowSubMesh(*mesh);
+    const V3D::CoordinateFrame& world = chunk->worldTransform();
+    const V3D::Vector3 d = world.translation - eye;
+    const int detail = detailFor(int(mesh->levels.size()), -(d.x * look.x + d.y * look.y + d.z * look.z));
+    RenderBase::Mesh::LevelRef level = mesh->getLevel(float(detail));
+    if (!level || level->indices.empty())
+        return;
+    if (mesh->kind == RenderBase::MeshDecal && !engine.supportDepthBias && level->needsBuild)
+        liftDecal(*mesh);
+    const bool rebuilt = level->needsBuild;
+    if (rebuilt)
+        buildLevel(engine, *level);
+    const bool sharedMode = engine.useLargeVertexBuffer;
+    Ogre::SubMesh* subMesh = subMeshOf(*level, sharedMode);
+    const bool newlyBuilt = buildMaterialOnce(*material, *chunk, *mesh, *level);
+    Ogre::VntSubEntity* sub =
+        subEntityOf(chunk, *mesh, *level, subMesh, world.translation, detail, rebuilt, sharedMode);
+    sub->setDetail(detail);
+    sub->setPriority(chunk->getRenderImportance());
+    const Material::Level* first = material->getLevel(0);
+    if ((newlyBuilt || sub->currentMaterial() == defaultMaterial_ || !sub->currentMaterial()) &&
+        first->sceneMaterial)
+        sub->setMaterial(*first->sceneMaterial);
+    sub->worldMatrix.makeTransform(vec(world.translation), Ogre::Vector3::UNIT_SCALE, quaternionOf(world.rotation));
+}
+
+Ogre::VntSubEntity* RenderScene::subEntityOf(const RenderBase::ChunkRef& chunk, const RenderBase::Mesh& mesh,
+                                             const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh,
+                                             const V3D::Vector3& position, int detail, bool rebuilt, bool sharedMode)
+{
+    ChunkEntry& entry = subEntities_[chunk.get()];
+    if (entry.chunk.lock() != chunk) {
+        // A new chunk at the address of one that went.
+        if (entry.subEntity)
+            worldEntity_->destroySubEntity(entry.subEntity);
+        entry = ChunkEntry();
+        entry.chunk = chunk;
     }
-    // 15.
+    Ogre::VntSubEntity* sub = entry.subEntity;
+    if (sub) {
+        if ((rebuilt || !sub->getSubMeshForDetail(detail)) && subMesh)
+            sub->setSubMeshForDetail(detail, subMesh);
+        return sub;
+    }
+    if (!subMesh)
+        throw std::runtime_error("Please restart VANTOR, if you changed your settings but have not restarted");
+    sub = worldEntity_->createSubEntity(subMesh, detail);
+    entry.subEntity = sub;
+    sub->setPriority(chunk->getRenderImportance());
+    sub->shadowSubMesh = shadowSubMeshOf(mesh);
+    sub->castShadows = !sharedMode && !(mesh.kind == RenderBase::MeshBrick && !sub->shadowSubMesh) &&
+                       mesh.kind != RenderBase::MeshDecal;
+    growWorldBounds(level, subMesh, position, sharedMode);
+    return sub;
+}
+
+void RenderScene::growWorldBounds(const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh,
+                                  const V3D::Vector3& p, bool sharedMode)
+{
+    // Parts far out would stretch the bounds the lights are placed around.
+    if (!(std::fabs(p.x) < 10000 && std::fabs(p.y) < 10000 && std::fabs(p.z) < 10000))
+        return;
+    Ogre::AxisAlignedBox bounds = worldEntity_->bounds();
+    if (!sharedMode && subMesh == separateSubMeshOf(level)) {
+        Ogre::AxisAlignedBox box = static_cast<Ogre::SeparateSubMesh*>(subMesh)->box;
+        if (!box.isNull())
+            bounds.merge(Ogre::AxisAlignedBox(box.getMinimum() + vec(p), box.getMaximum() + vec(p)));
+    } else if (worldNode_->hasSubMeshSphere(subMesh)) {
+        const Ogre::Sphere& s = worldNode_->getSubMeshSphere(subMesh);
+        const Ogre::Vector3 centre = vec(p) + s.getCenter();
+        const Ogre::Vector3 half(s.getRadius());
+        bounds.merge(Ogre::AxisAlignedBox(centre - half, centre + half));
+    }
+    worldEntity_->setBounds(bounds);
+}
+
+void RenderScene::setWorldEntityFrame(Ogre::VisualEngine& engine)
+{
+    if (!worldEntity_)
+        return;
+    worldEntity_->setStatistics(&engine.frameStats);
+    worldEntity_->cameraDone = false;
+    worldEntity_->setAllSubEntitiesVisible(true);
+    worldEntity_->throttlePercentage = quality_.useShadows ? 15.0f : 20.0f;
+    worldEntity_->minimumDrawn = quality_.useShadows ? 600 : 650;
+}
+
+void RenderScene::updateWindow(Ogre::VisualEngine& engine)
+{
     Ogre::Root& root = Ogre::Root::getSingleton();
     if (root._fireFrameStarted()) {
         engine.renderWindow->update();

@@ -7,7 +7,9 @@
 // the quality, and the frame ends by updating the render window.
 #pragma once
 
-#include "Rendering/scene/RenderSceneBase.h"
+#include "Rendering/chunks/Chunk.h"
+#include "Rendering/core/RenderSceneBase.h"
+#include "Rendering/mesh/Mesh.h"
 #include "Rendering/scenegraph/VntEntity.h"
 
 #include "GLV3D/Lighting.h"
@@ -27,6 +29,8 @@ class VntSceneNode;
 
 namespace VNT::RenderNew {
 
+class Material;
+
 class RenderScene : public RenderBase::RenderSceneBase {
 public:
     // What the view copies from the Lighting service.
@@ -44,7 +48,7 @@ public:
 
     void updateLighting(const V3D::SkyRef& sky, const V3D::LightingParameters& parameters,
                         const V3D::Color3& ambientTop, const V3D::Color3& ambientBottom) override;
-    void setQuality(float shading, float detail, bool shadows, float reserved) override;
+    // Keeps the sky's state; chooses the quality level again.
     void setSourceLighting(const V3D::LightingRef& lighting);
     // This scene draws through an engine; the device form throws.
     void render(V3D::RenderDevice& device, const V3D::GCamera& camera) override;
@@ -63,7 +67,6 @@ public:
     bool shadowsOn() const { return quality_.useShadows; }
     Ogre::VntEntity* worldEntity() const { return worldEntity_; }
     Ogre::VntSceneNode* worldNode() const { return worldNode_; }
-    const V3D::LightingRef& effectiveLighting() const { return effectiveLighting_; }
 
 private:
     struct ChunkEntry {
@@ -71,20 +74,43 @@ private:
         Ogre::VntSubEntity* subEntity = nullptr;
     };
 
-    void recompute();
+    void recomputeQuality() override;
+
+    // The passes of a frame, in the order render runs them.
+    void setShadowTechnique(Ogre::SceneManager& sm) const;
+    void placeCamera(Ogre::VisualEngine& engine, const V3D::GCamera& camera);
+    void prepareWorldNode(Ogre::VisualEngine& engine);
+    void prepareWorldEntity();
     void dropRemovedChunks();
+    // The world entity takes the shared mesh (uploaded first when due).
+    void giveSharedMesh();
+    // One chunk's sub-entity: its level for the depth along the view, the
+    // level's sub-mesh and material built when due, its place.
+    void drawChunk(Ogre::VisualEngine& engine, const RenderBase::ChunkRef& chunk, const V3D::Vector3& eye,
+                   const V3D::Vector3& look);
+    void setWorldEntityFrame(Ogre::VisualEngine& engine);
+    static void updateWindow(Ogre::VisualEngine& engine);
+
+    // The steps of drawChunk.
+    static void liftDecal(const RenderBase::Mesh& mesh);
+    void buildLevel(Ogre::VisualEngine& engine, RenderBase::Mesh::Level& level);
+    static Ogre::SubMesh* subMeshOf(const RenderBase::Mesh::Level& level, bool sharedMode);
+    // Builds the library material the first time; true when it did.
+    static bool buildMaterialOnce(Material& material, const RenderBase::Chunk& chunk, const RenderBase::Mesh& mesh,
+                                  const RenderBase::Mesh::Level& level);
+    // The chunk's sub-entity, made (and the world bounds grown) the first
+    // time; a rebuilt level's sub-mesh is given to it.
+    Ogre::VntSubEntity* subEntityOf(const RenderBase::ChunkRef& chunk, const RenderBase::Mesh& mesh,
+                                    const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh,
+                                    const V3D::Vector3& position, int detail, bool rebuilt, bool sharedMode);
+    void growWorldBounds(const RenderBase::Mesh::Level& level, Ogre::SubMesh* subMesh, const V3D::Vector3& p,
+                         bool sharedMode);
 
     Ogre::SceneManager* sceneManager_ = nullptr;
     Ogre::VntSceneNode* worldNode_ = nullptr;
     Ogre::VntEntity* worldEntity_ = nullptr;
     Ogre::MaterialPtr defaultMaterial_;
     Ogre::MeshPtr dummyMesh_;
-    V3D::SceneRenderOptions quality_;
-    V3D::LightingRef sourceLighting_;
-    V3D::LightingRef effectiveLighting_;
-    bool shadowsWanted_ = false;
-    float reserved_ = std::numeric_limits<float>::infinity();
-    V3D::LightingParameters parameters_, drawnParameters_;
     std::map<const RenderBase::Chunk*, ChunkEntry> subEntities_;
 };
 

@@ -1,11 +1,10 @@
 #include "Rendering/scenegraph/SceneMaterial.h"
 
-#include "Rendering/materials/GreyTint.h"
+#include "Rendering/core/GreyTint.h"
 #include "Rendering/materials/ImageReduction.h"
 #include "Rendering/mesh/Mesh.h"
 #include "Rendering/scenegraph/VisualEngine.h"
 
-#include "core/BrickColor.h"
 #include "core/content/ContentProvider.h"
 
 #include "V3D/GImage.h"
@@ -84,6 +83,15 @@ std::uint8_t channelByte(float value)
     const float v = std::round(std::max(value, 0.0f) * 256.0f);
     return std::uint8_t(std::min(v, 255.0f));
 }
+
+namespace {
+
+V3D::Color3uint8 colourBytes(const V3D::Color3& colour)
+{
+    return V3D::Color3uint8(channelByte(colour.r), channelByte(colour.g), channelByte(colour.b));
+}
+
+}  // namespace
 
 TextureProxy::TextureProxy(const std::string& fileName) : TextureProxyBase(fileName) {}
 
@@ -167,8 +175,7 @@ void TextureProxy::buildShaded()
         return;
     V3D::GImage image(base_->getName(), Render::imageFormatOf(base_->getName()));
     image.convertToRGB();
-    const V3D::Color3uint8 c(channelByte(shade_.r), channelByte(shade_.g), channelByte(shade_.b));
-    const Render::TintTable table = Render::makeTintTable(c);
+    const Render::TintTable table = Render::makeTintTable(colourBytes(shade_));
     Render::tintGreyPixels(image.byte(), image.width() * image.height(), table);
     texture_ = makeTexture(key, "General", toOgre(image));
     log("create shadetex=" + key + "\n");
@@ -209,23 +216,7 @@ void MegaTextureProxy::build()
         return;
     V3D::GImage grey(name_, Render::imageFormatOf(name_));
     grey.convertToRGB();
-    const std::vector<BrickColor>& palette = BrickColor::colorPalette();
-    const int n = std::min<int>(int(palette.size()), 32);
-    const int w = grey.width(), h = grey.height();
-    // Columns beyond the palette stay zero.
-    V3D::GImage atlas(32 * w, h, 3);
-    std::fill(atlas.byte(), atlas.byte() + std::size_t(32 * w) * std::size_t(h) * 3, std::uint8_t(0));
-    for (int i = 0; i < n; ++i) {
-        const V3D::Color3 colour = palette[std::size_t(i)].color3();
-        const Render::TintTable table =
-            Render::makeTintTable(V3D::Color3uint8(channelByte(colour.r), channelByte(colour.g), channelByte(colour.b)));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const auto& entry = table[grey.byte()[(y * w + x) * 3]];
-                std::uint8_t* out = atlas.byte() + (y * 32 * w + i * w + x) * 3;
-                std::copy(entry.begin(), entry.end(), out);
-            }
-    }
+    const V3D::GImage atlas = Render::tintPaletteAtlas(grey, colourBytes);
     Ogre::Image image = toOgre(atlas);
     for (;;) {
         try {
@@ -246,19 +237,13 @@ void MegaTextureProxy::build()
     }
 }
 
-Material::Level::Level(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
+SceneLevel::SceneLevel(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
                        float reflectance, float transparency)
-    : empty_(false),
-      proxy_(proxy),
-      colour_(colour),
-      specular_(specular),
-      shininess_(shininess),
-      reflectance_(reflectance),
-      transparency_(transparency)
+    : MaterialLevel(proxy, colour, specular, shininess, reflectance, transparency)
 {
 }
 
-Material::Level::~Level()
+SceneLevel::~SceneLevel()
 {
     // The last copy of level 0 removes the library material.
     if (sceneMaterial && sceneMaterial.use_count() == 1 && *sceneMaterial) {
@@ -270,54 +255,9 @@ Material::Level::~Level()
     }
 }
 
-V3D::TextureRef Material::Level::getTexture(V3D::RenderDevice* device)
-{
-    return proxy_ ? proxy_->resolve(device) : nullptr;
-}
-
-void Material::Level::apply(V3D::RenderDevice&)
+void SceneLevel::apply(V3D::RenderDevice&)
 {
     throw std::logic_error("shouldn't be here");
-}
-
-Material::Level* Material::addEmptyLevel()
-{
-    levels_.emplace_back();
-    return &levels_.back();
-}
-
-Material::Level* Material::addColorLevel(float r, float g, float b, float specular, float shininess, float reflectance,
-                                         float transparency)
-{
-    levels_.emplace_back(nullptr, V3D::Color3(r, g, b), specular, shininess, reflectance, transparency);
-    return &levels_.back();
-}
-
-Material::Level* Material::addTexturedLevel(const TextureProxyRef& proxy, float r, float g, float b, float specular,
-                                            float shininess, float reflectance, float transparency)
-{
-    levels_.emplace_back(proxy, V3D::Color3(r, g, b), specular, shininess, reflectance, transparency);
-    return &levels_.back();
-}
-
-Material::Level* Material::getLevel(int index)
-{
-    if (index < 0 || index >= int(levels_.size()))
-        throw std::out_of_range("material level index");
-    return &levels_[std::size_t(index)];
-}
-
-Material::Level* Material::getLevelForDetail(float fraction)
-{
-    if (levels_.empty())
-        return nullptr;
-    Level& level = levels_[std::size_t(RenderBase::levelIndexForDetail(int(levels_.size()), fraction))];
-    return level.isEmpty() ? nullptr : &level;
-}
-
-bool Material::isTransparent() const
-{
-    return !levels_.empty() && levels_[0].getTransparency() > 0.25f;
 }
 
 void buildSceneGraphMaterial(Material& material, const MaterialUse& use)

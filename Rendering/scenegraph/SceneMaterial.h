@@ -5,9 +5,9 @@
 // image shaded with every palette colour ("TextureAtlas").
 #pragma once
 
-#include "Rendering/materials/Material.h"
+#include "Rendering/core/MaterialLevels.h"
+#include "Rendering/core/TextureProxyBase.h"
 #include "Rendering/materials/RenderFactory.h"
-#include "Rendering/materials/TextureProxy.h"
 
 #include <OgreMaterial.h>
 #include <OgreTexture.h>
@@ -57,52 +57,28 @@ protected:
     void build() override;
 };
 
-class Material : public RenderBase::MaterialBase {
+// A level drawn by the library: level 0 carries the library material built
+// from all the levels.
+class SceneLevel : public RenderBase::MaterialLevel {
 public:
-    class Level : public RenderBase::MaterialBase::Level {
-    public:
-        Level() = default;
-        Level(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
-              float reflectance, float transparency);
-        ~Level() override;
-        Level(const Level& other) = default;
-        Level& operator=(const Level& other) = default;
+    SceneLevel() = default;
+    SceneLevel(const TextureProxyRef& proxy, const V3D::Color3& colour, float specular, float shininess,
+               float reflectance, float transparency);
+    ~SceneLevel() override;
+    SceneLevel(const SceneLevel& other) = default;
+    SceneLevel& operator=(const SceneLevel& other) = default;
 
-        bool isEmpty() const override { return empty_; }
-        V3D::TextureRef getTexture(V3D::RenderDevice* device) override;
-        TextureProxyRef getTextureProxy() const override { return proxy_; }
-        void setTextureProxy(const TextureProxyRef& proxy) override { proxy_ = proxy; }
-        V3D::TextureRef getReflectionTexture(V3D::RenderDevice*) override { return nullptr; }
-        V3D::Color3 getColor() const override { return colour_; }
-        float getSpecular() const override { return specular_; }
-        float getShininess() const override { return shininess_; }
-        float getReflectance() const override { return reflectance_; }
-        float getTransparency() const override { return transparency_; }
-        // Levels of this path are drawn by the library: throws.
-        void apply(V3D::RenderDevice& device) override;
+    V3D::TextureRef getReflectionTexture(V3D::RenderDevice*) override { return nullptr; }
+    // Levels of this path are drawn by the library: throws.
+    void apply(V3D::RenderDevice& device) override;
 
-        // Set on level 0 once built; removed with the last copy of it.
-        std::shared_ptr<Ogre::MaterialPtr> sceneMaterial;
+    // Set on level 0 once built; removed with the last copy of it.
+    std::shared_ptr<Ogre::MaterialPtr> sceneMaterial;
+};
 
-    private:
-        bool empty_ = true;
-        TextureProxyRef proxy_;
-        V3D::Color3 colour_{1.0f, 1.0f, 1.0f};
-        float specular_ = 0, shininess_ = 0, reflectance_ = 0, transparency_ = 0;
-    };
-
-    Level* addEmptyLevel() override;
-    Level* addColorLevel(float r, float g, float b, float specular, float shininess, float reflectance,
-                         float transparency) override;
-    Level* addTexturedLevel(const TextureProxyRef& proxy, float r, float g, float b, float specular, float shininess,
-                            float reflectance, float transparency) override;
-    int getLevelCount() const override { return int(levels_.size()); }
-    Level* getLevel(int index) override;
-    Level* getLevelForDetail(float fraction) override;
-    bool isTransparent() const override;
-
-private:
-    std::vector<Level> levels_;
+class Material : public RenderBase::LevelList<SceneLevel> {
+public:
+    using Level = SceneLevel;
 };
 
 // What a chunk's material is drawn on: the mesh kind, the chunk's depth

@@ -5,17 +5,10 @@
 #include "Rendering/scenegraph/SkyBoxMaterial.h"
 #include "Rendering/scenegraph/VntSceneManager.h"
 #include "Rendering/scenegraph/VisualEngine.h"
-#include "Rendering/shapes/MeshCaches.h"
 
-#include "core/ServiceProvider.h"
-#include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
-#include "core/reflection/SignalDescriptor.h"
-#include "world/camera/Camera.h"
 #include "world/lighting/Lighting.h"
 #include "world/lighting/SkyBox.h"
-#include "world/model/DataModel.h"
-#include "world/model/Workspace.h"
 
 #include "V3D/GCamera.h"
 
@@ -28,27 +21,12 @@
 
 namespace VNT::ViewNew {
 
-namespace {
-
-const Reflection::TSignalDesc<bool>& lightingChangedSignal()
-{
-    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
-    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-}
-
-}  // namespace
-
 ViewVntGfx::ViewVntGfx(const std::shared_ptr<DataModel>& dataModel)
-    : dataModel_(dataModel), textures_(0), manager_(scene_.chunks), view_(manager_, factory_, &textures_)
+    : ViewCore(dataModel, scene_), manager_(scene_.chunks), feed_(manager_, factory_, 0)
 {
     scene_.setQuality(0, 0, false, 0);
-    lightingConnection_ =
-        lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
-            lightingValid_ = false;
-            if (skyboxChanged)
-                skyValid_ = false;
-        });
-    chunks_ = std::make_unique<RenderBase::WorkspaceChunks>(getWorkspace(), view_);
+    connectLighting();
+    feed_.start(getWorkspace());
 }
 
 ViewVntGfx::~ViewVntGfx()
@@ -58,33 +36,15 @@ ViewVntGfx::~ViewVntGfx()
 
 void ViewVntGfx::shutDown()
 {
-    lightingConnection_.disconnect();
-    chunks_.reset();
-    manager_.clear();
-    clearAllMeshCaches();
+    disconnectLighting();
+    feed_.stop();
     scene_.shutDown();
-}
-
-Lighting& ViewVntGfx::lighting() const
-{
-    return *ServiceProvider::create<Lighting>(dataModel_.get());
-}
-
-Workspace* ViewVntGfx::getWorkspace() const
-{
-    return dataModel_->getWorkspace();
-}
-
-void ViewVntGfx::setQuality(float shading, float detail, bool shadows, float reserved)
-{
-    scene_.setQuality(shading, detail, shadows, reserved);
 }
 
 void ViewVntGfx::copyLighting()
 {
+    copySceneLighting(nullptr);
     Lighting& service = lighting();
-    scene_.updateLighting(nullptr, service.getSkyParameters(), service.topAmbient, service.bottomAmbient);
-    scene_.clearColor = service.clearColor;
     RenderNew::RenderScene::LightingInputs& in = scene_.lightingInputs;
     const V3D::Color3 shadow = service.getShadowColor();
     in.shadowColour = V3D::Color4(shadow.r, shadow.g, shadow.b, 1.0f);
@@ -145,9 +105,7 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
         skyValid_ = true;
     }
     manager_.update(0.1);
-    V3D::GCamera camera;
-    if (auto* owner = dynamic_cast<Camera*>(getWorkspace()->getCamera()))
-        camera = owner->getRenderCamera();
+    const V3D::GCamera camera = renderCamera();
     Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
     scene_.render(engine, camera);
 }

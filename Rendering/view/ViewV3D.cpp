@@ -1,16 +1,10 @@
 #include "Rendering/view/ViewV3D.h"
 
 #include "Rendering/builders/MeshSwitches.h"
-#include "Rendering/shapes/MeshCaches.h"
 #include "Rendering/view/SkyObject.h"
 
-#include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
-#include "core/reflection/SignalDescriptor.h"
-#include "world/camera/Camera.h"
 #include "world/lighting/Lighting.h"
-#include "world/model/DataModel.h"
-#include "world/model/Workspace.h"
 
 #include "V3D/GCamera.h"
 
@@ -18,64 +12,26 @@
 
 namespace VNT::ViewNew {
 
-namespace {
-
-const Reflection::TSignalDesc<bool>& lightingChangedSignal() {
-    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
-    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-}
-
-}  // namespace
-
 ViewV3D::ViewV3D(const std::shared_ptr<DataModel>& dataModel, int aggregateSize)
-    : dataModel_(dataModel),
-      textures_(kTextureBudget),
+    : ViewCore(dataModel, scene_),
       manager_(scene_.chunks, aggregateSize),
-      view_(manager_, factory_, &textures_),
+      feed_(manager_, factory_, kTextureBudget),
       skyMaker_(createSkyObject) {
     scene_.setQuality(0, 0, false, 0);
-    view_.textureScale = partTextureScale();
-    Lighting& service = lighting();
-    lightingConnection_ =
-        lightingChangedSignal().connect(&service, [this](bool skyboxChanged) { onLightingChanged(skyboxChanged); });
-    // The walk of the present descendants, then the signal for later ones.
-    chunks_ = std::make_unique<RenderBase::WorkspaceChunks>(getWorkspace(), view_);
+    feed_.view().textureScale = partTextureScale();
+    connectLighting();
+    feed_.start(getWorkspace());
 }
 
 ViewV3D::~ViewV3D() {
-    lightingConnection_.disconnect();
-    chunks_.reset();
-    manager_.clear();
-    clearAllMeshCaches();
+    disconnectLighting();
+    feed_.stop();
     sky_.reset();
-}
-
-Lighting& ViewV3D::lighting() const { return *ServiceProvider::create<Lighting>(dataModel_.get()); }
-
-Workspace* ViewV3D::getWorkspace() const { return dataModel_->getWorkspace(); }
-
-void ViewV3D::setQuality(float shading, float detail, bool shadows, float reserved) {
-    scene_.setQuality(shading, detail, shadows, reserved);
-}
-
-void ViewV3D::onLightingChanged(bool skyboxChanged) {
-    lightingValid_ = false;
-    if (skyboxChanged)
-        sky_.reset();
-}
-
-void ViewV3D::copyLighting(Lighting& service, const V3D::SkyRef& sky) {
-    scene_.updateLighting(sky, service.getSkyParameters(), service.topAmbient, service.bottomAmbient);
-    scene_.clearColor = service.clearColor;
-    ++lightingCopies_;
 }
 
 void ViewV3D::updateLighting() {
-    Lighting& service = lighting();
-    scene_.updateLighting(nullptr, service.getSkyParameters(), service.topAmbient, service.bottomAmbient);
+    copySceneLighting(nullptr);
     sky_.reset();
-    scene_.clearColor = service.clearColor;
-    ++lightingCopies_;
 }
 
 void ViewV3D::updateSky(V3D::RenderDevice* device) {
@@ -95,17 +51,14 @@ void ViewV3D::updateSky(V3D::RenderDevice* device) {
             StandardOut::singleton()->print(MessageType::Error, "Failed to load sky box");
         }
     }
-    copyLighting(service, sky_);
+    copySceneLighting(sky_);
     lightingValid_ = true;
 }
 
 void ViewV3D::render(V3D::RenderDevice& device) {
     updateSky(&device);
     manager_.update(kUpdateBudget);
-    V3D::GCamera camera;
-    if (auto* owner = dynamic_cast<Camera*>(getWorkspace()->getCamera()))
-        camera = owner->getRenderCamera();
-    scene_.render(device, camera);
+    scene_.render(device, renderCamera());
 }
 
 }  // namespace VNT::ViewNew

@@ -4,28 +4,21 @@
 #pragma once
 
 #include "Rendering/chunks/AggregatingSceneManager.h"
-#include "Rendering/chunks/RenderView.h"
-#include "Rendering/chunks/WorkspaceChunks.h"
+#include "Rendering/chunks/WorkspaceFeed.h"
+#include "Rendering/core/ViewCore.h"
 #include "Rendering/materials/RenderFactory.h"
 #include "Rendering/scene/RenderScene.h"
-#include "Rendering/view/ViewBase.h"
 
-#include "core/reflection/Connection.h"
 #include "world/lighting/SkyBox.h"
 
 #include "GLV3D/Sky.h"
-#include "GLV3D/TextureManager.h"
 
 #include <functional>
 #include <memory>
 
-namespace VNT {
-class Lighting;
-}
-
 namespace VNT::ViewNew {
 
-class ViewV3D : public ViewBase {
+class ViewV3D : public ViewCore {
 public:
     // Byte budget of the view's texture cache.
     static constexpr int kTextureBudget = 10485760;
@@ -42,12 +35,7 @@ public:
     ~ViewV3D() override;
 
     void render(V3D::RenderDevice& device) override;
-    float getQuality() const override { return scene_.getShadingQuality(); }
-    float getDetail() const override { return scene_.getDetail(); }
-    void setQuality(float shading, float detail, bool shadows, float reserved) override;
     void updateLighting() override;
-    Workspace* getWorkspace() const override;
-    RenderBase::RenderSceneBase& getFrameTimers() override { return scene_; }
 
     // Rebuilds the sky and copies the lighting when a "LightingChanged"
     // came since the last copy.
@@ -56,27 +44,17 @@ public:
     Render::RenderScene& scene() { return scene_; }
     RenderBase::AggregatingSceneManager& sceneManager() { return manager_; }
     const V3D::SkyRef& sky() const { return sky_; }
-    bool lightingValid() const { return lightingValid_; }
-    // Lighting copies made so far.
-    int lightingCopies() const { return lightingCopies_; }
     // How sky objects are made; tests record the boxes asked for.
     void setSkyMaker(SkyMaker maker) { skyMaker_ = std::move(maker); }
 
 private:
-    void onLightingChanged(bool skyboxChanged);
-    void copyLighting(Lighting& lighting, const V3D::SkyRef& sky);
-    Lighting& lighting() const;
+    // The sky object goes at once; the next frame makes it again.
+    void skyBoxChanged() override { sky_.reset(); }
 
-    std::shared_ptr<DataModel> dataModel_;
     Render::RenderScene scene_;
-    V3D::TextureManager textures_;
     RenderBase::AggregatingSceneManager manager_;
     RenderBase::OpenGLRenderFactory factory_;
-    RenderBase::RenderView view_;
-    std::unique_ptr<RenderBase::WorkspaceChunks> chunks_;
-    Reflection::Connection lightingConnection_;
-    bool lightingValid_ = false;
-    int lightingCopies_ = 0;
+    RenderBase::WorkspaceFeed feed_;
     V3D::SkyRef sky_;
     SkyMaker skyMaker_;
 };

@@ -200,18 +200,4 @@ TEST_F(Scene, ShadowedFrameDrawsVolumesAndRestoresState) {
     EXPECT_GE(gl.recorder->count("glStencilOp") + gl.recorder->count("glActiveStencilFaceEXT"), 1);
 }
 
-TEST(RenderSceneBase, LightingOnTheBaseThrows) {
-    struct Bare : VNT::RenderBase::RenderSceneBase {
-        void setQuality(float, float, bool, float) override {}
-        void render(V3D::RenderDevice&, const V3D::GCamera&) override {}
-    } bare;
-    EXPECT_EQ(bare.clearColor, V3D::Color4(0.5f, 0.5f, 1.0f, 1.0f));
-    try {
-        bare.updateLighting(nullptr, V3D::LightingParameters(), Color3(), Color3());
-        FAIL() << "no throw";
-    } catch (const char* text) {
-        EXPECT_EQ(std::string(text), "shouldn't be here");
-    }
-}
-
 }  // namespace

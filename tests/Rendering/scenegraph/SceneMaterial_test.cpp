@@ -1,6 +1,6 @@
 // The pure rules of the scene-graph materials and the render scene's
 // detail choice; the library objects are tested on a real engine (x11).
-#include "Rendering/materials/GreyTint.h"
+#include "Rendering/core/GreyTint.h"
 #include "Rendering/scenegraph/SceneGraphRenderScene.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 

@@ -5,7 +5,7 @@
 #include "Rendering/scenegraph/EngineDriver.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "Rendering/scenegraph/VisualEngine.h"
-#include "Rendering/view/ViewBase.h"
+#include "Rendering/core/ViewBase.h"
 
 #include "characters/registerCharacters.h"
 #include "core/content/ContentProvider.h"

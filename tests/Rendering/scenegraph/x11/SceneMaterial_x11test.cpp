@@ -3,7 +3,7 @@
 // atlas.
 #include "EngineFixture.h"
 
-#include "Rendering/materials/GreyTint.h"
+#include "Rendering/core/GreyTint.h"
 #include "Rendering/scenegraph/SceneMaterial.h"
 
 #include "core/BrickColor.h"

@@ -1,7 +1,10 @@
-#include "Rendering/materials/GreyTint.h"
+#include "Rendering/core/GreyTint.h"
+
+#include "core/BrickColor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace VNT::Render {
 
@@ -40,6 +43,24 @@ void tintGreyPixels(std::uint8_t* rgb, int pixels, const TintTable& table) {
         rgb[1] = entry[1];
         rgb[2] = entry[2];
     }
+}
+
+V3D::GImage tintPaletteAtlas(const V3D::GImage& grey, ColourBytes bytesOf) {
+    const std::vector<BrickColor>& palette = BrickColor::colorPalette();
+    const int n = std::min<int>(int(palette.size()), 32);
+    const int w = grey.width(), h = grey.height();
+    // A new image is all zero.
+    V3D::GImage atlas(32 * w, h, 3);
+    for (int i = 0; i < n; ++i) {
+        const TintTable table = makeTintTable(bytesOf(palette[std::size_t(i)].color3()));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto& entry = table[grey.byte()[(y * w + x) * 3]];
+                std::uint8_t* out = atlas.byte() + (y * 32 * w + i * w + x) * 3;
+                std::copy(entry.begin(), entry.end(), out);
+            }
+    }
+    return atlas;
 }
 
 }  // namespace VNT::Render

@@ -4,7 +4,7 @@
 // lighting in step with the Lighting service and draws a frame on request.
 #pragma once
 
-#include "Rendering/scene/RenderSceneBase.h"
+#include "Rendering/core/RenderSceneBase.h"
 
 #include <memory>
 
