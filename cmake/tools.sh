@@ -60,3 +60,47 @@ _children_cpu() {
     printf "%.2f %.2f\n", v[1], v[2] }')
   rm -f "$file"
 }
+
+# build/tsan: clang with the thread sanitizer, for the race stage: only the
+# test executables whose code runs threads, and of each only the cases that
+# start them (a whole executable under this sanitizer costs several times
+# its address-sanitized run): "PATH FILTER", the path in the build folder.
+tsan_build=$root/build/tsan
+tsan_cases=(
+  "tests/core_tests worker_thread*:*Thread*:StandardOut*:Security*:Name*"
+  "tests/physics_tests KernelWorkers*"
+  "tests/world_tests RunService*:DataModel.*Lock*:DataModelContent.Http*"
+  "tests/script_tests *"
+  "tests/transport_tests *"
+  "tests/network_tests *"
+  "tests/platform_tests *Thread*:*Clock*:*Mutex*:*CriticalSection*:*Event*"
+  "tests/platform_window_tests *"
+  "tests/platform/diagnostics/platform_diagnostics_tests *"
+)
+
+configure_tsan_build() {
+  cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_TSAN=ON -DVANTOR_UNITY=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+}
+
+build_tsan_tests() {
+  local entry targets=()
+  configure_tsan_build || return
+  for entry in "${tsan_cases[@]}"; do
+    entry=${entry%% *}
+    targets+=("${entry##*/}")
+  done
+  cmake --build "$tsan_build" --target "${targets[@]}"
+}
+
+# Runs each executable's threaded cases; the first race reported fails it.
+run_tsan_tests() {
+  local entry status=0
+  for entry in "${tsan_cases[@]}"; do
+    echo "== ${entry%% *} --gtest_filter=${entry#* }"
+    (cd "$tsan_build" &&
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp" \
+        "./${entry%% *}" --gtest_brief=1 "--gtest_filter=${entry#* }") || status=1
+  done
+  return "$status"
+}
