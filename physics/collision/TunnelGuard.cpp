@@ -111,16 +111,22 @@ bool TunnelGuard::keepOut(Primitive* part, const V3D::Vector3& from, Primitive* 
     }
     if (axis < 0 || enter > 1.0f || enter > leave)
         return false;  // started inside, or passed beside the block
-    // How deep the centre may go: the part's deepest point at the far face
-    // at most, and the centre not past the middle of the block.
+    // A part whose deepest point stopped short of the far face (and whose
+    // centre stopped short of the block's middle) is the contact's to push
+    // back out.
     const float side = s0[axis] > 0.0f ? 1.0f : -1.0f;
-    const float keep = std::max(reach[axis] - blockHalf[axis], 0.0f);
-    if (side * s1[axis] >= keep)
+    const float past = std::max(reach[axis] - blockHalf[axis], 0.0f);
+    if (side * s1[axis] >= past)
         return false;
+    // One that got past it goes back to the face it came through, touching
+    // it: the contact then meets it as it meets a part that lands slowly.
+    // Left deep inside, the contact would take it for a resting overlap
+    // and push it out only as fast as its reference depth relaxes.
+    const float touching = blockHalf[axis] + reach[axis];
     Body* root = part->getBody()->getRoot();
     const V3D::Vector3 normal = b.rotation.getColumn(axis) * side;
     PV pv = root->getPV();
-    pv.coordinateFrame.translation += normal * (keep - side * s1[axis]);
+    pv.coordinateFrame.translation += normal * (touching - side * s1[axis]);
     const float into = pv.velocity.linear.dot(normal);
     if (into < 0.0f)
         pv.velocity.linear -= normal * into;

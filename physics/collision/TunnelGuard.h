@@ -6,10 +6,10 @@
 // every part that moved far (its centre, or its corners by its spin)
 // against the anchored blocks near its path; a part that entered a block's
 // face from outside and got past the block's far face (its deepest point
-// beyond it) is set back to that depth along the face's normal and loses
-// its velocity into the face, as in a hit that does not bounce. The contact
-// then takes over as usual. Slow parts and parts that were already inside
-// a block cost one comparison.
+// beyond it) is set back along the face's normal until it just touches
+// that face, and loses its velocity into the face, as in a hit that does
+// not bounce. The contact then takes over as usual. Slow parts and parts
+// that were already inside a block cost one comparison.
 #pragma once
 
 #include "V3D/Array.h"

@@ -2,6 +2,7 @@
 
 #include "physics/assembly/Clump.h"
 #include "physics/collision/Contact.h"
+#include "physics/collision/ContactConnector.h"
 #include "physics/joints/Joint.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
@@ -33,6 +34,22 @@ constexpr int kFetchPrimitives = 4;
 void fetchPrimitive(const Primitive* p) {
     __builtin_prefetch(p);
     __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+}
+
+// A contact spring's reference depth relaxes toward the rest depth of 0.01
+// from the depth at which the shapes first met. A reference still deeper
+// than this means the spring is pushing the shapes out of an overlap that
+// began deeper than a resting one.
+constexpr float kResolvedReference = -0.0125f;
+
+// Whether a touching contact is still resolving such an overlap: a part
+// put to sleep now would stay inside the other.
+bool resolvingOverlap(const Contact* c) {
+    const std::int32_t n = c->numConnectors();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (c->getConnector(i)->penetrationRef < kResolvedReference)
+            return true;
+    return false;
 }
 
 bool bothThrottle(const Edge* e) {
@@ -517,6 +534,8 @@ bool SleepStage::isStill(Clump* c) {
     for (int i = 0; i < edges.size(); ++i) {
         if (!leadsToOther(edges[i]))
             continue;
+        if (edges[i]->isContact() && resolvingOverlap(static_cast<const Contact*>(edges[i])))
+            return false;
         Clump* other = c->getOtherClump(edges[i]);
         if (other && getState(other) == AWAKE && !atRest(other, 0.02f, false))
             return false;

@@ -1,5 +1,7 @@
 // Decides which assemblies are simulated. Assemblies that have stopped
-// moving fall asleep (zero velocity, out of the kernel); they wake when moved
+// moving fall asleep (zero velocity, out of the kernel), unless a contact
+// of theirs is still pushing them out of an overlap deeper than a resting
+// one (asleep, they would stay inside the other part); they wake when moved
 // or changed, when something touches them, or when an awake neighbour moves.
 // It is also the collision stage: every kernel step it asks the contacts of
 // awake assemblies whether their shapes touch, and passes only touching ones

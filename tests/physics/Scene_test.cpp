@@ -272,18 +272,49 @@ TEST(Scene, BricksTippingInAHeapStayOnThePlate) {
 
 // Bricks thrown down flat onto anchored plates much faster than they fall:
 // between two looks of the contacts they would be past the plate. They stay
-// on it.
-TEST(Scene, FastBricksDoNotPassThroughAnchoredPlates) {
+// on it, and come to rest on its top face as a brick that lands slowly does
+// (the springs' rest depth is 0.01), not inside it.
+TEST(Scene, FastBricksLandOnAnchoredPlatesAndRestOnTop) {
     struct Case {
         float thickness, speed;
-    } cases[] = {{0.4f, 196}, {0.4f, 342}, {1.0f, 442}, {1.0f, 600}, {1.0f, 767}, {0.4f, 1500}, {1.0f, 5000}};
+    } cases[] = {{1.0f, 300},  {1.0f, 500}, {1.0f, 1500}, {0.4f, 196}, {0.4f, 342},
+                 {1.0f, 442}, {1.0f, 600}, {1.0f, 767},  {0.4f, 1500}, {1.0f, 5000}};
     for (const Case& c : cases) {
         test::Scene s;
         s.add(V3D::Vector3(64, c.thickness, 64), V3D::Vector3(), true);
         Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0.3f, 12, -0.2f));
         brick->setVelocity(V3D::Vector3(0, -c.speed, 0), V3D::Vector3());
-        s.step(60);
-        EXPECT_GT(brick->getCoordinateFrame().translation.y, 0.5f * c.thickness)
-            << c.speed << " studs/s onto " << c.thickness;
+        ASSERT_GT(s.stepUntilAsleep(), 0) << c.speed << " studs/s onto " << c.thickness;
+        const float bottom = brick->getCoordinateFrame().translation.y - 0.6f;
+        EXPECT_NEAR(bottom, 0.5f * c.thickness, 0.01f) << c.speed << " studs/s onto " << c.thickness;
+    }
+}
+
+// Parts that start deep inside another are pushed out by their contact as
+// its reference depth relaxes, slowly enough to look still: they stay awake
+// until the overlap is resolved instead of sleeping inside the other part.
+TEST(Scene, APartStartedInsideAnotherSleepsOnlyOnceOutOfIt) {
+    struct Case {
+        const char* name;
+        float overlap;
+        bool onBrick;
+    } cases[] = {{"0.4 into the plate", 0.4f, false},
+                 {"0.2 into the plate", 0.2f, false},
+                 {"0.5 into a resting brick", 0.5f, true}};
+    for (const Case& c : cases) {
+        test::Scene s;
+        s.plate();
+        Primitive* lower = nullptr;
+        if (c.onBrick) {
+            lower = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+            ASSERT_GT(s.stepUntilAsleep(), 0) << c.name;
+        }
+        auto topBelow = [lower] { return lower ? lower->getCoordinateFrame().translation.y + 0.6f : 0.5f; };
+        Primitive* brick = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, topBelow() + 0.6f - c.overlap, 0));
+        ASSERT_GT(s.stepUntilAsleep(), 0) << c.name;
+        const float top = topBelow();
+        const float bottom = brick->getCoordinateFrame().translation.y - 0.6f;
+        EXPECT_GT(bottom, top - 0.015f) << c.name;
+        EXPECT_LT(bottom, top + 0.01f) << c.name;
     }
 }

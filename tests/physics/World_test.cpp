@@ -287,14 +287,19 @@ TEST(World, JoiningAWorldByFacePlanesMakesTheSameJoints) {
 
 // Parts piled into one spot: every pair shares the broadphase's cells. The
 // broadphase pairs each new part with those already there once each, and
-// the automatic joining passes over parts whose faces meet none; entering
-// and joining 1,000 such bricks took 51 s before (a list searched per pair
-// and the face makers tried for a million pairs); 600 take a second or two
-// here.
+// joining offers each touching pair to the maker once from each side, which
+// turns it away at once when no faces can meet. Entering and joining 1,000
+// such bricks took 51 s when a list was searched per pair and the face
+// makers were tried for every pair; physicsbench times it.
 TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
-    const auto start = std::chrono::steady_clock::now();
+    std::int64_t offered = 0;
     test::Scene s;
-    s.world.setJointMaker(&makeJoint, true);
+    s.world.setJointMaker(
+        [&offered](Primitive* a, Primitive* b) {
+            ++offered;
+            return makeJoint(a, b);
+        },
+        true);
     s.plate();
     const int n = 600;
     for (int i = 0; i < n; ++i)
@@ -303,8 +308,9 @@ TEST(World, PartsPiledIntoOneSpotEnterAndJoinQuickly) {
     EXPECT_EQ(s.world.getNumContacts(), n * (n - 1) / 2 + n);
     EXPECT_EQ(s.world.getNumJoints(), 0);
     EXPECT_EQ(s.world.getNumLinkCalls(), n + 1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 20.0);
+    // The plate's call offers each brick; each brick's, the other bricks
+    // and the plate.
+    EXPECT_EQ(offered, std::int64_t(n) + std::int64_t(n) * n);
 }
 
 TEST(World, ProfilersFormOneTreeUnderWorldStep) {
@@ -736,8 +742,8 @@ TEST(World, SimulatedResultsArePinned) {
         World::EThrottle mode;
         std::uint64_t expected;
     } cases[] = {
-        {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x3c513e5e259ded24ull},
-        {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x14260e9b57087d38ull},
+        {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x7ac41455f8357401ull},
+        {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x992f8095fef4351full},
         {"tumble", tumble, World::Disabled, 0x1f43f7a285580badull},
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},

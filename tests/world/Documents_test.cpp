@@ -4,6 +4,7 @@
 #include "world/WorldTestSupport.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "physics/World.h"
 #include "world/model/RunService.h"
 #include "world/parts/Decal.h"
 #include "world/parts/PartMesh.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -248,7 +248,7 @@ TEST(Documents, OlderFilesKeepPropertiesInFeatureBlocksAndCornerFrames) {
 
 }  // namespace
 
-TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
+TEST(Documents, APlaceWithHostilePartSizesLoadsAndSteps) {
     // Sizes, frames and velocities no user would write. Unchecked, a size of
     // -1e30 or -INF made the broadphase walk some 10^8 cells (the load
     // seemed to hang) and NAN reached a conversion to int.
@@ -272,13 +272,14 @@ TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
     text += "</Item></vantor>";
 
     OpenDataModel game;
-    const auto start = std::chrono::steady_clock::now();
     std::istringstream in(text);
     game->load(in);
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30; ++i)
         game->step(1.0f / 30.0f);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    // The broadphase holds a few cells per part, not the 10^8 of a part
+    // whose size went unchecked.
+    EXPECT_LT(game.workspace()->getWorld()->getNumHashNodes(), 2000);
 
     const V3D::Vector3 expected[] = {V3D::Vector3(512, 1.2f, 2), V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2),
                                      V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2)};

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +126,45 @@ TEST(PhysicsScenes, AStackOfBricksStaysStacked) {
         EXPECT_NEAR(0.6f + 1.2f * i, p.y, 0.1f) << "brick " << i;
         EXPECT_NEAR(0.0f, p.x, 0.1f) << "brick " << i;
         EXPECT_NEAR(0.0f, p.z, 0.1f) << "brick " << i;
+    }
+}
+
+// A sleeping part that a script or tool gives a new motion or place moves
+// from there: the write wakes its assembly.
+TEST(PhysicsScenes, WritingMotionOrPlaceWakesASleepingPart) {
+    const struct Row {
+        const char* name;
+        std::function<void(PartInstance&)> write;
+    } rows[] = {
+        {"Velocity", [](PartInstance& p) { p.setVelocity(V3D::Vector3(0, 30, 10)); }},
+        {"RotVelocity", [](PartInstance& p) { p.setRotVelocity(V3D::Vector3(0, 20, 0)); }},
+        {"CFrame", [](PartInstance& p) { p.setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(0, 3.6f, 0))); }},
+        {"Position", [](PartInstance& p) { p.setPosition(V3D::Vector3(0, 3.6f, 0)); }},
+    };
+    for (const Row& row : rows) {
+        OpenDataModel game;
+        Workspace* ws = game.workspace();
+        Plate plate(ws);
+        auto brick = partAt(V3D::Vector3(0, 0.61f, 0), ws);
+        for (int f = 0; f < 6; ++f)
+            brick->getSurface(NormalId(f)).setSurfaceType(SMOOTH);
+        World* world = ws->getWorld();
+        const float dt = game->getRunService()->getFixedStep();
+        game->getRunService()->setRunState(RS_RUNNING);
+        for (int steps = 0; steps < 600 && (steps < 2 || world->isAwake(brick->getPrimitive())); ++steps)
+            game->step(dt);
+        ASSERT_FALSE(world->isAwake(brick->getPrimitive())) << row.name;
+
+        row.write(*brick);
+        const V3D::CoordinateFrame from = brick->getCoordinateFrame();
+        float moved = 0.0f, turned = 0.0f;
+        for (int i = 0; i < 15; ++i) {  // half a second
+            game->step(dt);
+            const V3D::CoordinateFrame now = brick->getCoordinateFrame();
+            moved = std::max(moved, (now.translation - from.translation).length());
+            turned = std::max(turned, (now.lookVector() - from.lookVector()).length());
+        }
+        EXPECT_GT(std::max(moved, turned), 1.0f) << row.name;
     }
 }
 

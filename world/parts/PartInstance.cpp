@@ -257,6 +257,7 @@ void PartInstance::setVelocity(const V3D::Vector3& velocity) {
         return;
     }
     primitive.setVelocity(velocity, getRotVelocity());
+    wakeForNewMotion();
     raisePropertyChanged(propVelocity);
 }
 
@@ -268,7 +269,14 @@ void PartInstance::setRotVelocity(const V3D::Vector3& velocity) {
         return;
     }
     primitive.setVelocity(getVelocity(), velocity);
+    wakeForNewMotion();
     raisePropertyChanged(propRotVelocity);
+}
+
+void PartInstance::wakeForNewMotion() {
+    World* w = primitive.getWorld();
+    if (w && !primitive.isAnchored())
+        w->wakeAssembly(&primitive, false);
 }
 
 void PartInstance::setFrameQuiet(const V3D::CoordinateFrame& frame) {

@@ -216,6 +216,9 @@ private:
     bool hasJointsTopAndBottom(bool (*counts)(int type)) const;
     void updateWorld();
     void frameChanged();
+    // A part asleep in a world moves at a velocity written to it: its
+    // assembly wakes (an anchored one stays as it is).
+    void wakeForNewMotion();
     V3D::Vector3 sizeInUnits(const V3D::Vector3& size) const;
 
     Part::PartType shape = Part::BLOCK;

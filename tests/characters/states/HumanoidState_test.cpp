@@ -202,7 +202,12 @@ TEST(HumanoidState, AJumpLiftsTheCharacterAndFrictionIsClearedWhileFalling) {
         }
     }
     EXPECT_TRUE(sawFreefall);
-    EXPECT_GT(highest - standing, 6.0f) << "rising at up to 50 studs/s lifts it well off the floor";
+    // The push is (50 - v) x 5000 x mass in each substep of 1/4560 s until
+    // the character rises at 50 studs/s: from rest, one substep reaches
+    // 50 x 5000 / 4560 = 54.82 studs/s, and rising from there under
+    // 196.2 studs/s^2 lifts it 54.82^2 / 392.4 = 7.66 studs (not the 6.37
+    // of a rise from exactly 50 studs/s).
+    EXPECT_NEAR(highest - standing, 7.65f, 0.1f);
     EXPECT_EQ("Landed", s.stateName());
     EXPECT_EQ(0.7f, s.torso->getFriction()) << "back after landing";
     EXPECT_EQ(0.4f, s.head->getFriction());

@@ -192,6 +192,63 @@ TEST(GlueJoint, HoldsUnderItsWeightAndBreaksUnderLoad) {
     EXPECT_TRUE(glue->isBroken());
 }
 
+// Pulls a body straight down through its centre of mass by a force that
+// grows by the same amount every substep, and notes the pull (with the
+// body's weight) at the first substep that finds the joint broken.
+struct RampedPull : Connector {
+    RampedPull(Body* body, const Joint* joint, float perSubstep)
+        : body(body), joint(joint), perSubstep(perSubstep) {}
+    void computeForce(float, bool) override {
+        if (brokenUnder == 0.0f && joint->isBroken())
+            brokenUnder = pull + weight;
+        pull += perSubstep;
+        body->accumulateForce(V3D::Vector3(0, -pull, 0));
+    }
+    Body* getBody(std::int32_t) const override { return body; }
+    Body* body;
+    const Joint* joint;
+    float perSubstep;
+    float weight = 0.0f;
+    float pull = 0.0f;
+    float brokenUnder = 0.0f;
+};
+
+// A glued patch holds until the load on it reaches the four corner
+// springs' break forces together, each 20 x the glue strength of the
+// patch: 4 x 478,650 for 4 x 2 studs, 4 x 82,350 for 1 x 1. The load grows
+// over about a second, through the patch's centre.
+TEST(GlueJoint, APatchBreaksAtTheBreakForceOfItsFourCorners) {
+    const struct Case {
+        V3D::Vector3 size;
+        float breakForce;
+    } cases[] = {{V3D::Vector3(4, 1, 2), 478650.0f}, {V3D::Vector3(1, 1, 1), 82350.0f}};
+    for (const Case& c : cases) {
+        Scene s;
+        Primitive* top = s.add(c.size, V3D::Vector3(0, 20.5f, 0), true);
+        Primitive* hanging = s.add(c.size, V3D::Vector3(0, 19.5f, 0));
+        for (Primitive* p : {top, hanging})
+            for (int f = 0; f < 6; ++f)
+                p->setSurfaceType(f, 0);
+        top->setSurfaceType(FaceBottom, GLUE);
+        hanging->setCanSleep(false);
+        Joint* glue = makeJoint(top, hanging);
+        ASSERT_TRUE(glue);
+        s.joints.emplace_back(glue);
+        s.world.insertJoint(glue);
+        EXPECT_NEAR(c.breakForce, static_cast<GlueJoint*>(glue)->getBreakForce(), 0.5f);
+        s.step();
+        const float load = 4.0f * c.breakForce;
+        RampedPull pull(hanging->getBody(), glue, 1.2f * load / 4560.0f);
+        pull.weight = 196.2f * hanging->getBody()->getMass();
+        s.world.getKernel()->insertConnector(&pull);
+        for (int i = 0; i < 40 && !glue->isBroken(); ++i)
+            s.step();
+        s.world.getKernel()->removeConnector(&pull);
+        ASSERT_TRUE(glue->isBroken()) << c.size.x;
+        EXPECT_NEAR(1.0f, pull.brokenUnder / load, 0.005f) << c.size.x << ": " << pull.brokenUnder << " of " << load;
+    }
+}
+
 TEST(WeldJoint, WeldedBricksStayTogetherThroughADrop) {
     Scene s;
     s.plate();
