@@ -14,6 +14,7 @@
 #include "physics/World.h"
 #include "V3D/Math.h"
 #include "world/camera/Camera.h"
+#include "world/gameplay/CharacterLookup.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/DrawAdorn.h"
 #include "world/interfaces/IPlayers.h"
@@ -149,6 +150,7 @@ void Humanoid::registerClass() {
     eventStrafing = &signal<Humanoid, void(bool)>("Strafing", {"active"});
     eventFallingDown = &signal<Humanoid, void(bool)>("FallingDown", {"active"});
     eventSeated = &signal<Humanoid, void(bool)>("Seated", {"active"});
+    CharacterLookup::humanoidSeatedSignal = eventSeated;
 }
 
 Humanoid::Humanoid() : push(new HumanoidSubstepPush(*this)), nameplate(new HumanoidNameplate(*this)) {
