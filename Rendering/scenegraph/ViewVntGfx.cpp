@@ -28,22 +28,12 @@
 
 namespace VNT::ViewNew {
 
-namespace {
-
-const Reflection::TSignalDesc<bool>& lightingChangedSignal()
-{
-    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
-    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-}
-
-}  // namespace
-
 ViewVntGfx::ViewVntGfx(const std::shared_ptr<DataModel>& dataModel)
     : dataModel_(dataModel), textures_(0), manager_(scene_.chunks), view_(manager_, factory_, &textures_)
 {
     scene_.setQuality(0, 0, false, 0);
     lightingConnection_ =
-        lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
+        Lighting::lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
             lightingValid_ = false;
             if (skyboxChanged)
                 skyValid_ = false;

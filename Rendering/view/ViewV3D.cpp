@@ -18,15 +18,6 @@
 
 namespace VNT::ViewNew {
 
-namespace {
-
-const Reflection::TSignalDesc<bool>& lightingChangedSignal() {
-    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
-    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-}
-
-}  // namespace
-
 ViewV3D::ViewV3D(const std::shared_ptr<DataModel>& dataModel, int aggregateSize)
     : dataModel_(dataModel),
       textures_(kTextureBudget),
@@ -36,8 +27,8 @@ ViewV3D::ViewV3D(const std::shared_ptr<DataModel>& dataModel, int aggregateSize)
     scene_.setQuality(0, 0, false, 0);
     view_.textureScale = partTextureScale();
     Lighting& service = lighting();
-    lightingConnection_ =
-        lightingChangedSignal().connect(&service, [this](bool skyboxChanged) { onLightingChanged(skyboxChanged); });
+    lightingConnection_ = Lighting::lightingChangedSignal().connect(
+        &service, [this](bool skyboxChanged) { onLightingChanged(skyboxChanged); });
     // The walk of the present descendants, then the signal for later ones.
     chunks_ = std::make_unique<RenderBase::WorkspaceChunks>(getWorkspace(), view_);
 }
