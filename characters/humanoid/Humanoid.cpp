@@ -1,10 +1,12 @@
 #include "characters/humanoid/Humanoid.h"
 
 #include "characters/humanoid/HumanoidNameplate.h"
+#include "characters/humanoid/HumanoidSignals.h"
 #include "characters/humanoid/HumanoidSubstepPush.h"
 #include "characters/states/HumanoidState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "physics/collision/ContactManager.h"
@@ -102,6 +104,20 @@ void collectCharacterParts(Instance* instance, std::vector<PartInstance*>& parts
 float wrap(float a) { return Camera::wrapAngle(a); }
 
 }  // namespace
+
+namespace HumanoidSignals {
+
+const SignalDesc<Humanoid, void()>& died() { return registeredSignal(eventDied, "Died"); }
+const SignalDesc<Humanoid, void(float)>& running() { return registeredSignal(eventRunning, "Running"); }
+const SignalDesc<Humanoid, void(float)>& climbing() { return registeredSignal(eventClimbing, "Climbing"); }
+const StateSignal& jumping() { return registeredSignal(eventJumping, "Jumping"); }
+const StateSignal& freeFalling() { return registeredSignal(eventFreeFalling, "FreeFalling"); }
+const StateSignal& gettingUp() { return registeredSignal(eventGettingUp, "GettingUp"); }
+const StateSignal& strafing() { return registeredSignal(eventStrafing, "Strafing"); }
+const StateSignal& fallingDown() { return registeredSignal(eventFallingDown, "FallingDown"); }
+const StateSignal& seated() { return registeredSignal(eventSeated, "Seated"); }
+
+}  // namespace HumanoidSignals
 
 void Humanoid::registerClass() {
     classDescriptor();
