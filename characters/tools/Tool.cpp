@@ -7,6 +7,7 @@
 #include "core/InstanceSignals.h"
 #include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "core/xml/XmlElement.h"
@@ -81,6 +82,12 @@ bool isStateProperty(XmlElement& element) {
 }
 
 }  // namespace
+
+const SignalDesc<Tool, void(std::shared_ptr<Instance>)>& Tool::equippedSignal() {
+    return registeredSignal(eventEquipped, "Equipped");
+}
+
+const SignalDesc<Tool, void()>& Tool::unequippedSignal() { return registeredSignal(eventUnequipped, "Unequipped"); }
 
 void Tool::registerClass() {
     classDescriptor();
