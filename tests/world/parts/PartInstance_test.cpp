@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VNT;
@@ -366,8 +367,13 @@ TEST(PartInstance, LockedInSubtree) {
 // The typed descriptors native code uses are the ones scripts reach by name.
 TEST(PartInstance, TypedSignalsAreTheReflectedOnes) {
     const auto& signals = PartInstance::classDescriptor().signals;
-    EXPECT_EQ(*signals.findDescriptor("Touched"), &PartSignals::touched());
-    EXPECT_EQ(*signals.findDescriptor("OutfitChanged"), &PartSignals::outfitChanged());
+    const std::pair<const Reflection::SignalDescriptor*, const char*> cases[] = {
+        {&PartSignals::touched(), "Touched"}, {&PartSignals::outfitChanged(), "OutfitChanged"}};
+    for (const auto& [typed, name] : cases) {
+        auto it = signals.findDescriptor(name);
+        ASSERT_NE(it, signals.end()) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
 }
 
 TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
