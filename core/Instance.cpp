@@ -1,7 +1,9 @@
 #include "core/Instance.h"
 
+#include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/xml/IReferenceBinder.h"
 #include "core/xml/SerializerV2.h"
@@ -34,6 +36,7 @@ const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventDescendantAdde
 const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventDescendantRemoving = nullptr;
 const SignalDesc<Instance, void(std::shared_ptr<Instance>)>* eventAncestryChanged = nullptr;
 const SignalDesc<Instance, void(const PropertyDescriptor*)>* eventChanged = nullptr;
+const SignalDesc<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)>* eventItemChanged = nullptr;
 
 }  // namespace
 
@@ -71,9 +74,27 @@ void Instance::registerClass() {
     eventDescendantRemoving = &signal<Instance, void(std::shared_ptr<Instance>)>("DescendantRemoving", {"descendant"});
     eventAncestryChanged = &signal<Instance, void(std::shared_ptr<Instance>)>("AncestryChanged", {"child"});
     eventChanged = &signal<Instance, void(const PropertyDescriptor*)>("Changed", {"property"});
-    signal<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)>("ItemChanged",
-                                                                                 {"object", "descriptor"});
+    eventItemChanged = &signal<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)>(
+        "ItemChanged", {"object", "descriptor"});
 }
+
+namespace InstanceSignals {
+
+const TreeSignal& childAdded() { return registeredSignal(eventChildAdded, "ChildAdded"); }
+const TreeSignal& childRemoved() { return registeredSignal(eventChildRemoved, "ChildRemoved"); }
+const TreeSignal& descendantAdded() { return registeredSignal(eventDescendantAdded, "DescendantAdded"); }
+const TreeSignal& descendantRemoving() { return registeredSignal(eventDescendantRemoving, "DescendantRemoving"); }
+const TreeSignal& ancestryChanged() { return registeredSignal(eventAncestryChanged, "AncestryChanged"); }
+
+const SignalDesc<Instance, void(const PropertyDescriptor*)>& changed() {
+    return registeredSignal(eventChanged, "Changed");
+}
+
+const SignalDesc<Instance, void(std::shared_ptr<Instance>, const PropertyDescriptor*)>& itemChanged() {
+    return registeredSignal(eventItemChanged, "ItemChanged");
+}
+
+}  // namespace InstanceSignals
 
 const Reflection::PropertyDescriptor* Instance::nameDescriptor = nullptr;
 const Reflection::PropertyDescriptor* Instance::parentDescriptor = nullptr;

@@ -1,5 +1,6 @@
 #include "editing/ChangeHistoryService.h"
 
+#include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -25,16 +26,6 @@ bool isService(const Instance* instance) { return dynamic_cast<const Service*>(i
 
 bool isRecorded(const PropertyDescriptor* descriptor) {
     return !descriptor->isReadOnly() && !descriptor->isWriteOnly();
-}
-
-const TSignalDesc<std::shared_ptr<Instance>>& treeSignal(const char* name) {
-    auto it = Instance::classDescriptor().signals.findDescriptor(name);
-    return *static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(*it);
-}
-
-const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>& itemChangedSignal() {
-    auto it = Instance::classDescriptor().signals.findDescriptor("ItemChanged");
-    return *static_cast<const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>*>(*it);
 }
 
 Tuple answer(bool can, const std::string& name) {
@@ -519,12 +510,12 @@ void ChangeHistoryService::startHistory() {
 
 void ChangeHistoryService::connect() {
     Instance* source = provider;
-    addedConnection = treeSignal("DescendantAdded").connect(source, [this](std::shared_ptr<Instance> instance) {
+    addedConnection = InstanceSignals::descendantAdded().connect(source, [this](std::shared_ptr<Instance> instance) {
         onInstanceAdded(instance);
     });
-    removingConnection = treeSignal("DescendantRemoving").connect(
+    removingConnection = InstanceSignals::descendantRemoving().connect(
         source, [this](std::shared_ptr<Instance> instance) { onInstanceRemoving(instance); });
-    changedConnection = itemChangedSignal().connect(
+    changedConnection = InstanceSignals::itemChanged().connect(
         source, [this](std::shared_ptr<Instance> instance, const PropertyDescriptor* descriptor) {
             onItemChanged(instance, descriptor);
         });

@@ -9,6 +9,7 @@
 #include "characters/humanoid/Humanoid.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartMesh.h"
+#include "world/parts/PartSignals.h"
 #include "world/parts/SurfaceType.h"
 
 #include "core/ServiceProvider.h"
@@ -148,10 +149,7 @@ void Part::start() {
         applyImportanceRule(false);
     }
     part_->Notifier<PartInstance, CanAggregateChanged>::addListener(this);
-    auto it = PartInstance::classDescriptor().signals.findDescriptor("OutfitChanged");
-    if (it != PartInstance::classDescriptor().signals.end())
-        if (auto* signal = dynamic_cast<const Reflection::TSignalDesc<>*>(*it))
-            outfitConnection_ = signal->connect(part_.get(), [this]() { onOutfitChanged(); });
+    outfitConnection_ = PartSignals::outfitChanged().connect(part_.get(), [this]() { onOutfitChanged(); });
     invalidateMesh();
     invalidateMaterial();
 }

@@ -9,22 +9,13 @@
 
 namespace VNT::ViewNew {
 
-namespace {
-
-const Reflection::TSignalDesc<bool>& lightingChangedSignal() {
-    auto it = Lighting::classDescriptor().signals.findDescriptor("LightingChanged");
-    return *static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-}
-
-}  // namespace
-
 ViewCore::ViewCore(const std::shared_ptr<DataModel>& dataModel, RenderBase::RenderSceneBase& scene)
     : dataModel_(dataModel), scene_(scene) {}
 
 ViewCore::~ViewCore() { disconnectLighting(); }
 
 void ViewCore::connectLighting() {
-    lightingConnection_ = lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
+    lightingConnection_ = Lighting::lightingChangedSignal().connect(&lighting(), [this](bool skyboxChanged) {
         lightingValid_ = false;
         if (skyboxChanged)
             skyBoxChanged();

@@ -1,6 +1,7 @@
 #include "characters/accoutrement/Accoutrement.h"
 
 #include "characters/humanoid/Humanoid.h"
+#include "core/InstanceSignals.h"
 #include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -12,6 +13,7 @@
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
+#include "world/parts/PartSignals.h"
 
 #include "V3D/Array.h"
 
@@ -32,24 +34,6 @@ std::atomic<bool> layoutOverride{false};
 const PropertyDescriptor* propAttachmentPoint = nullptr;
 const PropertyDescriptor* propBackendState = nullptr;
 
-typedef TSignalDesc<std::shared_ptr<Instance>> InstanceSignal;
-
-const InstanceSignal& instanceSignal(const ClassDescriptor& owner, const char* name) {
-    return *static_cast<const InstanceSignal*>(*owner.signals.findDescriptor(name));
-}
-
-const InstanceSignal& touchedSignal() {
-    static const InstanceSignal& s = instanceSignal(PartInstance::classDescriptor(), "Touched");
-    return s;
-}
-const InstanceSignal& childAddedSignal() {
-    static const InstanceSignal& s = instanceSignal(Instance::classDescriptor(), "ChildAdded");
-    return s;
-}
-const InstanceSignal& childRemovedSignal() {
-    static const InstanceSignal& s = instanceSignal(Instance::classDescriptor(), "ChildRemoved");
-    return s;
-}
 
 // A unit vector, or the vector unchanged when it is too short to have a
 // direction.
@@ -215,7 +199,7 @@ void Accoutrement::connectTouched() {
     touchedConnection.disconnect();
     if (PartInstance* handle = getHandle()) {
         std::weak_ptr<Instance> weak = shared_from(this);
-        touchedConnection = touchedSignal().connect(handle, [weak](std::shared_ptr<Instance> other) {
+        touchedConnection = PartSignals::touched().connect(handle, [weak](std::shared_ptr<Instance> other) {
             if (std::shared_ptr<Instance> self = weak.lock())
                 static_cast<Accoutrement*>(self.get())->onHandleTouched(other);
         });
@@ -233,12 +217,13 @@ void Accoutrement::moveToState(int target) {
             case InWorkspace:
                 if (Instance* parent = getParent()) {
                     std::weak_ptr<Instance> weak = shared_from(this);
-                    childAddedConnection = childAddedSignal().connect(parent, [weak](std::shared_ptr<Instance> x) {
-                        if (std::shared_ptr<Instance> self = weak.lock())
-                            static_cast<Accoutrement*>(self.get())->onChildAdded(x);
-                    });
+                    childAddedConnection =
+                        InstanceSignals::childAdded().connect(parent, [weak](std::shared_ptr<Instance> x) {
+                            if (std::shared_ptr<Instance> self = weak.lock())
+                                static_cast<Accoutrement*>(self.get())->onChildAdded(x);
+                        });
                     childRemovedConnection =
-                        childRemovedSignal().connect(parent, [weak](std::shared_ptr<Instance> x) {
+                        InstanceSignals::childRemoved().connect(parent, [weak](std::shared_ptr<Instance> x) {
                             if (std::shared_ptr<Instance> self = weak.lock())
                                 static_cast<Accoutrement*>(self.get())->onChildRemoved(x);
                         });

@@ -3,6 +3,7 @@
 #include "characters/mouse/Mouse.h"
 #include "characters/mouse/ScriptMouseCommand.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "world/model/Verb.h"
 #include "world/model/VerbContainer.h"
@@ -41,6 +42,14 @@ const std::string& itemName(HopperBin::BinType type) {
 }
 
 }  // namespace
+
+const SignalDesc<HopperBin, void(std::shared_ptr<Instance>)>& HopperBin::selectedSignal() {
+    return registeredSignal(eventSelected, "Selected");
+}
+
+const SignalDesc<HopperBin, void()>& HopperBin::deselectedSignal() {
+    return registeredSignal(eventDeselected, "Deselected");
+}
 
 void HopperBin::registerClass() {
     classDescriptor();

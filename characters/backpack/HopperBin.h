@@ -8,6 +8,7 @@
 #include "characters/backpack/BackpackItem.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/EnumDescriptor.h"
+#include "core/reflection/SignalDescriptor.h"
 
 #include <string>
 
@@ -20,6 +21,11 @@ public:
     enum BinType { Script = 0, GameTool = 1, Grab = 2, Clone = 3, Hammer = 4, Slingshot = 5, Rocket = 6, Laser = 7 };
 
     static void registerClass();
+
+    // "Selected" (with the mouse) and "Deselected", for native code to
+    // connect to with their types.
+    static const Reflection::SignalDesc<HopperBin, void(std::shared_ptr<Instance>)>& selectedSignal();
+    static const Reflection::SignalDesc<HopperBin, void()>& deselectedSignal();
 
     HopperBin();
 

@@ -1,10 +1,12 @@
 #include "characters/humanoid/Humanoid.h"
 
 #include "characters/humanoid/HumanoidNameplate.h"
+#include "characters/humanoid/HumanoidSignals.h"
 #include "characters/humanoid/HumanoidSubstepPush.h"
 #include "characters/states/HumanoidState.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "physics/collision/ContactManager.h"
@@ -14,6 +16,7 @@
 #include "physics/World.h"
 #include "V3D/Math.h"
 #include "world/camera/Camera.h"
+#include "world/gameplay/CharacterLookup.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/DrawAdorn.h"
 #include "world/interfaces/IPlayers.h"
@@ -102,6 +105,20 @@ float wrap(float a) { return Camera::wrapAngle(a); }
 
 }  // namespace
 
+namespace HumanoidSignals {
+
+const SignalDesc<Humanoid, void()>& died() { return registeredSignal(eventDied, "Died"); }
+const SignalDesc<Humanoid, void(float)>& running() { return registeredSignal(eventRunning, "Running"); }
+const SignalDesc<Humanoid, void(float)>& climbing() { return registeredSignal(eventClimbing, "Climbing"); }
+const StateSignal& jumping() { return registeredSignal(eventJumping, "Jumping"); }
+const StateSignal& freeFalling() { return registeredSignal(eventFreeFalling, "FreeFalling"); }
+const StateSignal& gettingUp() { return registeredSignal(eventGettingUp, "GettingUp"); }
+const StateSignal& strafing() { return registeredSignal(eventStrafing, "Strafing"); }
+const StateSignal& fallingDown() { return registeredSignal(eventFallingDown, "FallingDown"); }
+const StateSignal& seated() { return registeredSignal(eventSeated, "Seated"); }
+
+}  // namespace HumanoidSignals
+
 void Humanoid::registerClass() {
     classDescriptor();
     creator();
@@ -149,6 +166,7 @@ void Humanoid::registerClass() {
     eventStrafing = &signal<Humanoid, void(bool)>("Strafing", {"active"});
     eventFallingDown = &signal<Humanoid, void(bool)>("FallingDown", {"active"});
     eventSeated = &signal<Humanoid, void(bool)>("Seated", {"active"});
+    CharacterLookup::humanoidSeatedSignal = eventSeated;
 }
 
 Humanoid::Humanoid() : push(new HumanoidSubstepPush(*this)), nameplate(new HumanoidNameplate(*this)) {

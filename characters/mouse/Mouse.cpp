@@ -3,6 +3,7 @@
 #include "characters/mouse/PartByLocalCharacter.h"
 #include "characters/mouse/ScriptMouseCommand.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/model/Workspace.h"
@@ -41,6 +42,8 @@ V3D::CoordinateFrame lookingAlong(const V3D::Ray& ray) {
 }
 
 }  // namespace
+
+const SignalDesc<Mouse, void()>& Mouse::button1DownSignal() { return registeredSignal(eventButton1Down, "Button1Down"); }
 
 void Mouse::registerClass() {
     classDescriptor();

@@ -9,6 +9,7 @@
 #include "core/content/ContentId.h"
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 
 #include "V3D/CoordinateFrame.h"
 #include "V3D/Vector2int16.h"
@@ -30,6 +31,9 @@ extern const char sMouse[];
 class Mouse : public DescribedNonCreatable<Mouse, Instance, sMouse> {
 public:
     static void registerClass();
+
+    // "Button1Down", for native code to connect to with its type.
+    static const Reflection::SignalDesc<Mouse, void()>& button1DownSignal();
 
     Mouse();
 

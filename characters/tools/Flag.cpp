@@ -9,6 +9,7 @@
 #include "world/gameplay/TimerService.h"
 #include "world/model/RunService.h"
 #include "world/parts/PartInstance.h"
+#include "world/parts/PartSignals.h"
 
 namespace VNT {
 
@@ -21,12 +22,6 @@ using namespace Reflection;
 const PropertyDescriptor* propTeamColor = nullptr;
 
 constexpr double snapshotDelay = 2.0;
-
-const TSignalDesc<std::shared_ptr<Instance>>& touchedSignal() {
-    static const auto* touched = static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(
-        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
-    return *touched;
-}
 
 // Puts the flag on a free stand of the context's game, unless a stand
 // holds it already.
@@ -68,7 +63,7 @@ void Flag::onChildAdded(Instance* child) {
         return;
     handleTouchedConnection.disconnect();
     std::weak_ptr<Instance> self = shared_from(this);
-    handleTouchedConnection = touchedSignal().connect(handle, [self](std::shared_ptr<Instance> other) {
+    handleTouchedConnection = PartSignals::touched().connect(handle, [self](std::shared_ptr<Instance> other) {
         if (auto flag = std::static_pointer_cast<Flag>(self.lock()))
             flag->onTouchedByOwnTeam(other);
     });

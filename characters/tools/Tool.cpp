@@ -4,8 +4,10 @@
 #include "characters/humanoid/Humanoid.h"
 #include "characters/mouse/Mouse.h"
 #include "characters/mouse/ToolMouseCommand.h"
+#include "core/InstanceSignals.h"
 #include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "core/xml/XmlElement.h"
@@ -18,6 +20,7 @@
 #include "world/parts/GroupMover.h"
 #include "world/parts/ModelInstance.h"
 #include "world/parts/PartInstance.h"
+#include "world/parts/PartSignals.h"
 
 #include "V3D/Array.h"
 
@@ -44,10 +47,6 @@ const SignalDesc<Tool, void()>* eventActivated = nullptr;
 const SignalDesc<Tool, void()>* eventDeactivated = nullptr;
 
 typedef TSignalDesc<std::shared_ptr<Instance>> InstanceSignal;
-
-const InstanceSignal& instanceSignal(const ClassDescriptor& owner, const char* name) {
-    return *static_cast<const InstanceSignal*>(*owner.signals.findDescriptor(name));
-}
 
 // Connects a signal of the source to a member of the tool, which it holds
 // only weakly.
@@ -83,6 +82,12 @@ bool isStateProperty(XmlElement& element) {
 }
 
 }  // namespace
+
+const SignalDesc<Tool, void(std::shared_ptr<Instance>)>& Tool::equippedSignal() {
+    return registeredSignal(eventEquipped, "Equipped");
+}
+
+const SignalDesc<Tool, void()>& Tool::unequippedSignal() { return registeredSignal(eventUnequipped, "Unequipped"); }
 
 void Tool::registerClass() {
     classDescriptor();
@@ -312,9 +317,8 @@ void Tool::leave(int state) {
 void Tool::watchChildren(Instance* source, Reflection::Connection& added, Reflection::Connection& removed) {
     if (!source)
         return;
-    added = connectToTool(instanceSignal(Instance::classDescriptor(), "ChildAdded"), source, this, &Tool::onWatchedChildAdded);
-    removed =
-        connectToTool(instanceSignal(Instance::classDescriptor(), "ChildRemoved"), source, this, &Tool::onWatchedChildRemoved);
+    added = connectToTool(InstanceSignals::childAdded(), source, this, &Tool::onWatchedChildAdded);
+    removed = connectToTool(InstanceSignals::childRemoved(), source, this, &Tool::onWatchedChildRemoved);
 }
 
 // The state is stored before the signals fire: a handler that moves the
@@ -381,8 +385,7 @@ void Tool::onMouseCommandEnded(ToolMouseCommand* command) {
 void Tool::connectTouched() {
     touchConnection.disconnect();
     if (PartInstance* handle = getHandle())
-        touchConnection = connectToTool(instanceSignal(PartInstance::classDescriptor(), "Touched"), handle, this,
-                                        &Tool::onHandleTouched);
+        touchConnection = connectToTool(PartSignals::touched(), handle, this, &Tool::onHandleTouched);
 }
 
 void Tool::weldToArm() {

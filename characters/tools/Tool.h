@@ -13,6 +13,7 @@
 #include "characters/backpack/BackpackItem.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/Connection.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/interfaces/ILocation.h"
 #include "world/interfaces/IRenderable.h"
 
@@ -50,6 +51,11 @@ public:
     };
 
     static void registerClass();
+
+    // "Equipped" (with the mouse) and "Unequipped", for native code to
+    // connect to with their types.
+    static const Reflection::SignalDesc<Tool, void(std::shared_ptr<Instance>)>& equippedSignal();
+    static const Reflection::SignalDesc<Tool, void()>& unequippedSignal();
 
     Tool();
     ~Tool() override;

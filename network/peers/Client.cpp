@@ -5,6 +5,7 @@
 #include "network/replication/Replicator.h"
 
 #include "core/reflection/FunctionDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
@@ -54,6 +55,18 @@ bool isPrivate192168(const std::string& text) {
 }
 
 }  // namespace
+
+const SignalDesc<Client, void(std::string, std::shared_ptr<Instance>)>& Client::connectionAcceptedSignal() {
+    return registeredSignal(eventConnectionAccepted, "ConnectionAccepted");
+}
+
+const SignalDesc<Client, void(std::string)>& Client::connectionRejectedSignal() {
+    return registeredSignal(eventConnectionRejected, "ConnectionRejected");
+}
+
+const SignalDesc<Client, void(std::string, int, std::string)>& Client::connectionFailedSignal() {
+    return registeredSignal(eventConnectionFailed, "ConnectionFailed");
+}
 
 void Client::registerClass() {
     using namespace Reflection;

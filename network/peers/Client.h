@@ -5,6 +5,7 @@
 // reported by printed lines and the reflected signals.
 #pragma once
 
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
 #include "network/peers/Peer.h"
@@ -22,6 +23,14 @@ class Client : public DescribedCreatable<Client, Peer, sNetworkClient>,
                public Listener<ServiceProvider, Closing> {
 public:
     static void registerClass();
+
+    // "ConnectionAccepted" (peer, replicator), "ConnectionRejected" (peer)
+    // and "ConnectionFailed" (peer, code, reason), for native code to
+    // connect to with their types.
+    static const Reflection::SignalDesc<Client, void(std::string, std::shared_ptr<Instance>)>&
+    connectionAcceptedSignal();
+    static const Reflection::SignalDesc<Client, void(std::string)>& connectionRejectedSignal();
+    static const Reflection::SignalDesc<Client, void(std::string, int, std::string)>& connectionFailedSignal();
 
     Client();
     ~Client() override;

@@ -67,9 +67,7 @@ void PhysicsSender::step() {
                 shared_from(static_cast<Instance*>(ServiceProvider::create<PhysicsService>(provider))));
             for (const auto& part : service->getSimulatedParts())
                 onAssemblyAdded(part);
-            const auto* added = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-                *PhysicsService::classDescriptor().signals.findDescriptor("AssemblyAdded"));
-            addedConnection = added->connect(service.get(), [this](std::shared_ptr<Instance> part) {
+            addedConnection = PhysicsService::assemblyAddedSignal().connect(service.get(), [this](std::shared_ptr<Instance> part) {
                 onAssemblyAdded(part);
             });
         }

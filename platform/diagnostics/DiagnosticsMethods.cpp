@@ -179,6 +179,84 @@ void setCommandUiProvider(CommandUiProvider provider)
     commandUiProvider() = std::move(provider);
 }
 
+namespace {
+
+MethodResult snapshotMethod(GVariant* p)
+{
+    guint64 h = 0;
+    g_variant_get(p, "(t)", &h);
+    return snapshot(handleOf(h));
+}
+
+MethodResult inputMethod(GVariant* p)
+{
+    gsize length = 0;
+    GVariant* child = g_variant_get_child_value(p, 0);
+    const gchar* text = g_variant_get_string(child, &length);
+    MethodResult r;
+    std::vector<win::RawInput> input;
+    std::string error;
+    if (length > kLongestText)
+        r = fail("input text longer than " + std::to_string(kLongestText) + " bytes");
+    else if (!parseInput(std::string(text, length), &input, &error))
+        r = fail(error);
+    else if (isMouse(input) && serverInputReaches(input.front().point)) {
+        // On the X11 screen the mouse goes through the server, which makes
+        // the core and raw events a device makes.
+        r.serverInput = std::move(input);
+    } else {
+        for (const win::RawInput& in : input)
+            win::injectInput(in);
+        r = reply(g_variant_new("()"));
+    }
+    g_variant_unref(child);
+    return r;
+}
+
+MethodResult waitIdleMethod(GVariant* p)
+{
+    gint32 ms = 0;
+    g_variant_get(p, "(i)", &ms);
+    if (ms < 0 || ms > kLongestWait)
+        return fail("WaitIdle takes 0 to " + std::to_string(kLongestWait) + " ms");
+    MethodResult r;
+    r.waitIdle = ms;
+    return r;
+}
+
+MethodResult commandUiMethod(GVariant* p)
+{
+    guint32 id = 0;
+    g_variant_get(p, "(u)", &id);
+    if (id > 0xFFFF)
+        return fail("CommandUI takes a command id below 65536");
+    if (!commandUiProvider())
+        return fail("the program answers no command updates");
+    CommandUiState state;
+    if (!commandUiProvider()(id, &state))
+        return fail("the program has no main window");
+    // The item's text goes out as UTF-8 whatever bytes it holds.
+    gchar* text = g_utf8_make_valid(state.text.c_str(), static_cast<gssize>(state.text.size()));
+    MethodResult r = reply(g_variant_new("(bbs)", gboolean(state.enabled), gboolean(state.checked), text));
+    g_free(text);
+    return r;
+}
+
+MethodResult messageLogMethod(GVariant* p)
+{
+    gboolean clear = FALSE;
+    g_variant_get(p, "(b)", &clear);
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
+    for (const std::string& line : recorder().lines(clear != FALSE))
+        g_variant_builder_add(&b, "s", line.c_str());
+    return reply(g_variant_new("(as)", &b));
+}
+
+}  // namespace
+
+// One entry a method: its name, the signature its parameters must have and
+// what runs it.
 MethodResult callMethod(const std::string& method, GVariant* parameters)
 {
     struct Entry {
@@ -188,75 +266,13 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
     };
     static const Entry kMethods[] = {
         {"ListWindows", "()", [](GVariant*) { return listWindows(); }},
-        {"Snapshot", "(t)",
-         [](GVariant* p) {
-             guint64 h = 0;
-             g_variant_get(p, "(t)", &h);
-             return snapshot(handleOf(h));
-         }},
-        {"Input", "(s)",
-         [](GVariant* p) {
-             gsize length = 0;
-             GVariant* child = g_variant_get_child_value(p, 0);
-             const gchar* text = g_variant_get_string(child, &length);
-             MethodResult r;
-             std::vector<win::RawInput> input;
-             std::string error;
-             if (length > kLongestText)
-                 r = fail("input text longer than " + std::to_string(kLongestText) + " bytes");
-             else if (!parseInput(std::string(text, length), &input, &error))
-                 r = fail(error);
-             else if (isMouse(input) && serverInputReaches(input.front().point)) {
-                 // On the X11 screen the mouse goes through the server, which
-                 // makes the core and raw events a device makes.
-                 r.serverInput = std::move(input);
-             } else {
-                 for (const win::RawInput& in : input)
-                     win::injectInput(in);
-                 r = reply(g_variant_new("()"));
-             }
-             g_variant_unref(child);
-             return r;
-         }},
+        {"Snapshot", "(t)", snapshotMethod},
+        {"Input", "(s)", inputMethod},
         {"Post", "(tutx)", [](GVariant* p) { return message(true, p); }},
         {"Send", "(tutx)", [](GVariant* p) { return message(false, p); }},
-        {"WaitIdle", "(i)",
-         [](GVariant* p) {
-             gint32 ms = 0;
-             g_variant_get(p, "(i)", &ms);
-             if (ms < 0 || ms > kLongestWait)
-                 return fail("WaitIdle takes 0 to " + std::to_string(kLongestWait) + " ms");
-             MethodResult r;
-             r.waitIdle = ms;
-             return r;
-         }},
-        {"CommandUI", "(u)",
-         [](GVariant* p) {
-             guint32 id = 0;
-             g_variant_get(p, "(u)", &id);
-             if (id > 0xFFFF)
-                 return fail("CommandUI takes a command id below 65536");
-             if (!commandUiProvider())
-                 return fail("the program answers no command updates");
-             CommandUiState state;
-             if (!commandUiProvider()(id, &state))
-                 return fail("the program has no main window");
-             // The item's text goes out as UTF-8 whatever bytes it holds.
-             gchar* text = g_utf8_make_valid(state.text.c_str(), static_cast<gssize>(state.text.size()));
-             MethodResult r = reply(g_variant_new("(bbs)", gboolean(state.enabled), gboolean(state.checked), text));
-             g_free(text);
-             return r;
-         }},
-        {"MessageLog", "(b)",
-         [](GVariant* p) {
-             gboolean clear = FALSE;
-             g_variant_get(p, "(b)", &clear);
-             GVariantBuilder b;
-             g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
-             for (const std::string& line : recorder().lines(clear != FALSE))
-                 g_variant_builder_add(&b, "s", line.c_str());
-             return reply(g_variant_new("(as)", &b));
-         }},
+        {"WaitIdle", "(i)", waitIdleMethod},
+        {"CommandUI", "(u)", commandUiMethod},
+        {"MessageLog", "(b)", messageLogMethod},
     };
     for (const Entry& e : kMethods) {
         if (method != e.name)

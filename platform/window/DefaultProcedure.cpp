@@ -151,251 +151,325 @@ void sizeMoveLoop(HWND hwnd, WPARAM command)
         sendTo(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
+bool hasParentWindow(const Window* w) { return (w->style & WS_CHILD) && w->parent && !w->parent->isDesktop; }
+
+LRESULT onNcCreate(Window* w, LPARAM lParam)
+{
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    if (cs && cs->lpszName)
+        w->text = cs->lpszName;
+    return TRUE;
+}
+
+void onNcCalcSize(Window* w, LPARAM lParam)
+{
+    RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
+    if (r)
+        *r = defaultNonClient(w->style, w->exStyle, *r, w->menu && !(w->style & WS_CHILD));
+}
+
+void onPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+}
+
+// The class brush, filled through the drawing layer.
+LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
+{
+    if (!w->cls || !w->cls->background)
+        return 0;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
+}
+
+void onSetText(HWND hwnd, Window* w, LPARAM lParam)
+{
+    w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // A caption shows the new text at once.
+    if ((w->style & WS_CAPTION) == WS_CAPTION)
+        paintNonClient(hwnd);
+}
+
+LRESULT onGetText(const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || wParam == 0)
+        return 0;
+    std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
+    // A short buffer ends before a whole character, never inside one.
+    if (n < w->text.size())
+        while (n > 0 && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(buffer, w->text.data(), n);
+    buffer[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+// Answers the icon it replaces.
+LRESULT onSetIcon(Window* w, WPARAM wParam, LPARAM lParam)
+{
+    HICON& slot = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
+    const HICON previous = slot;
+    slot = reinterpret_cast<HICON>(lParam);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+// WM_MOVE, then WM_SIZE, for what the change moved or sized.
+void onWindowPosChanged(HWND hwnd, const Window* w, LPARAM lParam)
+{
+    auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!wp)
+        return;
+    if (!(wp->flags & SWP_NOCLIENTMOVE))
+        sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+    if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
+        const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                            : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                       : SIZE_RESTORED;
+        sendTo(hwnd, WM_SIZE, kind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    }
+}
+
+void onActivate(HWND hwnd, WPARAM wParam)
+{
+    if (LOWORD(wParam) != WA_INACTIVE)
+        SetFocus(hwnd);
+}
+
+// A child asks its parent first; a nonzero answer there stands.
+LRESULT onMouseActivate(const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    if (hasParentWindow(w)) {
+        LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r)
+            return r;
+    }
+    return MA_ACTIVATE;
+}
+
+// A child's parent may set the cursor first.
+LRESULT onSetCursor(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    if (hasParentWindow(w)) {
+        if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+    }
+    if (!lookup(hwnd))
+        return FALSE;
+    return setCursorFor(reinterpret_cast<HWND>(wParam), static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
+}
+
+void onSetRedraw(Window* w, WPARAM wParam)
+{
+    if (wParam)
+        w->style |= WS_VISIBLE;
+    else
+        w->style &= ~WS_VISIBLE;
+    refreshIslands();
+}
+
+void onCancelMode(HWND hwnd)
+{
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+}
+
+void onNcActivate(HWND hwnd, Window* w, WPARAM wParam)
+{
+    w->ncActive = wParam != 0;
+    paintNonClient(hwnd);
+}
+
+void onRButtonUp(HWND hwnd, LPARAM lParam)
+{
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &p);
+    sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+}
+
+// Unhandled, a context menu request or a wheel travels up to the parent.
+LRESULT passToParent(const Window* w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hasParentWindow(w))
+        return sendTo(w->parent->handle, message, wParam, lParam);
+    return 0;
+}
+
+bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
+void askContextMenuFromKeyboard(HWND hwnd)
+{
+    sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+}
+
+// The menu key and Shift+F10 ask for a context menu.
+void onKeyDown(HWND hwnd, WPARAM wParam)
+{
+    if (wParam == static_cast<WPARAM>(VK_APPS) || (wParam == static_cast<WPARAM>(VK_F10) && shiftDown()))
+        askContextMenuFromKeyboard(hwnd);
+}
+
+// Alt+F4 closes the top-level.
+void onSysKeyDown(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<std::uint32_t>(lParam) & (1u << 29)))
+        sendTo(rootOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else if (wParam == static_cast<WPARAM>(VK_F10) && shiftDown())
+        askContextMenuFromKeyboard(hwnd);
+}
+
+// Alt pressed and released alone, or F10, asks for the menu.
+void onSysKeyUp(Window* w, WPARAM wParam)
+{
+    ThreadQueue& q = currentQueue();
+    const bool altAlone = wParam == static_cast<WPARAM>(VK_MENU) && q.altAlone;
+    q.altAlone = false;
+    if (altAlone || (wParam == static_cast<WPARAM>(VK_F10) && !shiftDown()))
+        sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
+}
+
+// Children pass the request up; the top-level applies it to its tree.
+LRESULT onChangeUiState(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    if (hasParentWindow(w))
+        return sendTo(w->parent->handle, WM_CHANGEUISTATE, wParam, lParam);
+    if (LOWORD(wParam) == UIS_INITIALIZE || uiStateAfter(w->uiState, wParam) != w->uiState)
+        sendTo(hwnd, WM_UPDATEUISTATE, wParam, lParam);
+    return 0;
+}
+
+void onUpdateUiState(Window* w, WPARAM wParam, LPARAM lParam)
+{
+    w->uiState = uiStateAfter(w->uiState, wParam);
+    std::vector<HWND> kids;
+    for (Window* c : w->children)
+        kids.push_back(c->handle);
+    for (HWND c : kids)
+        sendTo(c, WM_UPDATEUISTATE, wParam, lParam);
+}
+
+void onSysChar(Window* w, WPARAM wParam)
+{
+    if (wParam != '\r')
+        sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+}
+
+void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam & 0xFFF0) {
+    case SC_CLOSE: sendTo(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: sizeMoveLoop(hwnd, wParam); break;
+    case SC_KEYMENU:
+        // Alt+Space opens the system menu; menu bars are the toolkit's
+        // and answer their own letters.
+        if (lParam == ' ' && (w->style & WS_SYSMENU))
+            openSystemMenu(hwnd, true);
+        break;
+    case SC_MOUSEMENU:
+        if (w->style & WS_SYSMENU)
+            openSystemMenu(hwnd, false);
+        break;
+    default: break;
+    }
+}
+
+bool isCaptionButton(WPARAM hit)
+{
+    return hit == static_cast<WPARAM>(HTCLOSE) || hit == static_cast<WPARAM>(HTMINBUTTON) ||
+           hit == static_cast<WPARAM>(HTMAXBUTTON);
+}
+
+// A caption button tracks the press and, released over it, sends its
+// command.
+void pressCaptionButton(HWND hwnd, const Window* w, LRESULT hit, LPARAM lParam)
+{
+    const bool enabled = hit == HTCLOSE       ? !(w->cls && (w->cls->style & CS_NOCLOSE))
+                         : hit == HTMINBUTTON ? (w->style & WS_MINIMIZEBOX) != 0
+                                              : (w->style & WS_MAXIMIZEBOX) != 0;
+    if (enabled && trackCaptionButton(hwnd, hit) && (w = lookup(hwnd))) {
+        const WPARAM command = hit == HTCLOSE                ? SC_CLOSE
+                               : hit == HTMINBUTTON          ? SC_MINIMIZE
+                               : (w->style & WS_MAXIMIZE) ? SC_RESTORE
+                                                          : SC_MAXIMIZE;
+        sendTo(hwnd, WM_SYSCOMMAND, command, lParam);
+    }
+}
+
+void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    if (isCaptionButton(wParam))
+        pressCaptionButton(hwnd, w, static_cast<LRESULT>(wParam), lParam);
+    else if (wParam == static_cast<WPARAM>(HTSYSMENU))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+    else if (wParam == static_cast<WPARAM>(HTCAPTION))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+    else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
+             (w->style & WS_THICKFRAME))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+}
+
+LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
+{
+    // A second press on a caption button is a press like the first.
+    if (isCaptionButton(wParam))
+        return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+    if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+    else if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))
+        sendTo(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+    return 0;
+}
+
 }  // namespace
 
+// One line a message; a message without a case answers 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = lookup(hwnd);
     if (!w)
         return 0;
     switch (message) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName)
-            w->text = cs->lpszName;
-        return TRUE;
-    }
-    case WM_NCCALCSIZE: {
-        RECT* r = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS too
-        if (r)
-            *r = defaultNonClient(w->style, w->exStyle, *r, w->menu && !(w->style & WS_CHILD));
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return defaultNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT:
-        paintNonClient(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: {
-        // The class brush, filled through the drawing layer.
-        if (!w->cls || !w->cls->background)
-            return 0;
-        RECT r;
-        GetClientRect(hwnd, &r);
-        return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
-    }
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        // A caption shows the new text at once.
-        if ((w->style & WS_CAPTION) == WS_CAPTION)
-            paintNonClient(hwnd);
-        return TRUE;
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        std::size_t n = std::min<std::size_t>(w->text.size(), wParam - 1);
-        // A short buffer ends before a whole character, never inside one.
-        if (n < w->text.size())
-            while (n > 0 && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80)
-                --n;
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text.size());
-    case WM_SETICON: {
-        // Answers the icon it replaces.
-        HICON& slot = wParam == ICON_SMALL ? w->smallIcon : w->bigIcon;
-        const HICON previous = slot;
-        slot = reinterpret_cast<HICON>(lParam);
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? w->smallIcon : w->bigIcon);
-    case WM_WINDOWPOSCHANGED: {
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!wp)
-            return 0;
-        if (!(wp->flags & SWP_NOCLIENTMOVE))
-            sendTo(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
-        if ((w = lookup(hwnd)) && !(wp->flags & SWP_NOCLIENTSIZE)) {
-            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                                : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                                           : SIZE_RESTORED;
-            sendTo(hwnd, WM_SIZE, kind,
-                   MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-        }
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(hwnd);
-        return 0;
-    case WM_MOUSEACTIVATE:
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
-            LRESULT r = sendTo(w->parent->handle, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r)
-                return r;
-        }
-        return MA_ACTIVATE;
-    case WM_SETCURSOR:
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop) {
-            if (sendTo(w->parent->handle, WM_SETCURSOR, wParam, lParam))
-                return TRUE;
-        }
-        if (!lookup(hwnd))
-            return FALSE;
-        return setCursorFor(reinterpret_cast<HWND>(wParam),
-                            static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))));
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SETREDRAW:
-        if (wParam)
-            w->style |= WS_VISIBLE;
-        else
-            w->style &= ~WS_VISIBLE;
-        refreshIslands();
-        return 0;
-    case WM_CANCELMODE:
-        if (GetCapture() == hwnd)
-            ReleaseCapture();
-        return 0;
-    case WM_NCACTIVATE:
-        w->ncActive = wParam != 0;
-        paintNonClient(hwnd);
-        return TRUE;
-    case WM_RBUTTONUP: {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(hwnd, &p);
-        sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
-        return 0;
-    }
-    case WM_NCRBUTTONUP:
-        sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
-        return 0;
-    case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL:
-        // Unhandled, these travel up to the parent.
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop)
-            return sendTo(w->parent->handle, message, wParam, lParam);
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_APPS) ||
-            (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) < 0))
-            sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_F4) && (static_cast<std::uint32_t>(lParam) & (1u << 29)))
-            sendTo(rootOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
-        else if (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) < 0)
-            sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
-        return 0;
-    case WM_SYSKEYUP: {
-        // Alt pressed and released alone, or F10, asks for the menu.
-        ThreadQueue& q = currentQueue();
-        const bool altAlone = wParam == static_cast<WPARAM>(VK_MENU) && q.altAlone;
-        q.altAlone = false;
-        if (altAlone || (wParam == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) >= 0))
-            sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
-        return 0;
-    }
-    case WM_QUERYUISTATE:
-        return w->uiState;
-    case WM_CHANGEUISTATE:
-        // Children pass the request up; the top-level applies it to its tree.
-        if ((w->style & WS_CHILD) && w->parent && !w->parent->isDesktop)
-            return sendTo(w->parent->handle, WM_CHANGEUISTATE, wParam, lParam);
-        if (LOWORD(wParam) == UIS_INITIALIZE || uiStateAfter(w->uiState, wParam) != w->uiState)
-            sendTo(hwnd, WM_UPDATEUISTATE, wParam, lParam);
-        return 0;
-    case WM_UPDATEUISTATE: {
-        w->uiState = uiStateAfter(w->uiState, wParam);
-        std::vector<HWND> kids;
-        for (Window* c : w->children)
-            kids.push_back(c->handle);
-        for (HWND c : kids)
-            sendTo(c, WM_UPDATEUISTATE, wParam, lParam);
-        return 0;
-    }
-    case WM_SYSCHAR:
-        if (wParam != '\r')
-            sendTo(rootOf(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
-        return 0;
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            sendTo(hwnd, WM_CLOSE, 0, 0);
-            break;
-        case SC_MINIMIZE:
-            ShowWindow(hwnd, SW_MINIMIZE);
-            break;
-        case SC_MAXIMIZE:
-            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-            break;
-        case SC_RESTORE:
-            ShowWindow(hwnd, SW_RESTORE);
-            break;
-        case SC_MOVE:
-        case SC_SIZE:
-            sizeMoveLoop(hwnd, wParam);
-            break;
-        case SC_KEYMENU:
-            // Alt+Space opens the system menu; menu bars are the toolkit's
-            // and answer their own letters.
-            if (lParam == ' ' && (w->style & WS_SYSMENU))
-                openSystemMenu(hwnd, true);
-            break;
-        case SC_MOUSEMENU:
-            if (w->style & WS_SYSMENU)
-                openSystemMenu(hwnd, false);
-            break;
-        default:
-            break;
-        }
-        return 0;
-    case WM_NCLBUTTONDOWN:
-        if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
-            wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
-            const LRESULT hit = static_cast<LRESULT>(wParam);
-            const bool enabled = hit == HTCLOSE ? !(w->cls && (w->cls->style & CS_NOCLOSE))
-                                 : hit == HTMINBUTTON ? (w->style & WS_MINIMIZEBOX) != 0
-                                                      : (w->style & WS_MAXIMIZEBOX) != 0;
-            if (enabled && trackCaptionButton(hwnd, hit) && (w = lookup(hwnd))) {
-                const WPARAM command = hit == HTCLOSE       ? SC_CLOSE
-                                       : hit == HTMINBUTTON ? SC_MINIMIZE
-                                       : (w->style & WS_MAXIMIZE) ? SC_RESTORE
-                                                                  : SC_MAXIMIZE;
-                sendTo(hwnd, WM_SYSCOMMAND, command, lParam);
-            }
-        } else if (wParam == static_cast<WPARAM>(HTSYSMENU))
-            sendTo(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
-        else if (wParam == static_cast<WPARAM>(HTCAPTION))
-            sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
-        else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
-                 (w->style & WS_THICKFRAME))
-            sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
-        return 0;
-    case WM_NCLBUTTONDBLCLK:
-        // A second press on a caption button is a press like the first.
-        if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
-            wParam == static_cast<WPARAM>(HTMAXBUTTON))
-            return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
-        if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
-            sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        else if (wParam == static_cast<WPARAM>(HTCAPTION) && isTopLevel(w) && (w->style & WS_MAXIMIZEBOX))
-            sendTo(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-        return 0;
-    default:
-        return 0;
+    case WM_NCCREATE: return onNcCreate(w, lParam);
+    case WM_NCCALCSIZE: onNcCalcSize(w, lParam); return 0;
+    case WM_NCHITTEST: return defaultNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: paintNonClient(hwnd); return 0;
+    case WM_PAINT: onPaint(hwnd); return 0;
+    case WM_ERASEBKGND: return onEraseBackground(hwnd, w, wParam);
+    case WM_SETTEXT: onSetText(hwnd, w, lParam); return TRUE;
+    case WM_GETTEXT: return onGetText(w, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETICON: return onSetIcon(w, wParam, lParam);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? w->smallIcon : w->bigIcon);
+    case WM_WINDOWPOSCHANGED: onWindowPosChanged(hwnd, w, lParam); return 0;
+    case WM_ACTIVATE: onActivate(hwnd, wParam); return 0;
+    case WM_MOUSEACTIVATE: return onMouseActivate(w, wParam, lParam);
+    case WM_SETCURSOR: return onSetCursor(hwnd, w, wParam, lParam);
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETREDRAW: onSetRedraw(w, wParam); return 0;
+    case WM_CANCELMODE: onCancelMode(hwnd); return 0;
+    case WM_NCACTIVATE: onNcActivate(hwnd, w, wParam); return TRUE;
+    case WM_RBUTTONUP: onRButtonUp(hwnd, lParam); return 0;
+    case WM_NCRBUTTONUP: sendTo(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam); return 0;
+    case WM_CONTEXTMENU: return passToParent(w, message, wParam, lParam);
+    case WM_MOUSEWHEEL: return passToParent(w, message, wParam, lParam);
+    case WM_KEYDOWN: onKeyDown(hwnd, wParam); return 0;
+    case WM_SYSKEYDOWN: onSysKeyDown(hwnd, w, wParam, lParam); return 0;
+    case WM_SYSKEYUP: onSysKeyUp(w, wParam); return 0;
+    case WM_QUERYUISTATE: return w->uiState;
+    case WM_CHANGEUISTATE: return onChangeUiState(hwnd, w, wParam, lParam);
+    case WM_UPDATEUISTATE: onUpdateUiState(w, wParam, lParam); return 0;
+    case WM_SYSCHAR: onSysChar(w, wParam); return 0;
+    case WM_SYSCOMMAND: onSysCommand(hwnd, w, wParam, lParam); return 0;
+    case WM_NCLBUTTONDOWN: onNcLButtonDown(hwnd, w, wParam, lParam); return 0;
+    case WM_NCLBUTTONDBLCLK: return onNcLButtonDblClk(hwnd, w, wParam, lParam);
+    default: return 0;
     }
 }
 

@@ -224,6 +224,110 @@ int itemAt(const PopupState& p, POINT client)
 }
 
 // Runs the popup; answers the chosen id, 0 when cancelled.
+// The top-left corner of a popup of `size` for the point and the alignment
+// flags, kept on the screen.
+POINT placePopup(SIZE size, UINT flags, int x, int y)
+{
+    if (flags & TPM_RIGHTALIGN)
+        x -= size.cx;
+    else if (flags & TPM_CENTERALIGN)
+        x -= size.cx / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= size.cy;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= size.cy / 2;
+    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return POINT{std::max(0, std::min<int>(x, screen.cx - size.cx)),
+                 std::max(0, std::min<int>(y, screen.cy - size.cy))};
+}
+
+// The modal loop of a shown popup: the messages it takes while it holds
+// the capture, one handler each.
+struct PopupLoop {
+    PopupState& p;
+    HWND owner;
+    UINT chosen = 0;
+    bool done = false;
+
+    // An enabled command item ends the loop with its id.
+    void choose(int index)
+    {
+        Menu* now = findMenu(p.menu);
+        if (!now || index < 0 || static_cast<std::size_t>(index) >= now->items.size())
+            return;
+        const MenuItem& i = now->items[static_cast<std::size_t>(index)];
+        if (!enabled(i) || i.sub)
+            return;
+        chosen = i.id;
+        done = true;
+    }
+
+    void onKeyDown(const Menu& m, const MSG& msg)
+    {
+        if (msg.wParam == static_cast<WPARAM>(VK_DOWN))
+            select(p, step(m, p.selected, 1), owner);
+        else if (msg.wParam == static_cast<WPARAM>(VK_UP))
+            select(p, step(m, p.selected, -1), owner);
+        else if (msg.wParam == static_cast<WPARAM>(VK_RETURN))
+            choose(p.selected), done = true;
+        else if (msg.wParam == static_cast<WPARAM>(VK_ESCAPE))
+            done = true;
+        else
+            TranslateMessage(&msg);
+    }
+
+    void onChar(const Menu& m, WPARAM ch)
+    {
+        const int n = mnemonicItem(m, static_cast<UINT>(ch));
+        if (n >= 0) {
+            select(p, n, owner);
+            choose(n);
+        }
+    }
+
+    void onMouseMove(const Menu& m, LPARAM lParam)
+    {
+        const int n = itemAt(p, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (n >= 0 && selectable(m.items[static_cast<std::size_t>(n)]))
+            select(p, n, owner);
+    }
+
+    void onButtonUp(LPARAM lParam)
+    {
+        const int n = itemAt(p, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (n >= 0)
+            choose(n);
+    }
+
+    // A press outside cancels.
+    void onButtonDown(LPARAM lParam)
+    {
+        RECT client;
+        GetClientRect(p.window, &client);
+        if (!ptInRect(client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            done = true;
+    }
+
+    void handle(const Menu& m, const MSG& msg)
+    {
+        switch (msg.message) {
+        case WM_KEYDOWN: onKeyDown(m, msg); break;
+        case WM_SYSKEYDOWN: onKeyDown(m, msg); break;
+        case WM_CHAR: onChar(m, msg.wParam); break;
+        case WM_SYSCHAR: onChar(m, msg.wParam); break;
+        case WM_KEYUP: break;
+        case WM_SYSKEYUP: break;
+        case WM_MOUSEMOVE: onMouseMove(m, msg.lParam); break;
+        case WM_LBUTTONUP: onButtonUp(msg.lParam); break;
+        case WM_RBUTTONUP: onButtonUp(msg.lParam); break;
+        case WM_LBUTTONDOWN: onButtonDown(msg.lParam); break;
+        case WM_RBUTTONDOWN: onButtonDown(msg.lParam); break;
+        case WM_MBUTTONDOWN: onButtonDown(msg.lParam); break;
+        default: DispatchMessage(&msg); break;
+        }
+    }
+};
+
 UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard, bool system)
 {
     Menu* m = findMenu(menu);
@@ -242,21 +346,10 @@ UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard,
     SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0);
     p.showPrefixes = byKeyboard || cues;
     const SIZE size = layoutPopup(*m, &p.rects);
-    if (flags & TPM_RIGHTALIGN)
-        x -= size.cx;
-    else if (flags & TPM_CENTERALIGN)
-        x -= size.cx / 2;
-    if (flags & TPM_BOTTOMALIGN)
-        y -= size.cy;
-    else if (flags & TPM_VCENTERALIGN)
-        y -= size.cy / 2;
-    // Kept on the screen.
-    const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    x = std::max(0, std::min<int>(x, screen.cx - size.cx));
-    y = std::max(0, std::min<int>(y, screen.cy - size.cy));
+    const POINT at = placePopup(size, flags, x, y);
     activePopup = &p;
-    p.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP, x, y,
-                              size.cx, size.cy, owner, nullptr, nullptr, nullptr);
+    p.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP, at.x,
+                              at.y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
     if (!p.window) {
         activePopup = nullptr;
         return 0;
@@ -267,76 +360,13 @@ UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard,
     UpdateWindow(p.window);
     SetCapture(p.window);
 
-    UINT chosen = 0;
-    bool done = false;
+    PopupLoop loop{p, owner};
     MSG msg;
-    auto choose = [&](int index) {
-        Menu* now = findMenu(menu);
-        if (!now || index < 0 || static_cast<std::size_t>(index) >= now->items.size())
-            return;
-        const MenuItem& i = now->items[static_cast<std::size_t>(index)];
-        if (!enabled(i) || i.sub)
-            return;
-        chosen = i.id;
-        done = true;
-    };
-    while (!done && IsWindow(p.window) && GetCapture() == p.window && GetMessage(&msg, nullptr, 0, 0)) {
-        Menu* now = findMenu(menu);
+    while (!loop.done && IsWindow(p.window) && GetCapture() == p.window && GetMessage(&msg, nullptr, 0, 0)) {
+        const Menu* now = findMenu(menu);
         if (!now)
             break;
-        switch (msg.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (msg.wParam == static_cast<WPARAM>(VK_DOWN))
-                select(p, step(*now, p.selected, 1), owner);
-            else if (msg.wParam == static_cast<WPARAM>(VK_UP))
-                select(p, step(*now, p.selected, -1), owner);
-            else if (msg.wParam == static_cast<WPARAM>(VK_RETURN))
-                choose(p.selected), done = true;
-            else if (msg.wParam == static_cast<WPARAM>(VK_ESCAPE))
-                done = true;
-            else
-                TranslateMessage(&msg);
-            break;
-        case WM_CHAR:
-        case WM_SYSCHAR: {
-            const int n = mnemonicItem(*now, static_cast<UINT>(msg.wParam));
-            if (n >= 0) {
-                select(p, n, owner);
-                choose(n);
-            }
-            break;
-        }
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            break;
-        case WM_MOUSEMOVE: {
-            const int n = itemAt(p, POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
-            if (n >= 0 && selectable(now->items[static_cast<std::size_t>(n)]))
-                select(p, n, owner);
-            break;
-        }
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP: {
-            const POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-            const int n = itemAt(p, at);
-            if (n >= 0)
-                choose(n);
-            break;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: {
-            RECT client;
-            GetClientRect(p.window, &client);
-            if (!ptInRect(client, POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}))
-                done = true;  // a press outside cancels
-            break;
-        }
-        default:
-            DispatchMessage(&msg);
-            break;
-        }
+        loop.handle(*now, msg);
     }
     if (GetCapture() == p.window)
         ReleaseCapture();
@@ -346,7 +376,7 @@ UINT runPopup(HMENU menu, UINT flags, int x, int y, HWND owner, bool byKeyboard,
         sendTo(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         sendTo(owner, WM_EXITMENULOOP, TRUE, 0);
     }
-    return chosen;
+    return loop.chosen;
 }
 
 // The items of a system menu, by the window's styles.

@@ -1,4 +1,5 @@
 #include "core/Instance.h"
+#include "core/InstanceSignals.h"
 #include "core/reflection/SignalDescriptor.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using VNT::Instance;
@@ -140,13 +142,12 @@ TEST(Instance, MoveBetweenTwoSubtreesAnnouncesInTheFixedOrder) {
 // reflected "ChildAdded" fires.
 TEST(Instance, ReparentingInterleavesNativeListenersAndReflectedSignals) {
     Tree t;
-    using ChildSignal = VNT::Reflection::TSignalDesc<std::shared_ptr<Instance>>;
-    const auto& signals = Instance::classDescriptor().signals;
     std::vector<VNT::Reflection::Connection> connections;
-    for (const char* name : {"ChildAdded", "ChildRemoved"}) {
-        const auto& signal = static_cast<const ChildSignal&>(**signals.findDescriptor(name));
+    const std::pair<const VNT::InstanceSignals::TreeSignal*, const char*> signals[] = {
+        {&VNT::InstanceSignals::childAdded(), "ChildAdded"}, {&VNT::InstanceSignals::childRemoved(), "ChildRemoved"}};
+    for (const auto& [signal, name] : signals) {
         for (Instance* i : {t.A1.get(), t.B.get()})
-            connections.push_back(signal.connect(i, [i, name](std::shared_ptr<Instance> child) {
+            connections.push_back(signal->connect(i, [i, name = name](std::shared_ptr<Instance> child) {
                 trace.push_back(i->getName() + " signal " + name + "(" + nameOf(child.get()) + ")");
             }));
     }
@@ -159,6 +160,24 @@ TEST(Instance, ReparentingInterleavesNativeListenersAndReflectedSignals) {
                             "B signal ChildAdded(X)"}));
     for (auto& connection : connections)
         connection.disconnect();
+}
+
+// The typed descriptors native code uses are the ones scripts reach by name.
+TEST(Instance, TypedSignalsAreTheReflectedOnes) {
+    const auto& signals = Instance::classDescriptor().signals;
+    const std::pair<const VNT::Reflection::SignalDescriptor*, const char*> cases[] = {
+        {&VNT::InstanceSignals::childAdded(), "ChildAdded"},
+        {&VNT::InstanceSignals::childRemoved(), "ChildRemoved"},
+        {&VNT::InstanceSignals::descendantAdded(), "DescendantAdded"},
+        {&VNT::InstanceSignals::descendantRemoving(), "DescendantRemoving"},
+        {&VNT::InstanceSignals::ancestryChanged(), "AncestryChanged"},
+        {&VNT::InstanceSignals::changed(), "Changed"},
+        {&VNT::InstanceSignals::itemChanged(), "ItemChanged"}};
+    for (const auto& [typed, name] : cases) {
+        auto it = signals.findDescriptor(name);
+        ASSERT_NE(it, signals.end()) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
 }
 
 TEST(Instance, MovesWithinOneLineOfAncestors) {

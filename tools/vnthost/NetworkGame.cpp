@@ -12,20 +12,6 @@
 
 namespace VNT {
 
-namespace {
-
-template <class... Args>
-const Reflection::TSignalDesc<Args...>& clientSignal(const char* name) {
-    const auto& signals = Network::Client::classDescriptor().signals;
-    auto it = signals.findDescriptor(name);
-    const auto* signal = it == signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
-    if (!signal)
-        throw std::logic_error(std::string("NetworkClient has no signal ") + name);
-    return *signal;
-}
-
-}  // namespace
-
 int NetworkGame::serve(DataModel& game, int port) {
     Network::Server* server = game.ServiceProvider::create<Network::Server>();
     server->start(port, 20);
@@ -37,12 +23,10 @@ std::shared_ptr<NetworkGame> NetworkGame::join(DataModel& game, const std::strin
     Network::Client* client = game.ServiceProvider::create<Network::Client>();
     const std::string server = host + ":" + std::to_string(port);
     std::weak_ptr<NetworkGame> weak = state;
-    clientSignal<std::string, std::shared_ptr<Instance>>("ConnectionAccepted")
-        .connect(client, [&out, server](std::string, std::shared_ptr<Instance>) {
+    Network::Client::connectionAcceptedSignal().connect(client, [&out, server](std::string, std::shared_ptr<Instance>) {
             out << "connected " << server << std::endl;
         });
-    clientSignal<std::string, int, std::string>("ConnectionFailed")
-        .connect(client, [&out, weak](std::string, int code, std::string reason) {
+    Network::Client::connectionFailedSignal().connect(client, [&out, weak](std::string, int code, std::string reason) {
             out << "connection failed " << code << " " << reason << std::endl;
             if (auto s = weak.lock())
                 s->failedFlag = true;

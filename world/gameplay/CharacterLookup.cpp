@@ -53,6 +53,8 @@ bool anyPartAtOrBelow(Instance* instance, const F& test) {
 
 }  // namespace
 
+const Reflection::TSignalDesc<bool>* CharacterLookup::humanoidSeatedSignal = nullptr;
+
 bool CharacterLookup::backendProcessing(const Instance* context) {
     static const Name& clientName = Name::declare("NetworkClient");
     ServiceProvider* provider = ServiceProvider::findServiceProvider(context);

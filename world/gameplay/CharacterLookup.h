@@ -15,6 +15,11 @@ class Instance;
 class ModelInstance;
 class PartInstance;
 
+namespace Reflection {
+template <class... Args>
+class TSignalDesc;
+}
+
 class CharacterLookup {
 public:
     // True inside a data model that has no network client: on a server or
@@ -39,6 +44,10 @@ public:
     // Whether some player's character has a "Head" part within distance of
     // the closest point of a part at or below the target.
     static bool anyPlayerHeadWithin(Instance* target, float distance);
+
+    // The humanoid's "Seated" (false when it leaves its seat), typed; the
+    // humanoid's registration hands it over. Null before that.
+    static const Reflection::TSignalDesc<bool>* humanoidSeatedSignal;
 };
 
 }  // namespace VNT

@@ -10,6 +10,7 @@
 #include "world/gameplay/FlagStandService.h"
 #include "world/model/Workspace.h"
 #include "world/parts/GroupMover.h"
+#include "world/parts/PartSignals.h"
 
 #include <vector>
 
@@ -100,10 +101,8 @@ void FlagStand::onServiceProviderChanged(ServiceProvider* oldProvider, ServicePr
     if (newProvider) {
         newProvider->create<FlagStandService>()->registerStand(this);
         if (!oldProvider) {
-            static const auto* touched = static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(
-                *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
             touchedConnection =
-                touched->connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
+                PartSignals::touched().connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
         }
     }
 }

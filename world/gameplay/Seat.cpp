@@ -10,6 +10,7 @@
 #include "world/gameplay/CharacterLookup.h"
 #include "world/joints/Weld.h"
 #include "world/model/Workspace.h"
+#include "world/parts/PartSignals.h"
 
 #include <atomic>
 
@@ -89,9 +90,8 @@ void Seat::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvide
     if (oldProvider)
         touchedConnection.disconnect();
     if (newProvider) {
-        static const auto* touched = static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(
-            *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
-        touchedConnection = touched->connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
+        touchedConnection =
+            PartSignals::touched().connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
     }
 }
 
@@ -113,19 +113,14 @@ void Seat::onTouched(const std::shared_ptr<Instance>& other) {
     seat(humanoid, torso);
     if (const PropertyDescriptor* sit = findProperty(humanoid, "Sit"))
         sit->setValue(humanoid, Reflection::Value(true));
-    const auto& signals = humanoid->getDescriptor().signals;
-    auto it = signals.findDescriptor("Seated");
-    if (it != signals.end()) {
+    if (const auto* seated = CharacterLookup::humanoidSeatedSignal) {
         std::weak_ptr<Instance> self = shared_from(this);
-        auto handler = [self](const std::vector<Reflection::Value>& arguments) {
+        seatedConnection = seated->connect(humanoid, [self](bool active) {
             auto seat = std::static_pointer_cast<Seat>(self.lock());
-            if (!seat || arguments.empty() || arguments[0].read<bool>())
+            if (!seat || active)
                 return;
             seat->leave();
-        };
-        (*it)->connectGeneric(humanoid,
-                              std::make_shared<TGenericSlotWrapper<decltype(handler)>>(std::move(handler)),
-                              seatedConnection);
+        });
     }
     occupantTorso = shared_from(torso);
     torso->addListener(static_cast<Listener<Instance, AncestorChanged>*>(this));

@@ -5,6 +5,7 @@
 #include "core/ServiceProvider.h"
 #include "world/gameplay/CharacterLookup.h"
 #include "world/gameplay/SpawnerService.h"
+#include "world/parts/PartSignals.h"
 
 namespace VNT {
 
@@ -74,10 +75,8 @@ void SpawnLocation::onServiceProviderChanged(ServiceProvider* oldProvider, Servi
     }
     if (newProvider) {
         if (!oldProvider) {
-            static const auto* touched = static_cast<const TSignalDesc<std::shared_ptr<Instance>>*>(
-                *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
             touchedConnection =
-                touched->connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
+                PartSignals::touched().connect(this, [this](std::shared_ptr<Instance> other) { onTouched(other); });
         }
         newProvider->create<SpawnerService>()->registerSpawnLocation(this);
     }

@@ -2,6 +2,7 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "world/lighting/Sky.h"
@@ -36,6 +37,10 @@ const SignalDesc<Lighting, void(bool)>* eventLightingChanged = nullptr;
 bool same(const V3D::Color3& a, const V3D::Color3& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 }  // namespace
+
+const SignalDesc<Lighting, void(bool)>& Lighting::lightingChangedSignal() {
+    return registeredSignal(eventLightingChanged, "LightingChanged");
+}
 
 void Lighting::registerClass() {
     classDescriptor();

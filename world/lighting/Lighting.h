@@ -8,6 +8,7 @@
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Service.h"
 #include "V3D/Color3.h"
 #include "V3D/Color4.h"
@@ -29,6 +30,10 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+
+    // "LightingChanged" (true when the sky box changed too), for native code
+    // to connect to with its type.
+    static const Reflection::SignalDesc<Lighting, void(bool)>& lightingChangedSignal();
 
     Lighting();
     ~Lighting() override;

@@ -2,6 +2,7 @@
 
 #include "core/content/ContentProvider.h"
 #include "core/http/Http.h"
+#include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -54,16 +55,6 @@ namespace {
 using namespace Reflection;
 
 const SignalDesc<DataModel, void()>* eventClose = nullptr;
-
-// "ItemChanged" is declared on every instance; only the data model fires it.
-const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>& itemChangedSignal() {
-    static const auto* descriptor = [] {
-        const auto& signals = Instance::classDescriptor().signals;
-        auto it = signals.findDescriptor("ItemChanged");
-        return static_cast<const TSignalDesc<std::shared_ptr<Instance>, const PropertyDescriptor*>*>(*it);
-    }();
-    return *descriptor;
-}
 
 std::shared_ptr<Instance> findOrCreate(DataModel* provider, const char* className) {
     return shared_from(ServiceProvider::findOrCreateService(provider, Name::declare(className)));
@@ -370,7 +361,7 @@ void DataModel::onChildAdded(Instance* child) {
 void DataModel::onDescendantChanged(Instance* descendant, const PropertyChanged& event) {
     Instance::onDescendantChanged(descendant, event);
     setDirty(true);
-    itemChangedSignal().raise(this, shared_from(descendant), event.descriptor);
+    InstanceSignals::itemChanged().raise(this, shared_from(descendant), event.descriptor);
 }
 
 // Input.

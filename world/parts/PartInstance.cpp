@@ -2,6 +2,7 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
@@ -18,6 +19,7 @@
 #include "world/model/WorldEnums.h"
 #include "world/parts/Bounds.h"
 #include "world/parts/GroupMover.h"
+#include "world/parts/PartSignals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -599,6 +601,14 @@ bool PartInstance::isAligned() {
         primitive.getCoordinateFrame() * V3D::CoordinateFrame(V3D::Matrix3::identity(), offset);
     const V3D::CoordinateFrame snapped = Math::snapToGrid(reference, V3D::Vector3(1.0f, 0.1f, 1.0f));
     return Math::fuzzyEq(snapped, reference, 0.00001f, 0.00001f);
+}
+
+const SignalDesc<PartInstance, void(std::shared_ptr<Instance>)>& PartSignals::touched() {
+    return registeredSignal(eventTouched, "Touched");
+}
+
+const SignalDesc<PartInstance, void()>& PartSignals::outfitChanged() {
+    return registeredSignal(eventOutfitChanged, "OutfitChanged");
 }
 
 void PartInstance::fireTouched(PartInstance* other) { eventTouched->raise(this, shared_from(other)); }

@@ -1,5 +1,6 @@
 #include "world/services/PhysicsService.h"
 
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "physics/assembly/Clump.h"
 #include "physics/stages/SleepStage.h"
@@ -23,6 +24,10 @@ std::shared_ptr<PartInstance> partOf(Primitive* primitive) {
 }
 
 }  // namespace
+
+const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& PhysicsService::assemblyAddedSignal() {
+    return registeredSignal(eventAssemblyAdded, "AssemblyAdded");
+}
 
 void PhysicsService::registerClass() {
     using namespace Reflection;

@@ -7,6 +7,7 @@
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Notifier.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Service.h"
 #include "core/ServiceProvider.h"
 #include "physics/World.h"
@@ -34,6 +35,10 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+
+    // "AssemblyAdded", with the part of the root primitive, for native code
+    // to connect to with its type.
+    static const Reflection::SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& assemblyAddedSignal();
 
     PhysicsService();
     ~PhysicsService() override;

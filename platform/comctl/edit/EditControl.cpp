@@ -269,6 +269,12 @@ void deleteChar(EditState& st, bool before)
     replaceSelection(st, std::u32string(), true, true);
 }
 
+void cutSelection(EditState& st)
+{
+    if (!isReadOnly(st) && copySelection(st))
+        replaceSelection(st, std::u32string(), true, false);
+}
+
 void lineMove(EditState& st, long delta, bool extend)
 {
     if (st.desiredX < 0)
@@ -386,8 +392,7 @@ void onChar(EditState& st, WPARAM wParam)
         pasteClipboard(st);
         return;
     case 0x18:  // Ctrl+X
-        if (!isReadOnly(st) && copySelection(st))
-            replaceSelection(st, std::u32string(), true, false);
+        cutSelection(st);
         return;
     case 0x1A:  // Ctrl+Z
         undoEdit(st);
@@ -576,270 +581,297 @@ void onButtonDown(EditState& st, LPARAM lParam, bool doubleClick)
     SetCapture(st.hwnd);
 }
 
+// Window messages.
+
+LRESULT onCreate(EditState& st, LPARAM lParam)
+{
+    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    // Scroll bars imply scrolling that way.
+    DWORD style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
+    DWORD implied = style;
+    if (style & ES_MULTILINE) {
+        if (style & WS_HSCROLL)
+            implied |= ES_AUTOHSCROLL;
+        if (style & WS_VSCROLL)
+            implied |= ES_AUTOVSCROLL;
+    }
+    if (implied != style) {
+        style = implied;
+        SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+    }
+    if (style & ES_PASSWORD)
+        st.passwordChar = '*';
+    if (cs && cs->lpszName)
+        st.text = shapeInsert(st, decodeText(cs->lpszName));
+    relayout(st);
+    return 0;
+}
+
+void onSetFont(EditState& st, WPARAM wParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    measureFont(st);
+    refresh(st);
+    if (st.focused) {
+        CreateCaret(st.hwnd, nullptr, 1, st.lineHeight);
+        placeCaret(st);
+        ShowCaret(st.hwnd);
+    }
+}
+
+LRESULT onGetDlgCode(EditState& st, LPARAM lParam)
+{
+    st.dialogMode = true;
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (isMultiLine(st)) {
+        code |= DLGC_WANTALLKEYS;
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        // Enter without ES_WANTRETURN and Escape stay the dialog's.
+        if (m && m->message == WM_KEYDOWN &&
+            ((m->wParam == VK_RETURN && !(editStyle(st) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE))
+            code &= ~DLGC_WANTALLKEYS;
+    }
+    return code;
+}
+
+void onMouseMove(EditState& st, LPARAM lParam)
+{
+    if (st.selecting && GetCapture() == st.hwnd) {
+        const std::size_t pos = charAtPoint(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (pos != st.caret)
+            moveCaret(st, pos, true);
+    }
+}
+
+void onButtonUp(EditState& st)
+{
+    if (st.selecting) {
+        st.selecting = false;
+        if (GetCapture() == st.hwnd)
+            ReleaseCapture();
+    }
+}
+
+// The I-beam over the client area; false leaves the rest to the default.
+bool onSetCursor(LPARAM lParam)
+{
+    if (LOWORD(static_cast<std::uintptr_t>(lParam)) != HTCLIENT)
+        return false;
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    return true;
+}
+
+// A multi-line edit scrolls three lines a notch; false leaves the wheel to
+// the default (which passes it to the parent).
+bool onMouseWheel(EditState& st, WPARAM wParam)
+{
+    if (!isMultiLine(st))
+        return false;
+    const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
+    scrollLines(st, -(delta / 120) * 3, 0);
+    notifyParent(st, EN_VSCROLL);
+    return true;
+}
+
+void clearSelection(EditState& st)
+{
+    if (!isReadOnly(st) && st.anchor != st.caret)
+        replaceSelection(st, std::u32string(), true, false);
+}
+
+// The edit's own messages.
+
+void emptyUndo(EditState& st)
+{
+    st.canUndo = false;
+    st.typing = false;
+    st.undoText.clear();
+}
+
+// EM_SETSEL: a negative end is the end of the text; a start of -1 keeps
+// the caret and drops the selection.
+void setSel(EditState& st, WPARAM wParam, LPARAM lParam)
+{
+    const auto start = static_cast<std::intptr_t>(wParam);
+    const auto end = static_cast<std::intptr_t>(lParam);
+    const std::size_t n = st.text.size();
+    if (start == -1) {
+        selectRange(st, st.caret, st.caret);
+        return;
+    }
+    const std::size_t a = start < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(start), n);
+    const std::size_t b = end < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(end), n);
+    selectRange(st, a, b);
+}
+
+void showCaret(EditState& st)
+{
+    if (scrollToCaret(st))
+        InvalidateRect(st.hwnd, nullptr, FALSE);
+    placeCaret(st);
+}
+
+void setLimit(EditState& st, WPARAM wParam)
+{
+    const std::size_t limit = wParam ? static_cast<std::size_t>(wParam) : kLargestLimit;
+    st.limit = std::min(limit, kLargestLimit);
+}
+
+LRESULT lineIndex(const EditState& st, WPARAM wParam)
+{
+    const auto line = static_cast<std::intptr_t>(wParam);
+    const std::size_t li = line < 0 ? lineOf(st, st.caret) : static_cast<std::size_t>(line);
+    return li < st.lines.size() ? static_cast<LRESULT>(st.lines[li].start) : -1;
+}
+
+LRESULT lineLength(const EditState& st, WPARAM wParam)
+{
+    const auto pos = static_cast<std::intptr_t>(wParam);
+    if (pos < 0) {
+        // The characters of the selection's lines that are not selected.
+        const EditLine& a = st.lines[lineOf(st, selStart(st))];
+        const EditLine& b = st.lines[lineOf(st, selEnd(st))];
+        return static_cast<LRESULT>((selStart(st) - a.start) + (b.end - std::min(b.end, selEnd(st))));
+    }
+    const EditLine& l = st.lines[lineOf(st, std::min<std::size_t>(static_cast<std::size_t>(pos), st.text.size()))];
+    return static_cast<LRESULT>(l.end - l.start);
+}
+
+LRESULT lineFromChar(const EditState& st, WPARAM wParam)
+{
+    const auto pos = static_cast<std::intptr_t>(wParam);
+    return static_cast<LRESULT>(
+        lineOf(st, pos < 0 ? st.caret : std::min<std::size_t>(static_cast<std::size_t>(pos), st.text.size())));
+}
+
+void setStyleBit(EditState& st, DWORD bit, bool on)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
+    SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>(on ? (style | bit) : (style & ~bit)));
+}
+
+// A multi-line edit shows no password characters.
+void setPasswordChar(EditState& st, WPARAM wParam)
+{
+    if (isMultiLine(st))
+        return;
+    st.passwordChar = static_cast<char32_t>(wParam);
+    setStyleBit(st, ES_PASSWORD, wParam != 0);
+    refresh(st);
+}
+
+void setReadOnly(EditState& st, WPARAM wParam)
+{
+    setStyleBit(st, ES_READONLY, wParam != 0);
+    InvalidateRect(st.hwnd, nullptr, FALSE);
+}
+
+void setMargins(EditState& st, WPARAM wParam, LPARAM lParam)
+{
+    const WORD left = LOWORD(static_cast<std::uintptr_t>(lParam));
+    const WORD right = HIWORD(static_cast<std::uintptr_t>(lParam));
+    if (wParam & EC_LEFTMARGIN)
+        st.leftMargin = left == EC_USEFONTINFO ? 1 : left;
+    if (wParam & EC_RIGHTMARGIN)
+        st.rightMargin = right == EC_USEFONTINFO ? 1 : right;
+    refresh(st);
+}
+
+void getRect(const EditState& st, LPARAM lParam)
+{
+    if (auto* r = reinterpret_cast<RECT*>(lParam))
+        *r = formatRect(st);
+}
+
+LRESULT posFromChar(const EditState& st, WPARAM wParam)
+{
+    if (wParam > st.text.size())
+        return -1;
+    const POINT p = pointOfChar(st, static_cast<std::size_t>(wParam));
+    return MAKELPARAM(p.x, p.y);
+}
+
+LRESULT charFromPos(const EditState& st, LPARAM lParam)
+{
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const std::size_t pos = charAtPoint(st, p);
+    return MAKELPARAM(static_cast<int>(std::min<std::size_t>(pos, 0xFFFF)),
+                      static_cast<int>(std::min<std::size_t>(lineOf(st, pos), 0xFFFF)));
+}
+
+// The EM_ messages; the others go to the default procedure.
+LRESULT handleEditMessage(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case EM_CANUNDO: return st.canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER: emptyUndo(st); return 0;
+    case EM_GETSEL: return getSel(st, wParam, lParam);
+    case EM_SETSEL: setSel(st, wParam, lParam); return 0;
+    case EM_REPLACESEL: replaceSelection(st, decodeText(reinterpret_cast<const char*>(lParam)), wParam != 0, false); return 0;
+    case EM_SCROLLCARET: showCaret(st); return TRUE;
+    case EM_LIMITTEXT: setLimit(st, wParam); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(st.limit);
+    case EM_GETLINECOUNT: return isMultiLine(st) ? static_cast<LRESULT>(st.lines.size()) : 1;
+    case EM_LINEINDEX: return lineIndex(st, wParam);
+    case EM_LINELENGTH: return lineLength(st, wParam);
+    case EM_LINEFROMCHAR: return lineFromChar(st, wParam);
+    case EM_GETLINE: return getLine(st, wParam, lParam);
+    case EM_GETFIRSTVISIBLELINE: return static_cast<LRESULT>(isMultiLine(st) ? st.topLine : 0);
+    case EM_LINESCROLL: scrollLines(st, static_cast<long>(lParam), static_cast<int>(static_cast<std::intptr_t>(wParam))); return TRUE;
+    case EM_GETMODIFY: return st.modified ? TRUE : FALSE;
+    case EM_SETMODIFY: st.modified = wParam != 0; return 0;
+    case EM_SETPASSWORDCHAR: setPasswordChar(st, wParam); return 0;
+    case EM_GETPASSWORDCHAR: return static_cast<LRESULT>(st.passwordChar);
+    case EM_SETREADONLY: setReadOnly(st, wParam); return TRUE;
+    case EM_SETMARGINS: setMargins(st, wParam, lParam); return 0;
+    case EM_GETMARGINS: return MAKELPARAM(st.leftMargin, st.rightMargin);
+    case EM_GETRECT: getRect(st, lParam); return 0;
+    case EM_POSFROMCHAR: return posFromChar(st, wParam);
+    case EM_CHARFROMPOS: return charFromPos(st, lParam);
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message. A case that breaks out of the switch has the default
+// procedure hear the message after the edit.
 LRESULT handle(EditState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = st.hwnd;
     switch (message) {
-    case WM_CREATE: {
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        // Scroll bars imply scrolling that way.
-        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        DWORD implied = style;
-        if (style & ES_MULTILINE) {
-            if (style & WS_HSCROLL)
-                implied |= ES_AUTOHSCROLL;
-            if (style & WS_VSCROLL)
-                implied |= ES_AUTOVSCROLL;
-        }
-        if (implied != style) {
-            style = implied;
-            SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
-        }
-        if (style & ES_PASSWORD)
-            st.passwordChar = '*';
-        if (cs && cs->lpszName)
-            st.text = shapeInsert(st, decodeText(cs->lpszName));
-        relayout(st);
-        return 0;
+    case WM_CREATE: return onCreate(st, lParam);
+    case WM_SETTEXT: setEditText(st, reinterpret_cast<const char*>(lParam)); return TRUE;
+    case WM_GETTEXT: return getText(st, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(encodeText(st.text).size());
+    case WM_SETFONT: onSetFont(st, wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
+    case WM_SIZE: refresh(st); return 0;
+    case WM_STYLECHANGED: InvalidateRect(st.hwnd, nullptr, FALSE); break;
+    case WM_ENABLE: InvalidateRect(st.hwnd, nullptr, FALSE); break;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: paintEdit(st); return 0;
+    case WM_SETFOCUS: onFocus(st, true); return 0;
+    case WM_KILLFOCUS: onFocus(st, false); return 0;
+    case WM_GETDLGCODE: return onGetDlgCode(st, lParam);
+    case WM_KEYDOWN: onKeyDown(st, static_cast<int>(wParam)); break;
+    case WM_CHAR: onChar(st, wParam); return 0;
+    case WM_LBUTTONDOWN: onButtonDown(st, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: onButtonDown(st, lParam, true); return 0;
+    case WM_MOUSEMOVE: onMouseMove(st, lParam); return 0;
+    case WM_LBUTTONUP: onButtonUp(st); return 0;
+    case WM_CAPTURECHANGED: st.selecting = false; return 0;
+    case WM_SETCURSOR: if (onSetCursor(lParam)) return TRUE; break;
+    case WM_CONTEXTMENU: onContextMenu(st, lParam); return 0;
+    case WM_MOUSEWHEEL: if (onMouseWheel(st, wParam)) return 0; break;
+    case WM_VSCROLL: onScroll(st, true, wParam); return 0;
+    case WM_HSCROLL: onScroll(st, false, wParam); return 0;
+    case WM_CUT: cutSelection(st); return 0;
+    case WM_COPY: copySelection(st); return 0;
+    case WM_PASTE: pasteClipboard(st); return 0;
+    case WM_CLEAR: clearSelection(st); return 0;
+    case WM_UNDO: return undoEdit(st) ? TRUE : FALSE;
+    case EM_UNDO: return undoEdit(st) ? TRUE : FALSE;
+    default: return handleEditMessage(st, message, wParam, lParam);
     }
-    case WM_SETTEXT:
-        setEditText(st, reinterpret_cast<const char*>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return getText(st, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(encodeText(st.text).size());
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        measureFont(st);
-        refresh(st);
-        if (st.focused) {
-            CreateCaret(hwnd, nullptr, 1, st.lineHeight);
-            placeCaret(st);
-            ShowCaret(hwnd);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.font);
-    case WM_SIZE:
-        refresh(st);
-        return 0;
-    case WM_STYLECHANGED:
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paintEdit(st);
-        return 0;
-    case WM_SETFOCUS:
-        onFocus(st, true);
-        return 0;
-    case WM_KILLFOCUS:
-        onFocus(st, false);
-        return 0;
-    case WM_GETDLGCODE: {
-        st.dialogMode = true;
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (isMultiLine(st)) {
-            code |= DLGC_WANTALLKEYS;
-            const auto* m = reinterpret_cast<const MSG*>(lParam);
-            // Enter without ES_WANTRETURN and Escape stay the dialog's.
-            if (m && m->message == WM_KEYDOWN &&
-                ((m->wParam == VK_RETURN && !(editStyle(st) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE))
-                code &= ~DLGC_WANTALLKEYS;
-        }
-        return code;
-    }
-    case WM_KEYDOWN:
-        onKeyDown(st, static_cast<int>(wParam));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CHAR:
-        onChar(st, wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        onButtonDown(st, lParam, message == WM_LBUTTONDBLCLK);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (st.selecting && GetCapture() == hwnd) {
-            const std::size_t pos = charAtPoint(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            if (pos != st.caret)
-                moveCaret(st, pos, true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st.selecting) {
-            st.selecting = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        st.selecting = false;
-        return 0;
-    case WM_SETCURSOR:
-        if (LOWORD(static_cast<std::uintptr_t>(lParam)) == HTCLIENT) {
-            SetCursor(LoadCursor(nullptr, IDC_IBEAM));
-            return TRUE;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CONTEXTMENU:
-        onContextMenu(st, lParam);
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (isMultiLine(st)) {
-            const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
-            scrollLines(st, -(delta / 120) * 3, 0);
-            notifyParent(st, EN_VSCROLL);
-            return 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        onScroll(st, message == WM_VSCROLL, wParam);
-        return 0;
-    case WM_CUT:
-        if (!isReadOnly(st) && copySelection(st))
-            replaceSelection(st, std::u32string(), true, false);
-        return 0;
-    case WM_COPY:
-        copySelection(st);
-        return 0;
-    case WM_PASTE:
-        pasteClipboard(st);
-        return 0;
-    case WM_CLEAR:
-        if (!isReadOnly(st) && st.anchor != st.caret)
-            replaceSelection(st, std::u32string(), true, false);
-        return 0;
-    case WM_UNDO:
-    case EM_UNDO:
-        return undoEdit(st) ? TRUE : FALSE;
-    case EM_CANUNDO:
-        return st.canUndo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-        st.canUndo = false;
-        st.typing = false;
-        st.undoText.clear();
-        return 0;
-    case EM_GETSEL:
-        return getSel(st, wParam, lParam);
-    case EM_SETSEL: {
-        const auto start = static_cast<std::intptr_t>(wParam);
-        const auto end = static_cast<std::intptr_t>(lParam);
-        const std::size_t n = st.text.size();
-        if (start == -1) {
-            selectRange(st, st.caret, st.caret);
-            return 0;
-        }
-        const std::size_t a = start < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(start), n);
-        const std::size_t b = end < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(end), n);
-        selectRange(st, a, b);
-        return 0;
-    }
-    case EM_REPLACESEL:
-        replaceSelection(st, decodeText(reinterpret_cast<const char*>(lParam)), wParam != 0, false);
-        return 0;
-    case EM_SCROLLCARET:
-        if (scrollToCaret(st))
-            InvalidateRect(hwnd, nullptr, FALSE);
-        placeCaret(st);
-        return TRUE;
-    case EM_LIMITTEXT: {
-        std::size_t limit = wParam ? static_cast<std::size_t>(wParam) : kLargestLimit;
-        st.limit = std::min(limit, kLargestLimit);
-        return 0;
-    }
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(st.limit);
-    case EM_GETLINECOUNT:
-        return isMultiLine(st) ? static_cast<LRESULT>(st.lines.size()) : 1;
-    case EM_LINEINDEX: {
-        const auto line = static_cast<std::intptr_t>(wParam);
-        const std::size_t li = line < 0 ? lineOf(st, st.caret) : static_cast<std::size_t>(line);
-        return li < st.lines.size() ? static_cast<LRESULT>(st.lines[li].start) : -1;
-    }
-    case EM_LINELENGTH: {
-        const auto pos = static_cast<std::intptr_t>(wParam);
-        if (pos < 0) {
-            // The characters of the selection's lines that are not selected.
-            const EditLine& a = st.lines[lineOf(st, selStart(st))];
-            const EditLine& b = st.lines[lineOf(st, selEnd(st))];
-            return static_cast<LRESULT>((selStart(st) - a.start) + (b.end - std::min(b.end, selEnd(st))));
-        }
-        const EditLine& l = st.lines[lineOf(st, std::min<std::size_t>(static_cast<std::size_t>(pos), st.text.size()))];
-        return static_cast<LRESULT>(l.end - l.start);
-    }
-    case EM_LINEFROMCHAR: {
-        const auto pos = static_cast<std::intptr_t>(wParam);
-        return static_cast<LRESULT>(
-            lineOf(st, pos < 0 ? st.caret : std::min<std::size_t>(static_cast<std::size_t>(pos), st.text.size())));
-    }
-    case EM_GETLINE:
-        return getLine(st, wParam, lParam);
-    case EM_GETFIRSTVISIBLELINE:
-        return static_cast<LRESULT>(isMultiLine(st) ? st.topLine : 0);
-    case EM_LINESCROLL:
-        scrollLines(st, static_cast<long>(lParam), static_cast<int>(static_cast<std::intptr_t>(wParam)));
-        return TRUE;
-    case EM_GETMODIFY:
-        return st.modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        st.modified = wParam != 0;
-        return 0;
-    case EM_SETPASSWORDCHAR:
-        if (isMultiLine(st))
-            return 0;
-        st.passwordChar = static_cast<char32_t>(wParam);
-        {
-            const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-            SetWindowLongPtr(hwnd, GWL_STYLE,
-                             static_cast<LONG_PTR>(wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD)));
-        }
-        refresh(st);
-        return 0;
-    case EM_GETPASSWORDCHAR:
-        return static_cast<LRESULT>(st.passwordChar);
-    case EM_SETREADONLY: {
-        const auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        SetWindowLongPtr(hwnd, GWL_STYLE,
-                         static_cast<LONG_PTR>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case EM_SETMARGINS: {
-        const WORD left = LOWORD(static_cast<std::uintptr_t>(lParam));
-        const WORD right = HIWORD(static_cast<std::uintptr_t>(lParam));
-        if (wParam & EC_LEFTMARGIN)
-            st.leftMargin = left == EC_USEFONTINFO ? 1 : left;
-        if (wParam & EC_RIGHTMARGIN)
-            st.rightMargin = right == EC_USEFONTINFO ? 1 : right;
-        refresh(st);
-        return 0;
-    }
-    case EM_GETMARGINS:
-        return MAKELPARAM(st.leftMargin, st.rightMargin);
-    case EM_GETRECT:
-        if (auto* r = reinterpret_cast<RECT*>(lParam))
-            *r = formatRect(st);
-        return 0;
-    case EM_POSFROMCHAR: {
-        if (wParam > st.text.size())
-            return -1;
-        const POINT p = pointOfChar(st, static_cast<std::size_t>(wParam));
-        return MAKELPARAM(p.x, p.y);
-    }
-    case EM_CHARFROMPOS: {
-        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const std::size_t pos = charAtPoint(st, p);
-        return MAKELPARAM(static_cast<int>(std::min<std::size_t>(pos, 0xFFFF)),
-                          static_cast<int>(std::min<std::size_t>(lineOf(st, pos), 0xFFFF)));
-    }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
+    return DefWindowProc(st.hwnd, message, wParam, lParam);
 }
 
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool rich)

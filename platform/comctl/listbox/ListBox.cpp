@@ -428,228 +428,294 @@ LRESULT getText(const ListBoxState& st, WPARAM index, LPARAM lParam)
 
 bool multi(const ListBoxState& st) { return (listStyle(st) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
+// Window messages.
+
+void onCreate(ListBoxState& st)
+{
+    measureFont(st);
+    if (listStyle(st) & LBS_OWNERDRAWFIXED)
+        st.itemHeight = measureItem(st, 0, 0);
+    if (!st.dead)
+        fitRows(st);
+}
+
+void onSize(ListBoxState& st)
+{
+    fitRows(st);
+    clampTop(st);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+void onSetFont(ListBoxState& st, WPARAM wParam, LPARAM lParam)
+{
+    st.font = reinterpret_cast<HFONT>(wParam);
+    measureFont(st);
+    fitRows(st);
+    if (LOWORD(static_cast<std::uintptr_t>(lParam)))
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+void onFocus(ListBoxState& st, bool gained)
+{
+    st.focused = gained;
+    invalidateItem(st, st.caret);
+    notify(st, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
+// The list's own messages.
+
+LRESULT getTextLength(const ListBoxState& st, WPARAM index)
+{
+    if (index >= st.items.size())
+        return LB_ERR;
+    return static_cast<LRESULT>(hasStrings(st) ? st.items[index].text.size() : sizeof(ULONG_PTR));
+}
+
+LRESULT setItemData(ListBoxState& st, WPARAM index, LPARAM data)
+{
+    if (index >= st.items.size())
+        return LB_ERR;
+    st.items[index].data = static_cast<ULONG_PTR>(data);
+    return LB_OKAY;
+}
+
+// A list of one selection only; an index out of range clears it.
+LRESULT setCurSel(ListBoxState& st, WPARAM wParam)
+{
+    if (multi(st))
+        return LB_ERR;
+    const auto index = static_cast<std::intptr_t>(wParam);
+    if (index < 0 || static_cast<std::size_t>(index) >= st.items.size()) {
+        selectOnly(st, -1);
+        return LB_ERR;
+    }
+    selectOnly(st, static_cast<long>(index));
+    ensureVisible(st, static_cast<long>(index));
+    return index;
+}
+
+LRESULT getCurSel(const ListBoxState& st)
+{
+    if (multi(st))
+        return !st.items.empty() ? st.caret : LB_ERR;
+    return st.current >= 0 ? st.current : LB_ERR;
+}
+
+// A list of several selections; index -1 is every item. Selecting moves
+// the caret and the anchor there.
+LRESULT setSel(ListBoxState& st, WPARAM select, LPARAM lParam)
+{
+    if (!multi(st))
+        return LB_ERR;
+    const std::size_t n = st.items.size();
+    const auto index = static_cast<std::intptr_t>(lParam);
+    if (index == -1) {
+        for (std::size_t i = 0; i < n; ++i)
+            setItemSelected(st, i, select != 0);
+        return LB_OKAY;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= n)
+        return LB_ERR;
+    setItemSelected(st, static_cast<std::size_t>(index), select != 0);
+    if (select) {
+        invalidateItem(st, st.caret);
+        st.caret = static_cast<long>(index);
+        st.anchor = st.caret;
+    }
+    return LB_OKAY;
+}
+
+LRESULT selectItemRange(ListBoxState& st, WPARAM select, LPARAM lParam)
+{
+    if (!multi(st))
+        return LB_ERR;
+    const std::size_t a = LOWORD(static_cast<std::uintptr_t>(lParam)), b = HIWORD(static_cast<std::uintptr_t>(lParam));
+    for (std::size_t i = std::min(a, b); i <= std::max(a, b) && i < st.items.size(); ++i)
+        setItemSelected(st, i, select != 0);
+    return LB_OKAY;
+}
+
+LRESULT getSel(const ListBoxState& st, WPARAM index)
+{
+    return index < st.items.size() ? (st.items[index].selected ? 1 : 0) : LB_ERR;
+}
+
+LRESULT selectedCount(const ListBoxState& st)
+{
+    if (!multi(st))
+        return LB_ERR;
+    return static_cast<LRESULT>(std::count_if(st.items.begin(), st.items.end(), [](const ListItem& i) { return i.selected; }));
+}
+
+// Up to `room` indexes of selected items, in order.
+LRESULT getSelItems(const ListBoxState& st, WPARAM room, LPARAM lParam)
+{
+    if (!multi(st))
+        return LB_ERR;
+    int* out = reinterpret_cast<int*>(lParam);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < st.items.size() && k < room && out; ++i)
+        if (st.items[i].selected)
+            out[k++] = static_cast<int>(i);
+    return static_cast<LRESULT>(k);
+}
+
+// Finds the prefix; a list of one selection selects what it found.
+LRESULT selectString(ListBoxState& st, WPARAM from, LPARAM prefix)
+{
+    const LRESULT found = find(st, static_cast<std::intptr_t>(from), prefix, false);
+    if (found != LB_ERR && !multi(st)) {
+        selectOnly(st, static_cast<long>(found));
+        ensureVisible(st, static_cast<long>(found));
+    }
+    return found;
+}
+
+LRESULT setTopIndex(ListBoxState& st, WPARAM index)
+{
+    if (index >= st.items.size() && !st.items.empty())
+        return LB_ERR;
+    st.top = static_cast<long>(index);
+    clampTop(st);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    return LB_OKAY;
+}
+
+// An empty list answers the rectangle of its first row.
+LRESULT getItemRect(const ListBoxState& st, WPARAM index, LPARAM lParam)
+{
+    const std::size_t n = st.items.size();
+    auto* r = reinterpret_cast<RECT*>(lParam);
+    if (!r || (index >= n && !(index == 0 && n == 0)))
+        return LB_ERR;
+    *r = itemRect(st, static_cast<long>(index));
+    return 1;
+}
+
+// A variable owner-drawn list sets one item's height, the others every row.
+LRESULT setItemHeight(ListBoxState& st, WPARAM index, LPARAM lParam)
+{
+    const int h = LOWORD(static_cast<std::uintptr_t>(lParam));
+    if (h <= 0 || h > 255)
+        return LB_ERR;
+    if (listStyle(st) & LBS_OWNERDRAWVARIABLE) {
+        if (index >= st.items.size())
+            return LB_ERR;
+        st.items[index].height = h;
+    } else {
+        st.itemHeight = h;
+        fitRows(st);
+    }
+    clampTop(st);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    return LB_OKAY;
+}
+
+LRESULT getItemHeight(const ListBoxState& st, WPARAM index)
+{
+    if (listStyle(st) & LBS_OWNERDRAWVARIABLE)
+        return index < st.items.size() ? st.items[index].height : LB_ERR;
+    return st.itemHeight;
+}
+
+// A list of one selection selects the caret's item too.
+LRESULT setCaretIndex(ListBoxState& st, WPARAM index)
+{
+    if (index >= st.items.size())
+        return LB_ERR;
+    invalidateItem(st, st.caret);
+    st.caret = static_cast<long>(index);
+    if (!multi(st))
+        selectOnly(st, st.caret);
+    invalidateItem(st, st.caret);
+    ensureVisible(st, st.caret);
+    return LB_OKAY;
+}
+
+LRESULT setAnchorIndex(ListBoxState& st, WPARAM index)
+{
+    if (index >= st.items.size())
+        return LB_ERR;
+    st.anchor = static_cast<long>(index);
+    return LB_OKAY;
+}
+
+// The nearest item in the low word; the high word is 1 outside the client
+// area or past the last item.
+LRESULT itemFromPoint(const ListBoxState& st, LPARAM lParam)
+{
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const long index = itemAtPoint(st, p);
+    RECT client;
+    GetClientRect(st.hwnd, &client);
+    const bool outside = index < 0 || !ptInRect(client, p);
+    const long shown = index < 0 ? std::max(0L, static_cast<long>(st.items.size()) - 1) : index;
+    return MAKELPARAM(static_cast<int>(shown), outside ? 1 : 0);
+}
+
+// The LB_ messages; the others go to the default procedure.
+LRESULT handleListMessage(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool any = !st.items.empty();
+    switch (message) {
+    case LB_ADDSTRING: return insertItem(st, -1, lParam, true);
+    case LB_INSERTSTRING: return insertItem(st, static_cast<std::intptr_t>(wParam), lParam, false);
+    case LB_DELETESTRING: return deleteItem(st, wParam);
+    case LB_RESETCONTENT: removeAll(st); return LB_OKAY;
+    case LB_GETCOUNT: return static_cast<LRESULT>(st.items.size());
+    case LB_GETTEXT: return getText(st, wParam, lParam);
+    case LB_GETTEXTLEN: return getTextLength(st, wParam);
+    case LB_GETITEMDATA: return wParam < st.items.size() ? static_cast<LRESULT>(st.items[wParam].data) : LB_ERR;
+    case LB_SETITEMDATA: return setItemData(st, wParam, lParam);
+    case LB_SETCURSEL: return setCurSel(st, wParam);
+    case LB_GETCURSEL: return getCurSel(st);
+    case LB_SETSEL: return setSel(st, wParam, lParam);
+    case LB_SELITEMRANGE: return selectItemRange(st, wParam, lParam);
+    case LB_GETSEL: return getSel(st, wParam);
+    case LB_GETSELCOUNT: return selectedCount(st);
+    case LB_GETSELITEMS: return getSelItems(st, wParam, lParam);
+    case LB_SELECTSTRING: return selectString(st, wParam, lParam);
+    case LB_FINDSTRING: return find(st, static_cast<std::intptr_t>(wParam), lParam, false);
+    case LB_FINDSTRINGEXACT: return find(st, static_cast<std::intptr_t>(wParam), lParam, true);
+    case LB_GETTOPINDEX: return st.top;
+    case LB_SETTOPINDEX: return setTopIndex(st, wParam);
+    case LB_GETITEMRECT: return getItemRect(st, wParam, lParam);
+    case LB_SETITEMHEIGHT: return setItemHeight(st, wParam, lParam);
+    case LB_GETITEMHEIGHT: return getItemHeight(st, wParam);
+    case LB_SETCARETINDEX: return setCaretIndex(st, wParam);
+    case LB_GETCARETINDEX: return any ? st.caret : LB_ERR;
+    case LB_SETANCHORINDEX: return setAnchorIndex(st, wParam);
+    case LB_GETANCHORINDEX: return any ? st.anchor : LB_ERR;
+    case LB_ITEMFROMPOINT: return itemFromPoint(st, lParam);
+    default: return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
+}
+
+// One line a message. A case that breaks out of the switch has the default
+// procedure hear the message after the list.
 LRESULT handle(ListBoxState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = st.hwnd;
-    const std::size_t n = st.items.size();
     switch (message) {
-    case WM_CREATE:
-        measureFont(st);
-        if (listStyle(st) & LBS_OWNERDRAWFIXED)
-            st.itemHeight = measureItem(st, 0, 0);
-        if (!st.dead)
-            fitRows(st);
-        return 0;
-    case WM_DESTROY:
-        removeAll(st);
-        return 0;
-    case WM_SIZE:
-        fitRows(st);
-        clampTop(st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETFONT:
-        st.font = reinterpret_cast<HFONT>(wParam);
-        measureFont(st);
-        fitRows(st);
-        if (LOWORD(static_cast<std::uintptr_t>(lParam)))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.font);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paintListBox(st);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        st.focused = message == WM_SETFOCUS;
-        invalidateItem(st, st.caret);
-        notify(st, st.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-        onKeyDown(st, static_cast<int>(wParam));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CHAR:
-        onChar(st, wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        onButtonDown(st, lParam, message == WM_LBUTTONDBLCLK);
-        return 0;
-    case WM_MOUSEWHEEL:
-        scrollBy(st, -(static_cast<std::int16_t>(HIWORD(wParam)) / 120) * 3);
-        return 0;
-    case WM_VSCROLL:
-        onScroll(st, wParam);
-        return 0;
-    case LB_ADDSTRING:
-        return insertItem(st, -1, lParam, true);
-    case LB_INSERTSTRING:
-        return insertItem(st, static_cast<std::intptr_t>(wParam), lParam, false);
-    case LB_DELETESTRING:
-        return deleteItem(st, wParam);
-    case LB_RESETCONTENT:
-        removeAll(st);
-        return LB_OKAY;
-    case LB_GETCOUNT:
-        return static_cast<LRESULT>(n);
-    case LB_GETTEXT:
-        return getText(st, wParam, lParam);
-    case LB_GETTEXTLEN:
-        if (wParam >= n)
-            return LB_ERR;
-        return static_cast<LRESULT>(hasStrings(st) ? st.items[wParam].text.size() : sizeof(ULONG_PTR));
-    case LB_GETITEMDATA:
-        return wParam < n ? static_cast<LRESULT>(st.items[wParam].data) : LB_ERR;
-    case LB_SETITEMDATA:
-        if (wParam >= n)
-            return LB_ERR;
-        st.items[wParam].data = static_cast<ULONG_PTR>(lParam);
-        return LB_OKAY;
-    case LB_SETCURSEL: {
-        if (multi(st))
-            return LB_ERR;
-        const auto index = static_cast<std::intptr_t>(wParam);
-        if (index < 0 || static_cast<std::size_t>(index) >= n) {
-            selectOnly(st, -1);
-            return LB_ERR;
-        }
-        selectOnly(st, static_cast<long>(index));
-        ensureVisible(st, static_cast<long>(index));
-        return index;
+    case WM_CREATE: onCreate(st); return 0;
+    case WM_DESTROY: removeAll(st); return 0;
+    case WM_SIZE: onSize(st); return 0;
+    case WM_SETFONT: onSetFont(st, wParam, lParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: paintListBox(st); return 0;
+    case WM_SETFOCUS: onFocus(st, true); return 0;
+    case WM_KILLFOCUS: onFocus(st, false); return 0;
+    case WM_ENABLE: InvalidateRect(st.hwnd, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: onKeyDown(st, static_cast<int>(wParam)); break;
+    case WM_CHAR: onChar(st, wParam); return 0;
+    case WM_LBUTTONDOWN: onButtonDown(st, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: onButtonDown(st, lParam, true); return 0;
+    case WM_MOUSEWHEEL: scrollBy(st, -(static_cast<std::int16_t>(HIWORD(wParam)) / 120) * 3); return 0;
+    case WM_VSCROLL: onScroll(st, wParam); return 0;
+    default: return handleListMessage(st, message, wParam, lParam);
     }
-    case LB_GETCURSEL:
-        if (multi(st))
-            return n ? st.caret : LB_ERR;
-        return st.current >= 0 ? st.current : LB_ERR;
-    case LB_SETSEL: {
-        if (!multi(st))
-            return LB_ERR;
-        const auto index = static_cast<std::intptr_t>(lParam);
-        if (index == -1) {
-            for (std::size_t i = 0; i < n; ++i)
-                setItemSelected(st, i, wParam != 0);
-            return LB_OKAY;
-        }
-        if (index < 0 || static_cast<std::size_t>(index) >= n)
-            return LB_ERR;
-        setItemSelected(st, static_cast<std::size_t>(index), wParam != 0);
-        if (wParam) {
-            invalidateItem(st, st.caret);
-            st.caret = static_cast<long>(index);
-            st.anchor = st.caret;
-        }
-        return LB_OKAY;
-    }
-    case LB_SELITEMRANGE: {
-        if (!multi(st))
-            return LB_ERR;
-        const std::size_t a = LOWORD(static_cast<std::uintptr_t>(lParam)), b = HIWORD(static_cast<std::uintptr_t>(lParam));
-        for (std::size_t i = std::min(a, b); i <= std::max(a, b) && i < n; ++i)
-            setItemSelected(st, i, wParam != 0);
-        return LB_OKAY;
-    }
-    case LB_GETSEL:
-        return wParam < n ? (st.items[wParam].selected ? 1 : 0) : LB_ERR;
-    case LB_GETSELCOUNT:
-        if (!multi(st))
-            return LB_ERR;
-        return static_cast<LRESULT>(std::count_if(st.items.begin(), st.items.end(), [](const ListItem& i) { return i.selected; }));
-    case LB_GETSELITEMS: {
-        if (!multi(st))
-            return LB_ERR;
-        int* out = reinterpret_cast<int*>(lParam);
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < n && k < wParam && out; ++i)
-            if (st.items[i].selected)
-                out[k++] = static_cast<int>(i);
-        return static_cast<LRESULT>(k);
-    }
-    case LB_SELECTSTRING: {
-        const LRESULT found = find(st, static_cast<std::intptr_t>(wParam), lParam, false);
-        if (found != LB_ERR && !multi(st)) {
-            selectOnly(st, static_cast<long>(found));
-            ensureVisible(st, static_cast<long>(found));
-        }
-        return found;
-    }
-    case LB_FINDSTRING:
-        return find(st, static_cast<std::intptr_t>(wParam), lParam, false);
-    case LB_FINDSTRINGEXACT:
-        return find(st, static_cast<std::intptr_t>(wParam), lParam, true);
-    case LB_GETTOPINDEX:
-        return st.top;
-    case LB_SETTOPINDEX:
-        if (wParam >= n && n)
-            return LB_ERR;
-        st.top = static_cast<long>(wParam);
-        clampTop(st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return LB_OKAY;
-    case LB_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r || (wParam >= n && !(wParam == 0 && n == 0)))
-            return LB_ERR;
-        *r = itemRect(st, static_cast<long>(wParam));
-        return 1;
-    }
-    case LB_SETITEMHEIGHT: {
-        const int h = LOWORD(static_cast<std::uintptr_t>(lParam));
-        if (h <= 0 || h > 255)
-            return LB_ERR;
-        if (listStyle(st) & LBS_OWNERDRAWVARIABLE) {
-            if (wParam >= n)
-                return LB_ERR;
-            st.items[wParam].height = h;
-        } else {
-            st.itemHeight = h;
-            fitRows(st);
-        }
-        clampTop(st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return LB_OKAY;
-    }
-    case LB_GETITEMHEIGHT:
-        if (listStyle(st) & LBS_OWNERDRAWVARIABLE)
-            return wParam < n ? st.items[wParam].height : LB_ERR;
-        return st.itemHeight;
-    case LB_SETCARETINDEX:
-        if (wParam >= n)
-            return LB_ERR;
-        invalidateItem(st, st.caret);
-        st.caret = static_cast<long>(wParam);
-        if (!multi(st))
-            selectOnly(st, st.caret);
-        invalidateItem(st, st.caret);
-        ensureVisible(st, st.caret);
-        return LB_OKAY;
-    case LB_GETCARETINDEX:
-        return n ? st.caret : LB_ERR;
-    case LB_SETANCHORINDEX:
-        if (wParam >= n)
-            return LB_ERR;
-        st.anchor = static_cast<long>(wParam);
-        return LB_OKAY;
-    case LB_GETANCHORINDEX:
-        return n ? st.anchor : LB_ERR;
-    case LB_ITEMFROMPOINT: {
-        const long index = itemAtPoint(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        RECT client;
-        GetClientRect(hwnd, &client);
-        const bool outside = index < 0 || !ptInRect(client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        const long shown = index < 0 ? std::max(0L, static_cast<long>(n) - 1) : index;
-        return MAKELPARAM(static_cast<int>(shown), outside ? 1 : 0);
-    }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
+    return DefWindowProc(st.hwnd, message, wParam, lParam);
 }
 
 }  // namespace

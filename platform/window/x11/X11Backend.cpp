@@ -152,6 +152,16 @@ public:
 private:
     void handle(XEvent& event);
     void handleKey(XKeyEvent& event);
+    void onExpose(const XExposeEvent& event);
+    void onMotion(XEvent& event);
+    void onButton(const XButtonEvent& event);
+    void onMap(const XMapEvent& event);
+    void onClientMessage(const XClientMessageEvent& event);
+    void onCreate(const XCreateWindowEvent& event);
+    void onReparent(const XReparentEvent& event);
+    void onPropertyNotify(const XPropertyEvent& event);
+    void onConfigure(const XConfigureEvent& event);
+    void forgetPlug(::Window plug);
     void exposed(HWND hwnd, const RECT& area);
     void putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty);
     bool makeImage(Surface& s, int width, int height);
@@ -1059,112 +1069,136 @@ void X11Backend::handleKey(XKeyEvent& event)
     }
 }
 
+void X11Backend::onExpose(const XExposeEvent& event)
+{
+    const RECT area{event.x, event.y, event.x + event.width, event.y + event.height};
+    if (event.window == overlay_ && overlayMapped_)
+        putPixels(overlaySurface_, desktop_, BandRegion(area));
+    else if (const HWND h = surfaceOf(event.window))
+        exposed(h, area);
+}
+
+// Only the latest position of a run of motion counts.
+void X11Backend::onMotion(XEvent& event)
+{
+    XEvent next;
+    while (XCheckTypedEvent(display_, MotionNotify, &next))
+        event = next;
+    RawInput in;
+    in.kind = RawInput::Kind::MouseMove;
+    in.point = POINT{event.xmotion.x_root, event.xmotion.y_root};
+    injectInput(in);
+}
+
+// Buttons 1 to 3 are the left, middle and right buttons; 4 and 5 a notch
+// of the wheel each way, counted on the press.
+void X11Backend::onButton(const XButtonEvent& event)
+{
+    RawInput in;
+    in.point = POINT{event.x_root, event.y_root};
+    const unsigned b = event.button;
+    if (b == Button4 || b == Button5) {
+        if (event.type == ButtonRelease)
+            return;
+        in.kind = RawInput::Kind::Wheel;
+        in.wheelDelta = b == Button4 ? 120 : -120;
+    } else if (b >= Button1 && b <= Button3) {
+        in.kind = event.type == ButtonPress ? RawInput::Kind::ButtonDown : RawInput::Kind::ButtonUp;
+        in.button = b == Button1 ? 0 : b == Button3 ? 1 : 2;
+    } else {
+        return;
+    }
+    injectInput(in);
+}
+
+// A managed frame that shows takes the keyboard, so keys reach us without
+// a window manager too.
+void X11Backend::onMap(const XMapEvent& event)
+{
+    auto it = surfaces_.find(surfaceOf(event.window));
+    if (it != surfaces_.end() && !it->second.overrideRedirect)
+        XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+}
+
+void X11Backend::onClientMessage(const XClientMessageEvent& event)
+{
+    if (event.message_type == wmProtocols_ && static_cast<Atom>(event.data.l[0]) == wmDelete_) {
+        if (const HWND h = surfaceOf(event.window))
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (event.message_type == xembed_ && event.data.l[1] == XEMBED_REQUEST_FOCUS) {
+        // A plug asks through the embedder window it lives in.
+        if (const HWND island = islandOf(event.window))
+            SetFocus(island);
+    }
+}
+
+// A window made inside an island's embedder is the island's plug.
+void X11Backend::onCreate(const XCreateWindowEvent& event)
+{
+    if (const HWND h = islandOf(event.parent))
+        embedPlug(h, islands_[h], event.window);
+}
+
+void X11Backend::onReparent(const XReparentEvent& event)
+{
+    if (const HWND h = islandOf(event.parent)) {
+        if (islands_[h].plug != event.window)
+            embedPlug(h, islands_[h], event.window);
+    } else {
+        forgetPlug(event.window);  // the plug left
+    }
+}
+
+void X11Backend::onPropertyNotify(const XPropertyEvent& event)
+{
+    if (event.atom != xembedInfo_)
+        return;
+    for (auto& entry : islands_)
+        if (entry.second.plug && entry.second.plug == event.window)
+            followPlugInfo(entry.second.plug);
+}
+
+// The embedder sizes a plug: it always fills its island.
+void X11Backend::onConfigure(const XConfigureEvent& event)
+{
+    for (auto& entry : islands_) {
+        Island& i = entry.second;
+        if (!i.plug || i.plug != event.window)
+            continue;
+        const int w = std::max<int>(1, i.rect.right - i.rect.left);
+        const int h = std::max<int>(1, i.rect.bottom - i.rect.top);
+        if (event.x != 0 || event.y != 0 || event.width != w || event.height != h)
+            XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    }
+}
+
+void X11Backend::forgetPlug(::Window plug)
+{
+    for (auto& entry : islands_)
+        if (entry.second.plug == plug)
+            entry.second.plug = 0;
+}
+
+// One line an event.
 void X11Backend::handle(XEvent& event)
 {
     if (selections_->handle(event))
         return;
     switch (event.type) {
-    case Expose: {
-        const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                        event.xexpose.y + event.xexpose.height};
-        if (event.xexpose.window == overlay_ && overlayMapped_)
-            putPixels(overlaySurface_, desktop_, BandRegion(area));
-        else if (const HWND h = surfaceOf(event.xexpose.window))
-            exposed(h, area);
-        break;
-    }
-    case MotionNotify: {
-        // Only the latest position of a run of motion counts.
-        XEvent next;
-        while (XCheckTypedEvent(display_, MotionNotify, &next))
-            event = next;
-        RawInput in;
-        in.kind = RawInput::Kind::MouseMove;
-        in.point = POINT{event.xmotion.x_root, event.xmotion.y_root};
-        injectInput(in);
-        break;
-    }
-    case ButtonPress:
-    case ButtonRelease: {
-        RawInput in;
-        in.point = POINT{event.xbutton.x_root, event.xbutton.y_root};
-        const unsigned b = event.xbutton.button;
-        if (b == Button4 || b == Button5) {
-            if (event.type == ButtonRelease)
-                break;
-            in.kind = RawInput::Kind::Wheel;
-            in.wheelDelta = b == Button4 ? 120 : -120;
-        } else if (b >= Button1 && b <= Button3) {
-            in.kind = event.type == ButtonPress ? RawInput::Kind::ButtonDown : RawInput::Kind::ButtonUp;
-            in.button = b == Button1 ? 0 : b == Button3 ? 1 : 2;
-        } else {
-            break;
-        }
-        injectInput(in);
-        break;
-    }
-    case KeyPress:
-    case KeyRelease:
-        handleKey(event.xkey);
-        break;
-    case MapNotify: {
-        // A managed frame that shows takes the keyboard, so keys reach us
-        // without a window manager too.
-        auto it = surfaces_.find(surfaceOf(event.xmap.window));
-        if (it != surfaces_.end() && !it->second.overrideRedirect)
-            XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
-        break;
-    }
-    case ClientMessage:
-        if (event.xclient.message_type == wmProtocols_ && static_cast<Atom>(event.xclient.data.l[0]) == wmDelete_) {
-            if (const HWND h = surfaceOf(event.xclient.window))
-                PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else if (event.xclient.message_type == xembed_ && event.xclient.data.l[1] == XEMBED_REQUEST_FOCUS) {
-            // A plug asks through the embedder window it lives in.
-            if (const HWND island = islandOf(event.xclient.window))
-                SetFocus(island);
-        }
-        break;
-    case CreateNotify:
-        if (const HWND h = islandOf(event.xcreatewindow.parent))
-            embedPlug(h, islands_[h], event.xcreatewindow.window);
-        break;
-    case ReparentNotify:
-        if (const HWND h = islandOf(event.xreparent.parent)) {
-            if (islands_[h].plug != event.xreparent.window)
-                embedPlug(h, islands_[h], event.xreparent.window);
-        } else {
-            for (auto& entry : islands_)
-                if (entry.second.plug == event.xreparent.window)
-                    entry.second.plug = 0;  // the plug left
-        }
-        break;
-    case PropertyNotify:
-        if (event.xproperty.atom == xembedInfo_)
-            for (auto& entry : islands_)
-                if (entry.second.plug && entry.second.plug == event.xproperty.window)
-                    followPlugInfo(entry.second.plug);
-        break;
-    case ConfigureNotify:
-        // The embedder sizes a plug: it always fills its island.
-        for (auto& entry : islands_) {
-            Island& i = entry.second;
-            if (!i.plug || i.plug != event.xconfigure.window)
-                continue;
-            const int w = std::max<int>(1, i.rect.right - i.rect.left);
-            const int h = std::max<int>(1, i.rect.bottom - i.rect.top);
-            if (event.xconfigure.x != 0 || event.xconfigure.y != 0 || event.xconfigure.width != w ||
-                event.xconfigure.height != h)
-                XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        }
-        break;
-    case DestroyNotify:
-        for (auto& entry : islands_)
-            if (entry.second.plug == event.xdestroywindow.window)
-                entry.second.plug = 0;
-        break;
-    default:
-        break;
+    case Expose: onExpose(event.xexpose); break;
+    case MotionNotify: onMotion(event); break;
+    case ButtonPress: onButton(event.xbutton); break;
+    case ButtonRelease: onButton(event.xbutton); break;
+    case KeyPress: handleKey(event.xkey); break;
+    case KeyRelease: handleKey(event.xkey); break;
+    case MapNotify: onMap(event.xmap); break;
+    case ClientMessage: onClientMessage(event.xclient); break;
+    case CreateNotify: onCreate(event.xcreatewindow); break;
+    case ReparentNotify: onReparent(event.xreparent); break;
+    case PropertyNotify: onPropertyNotify(event.xproperty); break;
+    case ConfigureNotify: onConfigure(event.xconfigure); break;
+    case DestroyNotify: forgetPlug(event.xdestroywindow.window); break;
+    default: break;
     }
 }
 

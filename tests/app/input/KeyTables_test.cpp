@@ -2,6 +2,8 @@
 // modifier mask of a keyboard state.
 #include "app/input/KeyTables.h"
 
+#include "platform/window/WindowConstants.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,19 +12,48 @@ using namespace VNT;
 
 namespace {
 
-TEST(KeyTables, ScanCodesGiveTheirKeyCodes)
+// The character keys of the main block give their characters, a row at a
+// time from the scan code of its first key; the extra key beside left Shift
+// is a second backslash.
+TEST(KeyTables, CharacterKeysGiveTheirCharacters)
+{
+    const struct {
+        int firstScan;
+        const char* keys;
+    } rows[] = {{2, "1234567890-="}, {16, "qwertyuiop[]"}, {30, "asdfghjkl;'`"}, {43, "\\zxcvbnm,./"}, {86, "\\"}};
+    for (const auto& row : rows)
+        for (int i = 0; row.keys[i]; ++i)
+            EXPECT_EQ(keyCodeOfScanCode(row.firstScan + i), row.keys[i]) << "scan " << row.firstScan + i;
+}
+
+// The keys that are not characters reach the window layer's virtual keys
+// through their key codes; extended keys (0x80 added) are told from the
+// keypad keys that share their scan codes.
+TEST(KeyTables, NamedKeysReachTheirVirtualKeys)
 {
     const struct {
         int scan;
-        int key;
-    } cases[] = {{1, 27},    {2, '1'},   {10, '9'},  {11, '0'},  {14, 8},    {16, 'q'},  {28, 13},  {29, 306},
-                 {30, 'a'},  {41, '`'},  {42, 304},  {43, '\\'}, {44, 'z'},  {53, '/'},  {54, 303}, {55, 268},
-                 {56, 308},  {57, ' '},  {59, 282},  {68, 291},  {69, 300},  {71, 263},  {74, 269}, {82, 256},
-                 {83, 266},  {86, '\\'}, {87, 292},  {88, 293},  {102, 296}, {141, 272}, {156, 271}, {157, 305},
-                 {181, 267}, {183, 317}, {184, 307}, {197, 19},  {200, 273}, {203, 276}, {205, 275}, {211, 127},
-                 {219, 310}, {221, 319}, {0, 0},     {84, 0},    {255, 0},   {-1, 0},    {256, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(keyCodeOfScanCode(c.scan), c.key) << "scan " << c.scan;
+        int vk;
+    } keys[] = {{1, win::VK_ESCAPE},   {14, win::VK_BACK},   {15, win::VK_TAB},      {28, win::VK_RETURN},
+                {57, win::VK_SPACE},   {58, win::VK_CAPITAL}, {59, win::VK_F1},      {68, win::VK_F10},
+                {88, win::VK_F12},     {156, win::VK_RETURN}, {199, win::VK_HOME},   {200, win::VK_UP},
+                {201, win::VK_PRIOR},  {203, win::VK_LEFT},   {205, win::VK_RIGHT},  {207, win::VK_END},
+                {208, win::VK_DOWN},   {209, win::VK_NEXT},   {210, win::VK_INSERT}, {211, win::VK_DELETE},
+                {221, win::VK_APPS}};
+    for (const auto& k : keys) {
+        const int key = keyCodeOfScanCode(k.scan);
+        EXPECT_NE(key, 0) << "scan " << k.scan;
+        EXPECT_EQ(virtualKeyOfKeyCode(key), k.vk) << "scan " << k.scan;
+    }
+    // The keypad's Home and arrows are other keys than the extended ones.
+    for (int scan : {71, 72, 75, 77, 79, 80})
+        EXPECT_NE(keyCodeOfScanCode(scan), keyCodeOfScanCode(scan + 0x80)) << "scan " << scan;
+}
+
+TEST(KeyTables, ScanCodesWithoutAKeyGiveNone)
+{
+    for (int scan : {0, 84, 255, -1, 256})
+        EXPECT_EQ(keyCodeOfScanCode(scan), 0) << "scan " << scan;
 }
 
 TEST(KeyTables, KeyCodesMapBackToTheirScanCodesAndTheBackslashToTheKeyBesideLeftShift)

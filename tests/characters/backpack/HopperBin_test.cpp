@@ -80,8 +80,13 @@ TEST(HopperBin, ReflectedMembers) {
     auto bin = newBin();
     (*command)->setValue(bin.get(), Reflection::Value(std::string("Clone")));
     EXPECT_EQ(bin->getBinType(), HopperBin::Clone);
-    EXPECT_NE(d.signals.findDescriptor("Selected"), d.signals.end());
-    EXPECT_NE(d.signals.findDescriptor("Deselected"), d.signals.end());
+    // Scripts reach by name the descriptors native code uses typed.
+    auto selected = d.signals.findDescriptor("Selected");
+    ASSERT_NE(selected, d.signals.end());
+    EXPECT_EQ(*selected, &HopperBin::selectedSignal());
+    auto deselected = d.signals.findDescriptor("Deselected");
+    ASSERT_NE(deselected, d.signals.end());
+    EXPECT_EQ(*deselected, &HopperBin::deselectedSignal());
 }
 
 TEST(HopperBin, SelectingAToolBinRunsItsVerbAndTogglingDeselects) {
@@ -119,15 +124,11 @@ TEST(HopperBin, ScriptBinHandsScriptsAMouseThenFiresDeselected) {
     DataModel::Lock lock(g.game);
     auto bin = newBin();
     bin->setParent(g.game->getWorkspace());
-    const auto& signals = HopperBin::classDescriptor().signals;
     std::vector<std::string> fired;
-    auto selected = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-                        *signals.findDescriptor("Selected"))
-                        ->connect(bin.get(), [&](std::shared_ptr<Instance> mouse) {
-                            fired.push_back("Selected " + (mouse ? mouse->getClassName().toString() : "none"));
-                        });
-    auto deselected = static_cast<const Reflection::TSignalDesc<>*>(*signals.findDescriptor("Deselected"))
-                          ->connect(bin.get(), [&] { fired.push_back("Deselected"); });
+    auto selected = HopperBin::selectedSignal().connect(bin.get(), [&](std::shared_ptr<Instance> mouse) {
+        fired.push_back("Selected " + (mouse ? mouse->getClassName().toString() : "none"));
+    });
+    auto deselected = HopperBin::deselectedSignal().connect(bin.get(), [&] { fired.push_back("Deselected"); });
     bin->toggleSelected();
     EXPECT_NE(dynamic_cast<ScriptMouseCommand*>(g.game->getWorkspace()->getMouseCommand()), nullptr);
     bin->toggleSelected();

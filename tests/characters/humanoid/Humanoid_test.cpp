@@ -4,6 +4,7 @@
 #include "characters/humanoid/Humanoid.h"
 
 #include "characters/CharacterScene.h"
+#include "characters/humanoid/HumanoidSignals.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "physics/Primitive.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 using namespace VNT;
 using namespace VNT::test;
@@ -28,15 +30,33 @@ class TestForceField : public DescribedNonCreatable<TestForceField, Instance, sT
 // Counts the firings of one signal of one humanoid.
 template <class... Args>
 struct Heard {
-    Heard(Humanoid* h, const char* name) {
-        auto it = Humanoid::classDescriptor().signals.findDescriptor(name);
-        auto* desc = static_cast<const Reflection::TSignalDesc<Args...>*>(*it);
-        connection = desc->connect(h, [this](Args... args) { ++count; });
+    Heard(Humanoid* h, const Reflection::TSignalDesc<Args...>& signal) {
+        connection = signal.connect(h, [this](Args... args) { ++count; });
     }
     ~Heard() { connection.disconnect(); }
     int count = 0;
     Reflection::Connection connection;
 };
+
+// The typed descriptors native code uses are the ones scripts reach by name.
+TEST(Humanoid, TypedSignalsAreTheReflectedOnes) {
+    const auto& signals = Humanoid::classDescriptor().signals;
+    const std::pair<const Reflection::SignalDescriptor*, const char*> cases[] = {
+        {&HumanoidSignals::died(), "Died"},
+        {&HumanoidSignals::running(), "Running"},
+        {&HumanoidSignals::climbing(), "Climbing"},
+        {&HumanoidSignals::jumping(), "Jumping"},
+        {&HumanoidSignals::freeFalling(), "FreeFalling"},
+        {&HumanoidSignals::gettingUp(), "GettingUp"},
+        {&HumanoidSignals::strafing(), "Strafing"},
+        {&HumanoidSignals::fallingDown(), "FallingDown"},
+        {&HumanoidSignals::seated(), "Seated"}};
+    for (const auto& [typed, name] : cases) {
+        auto it = signals.findDescriptor(name);
+        ASSERT_NE(it, signals.end()) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
+}
 
 TEST(Humanoid, StartsHealthyAndStill) {
     auto h = make<Humanoid>();
@@ -55,7 +75,7 @@ TEST(Humanoid, StartsHealthyAndStill) {
 
 TEST(Humanoid, HealthIsClampedAndDiedFiresOnce) {
     auto h = make<Humanoid>();
-    Heard<> died(h.get(), "Died");
+    Heard<> died(h.get(), HumanoidSignals::died());
     const struct {
         float set, expected;
         int died;
@@ -181,7 +201,7 @@ TEST(Humanoid, EntersTheWorldRunning) {
 TEST(Humanoid, LosingTheNeckKillsOnlyACharacterThatHadOne) {
     for (bool withNeck : {true, false}) {
         CharacterScene s(V3D::Vector3(0, 3, 0), withNeck);
-        Heard<> died(s.humanoid.get(), "Died");
+        Heard<> died(s.humanoid.get(), HumanoidSignals::died());
         s.step();
         if (Instance* neck = s.torso->findFirstChildByName("Neck"))
             neck->setParent(nullptr);
@@ -193,7 +213,7 @@ TEST(Humanoid, LosingTheNeckKillsOnlyACharacterThatHadOne) {
 
 TEST(Humanoid, DamageAtZeroHealthKillsOnceAndTheStateBecomesDead) {
     CharacterScene s;
-    Heard<> died(s.humanoid.get(), "Died");
+    Heard<> died(s.humanoid.get(), HumanoidSignals::died());
     s.step(5);
     s.humanoid->takeDamage(60);
     EXPECT_EQ(40.0f, s.humanoid->getHealth());

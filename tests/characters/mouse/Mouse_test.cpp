@@ -200,9 +200,7 @@ TEST(ScriptMouseCommand, AHandlerMayEndItsCommand) {
     MouseScene scene;
     ScriptMouseCommand* command = install(scene);
     ScriptMouseCommand* next = nullptr;
-    const auto* down = static_cast<const Reflection::TSignalDesc<>*>(
-        *Mouse::classDescriptor().signals.findDescriptor("Button1Down"));
-    down->connect(command->getMouse().get(), [&] {
+    Mouse::button1DownSignal().connect(command->getMouse().get(), [&] {
         next = new ScriptMouseCommand(scene.workspace());
         scene.workspace()->setMouseCommand(next);
     });

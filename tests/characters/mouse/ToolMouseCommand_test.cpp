@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,16 @@ bool near(const V3D::Vector3& a, const V3D::Vector3& b, float tolerance = 1e-3f)
     return (a - b).length() <= tolerance;
 }
 
+// The handler is named as scripts name it; a name the class lacks, or a
+// signal of other arguments, is an error of the test.
 template <class... Args>
 const Reflection::TSignalDesc<Args...>* signalOf(const Reflection::ClassDescriptor& cls, const char* name) {
-    return static_cast<const Reflection::TSignalDesc<Args...>*>(*cls.signals.findDescriptor(name));
+    auto it = cls.signals.findDescriptor(name);
+    const auto* signal =
+        it == cls.signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
+    if (!signal)
+        throw std::logic_error(std::string("no signal ") + name + " of these arguments");
+    return signal;
 }
 
 // The tool's and its Mouse's button signals, in one log.

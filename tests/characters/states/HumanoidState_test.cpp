@@ -3,6 +3,7 @@
 #include "characters/states/HumanoidState.h"
 
 #include "characters/CharacterScene.h"
+#include "characters/humanoid/HumanoidSignals.h"
 #include "characters/states/MovingNoPhysicsBase.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "physics/assembly/Clump.h"
@@ -27,13 +28,15 @@ namespace {
 // Records "Name(true)" / "Name(false)" for the state signals that carry a
 // flag.
 struct Log {
-    Log(Humanoid* h, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            auto it = Humanoid::classDescriptor().signals.findDescriptor(name);
-            auto* desc = static_cast<const Reflection::TSignalDesc<bool>*>(*it);
-            const std::string n = name;
+    struct Named {
+        const HumanoidSignals::StateSignal& signal;
+        const char* name;
+    };
+    Log(Humanoid* h, std::initializer_list<Named> signals) {
+        for (const Named& s : signals) {
+            const std::string n = s.name;
             connections.push_back(
-                desc->connect(h, [this, n](bool on) { lines.push_back(n + (on ? "(true)" : "(false)")); }));
+                s.signal.connect(h, [this, n](bool on) { lines.push_back(n + (on ? "(true)" : "(false)")); }));
         }
     }
     ~Log() {
@@ -142,9 +145,7 @@ TEST(HumanoidState, ACharacterWalksAtItsSpeedLimitAndStaysUpright) {
 TEST(HumanoidState, RunningReportsItsSpeedWhenItChangesMuch) {
     CharacterScene s;
     std::vector<float> speeds;
-    auto it = Humanoid::classDescriptor().signals.findDescriptor("Running");
-    auto* desc = static_cast<const Reflection::TSignalDesc<float>*>(*it);
-    Reflection::Connection c = desc->connect(s.humanoid.get(), [&](float v) { speeds.push_back(v); });
+    Reflection::Connection c = HumanoidSignals::running().connect(s.humanoid.get(), [&](float v) { speeds.push_back(v); });
     s.step(2);
     s.humanoid->setWalkDirection(V3D::Vector3(0, 0, 1));
     s.step(2);
@@ -182,7 +183,8 @@ TEST(HumanoidState, AJumpLiftsTheCharacterAndFrictionIsClearedWhileFalling) {
     CharacterScene s;
     s.torso->setFriction(0.7f);
     s.head->setFriction(0.4f);
-    Log log(s.humanoid.get(), {"Jumping", "FreeFalling"});
+    Log log(s.humanoid.get(),
+            {{HumanoidSignals::jumping(), "Jumping"}, {HumanoidSignals::freeFalling(), "FreeFalling"}});
     s.step(3);
     const float standing = s.torso->getPosition().y;
     s.humanoid->setJump(true);
@@ -220,7 +222,8 @@ TEST(HumanoidState, AJumpLiftsTheCharacterAndFrictionIsClearedWhileFalling) {
 TEST(HumanoidState, AFallenCharacterLiesThreeSecondsThenGetsUp) {
     const V3D::Matrix3 onItsSide = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 1.5707964f);
     CharacterScene s(V3D::Vector3(0, 1.2f, 0), true, onItsSide);
-    Log log(s.humanoid.get(), {"FallingDown", "GettingUp"});
+    Log log(s.humanoid.get(),
+            {{HumanoidSignals::fallingDown(), "FallingDown"}, {HumanoidSignals::gettingUp(), "GettingUp"}});
     s.step();
     EXPECT_EQ("FallingDown", s.stateName());
     // Sit would win over the timer; without it the timer of 3 s runs out.
@@ -255,7 +258,7 @@ TEST(HumanoidState, TheKinematicWalkHoldsTheTorsoOnlyWhileItLasts) {
     EXPECT_FALSE(s.torso->getAnchored()) << "the part's own Anchored stays clear";
 
     // Strafing: its own state with its signal on entry and exit.
-    Log log(s.humanoid.get(), {"Strafing"});
+    Log log(s.humanoid.get(), {{HumanoidSignals::strafing(), "Strafing"}});
     s.humanoid->setStrafe(true);
     s.step();
     EXPECT_EQ("StrafingNoPhysics", s.stateName());

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,17 @@ public:
     std::shared_ptr<Instance> argument;
 
 private:
+    // The log follows the signals as scripts name them; a name the class
+    // lacks, or a signal of other arguments, is an error of the test.
     template <class... Args>
     static const Reflection::TSignalDesc<Args...>* descriptor(Instance* source, const char* name) {
-        return static_cast<const Reflection::TSignalDesc<Args...>*>(
-            *source->getDescriptor().signals.findDescriptor(name));
+        const auto& signals = source->getDescriptor().signals;
+        auto it = signals.findDescriptor(name);
+        const auto* signal =
+            it == signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
+        if (!signal)
+            throw std::logic_error(std::string("no signal ") + name + " of these arguments");
+        return signal;
     }
 
     std::vector<Reflection::Connection> connections;

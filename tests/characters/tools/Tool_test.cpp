@@ -317,9 +317,7 @@ TEST(Tool, TheLocalPlayersToolCommandsTheMouseWhileHeld) {
     EXPECT_NO_THROW(mouse->getHit());
 
     int presses = 0;
-    const auto* down = static_cast<const Reflection::TSignalDesc<>*>(
-        *Mouse::classDescriptor().signals.findDescriptor("Button1Down"));
-    Reflection::Connection pressed = down->connect(mouse.get(), [&] { ++presses; });
+    Reflection::Connection pressed = Mouse::button1DownSignal().connect(mouse.get(), [&] { ++presses; });
 
     tool->setParent(scene.backpack.get());
     EXPECT_EQ(tool->getToolMouseCommand(), nullptr);
@@ -397,9 +395,7 @@ TEST(Tool, AToolPutBackWhileDroppingIsHeldOnce) {
     ToolScene scene;
     auto tool = test::toolAt(V3D::Vector3(20, 0.5f, 20), scene.character.get());
     int unequips = 0;
-    const auto* unequipped = static_cast<const Reflection::TSignalDesc<>*>(
-        *Tool::classDescriptor().signals.findDescriptor("Unequipped"));
-    Reflection::Connection back = unequipped->connect(tool.get(), [&] {
+    Reflection::Connection back = Tool::unequippedSignal().connect(tool.get(), [&] {
         if (++unequips < 50)
             tool->setParent(scene.character.get());
     });
@@ -422,9 +418,7 @@ TEST(Tool, AToolPutAwayAsItIsEquippedEndsUpUnheld) {
     ToolScene scene;
     auto tool = test::toolAt(V3D::Vector3(20, 0.5f, 20), nullptr);
     ToolSignals signals(tool.get());
-    const auto* equipped = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-        *Tool::classDescriptor().signals.findDescriptor("Equipped"));
-    Reflection::Connection away = equipped->connect(
+    Reflection::Connection away = Tool::equippedSignal().connect(
         tool.get(), [&](std::shared_ptr<Instance>) { tool->setParent(scene.backpack.get()); });
     tool->setParent(scene.character.get());
     away.disconnect();

@@ -1,5 +1,6 @@
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/InstanceSignals.h"
 #include "core/ObjectValue.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -200,9 +201,8 @@ TEST(PropertyDescriptor, ValuesTextAndChangeNotification) {
     part->setName("p");
     part->setParent(top.get());
     top->changes.clear();
-    static_cast<const TSignalDesc<const PropertyDescriptor*>&>(
-        **Instance::classDescriptor().signals.findDescriptor("Changed"))
-        .connect(part.get(), [&](const PropertyDescriptor* p) { changed.push_back(p->name.toString()); });
+    InstanceSignals::changed().connect(part.get(),
+                                       [&](const PropertyDescriptor* p) { changed.push_back(p->name.toString()); });
 
     propSize.setValue(part.get(), Value(V3D::Vector3(4, 1.2f, 2)));  // equal: nothing
     EXPECT_EQ(0, part->callbacks);

@@ -8,12 +8,15 @@
 using namespace VNT;
 using namespace VNT::test;
 
-TEST(EquationDisplay, TheLabelAndTheValueOfTheDataModel) {
-    auto alone = make<EquationDisplay>("FrameId       : ", "drawId");
-    EXPECT_EQ("FrameId       : ", alone->getName());
-    EXPECT_EQ("FrameId       : ", alone->getText()) << "outside a data model";
+TEST(EquationDisplay, TheLabelAloneOutsideADataModelAndTheLiveValueInside) {
+    auto display = make<EquationDisplay>("FrameId       : ", "drawId");
+    EXPECT_EQ("FrameId       : ", display->getName());
+    EXPECT_EQ("FrameId       : ", display->getText()) << "outside a data model";
     HudGame game;
-    alone->setParent(game.game->getGuiRoot());
-    EXPECT_EQ("FrameId       :  " + game.game->evaluate("drawId"), alone->getText());
-    EXPECT_NE("FrameId       : ", alone->getText());
+    display->setParent(game.game->getGuiRoot());
+    EXPECT_EQ("FrameId       :  0", display->getText());
+    game.game->renderPass3dAdorn(nullptr);  // each 3D pass counts a frame
+    EXPECT_EQ("FrameId       :  1", display->getText()) << "the value is read when the text is";
+    display->setParent(nullptr);
+    EXPECT_EQ("FrameId       : ", display->getText()) << "taken out of the data model";
 }

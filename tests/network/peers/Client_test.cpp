@@ -26,12 +26,6 @@ using VNT::Network::Replicator;
 
 namespace {
 
-template <class... Args>
-const Reflection::TSignalDesc<Args...>& clientSignal(const char* name) {
-    const auto& signals = Client::classDescriptor().signals;
-    return dynamic_cast<const Reflection::TSignalDesc<Args...>&>(**signals.findDescriptor(name));
-}
-
 struct Messages : Listener<StandardOut, StandardOutMessage> {
     Messages() { StandardOut::singleton()->addListener(this); }
     ~Messages() { StandardOut::singleton()->removeListener(this); }
@@ -56,17 +50,15 @@ protected:
     void SetUp() override {
         game = DataModel::create(false);
         client = game->ServiceProvider::create<Client>();
-        clientSignal<std::string, std::shared_ptr<Instance>>("ConnectionAccepted")
-            .connect(client, [this](std::string peer, std::shared_ptr<Instance> r) {
-                events.push_back("accepted " + peer + " " + (r ? r->getName() : "null"));
-            });
-        clientSignal<std::string>("ConnectionRejected").connect(client, [this](std::string peer) {
+        Client::connectionAcceptedSignal().connect(client, [this](std::string peer, std::shared_ptr<Instance> r) {
+            events.push_back("accepted " + peer + " " + (r ? r->getName() : "null"));
+        });
+        Client::connectionRejectedSignal().connect(client, [this](std::string peer) {
             events.push_back("rejected " + peer);
         });
-        clientSignal<std::string, int, std::string>("ConnectionFailed")
-            .connect(client, [this](std::string peer, int code, std::string reason) {
-                events.push_back("failed " + peer + " " + std::to_string(code) + " " + reason);
-            });
+        Client::connectionFailedSignal().connect(client, [this](std::string peer, int code, std::string reason) {
+            events.push_back("failed " + peer + " " + std::to_string(code) + " " + reason);
+        });
     }
     void TearDown() override { DataModel::close(game, false); }
 
@@ -156,8 +148,8 @@ TEST_F(ClientTest, OutcomesArePrintedAndSignalled) {
 }
 
 TEST_F(ClientTest, AThrowingHandlerIsPrinted) {
-    clientSignal<std::string, int, std::string>("ConnectionFailed")
-        .connect(client, [](std::string, int, std::string) { throw std::runtime_error("handler broke"); });
+    Client::connectionFailedSignal().connect(
+        client, [](std::string, int, std::string) { throw std::runtime_error("handler broke"); });
     Messages messages;
     EXPECT_EQ(receive(17, address("10.0.0.1", 5)), PluginInterface::PassOn);
     EXPECT_TRUE(messages.has(MessageType::Error, "Client::OnReceive packet 17: handler broke"));

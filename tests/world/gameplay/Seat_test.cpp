@@ -2,6 +2,7 @@
 
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
+#include "world/gameplay/CharacterLookup.h"
 #include "world/gameplay/GameplayClock.h"
 #include "world/joints/Weld.h"
 #include "world/WorldTestSupport.h"
@@ -28,6 +29,9 @@ public:
             property<SeatHumanoid>("Sit", "Control", &SeatHumanoid::sit, PropertyFlags::Standard);
             property<SeatHumanoid>("Health", "Game", &SeatHumanoid::health, PropertyFlags::Standard);
             seated = &signal<SeatHumanoid, void(bool)>("Seated", {"active"});
+            // As the characters' humanoid does, it hands its typed "Seated"
+            // to the seats.
+            CharacterLookup::humanoidSeatedSignal = seated;
         });
     }
     void jump() {

@@ -30,9 +30,7 @@ class Recorder : public Listener<Instance, PropertyChanged>, public IRunView {
 public:
     Recorder(Lighting* lighting, RunService* run) : lighting(lighting), run(run) {
         lighting->addListener(static_cast<Listener<Instance, PropertyChanged>*>(this));
-        const auto* signal = dynamic_cast<const Reflection::TSignalDesc<bool>*>(
-            *Lighting::classDescriptor().signals.findDescriptor("LightingChanged"));
-        connection = signal->connect(lighting, [this](bool sky) {
+        connection = Lighting::lightingChangedSignal().connect(lighting, [this](bool sky) {
             if (sky)
                 rendered();
             events.push_back(std::string("LightingChanged(") + (sky ? "true" : "false") + ")");

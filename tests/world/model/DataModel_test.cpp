@@ -5,6 +5,7 @@
 #include "core/content/ContentId.h"
 #include "core/content/ContentProvider.h"
 #include "core/DescribedCreatable.h"
+#include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
@@ -90,10 +91,7 @@ TEST(DataModel, CreateBuildsTheGame) {
 TEST(DataModel, DirtyFlagAndItemChanged) {
     OpenDataModel game;
     std::vector<std::string> items;
-    const auto* itemChanged =
-        static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>, const Reflection::PropertyDescriptor*>*>(
-            *DataModel::classDescriptor().signals.findDescriptor("ItemChanged"));
-    Reflection::Connection c = itemChanged->connect(
+    Reflection::Connection c = InstanceSignals::itemChanged().connect(
         game.get(), [&](std::shared_ptr<Instance> object, const Reflection::PropertyDescriptor* d) {
             if (dynamic_cast<PartInstance*>(object.get()))
                 items.push_back(object->getName() + "." + d->name.toString());

@@ -6,6 +6,7 @@
 #include "core/StandardOut.h"
 #include "physics/World.h"
 #include "world/interfaces/UserInputEvent.h"
+#include "world/parts/PartSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -449,11 +450,9 @@ TEST(Workspace, AFallingPartReportsWhatItTouches) {
     auto plate = partAt(V3D::Vector3(0, -0.6f, 0), ws, V3D::Vector3(32, 1.2f, 32));
     plate->setAnchored(true);
     auto brick = partAt(V3D::Vector3(0, 3.0f, 0), ws);
-    const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
     std::vector<std::shared_ptr<Instance>> heard;
-    Reflection::Connection c =
-        touched->connect(brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
+    Reflection::Connection c = PartSignals::touched().connect(
+        brick.get(), [&](std::shared_ptr<Instance> other) { heard.push_back(other); });
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30 && heard.empty(); ++i)
         game->step(1.0f / 30.0f);

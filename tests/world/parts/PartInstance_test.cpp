@@ -5,12 +5,14 @@
 #include "core/StandardOut.h"
 #include "physics/World.h"
 #include "world/model/RunService.h"
+#include "world/parts/PartSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace VNT;
@@ -362,13 +364,24 @@ TEST(PartInstance, LockedInSubtree) {
     EXPECT_TRUE(PartInstance::isLockedInSubtree(model.get()));
 }
 
+// The typed descriptors native code uses are the ones scripts reach by name.
+TEST(PartInstance, TypedSignalsAreTheReflectedOnes) {
+    const auto& signals = PartInstance::classDescriptor().signals;
+    const std::pair<const Reflection::SignalDescriptor*, const char*> cases[] = {
+        {&PartSignals::touched(), "Touched"}, {&PartSignals::outfitChanged(), "OutfitChanged"}};
+    for (const auto& [typed, name] : cases) {
+        auto it = signals.findDescriptor(name);
+        ASSERT_NE(it, signals.end()) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
+}
+
 TEST(PartInstance, TouchReportsWantedOnlyWhileTouchedIsConnected) {
     auto part = make<PartInstance>();
     EXPECT_FALSE(part->hasTouchedListeners());
-    const auto* touched = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-        *PartInstance::classDescriptor().signals.findDescriptor("Touched"));
     std::shared_ptr<Instance> heard;
-    Reflection::Connection c = touched->connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
+    Reflection::Connection c =
+        PartSignals::touched().connect(part.get(), [&](std::shared_ptr<Instance> other) { heard = other; });
     EXPECT_TRUE(part->hasTouchedListeners());
     auto other = make<PartInstance>();
     part->fireTouched(other.get());

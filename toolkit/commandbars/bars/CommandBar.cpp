@@ -489,6 +489,60 @@ win::BOOL CSTKCommandBar::IsHorizontalKeys() const
            (m_barPosition == stkBarPopup && m_barType == stkBarTypeNormal);
 }
 
+int CSTKCommandBar::NavigationKindOf(win::UINT key) const
+{
+    const bool rtl = IsLayoutRTL() != 0;
+    const bool horizontal = IsHorizontalKeys() != 0;
+    switch (key) {
+    case win::VK_TAB: return keyDown(win::VK_SHIFT) ? stkKeyPrev : stkKeyNext;
+    case win::VK_RETURN: return stkKeyReturn;
+    case win::VK_ESCAPE: return stkKeyEscape;
+    case win::VK_LEFT: return horizontal ? (rtl ? stkKeyNext : stkKeyPrev) : (rtl ? stkKeyExpand : stkKeyCollapse);
+    case win::VK_RIGHT: return horizontal ? (rtl ? stkKeyPrev : stkKeyNext) : (rtl ? stkKeyCollapse : stkKeyExpand);
+    case win::VK_UP: return horizontal ? stkKeyCollapse : stkKeyPrev;
+    case win::VK_DOWN: return horizontal ? stkKeyExpand : stkKeyNext;
+    case win::VK_HOME: return stkKeyHome;
+    case win::VK_END: return stkKeyEnd;
+    default: return -1;
+    }
+}
+
+void CSTKCommandBar::OnLetterKey(win::UINT key)
+{
+    if (key == static_cast<win::UINT>(win::VK_SPACE) && m_barType == stkBarTypeMenuBar) {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        if (win::CWnd* site = GetSite())
+            win::PostMessage(site->GetSafeHwnd(), win::WM_SYSCOMMAND, win::SC_KEYMENU, ' ');
+        return;
+    }
+    if (win::MapVirtualKey(key, win::MAPVK_VK_TO_CHAR) == 0) {
+        if (key != static_cast<win::UINT>(win::VK_SHIFT) && key != static_cast<win::UINT>(win::VK_CONTROL) &&
+            !(key >= 0x30 && key <= 0x5A))
+            return;
+    }
+    CSTKCommandBars* bars = GetCommandBars();
+    if (bars && bars->GetKeyboardTipsLevel(this) > 0 && !keyDown(win::VK_CONTROL)) {
+        bars->OnKeyboardTipChar(key);
+        return;
+    }
+    if (!keyDown(win::VK_CONTROL)) {
+        win::BOOL ambiguous = win::FALSE;
+        const int hit = FindAccel(key, &ambiguous);
+        if (hit != -1) {
+            SetSelected(hit, 2);
+            CSTKControl* control = m_pControls->GetAt(hit);
+            if (control && !ambiguous) {
+                control->InternalAddRef();
+                control->OnUnderlineActivate();
+                control->InternalRelease();
+            }
+            return;
+        }
+    }
+    if (key != static_cast<win::UINT>(win::VK_SHIFT) && key != static_cast<win::UINT>(win::VK_CONTROL))
+        STKMessageBeep(0);
+}
+
 int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 {
     if (IsCustomizeMode() || IsHelpMode())
@@ -514,8 +568,6 @@ int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
         InternalRelease();
         return 1;
     }
-    int kind = -1;
-    int answer = 1;
     CSTKControl* selected = m_pControls->GetAt(m_nSelected);
     if (selected && selected->IsFocused()) {
         const int handled = selected->OnHookKeyDown(key, keyData);
@@ -524,78 +576,83 @@ int CSTKCommandBar::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
             return handled;
         }
     }
-    const bool rtl = IsLayoutRTL() != 0;
-    const bool horizontal = IsHorizontalKeys() != 0;
-    switch (key) {
-    case win::VK_TAB:
-        kind = keyDown(win::VK_SHIFT) ? stkKeyPrev : stkKeyNext;
-        break;
-    case win::VK_RETURN:
-        kind = stkKeyReturn;
-        break;
-    case win::VK_ESCAPE:
-        kind = stkKeyEscape;
-        break;
-    case win::VK_LEFT:
-        kind = horizontal ? (rtl ? stkKeyNext : stkKeyPrev) : (rtl ? stkKeyExpand : stkKeyCollapse);
-        break;
-    case win::VK_RIGHT:
-        kind = horizontal ? (rtl ? stkKeyPrev : stkKeyNext) : (rtl ? stkKeyCollapse : stkKeyExpand);
-        break;
-    case win::VK_UP:
-        kind = horizontal ? stkKeyCollapse : stkKeyPrev;
-        break;
-    case win::VK_DOWN:
-        kind = horizontal ? stkKeyExpand : stkKeyNext;
-        break;
-    case win::VK_HOME:
-        kind = stkKeyHome;
-        break;
-    case win::VK_END:
-        kind = stkKeyEnd;
-        break;
-    case 0:
-        break;
-    default: {
-        if (key == static_cast<win::UINT>(win::VK_SPACE) && m_barType == stkBarTypeMenuBar) {
-            CSTKMouseManager::Instance().SendTrackLostAll();
-            if (win::CWnd* site = GetSite())
-                win::PostMessage(site->GetSafeHwnd(), win::WM_SYSCOMMAND, win::SC_KEYMENU, ' ');
-            break;
-        }
-        if (win::MapVirtualKey(key, win::MAPVK_VK_TO_CHAR) == 0) {
-            if (key != static_cast<win::UINT>(win::VK_SHIFT) && key != static_cast<win::UINT>(win::VK_CONTROL) &&
-                !(key >= 0x30 && key <= 0x5A))
-                break;
-        }
-        CSTKCommandBars* bars = GetCommandBars();
-        if (bars && bars->GetKeyboardTipsLevel(this) > 0 && !keyDown(win::VK_CONTROL)) {
-            bars->OnKeyboardTipChar(key);
-            break;
-        }
-        if (!keyDown(win::VK_CONTROL)) {
-            win::BOOL ambiguous = win::FALSE;
-            const int hit = FindAccel(key, &ambiguous);
-            if (hit != -1) {
-                SetSelected(hit, 2);
-                CSTKControl* control = m_pControls->GetAt(hit);
-                if (control && !ambiguous) {
-                    control->InternalAddRef();
-                    control->OnUnderlineActivate();
-                    control->InternalRelease();
-                }
-                break;
-            }
-        }
-        if (key != static_cast<win::UINT>(win::VK_SHIFT) && key != static_cast<win::UINT>(win::VK_CONTROL))
-            STKMessageBeep(0);
-        break;
-    }
-    }
+    const int kind = NavigationKindOf(key);
+    int answer = 1;
     if (kind != -1)
         answer = ProcessSpecialKey(kind) ? 1 : 0;
+    else if (key != 0)
+        OnLetterKey(key);
     InternalRelease();
     return answer;
+}
+
+void CSTKCommandBar::SelectInNeighbourRow(int direction)
+{
+    CSTKControl* selected = m_pControls->GetAt(m_nSelected);
+    const int rowTop = selected->GetRowRect().top;
+    const bool rowEmpty = selected->GetRowRect().bottom <= selected->GetRowRect().top;
+    const int left = selected->GetRect().left;
+    int i = m_nSelected;
+    int target = -1;
+    int targetRow = 0;
+    bool inNext = false;
+    for (int step = 0; step < m_pControls->GetCount(); ++step) {
+        i = m_pControls->GetNext(i, direction);
+        if (i == -1 || i == m_nSelected)
+            break;
+        CSTKControl* c = m_pControls->GetAt(i);
+        const bool emptyRow = c->GetRowRect().bottom <= c->GetRowRect().top;
+        if (!inNext && (emptyRow || rowEmpty || c->GetRowRect().top == rowTop))
+            continue;
+        if (!inNext) {
+            inNext = true;
+            targetRow = c->GetRowRect().top;
+            target = i;
+            continue;
+        }
+        if (c->GetRowRect().top != targetRow)
+            break;
+        const int x = c->GetRect().left;
+        const int best = m_pControls->GetAt(target)->GetRect().left;
+        if (direction > 0) {
+            if (x <= left && (best > left || x > best))
+                target = i;
+        } else if (x >= left && (best < left || x < best)) {
+            target = i;
+        }
+    }
+    if (target != -1 && target != m_nSelected)
+        SetSelected(target, direction > 0 ? 2 : 3);
+}
+
+// Escape steps the keyboard tips back a level, else ends the tracking of
+// this bar and hands it to the parent bar.
+win::BOOL CSTKCommandBar::OnEscapeKey()
+{
+    CSTKCommandBars* bars = GetCommandBars();
+    if (bars && bars->GetKeyboardTipsLevel(this) > 1) {
+        bars->ShowKeyboardTips(this, bars->GetKeyboardTipsLevel(this) - 1);
+        return win::TRUE;
+    }
+    if (CSTKCommandBar* parent = GetParentCommandBar()) {
+        parent->InternalAddRef();
+        SetTrackingMode(0, win::TRUE, win::FALSE);
+        parent->SetTrackingMode(1, win::FALSE, win::TRUE);
+        parent->InternalRelease();
+    } else {
+        SetTrackingMode(0, win::TRUE, win::FALSE);
+    }
+    return win::TRUE;
+}
+
+void CSTKCommandBar::OnReturnKey()
+{
+    if (CSTKControl* selected = m_pControls->GetAt(m_nSelected)) {
+        selected->InternalAddRef();
+        selected->OnSetSelected(2);
+        selected->OnClick(win::TRUE);
+        selected->InternalRelease();
+    }
 }
 
 win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
@@ -621,41 +678,7 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
             SetSelected(m_pControls->GetNext(-1, kind == stkKeyExpand ? +1 : -1), 2);
             return win::TRUE;
         }
-        const int direction = kind == stkKeyExpand ? +1 : -1;
-        const int rowTop = selected->GetRowRect().top;
-        const bool rowEmpty = selected->GetRowRect().bottom <= selected->GetRowRect().top;
-        const int left = selected->GetRect().left;
-        int i = m_nSelected;
-        int target = -1;
-        int targetRow = 0;
-        bool inNext = false;
-        for (int step = 0; step < m_pControls->GetCount(); ++step) {
-            i = m_pControls->GetNext(i, direction);
-            if (i == -1 || i == m_nSelected)
-                break;
-            CSTKControl* c = m_pControls->GetAt(i);
-            const bool emptyRow = c->GetRowRect().bottom <= c->GetRowRect().top;
-            if (!inNext && (emptyRow || rowEmpty || c->GetRowRect().top == rowTop))
-                continue;
-            if (!inNext) {
-                inNext = true;
-                targetRow = c->GetRowRect().top;
-                target = i;
-                continue;
-            }
-            if (c->GetRowRect().top != targetRow)
-                break;
-            const int x = c->GetRect().left;
-            const int best = m_pControls->GetAt(target)->GetRect().left;
-            if (direction > 0) {
-                if (x <= left && (best > left || x > best))
-                    target = i;
-            } else if (x >= left && (best < left || x < best)) {
-                target = i;
-            }
-        }
-        if (target != -1 && target != m_nSelected)
-            SetSelected(target, direction > 0 ? 2 : 3);
+        SelectInNeighbourRow(kind == stkKeyExpand ? +1 : -1);
         return win::TRUE;
     }
     switch (kind) {
@@ -677,26 +700,9 @@ win::BOOL CSTKCommandBar::ProcessSpecialKey(int kind)
         selected->OnSetSelected(2);
         return SetPopuped(m_nSelected, win::TRUE);
     case stkKeyEscape:
-        if (bars && bars->GetKeyboardTipsLevel(this) > 1) {
-            bars->ShowKeyboardTips(this, bars->GetKeyboardTipsLevel(this) - 1);
-            return win::TRUE;
-        }
-        if (CSTKCommandBar* parent = GetParentCommandBar()) {
-            parent->InternalAddRef();
-            SetTrackingMode(0, win::TRUE, win::FALSE);
-            parent->SetTrackingMode(1, win::FALSE, win::TRUE);
-            parent->InternalRelease();
-        } else {
-            SetTrackingMode(0, win::TRUE, win::FALSE);
-        }
-        return win::TRUE;
+        return OnEscapeKey();
     case stkKeyReturn:
-        if (selected) {
-            selected->InternalAddRef();
-            selected->OnSetSelected(2);
-            selected->OnClick(win::TRUE);
-            selected->InternalRelease();
-        }
+        OnReturnKey();
         return win::TRUE;
     case stkKeyHome:
         SetSelected(m_pControls->GetNext(-1, +1), 2);
@@ -1318,104 +1324,109 @@ win::BOOL CSTKCommandBar::OnRButtonDown(win::POINT point)
     return win::TRUE;
 }
 
+void CSTKCommandBar::OnPaintBar()
+{
+    win::CPaintDC dc(this);
+    win::RECT client;
+    GetClientRect(&client);
+    DrawCommandBar(&dc, client);
+}
+
+// A release or a double click on a control goes to the control; a double
+// click the control does not take is a press. Nothing happens in
+// customise mode.
+win::BOOL CSTKCommandBar::OnControlButtonUp(win::POINT point, bool doubleClick)
+{
+    if (IsCustomizeMode())
+        return win::TRUE;
+    CSTKControl* hit = m_pControls->HitTest(point);
+    if (!hit)
+        return win::FALSE;
+    hit->InternalAddRef();
+    if (!doubleClick)
+        hit->OnLButtonUp(point);
+    else if (!hit->OnLButtonDblClk(point))
+        OnLButtonDown(point);
+    hit->InternalRelease();
+    return win::TRUE;
+}
+
+// The site may take a right release on a control; else, while the right
+// button tracks, the release clicks the control.
+win::BOOL CSTKCommandBar::OnRButtonUp(win::POINT point)
+{
+    if (IsCustomizeMode())
+        return win::TRUE;
+    CSTKControl* hit = m_pControls->HitTest(point);
+    if (!hit)
+        return win::FALSE;
+    if (win::CWnd* site = GetSite())
+        if (win::SendMessage(site->GetSafeHwnd(), kRButtonUpMessage, reinterpret_cast<win::WPARAM>(&point),
+                             reinterpret_cast<win::LPARAM>(hit)) == 1)
+            return win::TRUE;
+    if (GetRootParent()->m_bRightButtonTracking) {
+        hit->InternalAddRef();
+        if (!hit->OnLButtonUp(point))
+            hit->OnClick(win::FALSE, point);
+        hit->InternalRelease();
+    }
+    return win::TRUE;
+}
+
+// In help mode a menu title (a popup without an id) answers as a menu, so
+// that the help picks the menu rather than a command.
+win::LRESULT CSTKCommandBar::OnHelpNcHitTest(win::POINT screen)
+{
+    win::ScreenToClient(m_hWnd, &screen);
+    const CSTKControl* hit = m_pControls->HitTest(screen);
+    const bool menu = hit && hit->GetType() >= stkControlPopup && hit->GetType() <= stkControlSplitButtonPopup &&
+                      hit->GetID() == 0;
+    return menu ? win::HTMENU : win::HTCLIENT;
+}
+
+void CSTKCommandBar::OnHelpNcLButtonDown(win::POINT screen)
+{
+    win::ScreenToClient(m_hWnd, &screen);
+    OnLButtonDown(screen);
+}
+
+// The object id travels in the low 32 bits, signed.
+win::BOOL CSTKCommandBar::OnGetObject(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
+{
+    CSTKAccessible* object = GetAccessibleObject(static_cast<long>(static_cast<std::int32_t>(lParam)));
+    if (!object)
+        return win::FALSE;
+    *result = LresultFromObject(IID_IAccessible, wParam, object->GetAccessibleFace());
+    return win::TRUE;
+}
+
+// One line a message. A case that breaks out of the switch leaves the
+// message to the window's default handling.
 win::LRESULT CSTKCommandBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    win::LRESULT result = 0;
     switch (message) {
-    case win::WM_PAINT: {
-        win::CPaintDC dc(this);
-        win::RECT client;
-        GetClientRect(&client);
-        DrawCommandBar(&dc, client);
-        return 0;
+    case win::WM_PAINT: OnPaintBar(); return 0;
+    case win::WM_ERASEBKGND: return 1;
+    case win::WM_MOUSEMOVE: OnMouseMove(pointOf(lParam)); return 0;
+    case win::WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case win::WM_NCMOUSEMOVE: OnMouseLeave(); break;
+    case win::WM_LBUTTONDOWN: OnLButtonDown(pointOf(lParam)); return 0;
+    case win::WM_LBUTTONUP: if (OnControlButtonUp(pointOf(lParam), false)) return 0; break;
+    case win::WM_LBUTTONDBLCLK: if (OnControlButtonUp(pointOf(lParam), true)) return 0; break;
+    case win::WM_RBUTTONUP: if (OnRButtonUp(pointOf(lParam))) return 0; break;
+    case win::WM_RBUTTONDOWN: if (OnRButtonDown(pointOf(lParam))) return 0; break;
+    case win::WM_NCHITTEST: if (IsHelpMode()) return OnHelpNcHitTest(pointOf(lParam)); break;
+    case win::WM_NCLBUTTONDOWN: if (!IsHelpMode()) break; OnHelpNcLButtonDown(pointOf(lParam)); return 0;
+    case win::WM_TIMER: OnTimer(static_cast<win::UINT_PTR>(wParam)); return 0;
+    case win::WM_GETOBJECT: if (OnGetObject(wParam, lParam, &result)) return result; break;
+    case kHelpHitTestMessage: return HelpHitTest(pointOf(lParam));
+    case win::WM_IDLEUPDATECMDUI: OnIdleUpdateCmdUI(); return 0;
+    case win::WM_INITIALUPDATE: OnIdleUpdateCmdUI(); return 0;
+    case win::WM_DESTROY: if (m_nTrackingMode != 0) SetTrackingMode(0, win::TRUE, win::FALSE); break;
+    default: break;
     }
-    case win::WM_ERASEBKGND:
-        return 1;
-    case win::WM_MOUSEMOVE:
-        OnMouseMove(pointOf(lParam));
-        return 0;
-    case win::WM_MOUSELEAVE:
-    case win::WM_NCMOUSEMOVE:
-        OnMouseLeave();
-        return message == win::WM_MOUSELEAVE ? 0 : CWnd::WindowProc(message, wParam, lParam);
-    case win::WM_LBUTTONDOWN:
-        OnLButtonDown(pointOf(lParam));
-        return 0;
-    case win::WM_LBUTTONUP:
-    case win::WM_LBUTTONDBLCLK: {
-        if (IsCustomizeMode())
-            return 0;
-        CSTKControl* hit = m_pControls->HitTest(pointOf(lParam));
-        if (!hit)
-            return CWnd::WindowProc(message, wParam, lParam);
-        hit->InternalAddRef();
-        if (message == win::WM_LBUTTONUP)
-            hit->OnLButtonUp(pointOf(lParam));
-        else if (!hit->OnLButtonDblClk(pointOf(lParam)))
-            OnLButtonDown(pointOf(lParam));
-        hit->InternalRelease();
-        return 0;
-    }
-    case win::WM_RBUTTONUP: {
-        if (IsCustomizeMode())
-            return 0;
-        CSTKControl* hit = m_pControls->HitTest(pointOf(lParam));
-        if (!hit)
-            return CWnd::WindowProc(message, wParam, lParam);
-        win::POINT point = pointOf(lParam);
-        if (win::CWnd* site = GetSite())
-            if (win::SendMessage(site->GetSafeHwnd(), kRButtonUpMessage, reinterpret_cast<win::WPARAM>(&point),
-                                 reinterpret_cast<win::LPARAM>(hit)) == 1)
-                return 0;
-        if (GetRootParent()->m_bRightButtonTracking) {
-            hit->InternalAddRef();
-            if (!hit->OnLButtonUp(point))
-                hit->OnClick(win::FALSE, point);
-            hit->InternalRelease();
-        }
-        return 0;
-    }
-    case win::WM_RBUTTONDOWN:
-        if (OnRButtonDown(pointOf(lParam)))
-            return 0;
-        return CWnd::WindowProc(message, wParam, lParam);
-    case win::WM_NCHITTEST:
-    case win::WM_NCLBUTTONDOWN: {
-        if (!IsHelpMode())
-            return CWnd::WindowProc(message, wParam, lParam);
-        win::POINT point = pointOf(lParam);
-        win::ScreenToClient(m_hWnd, &point);
-        if (message == win::WM_NCLBUTTONDOWN) {
-            OnLButtonDown(point);
-            return 0;
-        }
-        // A menu title (a popup without an id) answers as a menu, so that
-        // the help picks the menu rather than a command.
-        const CSTKControl* hit = m_pControls->HitTest(point);
-        const bool menu = hit && hit->GetType() >= stkControlPopup && hit->GetType() <= stkControlSplitButtonPopup &&
-                          hit->GetID() == 0;
-        return menu ? win::HTMENU : win::HTCLIENT;
-    }
-    case win::WM_TIMER:
-        OnTimer(static_cast<win::UINT_PTR>(wParam));
-        return 0;
-    case win::WM_GETOBJECT:
-        // The object id travels in the low 32 bits, signed.
-        if (CSTKAccessible* object = GetAccessibleObject(static_cast<long>(static_cast<std::int32_t>(lParam))))
-            return LresultFromObject(IID_IAccessible, wParam, object->GetAccessibleFace());
-        return CWnd::WindowProc(message, wParam, lParam);
-    case kHelpHitTestMessage:
-        return HelpHitTest(pointOf(lParam));
-    case win::WM_IDLEUPDATECMDUI:
-    case win::WM_INITIALUPDATE:
-        OnIdleUpdateCmdUI();
-        return 0;
-    case win::WM_DESTROY:
-        if (m_nTrackingMode != 0)
-            SetTrackingMode(0, win::TRUE, win::FALSE);
-        return CWnd::WindowProc(message, wParam, lParam);
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace VNT

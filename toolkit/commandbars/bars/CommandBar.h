@@ -306,12 +306,31 @@ protected:
     // Customise mode: a right press on a movable control selects it for
     // customisation (TRUE); otherwise FALSE.
     win::BOOL OnRButtonDown(win::POINT point);
+    // The messages of WindowProc that take more than a line; FALSE leaves
+    // the message to the window's default handling.
+    void OnPaintBar();
+    win::BOOL OnControlButtonUp(win::POINT point, bool doubleClick);
+    win::BOOL OnRButtonUp(win::POINT point);
+    win::LRESULT OnHelpNcHitTest(win::POINT screen);
+    void OnHelpNcLButtonDown(win::POINT screen);
+    win::BOOL OnGetObject(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result);
     // An Alt-press on a tool bar's control moves it without the customise
     // mode (TRUE when it did).
     win::BOOL quickCustomize(CSTKControl* control, win::POINT point);
     // The drop place: index (-1 none), far half, indicator.
     void FindDropIndex(win::POINT point, int* index, win::BOOL* farHalf, win::RECT* indicator) const;
     win::BOOL IsHorizontalKeys() const;
+    // The navigation kind of a key while tracking; -1 for the other keys.
+    int NavigationKindOf(win::UINT key) const;
+    // A key that navigates nothing: Space opens a menu bar's system menu,
+    // otherwise the key is a keyboard tip's letter or a mnemonic; a key
+    // that is neither beeps.
+    void OnLetterKey(win::UINT key);
+    // The arrow across rows of a popup tool bar or a floating bar: the
+    // control of the next (or previous) row nearest below the selection.
+    void SelectInNeighbourRow(int direction);
+    win::BOOL OnEscapeKey();
+    void OnReturnKey();
     void hideCaret();
     void showCaret();
 

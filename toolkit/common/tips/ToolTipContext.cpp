@@ -186,6 +186,54 @@ void CSTKToolTipContext::ConfigureToolTip()
     tip->SendMessage(STK_TTM_ACTIVATE, win::FALSE);
 }
 
+bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window)
+{
+    win::HWND ownerHwnd = win::GetAncestor(window->GetSafeHwnd(), win::GA_ROOT);
+    win::CWnd* owner = win::CWnd::FromHandle(ownerHwnd);
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd() && win::GetWindow(m_pToolTip->GetSafeHwnd(), win::GW_OWNER) != ownerHwnd)
+        DestroyToolTip();
+    if (!m_pToolTip)
+        m_pToolTip = CreateToolTip(owner);
+    if (!m_pToolTip)
+        return false;
+    if (!m_pToolTip->GetSafeHwnd()) {
+        auto* drawn = dynamic_cast<CSTKToolTipContextToolTip*>(m_pToolTip);
+        if (!drawn || !drawn->Create(owner, m_dwTipStyles | 3))
+            return false;
+        ConfigureToolTip();
+    }
+    return true;
+}
+
+void CSTKToolTipContext::ShowNewTool(STKToolInfo& info, const STKToolInfoExtra& extra, win::MSG& relay,
+                                     bool ownerActive)
+{
+    info.uFlags &= 0x3FFFFFFFu;
+    m_pToolTip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&info));
+    if (m_nStyle != RichText && m_nStyle != Html && (m_dwComCtlVersion >= kComCtl580 || m_nStyle != Standard)) {
+        if (m_bShowTitleAndDescription && !extra.title.IsEmpty() && !extra.description.IsEmpty()) {
+            m_pToolTip->SendMessage(STK_TTM_SETTITLE, static_cast<win::WPARAM>(m_nIconTitle),
+                                    reinterpret_cast<win::LPARAM>(extra.title.GetString()));
+            STKToolInfo text = info;
+            text.lpszText = const_cast<char*>(extra.description.GetString());
+            m_pToolTip->SendMessage(STK_TTM_UPDATETIPTEXT, 0, reinterpret_cast<win::LPARAM>(&text));
+        } else {
+            m_pToolTip->SendMessage(STK_TTM_SETTITLE, 0, reinterpret_cast<win::LPARAM>(""));
+        }
+    }
+    if (m_bShowImage) {
+        CSTKImageManagerIcon* icon = CSTKImageManager::Instance().GetImage(
+            static_cast<win::UINT>(info.uId) + static_cast<win::UINT>(m_nImageBase), m_nImageWidth);
+        m_pToolTip->SendMessage(STK_TTM_SETIMAGE, 0, reinterpret_cast<win::LPARAM>(icon));
+    }
+    if ((info.uFlags & STK_TTF_ALWAYSTIP) || ownerActive) {
+        m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::TRUE);
+        win::SetWindowPos(m_pToolTip->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    }
+    m_pToolTip->SendMessage(STK_TTM_RELAYEVENT, 0, reinterpret_cast<win::LPARAM>(&relay));
+}
+
 void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, win::UINT message, win::WPARAM wParam,
                                               win::LPARAM lParam)
 {
@@ -215,20 +263,8 @@ void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG&
         return;
     }
 
-    win::HWND ownerHwnd = win::GetAncestor(window->GetSafeHwnd(), win::GA_ROOT);
-    win::CWnd* owner = win::CWnd::FromHandle(ownerHwnd);
-    if (m_pToolTip && m_pToolTip->GetSafeHwnd() && win::GetWindow(m_pToolTip->GetSafeHwnd(), win::GW_OWNER) != ownerHwnd)
-        DestroyToolTip();
-    if (!m_pToolTip)
-        m_pToolTip = CreateToolTip(owner);
-    if (!m_pToolTip)
+    if (!EnsureToolTipWindow(window))
         return;
-    if (!m_pToolTip->GetSafeHwnd()) {
-        auto* drawn = dynamic_cast<CSTKToolTipContextToolTip*>(m_pToolTip);
-        if (!drawn || !drawn->Create(owner, m_dwTipStyles | 3))
-            return;
-        ConfigureToolTip();
-    }
 
     const bool extended = m_bShowTitleAndDescription || m_bShowImage;
     STKToolInfoExtra extra;
@@ -257,31 +293,7 @@ void CSTKToolTipContext::FilterToolTipMessage(win::CWnd* window, const win::MSG&
         if (hit == -1) {
             m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::FALSE);
         } else {
-            info.uFlags &= 0x3FFFFFFFu;
-            m_pToolTip->SendMessage(STK_TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&info));
-            if (m_nStyle != RichText && m_nStyle != Html &&
-                (m_dwComCtlVersion >= kComCtl580 || m_nStyle != Standard)) {
-                if (m_bShowTitleAndDescription && !extra.title.IsEmpty() && !extra.description.IsEmpty()) {
-                    m_pToolTip->SendMessage(STK_TTM_SETTITLE, static_cast<win::WPARAM>(m_nIconTitle),
-                                            reinterpret_cast<win::LPARAM>(extra.title.GetString()));
-                    STKToolInfo text = info;
-                    text.lpszText = const_cast<char*>(extra.description.GetString());
-                    m_pToolTip->SendMessage(STK_TTM_UPDATETIPTEXT, 0, reinterpret_cast<win::LPARAM>(&text));
-                } else {
-                    m_pToolTip->SendMessage(STK_TTM_SETTITLE, 0, reinterpret_cast<win::LPARAM>(""));
-                }
-            }
-            if (m_bShowImage) {
-                CSTKImageManagerIcon* icon = CSTKImageManager::Instance().GetImage(
-                    static_cast<win::UINT>(info.uId) + static_cast<win::UINT>(m_nImageBase), m_nImageWidth);
-                m_pToolTip->SendMessage(STK_TTM_SETIMAGE, 0, reinterpret_cast<win::LPARAM>(icon));
-            }
-            if ((info.uFlags & STK_TTF_ALWAYSTIP) || ownerActive) {
-                m_pToolTip->SendMessage(STK_TTM_ACTIVATE, win::TRUE);
-                win::SetWindowPos(m_pToolTip->GetSafeHwnd(), win::HWND_TOPMOST, 0, 0, 0, 0,
-                                  win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-            }
-            m_pToolTip->SendMessage(STK_TTM_RELAYEVENT, 0, reinterpret_cast<win::LPARAM>(&relay));
+            ShowNewTool(info, extra, relay, ownerActive);
         }
     }
     if (info.lpszText && info.lpszText != STKTextCallback())

@@ -85,6 +85,13 @@ protected:
     void DestroyToolTip();
     // Sends the shared settings to a newly made tip window.
     void ConfigureToolTip();
+    // The tip window for the window's top-level, made (or remade for
+    // another top-level) on demand; false when none could be made.
+    bool EnsureToolTipWindow(win::CWnd* window);
+    // Hands a tool newly under the mouse to the tip window: its text or
+    // title and description, its image, and the tip shown when the
+    // owner is active (or the tool always tips).
+    void ShowNewTool(STKToolInfo& info, const STKToolInfoExtra& extra, win::MSG& relay, bool ownerActive);
 
     int m_nStyle = Standard;
     int m_nMaxTipWidth;

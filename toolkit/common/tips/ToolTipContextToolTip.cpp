@@ -515,114 +515,121 @@ void CSTKToolTipContextToolTip::OnPaint()
     dc.SelectObject(old);
 }
 
+win::BOOL CSTKToolTipContextToolTip::OnAddTool(const STKToolInfo* info)
+{
+    if (!info)
+        return win::FALSE;
+    auto* item = new TOOLITEM;
+    item->textNeeded = info->lpszText == STKTextCallback();
+    if (!item->textNeeded && info->lpszText)
+        item->text = info->lpszText;
+    item->flags = info->uFlags;
+    item->param = info->lParam;
+    item->hwnd = info->hwnd;
+    item->id = info->uId;
+    item->rect = info->rect;
+    if (info->cbSize == STK_TOOLINFO_EX_SIZE && info->extra)
+        item->exclude = info->extra->rcControl;
+    m_arrTools.Add(item);
+    return win::TRUE;
+}
+
+// A removed tool is no longer shown, suppressed or pending.
+void CSTKToolTipContextToolTip::OnDelTool(const STKToolInfo* info)
+{
+    if (!info)
+        return;
+    const ToolRef ref{info->hwnd, info->uId};
+    if (ref == m_current)
+        HideTip();
+    if (ref == m_suppressed)
+        m_suppressed = ToolRef{};
+    if (ref == m_pending) {
+        m_pending = ToolRef{};
+        KillTimerOf();
+    }
+    for (win::INT_PTR i = 0; i < m_arrTools.GetSize(); ++i) {
+        TOOLITEM* item = m_arrTools.GetAt(i);
+        if (item->hwnd == ref.hwnd && item->id == ref.id) {
+            delete item;
+            m_arrTools.RemoveAt(i);
+            break;
+        }
+    }
+}
+
+void CSTKToolTipContextToolTip::OnUpdateTipText(const STKToolInfo* info)
+{
+    if (TOOLITEM* item = info ? FindTool(ToolRef{info->hwnd, info->uId}) : nullptr) {
+        item->textNeeded = info->lpszText == STKTextCallback();
+        item->text = (!item->textNeeded && info->lpszText) ? info->lpszText : "";
+    }
+}
+
+void CSTKToolTipContextToolTip::OnSetDelayTime(win::WPARAM which, win::LPARAM delay)
+{
+    if (which == STK_TTDT_RESHOW)
+        m_nReshowDelay = static_cast<int>(delay & 0xFFFF);
+    else if (which == STK_TTDT_INITIAL)
+        m_nInitialDelay = static_cast<int>(delay & 0xFFFF);
+}
+
+void CSTKToolTipContextToolTip::OnRelayEvent(const win::MSG* msg)
+{
+    if (msg)
+        RelayEvent(*msg);
+}
+
+win::LRESULT CSTKToolTipContextToolTip::OnWindowFromPoint(const win::POINT* screen) const
+{
+    return screen ? reinterpret_cast<win::LRESULT>(WindowFromPoint(*screen)) : 0;
+}
+
+// Deactivated, the tips drop what is pending and hide what shows.
+void CSTKToolTipContextToolTip::OnActivateTips(bool active)
+{
+    m_bActive = active ? win::TRUE : win::FALSE;
+    if (!m_bActive) {
+        KillTimerOf();
+        m_pending = ToolRef{};
+        HideTip();
+    }
+}
+
+void CSTKToolTipContextToolTip::OnDestroyTip()
+{
+    KillTimerOf();
+    m_current = m_suppressed = m_pending = ToolRef{};
+    DeleteAllTools();
+    m_strTitle.Empty();
+    m_pImage = nullptr;
+    m_bActive = win::FALSE;
+    RemoveHook();
+}
+
+// One line a message. A case that breaks out of the switch has the window
+// class's procedure hear the message too.
 win::LRESULT CSTKToolTipContextToolTip::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    const auto* info = reinterpret_cast<const STKToolInfo*>(lParam);
     switch (message) {
-    case STK_TTM_ADDTOOL: {
-        const auto* info = reinterpret_cast<const STKToolInfo*>(lParam);
-        if (!info)
-            return win::FALSE;
-        auto* item = new TOOLITEM;
-        item->textNeeded = info->lpszText == STKTextCallback();
-        if (!item->textNeeded && info->lpszText)
-            item->text = info->lpszText;
-        item->flags = info->uFlags;
-        item->param = info->lParam;
-        item->hwnd = info->hwnd;
-        item->id = info->uId;
-        item->rect = info->rect;
-        if (info->cbSize == STK_TOOLINFO_EX_SIZE && info->extra)
-            item->exclude = info->extra->rcControl;
-        m_arrTools.Add(item);
-        return win::TRUE;
-    }
-    case STK_TTM_DELTOOL: {
-        const auto* info = reinterpret_cast<const STKToolInfo*>(lParam);
-        if (!info)
-            return 0;
-        const ToolRef ref{info->hwnd, info->uId};
-        if (ref == m_current)
-            HideTip();
-        if (ref == m_suppressed)
-            m_suppressed = ToolRef{};
-        if (ref == m_pending) {
-            m_pending = ToolRef{};
-            KillTimerOf();
-        }
-        for (win::INT_PTR i = 0; i < m_arrTools.GetSize(); ++i) {
-            TOOLITEM* item = m_arrTools.GetAt(i);
-            if (item->hwnd == ref.hwnd && item->id == ref.id) {
-                delete item;
-                m_arrTools.RemoveAt(i);
-                break;
-            }
-        }
-        return 0;
-    }
-    case STK_TTM_UPDATETIPTEXT: {
-        const auto* info = reinterpret_cast<const STKToolInfo*>(lParam);
-        if (TOOLITEM* item = info ? FindTool(ToolRef{info->hwnd, info->uId}) : nullptr) {
-            item->textNeeded = info->lpszText == STKTextCallback();
-            item->text = (!item->textNeeded && info->lpszText) ? info->lpszText : "";
-        }
-        return 0;
-    }
-    case STK_TTM_SETTITLE:
-        m_strTitle = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        return win::TRUE;
-    case STK_TTM_SETIMAGE:
-        m_pImage = reinterpret_cast<CSTKImageManagerIcon*>(lParam);
-        return 0;
-    case STK_TTM_SETDELAYTIME:
-        if (wParam == STK_TTDT_RESHOW)
-            m_nReshowDelay = static_cast<int>(lParam & 0xFFFF);
-        else if (wParam == STK_TTDT_INITIAL)
-            m_nInitialDelay = static_cast<int>(lParam & 0xFFFF);
-        return 0;
-    case STK_TTM_ACTIVATE:
-        m_bActive = wParam ? win::TRUE : win::FALSE;
-        if (!m_bActive) {
-            KillTimerOf();
-            m_pending = ToolRef{};
-            HideTip();
-        }
-        return 0;
-    case STK_TTM_RELAYEVENT:
-        if (lParam)
-            RelayEvent(*reinterpret_cast<const win::MSG*>(lParam));
-        return 0;
-    case STK_TTM_WINDOWFROMPOINT:
-        return lParam ? reinterpret_cast<win::LRESULT>(WindowFromPoint(*reinterpret_cast<const win::POINT*>(lParam)))
-                      : 0;
-    case win::WM_PAINT:
-        OnPaint();
-        return 0;
-    case win::WM_ERASEBKGND:
-        return win::TRUE;
-    case win::WM_NCHITTEST:
-        return win::HTTRANSPARENT;
-    case win::WM_MOUSEACTIVATE:
-        return win::MA_NOACTIVATE;
-    case win::WM_MOUSEMOVE:
-        HideTip();
-        return 0;
-    case win::WM_TIMER:
-        if (wParam == kDelayTimer) {
-            OnDelayTimer();
-            return 0;
-        }
-        break;
-    case win::WM_DESTROY:
-        KillTimerOf();
-        m_current = m_suppressed = m_pending = ToolRef{};
-        DeleteAllTools();
-        m_strTitle.Empty();
-        m_pImage = nullptr;
-        m_bActive = win::FALSE;
-        RemoveHook();
-        break;
-    default:
-        break;
+    case STK_TTM_ADDTOOL: return OnAddTool(info);
+    case STK_TTM_DELTOOL: OnDelTool(info); return 0;
+    case STK_TTM_UPDATETIPTEXT: OnUpdateTipText(info); return 0;
+    case STK_TTM_SETTITLE: m_strTitle = lParam ? reinterpret_cast<const char*>(lParam) : ""; return win::TRUE;
+    case STK_TTM_SETIMAGE: m_pImage = reinterpret_cast<CSTKImageManagerIcon*>(lParam); return 0;
+    case STK_TTM_SETDELAYTIME: OnSetDelayTime(wParam, lParam); return 0;
+    case STK_TTM_ACTIVATE: OnActivateTips(wParam != 0); return 0;
+    case STK_TTM_RELAYEVENT: OnRelayEvent(reinterpret_cast<const win::MSG*>(lParam)); return 0;
+    case STK_TTM_WINDOWFROMPOINT: return OnWindowFromPoint(reinterpret_cast<const win::POINT*>(lParam));
+    case win::WM_PAINT: OnPaint(); return 0;
+    case win::WM_ERASEBKGND: return win::TRUE;
+    case win::WM_NCHITTEST: return win::HTTRANSPARENT;
+    case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
+    case win::WM_MOUSEMOVE: HideTip(); return 0;
+    case win::WM_TIMER: if (wParam != kDelayTimer) break; OnDelayTimer(); return 0;
+    case win::WM_DESTROY: OnDestroyTip(); break;
+    default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -80,6 +80,15 @@ protected:
     void DeleteAllTools();
     void KillTimerOf();
     void OnPaint();
+    // The tool-tip messages, one handler each.
+    win::BOOL OnAddTool(const STKToolInfo* info);
+    void OnDelTool(const STKToolInfo* info);
+    void OnUpdateTipText(const STKToolInfo* info);
+    void OnSetDelayTime(win::WPARAM which, win::LPARAM delay);
+    void OnRelayEvent(const win::MSG* msg);
+    win::LRESULT OnWindowFromPoint(const win::POINT* screen) const;
+    void OnActivateTips(bool active);
+    void OnDestroyTip();
     static win::LRESULT MouseHook(int code, win::WPARAM wParam, win::LPARAM lParam);
     void InstallHook();
     void RemoveHook();
