@@ -639,6 +639,12 @@ namespace {
                                         className(object)));
     LuaArguments arguments(L);
     function->execute(object, arguments);
+    // A copy holds the text of what it copies, for the script.
+    static const Name& cloneName = Name::declare("Clone");
+    if (&function->name == &cloneName)
+        if (auto* copy = arguments.result.tryGet<std::shared_ptr<Instance>>())
+            if (*copy)
+                TextCharges::chargeTree(L, copy->get());
     // Nothing has been pushed since the call began: the stack has room.
     if (pushCommonValue(L, arguments.result))
         return 1;

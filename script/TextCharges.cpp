@@ -72,5 +72,19 @@ void TextCharges::charge(lua_State* L, Instance* instance, const Reflection::Pro
     *ledger += size;
 }
 
+void TextCharges::chargeTree(lua_State* L, Instance* root) {
+    std::vector<Instance*> pending{root};
+    while (!pending.empty()) {
+        Instance* instance = pending.back();
+        pending.pop_back();
+        for (const Reflection::PropertyDescriptor* property : instance->getDescriptor().properties)
+            if (property->getKind() == Reflection::ValueKind::String)
+                charge(L, instance, *property, property->typed<std::string>().getValue(instance).size());
+        if (auto children = instance->getChildren())
+            for (const auto& child : *children)
+                pending.push_back(child.get());
+    }
+}
+
 }  // namespace Lua
 }  // namespace VNT

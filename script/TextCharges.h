@@ -27,6 +27,9 @@ public:
     // state's limit would be passed.
     static void charge(lua_State* L, Instance* instance, const Reflection::PropertyDescriptor& property,
                        std::size_t bytes);
+    // Charges the text of every string property of the instance and of each
+    // instance below it, as made for a script (a copy it asked for).
+    static void chargeTree(lua_State* L, Instance* root);
 };
 
 }  // namespace Lua

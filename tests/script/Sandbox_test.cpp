@@ -288,6 +288,12 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     EXPECT_LE(*scripts->getAllocCounters()->engineBytes, (4 << 20) + 64);
     if (auto kept = workspace->findFirstChild("Kept"))
         kept->setParent(nullptr);
+    // Copies hold the text they copy.
+    capture.clear();
+    place("collectgarbage('collect') local v = Instance.new('StringValue') v.Value = string.rep('c', 2^20) "
+          "local copies = {} for i = 1, 64 do copies[i] = v:Clone() end print('copied')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the Value of Value (1048576 bytes)"));
 }
 
 
