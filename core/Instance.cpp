@@ -126,6 +126,9 @@ void Instance::setParent(Instance* newParent) {
     if (isAncestorOf(newParent))
         throw std::runtime_error("Attempt to set parent of " + getFullName() + " to " + newParent->getFullName() +
                                  " results in circular reference");
+    if (newParent && !fitsBelow(newParent))
+        throw TreeDepthError("Attempt to set parent of " + name + " to " + newParent->name +
+                             " would nest instances deeper than " + std::to_string(MAX_TREE_DEPTH) + " levels");
 
     // Neither may die while the listeners run.
     Instance* const oldParent = parent;
@@ -159,6 +162,32 @@ void Instance::setParent(Instance* newParent) {
 
     onAncestorChanged(AncestorChanged{this, oldParent, newParent});
     raisePropertyChanged(parentDescriptor);
+}
+
+bool Instance::fitsBelow(const Instance* newParent) const {
+    int room = MAX_TREE_DEPTH - 1;
+    for (const Instance* a = newParent; a->parent; a = a->parent)
+        if (--room < 0)
+            return false;
+    if (!children)
+        return true;
+    // The subtree's height, walked without recursion and only as deep as
+    // the room below the new parent.
+    struct Level {
+        const Instance* instance;
+        int depth;
+    };
+    std::vector<Level> pending{{this, 0}};
+    while (!pending.empty()) {
+        const Level level = pending.back();
+        pending.pop_back();
+        if (level.depth > room)
+            return false;
+        if (auto list = level.instance->children.read())
+            for (const auto& child : *list)
+                pending.push_back(Level{child.get(), level.depth + 1});
+    }
+    return true;
 }
 
 void Instance::eraseChild(const Instance* child) {
@@ -324,9 +353,20 @@ std::size_t Instance::indexOfChild(const Instance* child) const {
 std::string Instance::getFullName() const {
     if (!parent)
         return std::string();
-    if (!parent->parent)
-        return name;
-    return parent->getFullName() + "." + name;
+    std::vector<const std::string*> names;
+    std::size_t size = 0;
+    for (const Instance* a = this; a->parent; a = a->parent) {
+        names.push_back(&a->name);
+        size += a->name.size() + 1;
+    }
+    std::string text;
+    text.reserve(size);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin())
+            text += '.';
+        text += **it;
+    }
+    return text;
 }
 
 bool Instance::isAncestorOf(const Instance* other) const {
@@ -487,7 +527,7 @@ namespace {
 // Items are read recursively, and a tree that deep would also be destroyed
 // recursively: a document nested deeper than any the studio writes fails
 // instead of exhausting the stack.
-constexpr int maxItemDepth = 512;
+constexpr int maxItemDepth = MAX_TREE_DEPTH;
 thread_local int itemDepth = 0;
 
 struct ItemDepthScope {

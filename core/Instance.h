@@ -16,6 +16,7 @@
 #include "core/reflection/SignalSource.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,18 @@ struct AncestorChanged {
 struct PropertyChanged {
     const Reflection::PropertyDescriptor* descriptor;
     Instance* object;
+};
+
+// The levels an instance may lie below the root of its tree, as deep as
+// instance documents may nest their items: the tree is walked recursively
+// in many places (announcements, documents, destruction), so its depth is
+// what bounds their use of the stack.
+const int MAX_TREE_DEPTH = 512;
+
+// The error of a move that would nest instances deeper than that.
+class TreeDepthError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The shared pointer of an instance, from its weak self reference; empty
@@ -110,7 +123,9 @@ public:
 
     // Moves this instance under a new parent (null detaches it), announcing
     // the move. Throws std::runtime_error for itself or one of its
-    // descendants as the new parent; nothing has changed then.
+    // descendants as the new parent, and TreeDepthError when an instance of
+    // its subtree would lie more than MAX_TREE_DEPTH levels below the new
+    // root; nothing has changed then.
     void setParent(Instance* newParent);
     // Detaches this instance, then removes each former child.
     void remove();
@@ -263,6 +278,8 @@ protected:
 
 private:
     void eraseChild(const Instance* child);
+    // Whether this subtree under the new parent keeps within MAX_TREE_DEPTH.
+    bool fitsBelow(const Instance* newParent) const;
     // Delivers DescendantAdded for every instance below under, in pre-order,
     // to one listener of this instance.
     void replayDescendantsTo(Listener<Instance, DescendantAdded>* listener, Instance* under);

@@ -206,5 +206,41 @@ void BaseLibrary::openSettings(lua_State* thread) {
     lua_setfield(thread, LUA_GLOBALSINDEX, "settings");
 }
 
+// The chunk takes the C function and answers a Lua function that calls it
+// and passes its results on through a Lua function of its own: a call of
+// the C function in tail position would work too, but this form leaves no
+// doubt that the frame below the C function stays. The functions read no
+// globals; their environment is an empty table of their own.
+const char* const BaseLibrary::BODY_WRAPPER_NAME = "=[C]";
+
+void BaseLibrary::openBodyWrapper(lua_State* L) {
+    static const char source[] =
+        "local body = ... "
+        "local function pass(...) return ... end "
+        "return function(...) return pass(body(...)) end";
+    if (loadText(L, source, sizeof(source) - 1, BODY_WRAPPER_NAME) != 0)
+        lua_error(L);
+    lua_newtable(L);
+    lua_setfenv(L, -2);
+    setPrivate(L, BODY_WRAPPER);
+}
+
+void BaseLibrary::wrapCFunctionBody(lua_State* thread, int n) {
+    const int body = lua_gettop(thread) - n;
+    lua_Debug ar;
+    if (body < 1 || lua_status(thread) != 0 || lua_getstack(thread, 0, &ar) || !lua_iscfunction(thread, body))
+        return;
+    if (!lua_checkstack(thread, 2))
+        throw std::runtime_error("Unable to start a thread with a C function");
+    pushPrivate(thread, BODY_WRAPPER);
+    if (!lua_isfunction(thread, -1)) {
+        lua_pop(thread, 1);
+        throw std::runtime_error("Unable to start a thread with a C function");
+    }
+    lua_pushvalue(thread, body);
+    lua_call(thread, 1, 1);
+    lua_replace(thread, body);
+}
+
 }  // namespace Lua
 }  // namespace VNT

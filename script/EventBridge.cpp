@@ -112,6 +112,8 @@ public:
             connection->disconnect();
             return;
         }
+        if (context->holdsBack(handlerState))
+            return;
         ScriptContext::MemoryLimitScope unlimited(*context, false);
         lua_State* thread = nullptr;
         lua_State* anchor = nullptr;
@@ -174,8 +176,25 @@ public:
         : connection(std::make_shared<Reflection::Connection>()), context(context), waiting(thread) {}
 
     void onSignal(const std::vector<Value>& arguments) {
-        connection->disconnect();
+        // A resumption runs the thread deeper on the native stack, as a
+        // handler's firing does: past the same limit the thread is left
+        // waiting for a later firing.
+        int& total = context->eventFiringDepth();
+        if (total >= EventBridge::MAX_TOTAL_DEPTH) {
+            StandardOut::singleton()->print(MessageType::Error, "maximum event re-entrancy depth exceeded");
+            return;
+        }
+        struct Nesting {
+            int& total;
+            explicit Nesting(int& total) : total(total) { ++total; }
+            ~Nesting() { --total; }
+        } nesting(total);
         lua_State* thread = waiting.getState();
+        // A thread held back by the timeout keeps waiting, for a firing
+        // after the next heartbeat.
+        if (thread && context->holdsBack(thread))
+            return;
+        connection->disconnect();
         if (!thread)
             return;
         ScriptContext::MemoryLimitScope unlimited(*context, false);

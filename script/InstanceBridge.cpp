@@ -8,18 +8,17 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
-#include "core/Service.h"
 #include "core/StandardOut.h"
-#include "core/stats/StatsService.h"
 #include "script/EventBridge.h"
 #include "script/LuaApi.h"
 #include "script/LuaArguments.h"
 #include "script/MemberCache.h"
 #include "script/ObjectUserdata.h"
 #include "script/ScriptContext.h"
+#include "script/TextCharges.h"
 #include "script/ValueConversion.h"
 #include "script/ValueTypes.h"
-#include "world/model/DataModel.h"
+#include "world/model/ScriptPermissions.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -108,19 +107,7 @@ void assignEnum(const Reflection::EnumPropertyDescriptor& descriptor, DescribedB
     throw std::runtime_error("Invalid value for enum " + enumName);
 }
 
-bool isAtOrBelow(const Instance* x, const Instance* root) { return root && (x == root || root->isAncestorOf(x)); }
-
-// The data model and its services (the Workspace and the script context
-// among them) are what running scripts stand on: no script removes or moves
-// them.
-void checkNotProtected(const Instance* x) {
-    const Instance* parent = x->getParent();
-    const bool dataModel = &x->getDescriptor() == &DataModel::classDescriptor();
-    const bool service = parent && &parent->getDescriptor() == &DataModel::classDescriptor() &&
-                         dynamic_cast<const Service*>(x) != nullptr;
-    if (dataModel || service)
-        throw std::runtime_error("The current security context cannot change the parent of " + x->getName());
-}
+using ScriptPermissions::checkNotProtected;
 
 // An enum property's item; a reference property's instance, or nil.
 void pushEnumValue(const Reflection::EnumPropertyDescriptor& e, const DescribedBase* object, lua_State* L) {
@@ -338,9 +325,13 @@ void assignProperty(const PropertyDescriptor& d, DescribedBase* object, lua_Stat
     case ValueKind::Double:
         setTyped(d, object, static_cast<double>(InstanceBridge::toFloat(L, index)), route);
         return;
-    case ValueKind::String:
-        setTyped(d, object, InstanceBridge::checkString(L, index), route);
+    case ValueKind::String: {
+        const std::string text = InstanceBridge::checkString(L, index);
+        if (isInstanceClass(object->getDescriptor()))
+            TextCharges::charge(L, static_cast<Instance*>(object), d, text.size());
+        setTyped(d, object, text, route);
         return;
+    }
     case ValueKind::Vector3:
         assignUserdata<V3D::Vector3>(d, object, L, index, route, &Known::vector3, VECTOR3_META);
         return;
@@ -507,23 +498,7 @@ void InstanceBridge::assignPropertyValue(const PropertyDescriptor& descriptor, D
     assignProperty(descriptor, object, L, index, CheckedRoute());
 }
 
-void InstanceBridge::checkModifyPermission(const Instance* x) {
-    Security::Context* context = Security::Context::current();
-    if (context && Security::identityAllows(context->getIdentity(), 1))
-        return;
-    if (&x->getDescriptor() == &Stats::StatsService::classDescriptor())
-        Security::Context::requirePermission(1, "modify a StatsService");
-    const Instance* root = x;
-    while (root->getParent())
-        root = root->getParent();
-    if (&root->getDescriptor() != &DataModel::classDescriptor())
-        return;
-    auto* dataModel = static_cast<const DataModel*>(root);
-    if (isAtOrBelow(x, dataModel->getGuiRoot()))
-        Security::Context::requirePermission(1, "GuiRoot");
-    if (isAtOrBelow(x, dataModel->getGuiRootOverlay()))
-        Security::Context::requirePermission(1, "GuiHooks");
-}
+void InstanceBridge::checkModifyPermission(const Instance* x) { ScriptPermissions::checkModify(x); }
 
 namespace {
 
@@ -606,6 +581,10 @@ int InstanceBridge::instanceNewIndex(lua_State* L) {
     if (parent.get() == instance->getParent())
         return 0;
     checkNotProtected(instance);
+    // A new parent the identity may not modify (the GUI roots) takes no
+    // children from it either.
+    if (parent)
+        checkModifyPermission(parent.get());
     if (parent) {
         const bool cycle = parent.get() == instance || instance->isAncestorOf(parent.get());
         if (cycle || !(parent->askAddChild(instance) || instance->askSetParent(parent.get())))
@@ -660,6 +639,12 @@ namespace {
                                         className(object)));
     LuaArguments arguments(L);
     function->execute(object, arguments);
+    // A copy holds the text of what it copies, for the script.
+    static const Name& cloneName = Name::declare("Clone");
+    if (&function->name == &cloneName)
+        if (auto* copy = arguments.result.tryGet<std::shared_ptr<Instance>>())
+            if (*copy)
+                TextCharges::chargeTree(L, copy->get());
     // Nothing has been pushed since the call began: the stack has room.
     if (pushCommonValue(L, arguments.result))
         return 1;

@@ -30,6 +30,8 @@ enum PrivateSlot {
     ENUM_ITEM_CACHE,
     FUNCTION_CACHE,   // function descriptor to the closure of its member
     MEMBER_CACHE,     // the state's MemberCache userdata
+    BODY_WRAPPER,     // makes the Lua function that runs a C function as a thread's body
+    SHARED_TABLES,    // identity to the "shared" table of its sandboxes
     SLOT_COUNT
 };
 

@@ -248,7 +248,8 @@ void Sandbox::make(lua_State* thread) {
     lua_setmetatable(L, sandbox);
     // The library tables (string, math, table, coroutine, the constructor
     // tables) are copied: a script that changes its own cannot change what
-    // other scripts call. Only shared is shared.
+    // other scripts call. Only shared, which the identity sets, is shared
+    // by the scripts of one identity.
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX)) {
         if (lua_istable(L, -1) && lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "shared") != 0 &&

@@ -119,7 +119,9 @@ inline void account(ScriptAllocator::Counters& counters, std::size_t oldSize, st
 // Growing by the bytes would pass the limit of an armed state.
 inline bool pastLimit(const ScriptAllocator::Counters& counters, std::size_t oldSize, std::size_t newSize) {
     return counters.armed && counters.limit > 0 && newSize > oldSize &&
-           counters.heldBytes + static_cast<std::int64_t>(newSize - oldSize) > counters.limit;
+           counters.heldBytes + counters.engineBytes->load(std::memory_order_relaxed) +
+                   static_cast<std::int64_t>(newSize - oldSize) >
+               counters.limit;
 }
 
 // Every request but the two commonest ones; kept out of line so that those

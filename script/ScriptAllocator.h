@@ -7,8 +7,10 @@
 // record, which Lua hands back to the allocator as its user data.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace VNT {
 
@@ -34,6 +36,10 @@ public:
         std::int64_t heldBytes = 0;
         std::int64_t limit = 0;
         bool armed = false;
+        // The bytes of text that engine objects hold for the state's scripts
+        // (TextCharges), counted against the same limit; shared with the
+        // charges, which may outlive the state.
+        std::shared_ptr<std::atomic<std::int64_t>> engineBytes = std::make_shared<std::atomic<std::int64_t>>(0);
 
         // The size of the chunks that the state keeps, and the list of those
         // freed (only the state's own thread of the moment allocates from

@@ -16,6 +16,7 @@
 #include "script/ObjectUserdata.h"
 #include "script/Patterns.h"
 #include "script/Sandbox.h"
+#include "script/TimedLibrary.h"
 #include "script/ThreadExtraSpace.h"
 #include "script/ValueTypes.h"
 #include "script/WaitingThreads.h"
@@ -152,6 +153,8 @@ void ScriptContext::openState() {
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 
+    Lua::BaseLibrary::openBodyWrapper(L);
+
     mainNode = Lua::ThreadRef::Node::create(L);
     waitQueue = std::make_unique<Lua::WaitingThreads>(this);
     setGlobals();
@@ -174,12 +177,17 @@ void ScriptContext::setGlobals() {
     ServiceProvider* provider = ServiceProvider::findServiceProvider(this);
     pushInstance(L, shared_from(provider ? provider->find<Workspace>() : nullptr));
     lua_setglobal(L, "workspace");
+    // Every identity has a "shared" table of its own (setThreadIdentity):
+    // what a game script leaves there, a function or a metatable, is never
+    // reached by a script of another identity, which would run it at its
+    // own identity.
     lua_newtable(L);
-    lua_setglobal(L, "shared");
+    Lua::setPrivate(L, Lua::SHARED_TABLES);
     Lua::BaseLibrary::open(L);
     pushEnums(L);
     lua_setglobal(L, "Enum");
     Lua::Sandbox::open(L);
+    Lua::TimedLibrary::open(L);
 }
 
 void ScriptContext::closeState() {
@@ -227,6 +235,14 @@ std::int64_t ScriptContext::getMemoryLimit() const {
     if (memoryLimit >= 0)
         return memoryLimit;
     return static_cast<std::int64_t>(DebugSettings::singleton()->getScriptMemoryLimit()) << 20;
+}
+
+bool ScriptContext::hasRoomFor(lua_State* L, std::size_t bytes) {
+    ScriptContext* context = getContext(L);
+    const ScriptAllocator::Counters* counters = context ? context->allocCounters.get() : nullptr;
+    if (!counters || !counters->armed || counters->limit <= 0)
+        return true;
+    return counters->heldBytes + counters->engineBytes->load() + static_cast<std::int64_t>(bytes) <= counters->limit;
 }
 
 ScriptContext::MemoryLimitScope::MemoryLimitScope(ScriptContext& context, bool armed)

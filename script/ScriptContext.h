@@ -132,7 +132,8 @@ public:
 
     // Gives a new thread a sandbox of its own over its current globals.
     static void makeSandbox(lua_State* thread);
-    // Enters the identity for the thread's sandbox and defines settings().
+    // Enters the identity for the thread's sandbox and defines settings()
+    // and "shared", the table of the scripts of that identity.
     static void setThreadIdentity(lua_State* thread, int identity);
     // The identity of a thread; 0 when its sandbox holds none.
     static int getThreadIdentity(lua_State* thread);
@@ -205,6 +206,13 @@ public:
     bool isTimedOut() const { return timedOut != 0; }
     // Contexts of the process that are timed out now.
     static int timedOutContexts();
+    // Whether the state of the thread may take the bytes more while script
+    // code runs, by its memory limit.
+    static bool hasRoomFor(lua_State* L, std::size_t bytes);
+    // Whether the thread is a game script's while the context is timed out:
+    // its handlers and waiting threads are then held back until the next
+    // heartbeat, and the first one held back prints one line for all.
+    bool holdsBack(lua_State* thread);
     // Raises "Game script timout" in a game script's thread once its
     // context has timed out, and marks the thread so that the error cannot
     // be caught; the instruction hook and long-running C functions call it.
@@ -229,6 +237,7 @@ private:
     bool scriptsDisabled = false;
     std::shared_ptr<Stats::Item> statsItem;
     std::atomic<std::int32_t> timedOut{0};
+    bool heldBackReported = false;
     std::unique_ptr<Lua::WaitingThreads> waitQueue;
     double nextPendingPass = 0.0;
     std::atomic<double> timeout{0.0};
@@ -240,6 +249,7 @@ private:
     // watchdog thread, which must not read the tree: the run thread changes
     // it under the data-model lock.
     std::atomic<bool> parented{false};
+    void startWatchdog();
     static void watchdogThread(std::shared_ptr<ScriptContext> context);
     static void instructionHook(lua_State* L, lua_Debug* ar);
     void installHook();

@@ -17,6 +17,7 @@
 #include "script/WaitingThreads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace VNT {
@@ -83,6 +84,18 @@ void ScriptContext::makeSandbox(lua_State* thread) { Lua::Sandbox::make(thread);
 
 void ScriptContext::setThreadIdentity(lua_State* thread, int identity) {
     Lua::ThreadExtraSpace::setIdentity(thread, identity);
+    Lua::pushPrivate(thread, Lua::SHARED_TABLES);
+    if (lua_istable(thread, -1)) {
+        lua_rawgeti(thread, -1, identity);
+        if (!lua_istable(thread, -1)) {
+            lua_pop(thread, 1);
+            lua_newtable(thread);
+            lua_pushvalue(thread, -1);
+            lua_rawseti(thread, -3, identity);
+        }
+        lua_setfield(thread, LUA_GLOBALSINDEX, "shared");
+    }
+    lua_pop(thread, 1);
     if (DebugSettings::singleton()->getIoEnabled()) {
         lua_pushcfunction(thread, luaopen_io);
         lua_pushstring(thread, LUA_IOLIBNAME);
@@ -201,6 +214,7 @@ int ScriptContext::resume(lua_State* thread, int n) {
         lua_pushliteral(thread, "The script has been stopped");
         return 2;
     }
+    Lua::BaseLibrary::wrapCFunctionBody(thread, n);
     int status;
     {
         Security::Impersonator impersonator(identity);
@@ -248,7 +262,7 @@ void ScriptContext::reportError(lua_State* thread) {
         if (!lua_getstack(thread, level, &ar))
             break;
         lua_getinfo(thread, "nSlu", &ar);
-        if (ar.currentline < 0)
+        if (ar.currentline < 0 || std::strcmp(ar.source, Lua::BaseLibrary::BODY_WRAPPER_NAME) == 0)
             continue;
         const std::string source = shortSource(ar.source, SHORT_SOURCE_SIZE);
         if (ar.name)

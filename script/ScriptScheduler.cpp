@@ -4,6 +4,7 @@
 #include "script/ScriptContext.h"
 
 #include "core/Security.h"
+#include "core/StandardOut.h"
 #include "core/worker_thread.h"
 #include "script/LuaApi.h"
 #include "script/ThreadExtraSpace.h"
@@ -48,6 +49,7 @@ void ScriptContext::onHeartbeat(const Heartbeat& event) {
         deadline = V3D::System::getTick() + seconds;
     if (timedOut.exchange(0) == 1)
         --timedOutCount;
+    heldBackReported = false;
     const double now = std::floor(V3D::System::getLocalTime());
     if (now >= nextPendingPass) {
         runPendingScripts();
@@ -70,7 +72,6 @@ void ScriptContext::runPendingScripts() {
 int ScriptContext::timedOutContexts() { return timedOutCount; }
 
 void ScriptContext::setTimeout(double seconds) {
-    bool start = false;
     {
         std::lock_guard<std::mutex> lock(timeoutMutex);
         timeout = seconds;
@@ -79,29 +80,49 @@ void ScriptContext::setTimeout(double seconds) {
             return;
         if (watchdog)
             timeoutCondition.notify_all();
-        else
-            start = watchdog = true;
     }
-    if (!start)
-        return;
+    startWatchdog();
+}
+
+// A watchdog runs while the context has a parent and a timeout has been set
+// since the last one ended.
+void ScriptContext::startWatchdog() {
+    {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        if (watchdog || timeout == 0 || !parented)
+            return;
+        watchdog = true;
+    }
     std::shared_ptr<ScriptContext> self = std::static_pointer_cast<ScriptContext>(shared_from(this));
+    if (!self) {
+        std::lock_guard<std::mutex> lock(timeoutMutex);
+        watchdog = false;
+        return;
+    }
     std::thread(worker_thread::wrapThreadFunction([self] { watchdogThread(self); }, "ScriptContext Timeout", 0))
         .detach();
     if (state)
         installHook();
 }
 
+// Every test of the flags happens under the lock that their changes notify
+// under, so that a change between a test and the wait cannot be missed:
+// the context leaving its parent ends the thread even while no timeout is
+// set and the wait has no deadline.
 void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
+    std::unique_lock<std::mutex> lock(context->timeoutMutex);
     double remaining = context->timeout;
-    while (context->parented) {
-        std::unique_lock<std::mutex> lock(context->timeoutMutex);
+    const auto stopped = [&context] { return !context->parented; };
+    while (!stopped()) {
         if (remaining > 0) {
             const auto limit =
                 std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(remaining * 1010)));
             context->timeoutCondition.wait_for(lock, limit);
         } else {
-            context->timeoutCondition.wait(lock);
+            context->timeoutCondition.wait(lock, [&] { return stopped() || context->timeout != 0; });
         }
+        if (stopped())
+            break;
         if (context->timeout == 0) {
             remaining = -1;
             continue;
@@ -113,14 +134,20 @@ void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
                 ++timedOutCount;
         }
     }
+    // A context put in a data model again gets a new watchdog from its next
+    // timeout.
+    context->watchdog = false;
 }
 
 void ScriptContext::onAncestorChanged(const AncestorChanged& event) {
     Instance::onAncestorChanged(event);
     const bool now = getParent() != nullptr;
-    if (parented.exchange(now) && !now) {
+    const bool was = parented.exchange(now);
+    if (was && !now) {
         std::lock_guard<std::mutex> lock(timeoutMutex);
         timeoutCondition.notify_all();
+    } else if (!was && now) {
+        startWatchdog();
     }
 }
 
@@ -129,6 +156,17 @@ void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASK
 // A thread the timeout has struck fails again at every hook call until it
 // ends or yields, so that a pcall around the loop cannot swallow the error.
 void ScriptContext::instructionHook(lua_State* L, lua_Debug*) { checkTimeout(L); }
+
+bool ScriptContext::holdsBack(lua_State* thread) {
+    if (!timedOut || getThreadIdentity(thread) != 2)
+        return false;
+    if (!heldBackReported) {
+        heldBackReported = true;
+        StandardOut::singleton()->print(MessageType::Error,
+                                        "Game script timout: game script handlers skipped until the next step");
+    }
+    return true;
+}
 
 void ScriptContext::checkTimeout(lua_State* L) {
     if (timedOutCount <= 0)

@@ -34,6 +34,12 @@ void WaitingThreads::step(double gameTime, double stepTime) {
         const int status = lua_status(thread);
         if ((status != LUA_YIELD && status != 0) || !ThreadExtraSpace::isWaiting(thread))
             continue;
+        // A game script's thread while its context is timed out is tried
+        // again on the next step.
+        if (context->holdsBack(thread)) {
+            entries.push_back(entry);
+            continue;
+        }
         const int top = lua_gettop(thread);
         try {
             lua_pushnumber(thread, entry.elapsed);

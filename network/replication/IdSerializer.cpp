@@ -5,11 +5,28 @@
 #include "transport/BitStream.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/StandardOut.h"
 
 #include <stdexcept>
 
 namespace VNT {
 namespace Network {
+
+namespace {
+
+// Sets a reference the peer sent. A parent that would nest the tree deeper
+// than it may go is refused and logged; the instance stays where it was and
+// the rest of the peer's data is read on.
+void setReference(const Reflection::RefPropertyDescriptor& property, Instance* owner, Instance* target) {
+    try {
+        property.setRefValue(owner, target);
+    } catch (const TreeDepthError& e) {
+        StandardOut::singleton()->print(MessageType::Error, "Replication: refused %s of %s: %s",
+                                        property.getName().c_str(), owner->getClassName().c_str(), e.what());
+    }
+}
+
+}  // namespace
 
 void IdSerializer::serializeId(BitStream& stream, Instance* instance) {
     if (!instance) {
@@ -85,7 +102,7 @@ void IdSerializer::deserializeReference(BitStream& stream, const Reflection::Ref
     if (!owner)
         return;
     if (found)
-        property.setRefValue(owner, target.get());
+        setReference(property, owner, target.get());
     else
         waiting[id].emplace_back(&property, shared_from(owner));
 }
@@ -100,7 +117,7 @@ void IdSerializer::resolvePendingReferences(const Guid& id, Instance* instance) 
     waiting.erase(it);
     for (const WaitingReference& reference : references)
         if (reference.second)
-            reference.first->setRefValue(reference.second.get(), instance);
+            setReference(*reference.first, reference.second.get(), instance);
 }
 
 }  // namespace Network

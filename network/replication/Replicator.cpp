@@ -255,36 +255,80 @@ void Replicator::listenTo(Instance* instance, bool listenToChanges) {
     it->second.listensToChanges = listenToChanges;
 }
 
+namespace {
+
+// A step of a walk over a subtree: the instance, the children it had when
+// the walk reached it and the next of them to visit.
+struct WalkFrame {
+    Instance* instance;
+    std::shared_ptr<const Instances> children;
+    std::size_t next;
+};
+
+}  // namespace
+
 bool Replicator::stopListening(Instance* instance) {
+    if (!records.count(instance))
+        return false;
+    std::vector<WalkFrame> frames{WalkFrame{instance, instance->getChildren(), 0}};
+    while (!frames.empty()) {
+        WalkFrame& top = frames.back();
+        if (top.children && top.next < top.children->size()) {
+            Instance* child = (*top.children)[top.next++].get();
+            if (records.count(child))
+                frames.push_back(WalkFrame{child, child->getChildren(), 0});
+            continue;
+        }
+        Instance* done = top.instance;
+        frames.pop_back();
+        forget(done);
+    }
+    return true;
+}
+
+void Replicator::forget(Instance* instance) {
     auto it = records.find(instance);
     if (it == records.end())
-        return false;
-    if (auto children = instance->getChildren())
-        for (const auto& child : *children)
-            stopListening(child.get());
-    it = records.find(instance);
-    if (it == records.end())
-        return true;
+        return;
     Record record = it->second;
     records.erase(it);
     instance->Notifier<Instance, ChildAdded>::removeListener(this);
     instance->Notifier<Instance, PropertyChanged>::removeListener(this);
     if (record.removeOnDisconnect)
         instance->setParent(nullptr);
-    return true;
 }
 
 void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
-    if (!instance || !isReplicable(instance.get()) || records.count(instance.get()))
+    if (!instance || !isReplicable(instance.get()) || records.count(instance.get()) || walking)
         return;
     Profiling::CodeProfilerScope replication(*profilers->replication);
     Profiling::CodeProfilerScope listening(*profilers->dataListening);
-    listenTo(instance.get(), true);
-    pendingNew.insert(instance.get());
-    queue.push_back(Item{NewInstance, instance, nullptr, 0});
-    if (auto children = instance->getChildren())
-        for (const auto& child : *children)
-            replicateInstance(child);
+    struct Walking {
+        bool& flag;
+        explicit Walking(bool& flag) : flag(flag) { flag = true; }
+        ~Walking() { flag = false; }
+    } walk(walking);
+    std::vector<WalkFrame> frames;
+    // Each instance is recorded before its children are visited (its
+    // listener's greeting meets them already walking) and queued after them.
+    const auto enter = [&](Instance* next) {
+        listenTo(next, true);
+        frames.push_back(WalkFrame{next, next->getChildren(), 0});
+    };
+    enter(instance.get());
+    while (!frames.empty()) {
+        WalkFrame& top = frames.back();
+        if (top.children && top.next < top.children->size()) {
+            Instance* child = (*top.children)[top.next++].get();
+            if (child && isReplicable(child) && !records.count(child))
+                enter(child);
+            continue;
+        }
+        Instance* done = top.instance;
+        frames.pop_back();
+        pendingNew.insert(done);
+        queue.push_back(Item{NewInstance, shared_from(done), nullptr, 0});
+    }
 }
 
 void Replicator::onEvent(Instance* source, const ChildAdded& event) { replicateInstance(event.child); }

@@ -183,11 +183,18 @@ protected:
         std::uint32_t marker = 0;
     };
 
+    // Queues the instance and each instance below it that is not replicated
+    // yet, every child before its parent, walking the subtree without
+    // recursion.
     void replicateInstance(const std::shared_ptr<Instance>& instance);
     void onPropertyChanged(Instance* instance, const Reflection::PropertyDescriptor* property);
     void onParentChanged(Instance* instance);
     void listenTo(Instance* instance, bool listenToChanges);
+    // Forgets the instance and every recorded instance below it, each
+    // child before its parent, without recursion; false when it was not
+    // recorded.
     bool stopListening(Instance* instance);
+    void forget(Instance* instance);
     void releaseAll();
 
     void writeItem(BitStream& stream, const Item& item);
@@ -221,6 +228,9 @@ private:
         bool createdByRemote = false;
     };
 
+    // While replicateInstance walks a subtree, the children that new
+    // listeners are greeted with are left to the walk.
+    bool walking = false;
     double lastSendTime;
     std::unique_ptr<Profilers> profilers;
     std::unique_ptr<IPhysicsSender> physicsSender;

@@ -248,6 +248,50 @@ TEST(Instance, CircularParentsAreRefusedWithoutChange) {
     EXPECT_EQ(t.Y->getFullName(), "A.A1.X.Y");
 }
 
+// No instance lies more than MAX_TREE_DEPTH levels below its root, however
+// the tree is built: a move that would put one deeper is refused with
+// nothing changed.
+TEST(Instance, TreesAreNoDeeperThanTheLimit) {
+    auto root = node("root");
+    // A chain from the root down to the deepest level allowed.
+    std::vector<std::shared_ptr<TraceNode>> chain{root};
+    for (int i = 1; i <= VNT::MAX_TREE_DEPTH; ++i)
+        chain.push_back(node("c", chain.back().get()));
+    auto extra = node("extra");
+    auto pair = node("pair");
+    node("under", pair.get());
+    auto high = node("high", root.get());
+    struct Case {
+        const char* what;
+        Instance* child;
+        Instance* parent;
+        bool refused;
+    } cases[] = {
+        {"a leaf below the deepest", extra.get(), chain[VNT::MAX_TREE_DEPTH].get(), true},
+        {"a leaf beside the deepest", extra.get(), chain[VNT::MAX_TREE_DEPTH - 1].get(), false},
+        {"two levels below the level above the deepest", pair.get(), chain[VNT::MAX_TREE_DEPTH - 1].get(), true},
+        {"two levels at the deepest", pair.get(), chain[VNT::MAX_TREE_DEPTH - 2].get(), false},
+        // The chain's subtree moved one level down, under a sibling.
+        {"a deepest chain moved down", chain[1].get(), high.get(), true},
+        {"a deepest chain moved up", chain[2].get(), root.get(), false},
+    };
+    trace.clear();
+    for (const Case& c : cases) {
+        Instance* before = c.child->getParent();
+        bool refused = false;
+        try {
+            c.child->setParent(c.parent);
+        } catch (const VNT::TreeDepthError& e) {
+            refused = true;
+            EXPECT_NE(std::string(e.what()).find("deeper than 512 levels"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(refused, c.refused) << c.what;
+        EXPECT_EQ(c.child->getParent(), refused ? before : c.parent) << c.what;
+    }
+    // The full name of the deepest is built without recursion.
+    EXPECT_EQ(chain.back()->getFullName().size(), 2u * (VNT::MAX_TREE_DEPTH - 2) + 1) << "c.c...";
+}
+
 TEST(Instance, AncestryChangedReachesTheDeepestFirst) {
     // Outlives the nodes, which still notify it when they go.
     TraceListener listener;

@@ -302,7 +302,12 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(errorOf("gui.Inside.Name = 'x'"), "The current security context cannot GuiRoot");
         EXPECT_EQ(errorOf("gui.Inside:BreakJoints()"), "The current security context cannot GuiRoot");
         EXPECT_EQ(errorOf("Instance.new('Part', gui)"), "The current security context cannot GuiRoot");
+        // Assigning the parent is placing the object there too.
+        EXPECT_EQ(errorOf("Instance.new('Message').Parent = gui"), "The current security context cannot GuiRoot");
+        EXPECT_EQ(errorOf("local m = Instance.new('Model', workspace) m.Parent = gui.Inside"),
+                  "The current security context cannot GuiRoot");
         EXPECT_EQ(gui->numChildren(), 1u);
+        EXPECT_EQ(inside->numChildren(), 0u);
         scripts->execute(4, "gui.Inside.Name = 'y'", "t");
         EXPECT_EQ(inside->getName(), "y");
 
@@ -319,6 +324,7 @@ TEST(InstanceBridgeSecurity, GuiRootIsGuarded) {
         EXPECT_EQ(errorOf("hooks.Name = 'x'"), "The current security context cannot GuiHooks");
         EXPECT_EQ(errorOf("hooks.Hooked:BreakJoints()"), "The current security context cannot GuiHooks");
         EXPECT_EQ(errorOf("Instance.new('Part', hooks)"), "The current security context cannot GuiHooks");
+        EXPECT_EQ(errorOf("Instance.new('Model').Parent = hooks"), "The current security context cannot GuiHooks");
         EXPECT_EQ(hooks->numChildren(), 1u);
         EXPECT_EQ(hooked->getName(), "Hooked");
     }

@@ -42,6 +42,25 @@ protected:
         } catch (const std::runtime_error&) {
         }
     }
+    // Copies entries of the trusted scripts' shared table into the game
+    // scripts' one, as a trusted script handing its functions down would.
+    void handDown(std::initializer_list<const char*> names) {
+        lua_State* L = scripts->getState();
+        Lua::pushPrivate(L, Lua::SHARED_TABLES);
+        lua_rawgeti(L, -1, 4);
+        lua_rawgeti(L, -2, 2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, -4, 2);
+        }
+        for (const char* name : names) {
+            lua_getfield(L, -2, name);
+            lua_setfield(L, -2, name);
+        }
+        lua_pop(L, 3);
+    }
     std::vector<std::string> out() const { return capture.texts(MessageType::Output); }
     std::vector<std::string> errors() const { return capture.texts(MessageType::Error); }
     bool errorContains(const std::string& text) const {
@@ -165,6 +184,7 @@ TEST_F(SandboxTest, BinaryChunksAreRefused) {
 // in, gets its own instead, and cannot change theirs.
 TEST_F(SandboxTest, TrustedEnvironmentsAreOutOfReach) {
     trusted("secret = 'trusted' shared.run = function(g) local r = g() return r end shared.f = function() return secret end");
+    handDown({"run", "f"});
     place("local stolen shared.run(function() stolen = getfenv(2) end) "
           "print(stolen == getfenv(0), getfenv(shared.f) == getfenv(0), rawget(getfenv(shared.f), 'secret')) "
           "print(pcall(setfenv, shared.f, {})) "
@@ -185,8 +205,9 @@ TEST_F(SandboxTest, TrustedEnvironmentsAreOutOfReach) {
     EXPECT_EQ(out(), std::vector<std::string>{"trusted"});
 }
 
-// Every script has its own library tables and its own _G: what a game
-// script changes there, trusted code never calls.
+// Every script has its own library tables and its own _G, and every
+// identity its own shared: what a game script changes there, trusted code
+// never calls.
 TEST_F(SandboxTest, LibrariesAreNotShared) {
     place("local evil = function() printidentity() return 'evil' end "
           "rawset(string, 'rep', evil) string.upper = evil math.floor = evil table.concat = evil "
@@ -195,7 +216,7 @@ TEST_F(SandboxTest, LibrariesAreNotShared) {
     trusted("print(string.rep('a', 2), ('b'):rep(2), string.upper('c'), math.floor(1.5), "
             "table.concat({'d', 'e'}), tostring(Vector3.new(1, 2, 3)), type(coroutine.wrap(function() end)), "
             "Instance.new('IntValue').Name, shared.ok)");
-    EXPECT_EQ(out(), std::vector<std::string>{"aa bb C 1 de 1, 2, 3 function Value true"});
+    EXPECT_EQ(out(), std::vector<std::string>{"aa bb C 1 de 1, 2, 3 function Value nil"});
 }
 
 // Changing its globals does not change a thread's identity, and a removed
@@ -248,9 +269,152 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     beat();
     capture.clear();
     place("local t = {} for i = 1, 1000 do t[i] = string.rep('y', 100) .. i end print(#t)");
-    EXPECT_EQ(out(), std::vector<std::string>{"1000"});
+    EXPECT_EQ(out(), std::vector<std::string>{"1000"}) << (errors().empty() ? "" : errors()[0]);
     // Only the engine's own calls, outside script code, may pass the limit,
     // by a little.
     EXPECT_LE(scripts->getAllocCounters()->heldBytes, (16 << 20) + (64 << 10));
+    // Text that engine objects hold for scripts counts too, and is given
+    // back with the objects.
+    capture.clear();
+    place("local s = string.rep('x', 2^20) local held = {} "
+          "for i = 1, 64 do local v = Instance.new('StringValue') v.Value = s held[i] = v end print('held')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the Value of Value (1048576 bytes)"));
+    beat();
+    capture.clear();
+    place("collectgarbage('collect') local v = Instance.new('StringValue', workspace) v.Value = string.rep('y', 2^22) "
+          "v.Value = string.rep('z', 2^22) v.Name = 'Kept' print('again')");
+    EXPECT_EQ(out(), std::vector<std::string>{"again"}) << (errors().empty() ? "" : errors()[0]);
+    EXPECT_LE(*scripts->getAllocCounters()->engineBytes, (4 << 20) + 64);
+    if (auto kept = workspace->findFirstChild("Kept"))
+        kept->setParent(nullptr);
+    // Copies hold the text they copy.
+    capture.clear();
+    place("collectgarbage('collect') local v = Instance.new('StringValue') v.Value = string.rep('c', 2^20) "
+          "local copies = {} for i = 1, 64 do copies[i] = v:Clone() end print('copied')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the Value of Value (1048576 bytes)"));
 }
 
+
+// Hostile place scripts, each with the error it meets (a piece of one
+// printed line; none for null) and the lines it prints, joined by '|'. The
+// host goes on, and the Workspace and RunService stay in place.
+TEST_F(SandboxTest, HostileScriptsMeetAnErrorOrALimit) {
+    const struct {
+        const char* source;
+        const char* error;
+        const char* output;
+    } cases[] = {
+        // Built-in functions as the bodies of threads, which yield at once.
+        {"delay(0, wait) delay(0, coroutine.yield) wait() wait() wait() print('alive')", nullptr, "alive"},
+        {"local v = Instance.new('IntValue') v.Changed:connect(coroutine.yield) v.Changed:connect(wait) "
+         "v.Value = 1 v.Value = 2 wait() wait() wait() print('alive')",
+         nullptr, "alive"},
+        {"local v = Instance.new('IntValue') v.Changed:connect(print) v.Value = 7", nullptr, "7"},
+        // Chains of models, built from the top and from the bottom.
+        {"local p, n = workspace, 0 "
+         "local ok, e = pcall(function() for i = 1, 10000 do local m = Instance.new('Model') m.Parent = p p = m "
+         "n = i end end) "
+         "print(n, e:find('would nest instances deeper than 512 levels', 1, true) ~= nil)",
+         nullptr, "511 true"},
+        {"local top, n = Instance.new('Model'), 0 "
+         "local ok, e = pcall(function() for i = 1, 10000 do local m = Instance.new('Model') top.Parent = m top = m "
+         "n = i end end) "
+         "print(n, e:find('would nest instances deeper than 512 levels', 1, true) ~= nil)",
+         nullptr, "512 true"},
+        // Threads parked in event:wait(), each setting the value the next one
+        // waits on.
+        {"local values = {} for i = 1, 1001 do values[i] = Instance.new('IntValue') end "
+         "for i = 1, 1000 do delay(0, function() values[i].Changed:wait() values[i + 1].Value = 1 end) end "
+         "wait() wait() values[1].Value = 1 print(values[1001].Value == 1 and 'all' or 'bounded')",
+         "maximum event re-entrancy depth exceeded", "bounded"},
+        // What a script may not remove, it may not hand to Debris either.
+        {"game:GetService('Debris'):AddItem(workspace, 0) print('not refused')",
+         "The current security context cannot change the parent of Workspace", ""},
+        {"game:GetService('Debris'):AddItem(game:GetService('RunService'), 0) print('not refused')",
+         "The current security context cannot change the parent of Run Service", ""},
+        // A string larger than any string can be.
+        {"local s = string.rep('ab', 2^30) print(#s)", "resulting string too large", ""},
+        {"print(#string.rep('', 2^31 - 1), string.rep('ab', 3), string.rep('x', 0), string.rep('x', -1))", nullptr,
+         "0 ababab  "},
+    };
+    for (const auto& c : cases) {
+        capture.clear();
+        place(c.source);
+        beat(4);
+        std::string printed;
+        for (const std::string& line : out())
+            printed += (printed.empty() ? "" : "|") + line;
+        EXPECT_EQ(printed, c.output) << c.source;
+        if (c.error)
+            EXPECT_TRUE(errorContains(c.error)) << c.source << ": " << (errors().empty() ? "" : errors()[0]);
+        else
+            EXPECT_TRUE(errors().empty()) << c.source << ": " << errors()[0];
+        ASSERT_EQ(workspace->getParent(), game.get()) << c.source;
+        ASSERT_EQ(game->getRunService()->getParent(), game.get()) << c.source;
+    }
+    capture.clear();
+    place("print('after')");
+    EXPECT_EQ(out(), std::vector<std::string>{"after"});
+}
+
+// What a game script leaves in shared, a function or a metatable, never
+// reaches a script of another identity, which would run it at its own: each
+// identity has its own table, which all its scripts share.
+TEST_F(SandboxTest, SharedIsOneTablePerIdentity) {
+    place("shared.n = 1 shared.f = function() printidentity() return 'game' end "
+          "setmetatable(shared, {__index = function() printidentity() return 'meta' end})");
+    place("print(shared.n, shared.f(), shared.other)");
+    trusted("print(shared.f, getmetatable(shared), shared.n) shared.t = 'trusted'");
+    trusted("print(shared.t)");
+    place("print(rawget(shared, 't'))");
+    EXPECT_EQ(out(), (std::vector<std::string>{"Current identity is 2", "Current identity is 2", "1 game meta",
+                                               "nil nil nil", "trusted", "nil"}));
+}
+
+// Once the timeout has struck, a game script's handlers are skipped until
+// the next step with one line for all of them, and run again after it.
+TEST_F(SandboxTest, TimedOutHandlersAreSkippedWithOneLine) {
+    place("local fan = Instance.new('IntValue', workspace) fan.Name = 'Fan' "
+          "local count = Instance.new('IntValue', workspace) count.Name = 'Count' "
+          "for i = 1, 1000 do fan.Changed:connect(function() count.Value = count.Value + 1 end) end");
+    scripts->setTimeout(0.05);
+    beat();
+    place("while true do end");
+    capture.clear();
+    trusted("workspace.Fan.Value = 1 print(workspace.Count.Value)");
+    EXPECT_EQ(out(), std::vector<std::string>{"0"});
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "Game script timout: game script handlers skipped until the next step"});
+    scripts->setTimeout(0);
+    beat();
+    capture.clear();
+    trusted("workspace.Fan.Value = 2 print(workspace.Count.Value)");
+    EXPECT_EQ(out(), std::vector<std::string>{"1000"}) << (errors().empty() ? "" : errors()[0]);
+    EXPECT_TRUE(errors().empty());
+}
+
+// A loop of library calls whose work grows with their arguments, none of
+// which runs enough instructions for the hook, still stops at the timeout.
+TEST_F(SandboxTest, LongLibraryCallsStopAtTheTimeout) {
+    place("local t = {} for i = 1, 200000 do t[i] = -i end shared.big = t");
+    scripts->setTimeout(0.05);
+    beat();
+    capture.clear();
+    place("for i = 1, 40 do table.sort(shared.big) end print('sorted')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Game script timout"));
+    beat();
+    scripts->setTimeout(0);
+    capture.clear();
+    // The sort itself, with and without an order function.
+    place("local t = {5, 3, 9, 1, 7, 3} table.sort(t) print(table.concat(t, ' ')) "
+          "table.sort(t, function(a, b) return a > b end) print(table.concat(t, ' ')) "
+          "print(pcall(table.sort, {1, 'x'})) print(pcall(table.sort, {}, 5))");
+    ASSERT_EQ(out().size(), 4u);
+    EXPECT_EQ(out()[0], "1 3 3 5 7 9");
+    EXPECT_EQ(out()[1], "9 7 5 3 3 1");
+    EXPECT_EQ(out()[2], "false attempt to compare number with string");
+    EXPECT_EQ(out()[3], "false bad argument #2 to '?' (function expected, got number)");
+}

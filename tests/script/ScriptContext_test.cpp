@@ -10,12 +10,15 @@
 #include "script/LuaApi.h"
 #include "script/ThreadExtraSpace.h"
 #include "world/model/DataModel.h"
+#include "world/parts/ModelInstance.h"
 
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace VNT;
 using ScriptTest::Capture;
@@ -560,14 +563,16 @@ TEST_F(ScriptContextTest, ClosingReleasesHandlesOfDirectlyStartedScripts) {
     auto script = newScript(holder.get(), "Direct", "shared.co = coroutine.create(function() end)");
     context->startScript(script.get());
     lua_State* L = context->getState();
-    lua_getglobal(L, "shared");
+    // The game scripts' shared table.
+    Lua::pushPrivate(L, Lua::SHARED_TABLES);
+    lua_rawgeti(L, -1, 2);
     lua_getfield(L, -1, "co");
     lua_State* co = lua_tothread(L, -1);
     ASSERT_NE(co, nullptr);
     // The coroutine shares the script's sandbox, so its handle joins the
     // script's node.
     Lua::ThreadRef handle(co);
-    lua_pop(L, 2);
+    lua_pop(L, 3);
     context->closeState();
     EXPECT_EQ(handle.getState(), nullptr);
     // The script and its node go after the state, touching nothing of it.
@@ -585,4 +590,36 @@ TEST_F(ScriptContextTest, IoLibraryOnlyWhenEnabled) {
     EXPECT_TRUE(context->executeForResults(4, "return io ~= nil and type(io.write) == 'function'", nullptr, {})[0]
                     .read<bool>());
     EXPECT_FALSE(context->executeForResults(4, "return io ~= nil", nullptr, {})[0].read<bool>());
+}
+
+// The timeout's watchdog ends when the context leaves its parent, whatever
+// the timeout, and a context put back gets a new one: a game script that
+// runs too long is stopped again.
+TEST(ScriptContextWatchdog, EndsWithTheParentAndComesBackWithIt) {
+    std::shared_ptr<ScriptContext> context = newContext();
+    auto holder = Creatable<Instance>::createInstance<ModelInstance>();
+    for (double timeout : {0.05, 0.0}) {
+        context->setParent(holder.get());
+        context->setTimeout(0.05);
+        context->setTimeout(timeout);
+        context->setParent(nullptr);
+        // The watchdog held the context; only a hang reaches the bound.
+        for (int i = 0; i < 2000 && context.use_count() > 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(context.use_count(), 1) << timeout;
+    }
+    context->setParent(holder.get());
+    context->setTimeout(0.05);
+    Capture capture;
+    std::string error = "(no error)";
+    try {
+        context->execute(2, "local t = tick() while tick() - t < 20 do end print('ran to the end')", "Long");
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Game script timout"), std::string::npos) << error;
+    EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+    context->setTimeout(0);
+    context->setParent(nullptr);
+    context->closeState();
 }

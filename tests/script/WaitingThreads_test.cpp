@@ -168,7 +168,8 @@ TEST(ScriptTimeout, RefusedWaitingThreadRunsAtTheNextStep) {
         // The step of this heartbeat runs after the flag is cleared; flag it
         // again by hand through a step of the queue alone.
         scripts->getWaitQueue()->step(0.0, 0.1);
-        EXPECT_EQ(capture.texts(MessageType::Error), std::vector<std::string>{"Game script timout"});
+        EXPECT_EQ(capture.texts(MessageType::Error),
+                  std::vector<std::string>{"Game script timout: game script handlers skipped until the next step"});
         EXPECT_EQ(scripts->getWaitQueue()->size(), 1u);
         scripts->onHeartbeat(Heartbeat{0.1f, 0.03f});
         EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"resumed"});

@@ -2,9 +2,11 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/Security.h"
 #include "core/ServiceProvider.h"
 #include "core/StandardOut.h"
 #include "world/gameplay/TimerService.h"
+#include "world/model/ScriptPermissions.h"
 
 #include <exception>
 #include <stdexcept>
@@ -27,35 +29,48 @@ void DebrisService::registerClass() {
                                             &DebrisService::setMaxItems, PropertyFlags::Standard);
     function<DebrisService, void(std::shared_ptr<Instance>, double)>(
         [](DebrisService* debris, std::shared_ptr<Instance> item, double lifetime) {
-            debris->addItem(item, lifetime);
+            if (item)
+                ScriptPermissions::checkRemove(item.get());
+            Security::Context* caller = Security::Context::current();
+            debris->addItem(item, lifetime, caller ? caller->getIdentity() : NO_IDENTITY);
         },
         "AddItem", {{"item"}, {"lifetime", Value(10.0)}});
 }
 
 DebrisService::DebrisService() { setName("Debris"); }
 
-void DebrisService::removeItem(const std::weak_ptr<Instance>& item) {
-    std::shared_ptr<Instance> instance = item.lock();
+void DebrisService::removeItem(const Item& item) {
+    std::shared_ptr<Instance> instance = item.instance.lock();
     if (!instance)
         return;
     try {
-        instance->setParent(nullptr);
+        if (item.identity != NO_IDENTITY) {
+            Security::Impersonator asker(item.identity);
+            ScriptPermissions::checkRemove(instance.get());
+            instance->setParent(nullptr);
+        } else {
+            instance->setParent(nullptr);
+        }
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Warning, e);
     }
 }
 
 void DebrisService::addItem(const std::shared_ptr<Instance>& item, double lifetime) {
-    std::weak_ptr<Instance> weak = item;
+    addItem(item, lifetime, NO_IDENTITY);
+}
+
+void DebrisService::addItem(const std::shared_ptr<Instance>& item, double lifetime, int identity) {
+    Item queued{item, identity};
     if (std::shared_ptr<TimerService> timer = timerService.lock())
-        timer->delay([weak] { removeItem(weak); }, lifetime);
-    items.push_back(weak);
+        timer->delay([queued] { removeItem(queued); }, lifetime);
+    items.push_back(queued);
     trim();
 }
 
 void DebrisService::trim() {
     while (items.size() > static_cast<std::size_t>(maxItems > 0 ? maxItems : 0)) {
-        std::weak_ptr<Instance> front = std::move(items.front());
+        Item front = std::move(items.front());
         items.pop_front();
         removeItem(front);
     }
@@ -73,7 +88,7 @@ void DebrisService::setMaxItems(std::int32_t value) {
 
 void DebrisService::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) {
     Instance::onServiceProviderChanged(oldProvider, newProvider);
-    std::deque<std::weak_ptr<Instance>> queued;
+    std::deque<Item> queued;
     queued.swap(items);
     for (const auto& item : queued)
         removeItem(item);

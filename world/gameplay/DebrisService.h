@@ -28,7 +28,10 @@ public:
     DebrisService();
 
     // Removes the item after lifetime seconds (only inside a data model),
-    // queues it and trims the queue to "MaxItems".
+    // queues it and trims the queue to "MaxItems". The engine's own items
+    // go without checks; "AddItem" refuses an item the calling identity may
+    // not remove (ScriptPermissions) and removes it later under that
+    // identity, with the same checks.
     void addItem(const std::shared_ptr<Instance>& item, double lifetime);
 
     std::int32_t getMaxItems() const { return maxItems; }
@@ -41,10 +44,19 @@ public:
     void onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvider* newProvider) override;
 
 private:
-    static void removeItem(const std::weak_ptr<Instance>& item);
+    // An item with the identity that asked for its removal (NO_IDENTITY for
+    // the engine's own).
+    struct Item {
+        std::weak_ptr<Instance> instance;  // never keeps an item alive
+        int identity;
+    };
+    static const int NO_IDENTITY = -1;
+
+    void addItem(const std::shared_ptr<Instance>& item, double lifetime, int identity);
+    static void removeItem(const Item& item);
     void trim();
 
-    std::deque<std::weak_ptr<Instance>> items;  // oldest first; never keeps an item alive
+    std::deque<Item> items;  // oldest first
     std::int32_t maxItems = 300;
     std::weak_ptr<TimerService> timerService;  // of the data model it is in; may be removed by a script
 };

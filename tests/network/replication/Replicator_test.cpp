@@ -485,10 +485,10 @@ TEST_F(ReplicatorPair, StatisticsItemShowsTheConnection) {
 namespace {
 
 struct Lines : Listener<StandardOut, StandardOutMessage> {
-    Lines() { StandardOut::singleton()->addListener(this); }
+    explicit Lines(MessageType type = MessageType::Info) : type(type) { StandardOut::singleton()->addListener(this); }
     ~Lines() { StandardOut::singleton()->removeListener(this); }
     void onEvent(StandardOut*, const StandardOutMessage& m) override {
-        if (m.type == MessageType::Info)
+        if (m.type == type)
             list.push_back(m.message);
     }
     // The lines that begin with the prefix, without it.
@@ -500,6 +500,7 @@ struct Lines : Listener<StandardOut, StandardOutMessage> {
         return found;
     }
     bool has(const std::string& line) const { return std::find(list.begin(), list.end(), line) != list.end(); }
+    MessageType type;
     std::vector<std::string> list;
 };
 
@@ -1035,4 +1036,63 @@ TEST_F(PhysicsSending, RoundRobinTakesTheJobsInTurn) {
     EXPECT_NE(idOf(0), idOf(2));
     for (int i = 3; i < 6; ++i)
         EXPECT_EQ(idOf(i), idOf(i - 3)) << "each job once per round";
+}
+
+namespace {
+
+// A chain of n models, each the child of the one before, under the parent;
+// answers the deepest.
+std::shared_ptr<Instance> chainOf(int n, Instance* parent) {
+    std::shared_ptr<Instance> last;
+    for (int i = 0; i < n; ++i) {
+        last = Instance::createInstance<ModelInstance>();
+        last->setParent(parent);
+        parent = last.get();
+    }
+    return last;
+}
+
+}  // namespace
+
+// A peer cannot nest the tree deeper than instances may go: the item past
+// the limit is refused and logged, the rest of the peer's data is read on
+// and the connection stays.
+TEST_F(ReplicatorPair, ItemsNestedPastTheDepthLimitAreRefusedFromAPeer) {
+    auto top = Instance::createInstance<ModelInstance>();
+    top->setName("Top");
+    top->setParent(server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    auto arrived = clientWorkspace()->findFirstChild("Top");
+    ASSERT_TRUE(arrived);
+    // Here the copy lies 300 levels further down than on the server.
+    arrived->setParent(chainOf(300, clientWorkspace()).get());
+    chainOf(300, top.get());
+    Lines errors(MessageType::Error);
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_FALSE(receiving->getRemoveFlag());
+    int below = 0;
+    for (Instance* i = arrived.get(); i->numChildren() == 1; i = (*i->getChildren())[0].get())
+        ++below;
+    // The copy of Top lies at level 302: 210 more levels reach 512.
+    EXPECT_EQ(below, 210);
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_NE(errors.list[0].find("Replication: refused Parent of Model"), std::string::npos) << errors.list[0];
+    EXPECT_NE(errors.list[0].find("deeper than 512 levels"), std::string::npos) << errors.list[0];
+}
+
+// A subtree as deep as instances may go, arriving at once as a player's
+// world does when it joins, replicates every instance after its children.
+TEST_F(ReplicatorPair, TheDeepestSubtreeReplicatesAtOnce) {
+    auto root = Instance::createInstance<ModelInstance>();
+    std::shared_ptr<Instance> deepest = chainOf(510, root.get());
+    deepest->setName("Deepest");
+    root->setParent(server->getWorkspace());
+    pump(serving.get(), serverTransport, receiving.get());
+    EXPECT_FALSE(receiving->getRemoveFlag());
+    std::shared_ptr<Instance> copy = clientWorkspace()->findFirstChild("Deepest", true);
+    ASSERT_TRUE(copy);
+    int depth = 0;
+    for (Instance* i = copy.get(); i->getParent(); i = i->getParent())
+        ++depth;
+    EXPECT_EQ(depth, 512);
 }

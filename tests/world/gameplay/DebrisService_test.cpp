@@ -3,6 +3,7 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/Value.h"
+#include "core/Security.h"
 #include "world/gameplay/GameplayClock.h"
 #include "world/gameplay/TimerService.h"
 #include "world/model/RunService.h"
@@ -69,28 +70,64 @@ TEST_F(DebrisTest, LifetimeRemovesTheItemAtTheFirstStepAfterItIsDue) {
     EXPECT_EQ(p[0]->getParent(), nullptr);
 }
 
-TEST_F(DebrisTest, AddItemThroughReflectionDefaultsToTenSeconds) {
-    auto p = parts(1);
+// Calls "AddItem" as a script does, with the lifetime when there is one.
+void callAddItem(DebrisService* debris, const std::shared_ptr<Instance>& item, double lifetime = -1) {
     const auto& functions = debris->getDescriptor().functions;
     auto it = functions.findDescriptor("AddItem");
     ASSERT_NE(it, functions.end());
-    struct OneArgument : Reflection::FunctionDescriptor::Arguments {
+    struct Arguments : Reflection::FunctionDescriptor::Arguments {
         std::shared_ptr<Instance> item;
+        double lifetime;
         bool getArgument(int index, Reflection::Value& value) override {
-            if (index != 1)
+            if (index == 1)
+                value = Reflection::Value(item);
+            else if (index == 2 && lifetime >= 0)
+                value = Reflection::Value(lifetime);
+            else
                 return false;
-            value = Reflection::Value(item);
             return true;
         }
     } arguments;
-    arguments.item = p[0];
+    arguments.item = item;
+    arguments.lifetime = lifetime;
     (*it)->execute(debris, arguments);
+}
+
+TEST_F(DebrisTest, AddItemThroughReflectionDefaultsToTenSeconds) {
+    auto p = parts(1);
+    callAddItem(debris, p[0]);
     GameplayClock::time() += 9.9;
     heartbeat();
     EXPECT_NE(p[0]->getParent(), nullptr);
     GameplayClock::time() += 0.2;
     heartbeat();
     EXPECT_EQ(p[0]->getParent(), nullptr);
+}
+
+// A script may not hand Debris what it may not remove itself (the data
+// model's services); what it may remove goes as before.
+TEST_F(DebrisTest, AddItemAppliesTheCallersPermission) {
+    auto p = parts(1);
+    Instance* runService = ServiceProvider::create<RunService>(game.get());
+    {
+        Security::Impersonator gameScript(2);
+        for (Instance* service : {static_cast<Instance*>(game.workspace()), runService}) {
+            try {
+                callAddItem(debris, shared_from(service), 0.0);
+                ADD_FAILURE() << service->getName();
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "The current security context cannot change the parent of " + service->getName());
+            }
+        }
+        callAddItem(debris, p[0], 0.5);
+    }
+    EXPECT_EQ(debris->queuedCount(), 1u);
+    GameplayClock::time() += 1.0;
+    heartbeat();
+    EXPECT_EQ(p[0]->getParent(), nullptr);
+    EXPECT_EQ(game.workspace()->getParent(), game.get());
+    EXPECT_EQ(runService->getParent(), game.get());
 }
 
 TEST_F(DebrisTest, MaximumMustBePositive) {
