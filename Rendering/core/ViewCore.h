@@ -1,7 +1,7 @@
 // What every back end's view of a workspace keeps from frame to frame: the
 // data model, the render scene's quality and stopwatches, and whether the
 // scene's copy of the Lighting service's state is current. The service's
-// "LightingChanged" marks the copy out of date and, when the sky box
+// LightingChanged marks the copy out of date and, when the sky box
 // changed, the sky too; each back end keeps only how it feeds its scene
 // and draws.
 #pragma once
