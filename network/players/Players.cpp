@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace VNT {
@@ -144,6 +145,8 @@ void Players::setPeer(TransportPeerInterface* newPeer) {
 void Players::chat(const std::string& message) {
     if (!localPlayer)
         throw std::runtime_error("No local Player to chat from");
+    if (message.size() > maximumChatLength)
+        throw std::runtime_error("Chat message longer than " + std::to_string(maximumChatLength) + " characters");
     // The speaker by its full id: the scope text and the whole serial.
     localPlayer->registerGuid();
     const Guid& id = localPlayer->getGuid();
@@ -226,6 +229,11 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     const std::string scope = WireFormat::readString(stream);
     const std::int32_t serial = WireFormat::readInt(stream);
     const std::string message = WireFormat::readString(stream);
+    if (message.size() > maximumChatLength) {
+        StandardOut::singleton()->print(MessageType::Warning, "Chat message from %s dropped: longer than %d characters",
+                                        packet->sender.ToString(true).c_str(), int(maximumChatLength));
+        return;
+    }
     const std::int32_t speakerSerial = std::int32_t(std::uint32_t(serial) & IdSerializer::serialMask);
     // Ids are found by the text of their scope; a scope the process does not
     // know is looked up through a name of its own, declaring nothing.
@@ -257,6 +265,14 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     }
     if (speaker->getParent() != this)
         return;
+    if (server) {
+        const ChatRateLimit::Verdict verdict = chatRate.take(packet->sender, now);
+        if (verdict.droppedToLog > 0)
+            StandardOut::singleton()->print(MessageType::Warning, "Dropped %d chat lines from %s: over the rate limit",
+                                            verdict.droppedToLog, packet->sender.ToString(true).c_str());
+        if (!verdict.accepted)
+            return;
+    }
     appendChat(ChatMessage(message, speaker));
     // Everybody but the sender hears it too; a client's only connection is
     // the sender.

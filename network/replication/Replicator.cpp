@@ -218,6 +218,7 @@ void Replicator::releaseAll() {
             record.instance->setParent(nullptr);
     queue.clear();
     pendingNew.clear();
+    pendingChanges.clear();
     pendingDelete.clear();
     globals.clear();
     playersService = nullptr;
@@ -308,6 +309,10 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
     if (pendingNew.count(instance))
         return;
     if (!property->isStreaming())
+        return;
+    // A change already waiting sends the value of the time it is written:
+    // however often the property changes meanwhile, it goes once per send.
+    if (!pendingChanges.insert(std::make_pair(instance, property)).second)
         return;
     Item item{ChangeProperty, shared_from(instance), property, 0};
     // Changes inside the remote player's character go first.
@@ -467,6 +472,7 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         return;
     }
     case ChangeProperty:
+        pendingChanges.erase(std::make_pair(instance, item.property));
         if (!records.count(instance))
             return;
         WireFormat::writeItemType(stream, ChangeProperty);

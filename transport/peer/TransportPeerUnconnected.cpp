@@ -71,6 +71,8 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
             return;
 
     if (RemoteSlot* s = findSlotNetwork(d.sender)) {
+        if (++s->datagramsThisPass > datagramsPerConnectionPerPass && receiveBudgetApplies)
+            return;
         if (s->mode == KeyOnNextBlock && length % 16 == 0 && s->connectionKeySet)
             s->link.SetKey(s->connectionKey);
         if (!s->link.HandleDatagram(data, length, d.sender, plugins, ClockUs()) && !findRule(d, LateFromConnected)) {
