@@ -359,6 +359,19 @@ void Players::onChildAdded(Instance* child) {
             if (older.get() != player)
                 older->setParent(nullptr);
     players.write().push_back(shared_from(player));
+    if (backendProcessing(this)) {
+        player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
+        player->rebuildBackpack();
+        if (auto* teams = ServiceProvider::find<Teams>(this))
+            teams->assignToTeam(player);
+    }
+    // Every side of a game hears of its players: a client's scripts learn
+    // of the other players (and can listen to their "Chatted") as they
+    // arrive from the server.
+    if (ServiceProvider::findServiceProvider(this))
+        eventPlayerAdded->raise(this, shared_from(player));
+    // Lines that waited for this speaker come after "PlayerAdded", whose
+    // handlers may listen to the player's "Chatted".
     if (heldChat.size() != 0) {
         warnUnknownSpeaker(heldChat.expire(V3D::System::getLocalTime()));
         const Guid& id = player->getGuid();
@@ -366,13 +379,6 @@ void Players::onChildAdded(Instance* child) {
             for (const HeldChatLine& line : heldChat.takeFor(id.getScope()->toString(),
                                                              std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
                 appendChat(ChatMessage(line.message, shared_from(player)));
-    }
-    if (backendProcessing(this)) {
-        player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
-        player->rebuildBackpack();
-        if (auto* teams = ServiceProvider::find<Teams>(this))
-            teams->assignToTeam(player);
-        eventPlayerAdded->raise(this, shared_from(player));
     }
 }
 
@@ -387,7 +393,7 @@ void Players::onChildRemoving(Instance* child) {
             break;
         }
     player->Notifier<Player, CharacterAdded>::removeListener(&characterWatch);
-    if (backendProcessing(this))
+    if (ServiceProvider::findServiceProvider(this))
         eventPlayerRemoving->raise(this, shared_from(player));
 }
 

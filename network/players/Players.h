@@ -1,8 +1,8 @@
 // The service "Players" of a game: the players in the order they joined and
 // the one local player of a client or solo game, the lookups by user id and
 // character, and the join and leave rules (a newer player replaces an older
-// one with the same user id; the back end fires "PlayerAdded" and
-// "PlayerRemoving" and puts new players into teams). It carries the chat
+// one with the same user id; every side fires "PlayerAdded" and
+// "PlayerRemoving", the back end also puts new players into teams). It carries the chat
 // between players and files abuse reports. It also answers which side of a
 // game an instance lives on, and takes its own messages (chat lines and
 // abuse reports) off the transport peer of the game's network service.

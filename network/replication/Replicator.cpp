@@ -280,9 +280,12 @@ void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
         return;
     Profiling::CodeProfilerScope replication(*profilers->replication);
     Profiling::CodeProfilerScope listening(*profilers->dataListening);
-    listenTo(instance.get(), true);
+    // Queued before it listens: the listener is greeted with the children
+    // already there, whose items must follow their parent's, or the other
+    // end would hold their parent as an unknown reference.
     pendingNew.insert(instance.get());
     queue.push_back(Item{NewInstance, instance, nullptr, 0});
+    listenTo(instance.get(), true);
     if (auto children = instance->getChildren())
         for (const auto& child : *children)
             replicateInstance(child);

@@ -108,7 +108,8 @@ TEST_F(PlayersTest, JoinAndLeaveRulesOnEachSide) {
         {"solo, user ids of 0 or below never replace", nullptr, {0, 0, -1, -1}, {0, 0, -1, -1},
          {"added 0", "added 0", "added -1", "added -1"}},
         {"server fires like a solo game", "NetworkServer", {5, 5}, {5}, {"added 5", "removing 5", "added 5"}},
-        {"client changes the list without signals", "NetworkClient", {5, 6, 5}, {6, 5}, {}},
+        // A client's scripts hear of the players the server sends.
+        {"client fires too", "NetworkClient", {5, 6, 5}, {6, 5}, {"added 5", "added 6", "removing 5", "added 5"}},
     };
     for (const Case& c : cases) {
         auto model = DataModel::create(false);
