@@ -14,6 +14,10 @@ host="$1"
 place="$2"
 seconds="${3:-25}"
 here=$(cd "$(dirname "$0")" && pwd)
+# A sanitized build's leak scan at the end of a big process takes the CPU
+# for seconds and would show as a gap of the honest client.
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS
 dir="${TMPDIR:-/tmp}/chatflood.$$"
 mkdir -p "$dir"
 rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }

@@ -169,7 +169,7 @@ public:
     // the total and goes on to send and deliver, reading the rest next time.
     // A peer with one connection has nobody to share with: it reads all of
     // that connection's datagrams up to the total.
-    static constexpr std::uint32_t datagramsPerConnectionPerPass = 48;
+    static constexpr std::uint32_t datagramsPerConnectionPerPass = 16;
     static constexpr std::uint32_t datagramsPerPass = 2048;
 
 protected:
