@@ -14,13 +14,27 @@
 #include "V3D/Log.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 std::atomic<MainLogManager*> mainManager{nullptr};
+
+// Makes the (empty) file readable and writable by its owner only before a
+// log opens it: logs hold paths and script output, as the dumps do.
+void createOwnerOnly(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
 
 // name.txt -> name<suffix>.txt
 std::string insertBeforeExtension(const std::string& fileName, const std::string& suffix) {
@@ -71,6 +85,7 @@ VNT::Log* LogManager::getLog() {
         const std::string path = logFileName();
         if (path.empty())
             return nullptr;
+        createOwnerOnly(path);
         log.reset(new VNT::Log(path, name));
     }
     return log.get();
@@ -86,6 +101,8 @@ std::string LogManager::moveToFolder(const std::string& path, const std::string&
     win::CreateDirectory(folder + subfolder);
     if (!win::MoveFile(path, target))
         win::DeleteFile(path);
+    else
+        ::chmod(target.c_str(), 0600);  // a log an older run left readable
     return target;
 }
 
@@ -114,8 +131,10 @@ MainLogManager::MainLogManager(const std::string& appName)
     pruneFolder("archive/", 32);
     // The first library log of the process becomes the library's common log.
     const std::string libraryLogName = makeLogFileName("_V3D");
-    if (!libraryLogName.empty())
+    if (!libraryLogName.empty()) {
+        createOwnerOnly(libraryLogName);
         libraryLog.reset(new V3D::Log(libraryLogName));
+    }
     V3D::setAssertionHook(&assertionHook);
     V3D::setFailureHook(&failureHook);
     win::_set_purecall_handler(&pureCallHandler);

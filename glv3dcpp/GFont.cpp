@@ -80,7 +80,8 @@ Vector2 GFont::alignedOrigin(const std::string& text, const Vector2& p, double s
     return Vector2(float(x), float(y));
 }
 
-GFont::Quads GFont::layout(const std::string& text, const Vector2& origin, double size, int spacing) const {
+GFont::Quads GFont::layout(const std::string& text, const Vector2& origin, double size, int spacing,
+                          const Rect2D& visible) const {
     Quads quads;
     const double h = 1.5 * size;
     const double w = h * charWidth_ / charHeight_;
@@ -89,14 +90,16 @@ GFont::Quads GFont::layout(const std::string& text, const Vector2& origin, doubl
     const double y = origin.y;
     double pen = origin.x;
     quads.height = h;
+    // A line above or below the visible part shows no glyph at all.
+    const bool lineSeen = y + h >= visible.y0 && y <= visible.y1;
     for (char code : text) {
         const int c = static_cast<unsigned char>(code) & 127;
         const double advance =
             spacing != Proportional ? subWidth_[widestGlyph] * monospaceShrink * sx : subWidth_[c] * sx;
-        if (c != 32) {
+        const double shift = spacing != Proportional ? 0 : (charWidth_ - subWidth_[c]) * sx / 2;
+        const double x0 = pen - shift;
+        if (c != 32 && lineSeen && x0 + w >= visible.x0 && x0 <= visible.x1) {
             const int col = c & 15, row = c / 16;
-            const double shift = spacing != Proportional ? 0 : (charWidth_ - subWidth_[c]) * sx / 2;
-            const double x0 = pen - shift;
             // A cell shows one texel less at the right and skips its top
             // texel row and two bottom rows, where neighbours bleed in.
             const float corners[4][4] = {
@@ -136,7 +139,11 @@ Vector2 GFont::draw2D(RenderDevice* rd, const std::string& text, const Vector2& 
     }
     const float b = float(rd->inverseBrightness());
 
-    const Quads quads = layout(text, origin, size, spacing);
+    // Only what the viewport shows is laid out; the outline reaches a pixel
+    // further.
+    const Rect2D& view = rd->getViewport();
+    const Quads quads = layout(text, origin, size, spacing,
+                               Rect2D(-1.0f, -1.0f, view.x1 - view.x0 + 1.0f, view.y1 - view.y0 + 1.0f));
     if (quads.count() == 0) {
         rd->popState();
         return Vector2(0, float(quads.height));

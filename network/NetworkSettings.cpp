@@ -56,6 +56,7 @@ void NetworkSettings::registerClass() {
     property<N>("MaxSendBPS", "Simulator", &N::maxSendBps, flags);
     property<N>("MinExtraPing", "Simulator", &N::minExtraPing, flags);
     property<N>("ExtraPingVariance", "Simulator", &N::extraPingVariance, flags);
+    property<N>("ConnectionsPerAddress", "Server", &N::connectionsPerAddress, flags);
 }
 
 NetworkSettings::NetworkSettings() { setName("Network"); }

@@ -45,6 +45,10 @@ public:
     int maxSendBps = 0;
     int minExtraPing = 0;
     int extraPingVariance = 0;
+    // The connections a server takes from one address (every port of it):
+    // a few players behind one router. A LAN game whose players share one
+    // address raises it; a server clamps it to 1 to 64.
+    int connectionsPerAddress = 4;
     // Not reflected: the fraction of the datagrams sent that the simulator
     // loses, set by the host's --packet-loss for measurements.
     float packetLoss = 0.0f;

@@ -251,7 +251,13 @@ V3D::Vector2 AdornVntGfx::drawFont2d(const std::string& text, const V3D::Vector2
     if (!font_)
         return V3D::Vector2(0, 0);
     const Ogre::Vector2 p(position.x, float(height()) - 1 - position.y);
-    const Ogre::Vector2 r = font_->draw2D(engine_, text, p, size, color, outline, xAlign, yAlign, spacing);
+    // Only what the window shows is laid out.
+    Ogre::FontMetrics::Visible window;
+    window.left = 0;
+    window.bottom = 0;
+    window.right = float(width());
+    window.top = float(height());
+    const Ogre::Vector2 r = font_->draw2D(engine_, text, p, size, color, outline, xAlign, yAlign, spacing, window);
     return V3D::Vector2(r.x, r.y);
 }
 

@@ -76,7 +76,7 @@ void FontMetrics::align(const std::string& text, double size, int xAlign, int yA
 }
 
 FontMetrics::Layout FontMetrics::layout(const std::string& text, float x, float y, double size, int spacing,
-                                        int textureWidth, int textureHeight) const
+                                        int textureWidth, int textureHeight, const Visible& visible) const
 {
     Layout out;
     out.height = float(1.5 * size);
@@ -88,9 +88,12 @@ FontMetrics::Layout FontMetrics::layout(const std::string& text, float x, float 
     const double k = h / charHeight;
     const double w = k * charWidth;
     double pen = x;
+    // A line above or below the visible part shows no glyph at all.
+    const bool lineSeen = y + h - k >= visible.bottom && y + k <= visible.top;
     for (unsigned char c : text) {
         const int g = glyphOf(c);
-        if (g != spaceGlyph) {
+        const double left = pen - shift(c, size, spacing);
+        if (g != spaceGlyph && lineSeen && left + w >= visible.left && left <= visible.right) {
             const int col = g % 16, row = g / 16;
             const double b = shift(c, size, spacing);
             Quad q;

@@ -41,10 +41,18 @@ public:
     void bounds(const std::string& text, double size, int spacing, float* width, float* height) const;
     // The pen position for a text drawn at (x, y) with the alignments.
     void align(const std::string& text, double size, int xAlign, int yAlign, int spacing, float* x, float* y) const;
+    // The part of the overlay that can be seen; a text is laid out only
+    // where it is (a huge text costs its length in arithmetic, not in quads).
+    struct Visible {
+        Visible() : left(-3.4e38f), bottom(-3.4e38f), right(3.4e38f), top(3.4e38f) {}
+        float left, bottom, right, top;
+    };
+
     // The quads of the text with the pen starting at (x, y), for a texture
-    // of the given size in texels.
+    // of the given size in texels; quads wholly outside `visible` are left
+    // out. xEnd is that of the whole text.
     Layout layout(const std::string& text, float x, float y, double size, int spacing, int textureWidth,
-                  int textureHeight) const;
+                  int textureHeight, const Visible& visible = Visible()) const;
 
     // Advance of a character byte and the shift of its cell to the left of
     // the pen, in pixels, at a size.

@@ -54,12 +54,18 @@ Vector2 VntFont::get2DStringBounds(const std::string& s, double size, int spacin
 
 Vector2 VntFont::draw2D(VisualEngine* engine, const std::string& s, const Vector2& position, double size,
                         const V3D::Color4& colour, const V3D::Color4& outline, int xAlign, int yAlign,
-                        int spacing) const
+                        int spacing, const FontMetrics::Visible& visible) const
 {
     float x = position.x, y = position.y;
     metrics_.align(s, size, xAlign, yAlign, spacing, &x, &y);
+    // The outline passes reach one pixel further.
+    FontMetrics::Visible reach = visible;
+    reach.left -= 1;
+    reach.bottom -= 1;
+    reach.right += 1;
+    reach.top += 1;
     const FontMetrics::Layout layout =
-        metrics_.layout(s, x, y, size, spacing, int(texture_->getWidth()), int(texture_->getHeight()));
+        metrics_.layout(s, x, y, size, spacing, int(texture_->getWidth()), int(texture_->getHeight()), reach);
     if (layout.quads.empty())
         return Vector2(0, layout.height);
     TwoDManager* overlay = engine->twoDManager;

@@ -34,10 +34,12 @@ public:
 
     // (width, height) in pixels at a size.
     Vector2 get2DStringBounds(const std::string& s, double size, int spacing) const;
-    // Draws into the engine's overlay; returns (pen x after the text, cell
-    // height), or (0, cell height) when nothing but spaces was given.
+    // Draws into the engine's overlay, only the glyphs that fall inside the
+    // visible part (with a pixel more for the outline); returns (pen x after
+    // the text, cell height), or (0, cell height) when no glyph was drawn.
     Vector2 draw2D(VisualEngine* engine, const std::string& s, const Vector2& position, double size,
-                   const V3D::Color4& colour, const V3D::Color4& outline, int xAlign, int yAlign, int spacing) const;
+                   const V3D::Color4& colour, const V3D::Color4& outline, int xAlign, int yAlign, int spacing,
+                   const FontMetrics::Visible& visible = FontMetrics::Visible()) const;
 
     const FontMetrics& metrics() const { return metrics_; }
     const TexturePtr& texture() const { return texture_; }

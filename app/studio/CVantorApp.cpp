@@ -191,6 +191,11 @@ void CVantorApp::enableCrashReporting() {
         StandardOut::singleton()->print(MessageType::Warning, "The crash handler could not be installed");
 }
 
+namespace {
+// The message-box style whose default is the second button.
+constexpr win::UINT kSecondButtonDefault = 0x100;
+}  // namespace
+
 void CVantorApp::OnReportCrashes() {
     const std::string folder = MainLogManager::logsFolder();
     if (!hasCrashDumps(folder) || !uploader)
@@ -201,9 +206,11 @@ void CVantorApp::OnReportCrashes() {
         uploader->uploadErrorFiles(folder, url);
         break;
     case DebugSettings::Prompt:
-        // The question the crash itself could not ask.
-        if (win::AfxMessageBox("VANTOR quit unexpectedly when it last ran. Send the error report?", win::MB_YESNO) ==
-            win::IDYES)
+        // The question the crash itself could not ask. "No" is the default
+        // button: where no display can ask, the box answers with it, and
+        // nothing leaves the machine unasked.
+        if (win::AfxMessageBox("VANTOR quit unexpectedly when it last ran. Send the error report?",
+                               win::MB_YESNO | kSecondButtonDefault) == win::IDYES)
             uploader->uploadErrorFiles(folder, url);
         else
             collectCrashFiles(folder);

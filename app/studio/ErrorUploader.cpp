@@ -13,7 +13,7 @@ namespace VNT {
 
 namespace {
 
-// The path as a query value: letters, digits, "-._~/" as they are, every
+// A file name as a query value: letters, digits, "-._~/" as they are, every
 // other byte (the blank in a dump's name among them) as %XX, so that the
 // request line stays well-formed.
 std::string queryValue(const std::string& path) {
@@ -71,7 +71,10 @@ bool ErrorUploader::uploadNextFile(Data& data) {
         url = data.url;
     }
     try {
-        Http request(url + "?filename=" + queryValue(path));
+        // The file's name only: where this machine keeps it (the user's
+        // home folder among it) is nobody else's business.
+        const std::size_t slash = path.rfind('/');
+        Http request(url + "?filename=" + queryValue(slash == std::string::npos ? path : path.substr(slash + 1)));
         std::string response;
         std::ifstream file(path, std::ios::binary);
         const bool empty = !file || file.peek() == std::ifstream::traits_type::eof();

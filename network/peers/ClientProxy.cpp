@@ -28,6 +28,21 @@ bool isMessage(const Instance* instance) {
     return false;
 }
 
+// A property whose value travels as text.
+bool isTextProperty(const Reflection::PropertyDescriptor& property) {
+    using Reflection::ValueKind;
+    switch (property.getKind()) {
+    case ValueKind::String:
+    case ValueKind::Content:
+    case ValueKind::MeshContent:
+    case ValueKind::TextureContent:
+    case ValueKind::SoundContent:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 Server::ClientProxy::ClientProxy(PeerAddress remote, Server* server)
@@ -36,7 +51,15 @@ Server::ClientProxy::ClientProxy(PeerAddress remote, Server* server)
 bool Server::ClientProxy::acceptsRemote(Instance* instance) const {
     if (dynamic_cast<Script*>(instance))
         return server->isKnownScriptSource(Server::scriptKey(instance));
-    return !isMessage(instance);
+    if (isMessage(instance))
+        return false;
+    // What an instance of the client's brought with it.
+    if (createdByConnection(instance))
+        for (const Reflection::PropertyDescriptor* property : instance->getDescriptor().properties)
+            if (isTextProperty(*property) && property->isStreaming() &&
+                property->toString(instance).size() > maximumClientTextLength)
+                return false;
+    return true;
 }
 
 Instance* Server::ClientProxy::remotePlayer() const { return remotePlayerRef.get(); }
@@ -44,12 +67,18 @@ Instance* Server::ClientProxy::remotePlayer() const { return remotePlayerRef.get
 bool Server::ClientProxy::acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                                               BitStream& stream) {
     auto* script = dynamic_cast<Script*>(instance);
-    if (!script)
-        return true;
     const std::string& name = property.getName().toString();
-    const bool source = name == "Source";
-    if (!source && name != "LinkedSource")
-        return true;
+    const bool source = script && name == "Source";
+    if (!source && !(script && name == "LinkedSource")) {
+        if (!isTextProperty(property))
+            return true;
+        const int start = stream.GetReadOffset();
+        const std::size_t length = property.getKind() == Reflection::ValueKind::String
+                                       ? stringCache(property).read(stream).size()
+                                       : WireFormat::readString(stream).size();
+        stream.SetReadOffset(start);
+        return length <= maximumClientTextLength;
+    }
     // Read the incoming text ahead and go back: the base reads it again.
     const int start = stream.GetReadOffset();
     const std::string text = source ? stringCache(property).read(stream) : WireFormat::readString(stream);

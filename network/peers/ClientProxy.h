@@ -8,6 +8,7 @@
 #include "network/replication/Replicator.h"
 #include "network/peers/Server.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace VNT {
@@ -17,6 +18,12 @@ class Player;
 
 class Server::ClientProxy : public Replicator {
 public:
+    // The longest text (in bytes) a client may give a property, in a new
+    // instance or a change: longer ones are refused and logged, so that one
+    // client cannot fill every other client's connection with its texts.
+    // Script sources are judged by the server's known sources instead.
+    static constexpr std::size_t maximumClientTextLength = 4096;
+
     ClientProxy(PeerAddress remote, Server* server);
 
     bool acceptsRemote(Instance* instance) const override;
@@ -29,7 +36,8 @@ public:
 
 protected:
     // A change of a script's "Source" or "LinkedSource" is applied only when
-    // the key it leads to is known to the server.
+    // the key it leads to is known to the server; any other text only up to
+    // maximumClientTextLength.
     bool acceptsRemoteChange(Instance* instance, const Reflection::PropertyDescriptor& property,
                              BitStream& stream) override;
 

@@ -2,6 +2,7 @@
 
 #include "network/peers/ClientProxy.h"
 #include "network/NetworkModule.h"
+#include "network/NetworkSettings.h"
 #include "network/players/Players.h"
 
 #include "core/reflection/FunctionDescriptor.h"
@@ -16,6 +17,7 @@
 #include "transport/plugins/MessageIds.h"
 #include "transport/plugins/Packet.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace VNT {
@@ -64,6 +66,8 @@ bool Server::serverIsPresent(const Instance* instance) { return Players::serverI
 
 void Server::start(int listenPort, int threadSleepTime) {
     TransportPeerInterface* transport = getTransport();
+    const int perAddress = NetworkSettings::singleton()->connectionsPerAddress;
+    transport->SetConnectionsPerAddressLimit(std::uint16_t(std::min(std::max(perAddress, 1), 64)));
     const SocketBinding binding(std::uint16_t(listenPort), "");
     if (!transport->Startup(64, threadSleepTime, &binding, 1))
         throw std::runtime_error("Failed to start network server");

@@ -2,6 +2,8 @@
 
 #include "core/Guid.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace VNT {
@@ -40,6 +42,31 @@ std::vector<HeldChatLine> HeldChatLines::expire(double now) {
         lines.pop_front();
     }
     return expired;
+}
+
+ChatRateLimit::Verdict ChatRateLimit::take(const PeerAddress& sender, double now) {
+    auto it = allowances.find(sender);
+    if (it == allowances.end()) {
+        if (allowances.size() >= maxConnections)
+            for (auto at = allowances.begin(); at != allowances.end();)
+                at = now - at->second.updated >= burstLines / linesPerSecond ? allowances.erase(at) : std::next(at);
+        it = allowances.emplace(sender, Allowance{burstLines, now, 0, now - logInterval}).first;
+    }
+    Allowance& a = it->second;
+    if (now > a.updated)
+        a.lines = std::min(burstLines, a.lines + (now - a.updated) * linesPerSecond);
+    a.updated = std::max(a.updated, now);
+    if (a.lines >= 1.0) {
+        a.lines -= 1.0;
+        return {true, 0};
+    }
+    ++a.dropped;
+    if (now - a.logged < logInterval)
+        return {false, 0};
+    const int dropped = a.dropped;
+    a.dropped = 0;
+    a.logged = now;
+    return {false, dropped};
 }
 
 }  // namespace Network

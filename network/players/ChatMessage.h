@@ -4,9 +4,12 @@
 // the lines a client holds while their speaker's Player has not arrived.
 #pragma once
 
+#include "transport/net/PeerAddress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +58,35 @@ public:
 
 private:
     std::deque<HeldChatLine> lines;
+};
+
+// How many chat lines a server takes from each connection: a burst of
+// `burstLines`, then `linesPerSecond`. The rest is dropped; the drops are
+// counted for a log line at most once a second per connection.
+class ChatRateLimit {
+public:
+    static constexpr double burstLines = 10.0;
+    static constexpr double linesPerSecond = 2.0;
+    static constexpr double logInterval = 1.0;
+    // Connections remembered at most; beyond it those that could send a
+    // full burst again are forgotten.
+    static constexpr std::size_t maxConnections = 256;
+
+    struct Verdict {
+        bool accepted;
+        int droppedToLog;  // above 0: log this many dropped lines now
+    };
+    // Takes one line of the sender at `now` (seconds).
+    Verdict take(const PeerAddress& sender, double now);
+
+private:
+    struct Allowance {
+        double lines;    // lines the connection may still send
+        double updated;  // when `lines` was last brought up to date
+        int dropped;     // since the last log line
+        double logged;   // when the last log line was written
+    };
+    std::map<PeerAddress, Allowance> allowances;
 };
 
 }  // namespace Network

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace VNT {
@@ -144,6 +145,8 @@ void Players::setPeer(TransportPeerInterface* newPeer) {
 void Players::chat(const std::string& message) {
     if (!localPlayer)
         throw std::runtime_error("No local Player to chat from");
+    if (message.size() > maximumChatLength)
+        throw std::runtime_error("Chat message longer than " + std::to_string(maximumChatLength) + " characters");
     // The speaker by its full id: the scope text and the whole serial.
     localPlayer->registerGuid();
     const Guid& id = localPlayer->getGuid();
@@ -226,6 +229,11 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     const std::string scope = WireFormat::readString(stream);
     const std::int32_t serial = WireFormat::readInt(stream);
     const std::string message = WireFormat::readString(stream);
+    if (message.size() > maximumChatLength) {
+        StandardOut::singleton()->print(MessageType::Warning, "Chat message from %s dropped: longer than %d characters",
+                                        packet->sender.ToString(true).c_str(), int(maximumChatLength));
+        return;
+    }
     const std::int32_t speakerSerial = std::int32_t(std::uint32_t(serial) & IdSerializer::serialMask);
     // Ids are found by the text of their scope; a scope the process does not
     // know is looked up through a name of its own, declaring nothing.
@@ -257,6 +265,14 @@ void Players::receiveChat(TransportPeerInterface* from, Packet* packet) {
     }
     if (speaker->getParent() != this)
         return;
+    if (server) {
+        const ChatRateLimit::Verdict verdict = chatRate.take(packet->sender, now);
+        if (verdict.droppedToLog > 0)
+            StandardOut::singleton()->print(MessageType::Warning, "Dropped %d chat lines from %s: over the rate limit",
+                                            verdict.droppedToLog, packet->sender.ToString(true).c_str());
+        if (!verdict.accepted)
+            return;
+    }
     appendChat(ChatMessage(message, speaker));
     // Everybody but the sender hears it too; a client's only connection is
     // the sender.
@@ -343,6 +359,19 @@ void Players::onChildAdded(Instance* child) {
             if (older.get() != player)
                 older->setParent(nullptr);
     players.write().push_back(shared_from(player));
+    if (backendProcessing(this)) {
+        player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
+        player->rebuildBackpack();
+        if (auto* teams = ServiceProvider::find<Teams>(this))
+            teams->assignToTeam(player);
+    }
+    // Every side of a game hears of its players: a client's scripts learn
+    // of the other players (and can listen to their "Chatted") as they
+    // arrive from the server.
+    if (ServiceProvider::findServiceProvider(this))
+        eventPlayerAdded->raise(this, shared_from(player));
+    // Lines that waited for this speaker come after "PlayerAdded", whose
+    // handlers may listen to the player's "Chatted".
     if (heldChat.size() != 0) {
         warnUnknownSpeaker(heldChat.expire(V3D::System::getLocalTime()));
         const Guid& id = player->getGuid();
@@ -350,13 +379,6 @@ void Players::onChildAdded(Instance* child) {
             for (const HeldChatLine& line : heldChat.takeFor(id.getScope()->toString(),
                                                              std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
                 appendChat(ChatMessage(line.message, shared_from(player)));
-    }
-    if (backendProcessing(this)) {
-        player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
-        player->rebuildBackpack();
-        if (auto* teams = ServiceProvider::find<Teams>(this))
-            teams->assignToTeam(player);
-        eventPlayerAdded->raise(this, shared_from(player));
     }
 }
 
@@ -371,7 +393,7 @@ void Players::onChildRemoving(Instance* child) {
             break;
         }
     player->Notifier<Player, CharacterAdded>::removeListener(&characterWatch);
-    if (backendProcessing(this))
+    if (ServiceProvider::findServiceProvider(this))
         eventPlayerRemoving->raise(this, shared_from(player));
 }
 

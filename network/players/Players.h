@@ -1,8 +1,8 @@
 // The service "Players" of a game: the players in the order they joined and
 // the one local player of a client or solo game, the lookups by user id and
 // character, and the join and leave rules (a newer player replaces an older
-// one with the same user id; the back end fires "PlayerAdded" and
-// "PlayerRemoving" and puts new players into teams). It carries the chat
+// one with the same user id; every side fires "PlayerAdded" and
+// "PlayerRemoving", the back end also puts new players into teams). It carries the chat
 // between players and files abuse reports. It also answers which side of a
 // game an instance lives on, and takes its own messages (chat lines and
 // abuse reports) off the transport peer of the game's network service.
@@ -18,6 +18,7 @@
 #include "transport/plugins/PluginInterface.h"
 #include "world/interfaces/IPlayers.h"
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -73,10 +74,15 @@ public:
     // it; throws "Local player already exists" when there is one.
     std::shared_ptr<Instance> createLocalPlayer(int userId);
 
+    // The longest chat line, in bytes: a longer one is refused when said
+    // and dropped, with a warning, when it arrives.
+    static constexpr std::size_t maximumChatLength = 1000;
+
     // Says the message as the local player: sends it to every connection
     // (when bound to a transport peer) and tells this service's chat
     // listeners. The speaker's own line stays out of its history and does
-    // not fire its "Chatted". Throws "No local Player to chat from".
+    // not fire its "Chatted". Throws "No local Player to chat from", or
+    // "Chat message longer than 1000 characters".
     void chat(const std::string& message);
     // Files a report about the player (anything but a Player counts as
     // none) from the local player: with a reporter it is posted from here,
@@ -98,8 +104,10 @@ public:
     TransportPeerInterface* getPeer() const { return peer; }
     // Takes the chat and abuse-report messages (81, 82) off the wire; every
     // other message passes on. A server hears a line only for a player that
-    // the sending connection made, and files a client's report in the name
-    // of that connection's player.
+    // the sending connection made, and only as many lines from each
+    // connection as its chat rate limit allows (ChatRateLimit: the rest is
+    // dropped and logged); it files a client's report in the name of that
+    // connection's player.
     bool OnReceive(TransportPeerInterface* peer, Packet* packet);
     // Appends the client-simulated rectangle of every player.
     void appendSimulationRegions(StepRegions& regions) const;
@@ -159,6 +167,7 @@ private:
     std::unique_ptr<AbuseReporter> abuseReporter;
     std::deque<ChatMessage> chatHistory;  // oldest first
     HeldChatLines heldChat;               // a client's lines whose speaker has not arrived
+    ChatRateLimit chatRate;               // a server's allowance per connection
     std::unique_ptr<Plugin> plugin;
     CharacterWatch characterWatch;
     copy_on_write_ptr<Instances> players;

@@ -218,6 +218,7 @@ void Replicator::releaseAll() {
             record.instance->setParent(nullptr);
     queue.clear();
     pendingNew.clear();
+    pendingChanges.clear();
     pendingDelete.clear();
     globals.clear();
     playersService = nullptr;
@@ -309,9 +310,14 @@ void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
         ~Walking() { flag = false; }
     } walk(walking);
     std::vector<WalkFrame> frames;
-    // Each instance is recorded before its children are visited (its
-    // listener's greeting meets them already walking) and queued after them.
+    // Each instance is queued before it listens and before its children:
+    // its listener is greeted with the children already there (met by the
+    // walk, not by the greeting), and their items must follow their
+    // parent's, or the other end would hold their parent as an unknown
+    // reference.
     const auto enter = [&](Instance* next) {
+        pendingNew.insert(next);
+        queue.push_back(Item{NewInstance, shared_from(next), nullptr, 0});
         listenTo(next, true);
         frames.push_back(WalkFrame{next, next->getChildren(), 0});
     };
@@ -324,10 +330,7 @@ void Replicator::replicateInstance(const std::shared_ptr<Instance>& instance) {
                 enter(child);
             continue;
         }
-        Instance* done = top.instance;
         frames.pop_back();
-        pendingNew.insert(done);
-        queue.push_back(Item{NewInstance, shared_from(done), nullptr, 0});
     }
 }
 
@@ -352,6 +355,10 @@ void Replicator::onPropertyChanged(Instance* instance, const PropertyDescriptor*
     if (pendingNew.count(instance))
         return;
     if (!property->isStreaming())
+        return;
+    // A change already waiting sends the value of the time it is written:
+    // however often the property changes meanwhile, it goes once per send.
+    if (!pendingChanges.insert(std::make_pair(instance, property)).second)
         return;
     Item item{ChangeProperty, shared_from(instance), property, 0};
     // Changes inside the remote player's character go first.
@@ -511,6 +518,7 @@ void Replicator::writeItem(BitStream& stream, const Item& item) {
         return;
     }
     case ChangeProperty:
+        pendingChanges.erase(std::make_pair(instance, item.property));
         if (!records.count(instance))
             return;
         WireFormat::writeItemType(stream, ChangeProperty);

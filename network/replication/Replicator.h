@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -248,6 +249,8 @@ private:
     std::deque<Item> queue;
     std::deque<std::shared_ptr<Network::Marker>> pendingMarkers;  // in the order of the requests
     std::set<Instance*> pendingNew;     // looked up only
+    // The property changes waiting in the queue, one item each.
+    std::set<std::pair<Instance*, const Reflection::PropertyDescriptor*>> pendingChanges;  // looked up only
     // A character request for a player still waiting in the queue: sent
     // right after the data message that carries the player, so that the
     // other end knows the player when the request arrives.

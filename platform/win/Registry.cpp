@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -255,6 +256,11 @@ struct Line {
     std::string raw;  // as read, without the final line feed
     std::string key;  // folded path of the key whose block holds the line; empty outside any
     Value value;      // a ValueLine's value as read
+    // A value line that the end of the file cut (it would read with its
+    // line break): a fragment of a value that was never read. A rewrite
+    // leaves it out; kept, it would gain a line break and read as a value
+    // the next time, and writing the same value twice would give two files.
+    bool cut = false;
 };
 using Layout = std::vector<Line>;
 
@@ -295,6 +301,8 @@ std::string storeText(const Store& store, const Layout& layout) {
         auto key = line.key.empty() ? store.end() : store.find(line.key);
         if (!line.key.empty() && key == store.end())
             continue;  // a deleted key goes with its whole block
+        if (line.cut)
+            continue;
         if (line.kind == Line::ValueLine) {
             const std::string id = valueId(line.key, line.value.name);
             const Value* current = findValue(key->second, line.value.name.c_str());
@@ -513,6 +521,9 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
                 *existing = entry.value;
             else
                 current->values.push_back(entry.value);
+        } else if (!lineEnded && current && line.find("=hex") != std::string::npos) {
+            Value whole;
+            entry.cut = parseValueLine(line, true, whole);
         }
         layout.push_back(std::move(entry));
     }
@@ -522,6 +533,32 @@ void parseStore(const std::string& text, Store& store, Layout& layout) {
 
 // The largest registry file that is read; a larger one is unreadable.
 constexpr std::size_t kMaxFileSize = 16u << 20;
+
+// A file that is not a registry file (no "REGEDIT4" first line) or has
+// lines that say nothing readable (neither blank, a comment, a key nor a
+// value) is reported on the standard error, once for each content.
+void warnUnread(const std::string& path, const std::string& text, const Layout& layout) {
+    static std::mutex warnedLock;
+    static std::size_t warned = 0;
+    std::size_t unread = 0;
+    for (const Line& line : layout) {
+        const std::string trimmed = trim(line.raw);
+        if (line.kind == Line::Raw && !trimmed.empty() && trimmed[0] != ';' && &line != &layout.front())
+            ++unread;
+    }
+    const bool header = !layout.empty() && trim(layout.front().raw) == "REGEDIT4";
+    if (header && unread == 0)
+        return;
+    const std::size_t seen = std::hash<std::string>()(text);
+    {
+        std::lock_guard<std::mutex> hold(warnedLock);
+        if (seen == warned)
+            return;
+        warned = seen;
+    }
+    std::fprintf(stderr, "Warning: registry file %s does not parse: %s%zu of %zu lines unread\n", path.c_str(),
+                 header ? "" : "no REGEDIT4 header, ", unread, layout.size());
+}
 
 // False when the file exists but cannot be read; a missing file is an
 // empty registry.
@@ -547,6 +584,7 @@ bool loadStore(Store& store, Layout& layout) {
     if (failed)
         return false;
     parseStore(text, store, layout);
+    warnUnread(path, text, layout);
     return true;
 }
 

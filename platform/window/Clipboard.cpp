@@ -53,8 +53,14 @@ struct Board {
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> data;  // formats in the order of their numbers
     bool changed = false;  // since the clipboard was opened
-    bool foreign = false;  // another program holds the clipboard
+    bool foreign = false;  // another program took the clipboard from us
 };
+
+// Whether what this board lacks may be on another program's clipboard: it
+// took the clipboard from us, or we do not hold it (nobody here has emptied
+// it since the start, or its owner window is gone), so whoever holds it is
+// asked; another program may have copied before we ever did.
+bool mayBeForeign(const Board& b) { return b.foreign || b.owner == nullptr; }
 
 Board& board()
 {
@@ -168,7 +174,7 @@ HANDLE GetClipboardData(UINT format)
         return it->second;
     // Another program's data is read on first use and kept until it changes.
     Backend* backend = sys().backend;
-    if (!b.foreign || !backend)
+    if (!mayBeForeign(b) || !backend)
         return nullptr;
     HANDLE read = backend->readForeignClipboard(format);
     if (read)
@@ -182,7 +188,7 @@ BOOL IsClipboardFormatAvailable(UINT format)
     std::lock_guard<std::recursive_mutex> guard(b.lock);
     if (b.data.count(format))
         return TRUE;
-    if (b.foreign && sys().backend) {
+    if (mayBeForeign(b) && sys().backend) {
         const std::vector<UINT> offered = sys().backend.load()->foreignClipboardFormats();
         return std::find(offered.begin(), offered.end(), format) != offered.end() ? TRUE : FALSE;
     }

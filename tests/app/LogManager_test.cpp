@@ -108,6 +108,13 @@ TEST(LogManager, MainAndThreadLogs) {
     const std::vector<std::string> mainLines = readLines(logsOf(folders) + "archive/" + mainName);
     ASSERT_EQ(mainLines.size(), 3u);
     EXPECT_TRUE(matches(mainLines[2], date + timeOfDay + "End Log")) << mainLines[2];
+    // Logs hold paths and script output, as dumps do: only their owner may
+    // read them, whatever the process's umask.
+    const std::string libraryLog = mainName.substr(0, mainName.size() - 4) + "_V3D.txt";
+    for (const std::string& path : {archived, logsOf(folders) + "archive/" + mainName,
+                                    logsOf(folders) + "archive/" + libraryLog})
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << path;
     EXPECT_EQ(MainLogManager::mainLogManager(), nullptr);
     EXPECT_EQ(StandardOut::getLogProvider(), nullptr);
 }

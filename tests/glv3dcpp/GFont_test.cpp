@@ -64,6 +64,31 @@ TEST(GFont, GlyphQuadsSkipTheCellsEdgesAndCentreOnTheAdvance) {
     EXPECT_DOUBLE_EQ(32, quads.height);
 }
 
+// A text of a mebibyte is laid out only where it can be seen: the quads of
+// the visible part, the pen end of the whole text; a line out of sight
+// gives none.
+TEST(GFont, OnlyTheVisiblePartOfAHugeTextIsLaidOut) {
+    const GFont f = font();
+    const std::string text(1 << 20, 'A');
+    const V3D::Rect2D window(0, 0, 100, 100);
+    const struct {
+        float x, y;
+        int quads;
+    } cases[] = {
+        // Advance 10, quad 16 wide starting 3 left of the pen: the glyphs
+        // whose quads touch 0..100.
+        {0, 50, 11},
+        {-1000, 50, 12},  // begun far to the left, between two glyphs
+        {0, 200, 0},      // below the viewport
+        {200, 50, 0},     // right of it
+    };
+    for (const auto& c : cases) {
+        const GFont::Quads quads = f.layout(text, Vector2(c.x, c.y), oneToOne, GFont::Proportional, window);
+        EXPECT_EQ(quads.count(), c.quads) << c.x << ", " << c.y;
+        EXPECT_DOUBLE_EQ(quads.penEnd, c.x + 10.0 * double(text.size())) << c.x << ", " << c.y;
+    }
+}
+
 TEST(GFont, MonospaceUsesTheWidthOfMForEveryCharacter) {
     const GFont f = font();
     const std::string text = "A M";

@@ -38,6 +38,7 @@ TEST(NetworkSettings, DefaultsNameAndKeys) {
     EXPECT_EQ(s->maxSendBuffer, 1);
     EXPECT_EQ(s->sendRate, 90.0f);
     EXPECT_EQ(s->maxSendBps, 0);
+    EXPECT_EQ(s->connectionsPerAddress, 4);
 
     std::set<std::string> keys;
     for (const auto* p : NetworkSettings::classDescriptor().properties)
@@ -48,7 +49,8 @@ TEST(NetworkSettings, DefaultsNameAndKeys) {
     const std::set<std::string> expected = {
         "PrintPhysicsErrors", "PrintInstances", "PrintProperties", "PrintPacketBuffer", "PhysicsSend",
         "PhysicsReceive", "PhysicsReplicationUpdateRate", "Test1", "Test2", "Test3", "Test4", "PhysicsMtuAdjust",
-        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance"};
+        "ReplicationMtuAdjust", "MaxSendBuffer", "SendRate", "MaxSendBPS", "MinExtraPing", "ExtraPingVariance",
+        "ConnectionsPerAddress"};
     EXPECT_EQ(keys, expected);
 }
 

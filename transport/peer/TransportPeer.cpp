@@ -176,6 +176,8 @@ void TransportPeer::freeHeldAndIncoming() {
 
 void TransportPeer::SetIncomingLimit(std::uint16_t limit) { maximumIncoming = limit; }
 std::uint16_t TransportPeer::GetIncomingLimit() const { return maximumIncoming; }
+void TransportPeer::SetConnectionsPerAddressLimit(std::uint16_t limit) { maximumPerAddress = limit; }
+std::uint16_t TransportPeer::GetConnectionsPerAddressLimit() const { return maximumPerAddress; }
 
 std::uint16_t TransportPeer::CountActiveSlots() const {
     std::lock_guard<std::recursive_mutex> hold(tableLock);

@@ -67,6 +67,8 @@ public:
     void DisableSecurity() override;
     void SetIncomingLimit(std::uint16_t limit) override;
     std::uint16_t GetIncomingLimit() const override;
+    void SetConnectionsPerAddressLimit(std::uint16_t limit) override;
+    std::uint16_t GetConnectionsPerAddressLimit() const override;
     std::uint16_t CountActiveSlots() const override;
     void SetConnectionPassword(const char* data, int length) override;
     void GetConnectionPassword(char* buffer, int* length) const override;
@@ -155,6 +157,21 @@ public:
     // the oldest of them.
     static constexpr int maximumUnconfirmedPerAddress = 4;
 
+    // Incoming connections one address may hold unless the owner sets
+    // another limit: a few players behind one router. A LAN party behind one
+    // address raises it (the network settings' "ConnectionsPerAddress").
+    static constexpr std::uint16_t defaultConnectionsPerAddress = 4;
+
+    // Receive budgets of one update pass. A connection's datagrams beyond
+    // its share are dropped unread, as the network would drop them (its
+    // reliable messages come again), so that one flooding connection cannot
+    // keep the pass from serving the others; the pass stops reading after
+    // the total and goes on to send and deliver, reading the rest next time.
+    // A peer with one connection has nobody to share with: it reads all of
+    // that connection's datagrams up to the total.
+    static constexpr std::uint32_t datagramsPerConnectionPerPass = 16;
+    static constexpr std::uint32_t datagramsPerPass = 2048;
+
 protected:
     // One pass of the update thread; a subclass may wrap it.
     virtual bool RunUpdate();
@@ -177,6 +194,7 @@ private:
         int mtu = defaultMtu;
         ConnectMode mode = Idle;
         std::uint64_t heldBytes = 0;  // the link's held bytes when last looked at
+        std::uint32_t datagramsThisPass = 0;  // received in the current update pass
     };
     struct PendingConnect {
         PeerAddress address = UnassignedAddress;
@@ -283,6 +301,8 @@ private:
     void queueOwnerPacket(std::unique_ptr<std::uint8_t[]> data, std::uint32_t lengthBits, PeerAddress sender,
                           std::uint16_t index);
     std::uint16_t countIncomingConnections() const;
+    // Those of them from the address, whatever their ports.
+    std::uint16_t countIncomingConnectionsFrom(std::uint32_t binaryAddress) const;
     void refreshRandomNumber(std::uint32_t nowMs);
     void computeCookie(PeerAddress requester, const std::uint8_t* randomNumber, std::uint8_t* cookie) const;
 
@@ -325,6 +345,7 @@ private:
     std::atomic<bool> keepalivePing{false};
     std::uint16_t maximumPeers = 0;
     std::atomic<std::uint16_t> maximumIncoming{0};
+    std::atomic<std::uint16_t> maximumPerAddress{defaultConnectionsPerAddress};
     mutable std::mutex pingResponseLock;
     BitStream pingResponse;
     PeerAddress ownAddress = UnassignedAddress;
@@ -334,6 +355,7 @@ private:
     std::vector<LookupEntry> lookup;  // update thread only; sorted by address
     std::vector<EndpointBan> endpointBans;  // update thread only
     std::uint64_t totalHeldBytes = 0;     // update thread: the sum of the slots' heldBytes
+    bool receiveBudgetApplies = false;    // update thread: several slots share this pass
     std::atomic<std::uint64_t> heldBytesLimit{defaultHeldBytesLimit};
     std::thread updateThread;
     BanList bans;

@@ -117,7 +117,10 @@ void TransportPeer::handleConnectedMessage(RemoteSlot& slot, std::unique_ptr<std
 }
 
 void TransportPeer::handleConnectionRequest(RemoteSlot& slot, const std::uint8_t* data, std::uint32_t length) {
-    const bool room = countIncomingConnections() < maximumIncoming;
+    // Room in the table, and within this address's share of it: one
+    // address that keeps many connections open cannot take every slot.
+    const bool room = countIncomingConnections() < maximumIncoming &&
+                      countIncomingConnectionsFrom(slot.address.binaryAddress) < maximumPerAddress;
     const bool passwordRight = length == std::uint32_t(incomingPasswordLength) + 1u &&
                                std::memcmp(data + 1, incomingPassword, incomingPasswordLength) == 0;
     if (room && passwordRight) {

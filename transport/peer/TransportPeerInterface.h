@@ -33,6 +33,11 @@ public:
     virtual void DisableSecurity() = 0;
     virtual void SetIncomingLimit(std::uint16_t limit) = 0;
     virtual std::uint16_t GetIncomingLimit() const = 0;
+    // The most incoming connections that one sending address (whatever its
+    // ports) may hold at a time; a further request from it is refused as
+    // when the table is full.
+    virtual void SetConnectionsPerAddressLimit(std::uint16_t limit) = 0;
+    virtual std::uint16_t GetConnectionsPerAddressLimit() const = 0;
     virtual std::uint16_t CountActiveSlots() const = 0;
     virtual void SetConnectionPassword(const char* data, int length) = 0;
     virtual void GetConnectionPassword(char* buffer, int* length) const = 0;

@@ -59,6 +59,10 @@ void TransportPeer::HandleDatagram(std::uint8_t* data, std::uint32_t length, std
     if (!data || length == 0)
         return;
     const RawDatagram d{data, length, PeerAddress(binaryAddress, port), socketIndex};
+    // A connection past its share of this pass costs no more than the read.
+    RemoteSlot* connection = findSlotNetwork(d.sender);
+    if (connection && ++connection->datagramsThisPass > datagramsPerConnectionPerPass && receiveBudgetApplies)
+        return;
     const std::string senderText = d.sender.ToString(false);
 
     if (bans.IsBanned(senderText.c_str(), ClockMs()) || isEndpointBanned(d.sender)) {

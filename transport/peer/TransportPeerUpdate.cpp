@@ -29,8 +29,16 @@ void TransportPeer::updateThreadMain() {
 
 bool TransportPeer::RunUpdate() {
     std::lock_guard<std::recursive_mutex> hold(tableLock);
+    // The connections share the pass only when there are several.
+    std::uint16_t activeSlots = 0;
+    for (std::uint16_t i = 0; i < maximumPeers; ++i) {
+        slots[i].datagramsThisPass = 0;
+        activeSlots = std::uint16_t(activeSlots + (slots[i].active ? 1 : 0));
+    }
+    receiveBudgetApplies = activeSlots > 1;
+    std::uint32_t read = 0;
     for (std::uint32_t i = 0; i < sockets.size(); ++i) {
-        for (;;) {
+        for (; read < datagramsPerPass; ++read) {
             int error = 0;
             const int r = UdpSockets::ReceiveOne(sockets[i], *this, &error, i);
             if (r < 0) {
@@ -402,6 +410,15 @@ std::uint16_t TransportPeer::countIncomingConnections() const {
     std::uint16_t n = 0;
     for (std::uint16_t i = 0; i < maximumPeers; ++i)
         if (slots[i].active && slots[i].mode == Connected && !slots[i].selfInitiated)
+            ++n;
+    return n;
+}
+
+std::uint16_t TransportPeer::countIncomingConnectionsFrom(std::uint32_t binaryAddress) const {
+    std::uint16_t n = 0;
+    for (std::uint16_t i = 0; i < maximumPeers; ++i)
+        if (slots[i].active && slots[i].mode == Connected && !slots[i].selfInitiated &&
+            slots[i].address.binaryAddress == binaryAddress)
             ++n;
     return n;
 }

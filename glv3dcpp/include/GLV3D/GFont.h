@@ -6,6 +6,7 @@
 #include "GLV3D/FontFile.h"
 #include "GLV3D/Texture.h"
 #include "V3D/Color4.h"
+#include "V3D/Rect2D.h"
 #include "V3D/Vector2.h"
 
 #include <cstdint>
@@ -51,9 +52,10 @@ public:
     // Width and height of the text in pixels at a size.
     Vector2 get2DStringBounds(const std::string& text, double size, int spacing = Proportional) const;
 
-    // Draws the text at p; returns (the pen position after the last
-    // character, the cell height), or (0, cell height) when nothing but
-    // spaces was drawn.
+    // Draws the text at p, only the glyphs inside the device's viewport
+    // (with a pixel more for the outline); returns (the pen position after
+    // the last character, the cell height), or (0, cell height) when no
+    // glyph was drawn.
     Vector2 draw2D(RenderDevice* rd, const std::string& text, const Vector2& p, double size, const Color4& color,
                    const Color4& outline = Color4(0, 0, 0, 0), int xAlign = AlignLeft, int yAlign = AlignTop,
                    int spacing = Proportional) const;
@@ -64,8 +66,11 @@ public:
     // Where the first cell's top left goes for a text aligned at p.
     Vector2 alignedOrigin(const std::string& text, const Vector2& p, double size, int xAlign, int yAlign,
                           int spacing) const;
-    // The quads of the text with its first cell's top left at `origin`.
-    Quads layout(const std::string& text, const Vector2& origin, double size, int spacing) const;
+    // The quads of the text with its first cell's top left at `origin`;
+    // quads wholly outside `visible` are left out (a huge text costs its
+    // length in arithmetic, not in quads). penEnd is that of the whole text.
+    Quads layout(const std::string& text, const Vector2& origin, double size, int spacing,
+                 const Rect2D& visible = Rect2D(-3.4e38f, -3.4e38f, 3.4e38f, 3.4e38f)) const;
 
     int charWidth() const { return charWidth_; }
     int charHeight() const { return charHeight_; }

@@ -1,5 +1,6 @@
 #include "platform/window/headless/HeadlessBackend.h"
 
+#include "platform/win/GlobalMemory.h"
 #include "platform/window/Layered.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
@@ -7,6 +8,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace win {
 
@@ -144,6 +146,27 @@ void HeadlessBackend::endDesktopDrawing(const BandRegion&)
 {
     if (desktopDrawers_ > 0)
         --desktopDrawers_;
+}
+
+std::vector<UINT> HeadlessBackend::foreignClipboardFormats()
+{
+    std::vector<UINT> formats;
+    for (const auto& entry : foreignClipboard_)
+        formats.push_back(entry.first);
+    return formats;
+}
+
+HANDLE HeadlessBackend::readForeignClipboard(UINT format)
+{
+    auto it = foreignClipboard_.find(format);
+    if (it == foreignClipboard_.end())
+        return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, it->second.size());
+    if (!block)
+        return nullptr;
+    std::memcpy(GlobalLock(block), it->second.data(), it->second.size());
+    GlobalUnlock(block);
+    return block;
 }
 
 int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -62,6 +63,11 @@ public:
     void setWorkArea(const RECT& rect) { workArea_ = rect; }
     void setCompositor(bool present) { compositor_ = present; }
     void answerNextMessageBox(int answer) { answers_.push_back(answer); }
+    // Another program's clipboard as a test plays it: the formats it offers
+    // with their bytes (empty: no other program holds the clipboard).
+    void setForeignClipboard(std::map<UINT, std::string> offered) { foreignClipboard_ = std::move(offered); }
+    std::vector<UINT> foreignClipboardFormats() override;
+    HANDLE readForeignClipboard(UINT format) override;
     const std::vector<std::string>& messageBoxesShown() const { return shownBoxes_; }
 
     const std::map<HWND, SurfaceState>& surfaces() const { return surfaces_; }
@@ -109,6 +115,7 @@ private:
     std::thread::id uiThread_;
     int realWaitLimit_ = 10000;
     std::deque<int> answers_;
+    std::map<UINT, std::string> foreignClipboard_;
     std::vector<std::string> shownBoxes_;
     std::map<HWND, SurfaceState> surfaces_;
     std::vector<HWND> stacking_;

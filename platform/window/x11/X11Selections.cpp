@@ -338,7 +338,8 @@ std::vector<UINT> X11Selections::foreignFormats()
     std::vector<unsigned char> bytes;
     unsigned long type = 0;
     std::vector<UINT> out;
-    if (XGetSelectionOwner(display_, clipboard_) == 0 || !convert(targets_, &bytes, &type) || type != XA_ATOM)
+    const ::Window holder = XGetSelectionOwner(display_, clipboard_);
+    if (holder == 0 || holder == window_ || !convert(targets_, &bytes, &type) || type != XA_ATOM)
         return out;
     const std::size_t count = std::min<std::size_t>(bytes.size() / sizeof(long), kMostForeignTargets);
     for (std::size_t i = 0; i < count; ++i) {
@@ -374,7 +375,9 @@ std::vector<UINT> X11Selections::foreignFormats()
 
 HANDLE X11Selections::readForeign(UINT format)
 {
-    if (XGetSelectionOwner(display_, clipboard_) == 0)
+    // Our own selection is never asked: its data is the board's.
+    const ::Window holder = XGetSelectionOwner(display_, clipboard_);
+    if (holder == 0 || holder == window_)
         return nullptr;
     std::vector<unsigned char> bytes;
     unsigned long type = 0;

@@ -75,6 +75,36 @@ TEST(FontMetrics, GlyphQuadsOfALetterASpaceAndALetter)
     EXPECT_FLOAT_EQ(h, 15.0f);
 }
 
+// A text of a mebibyte is laid out only where it can be seen: the quads of
+// the visible part, the pen end of the whole text; a line out of sight
+// gives none.
+TEST(FontMetrics, OnlyTheVisiblePartOfAHugeTextIsLaidOut)
+{
+    const FontMetrics m(sixteenTexelFont());
+    const std::string text(1 << 20, 'A');
+    FontMetrics::Visible window;
+    window.left = 0;
+    window.bottom = 0;
+    window.right = 100;
+    window.top = 100;
+    const struct {
+        float x, y;
+        std::size_t quads;
+    } cases[] = {
+        // Advance 7.5, quad 15 wide starting 3.75 left of the pen: the
+        // glyphs whose quads touch 0..100.
+        {0, 50, 14},
+        {-1000, 50, 16},  // begun far to the left, between two glyphs
+        {0, 200, 0},      // above the window
+        {200, 50, 0},     // right of it
+    };
+    for (const auto& c : cases) {
+        const FontMetrics::Layout l = m.layout(text, c.x, c.y, 10, FontMetrics::Proportional, 256, 128, window);
+        EXPECT_EQ(l.quads.size(), c.quads) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(l.xEnd, c.x + 7.5f * float(text.size())) << c.x << ", " << c.y;
+    }
+}
+
 TEST(FontMetrics, HighBytesFoldOntoTheFirst128)
 {
     const FontMetrics m(sixteenTexelFont());

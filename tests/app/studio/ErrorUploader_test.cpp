@@ -97,7 +97,7 @@ protected:
     LoopbackHttpServer server;
 };
 
-TEST_F(ErrorUploaderTest, SendsTheLastTwelveFilesGzippedWithTheirPaths) {
+TEST_F(ErrorUploaderTest, SendsTheLastTwelveFilesGzippedWithTheirNamesOnly) {
     // Five runs make fifteen files: only the last twelve are sent.
     for (int i = 0; i < 5; ++i)
         writeRun(folder, i, "dump bytes " + std::to_string(i));
@@ -107,13 +107,13 @@ TEST_F(ErrorUploaderTest, SendsTheLastTwelveFilesGzippedWithTheirPaths) {
         uploader.uploadErrorFiles(folder, server.url("/Error/Dmp.ashx"));
         const std::vector<HttpRequest> requests = waitForRequests(12);
         ASSERT_EQ(requests.size(), 12u);
-        const std::string archive = folder + "archive/";
         // The first sent file is run 1's dump: run 0's three files are cut.
+        // The address names the file, never the folder it lies in.
         EXPECT_EQ(requests[0].method, "POST");
-        EXPECT_EQ(requests[0].target, "/Error/Dmp.ashx?filename=" + encoded(archive + runName(1) + " 0.1.0.0.dmp"));
+        EXPECT_EQ(requests[0].target, "/Error/Dmp.ashx?filename=" + encoded(runName(1) + " 0.1.0.0.dmp"));
         EXPECT_EQ(testing_support::gunzipText(requests[0].body), "dump bytes 1");
         EXPECT_EQ(testing_support::gunzipText(requests[1].body), "main log 1");
-        EXPECT_EQ(requests.back().target, "/Error/Dmp.ashx?filename=" + archive + runName(4) + "_vnt_thread_7.txt");
+        EXPECT_EQ(requests.back().target, "/Error/Dmp.ashx?filename=" + runName(4) + "_vnt_thread_7.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (uploader.isUploading() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,4 +388,98 @@ TEST_F(ClientProxyTest, AReportIsFiledInTheNameOfThePlayerOfTheSendingConnection
     EXPECT_EQ(requests[0].body.rfind("<report userID=\"7\">\n\t<comment>first</comment>", 0), 0u) << requests[0].body;
     EXPECT_EQ(requests[1].body.rfind("<report userID=\"0\">\n\t<comment>second</comment>", 0), 0u)
         << requests[1].body;
+}
+
+// What one hostile client sends is cut down at the server, so that the
+// other clients never carry it: chat lines beyond the length and rate
+// limits, texts beyond the client text limit; and a property that changes
+// many times between two sends goes once.
+TEST_F(ClientProxyTest, AHostileClientIsHeldToItsLimits) {
+    auto own = clientGame->ServiceProvider::find<Players>()->createLocalPlayer(7);
+    auto part = Instance::createInstance<PartInstance>();
+    part->setName("Part");
+    part->setParent(clientGame->getWorkspace());
+    pump();
+    Players* serverPlayers = serverGame->ServiceProvider::find<Players>();
+    std::shared_ptr<Instance> ownOnServer = ownPlayerOnServer(serverPlayers);
+    ASSERT_TRUE(ownOnServer);
+    auto* partOnServer = dynamic_cast<PartInstance*>(serverWorkspace()->findFirstChild("Part").get());
+    ASSERT_TRUE(partOnServer);
+    const std::string longText(60000, 'n');
+
+    struct Result {
+        std::size_t heard = 0, relayed = 0;
+    };
+    // Delivers the lines from the client's connection to the server.
+    auto say = [&](const std::vector<std::string>& lines) {
+        Result result;
+        std::vector<std::string> chatted;
+        Reflection::Connection connection = testing_support::onChatted(
+            static_cast<Player*>(ownOnServer.get()),
+            [&](std::string message, std::shared_ptr<Instance>) { chatted.push_back(message); });
+        testing_support::SentMessages transport;
+        releaseIds(clientGame.get());
+        claimIds(serverGame.get());
+        for (const std::string& line : lines)
+            testing_support::deliverTo(serverPlayers, &transport,
+                                       testing_support::chatPacket(own->getGuid().getScope()->toString(),
+                                                                   own->getGuid().getSerial(), line),
+                                       address(1));
+        releaseIds(serverGame.get());
+        claimIds(clientGame.get());
+        connection.disconnect();
+        result.heard = chatted.size();
+        result.relayed = transport.sent.size();
+        return result;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+        const char* logged;  // a warning that contains this text
+    };
+    const Case cases[] = {
+        {"a chat line longer than 1000 characters",
+         [&] { EXPECT_EQ(say({std::string(2000, 'x')}).heard, 0u); }, [] {},
+         "Chat message from 127.0.0.1:1 dropped: longer than 1000 characters"},
+        {"200 chat lines at once",
+         [&] {
+             const Result r = say(std::vector<std::string>(200, "spam"));
+             // A burst of ten, and two more a second while the lines arrive.
+             EXPECT_GE(r.heard, 10u);
+             EXPECT_LE(r.heard, 40u);
+             EXPECT_EQ(r.relayed, r.heard);
+         },
+         [] {}, "chat lines from 127.0.0.1:1: over the rate limit"},
+        {"a 60,000-character name for its part", [&] { part->setName(longText); },
+         [&] { EXPECT_EQ(partOnServer->getName(), "Part"); }, "Replication rejected property: Part-"},
+        {"a new part with a 60,000-character name",
+         [&] {
+             auto big = Instance::createInstance<PartInstance>();
+             big->setName(longText);
+             big->setParent(clientGame->getWorkspace());
+         },
+         [&] { EXPECT_FALSE(serverWorkspace()->findFirstChild(longText)); }, "Replication illegal instance: Part:"},
+        {"the position changed 100 times between two sends",
+         [&] {
+             for (int i = 1; i <= 100; ++i)
+                 part->setPosition(V3D::Vector3(0, float(i), 0));
+             EXPECT_EQ(clientEnd->queuedItemCount(), 1u);
+         },
+         [&] { EXPECT_EQ(partOnServer->getCoordinateFrame().translation.y, 100.0f); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages messages;
+        c.act();
+        pump();
+        c.check();
+        if (c.logged)
+            EXPECT_TRUE(messages.contains(MessageType::Warning, c.logged));
+        EXPECT_FALSE(proxy->getRemoveFlag());
+    }
+    // A change after a send queues again.
+    part->setPosition(V3D::Vector3(0, 5, 0));
+    EXPECT_EQ(clientEnd->queuedItemCount(), 1u);
 }

@@ -1,6 +1,7 @@
 #include "network/peers/Server.h"
 
 #include "network/peers/ClientProxy.h"
+#include "network/NetworkSettings.h"
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 
@@ -73,6 +74,24 @@ TEST_F(ServerTest, StartsOnAPortTheSystemChoosesOnce) {
     EXPECT_EQ(server->getPort(), port);
     server->stop(0);
     EXPECT_FALSE(server->getTransport()->IsActive());
+}
+
+// The settings' connections per address reach the transport, clamped to
+// what 64 slots can hold.
+TEST_F(ServerTest, TakesItsConnectionsPerAddressFromTheSettings) {
+    NetworkSettings* settings = NetworkSettings::singleton();
+    const int was = settings->connectionsPerAddress;
+    const struct {
+        int setting;
+        std::uint16_t limit;
+    } cases[] = {{4, 4}, {16, 16}, {0, 1}, {1000, 64}};
+    for (const auto& c : cases) {
+        settings->connectionsPerAddress = c.setting;
+        server->start(0, 20);
+        EXPECT_EQ(server->getTransport()->GetConnectionsPerAddressLimit(), c.limit) << c.setting;
+        server->stop(0);
+    }
+    settings->connectionsPerAddress = was;
 }
 
 TEST_F(ServerTest, StopDropsTheProxiesAndKeepsThePlayers) {

@@ -108,7 +108,8 @@ TEST_F(PlayersTest, JoinAndLeaveRulesOnEachSide) {
         {"solo, user ids of 0 or below never replace", nullptr, {0, 0, -1, -1}, {0, 0, -1, -1},
          {"added 0", "added 0", "added -1", "added -1"}},
         {"server fires like a solo game", "NetworkServer", {5, 5}, {5}, {"added 5", "removing 5", "added 5"}},
-        {"client changes the list without signals", "NetworkClient", {5, 6, 5}, {6, 5}, {}},
+        // A client's scripts hear of the players the server sends.
+        {"client fires too", "NetworkClient", {5, 6, 5}, {6, 5}, {"added 5", "added 6", "removing 5", "added 5"}},
     };
     for (const Case& c : cases) {
         auto model = DataModel::create(false);
@@ -515,6 +516,35 @@ TEST(HeldChatLines, BoundedInCountAndAge) {
         EXPECT_EQ(held.expire(step.now).size(), step.expired) << step.now;
     EXPECT_EQ(held.size(), 0u);
     EXPECT_TRUE(held.takeFor("S", 1000).empty());
+}
+
+// A connection may say a burst of ten lines, then two a second; what it
+// says beyond that is dropped, and the drops are counted into one log line
+// a second at most. Each connection has its own allowance.
+TEST(ChatRateLimit, ABurstThenTwoLinesASecondEach) {
+    Network::ChatRateLimit limit;
+    const PeerAddress first(0x0100007F, 1), second(0x0100007F, 2);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(limit.take(first, 0.0).accepted) << i;
+    const struct {
+        const PeerAddress* sender;
+        double now;
+        bool accepted;
+        int logged;
+    } steps[] = {
+        {&first, 0.0, false, 1},   // the first drop is logged at once
+        {&first, 0.1, false, 0},   // the next ones wait for the log interval
+        {&first, 0.2, false, 0},
+        {&first, 0.6, true, 0},    // 1.2 lines came back
+        {&first, 1.1, true, 0},
+        {&first, 1.2, false, 3},   // a second after the last log line
+        {&second, 1.2, true, 0},
+    };
+    for (const auto& step : steps) {
+        const Network::ChatRateLimit::Verdict verdict = limit.take(*step.sender, step.now);
+        EXPECT_EQ(verdict.accepted, step.accepted) << step.now;
+        EXPECT_EQ(verdict.droppedToLog, step.logged) << step.now;
+    }
 }
 
 TEST_F(PlayersTest, BrokenMessagesAreReportedAndConsumed) {

@@ -233,13 +233,15 @@ TEST_F(ReplicatorPair, MarkerAndEndItemsPinnedBytes) {
               (std::vector<std::uint8_t>{0x4E, 0x01, 0, 0, 0, 0x01, 0xC0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(ReplicatorPair, QueueTakesOneItemPerChangeAndSkipsCameras) {
+// A property that changes again before its change is sent keeps its one
+// item, which sends the value of the time it is written.
+TEST_F(ReplicatorPair, QueueTakesOneItemPerChangedPropertyAndSkipsCameras) {
     auto part = newPart("Brick", server->getWorkspace());
     pump(serving.get(), serverTransport, receiving.get());
     part->setName("a");
     part->setName("b");
     part->setName("c");
-    EXPECT_EQ(serving->queuedItemCount(), 3u);
+    EXPECT_EQ(serving->queuedItemCount(), 1u);
     pump(serving.get(), serverTransport, receiving.get());
     EXPECT_TRUE(clientWorkspace()->findFirstChild("c"));
 

@@ -390,6 +390,61 @@ TEST_F(RegistryTest, AValueCutShortIsSkippedWithAWarning) {
     }
 }
 
+// Setting a value twice leaves the file as the first setting wrote it,
+// wherever the file was cut before: a value line that the end of the file
+// cut is left out of the rewrite, not given a line break that would make it
+// read as a value the next time.
+TEST_F(RegistryTest, SettingAValueTwiceWritesOneFileWhereverTheFileWasCut) {
+    const std::string text =
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n\"Blob\"=hex:2c,00,\\\n  01\n"
+        "@=hex(2):41,00\n\"Blob\"=hex:3c,00,\\\n  01\n@=hex(2):42,00\n";
+    const Bytes value = stringBytes("fuzz");
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        writeFile(registryFilePath(), text.substr(0, cut));
+        testing::internal::CaptureStderr();
+        set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
+        const std::vector<std::string> once = readLines(registryFilePath());
+        set(HKEY_CURRENT_USER, kProductKey, "Set", REG_SZ, value);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readLines(registryFilePath()), once) << "cut at " << cut;
+    }
+}
+
+// A file that is no registry file, or has lines that say nothing readable,
+// is reported once; a well-formed one is not.
+TEST_F(RegistryTest, AFileThatDoesNotParseIsReported) {
+    std::string noise(65536, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 16);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        bool reported;
+    } cases[] = {
+        {"a registry file", "REGEDIT4\n; note\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:00000001\n", false},
+        {"random bytes", noise, true},
+        {"an unreadable line", "REGEDIT4\n[HKEY_CURRENT_USER\\Software]\nnot a value\n", true},
+        {"no header", "[HKEY_CURRENT_USER\\Software]\n\"A\"=dword:00000001\n", true},
+    };
+    for (const auto& c : cases) {
+        writeFile(registryFilePath(), c.text);
+        testing::internal::CaptureStderr();
+        DWORD type;
+        Bytes data;
+        query(HKEY_CURRENT_USER, "Software", "A", type, data);
+        query(HKEY_CURRENT_USER, "Software", "A", type, data);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        const std::string line = "registry file " + registryFilePath() + " does not parse";
+        const std::size_t first = warnings.find(line);
+        EXPECT_EQ(first != std::string::npos, c.reported) << c.what << ": " << warnings;
+        if (first != std::string::npos)
+            EXPECT_EQ(warnings.find(line, first + 1), std::string::npos) << c.what << ": reported once";
+    }
+}
+
 // A quoted name that no value could have (with a control character or a
 // zero byte in it) leaves its line unread and kept, and never stands for
 // another value such as the unnamed one.

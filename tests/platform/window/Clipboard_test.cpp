@@ -89,6 +89,32 @@ TEST_F(Clipboard, AnOwnerDestroyedLeavesItsDataAndNoOwner)
     CloseClipboard();
 }
 
+// While we do not hold the clipboard, Paste asks whoever does, also when
+// another program copied before we ever held it; once we hold it again, our
+// own data answers.
+TEST_F(Clipboard, WhileWeDoNotHoldItAnotherProgramsDataIsAsked)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();  // no owner and no data: as at the start
+    CloseClipboard();
+    scr.backend().setForeignClipboard({{CF_TEXT, std::string("theirs", 7)}});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(read(CF_TEXT), std::string("theirs", 7));
+    CloseClipboard();
+
+    HWND a = wt::make("Plain", "a", WS_POPUP, RECT{0, 0, 10, 10});
+    ASSERT_TRUE(OpenClipboard(a));
+    EmptyClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "ours now, and empty";
+    SetClipboardData(CF_TEXT, block("ours"));
+    EXPECT_EQ(read(CF_TEXT), "ours");
+    EmptyClipboard();
+    CloseClipboard();
+    DestroyWindow(a);
+    scr.backend().setForeignClipboard({});
+}
+
 TEST_F(Clipboard, GlobalBlocksRefuseStaleHandlesAndHugeSizes)
 {
     HGLOBAL h = GlobalAlloc(GHND, 5);

@@ -740,6 +740,97 @@ TEST_F(ConnectedPair, HeldBackDataOfAllConnectionsIsBounded) {
     EXPECT_EQ(server.GetConnectMode(clientAddress), TransportPeer::Connected);
 }
 
+// One address may hold only its share of the slots: the next connection
+// from it is refused as by a full table while other addresses still get in,
+// and a LAN behind one address raises the limit.
+TEST(TransportPeerTest, OneAddressHoldsOnlyItsShareOfTheSlots) {
+    struct Case {
+        std::uint16_t limit;  // 0: the default
+        int accepted;
+    } cases[] = {{0, TransportPeer::defaultConnectionsPerAddress}, {2, 2}, {6, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit);
+        TransportPeer server;
+        server.SetIncomingLimit(12);
+        if (c.limit != 0)
+            server.SetConnectionsPerAddressLimit(c.limit);
+        ASSERT_TRUE(startPeer(server, 12));
+        const std::uint16_t port = portOf(server);
+        std::vector<std::unique_ptr<TransportPeer>> players;
+        for (int i = 0; i <= c.accepted; ++i) {
+            players.push_back(std::make_unique<TransportPeer>());
+            ASSERT_TRUE(startPeer(*players.back()));
+            ASSERT_TRUE(players.back()->Connect("127.0.0.1", port, nullptr, 0));
+            const std::uint8_t answer = i < c.accepted ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NO_FREE_INCOMING_CONNECTIONS;
+            EXPECT_TRUE(waitForId(*players.back(), answer)) << "player " << i;
+        }
+        TransportPeer elsewhere;
+        SocketBinding binding(0, "127.0.0.2");
+        ASSERT_TRUE(elsewhere.Startup(4, 1, &binding, 1));
+        ASSERT_TRUE(elsewhere.Connect("127.0.0.1", port, nullptr, 0));
+        EXPECT_TRUE(waitForId(elsewhere, ID_CONNECTION_REQUEST_ACCEPTED)) << "another address";
+    }
+}
+
+// A connection that floods the peer with valid datagrams is served only its
+// share of each update pass; the other connection's messages still arrive.
+TEST(TransportPeerTest, AFloodingConnectionGetsItsShareOfEachPass) {
+    struct PassCountingPeer : TransportPeer {
+        std::atomic<std::uint32_t> passes{0};
+        bool RunUpdate() override {
+            ++passes;
+            return TransportPeer::RunUpdate();
+        }
+    };
+    // Counts the messages of one sender that each pass takes in.
+    struct MessagesPerPass : PluginInterface {
+        const PassCountingPeer* peer = nullptr;
+        PeerAddress watched;
+        std::uint32_t pass = 0, inPass = 0;
+        std::atomic<std::uint32_t> most{0}, total{0};
+        void OnMessageRecord(const MessageRecord&, std::uint32_t, std::uint32_t address, std::uint16_t port,
+                             std::uint32_t, bool isSend) override {
+            if (isSend || PeerAddress(address, port) != watched)
+                return;
+            if (peer->passes != pass) {
+                pass = peer->passes;
+                inPass = 0;
+            }
+            ++total;
+            most = std::max(most.load(), ++inPass);
+        }
+    };
+    PassCountingPeer server;
+    TransportPeer honest;
+    server.SetIncomingLimit(4);
+    server.SetConnectionPassword("secret", 6);
+    ASSERT_TRUE(startPeer(server));
+    ASSERT_TRUE(startPeer(honest));
+    const std::uint16_t port = portOf(server);
+    ASSERT_TRUE(honest.Connect("127.0.0.1", port, "secret", 6));
+    ASSERT_TRUE(waitForId(honest, ID_CONNECTION_REQUEST_ACCEPTED));
+    RawSocket hostile;
+    ASSERT_TRUE(connectByHand(hostile, server, "secret"));
+    MessagesPerPass counted;
+    counted.peer = &server;
+    counted.watched = loopback(hostile.port);
+    server.AttachPlugin(&counted);
+
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        handmade::Block block;
+        block.number = 2 + i;
+        block.data = {userMessage, std::uint8_t(i)};
+        hostile.send(handmade::datagram({block}), port);
+    }
+    const std::uint8_t hello[] = {userMessage + 1, 2};
+    ASSERT_TRUE(honest.Send(hello, 2, HighPriority, ReliableOrdered, 0, loopback(port), false));
+    EXPECT_TRUE(waitForId(server, userMessage + 1));
+    server.Shutdown(0);
+    server.DetachPlugin(&counted);
+    EXPECT_GT(counted.total.load(), 0u);
+    EXPECT_LE(counted.most.load(), TransportPeer::datagramsPerConnectionPerPass);
+}
+
 TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
     TransportPeer server, client;
     server.SetIncomingLimit(2);

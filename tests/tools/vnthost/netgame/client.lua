@@ -2,7 +2,7 @@
 -- source the server has never seen.
 local players = game:FindFirstChild("Players")
 players.PlayerAdded:connect(function(player)
-    print("PlayerAdded on the client")
+    print("PlayerAdded on the client " .. player.userId)
 end)
 players:CreateLocalPlayer(7)
 local script = Instance.new("Script")
