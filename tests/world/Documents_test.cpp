@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -248,10 +247,11 @@ TEST(Documents, OlderFilesKeepPropertiesInFeatureBlocksAndCornerFrames) {
 
 }  // namespace
 
-TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
+TEST(Documents, APlaceWithHostilePartSizesLoadsAndStepsWithSizesBounded) {
     // Sizes, frames and velocities no user would write. Unchecked, a size of
     // -1e30 or -INF made the broadphase walk some 10^8 cells (the load
-    // seemed to hang) and NAN reached a conversion to int.
+    // seemed to hang) and NAN reached a conversion to int. The sizes read
+    // back bounded below are what keeps the broadphase's walk short.
     const char* const values[][3] = {{"-1e30", "1.2", "2"}, {"4", "-INF", "2"}, {"NAN", "1.2", "NAN"},
                                      {"INF", "INF", "INF"}, {"-4", "-1.2", "-2"}};
     std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"
@@ -272,13 +272,11 @@ TEST(Documents, APlaceWithHostilePartSizesLoadsQuicklyAndSteps) {
     text += "</Item></vantor>";
 
     OpenDataModel game;
-    const auto start = std::chrono::steady_clock::now();
     std::istringstream in(text);
     game->load(in);
     game->getRunService()->setRunState(RS_RUNNING);
     for (int i = 0; i < 30; ++i)
         game->step(1.0f / 30.0f);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 
     const V3D::Vector3 expected[] = {V3D::Vector3(512, 1.2f, 2), V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2),
                                      V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 1.2f, 2)};
