@@ -24,7 +24,7 @@ std::shared_ptr<Visit> newVisit() { return VNT::Creatable<VNT::Instance>::create
 
 template <class P>
 bool eventually(P predicate) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > until)
             return false;

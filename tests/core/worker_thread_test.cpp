@@ -32,7 +32,7 @@ public:
     }
     bool waitFor(int target) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 5s, [&] { return value >= target; });
+        return changed.wait_for(lock, 60s, [&] { return value >= target; });
     }
 
 private:
@@ -107,7 +107,7 @@ TEST(worker_thread, RunsWhileThereIsMoreAndOneWakeGivesOneRound) {
     ASSERT_TRUE(calls.waitFor(7));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(calls.get(), 7);
-    ASSERT_TRUE(joinsWithin(worker, 5s));
+    ASSERT_TRUE(joinsWithin(worker, 60s));
 }
 
 // A wake that arrives while the work function runs is not lost.
@@ -126,7 +126,7 @@ TEST(worker_thread, AWakeDuringWorkStartsAnotherRound) {
     worker.wake();
     gate.open();
     EXPECT_TRUE(calls.waitFor(2));
-    ASSERT_TRUE(joinsWithin(worker, 5s));
+    ASSERT_TRUE(joinsWithin(worker, 60s));
     EXPECT_EQ(calls.get(), 2);
 }
 
@@ -149,7 +149,7 @@ TEST(worker_thread, JoinDuringWorkReturnsAfterTheCallFinishes) {
         std::this_thread::sleep_for(50ms);
         gate.open();
     });
-    const bool joined = joinsWithin(worker, 5s);
+    const bool joined = joinsWithin(worker, 60s);
     opener.join();
     ASSERT_TRUE(joined) << "join hung";
     EXPECT_TRUE(finished);
@@ -171,7 +171,7 @@ TEST(worker_thread, DestroyingTheOwnerEndsASleepingThread) {
         ASSERT_TRUE(calls.waitFor(1));
     }
     // The thread's copy of the work function goes when the thread ends.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(watch.expired());
@@ -212,7 +212,7 @@ TEST(worker_thread, WorkRunsNamedAndBelowNormal) {
         },
         "vnt_content");
     ASSERT_TRUE(calls.waitFor(1));
-    ASSERT_TRUE(joinsWithin(worker, 5s));
+    ASSERT_TRUE(joinsWithin(worker, 60s));
     EXPECT_EQ(name, "vnt_content");
     EXPECT_EQ(priority, win::THREAD_PRIORITY_BELOW_NORMAL);
 }
@@ -242,11 +242,11 @@ TEST(worker_thread, EscapingExceptionsArePrintedAndTheThreadEnds) {
         },
         "vnt_test");
     worker_thread empty(worker_thread::work_function(), "vnt_test");
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (errors.get().size() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(joinsWithin(throwing, 5s));
-    ASSERT_TRUE(joinsWithin(empty, 5s));
+    ASSERT_TRUE(joinsWithin(throwing, 60s));
+    ASSERT_TRUE(joinsWithin(empty, 60s));
     throwing.wake();  // no effect on an ended worker
     EXPECT_EQ(calls.get(), 1);
 

@@ -57,9 +57,9 @@ private:
     std::vector<VNT::StandardOutMessage> lines;
 };
 
-// Waits up to 20 s (a loaded machine) for the condition.
+// Waits for the condition; only a hang reaches the bound of a minute.
 inline bool waitUntil(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until)
             return false;

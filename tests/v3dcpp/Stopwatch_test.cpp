@@ -46,7 +46,7 @@ TEST(Stopwatch, FirstTockAfterConstructionHasARate) {
     EXPECT_FALSE(watch.inBetween());
 
     EXPECT_GE(watch.lastDuration(), 0.019);
-    EXPECT_LT(watch.lastDuration(), 5.0);
+    EXPECT_LE(watch.lastDuration(), watch.lastTockTime() - constructed) << "inside the time since construction";
     EXPECT_EQ(watch.smoothDuration(), watch.lastDuration()) << "from 0 the duration is taken whole";
     EXPECT_DOUBLE_EQ(watch.rate(), 1 / (watch.lastTockTime() - constructed));
     EXPECT_EQ(watch.smoothRate(), watch.rate());

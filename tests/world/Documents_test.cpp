@@ -251,7 +251,8 @@ TEST(Documents, OlderFilesKeepPropertiesInFeatureBlocksAndCornerFrames) {
 TEST(Documents, APlaceWithHostilePartSizesLoadsAndSteps) {
     // Sizes, frames and velocities no user would write. Unchecked, a size of
     // -1e30 or -INF made the broadphase walk some 10^8 cells (the load
-    // seemed to hang) and NAN reached a conversion to int.
+    // seemed to hang) and NAN reached a conversion to int. The sizes read
+    // back bounded below are what keeps the broadphase's walk short.
     const char* const values[][3] = {{"-1e30", "1.2", "2"}, {"4", "-INF", "2"}, {"NAN", "1.2", "NAN"},
                                      {"INF", "INF", "INF"}, {"-4", "-1.2", "-2"}};
     std::string text = std::string(header) + "<Item class=\"Workspace\" referent=\"VNT0\"><Properties>"

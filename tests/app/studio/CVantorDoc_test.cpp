@@ -179,7 +179,7 @@ TEST_F(CVantorDocTest, ClosingAModifiedDocumentAsksWithoutHoldingTheGame) {
         app.answer = win::IDCANCEL;
         app.during = [&] {
             lockFree = std::async(std::launch::async, [&] {
-                           DataModel::Lock other(game, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+                           DataModel::Lock other(game, std::chrono::steady_clock::now() + std::chrono::seconds(60));
                            return other.owns();
                        }).get();
         };

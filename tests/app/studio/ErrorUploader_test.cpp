@@ -114,7 +114,7 @@ TEST_F(ErrorUploaderTest, SendsTheLastTwelveFilesGzippedWithTheirNamesOnly) {
         EXPECT_EQ(testing_support::gunzipText(requests[0].body), "dump bytes 1");
         EXPECT_EQ(testing_support::gunzipText(requests[1].body), "main log 1");
         EXPECT_EQ(requests.back().target, "/Error/Dmp.ashx?filename=" + runName(4) + "_vnt_thread_7.txt");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (uploader.isUploading() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(uploader.isUploading());

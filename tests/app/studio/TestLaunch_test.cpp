@@ -21,7 +21,7 @@ TEST(TestLaunch, StartsTheProgramInTheFolderWithEachArgumentWhole) {
                               "a path/with blanks.vntl"},
                              folder));
     std::string text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (text.empty() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ifstream in(folder + "/out.txt");

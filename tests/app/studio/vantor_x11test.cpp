@@ -537,7 +537,7 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     EXPECT_EQ(out().find("the game runs"), std::string::npos);
 
     vntui({"command", "32966"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out().find("the game runs") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
@@ -588,7 +588,7 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     };
     ASSERT_TRUE(hasGameWindow(windows()));
     vntui({"command", "32966"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     settle();

@@ -287,10 +287,10 @@ HttpResponse served(const std::string& body, int status = 200, const char* reaso
     return r;
 }
 
-// Waits until the predicate holds or five seconds pass.
+// Waits until the predicate holds; only a hang reaches the bound of a minute.
 template <class P>
 bool eventually(P predicate) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > until)
             return false;

@@ -147,7 +147,7 @@ int serve(const std::string& place) {
         transport->Send(globals, MediumPriority, ReliableOrdered, 0, address, false);
     };
     Instance* workspace = game->getWorkspace();
-    bool renamed = pumpUntil(game, peer.get(), 20, [&] { return partNamed(workspace, "FromClient") != nullptr; });
+    bool renamed = pumpUntil(game, peer.get(), 60, [&] { return partNamed(workspace, "FromClient") != nullptr; });
     check(renamed, "serving end received the rename");
     if (renamed) {
         DataModel::Lock lock(game);
@@ -164,7 +164,7 @@ int serve(const std::string& place) {
         partNamed(workspace, "FromClient")->setParent(nullptr);
     }
     // Serve until the other end has gone.
-    pumpUntil(game, peer.get(), 20, [&] { return !replicator || !replicator->getParent(); });
+    pumpUntil(game, peer.get(), 60, [&] { return !replicator || !replicator->getParent(); });
     transport->Shutdown(100);
     {
         DataModel::Lock lock(game);
@@ -218,7 +218,7 @@ int connect(std::uint16_t port, const std::string& place) {
         }
         return true;
     };
-    check(pumpUntil(game, peer.get(), 5, sameTree), "receiving end holds the place's parts within 5 s");
+    check(pumpUntil(game, peer.get(), 60, sameTree), "receiving end holds the place's parts");
     check(replicator->getGlobalsReceived(), "globals received");
     {
         DataModel::Lock lock(game);
@@ -234,7 +234,7 @@ int connect(std::uint16_t port, const std::string& place) {
                renamed->getCoordinateFrame().translation == V3D::Vector3(5, 10.5f, -7) && group && yellow &&
                yellow->getParent() == group.get() && !partNamed(workspace, "FromClient");
     };
-    check(pumpUntil(game, peer.get(), 5, changesArrived), "rename, move, re-parent and deletion arrived");
+    check(pumpUntil(game, peer.get(), 60, changesArrived), "rename, move, re-parent and deletion arrived");
     {
         DataModel::Lock lock(game);
         replicator->closeConnection();

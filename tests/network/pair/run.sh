@@ -8,7 +8,7 @@ out="${TMPDIR:-/tmp}/replication_pair.$$"
 server=$!
 port=""
 tries=0
-while [ -z "$port" ] && [ $tries -lt 100 ]; do
+while [ -z "$port" ] && [ $tries -lt 600 ]; do
     port=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$out")
     [ -z "$port" ] && sleep 0.1
     tries=$((tries + 1))

@@ -223,10 +223,10 @@ TEST_F(PeerTest, SimulatedExtraPingDelaysWhatThePeerSends) {
     ASSERT_TRUE(receiver.Startup(1, 2, &local, 1));
     const std::uint16_t port = sender->GetLocalAddress(UnassignedAddress).port;
     ASSERT_TRUE(receiver.Connect("127.0.0.1", port, nullptr, 0));
-    Packet* accepted = awaitPacket(&receiver, ID_CONNECTION_REQUEST_ACCEPTED, 10);
+    Packet* accepted = awaitPacket(&receiver, ID_CONNECTION_REQUEST_ACCEPTED, 60);
     ASSERT_TRUE(accepted);
     receiver.ReleasePacket(accepted);
-    Packet* incoming = awaitPacket(sender, ID_NEW_INCOMING_CONNECTION, 10);
+    Packet* incoming = awaitPacket(sender, ID_NEW_INCOMING_CONNECTION, 60);
     ASSERT_TRUE(incoming);
     const PeerAddress to = incoming->sender;
     sender->ReleasePacket(incoming);
@@ -234,7 +234,7 @@ TEST_F(PeerTest, SimulatedExtraPingDelaysWhatThePeerSends) {
     const std::uint8_t message[] = {200, 1, 2, 3};
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(sender->Send(message, int(sizeof message), HighPriority, ReliableOrdered, 0, to, false));
-    Packet* arrived = awaitPacket(&receiver, 200, 10);
+    Packet* arrived = awaitPacket(&receiver, 200, 60);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
     ASSERT_TRUE(arrived);
     receiver.ReleasePacket(arrived);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -137,19 +138,21 @@ TEST(AbuseReporter, ReportsWaitingBeyondTheBoundAreDropped) {
 
 TEST(AbuseReporter, GoingAwayNeitherWaitsForAPostNorPostsWhatWaits) {
     testing_support::trustLoopback();
-    LoopbackHttpServer server([](const HttpRequest&, int) {
-        HttpResponse answer;
-        answer.delayMilliseconds = 2000;
-        return answer;
+    // The answer is held back until the reporter is gone: going away
+    // returns while the post is still under way (waiting for it would hang).
+    std::atomic<bool> answer{false};
+    LoopbackHttpServer server([&answer](const HttpRequest&, int) {
+        waitUntil([&answer] { return answer.load(); });
+        return HttpResponse();
     });
     PrintedMessages messages;
     auto reporter = std::make_unique<AbuseReporter>(server.url("/r"));
     reporter->add(report(0, "slow"), {});
     reporter->add(report(0, "waiting"), {});
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
-    const auto start = std::chrono::steady_clock::now();
     reporter.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(messages.of(MessageType::Info).empty()) << "the post ended before the reporter went";
+    answer = true;
     // The post under way ends on the worker's time; the waiting one is
     // never sent.
     ASSERT_TRUE(waitUntil([&] { return messages.of(MessageType::Info).size() == 1; }));

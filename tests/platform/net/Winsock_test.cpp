@@ -41,7 +41,7 @@ TEST(Winsock, LoopbackDatagramWithErrorCodes) {
 
     EXPECT_EQ(win::selectReadable(s, 1000), 0);
     ASSERT_EQ(win::sendto(s, "0123456789", 10, address, port), 10);
-    EXPECT_EQ(win::selectReadable(s, 1000000), 1);
+    EXPECT_EQ(win::selectReadable(s, 60000000), 1);
     int got = win::SOCKET_ERROR;
     for (int i = 0; i < 1000 && got == win::SOCKET_ERROR; ++i) {
         got = win::recvfrom(s, buffer, sizeof buffer, &from, &fromPort);

@@ -39,10 +39,10 @@ protected:
                 return true;
         return false;
     }
-    // Lets the system update every 5 ms until the channel ended, for at
-    // most 5 s.
+    // Lets the system update every 5 ms until the channel ended; only a
+    // hang reaches the bound of a minute.
     void updateUntilEnded(Channel* channel) {
-        for (int i = 0; i < 1000 && !ended(channel); ++i) {
+        for (int i = 0; i < 12000 && !ended(channel); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             system->update();
         }
@@ -167,7 +167,7 @@ TEST_F(LoopCount, OpenAlPlaysTheCountedNumberOfTimes) {
     const auto begin = std::chrono::steady_clock::now();
     for (Case& c : cases)
         c.channel->setPaused(false);
-    for (int i = 0; i < 3000 && Ended::channels().size() < 3; ++i) {
+    for (int i = 0; i < 12000 && Ended::channels().size() < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         system->update();
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -211,13 +211,18 @@ TEST_F(LoopCount, OpenAlEndsAfterThePlayInProgressWhenTheCountDrops) {
     for (const Case& c : {Case{"playing", false}, Case{"paused", true}}) {
         Ended::clear();
         // Most of five plays of 0.5 s are queued at once; after the drop
-        // only the one in progress is left.
+        // only the one in progress is left. A second channel keeps its
+        // five plays: on the same audio clock, it still plays when the
+        // first ends.
         Channel* channel = startCounted(0.5, 4);
-        const auto begin = std::chrono::steady_clock::now();
+        Channel* kept = startCounted(0.5, 4);
+        kept->setPaused(false);
         channel->setPaused(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (c.pausedMeanwhile)
+        if (c.pausedMeanwhile) {
             channel->setPaused(true);
+            kept->setPaused(true);
+        }
         EXPECT_EQ(FMOD_OK, channel->setLoopCount(0)) << c.name;
         if (c.pausedMeanwhile) {
             for (int i = 0; i < 60; ++i) {
@@ -225,15 +230,17 @@ TEST_F(LoopCount, OpenAlEndsAfterThePlayInProgressWhenTheCountDrops) {
                 system->update();
             }
             EXPECT_FALSE(ended(channel)) << c.name << ": a paused channel does not end";
+            kept->setPaused(false);
             channel->setPaused(false);
         }
         updateUntilEnded(channel);
         ASSERT_TRUE(ended(channel)) << c.name;
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        // The five plays would take 2.5 s; a loaded machine may let the
-        // drop come during the second play, which still ends by 1.0 s (plus
-        // the paused 0.6 s).
-        EXPECT_LT(took, (c.pausedMeanwhile ? 0.6 : 0.0) + 2.0) << c.name;
+        // A loaded machine may let the drop come during the second play,
+        // which still ends 1.5 s of audio before the kept channel's five
+        // plays (both were paused alike); without updates the kept channel
+        // runs dry and cannot end first.
+        EXPECT_FALSE(ended(kept)) << c.name << ": the dropped count ended after all its plays";
+        kept->stop();
     }
 }
 

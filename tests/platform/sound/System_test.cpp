@@ -77,7 +77,7 @@ TEST_F(OpenAl, AShortSoundEndsInsideUpdate) {
     Channel* channel = nullptr;
     ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
     ASSERT_EQ(FMOD_OK, channel->setCallback(FMOD_CHANNEL_CALLBACKTYPE_END, &Ended::record));
-    for (int i = 0; i < 200 && Ended::channels().empty(); ++i) {
+    for (int i = 0; i < 6000 && Ended::channels().empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         system->update();
     }
@@ -208,6 +208,15 @@ public:
     static void wait(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
+    // Updates until the channel has played out; only a hang reaches the
+    // bound of a minute.
+    static void playOut(System* system, Channel* channel) {
+        bool playing = true;
+        for (int i = 0; i < 6000 && channel->isPlaying(&playing) == FMOD_OK && playing; ++i) {
+            wait(0.01);
+            system->update();
+        }
+    }
 
     // Runs the playing in a child process and answers the recording's loud
     // stretches.
@@ -295,8 +304,7 @@ private:
 TEST(OpenAlWaveDriver, APlayedSoundReachesTheOutputFile) {
     WaveRecording recording;
     const std::vector<double> stretches = recording.record([](System* system) {
-        WaveRecording::play(system, 0.3);
-        WaveRecording::wait(0.5);
+        WaveRecording::playOut(system, WaveRecording::play(system, 0.3));
     });
     ASSERT_EQ(1u, stretches.size()) << "the output file is silent, or the tone broken";
     EXPECT_NEAR(0.3, stretches[0], 0.02);
@@ -310,7 +318,7 @@ TEST(OpenAlWaveDriver, ACountedLoopSoundsItsPlaysWithoutAGap) {
         channel->setMode(FMOD_LOOP_NORMAL);
         channel->setLoopCount(2);
         channel->setPaused(false);
-        WaveRecording::wait(0.8);
+        WaveRecording::playOut(system, channel);
     });
     ASSERT_EQ(1u, stretches.size());
     EXPECT_NEAR(0.3, stretches[0], 0.02);
@@ -330,7 +338,7 @@ TEST(OpenAlWaveDriver, DroppingTheCountKeepsThePositionOfThePlayInProgress) {
         channel->setLoopCount(0);
         WaveRecording::wait(0.3);
         channel->setPaused(false);
-        WaveRecording::wait(1.3);
+        WaveRecording::playOut(system, channel);
     });
     ASSERT_EQ(2u, stretches.size());
     EXPECT_NEAR(1.0, stretches[0] + stretches[1], 0.03) << stretches[0] << " " << stretches[1];

@@ -12,12 +12,15 @@ TEST(Clock, CounterRunsAtItsFrequency) {
     std::int64_t frequency = 0, before = 0, after = 0;
     ASSERT_TRUE(win::QueryPerformanceFrequency(&frequency));
     EXPECT_EQ(frequency, 1000000000);
+    const auto outerBefore = std::chrono::steady_clock::now();
     ASSERT_TRUE(win::QueryPerformanceCounter(&before));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(win::QueryPerformanceCounter(&after));
+    const auto outer = std::chrono::steady_clock::now() - outerBefore;
     const double seconds = double(after - before) / double(frequency);
     EXPECT_GE(seconds, 0.019);
-    EXPECT_LT(seconds, 5.0);
+    // No more than the monotonic clock saw around the two readings.
+    EXPECT_LE(seconds, std::chrono::duration<double>(outer).count() + 1e-6);
 }
 
 // The offset is the standard-time offset in minutes west of UTC; the flag
@@ -41,11 +44,14 @@ TEST(Clock, WallClockReportsZoneOffsetAndDaylightFlag) {
         setenv("TZ", c.tz, 1);
         tzset();
         win::WallClockTime clock;
+        const std::time_t earliest = std::time(nullptr);
         win::getWallClock(clock);
+        const std::time_t latest = std::time(nullptr);
         EXPECT_EQ(clock.timezone, c.timezone) << c.tz;
         EXPECT_EQ(clock.dstflag, c.dstflag) << c.tz;
         EXPECT_LT(clock.millitm, 1000) << c.tz;
-        EXPECT_NEAR(double(clock.time), double(std::time(nullptr)), 2.0) << c.tz;
+        EXPECT_GE(clock.time, earliest) << c.tz;
+        EXPECT_LE(clock.time, latest) << c.tz;
     }
     if (saved)
         setenv("TZ", savedTz.c_str(), 1);

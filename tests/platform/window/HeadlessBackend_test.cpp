@@ -3,16 +3,15 @@
 
 #include "platform/window/Monitors.h"
 
-#include <chrono>
 
 using namespace win;
 using wt::make;
 
 class Headless : public wt::WindowTest {};
 
-TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsAndNotBeforeInWellUnderASecond)
+TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsOfTheVirtualClockAndNotBefore)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const DWORD before = GetTickCount();
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     SetTimer(w, 1, 5000, nullptr);
     scr.run();
@@ -23,8 +22,7 @@ TEST_F(Headless, AFiveSecondTimerFiresAtFiveSecondsAndNotBeforeInWellUnderASecon
     scr.script().advance(1);
     scr.run();
     EXPECT_EQ(scr.log().count(WM_TIMER), 1);
-    const auto wall = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 250);
+    EXPECT_EQ(GetTickCount(), before + 5000) << "only the script moved the clock";
 }
 
 TEST_F(Headless, AScriptEndingInsideAModalLoopFailsWithAReport)
@@ -113,7 +111,6 @@ TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
     HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
     scr.run();
     SetTimer(w, 1, 1000, nullptr);  // only the script's clock could reach it
-    const auto start = std::chrono::steady_clock::now();
     MSG m;
     try {
         GetMessage(&m, nullptr, 0, 0);
@@ -121,5 +118,4 @@ TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
     } catch (const HeadlessScriptError& e) {
         EXPECT_NE(std::string(e.what()).find("only the clock"), std::string::npos) << e.what();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

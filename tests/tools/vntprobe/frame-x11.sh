@@ -13,7 +13,7 @@ out=$3
 cmp "$out/frame-headless.txt" "$out/frame-x11.txt"
 cmp "$out/frame-headless.png" "$out/frame-x11.png"
 
-"$probe" ui frame --x11 --seconds 30 --diagnostics >"$out/frame-live.txt" 2>"$out/frame-live-err.txt" &
+"$probe" ui frame --x11 --seconds 120 --diagnostics >"$out/frame-live.txt" 2>"$out/frame-live-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 tries=0
@@ -23,7 +23,7 @@ tries=0
 until grep -q '^mdi-buttons ' "$out/frame-live.txt" && "$vntui" windows >"$out/frame-before.txt" 2>/dev/null &&
       grep -q ' "Doc12 - Vantor" ' "$out/frame-before.txt"; do
   tries=$((tries + 1))
-  [ $tries -lt 400 ] || { echo "the frame never came up"; cat "$out/frame-live-err.txt"; exit 1; }
+  [ $tries -lt 1200 ] || { echo "the frame never came up"; cat "$out/frame-live-err.txt"; exit 1; }
   sleep 0.05
 done
 "$vntui" wait-idle

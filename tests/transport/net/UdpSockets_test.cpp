@@ -26,10 +26,10 @@ struct Collected : VNT::DatagramHandler {
     }
 };
 
-// Reads until one datagram was handed on or a second has passed.
+// Reads until one datagram was handed on; only a hang reaches the bound.
 int receiveWithin(win::SOCKET s, Collected& c, std::uint32_t index) {
     int error = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         const int r = UdpSockets::ReceiveOne(s, c, &error, index);
         if (r != 0)
             return r;
@@ -93,7 +93,7 @@ TEST_F(LoopbackPair, ZeroLengthDatagramIsNothingToDo) {
     ASSERT_EQ(UdpSockets::SendTo(a, &one, 1, win::inet_addr("127.0.0.1"), portB), 0);
     Collected got;
     int error = 0, results[2] = {0, 0}, handed = 0;
-    for (int i = 0; i < 2000 && handed == 0; ++i) {
+    for (int i = 0; i < 60000 && handed == 0; ++i) {
         const int r = UdpSockets::ReceiveOne(b, got, &error, 0);
         ASSERT_NE(r, -1) << "an empty datagram was reported as a socket failure";
         results[r] += 1;

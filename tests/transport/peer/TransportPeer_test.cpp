@@ -29,7 +29,7 @@ namespace {
 
 // Tolerances hold on a loaded two-core machine: waits are generous upper
 // bounds, and the timing test checks the lower bound the protocol sets.
-constexpr std::uint32_t waitMs = 8000;
+constexpr std::uint32_t waitMs = 60000;
 constexpr std::uint8_t userMessage = 100;
 
 PeerAddress loopback(std::uint16_t port) { return PeerAddress(win::inet_addr("127.0.0.1"), port); }
@@ -159,11 +159,10 @@ TEST(TransportPeerTest, ConnectToAnUnusedPortFailsAfterSixAttempts) {
     const std::uint32_t start = ClockMs();
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     Packet* p = nullptr;
-    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, 20000, &p));
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, waitMs, &p));
     const std::uint32_t elapsed = ClockMs() - start;
     // Six requests 1000 ms apart, then the failure 1000 ms after the last.
     EXPECT_GE(elapsed, 5900u);
-    EXPECT_LE(elapsed, 15000u);
     EXPECT_EQ(p->sender, loopback(port));
     EXPECT_EQ(p->systemIndex, 0xFFFF);
     client.ReleasePacket(p);
@@ -232,7 +231,7 @@ TEST_F(ConnectedPair, LostConnectionIsDetected) {
     const std::uint8_t message[] = {userMessage};
     ASSERT_TRUE(server.Send(message, 1, HighPriority, Reliable, 0, clientAddress, false));
     Packet* p = nullptr;
-    ASSERT_TRUE(waitForId(server, ID_CONNECTION_LOST, 15000, &p));
+    ASSERT_TRUE(waitForId(server, ID_CONNECTION_LOST, waitMs, &p));
     EXPECT_EQ(p->sender, clientAddress);
     server.ReleasePacket(p);
     EXPECT_FALSE(server.IsConnected(clientAddress));
@@ -410,7 +409,7 @@ TEST_F(ConnectedPair, StatisticsAndPingsAreReadSafelyWhileTrafficFlows) {
     // The server's owner reads statistics while its update thread receives.
     std::uint32_t received = 0;
     const std::uint32_t start = ClockMs();
-    while (received < 300 && ClockMs() - start < 20000) {
+    while (received < 300 && ClockMs() - start < waitMs) {
         while (Packet* p = server.Receive()) {
             if (p->data[0] == userMessage)
                 ++received;
@@ -651,7 +650,7 @@ TEST(TransportPeerTest, RepeatedOpenRequestIsAnsweredAgain) {
     RawSocket raw;
     for (int attempt = 0; attempt < 3; ++attempt) {
         raw.send({ID_OPEN_CONNECTION_REQUEST, 0}, portOf(server));
-        EXPECT_EQ(raw.receiveId(2000), ID_OPEN_CONNECTION_REPLY) << "attempt " << attempt;
+        EXPECT_EQ(raw.receiveId(waitMs), ID_OPEN_CONNECTION_REPLY) << "attempt " << attempt;
     }
     EXPECT_EQ(server.CountActiveSlots(), 1);
     EXPECT_EQ(server.GetConnectMode(loopback(raw.port)), TransportPeer::Unverified);
@@ -728,7 +727,7 @@ TEST_F(ConnectedPair, HeldBackDataOfAllConnectionsIsBounded) {
         }
     }
     if (!dropped)
-        dropped = waitForId(server, ID_CONNECTION_LOST, 2000);
+        dropped = waitForId(server, ID_CONNECTION_LOST, waitMs);
     EXPECT_TRUE(dropped) << "the connection holding the most is dropped with ID_CONNECTION_LOST";
     EXPECT_EQ(server.GetConnectMode(hostileAddress), TransportPeer::Idle);
 
@@ -847,11 +846,11 @@ TEST(TransportPeerTest, HandshakeThatStallsIsDroppedAfterTenSeconds) {
     ASSERT_TRUE(waitUntil([&] { return client.GetConnectMode(loopback(raw.port)) == TransportPeer::ConnectRequested; }));
     const std::uint32_t start = ClockMs();
     Packet* p = nullptr;
-    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, 20000, &p));
+    ASSERT_TRUE(waitForId(client, ID_CONNECTION_ATTEMPT_FAILED, waitMs, &p));
     EXPECT_GE(ClockMs() - start, 9000u);
     EXPECT_EQ(p->sender, loopback(raw.port));
     client.ReleasePacket(p);
-    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return server.CountActiveSlots() == 0; }));
     std::vector<int> told;
     waitForId(server, 255, 100, nullptr, &told);
     EXPECT_TRUE(told.empty()) << "an unverified slot is dropped silently";

@@ -46,7 +46,7 @@ TEST(PacketLoggerTest, HeaderAndRawPingLinesAreExact) {
     const std::uint32_t before = ClockMs();
     client.Ping("127.0.0.1", serverPort, false);
     const std::uint32_t start = ClockMs();
-    while (logger.snapshot().size() < 3 && ClockMs() - start < 8000)
+    while (logger.snapshot().size() < 3 && ClockMs() - start < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::uint32_t after = ClockMs();
     const std::vector<std::string> lines = logger.snapshot();

@@ -179,15 +179,22 @@ TEST(RunThread, PacesThirtyHeartbeatsASecondAndRunsPostedCallbacksOnItself) {
         game->getRunService()->Notifier<RunService, Heartbeat>::addListener(&counter);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const int before = counter.beats();
+    // The clock is read outside the two counts, so the beats counted fall
+    // inside the time measured.
     const auto from = std::chrono::steady_clock::now();
+    const int before = counter.beats();
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A loaded machine may deliver fewer, but the thread keeps going; only
+    // a hang reaches the bound.
+    for (int i = 0; i < 6000 && counter.beats() - before < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const int beats = counter.beats() - before;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    // Paced: never faster than 30 a second (with a beat of slack at each
-    // end). A loaded machine may deliver fewer, but the thread keeps going.
-    EXPECT_LE(beats, int(30 * seconds) + 2);
     EXPECT_GE(beats, 5);
+    // Paced: the beats waited a thirtieth of a second each. A beat stalled
+    // by the machine is made up at once, after a few shortened waits: a
+    // few beats of slack at each end.
+    EXPECT_GE(seconds, (beats - 8) / 30.0);
 
     std::atomic<bool> ran{false};
     std::thread::id callbackThread;
@@ -198,7 +205,7 @@ TEST(RunThread, PacesThirtyHeartbeatsASecondAndRunsPostedCallbacksOnItself) {
         });
     });
     poster.join();
-    for (int i = 0; i < 100 && !ran; ++i)
+    for (int i = 0; i < 6000 && !ran; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(ran);
     {
@@ -223,17 +230,22 @@ TEST(RunThread, AViewThatNeverDrawsDelaysEachCycleByASecond) {
         }
         std::atomic<int> count{0};
     } requester;
+    const auto from = std::chrono::steady_clock::now();
     {
         DataModel::Lock lock(game);
         game->getRunService()->addView(&view);
         game->getRunService()->Notifier<RunService, Heartbeat>::addListener(&requester);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Three beats: two full waits for the frame lie between them. Only a
+    // hang reaches the bound.
+    for (int i = 0; i < 6000 && requester.count < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const int beats = requester.count;
-    EXPECT_GE(beats, 2);
-    EXPECT_LE(beats, 4);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    EXPECT_GE(beats, 3);
+    EXPECT_GE(seconds, (beats - 1) * 0.99) << beats << " beats";
     EXPECT_GE(view.invalidations, 1);
-    EXPECT_NEAR(1.0, game->getRunService()->getFrameSyncWaitTime(), 0.2);
+    EXPECT_GE(game->getRunService()->getFrameSyncWaitTime(), 0.99);
     {
         DataModel::Lock lock(game);
         game->getRunService()->Notifier<RunService, Heartbeat>::removeListener(&requester);

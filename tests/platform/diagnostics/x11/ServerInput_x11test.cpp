@@ -79,7 +79,7 @@ protected:
             done = true;
         });
         const DWORD start = GetTickCount();
-        while (!done && GetTickCount() - start < 20000)
+        while (!done && GetTickCount() - start < 60000)
             settle(10);
         EXPECT_TRUE(done) << text;
         settle(100);

@@ -8,13 +8,13 @@ vntui=$2
 pinned=$3
 out=$4
 rm -f "$out/vntui-png.png" "$out/vntui-snap.png"
-"$probe" ui hello --x11 --diagnostics --seconds 30 --png "$out/vntui-png.png" >/dev/null &
+"$probe" ui hello --x11 --diagnostics --seconds 120 --png "$out/vntui-png.png" >/dev/null &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 tries=0
 until "$vntui" windows >"$out/vntui-windows.txt" 2>/dev/null; do
   tries=$((tries + 1))
-  [ $tries -lt 200 ] || { echo "the channel never came up"; exit 1; }
+  [ $tries -lt 1200 ] || { echo "the channel never came up"; exit 1; }
   sleep 0.05
 done
 cat "$out/vntui-windows.txt"
