@@ -38,8 +38,8 @@
 #include "network/NetworkModule.h"
 #include "network/NetworkSettings.h"
 #include "platform/win/Registry.h"
-#include "tools/vnthost/Host.h"
-#include "tools/vnthost/WindowedGame.h"
+#include "app/host/Host.h"
+#include "app/host/WindowedGame.h"
 
 #include <cstdio>
 #include <cstdlib>
