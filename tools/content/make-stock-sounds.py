@@ -10,6 +10,8 @@ import struct
 import sys
 import wave
 
+from contentfiles import folder_argument
+
 RATE = 22050
 
 
@@ -85,8 +87,11 @@ def write(path, samples):
         out.writeframes(frames)
 
 
+USAGE = "usage: make-stock-sounds.py [FOLDER]\nWrites the stock sound effects (default folder: the current one).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    folder = folder_argument(USAGE, ".")
     for name, make in SOUNDS.items():
         write(f"{folder}/{name}", make())
 
