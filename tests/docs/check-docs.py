@@ -5,8 +5,9 @@
   - every program of tools/ and app/ has a page docs/tools/<program>.md;
   - for each program of the table below, the first code block under the
     page's "## Synopsis" is exactly what `PROGRAM --help` prints (standard
-    output, status 0), and each further help command's text (a vntprobe
-    family's) appears verbatim in the page;
+    output, status 0), each further help command's text (a vntprobe
+    family's) appears verbatim in the page, and an unknown option ends the
+    program with status 2 and its usage on standard error;
   - every relative link of README.md and docs/ names a file or folder that
     exists, and an anchor names a heading of that page.
 
@@ -59,6 +60,10 @@ PROGRAMS = [
     ("make-tool-cursors", ["tools/content/make-tool-cursors.py"], []),
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
 ]
+
+# Programs that pass unknown options on instead of refusing them: tools/run
+# hands its arguments to vnthost after building it.
+PASS_OPTIONS_ON = {"run"}
 
 faults = []
 _faults_lock = threading.Lock()
@@ -127,7 +132,8 @@ def synopsis(page_text):
     return m.group(1) if m else None
 
 
-def run_help(root, built, command):
+def run(root, built, command, option):
+    """The finished process of command with option, or None after a fault."""
     first = command[0]
     if first in built:
         argv = [built[first]] + command[1:]
@@ -139,10 +145,16 @@ def run_help(root, built, command):
     env.pop("DISPLAY", None)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     try:
-        out = subprocess.run(argv + ["--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                             env=env, timeout=60, cwd=root)
+        return subprocess.run(argv + [option], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              env=env, timeout=60, cwd=root)
     except (OSError, subprocess.TimeoutExpired) as e:
-        fault("%s --help: %s" % (" ".join(command), e))
+        fault("%s %s: %s" % (" ".join(command), option, e))
+        return None
+
+
+def run_help(root, built, command):
+    out = run(root, built, command, "--help")
+    if out is None:
         return None
     if out.returncode != 0:
         fault("%s --help: status %d, %s" % (" ".join(command), out.returncode, out.stderr.strip()[:200]))
@@ -153,15 +165,30 @@ def run_help(root, built, command):
     return out.stdout
 
 
+def check_refusal(command, helped, out):
+    """The answer to an unknown option: status 2, nothing on standard
+    output, and the usage's first line on standard error."""
+    if out is None:
+        return
+    first = helped.splitlines()[0]
+    if out.returncode != 2 or out.stdout or first not in out.stderr:
+        fault("%s --no-such-option: status %d, %d characters on standard output; expected status 2, "
+              "nothing there and the usage on standard error" % (" ".join(command), out.returncode, len(out.stdout)))
+
+
 def check_programs(root, built, files):
     pages = os.path.join(root, "docs", "tools")
     for name in sorted(programs_of_tree(root, files)):
         if not os.path.isfile(os.path.join(pages, name + ".md")):
             fault("docs/tools/%s.md: no page for the program %s" % (name, name))
-    # The programs start one after the other's start-up, a few at a time.
+    # The programs run a few at a time: most of their time is start-up.
     commands = [tuple(c) for _, command, extra in PROGRAMS for c in [command] + extra]
+    refusing = [tuple(command) for page, command, _ in PROGRAMS if page not in PASS_OPTIONS_ON]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        helps = dict(zip(commands, pool.map(lambda c: run_help(root, built, list(c)), commands)))
+        helps = pool.map(lambda c: run_help(root, built, list(c)), commands)
+        refusals = pool.map(lambda c: run(root, built, list(c), "--no-such-option"), refusing)
+        helps = dict(zip(commands, helps))
+        refusals = dict(zip(refusing, refusals))
     for page, command, extra in PROGRAMS:
         path = os.path.join(pages, page + ".md")
         if not os.path.isfile(path):
@@ -175,6 +202,8 @@ def check_programs(root, built, files):
         if shown is not None and helped is not None and shown != helped:
             fault("docs/tools/%s.md: the synopsis is not what %s --help prints:\n%s" %
                   (page, " ".join(command), helped))
+        if helped is not None and page not in PASS_OPTIONS_ON:
+            check_refusal(command, helped, refusals[tuple(command)])
         for more in extra:
             helped = helps[tuple(more)]
             if helped is not None and helped not in text:
