@@ -33,10 +33,7 @@ namespace {
 // one entry here and one source file beside this one.
 const Command kCommands[] = {
     {"help", "help | --help | --version | FAMILY --help", nullptr},
-    {"ui",
-     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | "
-     "toolbars | frame) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]",
-     runUi},
+    {"ui", kUiUsage, runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
     {"edit",
      "edit (PLACE | --new-document) [--camera X,Y,Z:TX,TY,TZ] [--size WxH] [--select A,B] [--list-verbs] "
