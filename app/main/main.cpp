@@ -1,7 +1,7 @@
 // vantor: the studio.
 //
 //     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
-//     vantor --version
+//     vantor --version | --help
 //
 // Opens the studio on the X display with PLACE (or an empty place) in a
 // document window and runs each Script text in every open place after it
@@ -11,7 +11,9 @@
 // diagnostics channel on the session bus (tools/vntui). --version prints
 // the file version from the program's version block and ends. The process
 // ends with status 1 when start-up fails (a place that does not open, a script
-// that fails, a settings error).
+// that fails, a settings error). --help prints the usage; an unknown switch,
+// a switch without its value or a second place prints it to standard error
+// and ends with status 2, before anything opens.
 
 #include "app/studio/CVantorApp.h"
 #include "app/studio/CommandItemUpdate.h"
@@ -33,10 +35,81 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <strings.h>
 
 using namespace VNT;
 
+namespace {
+
+const char kUsage[] =
+    "usage: vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]\n"
+    "       vantor --version | --help\n"
+    "Opens the studio on the X display with PLACE (or an empty place) and runs each\n"
+    "-Script text in every open place. Switches start with '-' or '/', in any case.\n"
+    "/Regserver and /Unregserver register nothing and end; /Embedding, /Automation\n"
+    "and -Browser are refused.\n";
+
+enum class Arguments { Run, Help, Bad };
+
+// Checks the command line as the studio's parser will read it, so that a
+// mistyped switch is reported instead of ignored: a switch is '-' or '/'
+// and a name in any case (an argument that starts with '/' and holds another
+// slash is an absolute path); BaseUrl and Script take the next argument as
+// it stands; there is one place at the most.
+Arguments checkArguments(int argc, char** argv) {
+    static const char* const kSwitches[] = {"No3D",     "Browser",     "Embedding", "Automation",
+                                            "Regserver", "Unregserver", "Register",  "Unregister"};
+    bool help = false;
+    bool place = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            help = true;
+            continue;
+        }
+        if (arg == "--version" || arg == "--diagnostics")
+            continue;
+        const bool path = arg[0] == '/' && arg.find('/', 1) != std::string::npos;
+        if (arg.empty() || path || (arg[0] != '-' && arg[0] != '/')) {
+            if (place) {
+                std::cerr << "vantor: more than one place: " << arg << "\n";
+                return Arguments::Bad;
+            }
+            place = true;
+            continue;
+        }
+        const char* name = arg.c_str() + 1;
+        if (strcasecmp(name, "BaseUrl") == 0 || strcasecmp(name, "Script") == 0) {
+            if (++i == argc) {
+                std::cerr << "vantor: " << arg << " needs a value\n";
+                return Arguments::Bad;
+            }
+            continue;
+        }
+        bool known = false;
+        for (const char* s : kSwitches)
+            known = known || strcasecmp(name, s) == 0;
+        if (!known) {
+            std::cerr << "vantor: unknown option " << arg << "\n";
+            return Arguments::Bad;
+        }
+    }
+    return help ? Arguments::Help : Arguments::Run;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    switch (checkArguments(argc, argv)) {
+    case Arguments::Help:
+        std::cout << kUsage;
+        return 0;
+    case Arguments::Bad:
+        std::cerr << kUsage;
+        return 2;
+    case Arguments::Run:
+        break;
+    }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
             FileVersionReader reader;

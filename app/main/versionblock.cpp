@@ -4,6 +4,7 @@
 // ".vantor_version" section.
 
 #include "app/version/VersionBlock.h"
+#include "platform/win/HelpAndVersion.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,9 +13,20 @@
 
 using namespace VNT;
 
+namespace {
+
+const char kUsage[] =
+    "usage: vantor_versionblock OUT VERSION\n"
+    "Writes the program's version block (VERSION: a.b.c.d) to OUT; the build puts it into vantor.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: vantor_versionblock OUT VERSION\n";
+    const int answered = win::answerHelpOrVersion(argc, argv, "vantor_versionblock", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
+    if (argc != 3 || argv[1][0] == '-') {
+        std::cerr << kUsage;
         return 2;
     }
     const std::string version = argv[2];

@@ -5,6 +5,7 @@ imported by name)."""
 
 import importlib.util
 import os
+import sys
 import tempfile
 
 # The opening of a place or model file, up to its first item.
@@ -38,3 +39,18 @@ def write(folder, name, data):
     except BaseException:
         os.unlink(temporary)
         raise
+
+
+def folder_argument(usage, default=None):
+    """The one folder (or file) a generator's command line names, or default
+    when it names none and a default exists. --help prints the usage to
+    standard output and ends with status 0; an option, a second argument or
+    a missing one prints it to standard error and ends with status 2."""
+    args = sys.argv[1:]
+    if args == ["--help"]:
+        sys.stdout.write(usage)
+        sys.exit(0)
+    if len(args) > 1 or (args and args[0].startswith("-")) or (not args and default is None):
+        sys.stderr.write(usage)
+        sys.exit(2)
+    return args[0] if args else default

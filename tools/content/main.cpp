@@ -4,14 +4,27 @@
 // Every picture is drawn here, so the files carry nothing copied.
 //   make-content CONTENT_FOLDER
 #include "ContentArt.h"
+#include "platform/win/HelpAndVersion.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
+namespace {
+
+const char kUsage[] =
+    "usage: make-content CONTENT_FOLDER\n"
+    "       make-content --help | --version\n"
+    "Writes the shipped font and sky files into CONTENT_FOLDER (fonts/, sky/).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-content CONTENT_FOLDER\n");
+    const int answered = win::answerHelpOrVersion(argc, argv, "make-content", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

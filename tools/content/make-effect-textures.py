@@ -21,7 +21,7 @@ import os
 import sys
 import types
 
-from contentfiles import ROOT, load, write
+from contentfiles import ROOT, load, write, folder_argument
 
 # The RGBA PNG writer of the cursor images.
 cursors = load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
@@ -95,8 +95,11 @@ def sparkle(size=32):
     return paint(size, texel)
 
 
+USAGE = "usage: make-effect-textures.py [FOLDER]\nWrites the explosion and sparkle textures (default folder: content/textures).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "textures")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content", "textures"))
     os.makedirs(folder, exist_ok=True)
     write(folder, "explosion.png", cursors.png(explosion()))
     write(folder, "sparkle.png", cursors.png(sparkle()))

@@ -17,7 +17,7 @@ The output is the same on every run.
 import os
 import sys
 
-from contentfiles import ROOT, load, write
+from contentfiles import ROOT, load, write, folder_argument
 
 art = load("art", os.path.join(ROOT, "res", "art", "generate.py"))
 cursors = load("cursors", os.path.join(ROOT, "tools", "content", "make-tool-cursors.py"))
@@ -171,8 +171,11 @@ BINS = {
 }
 
 
+USAGE = "usage: make-gui-images.py [FOLDER]\nWrites the GUI's button images and bin icons (default folder: content/textures).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "textures")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content", "textures"))
     os.makedirs(folder, exist_ok=True)
     for name, picture in BUTTONS.items():
         for variant in VARIANTS:

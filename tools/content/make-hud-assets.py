@@ -22,7 +22,7 @@ import os
 import sys
 from xml.sax.saxutils import escape
 
-from contentfiles import ROOT, load, write
+from contentfiles import ROOT, load, write, folder_argument
 
 # The button look, colours and PNG writer of the GUI's other images.
 gui = load("gui", os.path.join(ROOT, "tools", "content", "make-gui-images.py"))
@@ -117,8 +117,11 @@ def label(picture, variant):
     return cv
 
 
+USAGE = "usage: make-hud-assets.py [FOLDER]\nWrites the HUD's safe-chat phrases, chat word list and arrow-key images (default folder: content).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content"))
     fonts = os.path.join(folder, "fonts")
     textures = os.path.join(folder, "textures")
     os.makedirs(fonts, exist_ok=True)

@@ -17,7 +17,7 @@ The output is the same on every run.
 import os
 import sys
 
-from contentfiles import PLACE_HEADER, write
+from contentfiles import PLACE_HEADER, write, folder_argument
 
 
 # The world's gravity in studs per second squared, and the mass of a part:
@@ -94,9 +94,12 @@ def rocket():
     return document(part('VNT0', 'Rocket', BLOCK, ROCKET_SIZE, 21, [thrust, lift]))
 
 
+USAGE = "usage: make-projectiles.py [FOLDER]\nWrites the slingshot pellet and rocket models (default folder: content/fonts).\n"
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'content', 'fonts')
+    folder = folder_argument(USAGE, os.path.join(root, 'content', 'fonts'))
     write(folder, 'SlingshotPellet.vntm', pellet())
     write(folder, 'Rocket.vntm', rocket())
 

@@ -4,11 +4,14 @@ synthesised from tones, sweeps and seeded noise.
 
     python3 tools/content/make-stock-sounds.py content/sounds
 """
+import io
 import math
 import random
 import struct
 import sys
 import wave
+
+from contentfiles import folder_argument, write
 
 RATE = 22050
 
@@ -74,21 +77,28 @@ SOUNDS = {
 }
 
 
-def write(path, samples):
+def write_sound(folder, name, samples):
+    """Writes the samples as a 16-bit mono WAV file folder/name, replacing
+    the old file whole."""
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = min(1.0, 0.9 / peak)
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * scale)) * 32767)) for s in samples)
-    with wave.open(path, "wb") as out:
+    data = io.BytesIO()
+    with wave.open(data, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(RATE)
         out.writeframes(frames)
+    write(folder, name, data.getvalue())
+
+
+USAGE = "usage: make-stock-sounds.py [FOLDER]\nWrites the stock sound effects (default folder: the current one).\n"
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    folder = folder_argument(USAGE, ".")
     for name, make in SOUNDS.items():
-        write(f"{folder}/{name}", make())
+        write_sound(folder, name, make())
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ import struct
 import sys
 import zlib
 
-from contentfiles import write
+from contentfiles import write, folder_argument
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -133,8 +133,11 @@ def png(px):
             chunk(b"IEND", b""))
 
 
+USAGE = "usage: make-surface-textures.py [FOLDER]\nWrites the grey surface textures (default folder: content/textures).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "textures")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content", "textures"))
     os.makedirs(folder, exist_ok=True)
     write(folder, "SurfacesStrip.png", png(strip()))
     write(folder, "surfaces.png", png(sheet()))

@@ -10,6 +10,8 @@ import struct
 import sys
 import zlib
 
+from contentfiles import folder_argument, write
+
 
 def png(path, width, height, pixel):
     """One colour; pixel is (r, g, b) or (r, g, b, a)."""
@@ -24,8 +26,7 @@ def png(path, width, height, pixel):
     colour_type = 2 if channels == 3 else 6
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
-    with open(path, "wb") as out:
-        out.write(data)
+    write(os.path.dirname(path), os.path.basename(path), data)
 
 
 def dds(path, fourcc, width, height, levels, cube, block):
@@ -48,8 +49,7 @@ def dds(path, fourcc, width, height, levels, cube, block):
             data += block * (((w + 3) // 4) * ((h + 3) // 4))
             w, h = max(1, w // 2), max(1, h // 2)
     assert len(data) % block_bytes == 0
-    with open(path, "wb") as out:
-        out.write(bytes(header) + bytes(data))
+    write(os.path.dirname(path), os.path.basename(path), bytes(header) + bytes(data))
 
 
 # A DXT1 block whose two end colours are pure red (RGB565 0xF800), every texel the first.
@@ -59,10 +59,11 @@ RED_DXT3 = b"\xff" * 8 + RED_DXT1
 RED_DXT5 = b"\xff\xff" + b"\x00" * 6 + RED_DXT1
 
 
+USAGE = "usage: make-test-images.py FOLDER\nWrites PNG and DDS test images of the drawing layer into FOLDER.\n"
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make-test-images.py FOLDER")
-    folder = sys.argv[1]
+    folder = folder_argument(USAGE)
     os.makedirs(folder, exist_ok=True)
     png(os.path.join(folder, "red8x8.png"), 8, 8, (255, 0, 0))
     png(os.path.join(folder, "odd100x60.png"), 100, 60, (10, 20, 30))

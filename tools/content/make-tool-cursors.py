@@ -19,7 +19,7 @@ import struct
 import sys
 import zlib
 
-from contentfiles import ROOT, load, write
+from contentfiles import ROOT, load, write, folder_argument
 
 art = load("art", os.path.join(ROOT, "res", "art", "generate.py"))
 
@@ -231,8 +231,11 @@ def png(cv):
             chunk(b"IEND", b""))
 
 
+USAGE = "usage: make-tool-cursors.py [FOLDER]\nWrites the tools' cursor images (default folder: content/textures).\n"
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "textures")
+    folder = folder_argument(USAGE, os.path.join(ROOT, "content", "textures"))
     os.makedirs(folder, exist_ok=True)
     for name in CURSORS:
         write(folder, name + ".png", png(draw(name)))

@@ -6,7 +6,9 @@
 // and ratio is ours / floor.
 //
 //   gdibench [--runs N] [--fonts fonts.conf]
+//   gdibench --help | --version
 #include "platform/gdi/Gdi.h"
+#include "platform/win/HelpAndVersion.h"
 
 #include <pixman.h>
 
@@ -48,11 +50,31 @@ HBITMAP makeDib(void** bits) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: gdibench [--runs N] [--fonts fonts.conf]\n"
+    "       gdibench --help | --version\n"
+    "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer.\n";
+
 int main(int argc, char** argv) {
+    const int answered = win::answerHelpOrVersion(argc, argv, "gdibench", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     int runs = 21;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--fonts") == 0 && i + 1 < argc) setenv("FONTCONFIG_FILE", argv[++i], 1);
+        char* end = nullptr;
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end || n < 1 || n > 10000) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            runs = int(n);
+        } else if (std::strcmp(argv[i], "--fonts") == 0 && i + 1 < argc) {
+            setenv("FONTCONFIG_FILE", argv[++i], 1);
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
     }
 
     void* bits = nullptr;

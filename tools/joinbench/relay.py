@@ -16,9 +16,16 @@ import socket
 import sys
 
 
+USAGE = "usage: relay.py SERVER_PORT\nRelays one client's UDP connection to the server on 127.0.0.1 and counts its bytes.\n"
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    if sys.argv[1:] == ["--help"]:
+        sys.stdout.write(USAGE)
+        sys.exit(0)
+    if len(sys.argv) != 2 or not sys.argv[1].isdigit() or not 0 < int(sys.argv[1]) < 65536:
+        sys.stderr.write(USAGE)
+        sys.exit(2)
     server = ("127.0.0.1", int(sys.argv[1]))
     front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     front.bind(("127.0.0.1", 0))

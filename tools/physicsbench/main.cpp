@@ -34,6 +34,7 @@
 #include "physics/kernel/Kernel.h"
 #include "physics/Primitive.h"
 #include "physics/World.h"
+#include "platform/win/HelpAndVersion.h"
 #include "V3D/System.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ const char kUsage[] =
     "usage: physicsbench [--n=100,1000,5000] [--dt=1/240,1/60] [--seconds=10] [--per-column=2] [--sleep=1]\n"
     "       physicsbench --settled [--n=10000] [--frames=100]\n"
     "       physicsbench --coincident [--n=1000,5000] [--frames=100]\n"
+    "       physicsbench --help | --version\n"
     "       --threads=T: the kernel's threads (0: its default)\n";
 
 struct Pos {
@@ -358,6 +360,9 @@ void coincident(int n, int frames, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = win::answerHelpOrVersion(argc, argv, "physicsbench", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     Options options(argc, argv,
                     {"n", "dt", "seconds", "per-column", "sleep", "settled", "coincident", "frames", "threads"});
     const bool settledMode = options.text("settled", "0") != "0";

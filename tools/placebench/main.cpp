@@ -44,6 +44,7 @@
 #include "core/xml/TextXmlWriter.h"
 #include "core/xml/XmlElement.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/HelpAndVersion.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/registerWorld.h"
@@ -416,7 +417,13 @@ bool parseCount(const std::string& text, long low, long high, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save] [--write=PATH [--write-items=10000]]\n";
+    const char* usage =
+        "usage: placebench [--items=10000[,N...]] [--repeat=5] [--memory=0|1] [--phase=all|load|save]\n"
+        "                  [--write=PATH [--write-items=10000]]\n"
+        "       placebench --help | --version\n";
+    const int answered = win::answerHelpOrVersion(argc, argv, "placebench", usage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     std::vector<long> sizes{10000};
     long repeat = 5, writeItems = 10000;
     std::string write;

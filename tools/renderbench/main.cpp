@@ -8,6 +8,7 @@
 //     renderbench floor ms_per_frame=... draw_calls=1 triangles=...
 // Run it under Xvfb (llvmpipe) or on a display; it is not a timed test.
 
+#include "platform/win/HelpAndVersion.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "characters/registerCharacters.h"
@@ -226,10 +227,19 @@ void viewProjection(const V3D::CoordinateFrame& eye, float out[16]) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: renderbench [--bricks N] [--frames N] [--aggregate N]\n"
+    "       renderbench --help | --version\n"
+    "Draws a generated place of N bricks through the OpenGL view on the X display and\n"
+    "prints its time per frame beside one instanced draw of the same boxes.\n";
+
 int main(int argc, char** argv) {
+    const int answered = win::answerHelpOrVersion(argc, argv, "renderbench", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     Options o;
     if (!parse(argc, argv, o)) {
-        std::cerr << "usage: renderbench [--bricks N] [--frames N] [--aggregate N]\n";
+        std::cerr << kUsage;
         return 2;
     }
 #ifdef VANTOR_CONTENT_FOLDER

@@ -20,6 +20,7 @@
 #include "core/Creatable.h"
 #include "core/registerCore.h"
 #include "core/StandardOut.h"
+#include "platform/win/HelpAndVersion.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
 #include "world/parts/PartInstance.h"
@@ -142,11 +143,16 @@ bool parseLong(const char* text, long low, long high, long& value) {
     return end != text && !*end && !errno && value >= low && value <= high;
 }
 
-const char* const USAGE = "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n";
+const char* const USAGE =
+    "usage: scriptbench [--n=N] [--rounds=R] [--peer=PATH|none] [--only=CASE]\n"
+    "       scriptbench --help | --version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = win::answerHelpOrVersion(argc, argv, "scriptbench", USAGE, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     long n = 2000000;
     long rounds = 5;
     std::string only;

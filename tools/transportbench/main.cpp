@@ -19,6 +19,7 @@
 //     received=... order_ok=1 server_s=... total_s_min=... total_s_max=... repeat=5
 //     loss=0 queue_bytes=... status=ok
 #include "platform/net/Winsock.h"
+#include "platform/win/HelpAndVersion.h"
 #include "transport/net/DatagramHandler.h"
 #include "transport/net/TransportClock.h"
 #include "transport/net/UdpSockets.h"
@@ -42,6 +43,7 @@ const char* usage =
     "usage: transportbench [--mode=threads] [--configs=100000x64,2000x8000]\n"
     "                      [--queue-bytes=1048576] [--loss=0] [--timeout=120] [--repeat=5]\n"
     "                      [--warmup=0] [--peer=PATH]\n"
+    "       transportbench --help | --version\n"
     "  --peer=PATH: also runs the reference harness at PATH with the same options,\n"
     "  one run of it after each run of ours, and prints per configuration\n"
     "    transportbench mode=peer msgs=... size=... ours_s=... peer_s=... ratio=...\n"
@@ -433,11 +435,9 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     Options o;
     std::vector<Config> configs;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+    const int answered = win::answerHelpOrVersion(argc, argv, "transportbench", usage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     if (!parseOptions(argc, argv, o) || !parseConfigs(o.configs, configs)) {
         std::fputs(usage, stderr);
         return 2;

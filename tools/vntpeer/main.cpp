@@ -2,6 +2,7 @@
 //
 //   vntpeer --listen PORT --password P [--bind ADDRESS] [--exit-after S] [--log-packets]
 //   vntpeer --connect HOST:PORT --password P [--send TEXT] [--exit-after S] [--log-packets]
+//   vntpeer --help | --version
 //
 // The listening side prints "listening PORT" (the bound port when 0 is
 // given). Both sides then print every message they receive, one line each:
@@ -11,6 +12,7 @@
 // 0 after a disconnection, 1 when the attempt fails or is refused); either
 // side ends after --exit-after seconds. --log-packets writes the packet log
 // to standard error, one line per datagram and message.
+#include "platform/win/HelpAndVersion.h"
 #include "transport/net/TransportClock.h"
 #include "transport/peer/TransportPeer.h"
 #include "transport/plugins/MessageIds.h"
@@ -39,10 +41,14 @@ public:
     }
 };
 
+const char kUsage[] =
+    "usage: vntpeer --listen PORT --password P [--bind ADDRESS] [--exit-after S] [--log-packets]\n"
+    "       vntpeer --connect HOST:PORT --password P [--send TEXT] [--exit-after S] [--log-packets]\n"
+    "       vntpeer --help | --version\n"
+    "Exchanges transport messages with another peer and prints each message it receives.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: vntpeer --listen PORT --password P [--bind ADDRESS] [--exit-after S] [--log-packets]\n"
-                 "       vntpeer --connect HOST:PORT --password P [--send TEXT] [--exit-after S] [--log-packets]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -79,6 +85,9 @@ int main(int argc, char** argv) {
     std::string host, password, sendText, bindAddress = "127.0.0.1";
     double exitAfter = -1;
     bool haveSend = false;
+    const int answered = win::answerHelpOrVersion(argc, argv, "vntpeer", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -99,7 +108,10 @@ int main(int argc, char** argv) {
             sendText = argv[++i];
             haveSend = true;
         } else if (a == "--exit-after" && hasValue) {
-            exitAfter = std::atof(argv[++i]);
+            char* end = nullptr;
+            exitAfter = std::strtod(argv[++i], &end);
+            if (*end || end == argv[i] || !(exitAfter >= 0.0))
+                return usage();
         } else if (a == "--bind" && hasValue) {
             bindAddress = argv[++i];
         } else if (a == "--log-packets") {

@@ -12,6 +12,7 @@ using CommandRun = int (*)(const std::vector<std::string>& args);
 
 // The "ui" family (UiCommand.cpp): a scene on the headless screen.
 int runUi(const std::vector<std::string>& args);
+extern const char kUiUsage[];
 
 struct Command {
     const char* name;

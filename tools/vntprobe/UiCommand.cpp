@@ -227,9 +227,27 @@ int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds
     return status;
 }
 
+// Runs the scene the arguments name; answers the exit status.
+int runScene(const std::vector<std::string>& args);
+
 }  // namespace
 
+const char kUiUsage[] =
+    "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
+    "frame) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+
+// A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
+{
+    const int status = runScene(args);
+    if (status == 2)
+        std::cerr << "usage: vntprobe " << kUiUsage << "\n";
+    return status;
+}
+
+namespace {
+
+int runScene(const std::vector<std::string>& args)
 {
     if (args.empty()) {
         std::cerr << "vntprobe ui: name a scene (" << sceneList() << ")\n";
@@ -400,5 +418,7 @@ int runUi(const std::vector<std::string>& args)
         win::uninstallBackend();
     return status;
 }
+
+}  // namespace
 
 }  // namespace VNT::Probe

@@ -3,6 +3,11 @@
 // developer or a test can look at it from a shell.
 //
 //     vntprobe FAMILY ARGS...
+//     vntprobe FAMILY --help
+//     vntprobe --help | --version
+//
+// A family's --help prints its usage line; a bad command line prints the
+// usage to standard error and ends with status 2.
 
 #include "ChunkCommands.h"
 #include "Commands.h"
@@ -15,6 +20,7 @@
 #include "SceneGraphCommands.h"
 #include "SnapshotCommands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -26,8 +32,8 @@ namespace {
 // The families, in the order the usage lists them. Each later family adds
 // one entry here and one source file beside this one.
 const Command kCommands[] = {
-    {"help", "help", nullptr},
-    {"ui", "ui SCENE [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]...", runUi},
+    {"help", "help | --help | --version | FAMILY --help", nullptr},
+    {"ui", kUiUsage, runUi},
     {"mfc", "mfc classes | archive-count N | date TEXT", runMfc},
     {"edit",
      "edit (PLACE | --new-document) [--camera X,Y,Z:TX,TY,TZ] [--size WxH] [--select A,B] [--list-verbs] "
@@ -60,6 +66,14 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        usage(std::cout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "vntprobe " << VANTOR_VERSION << "\n";
+        return 0;
+    }
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
@@ -67,7 +81,13 @@ int main(int argc, char** argv) {
             usage(std::cout);
             return 0;
         }
-        return c.run(std::vector<std::string>(argv + 2, argv + argc));
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        // A family's own help, before it opens anything.
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::cout << "usage: vntprobe " << c.usage << "\n";
+            return 0;
+        }
+        return c.run(args);
     }
     std::cerr << "vntprobe: unknown family '" << argv[1] << "'\n";
     usage(std::cerr);

@@ -9,6 +9,8 @@
 //     vntui post|send HWND MSG WPARAM LPARAM
 //     vntui wait-idle [MS]
 //     vntui log [--clear]
+//     vntui command ID | command-ui ID
+//     vntui --help | --version
 
 #include "platform/diagnostics/RgbPng.h"
 
@@ -33,7 +35,9 @@ void usage(std::ostream& out)
 {
     out << "usage:\n  vntui windows\n  vntui snapshot [--title T | --id N] FILE\n  vntui key KEYS\n"
            "  vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y\n  vntui post|send HWND MSG WPARAM LPARAM\n"
-           "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n";
+           "  vntui wait-idle [MS]\n  vntui log [--clear]\n  vntui command ID | command-ui ID\n"
+           "  vntui --help | --version\n"
+           "Drives a program started with --diagnostics through its channel on the session bus.\n";
 }
 
 GVariant* call(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType)
@@ -290,6 +294,22 @@ int run(GDBusConnection* bus, const std::vector<std::string>& a)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
+        usage(std::cerr);
+        return 2;
+    }
+    const std::string first = argv[1];
+    if (first == "--help") {
+        usage(std::cout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::cout << "vntui " << VANTOR_VERSION << "\n";
+        return 0;
+    }
+    // Every verb is a word: an option here is a mistake, told before the
+    // bus is asked for.
+    if (first[0] == '-') {
+        std::cerr << "vntui: unknown option " << first << "\n";
         usage(std::cerr);
         return 2;
     }

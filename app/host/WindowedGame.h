@@ -3,7 +3,7 @@
 // display, and the game's HUD drawn over the world.
 #pragma once
 
-#include "tools/vnthost/Host.h"
+#include "app/host/Host.h"
 
 #include <memory>
 #include <string>

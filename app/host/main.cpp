@@ -29,6 +29,9 @@
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
 //             [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]
+//     vnthost --version | --help
+//
+// Bad or missing arguments print the usage to standard error (status 2).
 
 #include "characters/accoutrement/Accoutrement.h"
 #include "core/content/ContentProvider.h"
@@ -38,8 +41,8 @@
 #include "network/NetworkModule.h"
 #include "network/NetworkSettings.h"
 #include "platform/win/Registry.h"
-#include "tools/vnthost/Host.h"
-#include "tools/vnthost/WindowedGame.h"
+#include "app/host/Host.h"
+#include "app/host/WindowedGame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,11 +54,14 @@ using namespace VNT;
 
 namespace {
 
-void usage() {
-    std::cerr << "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
-                 "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
-                 "               [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]\n";
-}
+const char kUsage[] =
+    "usage: vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...\n"
+    "               [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]\n"
+    "               [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]\n"
+    "       vnthost --version | --help\n"
+    "Runs one game: loads PLACE, runs the scripts, steps the game for S seconds of game\n"
+    "time (default 2) and prints what is where; serves it, joins a server, or draws it\n"
+    "in a window of W x H pixels on the X display.\n";
 
 // A whole decimal number within [low, high].
 bool parseInt(const char* text, int low, int high, int& value) {
@@ -191,8 +197,19 @@ int main(int argc, char** argv) {
     std::string version = defaultVersion;
     double packetLoss = 0.0;
     WindowOptions windowOptions;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    // --version alone asks for the program's version; with a TEXT after it
+    // it sets the network version.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "vnthost " << VANTOR_VERSION << "\n";
+        return 0;
+    }
     if (!parse(argc, argv, options, version, packetLoss, windowOptions)) {
-        usage();
+        std::cerr << kUsage;
         return 2;
     }
     Network::initializeModule(version);

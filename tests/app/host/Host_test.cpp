@@ -1,4 +1,4 @@
-#include "tools/vnthost/Host.h"
+#include "app/host/Host.h"
 
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"

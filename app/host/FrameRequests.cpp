@@ -1,4 +1,4 @@
-#include "tools/vnthost/FrameRequests.h"
+#include "app/host/FrameRequests.h"
 
 #include "core/ServiceProvider.h"
 #include "editing/Selection.h"

@@ -1,4 +1,4 @@
-#include "tools/vnthost/WindowedGame.h"
+#include "app/host/WindowedGame.h"
 
 #include "app/window/CVantorWnd.h"
 #include "app/window/RenderSettingsBinding.h"
@@ -15,7 +15,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
-#include "tools/vnthost/FrameRequests.h"
+#include "app/host/FrameRequests.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 #include "world/parts/ModelInstance.h"

@@ -1,4 +1,4 @@
-#include "tools/vnthost/NetworkGame.h"
+#include "app/host/NetworkGame.h"
 
 #include "core/reflection/ClassDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"

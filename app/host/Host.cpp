@@ -1,4 +1,4 @@
-#include "tools/vnthost/Host.h"
+#include "app/host/Host.h"
 
 #include "core/Security.h"
 #include "core/xml/SerializerV2.h"
@@ -10,7 +10,7 @@
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
-#include "tools/vnthost/NetworkGame.h"
+#include "app/host/NetworkGame.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"

@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Checks that the pages under docs/ and the README stay true to the tree:
+
+  - every top-level folder has its row in docs/layout.md;
+  - every program of tools/ and app/ has a page docs/tools/<program>.md;
+  - for each program of the table below, the first code block under the
+    page's "## Synopsis" is exactly what `PROGRAM --help` prints (standard
+    output, status 0), each further help command's text (a vntprobe
+    family's) appears verbatim in the page, and an unknown option ends the
+    program with status 2 and its usage on standard error;
+  - every relative link of README.md and docs/ names a file or folder that
+    exists, and an anchor names a heading of that page.
+
+    check-docs.py ROOT NAME=PATH...
+
+NAME=PATH gives the built program NAME (vantor, vnthost, ...). Prints one
+line per fault and exits 1 when there is any."""
+
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import threading
+
+# The programs whose --help is checked: (page, command, extra help commands).
+# A command's first word is a built program's NAME or a path in the tree.
+PROGRAMS = [
+    ("vantor", ["vantor"], []),
+    ("vantor_versionblock", ["vantor_versionblock"], []),
+    ("vnthost", ["vnthost"], []),
+    ("vntprobe", ["vntprobe"],
+     [["vntprobe", family] for family in ("ui", "mfc", "edit", "gl-caps", "texture", "device", "mesh",
+                                          "scenegraph", "chunks", "snapshot", "gui")]),
+    ("vntui", ["vntui"], []),
+    ("vntpeer", ["vntpeer"], []),
+    ("physicsbench", ["physicsbench"], []),
+    ("transportbench", ["transportbench"], []),
+    ("gdibench", ["gdibench"], []),
+    ("scriptbench", ["scriptbench"], []),
+    ("placebench", ["placebench"], []),
+    ("renderbench", ["renderbench"], []),
+    ("make-content", ["make-content"], []),
+    ("run", ["tools/run"], []),
+    ("check-headers", ["tools/check-headers"], []),
+    ("check-layers", ["tools/check-layers"], []),
+    ("install-deps", ["tools/install-deps"], []),
+    ("bench-compare", ["tools/bench-compare"], []),
+    ("bench-place", ["tools/bench-place"], []),
+    ("joinbench", ["tools/joinbench/joinbench"], []),
+    ("relay", ["tools/joinbench/relay.py"], []),
+    ("rescomp", ["tools/rescomp/rescomp.py"], []),
+    ("make-effect-textures", ["tools/content/make-effect-textures.py"], []),
+    ("make-gui-images", ["tools/content/make-gui-images.py"], []),
+    ("make-hud-assets", ["tools/content/make-hud-assets.py"], []),
+    ("make-projectiles", ["tools/content/make-projectiles.py"], []),
+    ("make-stock-sounds", ["tools/content/make-stock-sounds.py"], []),
+    ("make-surface-textures", ["tools/content/make-surface-textures.py"], []),
+    ("make-test-images", ["tools/content/make-test-images.py"], []),
+    ("make-tool-cursors", ["tools/content/make-tool-cursors.py"], []),
+    ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
+]
+
+# Programs that pass unknown options on instead of refusing them: tools/run
+# hands its arguments to vnthost after building it.
+PASS_OPTIONS_ON = {"run"}
+
+faults = []
+_faults_lock = threading.Lock()
+
+
+def fault(text):
+    with _faults_lock:
+        faults.append(text)
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def tracked(root):
+    """Tracked files and untracked ones git does not ignore, or None
+    outside a checkout."""
+    try:
+        out = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others", "--exclude-standard"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    return [line for line in out.stdout.splitlines() if line]
+
+
+def check_folders(root, files):
+    layout = read(os.path.join(root, "docs", "layout.md"))
+    if files is not None:
+        folders = sorted({f.split("/")[0] for f in files if "/" in f})
+    else:
+        folders = sorted(e for e in os.listdir(root)
+                         if os.path.isdir(os.path.join(root, e)) and e not in (".git", "build", ".cache"))
+    for folder in folders:
+        if "| `%s/` |" % folder not in layout:
+            fault("docs/layout.md: no row for the top-level folder %s/" % folder)
+
+
+def programs_of_tree(root, files):
+    """The program names of tools/ and app/: executable files, Python files
+    run as programs, and executables the build makes."""
+    names = set()
+    candidates = files if files is not None else [
+        os.path.relpath(os.path.join(d, f), root)
+        for top in ("tools", "app") for d, _, fs in os.walk(os.path.join(root, top)) for f in fs]
+    for rel in candidates:
+        if not (rel.startswith("tools/") or rel.startswith("app/")):
+            continue
+        path = os.path.join(root, rel)
+        if not os.path.isfile(path):
+            continue
+        base = os.path.basename(rel)
+        if base == "CMakeLists.txt":
+            names.update(re.findall(r"^\s*add_executable\(\s*([\w.-]+)", read(path), re.M))
+        elif base.endswith(".py"):
+            if re.search(r"^if __name__ == ['\"]__main__['\"]", read(path), re.M):
+                names.add(base[:-3])
+        elif os.access(path, os.X_OK) and "." not in base:
+            names.add(base)
+    return names
+
+
+def synopsis(page_text):
+    """The first fenced code block after "## Synopsis", or None."""
+    m = re.search(r"^## Synopsis\n+```[^\n]*\n(.*?)^```", page_text, re.M | re.S)
+    return m.group(1) if m else None
+
+
+def run(root, built, command, option):
+    """The finished process of command with option, or None after a fault."""
+    first = command[0]
+    if first in built:
+        argv = [built[first]] + command[1:]
+    else:
+        path = os.path.join(root, first)
+        argv = ([sys.executable, path] if first.endswith(".py") else [path]) + command[1:]
+    env = dict(os.environ, COLUMNS="80")
+    # No display and no session bus: --help must not need them.
+    env.pop("DISPLAY", None)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    try:
+        return subprocess.run(argv + [option], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              env=env, timeout=60, cwd=root)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        fault("%s %s: %s" % (" ".join(command), option, e))
+        return None
+
+
+def run_help(root, built, command):
+    out = run(root, built, command, "--help")
+    if out is None:
+        return None
+    if out.returncode != 0:
+        fault("%s --help: status %d, %s" % (" ".join(command), out.returncode, out.stderr.strip()[:200]))
+        return None
+    if not out.stdout.strip():
+        fault("%s --help: printed nothing" % " ".join(command))
+        return None
+    return out.stdout
+
+
+def check_refusal(command, helped, out):
+    """The answer to an unknown option: status 2, nothing on standard
+    output, and the usage's first line on standard error."""
+    if out is None:
+        return
+    first = helped.splitlines()[0]
+    if out.returncode != 2 or out.stdout or first not in out.stderr:
+        fault("%s --no-such-option: status %d, %d characters on standard output; expected status 2, "
+              "nothing there and the usage on standard error" % (" ".join(command), out.returncode, len(out.stdout)))
+
+
+def check_programs(root, built, files):
+    pages = os.path.join(root, "docs", "tools")
+    for name in sorted(programs_of_tree(root, files)):
+        if not os.path.isfile(os.path.join(pages, name + ".md")):
+            fault("docs/tools/%s.md: no page for the program %s" % (name, name))
+    # The programs run a few at a time: most of their time is start-up.
+    commands = [tuple(c) for _, command, extra in PROGRAMS for c in [command] + extra]
+    refusing = [tuple(command) for page, command, _ in PROGRAMS if page not in PASS_OPTIONS_ON]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        helps = pool.map(lambda c: run_help(root, built, list(c)), commands)
+        refusals = pool.map(lambda c: run(root, built, list(c), "--no-such-option"), refusing)
+        helps = dict(zip(commands, helps))
+        refusals = dict(zip(refusing, refusals))
+    for page, command, extra in PROGRAMS:
+        path = os.path.join(pages, page + ".md")
+        if not os.path.isfile(path):
+            fault("docs/tools/%s.md: missing" % page)
+            continue
+        text = read(path)
+        shown = synopsis(text)
+        if shown is None:
+            fault("docs/tools/%s.md: no code block under ## Synopsis" % page)
+        helped = helps[tuple(command)]
+        if shown is not None and helped is not None and shown != helped:
+            fault("docs/tools/%s.md: the synopsis is not what %s --help prints:\n%s" %
+                  (page, " ".join(command), helped))
+        if helped is not None and page not in PASS_OPTIONS_ON:
+            check_refusal(command, helped, refusals[tuple(command)])
+        for more in extra:
+            helped = helps[tuple(more)]
+            if helped is not None and helped not in text:
+                fault("docs/tools/%s.md: %s --help is not in the page:\n%s" % (page, " ".join(more), helped))
+
+
+def anchors(text):
+    """The anchors of a page's headings: lower case, punctuation dropped,
+    blanks as dashes."""
+    found = set()
+    for title in re.findall(r"^#+\s+(.*?)\s*$", text, re.M):
+        slug = re.sub(r"[^\w\- ]", "", title.lower().replace("`", "")).replace(" ", "-")
+        found.add(slug)
+    return found
+
+
+def check_links(root):
+    pages = [os.path.join(root, "README.md")]
+    for d, _, fs in os.walk(os.path.join(root, "docs")):
+        pages += [os.path.join(d, f) for f in fs if f.endswith(".md")]
+    for page in sorted(pages):
+        text = read(page)
+        # Code spans and blocks hold commands, not links.
+        prose = re.sub(r"```.*?```", "", text, flags=re.S)
+        prose = re.sub(r"`[^`\n]*`", "", prose)
+        for target in re.findall(r"\]\(([^)\s]+)\)", prose):
+            if re.match(r"^[a-z]+:", target):
+                continue
+            file_part, _, anchor = target.partition("#")
+            resolved = os.path.normpath(os.path.join(os.path.dirname(page), file_part)) if file_part else page
+            where = os.path.relpath(page, root)
+            if not os.path.exists(resolved):
+                fault("%s: the link %s leads nowhere" % (where, target))
+            elif anchor and resolved.endswith(".md") and anchor not in anchors(read(resolved)):
+                fault("%s: the link %s names no heading" % (where, target))
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    root = os.path.abspath(sys.argv[1])
+    built = {}
+    for arg in sys.argv[2:]:
+        name, _, path = arg.partition("=")
+        built[name] = path
+    files = tracked(root)
+    check_folders(root, files)
+    check_programs(root, built, files)
+    check_links(root)
+    for line in faults:
+        print(line)
+    if faults:
+        return 1
+    print("docs: every folder, program page and link checks out")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
