@@ -22,7 +22,9 @@
 #include "world/services/Teams.h"
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace VNT {
@@ -352,11 +354,30 @@ void Players::onChildAdded(Instance* child) {
                 appendChat(ChatMessage(line.message, shared_from(player)));
     }
     if (backendProcessing(this)) {
+        // A player that joined without a name of its own (a client's player
+        // keeps the default "Player") gets the first free "PlayerN", so that
+        // the players, and their characters, are told apart.
+        if (player != localPlayer.get() && player->getName() == Player::defaultName) {
+            Security::Impersonator identity(6);
+            player->setName(freeDefaultName());
+        }
         player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
         player->rebuildBackpack();
         if (auto* teams = ServiceProvider::find<Teams>(this))
             teams->assignToTeam(player);
         eventPlayerAdded->raise(this, shared_from(player));
+    }
+}
+
+std::string Players::freeDefaultName() const {
+    std::set<std::string> taken;
+    if (auto list = players.read())
+        for (const auto& entry : *list)
+            taken.insert(entry->getName());
+    for (int n = 1;; ++n) {
+        std::string name = Player::defaultName + std::to_string(n);
+        if (!taken.count(name))
+            return name;
     }
 }
 
