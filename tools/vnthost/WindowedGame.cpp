@@ -11,7 +11,9 @@
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 #include "network/replication/Replicator.h"
+#include "platform/comctl/edit/EditMessages.h"
 #include "platform/diagnostics/DiagnosticsChannel.h"
+#include "platform/mfc/controls/CEdit.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/BackendBootstrap.h"
 #include "platform/window/Input.h"
@@ -63,10 +65,44 @@ constexpr win::UINT commandFullScreen = 0x8002;
 constexpr win::UINT commandExit = 0x8003;
 
 const char helpText[] =
-    "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\n"
-    "Jump: Space. A click on the ground walks there.\n"
-    "Chat: \"/\" opens the chat line; Enter sends it.\n"
+    "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
+    "Jump: Space. A click on the ground walks there.\r\n"
+    "Chat: \"/\" opens the chat line; Enter sends it.\r\n"
     "The view: the mouse wheel zooms; the buttons at the right tilt and zoom.";
+
+// The help: a window of its own beside the game, with the text read-only.
+// It deletes itself, and its text, when closed.
+class HelpFrame : public win::CFrameWnd {
+public:
+    // The help window's handle; null when it cannot be made. Closed, it
+    // gives the keyboard back to the window `back`.
+    static win::HWND open(win::HWND back) {
+        auto* help = new HelpFrame;
+        help->back = back;
+        if (!help->Create(nullptr, "Vantor Help", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE,
+                          win::RECT{40, 60, 640, 220}, nullptr)) {
+            delete help;
+            return nullptr;
+        }
+        win::RECT client{};
+        help->GetClientRect(&client);
+        if (help->text.Create(win::WS_CHILD | win::WS_VISIBLE | win::ES_MULTILINE | win::ES_READONLY, client, help,
+                              win::AFX_IDW_PANE_FIRST))
+            help->text.SetWindowText(helpText);
+        return help->m_hWnd;
+    }
+
+protected:
+    void PostNcDestroy() override {
+        if (back && win::IsWindow(back))
+            win::SetFocus(back);
+        win::CFrameWnd::PostNcDestroy();  // deletes this
+    }
+
+private:
+    win::CEdit text;
+    win::HWND back = nullptr;
+};
 
 // A verb of the game menu that posts its command to the frame.
 class FrameVerb : public Verb {
@@ -139,6 +175,7 @@ struct WindowedGame::State {
     GameFrame* frame = nullptr;  // deleted with its window
     std::vector<std::unique_ptr<Verb>> verbs;  // the game menu's, in the data model
     bool fullScreen = false;
+    win::HWND help = nullptr;  // the help window while it is open
     std::atomic<bool> exitChosen{false};
     std::unique_ptr<CVantorWnd> game;
     std::shared_ptr<DataModel> model;
@@ -222,6 +259,9 @@ struct WindowedGame::State {
                 game->DestroyWindow();
             game.reset();
         }
+        if (help && win::IsWindow(help))
+            win::DestroyWindow(help);
+        help = nullptr;
         if (frame && frame->m_hWnd)
             frame->DestroyWindow();  // deletes the frame
         frame = nullptr;
@@ -245,8 +285,10 @@ struct WindowedGame::State {
             else
                 layOut(width, height + promptHeight);
         } else if (command == commandHelp) {
-            win::MessageBox(frame->m_hWnd, helpText, "Vantor Help", win::MB_OK);
-            win::SetFocus(game->m_hWnd);
+            if (help && win::IsWindow(help))
+                win::SetFocus(help);
+            else
+                help = HelpFrame::open(game->m_hWnd);
         }
     }
 
