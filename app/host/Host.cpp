@@ -295,7 +295,7 @@ Host::Result Host::play(const std::shared_ptr<DataModel>& game,
             // still: it runs for the wall-clock time instead.
             const double ran = joining ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
                                        : game->getGameTime();
-            if (starter->started && ran >= options.seconds) {
+            if (starter->started && (ran >= options.seconds || (options.exitRequested && options.exitRequested()))) {
                 game->getRunService()->setRunState(RS_PAUSED);
                 break;
             }

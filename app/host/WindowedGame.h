@@ -24,7 +24,9 @@ public:
     void setPrintInput(bool print);
 
     // Names the local player that a solo game gets when its window opens
-    // (empty: none); the workspace's character of that name is its own.
+    // (empty: none); the workspace's character of that name is its own. A
+    // client's game always gets a local player once connected, which asks
+    // the server for its character; without a name the server names it.
     void setLocalPlayer(const std::string& name);
 
     // Sets the host's hooks: the window opens over the game once it runs,

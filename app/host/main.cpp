@@ -23,8 +23,11 @@
 // session bus meanwhile; --print-input (with --window) prints each input
 // event the game gets from the window as "input TYPE key=K mods=M x=X y=Y";
 // --player NAME (with --window, a solo place) makes the local player NAME,
-// whose character is the workspace's character model of that name. The
-// window shows the game's HUD and, below the view, the chat prompt.
+// whose character is the workspace's character model of that name. A
+// windowed client makes its local player once connected (named NAME, or
+// named by the server when --player is not given) and asks the server for
+// its character. The window shows the game's HUD and, below the view, the
+// chat prompt.
 //
 //     vnthost [PLACE] [--server PORT] [--client HOST:PORT] [--identity N] [--script FILE]...
 //             [--version TEXT] [--seconds S] [--timeout S] [--script-memory MIB] [--save FILE]
@@ -158,8 +161,8 @@ bool parse(int argc, char** argv, Host::Options& options, std::string& version, 
     }
     if ((window.diagnostics || window.printInput || !window.player.empty()) && window.width == 0)
         return false;
-    // A local player of the host's own is for a solo game only.
-    if (!window.player.empty() && (!options.clientHost.empty() || options.serverPort >= 0))
+    // A server has no local player.
+    if (!window.player.empty() && options.serverPort >= 0)
         return false;
     // The window shows a place, or the game of the server a client joins.
     if (window.width != 0 && options.place.empty() && options.clientHost.empty())

@@ -135,7 +135,7 @@ Player::Player()
       clientSimulateHigh(unitHigh),
       teamColor(1) {
     Security::Context::requirePermission(3, "set a Player's name");
-    Instance::setName("Player");
+    Instance::setName(defaultName);
 }
 
 void Player::setName(const std::string& name) {
@@ -154,13 +154,34 @@ void Player::setCharacter(ModelInstance* model) {
             old->setParent(nullptr);
         character.reset();
     }
+    watchForHumanoid(nullptr);
     if (model) {
         character = std::dynamic_pointer_cast<ModelInstance>(shared_from(model));
         Notifier<Player, CharacterAdded>::notify(CharacterAdded{character});
-        if (Players::frontendProcessing(this))
+        if (Players::frontendProcessing(this)) {
             updateLocalCamera();
+            if (!Humanoid::modelIsCharacter(model))
+                watchForHumanoid(character);
+        }
     }
     raisePropertyChanged(propCharacter);
+}
+
+void Player::watchForHumanoid(const std::shared_ptr<ModelInstance>& model) {
+    if (humanoidWatch.model)
+        humanoidWatch.model->Notifier<Instance, ChildAdded>::removeListener(&humanoidWatch);
+    humanoidWatch.owner = this;
+    humanoidWatch.model = model;
+    if (model)
+        model->Notifier<Instance, ChildAdded>::addListener(&humanoidWatch);
+}
+
+void Player::HumanoidWatch::onEvent(Instance*, const ChildAdded&) {
+    if (!model || !Humanoid::modelIsCharacter(model.get()))
+        return;
+    Player* player = owner;
+    player->watchForHumanoid(nullptr);
+    player->updateLocalCamera();
 }
 
 void Player::setCharacterAppearance(const std::string& value) {
@@ -422,6 +443,7 @@ void Player::onServiceProviderChanged(ServiceProvider* oldProvider, ServiceProvi
 }
 
 Player::~Player() {
+    watchForHumanoid(nullptr);
     idleTimer.reset();
     if (character) {
         std::shared_ptr<ModelInstance> old = character;

@@ -41,6 +41,8 @@ public:
     using Instance::addListener;
     using Instance::removeListener;
     using Notifier<Player, CharacterAdded>::addListener;
+    // The name a new player has until it is given one.
+    static constexpr char defaultName[] = "Player";
     using Notifier<Player, CharacterAdded>::removeListener;
     using Notifier<Player, CharacterRemoving>::addListener;
     using Notifier<Player, CharacterRemoving>::removeListener;
@@ -120,7 +122,18 @@ public:
     V3D::Vector2int16 clientSimulateLow, clientSimulateHigh;
 
 private:
+    // Hears the children of a character that came without its humanoid (a
+    // client's character arrives before its children): the humanoid's
+    // arrival puts the local camera on the character.
+    struct HumanoidWatch : Listener<Instance, ChildAdded> {
+        void onEvent(Instance* source, const ChildAdded& event) override;
+        Player* owner = nullptr;
+        std::shared_ptr<ModelInstance> model;
+    };
+    void watchForHumanoid(const std::shared_ptr<ModelInstance>& model);
+
     std::shared_ptr<ModelInstance> character;
+    HumanoidWatch humanoidWatch;
     BrickColor teamColor;
     bool neutral = true;
     std::string characterAppearance;

@@ -22,6 +22,7 @@
 #include "world/services/Teams.h"
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -360,6 +361,13 @@ void Players::onChildAdded(Instance* child) {
                 older->setParent(nullptr);
     players.write().push_back(shared_from(player));
     if (backendProcessing(this)) {
+        // A player that joined without a name of its own (a client's player
+        // keeps the default "Player") gets the first free "PlayerN", so that
+        // the players, and their characters, are told apart.
+        if (player != localPlayer.get() && player->getName() == Player::defaultName) {
+            Security::Impersonator identity(6);
+            player->setName(freeDefaultName());
+        }
         player->Notifier<Player, CharacterAdded>::addListener(&characterWatch);
         player->rebuildBackpack();
         if (auto* teams = ServiceProvider::find<Teams>(this))
@@ -379,6 +387,18 @@ void Players::onChildAdded(Instance* child) {
             for (const HeldChatLine& line : heldChat.takeFor(id.getScope()->toString(),
                                                              std::int32_t(std::uint32_t(id.getSerial()) & IdSerializer::serialMask)))
                 appendChat(ChatMessage(line.message, shared_from(player)));
+    }
+}
+
+std::string Players::freeDefaultName() const {
+    std::set<std::string> taken;
+    if (auto list = players.read())
+        for (const auto& entry : *list)
+            taken.insert(entry->getName());
+    for (int n = 1;; ++n) {
+        std::string name = Player::defaultName + std::to_string(n);
+        if (!taken.count(name))
+            return name;
     }
 }
 

@@ -163,6 +163,8 @@ private:
     void receiveAbuseReport(Packet* packet);
     // The first player, in list order, that the connection created.
     Player* playerCreatedBy(const Replicator& connection) const;
+    // "Player1", "Player2"...: the first that no player is named.
+    std::string freeDefaultName() const;
 
     std::unique_ptr<AbuseReporter> abuseReporter;
     std::deque<ChatMessage> chatHistory;  // oldest first

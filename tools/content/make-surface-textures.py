@@ -4,14 +4,18 @@ content/textures). The renderer tints them with the part colours, so grey
 128 keeps a colour as it is, lighter greys lighten it and darker greys
 darken it.
 
-    SurfacesStrip.png  one column of the brick atlas, 32 x 144: studs in the
+    SurfacesStrip.png  one column of the brick atlas, 32 x 180: studs in the
                        top third, inlets in the middle third, weld from 2/3
                        to 5/6, glue from 5/6 to 8/9, and the smooth cell in
-                       the last ninth. The atlas repeats the column tinted
-                       with each of the 32 palette colours.
-    surfaces.png       the tiled sheet of shaped parts, 64 x 256: four bands,
+                       the last ninth. A brick's cell of 2 x 4 units shows
+                       the column's width less a pixel each side and a
+                       third of its height: 15 pixels a unit both ways, so
+                       the studs are round, one a unit. The atlas repeats
+                       the column tinted with each of the 32 palette colours.
+    surfaces.png       the tiled sheet of shaped parts, 64 x 512: four bands,
                        each a quarter of the height, of studs, inlets, weld
-                       and glue; one repeat covers 2 x 4 units. The smooth
+                       and glue; one repeat covers 2 x 4 units, 32 pixels a
+                       unit both ways, one round stud a unit. The smooth
                        point (u 0.125, v 0.25) is plain grey 128.
     DaskTex.png        a plain framed face tile, 64 x 64.
 
@@ -56,8 +60,11 @@ def disc(px, cx, cy, r, grey, ring=None):
 
 
 def studs(px, x0, y0, w, h, cols, rows, raised):
+    """One stud a unit over a cell of cols x rows units, w x h pixels; the
+    cells must be square in pixels for the studs to be round on a part."""
     cw, ch = w / cols, h / rows
-    r = min(cw, ch) * 0.3
+    assert abs(cw - ch) < 1e-9, "a unit's cell is not square"
+    r = cw * 0.3
     for j in range(rows):
         for i in range(cols):
             cx, cy = x0 + (i + 0.5) * cw, y0 + (j + 0.5) * ch
@@ -90,25 +97,28 @@ def frame(px, x0, y0, x1, y1, grey):
 
 
 def strip():
-    w, h = 32, 144
+    # A brick's cell spans the column less its outer pixels (u from 1/1024
+    # inside the column's edges of an atlas 1024 wide): 30 pixels for 2
+    # units, as the 60 rows of a third are for 4.
+    w, h = 32, 180
     px = canvas(w, h)
-    studs(px, 0, 0, w, 48, 1, 2, True)
-    studs(px, 0, 48, w, 48, 1, 2, False)
-    weld(px, 0, 96, w, 24)
-    glue(px, 0, 120, w, 8)
+    studs(px, 1, 0, 30, 60, 2, 4, True)
+    studs(px, 1, 60, 30, 60, 2, 4, False)
+    weld(px, 0, 120, w, 30)
+    glue(px, 0, 150, w, 10)
     frame(px, 0, 0, w, h, MID)
     return px
 
 
 def sheet():
-    w, h = 64, 256
+    w, h = 64, 512
     px = canvas(w, h)
-    studs(px, 0, 0, w, 64, 2, 4, True)
-    studs(px, 0, 64, w, 64, 2, 4, False)
-    weld(px, 0, 128, w, 64)
-    glue(px, 0, 192, w, 64)
+    studs(px, 0, 0, w, 128, 2, 4, True)
+    studs(px, 0, 128, w, 128, 2, 4, False)
+    weld(px, 0, 256, w, 128)
+    glue(px, 0, 384, w, 128)
     # The point smooth faces sample, and its neighbours, stay plain.
-    rect(px, 4, 60, 12, 68, MID)
+    rect(px, 4, 120, 12, 136, MID)
     return px
 
 

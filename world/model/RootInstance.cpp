@@ -9,6 +9,7 @@
 #include "V3D/Math.h"
 #include "world/interfaces/ICamera.h"
 #include "world/interfaces/IChangeHistory.h"
+#include "world/gameplay/CharacterLookup.h"
 #include "world/interfaces/IPlayers.h"
 #include "world/model/Workspace.h"
 #include "world/parts/Bounds.h"
@@ -57,12 +58,32 @@ bool readReflected(Instance* instance, const char* name, T& value) {
     return true;
 }
 
+// The character model (a model with a humanoid) that holds the primitive's
+// part, or null.
+const Instance* characterOf(const Primitive* primitive) {
+    auto* part = dynamic_cast<PartInstance*>(primitive->getOwner());
+    for (Instance* at = part ? part->getParent() : nullptr; at; at = at->getParent())
+        if (dynamic_cast<ModelInstance*>(at) && CharacterLookup::humanoidOfCharacter(at))
+            return at;
+    return nullptr;
+}
+
+// Joins touching parts as their faces say, except that a character's parts
+// are never joined to anything outside the character: legs standing on a
+// studded plate would otherwise be snapped to it and the character could
+// not walk.
+Joint* makeWorldJoint(Primitive* p0, Primitive* p1) {
+    if (characterOf(p0) != characterOf(p1))
+        return nullptr;
+    return makeJoint(p0, p1);
+}
+
 }  // namespace
 
 void RootInstance::registerClass() { classDescriptor(); }
 
 RootInstance::RootInstance() : viewRect(0.0f, 0.0f, 800.0f, 600.0f), world(std::make_unique<World>()) {
-    world->setJointMaker(&makeJoint, true);
+    world->setJointMaker(&makeWorldJoint, true);
 }
 
 RootInstance::~RootInstance() {

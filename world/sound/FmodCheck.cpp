@@ -15,7 +15,7 @@ namespace {
 
 std::string resultText(FMOD_RESULT result) {
     char text[256];
-    std::snprintf(text, sizeof text, "FMOD %d: %s", result, FMOD_ErrorString(result));
+    std::snprintf(text, sizeof text, "The sound system reported error %d: %s", result, FMOD_ErrorString(result));
     return text;
 }
 

@@ -8,8 +8,9 @@
 namespace VNT {
 namespace Soundscape {
 
-// 0 passes; any other result prints "FMOD %d: %s" (the number and the
-// library's text) as a warning and throws std::runtime_error with it.
+// 0 passes; any other result prints "The sound system reported error %d:
+// %s" (the number and the library's text) as a warning and throws
+// std::runtime_error with it.
 void checkFmod(FMOD_RESULT result);
 // A non-zero result prints the same text as a warning, only while the
 // diagnostics setting "SoundWarnings" is on; never throws.

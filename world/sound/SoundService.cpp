@@ -176,7 +176,7 @@ void SoundService::startSoundSystem() {
         checkFmod(system->getVersion(&v));
         version = v;
         if (version < FMOD_VERSION)
-            throw std::runtime_error("Incorrect FMODEX DLL version");
+            throw std::runtime_error("The sound library is older than this program needs");
         int driver = -1;
         warnFmod(system->getDriver(&driver));
         if (driver < 0)

@@ -8,6 +8,7 @@
 #include "core/xml/SerializerV2.h"
 #include "core/xml/TextXmlParser.h"
 #include "core/xml/XmlElement.h"
+#include "physics/Primitive.h"
 #include "world/joints/JointInstance.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,44 @@ TEST(CharacterModel, StandsAndWalksOnABaseplate) {
         EXPECT_EQ(100.0f, humanoid->getHealth());
     }
     DataModel::close(game, true);
+}
+
+// A character standing exactly on a studded plate (its legs' inlets on the
+// plate's studs) when the place's parts are joined, as on loading a place or
+// by a script's MakeJoints: no part of it is joined to the plate, and it
+// walks away.
+TEST(CharacterModel, IsNeverJoinedToWhatItStandsOn) {
+    const struct {
+        const char* name;
+        void (*join)(CharacterScene&);
+    } cases[] = {
+        {"loading joins all parts", [](CharacterScene& s) { s.workspace()->joinAllPrimitives(); }},
+        {"the model's MakeJoints", [](CharacterScene& s) { s.character->makeJoints(); }},
+        {"the plate's MakeJoints", [](CharacterScene& s) { s.baseplate->makeJoints(); }},
+    };
+    for (const auto& c : cases) {
+        CharacterScene scene;
+        c.join(scene);
+        for (const char* name : {"Left Leg", "Right Leg", "Torso"}) {
+            auto* part = dynamic_cast<PartInstance*>(scene.character->findFirstChildByName(name));
+            ASSERT_NE(nullptr, part) << c.name;
+            EXPECT_EQ(nullptr, Primitive::getJoint(part->getPrimitive(), scene.baseplate->getPrimitive()))
+                << c.name << ": " << name;
+        }
+        scene.step(15);
+        const V3D::Vector3 start = scene.torso->getPosition();
+        scene.humanoid->setWalkDirection(V3D::Vector3(0, 0, -1));
+        scene.step(30);
+        EXPECT_GT((scene.torso->getPosition() - start).length(), 10.0f) << c.name << ": a second of walking";
+    }
+}
+
+// Parts of one character still join each other as their faces say.
+TEST(CharacterModel, ItsOwnTouchingPartsStillJoin) {
+    CharacterScene scene(V3D::Vector3(0, 3, 0), false);
+    scene.workspace()->joinAllPrimitives();
+    EXPECT_NE(nullptr, Primitive::getJoint(scene.torso->getPrimitive(), scene.head->getPrimitive()))
+        << "the head's inlet on the torso's studs";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/Security.h"
 #include "physics/StepRegions.h"
 #include "support/TempFolder.h"
+#include "world/camera/Camera.h"
 #include "world/gameplay/SpawnerService.h"
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
@@ -352,6 +353,53 @@ struct IdleGame {
 };
 
 }  // namespace
+
+// On a client the character model arrives before its children: the local
+// player's camera takes the character as soon as its humanoid arrives, and
+// follows it (a custom camera on the humanoid). Another player's character
+// leaves the camera alone.
+TEST(Player, TheLocalCameraFollowsACharacterWhoseHumanoidArrivesLater) {
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local player" : "another player");
+        auto game = DataModel::create(false);
+        {
+            game->getService("NetworkClient");
+            Players* players = game->ServiceProvider::create<Players>();
+            std::shared_ptr<Player> player;
+            if (local) {
+                Security::Impersonator identity(6);
+                player = std::static_pointer_cast<Player>(players->createLocalPlayer(1));
+            } else {
+                player = newPlayer(2);
+                player->setParent(players);
+            }
+            auto* camera = dynamic_cast<Camera*>(game->getWorkspace()->getCamera());
+            ASSERT_NE(nullptr, camera);
+            const Instance* subjectBefore = camera->getCameraSubject();
+            auto model = Instance::createInstance<ModelInstance>();
+            model->setParent(game->getWorkspace());
+            player->setCharacter(model.get());
+            auto humanoid = Instance::createInstance<Humanoid>();
+            humanoid->setParent(model.get());
+            if (local) {
+                EXPECT_EQ(humanoid.get(), camera->getCameraSubject());
+                EXPECT_EQ(Camera::Custom, camera->getCameraType());
+            } else {
+                EXPECT_EQ(subjectBefore, camera->getCameraSubject());
+            }
+            // The watch ends with the character: a later humanoid of the
+            // old model is not followed.
+            player->setCharacter(nullptr);
+            auto late = Instance::createInstance<ModelInstance>();
+            late->setParent(game->getWorkspace());
+            player->setCharacter(late.get());
+            player->setCharacter(nullptr);
+            Instance::createInstance<Humanoid>()->setParent(late.get());
+            EXPECT_NE(late->findFirstChildOfType<Humanoid>(), camera->getCameraSubject());
+        }
+        DataModel::close(game, false);
+    }
+}
 
 TEST(PlayerIdle, FiresOnAClientOnlyAfterMoreThan120Seconds) {
     IdleGame g(true);

@@ -132,6 +132,46 @@ TEST_F(PlayersTest, JoinAndLeaveRulesOnEachSide) {
     }
 }
 
+// Players that join the back end without a name of their own get distinct
+// default names, the lowest free number first; named players, a client's
+// copies and the local player keep theirs.
+TEST_F(PlayersTest, PlayersWithoutANameGetDistinctDefaults) {
+    struct Case {
+        const char* name;
+        const char* networkService;
+        std::vector<std::string> expected;  // "Bob" joins second, the rest unnamed
+    };
+    const Case cases[] = {
+        {"server", "NetworkServer", {"Player1", "Bob", "Player2", "Player3", "Player1"}},
+        {"client", "NetworkClient", {"Player", "Bob", "Player", "Player", "Player"}},
+    };
+    for (const Case& c : cases) {
+        auto model = DataModel::create(false);
+        model->getService(c.networkService);
+        Players* service = model->ServiceProvider::create<Players>();
+        std::vector<std::shared_ptr<Player>> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(newPlayer(10 + i));
+            if (i == 1) {
+                Security::Impersonator identity(6);
+                made.back()->setName("Bob");
+            }
+            made.back()->setParent(service);
+        }
+        // The first leaves; the next unnamed player takes its name.
+        made[0]->setParent(nullptr);
+        made.push_back(newPlayer(20));
+        made.back()->setParent(service);
+        std::vector<std::string> names;
+        for (const auto& p : made)
+            names.push_back(p->getName());
+        EXPECT_EQ(names, c.expected) << c.name;
+        DataModel::close(model, false);
+    }
+    // A solo game's local player is the host's own.
+    EXPECT_EQ(players()->createLocalPlayer(1)->getName(), "Player");
+}
+
 TEST_F(PlayersTest, HandedOutListKeepsItsContent) {
     Players* service = players();
     auto a = newPlayer(1);

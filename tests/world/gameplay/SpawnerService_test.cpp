@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace VNT {
@@ -124,6 +125,32 @@ TEST_F(SpawningTest, RandomChoiceIsUniformOverTheCandidates) {
     }
     EXPECT_GT(left, 150);
     EXPECT_LT(left, 250);
+}
+
+// A character standing on (or spawned just above) a spawn location leaves
+// it to the next player while another suits; with every one taken, any
+// suiting one is chosen.
+TEST_F(SpawningTest, ACharacterOnASpawnLocationLeavesItToTheNext) {
+    spawnAt(V3D::Vector3(-20.0f, 0.0f, 0.0f), true, 194);
+    spawnAt(V3D::Vector3(20.0f, 0.0f, 0.0f), true, 194);
+    spawnAt(V3D::Vector3(0.0f, 0.0f, 30.0f), false, 24);  // not a candidate
+    auto first = character(true, 194);
+    spawner()->SpawnPlayer(first, playerOf(first.get()));
+    const float firstX = centre(first.get()).x;
+    ASSERT_NEAR(std::fabs(firstX), 20.0f, 1e-3f);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        win::crt_srand(seed);
+        auto next = character(true, 194);
+        spawner()->SpawnPlayer(next, playerOf(next.get()));
+        EXPECT_NEAR(centre(next.get()).x, -firstX, 1e-3f) << "seed " << seed;
+        // Standing on the spawn location rather than just above it.
+        first->moveTo(V3D::Vector3(firstX, 3.0f, 0.0f));
+        auto third = character(true, 194);
+        spawner()->SpawnPlayer(third, playerOf(third.get()));
+        EXPECT_NEAR(std::fabs(centre(third.get()).x), 20.0f, 1e-3f) << "both taken: seed " << seed;
+        third->setParent(nullptr);
+        next->setParent(nullptr);
+    }
 }
 
 TEST_F(SpawningTest, RemovedSpawnLocationIsNoLongerACandidate) {

@@ -46,9 +46,9 @@ TEST(FmodCheck, HardChecksThrowAndSoftChecksPrintOnlyWhenAsked) {
         checkFmod(FMOD_ERR_INVALID_HANDLE);
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ("FMOD 36: An invalid object handle was used.", e.what());
+        EXPECT_STREQ("The sound system reported error 36: An invalid object handle was used.", e.what());
     }
-    EXPECT_EQ((std::vector<std::string>{"FMOD 36: An invalid object handle was used."}),
+    EXPECT_EQ((std::vector<std::string>{"The sound system reported error 36: An invalid object handle was used."}),
               messages.of(MessageType::Warning));
     messages.all.clear();
     DebugSettings::singleton()->setSoundWarnings(false);
@@ -58,7 +58,8 @@ TEST(FmodCheck, HardChecksThrowAndSoftChecksPrintOnlyWhenAsked) {
     warnFmod(FMOD_OK);
     warnFmod(9999);
     DebugSettings::singleton()->setSoundWarnings(false);
-    EXPECT_EQ((std::vector<std::string>{"FMOD 9999: Unknown error."}), messages.of(MessageType::Warning));
+    EXPECT_EQ((std::vector<std::string>{"The sound system reported error 9999: Unknown error."}),
+              messages.of(MessageType::Warning));
 }
 
 }  // namespace

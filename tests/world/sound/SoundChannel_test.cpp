@@ -325,7 +325,7 @@ TEST_F(Sounds, AFailureBeforeTheUnpauseGivesTheChannelBack) {
     EXPECT_EQ(nullptr, sound->getChannel());
     EXPECT_EQ(0u, Trace::voiceCount());
     EXPECT_EQ(1, sound->getPlayCount());
-    const std::string text = "FMOD 37: An invalid parameter was passed to this function.";
+    const std::string text = "The sound system reported error 37: An invalid parameter was passed to this function.";
     EXPECT_EQ((std::vector<std::string>{text}), messages.of(MessageType::Warning));
     EXPECT_EQ((std::vector<std::string>{text}), messages.of(MessageType::Error));
 }

@@ -101,6 +101,7 @@ TEST_F(TracedSound, StartFailuresAndWarnings) {
         std::vector<std::string> inits;
     };
     const std::string off = "Sound is off: the sound system did not start";
+    const std::string noDevice = "The sound system reported error 60: Error initializing the audio output device.";
     const Case cases[] = {
         {"old library", [] { Trace::setVersion(0x41405); }, false, {off}, {}},
         {"no driver", [] { Trace::setDriver(-1); }, true, {"No active sound driver detected"},
@@ -115,14 +116,14 @@ TEST_F(TracedSound, StartFailuresAndWarnings) {
          {"System::init(canned) = 56", "System::init(100, 0) = 0"}},
         // No output device: reported, and sound is off.
         {"no device", [] { Trace::failNext("System::init", FMOD_ERR_OUTPUT_INIT); }, false,
-         {"FMOD 60: Error initializing the audio output device.", off}, {"System::init(canned) = 60"}},
+         {noDevice, off}, {"System::init(canned) = 60"}},
         {"stereo fails too", [] {
              Trace::failNext("System::init", FMOD_ERR_OUTPUT_CREATEBUFFER);
              Trace::failNext("System::init", FMOD_ERR_OUTPUT_INIT);
          },
          false,
          {"The speaker mode selected isn't supported by this soundcard.  Using Stereo",
-          "FMOD 60: Error initializing the audio output device.", off},
+          noDevice, off},
          {"System::init(canned) = 56", "System::init(canned) = 60"}},
     };
     for (const Case& c : cases) {

@@ -21,7 +21,8 @@ wait $server
 show server client
 
 ended client $client 0
-grep -qF "Player true" "$dir/client" && echo "ok: Player true" || { echo "MISSING: Player true"; fail=1; }
+# The server named the unnamed player, and its character after it.
+grep -qxF "Player1 true" "$dir/client" && echo "ok: Player1 true" || { echo "MISSING: Player1 true"; fail=1; }
 head=$(sed -n 's/^head \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$dir/client")
 echo "head at ($head)"
 if [ -z "$head" ] || ! echo "$head" | awk '{

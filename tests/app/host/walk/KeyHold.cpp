@@ -1,0 +1,43 @@
+// keyhold KEY MS: holds the key (an X keysym name such as Up or w) down for
+// MS milliseconds through the X server's XTEST extension, as a keyboard
+// would, and lets it go. Status 1 when there is no display or no XTEST.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: keyhold KEY MS\n");
+        return 2;
+    }
+    char* end = nullptr;
+    const long ms = std::strtol(argv[2], &end, 10);
+    if (!end || *end || ms < 0 || ms > 60000) {
+        std::fprintf(stderr, "keyhold: MS is 0 to 60000\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "keyhold: no X display with XTEST\n");
+        return 1;
+    }
+    const KeySym symbol = XStringToKeysym(argv[1]);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (!code) {
+        std::fprintf(stderr, "keyhold: no key %s\n", argv[1]);
+        XCloseDisplay(display);
+        return 2;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#!/bin/sh
+# The local player's character walks by the keyboard: for each of Up and W,
+# a windowed solo game whose player P has a character standing on the
+# studded baseplate, the key held 3 s through the X server (as a keyboard
+# would) walks the character at least 10 studs.
+set -eu
+host=$1
+vntui=$2
+keyhold=$3
+place=$4
+out=$5/vnthost-walk
+mkdir -p "$out"
+. "$(dirname "$0")/../await-window.sh"
+for key in Up w; do
+  log="$out/$key.txt"
+  "$host" "$place" --script "$(dirname "$0")/character.lua" --window 800x600 --diagnostics --player P \
+    --seconds 60 >"$log" 2>"$out/$key-err.txt" &
+  pid=$!
+  trap 'kill $pid 2>/dev/null || true' EXIT
+  await_window "$out/list.txt" || true
+  await_line '^ready ' "$log" "$out/$key-err.txt"
+  "$vntui" snapshot --title Vantor "$out/$key-before.png"
+  "$keyhold" "$key" 3000
+  await_line '^walked ' "$log" "$out/$key-err.txt"
+  "$vntui" snapshot --title Vantor "$out/$key-after.png"
+  kill $pid 2>/dev/null || true
+  wait $pid || true
+  trap - EXIT
+  grep '^ready \|^walked ' "$log"
+  ! grep -q 'Graphics failed to initialize' "$out/$key-err.txt"
+done
+echo "vnthost --window --player: the character walks by Up and by W"
