@@ -1,16 +1,8 @@
 #include "gui/chat/NameColor.h"
 
-namespace VNT {
+#include "world/gameplay/NameHash.h"
 
-std::uint32_t nameHash(const std::string& name) {
-    std::uint32_t hash = 0;
-    std::uint32_t a = 63689;
-    for (unsigned char c : name) {
-        hash = hash * a + c;
-        a *= 378551;
-    }
-    return hash & 0x7FFFFFFFu;
-}
+namespace VNT {
 
 V3D::Color3 nameColor(const std::string& name) {
     static const unsigned char palette[8][3] = {{173, 35, 35},   {42, 75, 215},   {29, 105, 20},  {129, 38, 192},

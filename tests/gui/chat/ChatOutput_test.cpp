@@ -6,6 +6,7 @@
 #include "gui/chat/NameColor.h"
 #include "gui/chat/SafeChatTree.h"
 #include "world/RecordingAdorn.h"
+#include "world/gameplay/NameHash.h"
 #include "world/model/GameSettings.h"
 
 #include <gtest/gtest.h>
@@ -157,10 +158,10 @@ TEST(ChatOutput, TheHashPicksFromEightColours) {
         std::uint32_t hash;
     } cases[] = {{"", 0u}, {"a", 97u}, {"ab", 15167409u}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.hash, nameHash(c.name)) << c.name;
+        EXPECT_EQ(c.hash, std::uint32_t(nameHash(c.name))) << c.name;
     EXPECT_EQ(rgb(42, 75, 215), nameColor("a"));  // 97 & 7 == 1
     // Long names wrap around and keep 31 bits.
-    EXPECT_LT(nameHash(std::string(200, 'z')), 0x80000000u);
+    EXPECT_GE(nameHash(std::string(200, 'z')), 0);
 }
 
 TEST(ChatOutput, DrawsBandsLabelsAndMessages) {
