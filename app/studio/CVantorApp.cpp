@@ -7,7 +7,7 @@
 
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
-#include "app/studio/CInterimMainFrame.h"
+#include "app/studio/CMainFrame.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
@@ -260,17 +260,21 @@ void CVantorApp::CreateAtomWindow() {
 
 win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
     if (m_pMainWnd) {
-        if (!win::IsWindowVisible(m_pMainWnd->m_hWnd))
-            m_pMainWnd->ShowWindow(win::SW_SHOW);
+        if (!win::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+            if (auto* main = dynamic_cast<CMainFrame*>(m_pMainWnd))
+                main->ShowFrame();
+            else
+                m_pMainWnd->ShowWindow(win::SW_SHOW);
+        }
         return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
     }
-    auto* frame = new CInterimMainFrame(playMode != win::FALSE);  // deleted with its window
+    auto* frame = new CMainFrame(playMode != win::FALSE);  // deleted with its window
     const bool made = win::AfxCreateOwnedWindow(frame, [&] {
         return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
     });
     if (!made)
         return win::FALSE;
-    frame->ShowWindow(win::SW_SHOW);
+    frame->ShowFrame();
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
     // Crashes of earlier runs are reported once the frame runs.

@@ -210,6 +210,8 @@ MethodResult callMethod(const std::string& method, GVariant* parameters)
                  // On the X11 screen the mouse goes through the server, which
                  // makes the core and raw events a device makes.
                  r.serverInput = std::move(input);
+             } else if (input.size() > 2) {
+                 r.heldInput = std::move(input);
              } else {
                  for (const win::RawInput& in : input)
                      win::injectInput(in);
