@@ -5,6 +5,8 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
+#include "core/stats/StatsService.h"
+#include "world/model/DataModel.h"
 #include "core/BrickColor.h"
 #include "V3D/Color3.h"
 #include "V3D/CoordinateFrame.h"
@@ -41,6 +43,12 @@ bool samePayload(const Value& a, const Value& b, bool* known) {
         return false;
     *known = true;
     return *x == *y;
+}
+
+// Whether a recorded value is a reference to a camera.
+bool refersToCamera(const Value& value) {
+    const auto* reference = value.tryGet<std::shared_ptr<DescribedBase>>();
+    return reference && dynamic_cast<const ICamera*>(reference->get());
 }
 
 // Whether two recorded values are the same, for the payload types of
@@ -141,7 +149,18 @@ bool ChangeHistoryService::Waypoint::isEmpty() const {
 // Recording.
 
 bool ChangeHistoryService::recording(const Instance* instance) const {
-    return !playing && pending && instance != this;
+    return !playing && pending && instance != this && !outsideThePlace(instance);
+}
+
+bool ChangeHistoryService::outsideThePlace(const Instance* instance) const {
+    const auto* game = dynamic_cast<const DataModel*>(provider);
+    for (const Instance* at = instance; at; at = at->getParent()) {
+        if (dynamic_cast<const Stats::StatsService*>(at))
+            return true;
+        if (game && (at == game->getGuiRoot() || at == game->getGuiRootOverlay()))
+            return true;
+    }
+    return false;
 }
 
 void ChangeHistoryService::recordAdded(const std::shared_ptr<Instance>& instance) {
@@ -260,10 +279,19 @@ void ChangeHistoryService::dropUnchanged(bool keepCameras) {
         if (change.kind == Changed) {
             for (auto value = change.values.begin(); value != change.values.end();) {
                 const Value* before = valueBefore(change.instance.get(), value->first);
-                if (before && sameValue(*before, value->second))
+                if (!keepCameras && refersToCamera(value->second)) {
+                    // Which camera is current is the view's, as the
+                    // camera's own moves are.
+                    InstanceChange& known = serviceBase[entry->first];
+                    known.instance = change.instance;
+                    known.kind = Changed;
+                    known.values[value->first] = value->second;
                     value = change.values.erase(value);
-                else
+                } else if (before && sameValue(*before, value->second)) {
+                    value = change.values.erase(value);
+                } else {
                     ++value;
+                }
             }
             // A parent change is always a value of its own; nothing left
             // means nothing changed.

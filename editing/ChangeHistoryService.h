@@ -1,6 +1,7 @@
 // Undo and redo of one game: records every instance that enters or leaves
-// the game's tree and every property change into a pending record, which
-// becomes a named waypoint whenever an edit is finished. Undo reverts the
+// the game's tree (but for its statistics and its GUI) and every property
+// change into a pending record, which becomes a named waypoint whenever an
+// edit is finished. Undo reverts the
 // last applied waypoint, Redo applies the next one again. The first
 // waypoint is the base (the state the history starts from); at most ten
 // more are kept.
@@ -139,6 +140,9 @@ private:
     const Reflection::Value* valueBefore(const Instance* instance,
                                          const Reflection::PropertyDescriptor* descriptor) const;
     bool recording(const Instance* instance) const;
+    // The game's statistics and its GUI are the program's, not the place's:
+    // what happens in them is no edit.
+    bool outsideThePlace(const Instance* instance) const;
     void recordAdded(const std::shared_ptr<Instance>& instance);
     void snapshotService(Instance* service);
     void startHistory();

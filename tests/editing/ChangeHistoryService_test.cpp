@@ -7,6 +7,7 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "editing/EditingTestSupport.h"
+#include "core/stats/StatsService.h"
 #include "world/camera/Camera.h"
 #include "world/lighting/Lighting.h"
 #include "world/parts/ModelInstance.h"
@@ -343,6 +344,7 @@ TEST(ChangeHistoryService, UndoAndRedoLeaveTheCameraUnlessTheStepIsTheCamerasOwn
     const V3D::CoordinateFrame first(V3D::Vector3(0.0f, 5.0f, 5.0f));
     const V3D::CoordinateFrame zoomed(V3D::Vector3(0.0f, 9.0f, 9.0f));
     camera->setCoordinateFrame(first);
+    game.workspace()->setCurrentCamera(camera.get());
     game.history->setWaypoint("CameraZoomOut");
     EXPECT_EQ(canUndo(game.history), "undo Insert");
     camera->setCoordinateFrame(zoomed);
@@ -362,6 +364,27 @@ TEST(ChangeHistoryService, UndoAndRedoLeaveTheCameraUnlessTheStepIsTheCamerasOwn
     game.history->undo();
     EXPECT_NE(camera->getCameraType(), chosen);
     EXPECT_EQ(part->getName(), "Renamed");
+}
+
+}  // namespace
+
+namespace {
+
+// Statistics items the program makes as it draws are no edit of the place:
+// a step with nothing else is no step, and Undo never takes them away.
+TEST(ChangeHistoryService, TheGamesStatisticsAreNoPartOfAStep) {
+    HistoryGame game;
+    auto* stats = ServiceProvider::create<Stats::StatsService>(game.get());
+    ASSERT_NE(stats, nullptr);
+    game.history->setWaypoint("Stats made");
+    auto item = make<ModelInstance>("FPS", stats);
+    game.history->setWaypoint("PartDragTool");
+    EXPECT_EQ(canUndo(game.history), "no undo");
+    auto part = make<PartInstance>("Part", game.workspace());
+    game.history->setWaypoint("Insert");
+    game.history->undo();
+    EXPECT_EQ(item->getParent(), stats);
+    EXPECT_EQ(part->getParent(), nullptr);
 }
 
 }  // namespace
