@@ -16,6 +16,7 @@
 #include "app/window/BackendChoice.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "core/http/Http.h"
+#include "core/profiling/Profiler.h"
 #include "core/Security.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
@@ -117,6 +118,9 @@ win::BOOL CVantorApp::runStartup() {
         return win::FALSE;
     }
 
+    // The code profilers record from now on: the statistics items that
+    // show frame rates and shares of time read them.
+    Profiling::enable(true);
     Network::initializeModule(version);
 
     // Settings.

@@ -128,8 +128,13 @@ void CVantorView::OnInitialUpdate() {
         // The game's own GUI over the view: the menu, the huds and the
         // statistics panels that Shift+F1 and Engine Stats show.
         // Built once for a game.
-        if (Instance* gui = model->getGuiRoot(); gui && !gui->findFirstChildByName("StatsHud1"))
+        // The GUI is the program's, not the place's: building it changes
+        // nothing the document would save.
+        if (Instance* gui = model->getGuiRoot(); gui && !gui->findFirstChildByName("StatsHud1")) {
+            const bool dirty = model->isDirty();
             model->buildGameGui(game.adorn());
+            model->setDirty(dirty);
+        }
         if (auto* history = model->ServiceProvider::find<ChangeHistoryService>())
             if (history->isEnabled())
                 history->resetToBase();

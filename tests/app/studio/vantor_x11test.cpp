@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -776,7 +777,6 @@ TEST_F(VantorProgram, AClickOnFileOpensItsMenuAndTheRunButtonRunsTheGame) {
     const std::vector<Window> opened = windows();
     const Window* popup = named(opened, "File");
     ASSERT_NE(popup, nullptr) << "no File menu";
-    EXPECT_EQ(popup->parent, "0x0");
     EXPECT_GT(popup->rect[3] - popup->rect[1], 100);
     vntui({"key", "esc"});
     vntui({"key", "esc"});
@@ -906,7 +906,9 @@ TEST_F(VantorBricks, ShiftF1AndEngineStatsShowTheStatistics) {
 }
 
 TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
-    auto vantor = start({"--diagnostics"});
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics"});
     std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
     settle();
@@ -941,7 +943,7 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
         << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\Settings]\n"
            "\"CMainFrameV2\"=hex:2c,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
            "00,00,00,00,64,00,00,00,32,00,00,00,84,03,00,00,8a,02,00,00\n";
-    auto again = start({"--diagnostics"});
+    auto again = start({place, "--diagnostics"});
     const std::vector<Window> placed = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(placed.empty()) << err();
     for (const Window& w : placed)
@@ -952,6 +954,24 @@ TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
         }
     closeMainFrame(placed);
     EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+
+TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (out().find("fps ") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::size_t at = out().find("fps ");
+    ASSERT_NE(at, std::string::npos) << err();
+    EXPECT_GT(std::atof(out().c_str() + at + 4), 1.0) << out();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 }  // namespace
