@@ -274,3 +274,31 @@ TEST_F(CVantorDocTest, ARunawayGameScriptIsStoppedByTheSettingsTimeout) {
 
 }  // namespace
 }  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// A place saved without a camera opens framed by its view; one with its own
+// camera keeps it; a new place has nothing to frame.
+TEST_F(CVantorDocTest, OnlyAPlaceWithoutACameraOpensFramed) {
+    struct Case {
+        const char* place;
+        bool framed;
+    };
+    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"app/bricks.vntl", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        auto doc = std::make_unique<CVantorDoc>();
+        doc->m_bAutoDelete = win::FALSE;
+        ASSERT_TRUE(doc->OnOpenDocument(fixture(c.place).c_str()));
+        EXPECT_EQ(doc->opensFramed(), c.framed);
+        doc->DeleteContents();
+    }
+    auto fresh = makeDocument("Place1");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->opensFramed());
+    fresh->DeleteContents();
+}
+
+}  // namespace
+}  // namespace VNT
