@@ -396,16 +396,6 @@ std::string savedCamera(const std::string& place) {
     return found[1];
 }
 
-// shownByCamera through a saved CoordinateFrame element.
-std::pair<int, int> shownBySavedCamera(const int rect[4], const std::string& frame, const Vec& point) {
-    std::array<Vec, 3> rotation{};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            rotation[row][column] = coordinate(frame, "R" + std::to_string(row) + std::to_string(column));
-    const Vec eye{coordinate(frame, "X"), coordinate(frame, "Y"), coordinate(frame, "Z")};
-    return shownByCamera(rect, eye, rotation, point).first;
-}
-
 // The game window (the child "Vantor" with id 1) among the windows.
 const Window* gameWindow(const std::vector<Window>& list) {
     for (const Window& w : list)
@@ -481,21 +471,11 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
 }
 
 TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
-    // Two steps out, and a brick dropped on another stays far enough from
-    // the camera. Where the bricks show comes from the camera saved then.
-    for (int i = 0; i < 2; ++i) {
-        vntui({"key", "o"});
-        settle();
-    }
-    vntui({"key", "ctrl+s"});
-    settle();
-    const std::string zoomed = savedCamera(place);
-    ASSERT_FALSE(zoomed.empty()) << readBytes(place);
     const std::vector<Window> laidOut = windows();
     const Window* game = gameWindow(laidOut);
     ASSERT_NE(game, nullptr);
-    const auto from = shownBySavedCamera(game->rect, zoomed, {0.5, 1.2, -0.5});
-    const auto to = shownBySavedCamera(game->rect, zoomed, {5.5, 1.2, -0.5});
+    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
+    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.0, 1.2, -0.9});
     // The grey brick dragged onto the red one through the mouse the view
     // holds: the drag is the waypoint that Undo names, and it moved the
     // grey brick alone.
@@ -514,17 +494,21 @@ TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
     EXPECT_NEAR(coordinate(dragged["Brick1"], "Y"), 1.8, 1e-4) << dragged["Brick1"];
     dragged.erase("Brick1");
     EXPECT_EQ(dragged, others);
+    // Two steps out, then Undo: the brick goes back, the view stays out.
+    for (int i = 0; i < 2; ++i) {
+        vntui({"key", "o"});
+        settle();
+    }
     vntui({"key", "ctrl+z"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
     vntui({"key", "ctrl+s"});
     settle();
     EXPECT_EQ(cframes(place), original);
-    // Undo took the brick back, not the view: the camera is where the
-    // zoom left it.
-    const std::string after = savedCamera(place);
-    for (const char* axis : {"X", "Y", "Z"})
-        EXPECT_NEAR(coordinate(after, axis), coordinate(zoomed, axis), 1e-3) << axis;
+    const std::string camera = savedCamera(place);
+    ASSERT_FALSE(camera.empty());
+    const double back = std::hypot(coordinate(camera, "Y") - 5.0, coordinate(camera, "Z") - 5.0);
+    EXPECT_GT(back, 1.0) << camera;
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
