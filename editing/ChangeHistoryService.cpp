@@ -6,7 +6,15 @@
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
+#include "core/stats/StatsService.h"
+#include "world/model/DataModel.h"
+#include "core/BrickColor.h"
+#include "V3D/Color3.h"
+#include "V3D/CoordinateFrame.h"
+#include "V3D/Vector3.h"
+#include "world/interfaces/ICamera.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -26,6 +34,37 @@ bool isService(const Instance* instance) { return dynamic_cast<const Service*>(i
 
 bool isRecorded(const PropertyDescriptor* descriptor) {
     return !descriptor->isReadOnly() && !descriptor->isWriteOnly();
+}
+
+template <class T>
+bool samePayload(const Value& a, const Value& b, bool* known) {
+    const T* x = a.tryGet<T>();
+    const T* y = b.tryGet<T>();
+    if (!x || !y)
+        return false;
+    *known = true;
+    return *x == *y;
+}
+
+// Whether a recorded value is a reference to a camera.
+bool refersToCamera(const Value& value) {
+    const auto* reference = value.tryGet<std::shared_ptr<DescribedBase>>();
+    return reference && dynamic_cast<const ICamera*>(reference->get());
+}
+
+// Whether two recorded values are the same, for the payload types of
+// reflected properties; values of any other payload count as different.
+bool sameValue(const Value& a, const Value& b) {
+    if (&a.getType() != &b.getType() || a.getPayload().type() != b.getPayload().type())
+        return false;
+    bool known = false;
+    const bool same = samePayload<bool>(a, b, &known) || samePayload<int>(a, b, &known) ||
+                      samePayload<float>(a, b, &known) || samePayload<double>(a, b, &known) ||
+                      samePayload<std::string>(a, b, &known) || samePayload<V3D::Vector3>(a, b, &known) ||
+                      samePayload<V3D::Color3>(a, b, &known) || samePayload<V3D::CoordinateFrame>(a, b, &known) ||
+                      samePayload<BrickColor>(a, b, &known) ||
+                      samePayload<std::shared_ptr<DescribedBase>>(a, b, &known);
+    return known && same;
 }
 
 Tuple answer(bool can, const std::string& name) {
@@ -101,7 +140,18 @@ bool ChangeHistoryService::Waypoint::isEmpty() const {
 // Recording.
 
 bool ChangeHistoryService::recording(const Instance* instance) const {
-    return !playing && pending && instance != this;
+    return !playing && pending && instance != this && !outsideThePlace(instance);
+}
+
+bool ChangeHistoryService::outsideThePlace(const Instance* instance) const {
+    const auto* game = dynamic_cast<const DataModel*>(provider);
+    for (const Instance* at = instance; at; at = at->getParent()) {
+        if (dynamic_cast<const Stats::StatsService*>(at))
+            return true;
+        if (game && (at == game->getGuiRoot() || at == game->getGuiRootOverlay()))
+            return true;
+    }
+    return false;
 }
 
 void ChangeHistoryService::recordAdded(const std::shared_ptr<Instance>& instance) {
@@ -177,11 +227,83 @@ void ChangeHistoryService::onItemChanged(const std::shared_ptr<Instance>& instan
 // Waypoints and their list.
 
 void ChangeHistoryService::setWaypoint(const std::string& name) {
+    closeWaypoint(name, false);
+}
+
+void ChangeHistoryService::setCameraWaypoint(const std::string& name) {
+    closeWaypoint(name, true);
+}
+
+const Value* ChangeHistoryService::valueBefore(const Instance* instance, const PropertyDescriptor* descriptor) const {
+    for (std::size_t i = std::min(playPosition, waypoints.size()); i-- > 0;) {
+        const InstanceChange* earlier = waypoints[i]->find(instance);
+        if (!earlier)
+            continue;
+        auto value = earlier->values.find(descriptor);
+        if (value != earlier->values.end())
+            return &value->second;
+        if (earlier->kind == Added)
+            return nullptr;
+    }
+    auto service = serviceBase.find(instance->getGuid());
+    if (service == serviceBase.end())
+        return nullptr;
+    auto value = service->second.values.find(descriptor);
+    return value == service->second.values.end() ? nullptr : &value->second;
+}
+
+void ChangeHistoryService::dropUnchanged(bool keepCameras) {
+    for (auto entry = pending->changes.begin(); entry != pending->changes.end();) {
+        InstanceChange& change = entry->second;
+        if (!keepCameras && dynamic_cast<const ICamera*>(change.instance.get())) {
+            // The camera's state stays known beside the steps, so that a
+            // camera command's own step can go back to it.
+            InstanceChange& known = serviceBase[entry->first];
+            known.instance = change.instance;
+            known.kind = Changed;
+            for (const auto& value : change.values)
+                known.values[value.first] = value.second;
+            pending->keys.erase(change.instance.get());
+            entry = pending->changes.erase(entry);
+            continue;
+        }
+        if (change.kind == Changed) {
+            for (auto value = change.values.begin(); value != change.values.end();) {
+                const Value* before = valueBefore(change.instance.get(), value->first);
+                if (!keepCameras && refersToCamera(value->second)) {
+                    // Which camera is current is the view's, as the
+                    // camera's own moves are.
+                    InstanceChange& known = serviceBase[entry->first];
+                    known.instance = change.instance;
+                    known.kind = Changed;
+                    known.values[value->first] = value->second;
+                    value = change.values.erase(value);
+                } else if (before && sameValue(*before, value->second)) {
+                    value = change.values.erase(value);
+                } else {
+                    ++value;
+                }
+            }
+            // A parent change is always a value of its own; nothing left
+            // means nothing changed.
+            if (change.values.empty())
+                change.kind = None;
+        }
+        ++entry;
+    }
+}
+
+void ChangeHistoryService::closeWaypoint(const std::string& name, bool withCameras) {
     if (!enabled)
         return;
     trimHistory();
-    if (!pending || pending->isEmpty())
+    if (!pending)
         return;
+    dropUnchanged(withCameras);
+    if (pending->isEmpty()) {
+        pending = std::make_unique<Waypoint>();
+        return;
+    }
     pending->name = name;
     waypoints.push_back(std::move(pending));
     playPosition = waypoints.size();
@@ -451,12 +573,24 @@ void ChangeHistoryService::redo() {
     playPosition = index + 1;
 }
 
-void ChangeHistoryService::requestWaypoint(const char* name, Instance* context) {
+namespace {
+
+// The existing history of the game above the context.
+ChangeHistoryService* historyAbove(Instance* context) {
     ServiceProvider* found = ServiceProvider::findServiceProvider(context);
-    if (!found)
-        return;
-    if (ChangeHistoryService* history = found->find<ChangeHistoryService>())
+    return found ? found->find<ChangeHistoryService>() : nullptr;
+}
+
+}  // namespace
+
+void ChangeHistoryService::requestWaypoint(const char* name, Instance* context) {
+    if (ChangeHistoryService* history = historyAbove(context))
         history->setWaypoint(name);
+}
+
+void ChangeHistoryService::requestCameraWaypoint(const char* name, Instance* context) {
+    if (ChangeHistoryService* history = historyAbove(context))
+        history->setCameraWaypoint(name);
 }
 
 // Enabling.

@@ -1,6 +1,7 @@
 // Undo and redo of one game: records every instance that enters or leaves
-// the game's tree and every property change into a pending record, which
-// becomes a named waypoint whenever an edit is finished. Undo reverts the
+// the game's tree (but for its statistics and its GUI) and every property
+// change into a pending record, which becomes a named waypoint whenever an
+// edit is finished. Undo reverts the
 // last applied waypoint, Redo applies the next one again. The first
 // waypoint is the base (the state the history starts from); at most ten
 // more are kept.
@@ -47,10 +48,14 @@ public:
     // would change.
     void setEnabled(bool state);
     bool isEnabled() const { return enabled; }
-    // Closes the pending changes as a waypoint of that name; a request with
-    // nothing recorded adds nothing but still discards what Redo could
-    // have played.
+    // Closes the pending changes as a waypoint of that name. The camera is
+    // no part of it (undo and redo leave the view alone), and a property
+    // that ends as it was before is no change. A request with nothing
+    // changed adds nothing but still discards what Redo could have played.
     void setWaypoint(const std::string& name);
+    // The same for a step that is a camera's change (a camera command):
+    // the cameras' changes are kept in it.
+    void setCameraWaypoint(const std::string& name);
     // Throw std::runtime_error "ChangeHistoryService is currently playing",
     // "ChangeHistoryService is disabled", "Attempt to unplay before the
     // change history" or "Attempt to play beyond change history" before
@@ -72,6 +77,7 @@ public:
     // Sets a waypoint on the existing history of the game above the context
     // (never creates one); nothing without one.
     static void requestWaypoint(const char* name, Instance* context);
+    static void requestCameraWaypoint(const char* name, Instance* context);
 
     // The engine's own requests, through the world's interface.
     void requestWaypoint(const std::string& name) override { setWaypoint(name); }
@@ -124,7 +130,19 @@ private:
     // back.
     typedef std::vector<std::function<void()>> UndoLog;
 
+    void closeWaypoint(const std::string& name, bool withCameras);
+    // Takes out of the pending record what no step should replay: the
+    // cameras' changes unless kept, and the values that are the ones the
+    // waypoints before it already hold.
+    void dropUnchanged(bool keepCameras);
+    // The value the property had after the last applied waypoint (or in the
+    // services' base); null when none of them holds it.
+    const Reflection::Value* valueBefore(const Instance* instance,
+                                         const Reflection::PropertyDescriptor* descriptor) const;
     bool recording(const Instance* instance) const;
+    // The game's statistics and its GUI are the program's, not the place's:
+    // what happens in them is no edit.
+    bool outsideThePlace(const Instance* instance) const;
     void recordAdded(const std::shared_ptr<Instance>& instance);
     void snapshotService(Instance* service);
     void startHistory();
@@ -155,7 +173,8 @@ private:
     bool enabled = false;
     // The services' properties as they were when recording started (or
     // when a service joined later): the base holds no services, and an undo
-    // of a service's first change restores from here.
+    // of a service's first change restores from here. The cameras' latest
+    // state kept out of the steps is held here too.
     std::map<Guid, InstanceChange> serviceBase;
     Reflection::Connection addedConnection;
     Reflection::Connection removingConnection;

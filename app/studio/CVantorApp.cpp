@@ -7,7 +7,7 @@
 
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
-#include "app/studio/CInterimMainFrame.h"
+#include "app/studio/CMainFrame.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
@@ -16,6 +16,7 @@
 #include "app/window/BackendChoice.h"
 #include "app/window/RenderSettingsBinding.h"
 #include "core/http/Http.h"
+#include "core/profiling/Profiler.h"
 #include "core/Security.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
@@ -117,6 +118,9 @@ win::BOOL CVantorApp::runStartup() {
         return win::FALSE;
     }
 
+    // The code profilers record from now on: the statistics items that
+    // show frame rates and shares of time read them.
+    Profiling::enable(true);
     Network::initializeModule(version);
 
     // Settings.
@@ -267,17 +271,21 @@ void CVantorApp::CreateAtomWindow() {
 
 win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
     if (m_pMainWnd) {
-        if (!win::IsWindowVisible(m_pMainWnd->m_hWnd))
-            m_pMainWnd->ShowWindow(win::SW_SHOW);
+        if (!win::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+            if (auto* main = dynamic_cast<CMainFrame*>(m_pMainWnd))
+                main->ShowFrame();
+            else
+                m_pMainWnd->ShowWindow(win::SW_SHOW);
+        }
         return m_pMainWnd->m_hWnd ? win::TRUE : win::FALSE;
     }
-    auto* frame = new CInterimMainFrame(playMode != win::FALSE);  // deleted with its window
+    auto* frame = new CMainFrame(playMode != win::FALSE);  // deleted with its window
     const bool made = win::AfxCreateOwnedWindow(frame, [&] {
         return frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW | win::FWS_ADDTOTITLE) != win::FALSE;
     });
     if (!made)
         return win::FALSE;
-    frame->ShowWindow(win::SW_SHOW);
+    frame->ShowFrame();
     win::UpdateWindow(frame->m_hWnd);
     m_pMainWnd = frame;
     // Crashes of earlier runs are reported once the frame runs.

@@ -37,8 +37,8 @@ public:
     win::BOOL PreTranslateMessage(win::MSG* msg) override;
     static constexpr win::UINT kInstallerQuitMessage = 0x0400 + 2;
 
-    // Shows the main frame when it exists (TRUE), else makes the interim
-    // main frame (a plain MDI frame with the menu and accelerators 128).
+    // Shows the main frame when it exists (TRUE), else makes the main frame
+    // (menu, accelerators and bars 128) and shows it at its placement.
     // FALSE when it cannot be made.
     win::BOOL CreateMainFrame(win::BOOL playMode);
     // The hidden frame "VANTOR" of the class "VANTOR-ATOM", made once.

@@ -10,6 +10,7 @@
 #include "app/studio/PlayModeFrame.h"
 #include "app/studio/StringResources.h"
 #include "core/FileSystem.h"
+#include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
 #include "core/Visit.h"
@@ -27,6 +28,7 @@
 #include "web/CWorkspace.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
+#include "world/model/Workspace.h"
 
 #include <cstdio>
 #include <fstream>
@@ -188,6 +190,11 @@ void CVantorDoc::InitializeDocument() {
         throw std::runtime_error("Unable to create CWorkspace");
     DataModel::Lock lock(dataModel);
     dataModel->setName(std::string(GetTitle()));
+    // A game script that runs away is stopped, as the game host stops it,
+    // so that it never holds the game (and the window that draws it) for
+    // good.
+    dataModel->ServiceProvider::create<ScriptContext>()->setTimeout(
+        static_cast<double>(DebugSettings::singleton()->getScriptTimeout()));
     cameraVerbs.reset();
     studioVerbs.reset();
     studioVerbs = std::make_unique<StudioVerbs>(dataModel.get());
@@ -511,6 +518,7 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
     if (isInContentCache(file))
         return win::FALSE;
     DeleteContents();
+    framedOnOpen = false;
     // A game that cannot be made is reported as a new document's is.
     if (!initializeOrReport())
         return win::FALSE;
@@ -525,6 +533,8 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         DataModel::Lock lock(dataModel);
         if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
             history->setEnabled(true);
+        Workspace* world = dataModel->getWorkspace();
+        framedOnOpen = world && !Workspace::findFirstCamera(world);
         // Starting the undo history is no edit: the place opens unmodified.
         SetModifiedFlag(win::FALSE);
     } catch (const std::exception& e) {

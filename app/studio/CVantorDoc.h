@@ -70,6 +70,10 @@ public:
     // (reported) when the file cannot be read or parsed.
     win::BOOL InsertIntoFromFile(const std::string& path);
 
+    // Whether the place was opened from a file that holds no camera of its
+    // own: its view then frames the whole place once, as Zoom Extents does.
+    bool opensFramed() const { return framedOnOpen; }
+
     // Whether a path lies inside the content cache folder, whose files are
     // never opened as documents.
     static bool isInContentCache(const std::string& path);
@@ -138,6 +142,7 @@ private:
     CommandBindings commandMap;
     DocumentRunControl running;
     CommandHistory history;
+    bool framedOnOpen = false;
 
     DECLARE_MESSAGE_MAP()
 };

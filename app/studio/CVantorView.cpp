@@ -118,11 +118,23 @@ void CVantorView::OnInitialUpdate() {
             throw std::runtime_error("The studio view has no game to show");
         model = document->GetDataModel();
         game.setDataModel(model);
+        if (document->opensFramed())
+            game.frameWholePlaceBeforeNextFrame();
         DataModel::Lock lock(model);
         Workspace* world = model->getWorkspace();
         setParentContainer(world ? static_cast<VerbContainer*>(world) : static_cast<VerbContainer*>(model.get()));
         verbs = makeViewVerbs(model.get(), *this);
         commandBindings = bindViewCommands(getParentContainer());
+        // The game's own GUI over the view: the menu, the huds and the
+        // statistics panels that Shift+F1 and Engine Stats show.
+        // Built once for a game.
+        // The GUI is the program's, not the place's: building it changes
+        // nothing the document would save.
+        if (Instance* gui = model->getGuiRoot(); gui && !gui->findFirstChildByName("StatsHud1")) {
+            const bool dirty = model->isDirty();
+            model->buildGameGui(game.adorn());
+            model->setDirty(dirty);
+        }
         if (auto* history = model->ServiceProvider::find<ChangeHistoryService>())
             if (history->isEnabled())
                 history->resetToBase();

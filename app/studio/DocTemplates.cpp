@@ -11,6 +11,7 @@
 #include "platform/window/Messaging.h"
 #include "web/ActiveDocView.h"
 #include "platform/window/Input.h"
+#include "platform/window/Windows.h"
 
 #include <stdexcept>
 
@@ -26,6 +27,15 @@ using win::UINT;
 using win::CView;
 
 IMPLEMENT_DYNCREATE(CNo3DView, CView)
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+void CChildFrame::ActivateFrame(int cmdShow) {
+    const win::HWND client = win::GetParent(m_hWnd);
+    const bool first = client && win::GetWindow(client, win::GW_CHILD) == m_hWnd;
+    CMDIChildWnd::ActivateFrame(first ? win::SW_SHOWMAXIMIZED : cmdShow);
+    if (first)
+        MDIMaximize();
+}
 
 namespace {
 
@@ -40,7 +50,7 @@ win::CFrameWnd* CVntDocTemplate::CreateNewFrame(win::CDocument* document, win::C
 }
 
 CVntPlayDocTemplate::CVntPlayDocTemplate(bool no3D)
-    : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CMDIChildWnd),
+    : CVntDocTemplate(kPlaceTemplateResource, RUNTIME_CLASS(CVantorDoc), RUNTIME_CLASS(CChildFrame),
                       no3D ? RUNTIME_CLASS(CNo3DView) : RUNTIME_CLASS(CVantorView)) {
     m_strDocStrings = "VANTOR\nPlace\nPlace\nPlaces (*.vntl)\n.vntl\nVantor.Level\nVantor.Level";
 }

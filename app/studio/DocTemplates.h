@@ -1,5 +1,5 @@
 // The studio's document templates and document manager. The place
-// template makes studio documents in stock MDI child frames, each showing a
+// template makes studio documents in child frames, each showing a
 // studio view (or, with No3D, a blank view until the statistics report view
 // exists); making a frame first makes sure the main frame exists. Every
 // failed creation step leaves its text as the template's last failure, and
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/mfc/window/CDocManager.h"
+#include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/mfc/window/CMultiDocTemplate.h"
 #include "platform/mfc/window/CView.h"
 
@@ -17,6 +18,14 @@ namespace VNT {
 
 // The resource of the place template's document strings and frame.
 constexpr unsigned kPlaceTemplateResource = 129;
+
+// The studio document's frame: the first document window of the MDI client
+// opens maximised, the others as they are asked to.
+class CChildFrame : public win::CMDIChildWnd {
+    DECLARE_DYNCREATE(CChildFrame)
+public:
+    void ActivateFrame(int cmdShow = -1) override;
+};
 
 // The view of No3D documents until the statistics report view exists.
 class CNo3DView : public win::CView {

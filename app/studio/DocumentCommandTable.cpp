@@ -19,7 +19,9 @@ const Binding kBindings[] = {
     {32784, "CanNotSelect"},
     {32984, "JoinCommand"},
     {32980, "ForceAssertion"},
-    {32981, "EngineStats"},
+    // Engine Stats shows the statistics panels (the "Stats" verb, as
+    // Shift+F1 in the game).
+    {32981, "Stats"},
     {32825, "Group"},
     {32826, "UnGroup"},
     {32865, "WeldSelection"},

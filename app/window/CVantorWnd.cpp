@@ -28,6 +28,7 @@
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+#include "world/camera/Camera.h"
 
 #include "GLV3D/GLCaps.h"
 #include "GLV3D/RenderDevice.h"
@@ -224,6 +225,7 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
             win::InvalidateRect(m_hWnd, nullptr, TRUE);
         return;
     }
+    framePlacePending = false;
     if (model) {
         DataModel::Lock lock(model);
         statsFeed->detach();
@@ -398,6 +400,7 @@ bool CVantorWnd::paintSceneGraph() {
         return false;
     try {
         DataModel::Lock lock(model);
+        framePlaceIfPending(sceneGraph->width(), sceneGraph->height());
         statsFeed->cpuTotal3D.tick();
         drawSceneGraphFrame(*sceneGraph, *model, *view_, this, currentSceneGraphDeviceSettings());
         statsFeed->cpuTotal3D.tock();
@@ -415,6 +418,21 @@ bool CVantorWnd::paintSceneGraph() {
     statsFeed->collectRender2D();
     firstFrame = false;
     return true;
+}
+
+void CVantorWnd::framePlaceIfPending(int width, int height) {
+    if (!framePlacePending || !model || width <= 0 || height <= 0)
+        return;
+    framePlacePending = false;
+    Workspace* world = model->getWorkspace();
+    if (!world)
+        return;
+    world->ensureCurrentCamera();
+    auto* camera = dynamic_cast<Camera*>(world->getCamera());
+    if (!camera || !camera->zoomToExtents(V3D::Rect2D(0.0f, 0.0f, float(width), float(height))))
+        return;
+    // The place opens framed: no glide from where the camera was made.
+    camera->commitGoalFrame();
 }
 
 void CVantorWnd::redrawIfResized() {
@@ -451,6 +469,7 @@ void CVantorWnd::renderV3D() {
     device->pushState();
     try {
         DataModel::Lock lock(model);
+        framePlaceIfPending(device->width(), device->height());
         statsFeed->cpuTotal3D.tick();
         view_->render(*device);
         statsFeed->cpuTotal3D.tock();

@@ -84,6 +84,12 @@ public:
     static void setQualitySettings(const FrameQualitySettings& settings);
     static FrameQualitySettings qualitySettings();
 
+    // Before the next frame is drawn, the camera frames the whole place as
+    // Zoom Extents does, at once (for a place opened without a camera of
+    // its own). A later attachment forgets the request.
+    void frameWholePlaceBeforeNextFrame() { framePlacePending = true; }
+    bool framingPending() const { return framePlacePending; }
+
     // One adaptive-quality step with the latest slack (the 200 ms timer).
     void adaptQuality();
     // Swaps a finished frame that waits to be shown.
@@ -117,6 +123,9 @@ private:
     void renderV3D();
     void resizeV3D(int cx, int cy);
     void reportDrawn();
+    // The pending framing, under the data model's lock, for a client area
+    // of the size given.
+    void framePlaceIfPending(int width, int height);
     // Asks for one more frame after the first one that follows a resize.
     void redrawIfResized();
     // Hands a focus, mouse or key message to the input and repaints.
@@ -137,6 +146,7 @@ private:
     // Set by a resize: the first frame after it asks for one more.
     bool redrawAfterResize = false;
     bool paintFailureLogged = false;
+    bool framePlacePending = false;
     int presented = 0;
     FrameTimeError frameTimeError;
     std::unique_ptr<V3D::Log> log;

@@ -60,6 +60,7 @@ const PropertyDescriptor* propSoundWarnings = nullptr;
 const PropertyDescriptor* propStackTracing = nullptr;
 const PropertyDescriptor* propIoEnabled = nullptr;
 const PropertyDescriptor* propScriptMemoryLimit = nullptr;
+const PropertyDescriptor* propScriptTimeout = nullptr;
 const PropertyDescriptor* propShowAnchors = nullptr;
 const PropertyDescriptor* propShowPartCoords = nullptr;
 const PropertyDescriptor* propShowUnalignedParts = nullptr;
@@ -118,6 +119,8 @@ void DebugSettings::registerClass() {
     propScriptMemoryLimit =
         &property<DebugSettings>("scriptMemoryLimit", "Scripts", &DebugSettings::getScriptMemoryLimit,
                                  &DebugSettings::setScriptMemoryLimit, PropertyFlags::Standard);
+    propScriptTimeout = &property<DebugSettings>("scriptTimeout", "Scripts", &DebugSettings::getScriptTimeout,
+                                                 &DebugSettings::setScriptTimeout, PropertyFlags::Standard);
     propShowAnchors = &property<DebugSettings>(
         "ShowAnchors", "Display", [](const DebugSettings*) { return DebugSettings::showAnchors(); },
         &DebugSettings::setShowAnchors, PropertyFlags::Standard);
@@ -218,6 +221,11 @@ void DebugSettings::setScriptMemoryLimit(int megabytes) {
     if (megabytes < 0)
         megabytes = 0;
     change(this, propScriptMemoryLimit, scriptMemoryLimit, megabytes, [this](int v) { scriptMemoryLimit = v; });
+}
+void DebugSettings::setScriptTimeout(int seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    change(this, propScriptTimeout, scriptTimeout, seconds, [this](int v) { scriptTimeout = v; });
 }
 void DebugSettings::setSoundWarnings(bool value) {
     change(this, propSoundWarnings, soundWarnings, value, [this](bool v) { soundWarnings = v; });

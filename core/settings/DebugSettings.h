@@ -60,6 +60,11 @@ public:
     // limit); a script context takes it when it opens its state.
     int getScriptMemoryLimit() const { return scriptMemoryLimit; }
     void setScriptMemoryLimit(int megabytes);
+    // The script timeout the studio gives each game's scripts, in seconds
+    // (0: none): a game script that runs this long without the game
+    // stepping is stopped.
+    int getScriptTimeout() const { return scriptTimeout; }
+    void setScriptTimeout(int seconds);
     bool getSoundWarnings() const { return soundWarnings; }
     void setSoundWarnings(bool value);
     ErrorReporting getErrorReporting() const { return errorReporting; }
@@ -91,6 +96,7 @@ private:
     bool stackTracingEnabled = true;
     bool ioEnabled = false;
     int scriptMemoryLimit = 1024;
+    int scriptTimeout = 10;
     bool soundWarnings = false;
     ErrorReporting errorReporting = Prompt;
 };

@@ -56,7 +56,7 @@ bool FixedCameraCommand::isChecked() const {
 void FixedCameraCommand::doIt(IDataState* dataState) {
     if (Camera* c = camera())
         c->setCameraType(Camera::Fixed);
-    ChangeHistoryService::requestWaypoint(getName().c_str(), workspace);
+    ChangeHistoryService::requestCameraWaypoint(getName().c_str(), workspace);
     dataState->setDirty(true);
 }
 
@@ -141,7 +141,7 @@ void CameraZoomExtentsCommand::doIt(IDataState* dataState) {
         c->zoomExtents(unionOfExtents(list), workspace->getViewport());
     }
     CameraVerb::doIt(dataState);
-    ChangeHistoryService::requestWaypoint(getName().c_str(), workspace);
+    ChangeHistoryService::requestCameraWaypoint(getName().c_str(), workspace);
     dataState->setDirty(true);
 }
 

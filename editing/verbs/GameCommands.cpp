@@ -5,6 +5,7 @@
 #include "core/Name.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/ServiceProvider.h"
+#include "gui/menus/TopMenuBar.h"
 #include "network/players/Player.h"
 #include "network/players/Players.h"
 #include "world/camera/Camera.h"
@@ -23,9 +24,10 @@ Backpack* localBackpack(const DataModel* dataModel) {
 }
 
 // A statistics display: the GUI root's direct child of that name, when it
-// has a bool "Visible".
+// is a menu bar (the game GUI's panels) or has a bool "Visible".
 struct Display {
     Instance* instance = nullptr;
+    TopMenuBar* bar = nullptr;
     const PropertyDescriptor* visible = nullptr;
 
     Display(const DataModel* dataModel, const char* name) {
@@ -33,6 +35,10 @@ struct Display {
         Instance* child = root ? root->findFirstChildByName(name) : nullptr;
         if (!child)
             return;
+        if ((bar = dynamic_cast<TopMenuBar*>(child))) {
+            instance = child;
+            return;
+        }
         const auto& properties = child->getDescriptor().properties;
         auto it = properties.findDescriptor(Name::declare("Visible"));
         if (it == properties.end() || &(*it)->getType() != &Type::singleton<bool>())
@@ -42,12 +48,19 @@ struct Display {
     }
     explicit operator bool() const { return instance != nullptr; }
     bool isVisible() const {
+        if (bar)
+            return bar->isVisible();
         Value value;
         visible->getValue(instance, value);
         const bool* b = value.tryGet<bool>();
         return b && *b;
     }
-    void toggle() const { visible->setValue(instance, Value(!isVisible())); }
+    void toggle() const {
+        if (bar)
+            bar->setVisible(!bar->isVisible());
+        else
+            visible->setValue(instance, Value(!isVisible()));
+    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/diagnostics/MessageRecorder.h"
 #include "platform/diagnostics/ServerInput.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 
 #include <gio/gio.h>
@@ -38,6 +39,28 @@ gboolean checkIdle(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// A key chord played into the window core, one item after each pause.
+struct HeldKeys {
+    GDBusMethodInvocation* invocation;
+    std::vector<win::RawInput> input;
+    std::size_t next = 0;
+};
+
+// Long enough for three heartbeats of a game (1/30 s each).
+constexpr unsigned kKeyPause = 100;
+
+gboolean playHeldKey(gpointer data)
+{
+    auto* h = static_cast<HeldKeys*>(data);
+    if (h->next == h->input.size()) {
+        g_dbus_method_invocation_return_value(h->invocation, g_variant_new("()"));
+        delete h;
+        return G_SOURCE_REMOVE;
+    }
+    win::injectInput(h->input[h->next++]);
+    return G_SOURCE_CONTINUE;
+}
+
 void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
             GDBusMethodInvocation* invocation, gpointer)
 {
@@ -49,6 +72,16 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
         g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
                                                                 : g_main_context_default());
         g_source_unref(s);
+        return;
+    }
+    if (!r.heldInput.empty()) {
+        auto* h = new HeldKeys{invocation, std::move(r.heldInput)};
+        GSource* s = g_timeout_source_new(kKeyPause);
+        g_source_set_callback(s, playHeldKey, h, nullptr);
+        g_source_attach(s, g_main_context_get_thread_default() ? g_main_context_get_thread_default()
+                                                                : g_main_context_default());
+        g_source_unref(s);
+        playHeldKey(h);
         return;
     }
     if (!r.serverInput.empty()) {

@@ -204,6 +204,8 @@ MethodResult inputMethod(GVariant* p)
         // On the X11 screen the mouse goes through the server, which makes
         // the core and raw events a device makes.
         r.serverInput = std::move(input);
+    } else if (input.size() > 2) {
+        r.heldInput = std::move(input);
     } else {
         for (const win::RawInput& in : input)
             win::injectInput(in);

@@ -28,6 +28,11 @@ struct MethodResult {
     // channel plays through the server (ServerInput.h) and answers once it
     // was played.
     std::vector<win::RawInput> serverInput;
+    // Input: a key chord (modifiers, then a key), which the channel plays
+    // into the window core one item at a time with a pause after each, so
+    // that a game reading the keyboard once a heartbeat sees the modifiers
+    // held while the key goes down and up; answered once played.
+    std::vector<win::RawInput> heldInput;
 };
 
 // The longest WaitIdle.

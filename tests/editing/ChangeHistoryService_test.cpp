@@ -7,6 +7,8 @@
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/Security.h"
 #include "editing/EditingTestSupport.h"
+#include "core/stats/StatsService.h"
+#include "world/camera/Camera.h"
 #include "world/lighting/Lighting.h"
 #include "world/parts/ModelInstance.h"
 
@@ -299,6 +301,90 @@ TEST(ChangeHistoryService, RequestWaypointFindsAnExistingHistoryOnly) {
     auto part = make<PartInstance>("Part", game.workspace());
     ChangeHistoryService::requestWaypoint("Nothing", part.get());
     EXPECT_EQ(nullptr, game.get()->find<ChangeHistoryService>()) << "never creates one";
+}
+
+}  // namespace
+
+namespace {
+
+// A step whose properties end as they were is no step: a part moved and
+// put back, renamed and named back, changes nothing to undo; a value that
+// differs at the end still makes one.
+TEST(ChangeHistoryService, PropertiesThatEndAsTheyWereMakeNoWaypoint) {
+    HistoryGame game;
+    auto part = make<PartInstance>("Part", game.workspace());
+    game.history->setWaypoint("Insert");
+    const V3D::CoordinateFrame start = part->getCoordinateFrame();
+    V3D::CoordinateFrame moved = start;
+    moved.translation.x += 4.0f;
+    part->setCoordinateFrame(moved);
+    part->setCoordinateFrame(start);
+    part->setName("Other");
+    part->setName("Part");
+    game.history->setWaypoint("PartDragTool");
+    EXPECT_EQ(canUndo(game.history), "undo Insert");
+    part->setCoordinateFrame(moved);
+    part->setName("Moved");
+    part->setName("Part");
+    game.history->setWaypoint("PartDragTool");
+    EXPECT_EQ(canUndo(game.history), "undo PartDragTool");
+    game.history->undo();
+    EXPECT_EQ(part->getCoordinateFrame().translation, start.translation);
+    EXPECT_EQ(part->getName(), "Part");
+}
+
+// The camera is no part of an edit's step: undo and redo leave the view
+// where the user put it, and a camera's moves alone are no step; a camera
+// command's own step does move it back.
+TEST(ChangeHistoryService, UndoAndRedoLeaveTheCameraUnlessTheStepIsTheCamerasOwn) {
+    HistoryGame game;
+    auto camera = make<Camera>("Camera", game.workspace());
+    auto part = make<PartInstance>("Part", game.workspace());
+    game.history->setWaypoint("Insert");
+    const V3D::CoordinateFrame first(V3D::Vector3(0.0f, 5.0f, 5.0f));
+    const V3D::CoordinateFrame zoomed(V3D::Vector3(0.0f, 9.0f, 9.0f));
+    camera->setCoordinateFrame(first);
+    game.workspace()->setCurrentCamera(camera.get());
+    game.history->setWaypoint("CameraZoomOut");
+    EXPECT_EQ(canUndo(game.history), "undo Insert");
+    camera->setCoordinateFrame(zoomed);
+    part->setName("Renamed");
+    game.history->setWaypoint("Rename");
+    game.history->undo();
+    EXPECT_EQ(part->getName(), "Part");
+    EXPECT_EQ(camera->getCoordinateFrame().translation, zoomed.translation);
+    game.history->redo();
+    EXPECT_EQ(part->getName(), "Renamed");
+    EXPECT_EQ(camera->getCoordinateFrame().translation, zoomed.translation);
+
+    camera->setCameraType(Camera::Fixed == camera->getCameraType() ? Camera::Watch : Camera::Fixed);
+    const Camera::CameraType chosen = camera->getCameraType();
+    game.history->setCameraWaypoint("FixedCamera");
+    EXPECT_EQ(canUndo(game.history), "undo FixedCamera");
+    game.history->undo();
+    EXPECT_NE(camera->getCameraType(), chosen);
+    EXPECT_EQ(part->getName(), "Renamed");
+}
+
+}  // namespace
+
+namespace {
+
+// Statistics items the program makes as it draws are no edit of the place:
+// a step with nothing else is no step, and Undo never takes them away.
+TEST(ChangeHistoryService, TheGamesStatisticsAreNoPartOfAStep) {
+    HistoryGame game;
+    auto* stats = ServiceProvider::create<Stats::StatsService>(game.get());
+    ASSERT_NE(stats, nullptr);
+    game.history->setWaypoint("Stats made");
+    auto item = make<ModelInstance>("FPS", stats);
+    game.history->setWaypoint("PartDragTool");
+    EXPECT_EQ(canUndo(game.history), "no undo");
+    auto part = make<PartInstance>("Part", game.workspace());
+    game.history->setWaypoint("Insert");
+    game.history->undo();
+    EXPECT_EQ(item->getParent(), stats);
+    EXPECT_EQ(part->getParent(), nullptr);
 }
 
 }  // namespace

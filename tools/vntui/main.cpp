@@ -3,7 +3,10 @@
 //
 //     vntui windows
 //     vntui snapshot [--title T | --id N] FILE
-//     vntui key KEYS               (ctrl+z, alt+f, f10, ...)
+//     vntui key KEYS               (ctrl+z, alt+f, f10, ...: a chord's modifiers
+//                                   are held, 0.1 s apart, while its key goes
+//                                   down and up, as a game reading the keyboard
+//                                   once a heartbeat sees them)
 //     vntui click X,Y | rclick X,Y | move X,Y | drag X,Y X,Y
 //         (on the X11 screen through the X server, as a device's input)
 //     vntui post|send HWND MSG WPARAM LPARAM

@@ -3,6 +3,8 @@
 #include "StudioDocFixture.h"
 
 #include "core/FileSystem.h"
+#include "core/settings/DebugSettings.h"
+#include "script/ScriptContext.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
 #include "core/Visit.h"
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VNT {
@@ -223,6 +226,78 @@ TEST_F(CVantorDocTest, ScriptsRunInTheDocumentsGame) {
     doc->ExecuteCommand("local y = ");
     EXPECT_EQ(doc->commandHistory().entries(), (std::vector<std::string>{"local y = ", "print(1)"}));
     doc->DeleteContents();
+}
+
+}  // namespace
+}  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// The studio gives every game the settings' script timeout, as the game
+// host does: a runaway game script is stopped with the engine's message and
+// the game (with the window that draws it) is free again; a script that
+// behaves runs on.
+TEST_F(CVantorDocTest, ARunawayGameScriptIsStoppedByTheSettingsTimeout) {
+    DebugSettings* settings = DebugSettings::singleton();
+    const int before = settings->getScriptTimeout();
+    EXPECT_EQ(before, 10);
+    settings->setScriptTimeout(1);
+    testing_support::PrintedErrors errors;
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_bAutoDelete = win::FALSE;
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("places/RunawayScript.vntl").c_str()));
+    const std::shared_ptr<DataModel> game = doc->GetDataModel();
+    {
+        DataModel::Lock lock(game);
+        EXPECT_EQ(game->ServiceProvider::find<ScriptContext>()->getTimeout(), 1.0);
+    }
+    doc->OnRun();
+    // Bounded only against a hang: the game stays locked for good without
+    // the timeout.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool stopped = false;
+    while (!stopped && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        DataModel::Lock lock(game, end);
+        for (const std::string& line : errors.lines)
+            stopped = stopped || line.find("Game script timout") != std::string::npos;
+    }
+    EXPECT_TRUE(stopped) << testing::PrintToString(errors.lines);
+    {
+        DataModel::Lock lock(game, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        EXPECT_TRUE(lock.owns());
+    }
+    settings->setScriptTimeout(before);
+    doc->DeleteContents();
+}
+
+}  // namespace
+}  // namespace VNT
+
+namespace VNT {
+namespace {
+
+// A place saved without a camera opens framed by its view; one with its own
+// camera keeps it; a new place has nothing to frame.
+TEST_F(CVantorDocTest, OnlyAPlaceWithoutACameraOpensFramed) {
+    struct Case {
+        const char* place;
+        bool framed;
+    };
+    const Case cases[] = {{"places/RunawayScript.vntl", true}, {"app/bricks.vntl", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        auto doc = std::make_unique<CVantorDoc>();
+        doc->m_bAutoDelete = win::FALSE;
+        ASSERT_TRUE(doc->OnOpenDocument(fixture(c.place).c_str()));
+        EXPECT_EQ(doc->opensFramed(), c.framed);
+        doc->DeleteContents();
+    }
+    auto fresh = makeDocument("Place1");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->opensFramed());
+    fresh->DeleteContents();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "StudioDocFixture.h"
 
 #include "app/studio/BaseUrl.h"
-#include "app/studio/CInterimMainFrame.h"
+#include "app/studio/CMainFrame.h"
 #include "app/studio/ViewVerbs.h"
 #include "core/FileSystem.h"
 #include "core/IDataState.h"
@@ -305,11 +305,11 @@ TEST_F(DocumentCommandsTest, TestLaunchesSaveACopyAndStartTheProgramWithItsScrip
     doc->DeleteContents();
 }
 
-// The interim main frame as the application's main window, in studio mode
+// The main frame as the application's main window, in studio mode
 // or made in play mode; destroyed (ending nothing but its window) at the end.
 class MainFrameScope {
 public:
-    MainFrameScope(RecordingApp& app, bool playMode) : app(app), frame(new CInterimMainFrame(playMode)) {
+    MainFrameScope(RecordingApp& app, bool playMode) : app(app), frame(new CMainFrame(playMode)) {
         made = frame->LoadFrame(128, win::WS_OVERLAPPEDWINDOW) != win::FALSE;
         app.m_pMainWnd = frame;
     }
@@ -331,7 +331,7 @@ public:
     }
 
     RecordingApp& app;
-    CInterimMainFrame* frame;
+    CMainFrame* frame;
     bool made = false;
 };
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -92,35 +93,36 @@ struct Window {
     int rect[4];
 };
 
-// Where a world point shows on the screen in the game window of a place
-// without a camera of its own: the workspace's camera is then a copy of the
-// default one, at (0, 5, 5), which from its first step on looks at its focus
-// (0, 0, -5), with a vertical field of view of 60 degrees. Both graphics back
-// ends draw through it; the rectangle is the game window's, left, top, right,
-// bottom.
-std::pair<int, int> shownByDefaultCamera(const int rect[4], const std::array<double, 3>& point) {
-    using Vec = std::array<double, 3>;
-    const auto minus = [](const Vec& a, const Vec& b) { return Vec{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+using Vec = std::array<double, 3>;
+
+// Where a world point shows on the screen in the game window through a
+// camera at `eye` whose right, up and backward axes are the columns of
+// `rotation` (rows R0, R1, R2 of a saved CFrame), with the vertical field
+// of view of 60 degrees both graphics back ends draw with; the rectangle is
+// the game window's, left, top, right, bottom. The second is false for a
+// point behind the camera.
+std::pair<std::pair<int, int>, bool> shownByCamera(const int rect[4], const Vec& eye,
+                                                   const std::array<Vec, 3>& rotation, const Vec& point) {
     const auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const auto cross = [](const Vec& a, const Vec& b) {
-        return Vec{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const auto unit = [&](const Vec& a) {
-        const double l = std::sqrt(dot(a, a));
-        return Vec{a[0] / l, a[1] / l, a[2] / l};
-    };
-    const Vec eye{0.0, 5.0, 5.0};
-    const Vec look = unit(minus(Vec{0.0, 0.0, -5.0}, eye));
-    const Vec right = unit(cross(look, Vec{0.0, 1.0, 0.0}));
-    const Vec up = cross(right, look);
-    const Vec offset = minus(point, eye);
+    const Vec right{rotation[0][0], rotation[1][0], rotation[2][0]};
+    const Vec up{rotation[0][1], rotation[1][1], rotation[2][1]};
+    const Vec look{-rotation[0][2], -rotation[1][2], -rotation[2][2]};
+    const Vec offset{point[0] - eye[0], point[1] - eye[1], point[2] - eye[2]};
     const double depth = dot(offset, look);
     const double width = rect[2] - rect[0];
     const double height = rect[3] - rect[1];
     const double halfHeight = depth * std::tan(3.14159265358979 / 6.0);
     const double x = dot(offset, right) / (halfHeight * width / height);
     const double y = dot(offset, up) / halfHeight;
-    return {rect[0] + int(std::lround((1.0 + x) * width / 2.0)), rect[1] + int(std::lround((1.0 - y) * height / 2.0))};
+    return {{rect[0] + int(std::lround((1.0 + x) * width / 2.0)), rect[1] + int(std::lround((1.0 - y) * height / 2.0))},
+            depth > 0.0};
+}
+
+// The camera the bricks place saves: at (0, 5, 5), looking at its focus
+// (0, 0, -5).
+std::pair<int, int> shownByDefaultCamera(const int rect[4], const Vec& point) {
+    const double c = 0.894427180, s = 0.447213590;
+    return shownByCamera(rect, {0.0, 5.0, 5.0}, {Vec{1.0, 0.0, 0.0}, Vec{0.0, c, s}, Vec{0.0, -s, c}}, point).first;
 }
 
 class VantorProgram : public testing::Test {
@@ -383,6 +385,25 @@ double coordinate(const std::string& cframe, const std::string& axis) {
     return std::stod(found[1]);
 }
 
+// The CoordinateFrame element of the first camera of a saved place; empty
+// without one.
+std::string savedCamera(const std::string& place) {
+    std::smatch found;
+    const std::string text = readBytes(place);
+    if (!std::regex_search(text, found,
+                           std::regex(R"re(<Item class="Camera"[\s\S]*?<CoordinateFrame name="CoordinateFrame">([\s\S]*?)</CoordinateFrame>)re")))
+        return std::string();
+    return found[1];
+}
+
+// The game window (the child "Vantor" with id 1) among the windows.
+const Window* gameWindow(const std::vector<Window>& list) {
+    for (const Window& w : list)
+        if (w.text == "Vantor" && w.id == 1)
+            return &w;
+    return nullptr;
+}
+
 // vantor with --diagnostics on a copy of the three bricks, its main frame
 // shown and the program idle.
 class VantorBricks : public VantorProgram {
@@ -450,17 +471,16 @@ TEST_F(VantorProgram, UndoThenSaveKeepsThePlaceAsItWas) {
 }
 
 TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
-    // Two steps out, the three bricks lie in the middle of the view, the
-    // grey one between x = 198 and 286, and a brick dropped on another
-    // stays far enough from the camera.
-    for (int i = 0; i < 2; ++i) {
-        vntui({"key", "o"});
-        settle();
-    }
-    // The grey brick dragged 40 pixels to the right, onto the red one,
-    // through the mouse the view holds: the drag is the waypoint that Undo
-    // names, and it moved the grey brick alone.
-    vntui({"drag", "270,245", "310,245"});
+    const std::vector<Window> laidOut = windows();
+    const Window* game = gameWindow(laidOut);
+    ASSERT_NE(game, nullptr);
+    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
+    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.0, 1.2, -0.9});
+    // The grey brick dragged onto the red one through the mouse the view
+    // holds: the drag is the waypoint that Undo names, and it moved the
+    // grey brick alone.
+    vntui({"drag", std::to_string(from.first) + "," + std::to_string(from.second),
+           std::to_string(to.first) + "," + std::to_string(to.second)});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 1 checked 0 text \"&Undo PartDragTool\\tCtrl+Z\"\n");
     vntui({"key", "ctrl+s"});
@@ -474,12 +494,41 @@ TEST_F(VantorBricks, DragThenUndoThenSaveKeepsThePlaceAsItWas) {
     EXPECT_NEAR(coordinate(dragged["Brick1"], "Y"), 1.8, 1e-4) << dragged["Brick1"];
     dragged.erase("Brick1");
     EXPECT_EQ(dragged, others);
+    // Two steps out, then Undo: the brick goes back, the view stays out.
+    for (int i = 0; i < 2; ++i) {
+        vntui({"key", "o"});
+        settle();
+    }
     vntui({"key", "ctrl+z"});
     settle();
     EXPECT_EQ(vntui({"command-ui", "57644"}), "enabled 1 checked 0 text \"&Redo PartDragTool\\tCtrl+Y\"\n");
     vntui({"key", "ctrl+s"});
     settle();
     EXPECT_EQ(cframes(place), original);
+    const std::string camera = savedCamera(place);
+    ASSERT_FALSE(camera.empty());
+    const double back = std::hypot(coordinate(camera, "Y") - 5.0, coordinate(camera, "Z") - 5.0);
+    EXPECT_GT(back, 1.0) << camera;
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorBricks, ADragThatMovesNothingAddsNoUndoStep) {
+    // The grey brick taken by its top and dragged up into the sky, where
+    // there is nothing to lay it on: it stays, three times over.
+    const std::vector<Window> laidOut = windows();
+    const Window* game = gameWindow(laidOut);
+    ASSERT_NE(game, nullptr);
+    const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
+    const std::string sky = std::to_string(from.first) + "," + std::to_string(game->rect[1] + 5);
+    for (int i = 0; i < 3; ++i) {
+        vntui({"drag", std::to_string(from.first) + "," + std::to_string(from.second), sky});
+        settle();
+    }
+    vntui({"key", "ctrl+s"});
+    settle();
+    ASSERT_EQ(cframes(place), original);
+    EXPECT_EQ(vntui({"command-ui", "57643"}), "enabled 0 checked 0 text \"&Undo \\tCtrl+Z\"\n");
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
@@ -493,7 +542,7 @@ TEST_F(VantorBricks, DragAtTheDefaultZoomLaysTheBrickOnItsNeighbour) {
                                    [](const Window& w) { return w.text == "Vantor" && w.id == 1; });
     ASSERT_NE(game, laidOut.end());
     const std::pair<int, int> from = shownByDefaultCamera(game->rect, {0.5, 1.2, -0.5});
-    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.5, 1.2, -0.5});
+    const std::pair<int, int> to = shownByDefaultCamera(game->rect, {5.0, 1.2, -0.9});
     vntui({"drag", std::to_string(from.first) + "," + std::to_string(from.second),
            std::to_string(to.first) + "," + std::to_string(to.second)});
     settle();
@@ -673,6 +722,240 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
             sentDump = true;
     }
     EXPECT_TRUE(sentDump);
+}
+
+
+// The window of that text among the windows; null when there is none.
+const Window* named(const std::vector<Window>& list, const std::string& text) {
+    for (const Window& w : list)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+std::string centreLeft(const Window& w, int fromLeft) {
+    return std::to_string(w.rect[0] + fromLeft) + "," + std::to_string((w.rect[1] + w.rect[3]) / 2);
+}
+
+TEST_F(VantorProgram, AClickOnFileOpensItsMenuAndTheRunButtonRunsTheGame) {
+    const std::string place = home.path + "/Sample.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_CONTENT) + "/places/Sample.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "game:GetService('RunService').Stepped:connect(function() "
+                         "if not said then said = true print('the game runs') end end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    const std::vector<Window> shown = windows();
+    // The menu bar and the three tool bars, in the frame.
+    const Window* menu = named(shown, "Menu Bar");
+    const Window* test = named(shown, "Test");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(test, nullptr);
+    EXPECT_NE(named(shown, "Standard"), nullptr);
+    EXPECT_NE(named(shown, "Camera"), nullptr);
+    EXPECT_EQ(named(shown, "File"), nullptr);
+    // "File" is the menu bar's first item.
+    vntui({"click", centreLeft(*menu, 24)});
+    settle();
+    const std::vector<Window> opened = windows();
+    const Window* popup = named(opened, "File");
+    ASSERT_NE(popup, nullptr) << "no File menu";
+    EXPECT_GT(popup->rect[3] - popup->rect[1], 100);
+    vntui({"key", "esc"});
+    vntui({"key", "esc"});
+    settle();
+    EXPECT_EQ(named(windows(), "File"), nullptr);
+    // Run is the first button of the Test bar (after its gripper).
+    EXPECT_EQ(out().find("the game runs"), std::string::npos);
+    vntui({"click", centreLeft(*test, 18)});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out().find("the game runs") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The parts of a saved place: name, then the centre and the size.
+std::map<std::string, std::pair<Vec, Vec>> savedParts(const std::string& place) {
+    std::map<std::string, std::pair<Vec, Vec>> parts;
+    const std::regex item(R"re(<CoordinateFrame name="CFrame">([\s\S]*?)</CoordinateFrame>[\s\S]*?)re"
+                          R"re(<string name="Name">([^<]*)</string>\s*<Vector3 name="size">([\s\S]*?)</Vector3>)re");
+    const std::string text = readBytes(place);
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) {
+        const std::string frame = (*it)[1], size = (*it)[3];
+        parts[(*it)[2]] = {Vec{coordinate(frame, "X"), coordinate(frame, "Y"), coordinate(frame, "Z")},
+                           Vec{coordinate(size, "X"), coordinate(size, "Y"), coordinate(size, "Z")}};
+    }
+    return parts;
+}
+
+TEST_F(VantorProgram, APlaceWithoutACameraOpensWithAllItsPartsInView) {
+    const std::string place = home.path + "/Sample.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_CONTENT) + "/places/Sample.vntl", place);
+    const auto parts = savedParts(place);
+    ASSERT_EQ(parts.size(), 4u) << readBytes(place);
+    ASSERT_TRUE(savedCamera(place).empty());
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // The camera the place opened with, saved: every corner of every part
+    // lies in front of it and inside the game window.
+    vntui({"key", "ctrl+s"});
+    settle();
+    const std::string camera = savedCamera(place);
+    ASSERT_FALSE(camera.empty()) << readBytes(place);
+    const std::vector<Window> laidOut = windows();
+    const Window* game = gameWindow(laidOut);
+    ASSERT_NE(game, nullptr);
+    std::array<Vec, 3> rotation{};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation[row][column] = coordinate(camera, "R" + std::to_string(row) + std::to_string(column));
+    const Vec eye{coordinate(camera, "X"), coordinate(camera, "Y"), coordinate(camera, "Z")};
+    for (const auto& [name, part] : parts)
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec point = part.first;
+            for (int axis = 0; axis < 3; ++axis)
+                point[axis] += ((corner >> axis) & 1 ? 0.5 : -0.5) * part.second[axis];
+            const auto shown = shownByCamera(game->rect, eye, rotation, point);
+            EXPECT_TRUE(shown.second) << name << " behind the camera";
+            EXPECT_GE(shown.first.first, game->rect[0]) << name;
+            EXPECT_LE(shown.first.first, game->rect[2]) << name;
+            EXPECT_GE(shown.first.second, game->rect[1]) << name;
+            EXPECT_LE(shown.first.second, game->rect[3]) << name;
+        }
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
+    // A timeout of one second, chosen in the user's saved settings.
+    std::filesystem::create_directories(home.path + "/data/Vantor");
+    std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+        << "<vantor version=\"4\"><Item class=\"DebugSettings\"><Properties>"
+           "<int name=\"scriptTimeout\">1</int></Properties></Item></vantor>";
+    const std::string place = home.path + "/RunawayScript.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/places/RunawayScript.vntl", place);
+    // A place script run with Run, and one a command-line script starts.
+    const std::vector<std::vector<std::string>> starts{
+        {place, "--diagnostics"},
+        {"--diagnostics", "-Script",
+         "local s = Instance.new('Script') s.Source = 'print(\"Runaway starts\") while true do end' "
+         "s.Parent = workspace game:GetService('RunService'):Run()"},
+    };
+    for (const auto& arguments : starts) {
+        SCOPED_TRACE(arguments.size());
+        auto vantor = start(arguments);
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        ASSERT_FALSE(seen.empty()) << err();
+        if (arguments.size() == 2) {
+            settle();
+            vntui({"command", "32966"});
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (out().find("Runaway starts") == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
+        // Without a timeout the studio never answers again.
+        Process idle({VNTUI_PROGRAM, "wait-idle", "10000"}, {}, home.path + "/idle.txt", home.path + "/idle-err.txt");
+        EXPECT_EQ(idle.wait(std::chrono::seconds(60)), 0) << readBytes(home.path + "/idle-err.txt");
+        EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
+        closeMainFrame(seen);
+        vantor->wait(std::chrono::seconds(60));
+    }
+}
+
+TEST_F(VantorBricks, ShiftF1AndEngineStatsShowTheStatistics) {
+    // The keys go to the game once the view has been clicked (on the sky).
+    const std::vector<Window> laidOut = windows();
+    const Window* game = gameWindow(laidOut);
+    ASSERT_NE(game, nullptr);
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"key", "shift+f1"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
+    vntui({"command", "32981"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 0 text \"\"\n");
+    vntui({"command", "32981"});
+    settle();
+    EXPECT_EQ(vntui({"command-ui", "32981"}), "enabled 1 checked 1 text \"\"\n");
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, TheFrameOpensOverTheWorkAreaThenWhereItWasLeft) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics"});
+    std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    seen = windows();
+    const Window* client = nullptr;
+    for (const Window& w : seen)
+        if (w.cls == "MDICLIENT")
+            client = &w;
+    ASSERT_NE(client, nullptr);
+    const Window* frame = nullptr;
+    const Window* document = nullptr;
+    for (const Window& w : seen) {
+        if (w.hwnd == client->parent)
+            frame = &w;
+        if (w.parent == client->hwnd)
+            document = &w;
+    }
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(document, nullptr);
+    // The X server's screen, which has no panels: the work area is all of it.
+    EXPECT_EQ(std::vector<int>(frame->rect, frame->rect + 4), (std::vector<int>{0, 0, 1280, 1024}));
+    // The document is maximised: it covers the client area.
+    EXPECT_LE(document->rect[0], client->rect[0]);
+    EXPECT_LE(document->rect[1], client->rect[1]);
+    EXPECT_GE(document->rect[2], client->rect[2]);
+    EXPECT_GE(document->rect[3], client->rect[3]);
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+
+    // A placement saved earlier (here written by hand) is where it opens.
+    std::ofstream(home.path + "/config/Vantor/registry.reg", std::ios::app)
+        << "\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor\\Settings]\n"
+           "\"CMainFrameV2\"=hex:2c,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+           "00,00,00,00,64,00,00,00,32,00,00,00,84,03,00,00,8a,02,00,00\n";
+    auto again = start({place, "--diagnostics"});
+    const std::vector<Window> placed = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(placed.empty()) << err();
+    for (const Window& w : placed)
+        if (w.cls == "MDICLIENT") {
+            const auto owner = std::find_if(placed.begin(), placed.end(), [&](const Window& f) { return f.hwnd == w.parent; });
+            ASSERT_NE(owner, placed.end());
+            EXPECT_EQ(std::vector<int>(owner->rect, owner->rect + 4), (std::vector<int>{100, 50, 900, 650}));
+        }
+    closeMainFrame(placed);
+    EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+
+TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (out().find("fps ") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::size_t at = out().find("fps ");
+    ASSERT_NE(at, std::string::npos) << err();
+    EXPECT_GT(std::atof(out().c_str() + at + 4), 1.0) << out();
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 }  // namespace

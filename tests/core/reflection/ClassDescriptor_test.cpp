@@ -201,6 +201,7 @@ TEST(ClassDescriptor, SettingsMembers) {
         {"errorReporting", "DebugSettings", "ErrorReporting", 5, false},
         {"ioEnabled", "DebugSettings", "bool", 4, false},
         {"scriptMemoryLimit", "DebugSettings", "int", 5, false},
+        {"scriptTimeout", "DebugSettings", "int", 5, false},
         {"stackTracingEnabled", "DebugSettings", "bool", 5, false},
     };
     expectMembers(DebugSettings::classDescriptor(), own, instanceSignals, instanceFunctions);

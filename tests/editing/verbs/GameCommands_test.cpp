@@ -5,6 +5,7 @@
 #include "core/DescribedCreatable.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "editing/verbs/VerbScene.h"
+#include "gui/menus/TopMenuBar.h"
 #include "world/effects/Sparkles.h"
 #include "world/parts/ModelInstance.h"
 
@@ -151,4 +152,29 @@ TEST(GameCommands, StatsTogglesBothDisplaysThroughTheirVisibleFlags) {
         EXPECT_FALSE(scene.state.dirty) << "showing statistics is no edit";
         EXPECT_EQ(0u, scene.edits());
     }
+}
+
+// The game GUI's statistics panels are menu bars: the verb shows and hides
+// them through their own visible flag.
+TEST(GameCommands, StatsShowsAndHidesTheGameGuisPanels) {
+    WithGuiRoot hooks;
+    VerbScene scene;
+    Instance* root = scene.dataModel->getGuiRoot();
+    ASSERT_TRUE(root);
+    auto first = Creatable<Instance>::createInstance<TopMenuBar>("StatsHud1", 1, true);
+    auto second = Creatable<Instance>::createInstance<TopMenuBar>("StatsHud2", 1, true);
+    first->setVisible(false);
+    second->setVisible(false);
+    first->setParent(root);
+    second->setParent(root);
+    StatsCommand stats(scene.dataModel.get());
+    EXPECT_TRUE(stats.isEnabled());
+    EXPECT_FALSE(stats.isChecked());
+    stats.doIt(&scene.state);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(stats.isChecked());
+    stats.doIt(&scene.state);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "platform/diagnostics/MessageRecorder.h"
 #include "platform/uitest/HelloScene.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/RawInput.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -105,7 +106,14 @@ TEST_F(Diagnostics, AltFThroughInputLogsThePinnedLines)
     uitest::HelloScene scene(screen);
     diag::recorder().lines(true);
     Call c("Input", g_variant_new("(s)", "key alt+f"));
-    ASSERT_NE(c.result.value, nullptr) << c.result.error;
+    // A chord is played by the channel, item by item with pauses between
+    // (the modifier held while the key goes down and up); here at once.
+    ASSERT_TRUE(c.result.error.empty()) << c.result.error;
+    ASSERT_EQ(c.result.heldInput.size(), 4u);
+    EXPECT_EQ(c.result.heldInput.front().vk, win::VK_MENU);
+    EXPECT_EQ(c.result.heldInput.back().vk, win::VK_MENU);
+    for (const win::RawInput& in : c.result.heldInput)
+        win::injectInput(in);
     screen.run();
     std::ifstream pinned(VANTOR_ALT_F_LOG);
     std::stringstream expected;
