@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -119,18 +121,38 @@ TEST_F(Feed, ReadsOnAnotherThreadWhileFramesAreCollected) {
     RenderStatsFeed feed;
     feed.attach(*game);
     std::shared_ptr<RenderStatsItem> item = feed.item();
-    std::thread reader([item] {
-        for (int i = 0; i < 200; ++i) {
+    Item* proxies = child(child(item.get(), "3D CPU Total"), "Proxy count");
+    ASSERT_TRUE(proxies);
+    // The reader sees each figure as some frame wrote it: none before the
+    // first frame, then the proxy counts of the frames, never decreasing.
+    std::atomic<bool> done{false};
+    std::vector<std::string> seen;
+    std::thread reader([&] {
+        while (!done.load()) {
+            proxies->update();
+            seen.push_back(proxies->getValueString());
             item->update();
             child(item.get(), "2D CPU Render")->update();
         }
     });
-    for (int i = 0; i < 200; ++i) {
+    const int frames = 50;
+    for (int i = 0; i < frames; ++i) {
+        VNT::Creatable<VNT::Instance>::createInstance<VNT::PartInstance>()->setParent(game->getWorkspace());
         feed.render2D.tick();
         feed.render2D.tock();
         feed.collect(*view);
     }
+    done = true;
     reader.join();
+    int last = 0;
+    for (const std::string& text : seen) {
+        const int value = std::stoi(text);
+        EXPECT_TRUE(value == 0 || (value >= 3 && value <= 2 + frames)) << text;
+        EXPECT_GE(value, last) << text;
+        last = value;
+    }
+    proxies->update();
+    EXPECT_EQ(std::to_string(2 + frames), proxies->getValueString());
 }
 
 }  // namespace
