@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // the user closed it.
         r.error = "modal";
     }
-    if (!r.value == r.error.empty() && r.waitIdle < 0)
+    // Held keys and input through the X server are answered once played.
+    const bool answeredLater = r.waitIdle >= 0 || !r.heldInput.empty() || !r.serverInput.empty();
+    if (!r.value == r.error.empty() && !answeredLater)
         std::abort();  // neither an answer nor an error
     if (r.value)
         g_variant_unref(g_variant_ref_sink(r.value));
