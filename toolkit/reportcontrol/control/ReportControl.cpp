@@ -1,0 +1,499 @@
+#include "toolkit/reportcontrol/control/ReportControl.h"
+
+#include "platform/com/CaseMapping.h"
+#include "platform/window/Painting.h"
+#include "toolkit/reportcontrol/columns/ReportColumn.h"
+#include "toolkit/reportcontrol/columns/ReportColumns.h"
+#include "toolkit/reportcontrol/header/ReportHeader.h"
+#include "toolkit/reportcontrol/paint/ReportPaintManager.h"
+#include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
+#include "toolkit/reportcontrol/records/ReportRecords.h"
+#include "toolkit/reportcontrol/rows/ReportRow.h"
+#include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace VNT {
+
+using win::BOOL;
+using win::FALSE;
+using win::TRUE;
+
+CSTKReportControl::CSTKReportControl()
+    : m_pVisibleRows(new CSTKReportRows),
+      m_pTreeRows(new CSTKReportRows),
+      m_pRecords(new CSTKReportRecords),
+      m_pColumns(new CSTKReportColumns(this)),
+      m_pHeaderRecords(new CSTKReportRecords),
+      m_pFooterRecords(new CSTKReportRecords),
+      m_pHeaderRows(new CSTKReportRows),
+      m_pFooterRows(new CSTKReportRows),
+      m_pPaintManager(new CSTKReportPaintManager),
+      m_pHeader(new CSTKReportHeader(this, m_pColumns)),
+      m_pSelectedRows(new CSTKReportSelectedRows(this)) {}
+
+CSTKReportControl::~CSTKReportControl() {
+    // Rows first (they hold references to records), then the rest.
+    m_pSelectedRows->InternalRelease();
+    m_pVisibleRows->InternalRelease();
+    m_pTreeRows->InternalRelease();
+    m_pHeaderRows->InternalRelease();
+    m_pFooterRows->InternalRelease();
+    m_pRecords->InternalRelease();
+    m_pHeaderRecords->InternalRelease();
+    m_pFooterRecords->InternalRelease();
+    m_pHeader->InternalRelease();
+    m_pColumns->InternalRelease();
+    m_pPaintManager->InternalRelease();
+}
+
+CSTKReportRow* CSTKReportControl::CreateRow() { return new CSTKReportRow; }
+CSTKReportRow* CSTKReportControl::CreateGroupRow() { return new CSTKReportGroupRow; }
+CSTKReportRow* CSTKReportControl::CreateHeaderFooterRow() { return new CSTKReportRow; }
+
+CSTKReportRecord* CSTKReportControl::AppendRecord(CSTKReportRecord* record) { return m_pRecords->Add(record); }
+
+CSTKReportColumn* CSTKReportControl::AddColumnObject(CSTKReportColumn* column) {
+    m_pColumns->Add(column);
+    return column;
+}
+
+void CSTKReportControl::EndUpdate() {
+    if (m_nLockUpdateCount > 0 && --m_nLockUpdateCount == 0 && m_bRenumberPending) {
+        m_bRenumberPending = FALSE;
+        RenumberRows(TRUE, FALSE);
+    }
+}
+
+void CSTKReportControl::RequestRedraw() {
+    if (m_hWnd && m_nLockUpdateCount == 0)
+        win::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CSTKReportControl::AdjustLayout() {
+    win::RECT client{};
+    if (m_hWnd)
+        GetClientRect(&client);
+    m_pHeader->AdjustColumnsWidth(client.right - client.left, 0);
+    RequestRedraw();
+}
+
+int CSTKReportControl::GetIndent(int levels) const { return std::max(0, m_pPaintManager->m_nTreeIndent * (levels - 1)); }
+
+int CSTKReportControl::GetGroupIndent() const { return GetIndent(m_nGroupCount); }
+
+win::LRESULT CSTKReportControl::NotifyOwner(int code, win::NMHDR* header) {
+    if (!m_hWnd || !header)
+        return 0;
+    CWnd* parent = GetParent();
+    if (!parent)
+        return 0;
+    header->hwndFrom = m_hWnd;
+    header->idFrom = GetDlgCtrlID();
+    header->code = static_cast<win::UINT>(code);
+    return parent->SendMessage(win::WM_NOTIFY, header->idFrom, reinterpret_cast<win::LPARAM>(header));
+}
+
+void CSTKReportControl::SetVirtualMode(CSTKReportRecord* record, int count) { m_pRecords->SetVirtualMode(record, count); }
+
+BOOL CSTKReportControl::IsVirtualMode() const { return m_pRecords->IsVirtualMode(); }
+
+CSTKReportRows* CSTKReportControl::GetSectionRows(int section) const {
+    return section == 1 ? m_pHeaderRows : section == 2 ? m_pFooterRows : m_pVisibleRows;
+}
+
+CSTKReportRow* CSTKReportControl::GetFocusedRow() const {
+    if (m_nFocusIndexBody != -1)
+        return m_pVisibleRows->GetAt(m_nFocusIndexBody);
+    if (m_nFocusIndexHeaderRecords != -1)
+        return m_pHeaderRows->GetAt(m_nFocusIndexHeaderRecords);
+    if (m_nFocusIndexFooterRecords != -1)
+        return m_pFooterRows->GetAt(m_nFocusIndexFooterRecords);
+    return nullptr;
+}
+
+void CSTKReportControl::SetFocusedRow(CSTKReportRow* row) {
+    m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
+    if (!row)
+        return;
+    int& index = row->GetSection() == 1 ? m_nFocusIndexHeaderRecords
+               : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
+                                        : m_nFocusIndexBody;
+    index = row->GetIndex();
+    if (m_bRowSelection)
+        m_pSelectedRows->Select(row);
+    EnsureVisible(row);
+}
+
+void CSTKReportControl::SetTopRow(int index) {
+    m_nTopRow = std::max(0, std::min(index, m_pVisibleRows->GetCount() - 1));
+}
+
+void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
+    if (!row || row->GetSection() != 0 || row->GetIndex() < 0)
+        return;
+    const int index = row->GetIndex();
+    if (index < m_nTopRow)
+        SetTopRow(index);
+    else if (m_nPageRows > 0 && index >= m_nTopRow + m_nPageRows)
+        SetTopRow(index - m_nPageRows + 1);
+    else
+        SetTopRow(m_nTopRow);
+}
+
+// Populate and its steps.
+
+BOOL CSTKReportControl::IsRecordFiltered(CSTKReportRecord* record, const char* filterText, BOOL includePreview) {
+    if (!record)
+        return FALSE;
+    if (record->IsFiltered())
+        return TRUE;
+    if (!filterText || !*filterText)
+        return FALSE;
+    // Words separated by spaces and tabs, each lower-cased.
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = filterText;; ++p) {
+        if (*p == ' ' || *p == '\t' || !*p) {
+            if (!word.empty())
+                words.push_back(win::Utf8ToLower(word));
+            word.clear();
+            if (!*p)
+                break;
+        } else {
+            word += *p;
+        }
+    }
+    // Each caption is made and lower-cased once for all words.
+    std::vector<std::string> captions;
+    for (int i = 0; i < m_pColumns->GetCount(); ++i) {
+        CSTKReportColumn* column = m_pColumns->GetAt(i);
+        if (!(column->IsVisible() || m_bFilterSearchesHidden) || !column->IsFilterable())
+            continue;
+        if (CSTKReportRecordItem* item = record->GetItem(column))
+            captions.push_back(win::Utf8ToLower(item->GetCaption(column).str()));
+    }
+    std::string preview;
+    if (includePreview && record->GetItemPreview())
+        preview = win::Utf8ToLower(record->GetItemPreview()->GetCaption(nullptr).str());
+    for (const std::string& w : words) {
+        const bool found = std::any_of(captions.begin(), captions.end(),
+                                       [&](const std::string& c) { return c.find(w) != std::string::npos; });
+        if (!found && !(includePreview && preview.find(w) != std::string::npos))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CSTKReportControl::BuildTree(CSTKReportRows* treeRows, CSTKReportRow* parentRow, CSTKReportRecords* records) {
+    treeRows->ReserveSize(records->GetCount());
+    for (int i = 0; i < records->GetCount(); ++i) {
+        CSTKReportRecord* record = records->GetAt(i);
+        const bool shown = record->IsLocked() ||
+                           (record->IsVisible() && !IsRecordFiltered(record, m_strFilter, m_pPaintManager->m_bPreviewMode));
+        if (!shown)
+            continue;
+        CSTKReportRow* row = CreateRow();
+        row->InitRow(this, record);
+        row->SetParentRow(parentRow);
+        treeRows->Add(row);
+        if (record->HasChildren()) {
+            BuildTree(row->GetChildRows(), row, record->GetChildRecords());
+            if (m_bSortChildRecords)
+                SortRows(row->GetChildRows());
+        }
+    }
+}
+
+namespace {
+
+int standardCompare(const void* a, const void* b) {
+    return CSTKReportRows::CompareRows(*static_cast<CSTKReportRow* const*>(a), *static_cast<CSTKReportRow* const*>(b));
+}
+
+}  // namespace
+
+void CSTKReportControl::SetRowComparison(STKReportRowsCompareFunc compare) {
+    m_pfnCompareRows = compare == standardCompare ? nullptr : compare;
+}
+
+BOOL CSTKReportControl::SortRows(CSTKReportRows* rows) {
+    if (!rows || rows->GetCount() == 0)
+        return FALSE;
+    if (m_pfnCompareRows) {
+        rows->SortEx(m_pfnCompareRows);
+        return TRUE;
+    }
+    if (m_pColumns->GetSortOrder()->GetCount() == 0 && m_pColumns->GetGroupsOrder()->GetCount() == 0)
+        return FALSE;
+    rows->Sort();
+    return TRUE;
+}
+
+void CSTKReportControl::SortTree(CSTKReportRows* rows) {
+    if (!rows)
+        return;
+    SortRows(rows);
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        CSTKReportRow* row = rows->GetAt(i);
+        if (!row->HasChildren())
+            continue;
+        if (row->IsGroupRow() || !row->GetRecord()->HasChildren() || m_bSortChildRecords)
+            SortTree(row->GetChildRows());
+    }
+    rows->RefreshChildIndices(FALSE);
+}
+
+void CSTKReportControl::groupTree(int groups) {
+    CSTKReportColumnOrder* order = m_pColumns->GetGroupsOrder();
+    auto* grouped = new CSTKReportRows;
+    grouped->ReserveSize(std::max(300, m_pRecords->GetCount() / (groups + 1)));
+    CSTKReportRow* last = nullptr;
+    for (int r = 0; r < m_pTreeRows->GetCount(); ++r) {
+        CSTKReportRow* row = m_pTreeRows->GetAt(r);
+        CSTKReportRow* parent = nullptr;
+        CSTKReportRow* candidate = last;
+        for (int j = 0; j < groups; ++j) {
+            CSTKReportColumn* column = order->GetAt(j);
+            CSTKReportRecordItem* item = row->GetRecord()->GetItem(column);
+            const win::CString caption = item ? item->GetGroupCaption(column) : win::CString();
+            auto* group = static_cast<CSTKReportGroupRow*>(candidate);
+            if (group && m_pRecords->Compare(group->GetCaption(), caption) == 0) {
+                parent = candidate;
+                candidate = candidate->HasChildren()
+                                ? candidate->GetChildRows()->GetAt(candidate->GetChildRows()->GetCount() - 1)
+                                : nullptr;
+                if (candidate && !candidate->IsGroupRow())
+                    candidate = nullptr;
+                continue;
+            }
+            auto* made = static_cast<CSTKReportGroupRow*>(CreateGroupRow());
+            made->InitRow(this, nullptr);
+            made->SetCaption(caption);
+            made->SetGroupLevel(j);
+            if (parent)
+                parent->AddChild(made);
+            else
+                grouped->Add(made);
+            parent = made;
+            candidate = nullptr;
+        }
+        row->InternalAddRef();
+        parent->AddChild(row);
+        last = grouped->GetAt(grouped->GetCount() - 1);
+    }
+    m_pTreeRows->InternalRelease();
+    m_pTreeRows = grouped;
+}
+
+void CSTKReportControl::restoreFocus(CSTKReportRecord* focusedRecord) {
+    for (int i = 0; i < m_pVisibleRows->GetCount(); ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        row->SetIndex(i);
+        row->SetVisible(TRUE);
+        if (focusedRecord && row->GetRecord() == focusedRecord && m_nFocusIndexBody == -1) {
+            m_nFocusIndexBody = i;
+            if (m_bRowSelection)
+                m_pSelectedRows->Select(row);
+        }
+    }
+}
+
+void CSTKReportControl::Populate() {
+    BeginUpdate();
+    CSTKReportRow* focused = GetFocusedRow();
+    CSTKReportRecord* focusedRecord = focused ? focused->GetRecord() : nullptr;
+    // The record must outlive the rows that hold it until the focus returns.
+    if (focusedRecord)
+        focusedRecord->InternalAddRef();
+
+    m_pSelectedRows->Clear();
+    m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
+    m_pVisibleRows->Clear(TRUE);
+    m_pTreeRows->Clear(TRUE);
+    m_pHeaderRows->Clear(TRUE);
+    m_pFooterRows->Clear(TRUE);
+
+    if (m_pRecords->IsVirtualMode()) {
+        CSTKReportRow* row = CreateRow();
+        row->InitRow(this, m_pRecords->GetAt(0));
+        row->SetVisible(TRUE);
+        m_pVisibleRows->SetVirtualMode(row, m_pRecords->GetCount());
+    } else {
+        BuildTree(m_pTreeRows, nullptr, m_pRecords);
+        SortRows(m_pTreeRows);
+        const int groups = m_pColumns->GetGroupsOrder()->GetCount();
+        if (groups > 0)
+            groupTree(groups);
+        m_pVisibleRows->ReserveSize(m_pRecords->GetCount() + 10 + (groups > 0 ? m_pTreeRows->GetCount() * groups : 0));
+        for (int i = 0; i < m_pTreeRows->GetCount(); ++i) {
+            CSTKReportRow* row = m_pTreeRows->GetAt(i);
+            InsertRow(m_pVisibleRows->GetCount(), row);
+        }
+        m_pTreeRows->RefreshChildIndices(FALSE);
+        restoreFocus(focusedRecord);
+        for (int section = 1; section <= 2; ++section) {
+            CSTKReportRecords* records = section == 1 ? m_pHeaderRecords : m_pFooterRecords;
+            CSTKReportRows* rows = section == 1 ? m_pHeaderRows : m_pFooterRows;
+            for (int i = 0; i < records->GetCount(); ++i) {
+                CSTKReportRow* row = CreateHeaderFooterRow();
+                row->InitRow(this, records->GetAt(i));
+                row->SetIndex(i);
+                row->SetSection(section);
+                row->SetVisible(TRUE);
+                rows->Add(row);
+            }
+        }
+    }
+    if (focusedRecord)
+        focusedRecord->InternalRelease();
+
+    SetGroupCount(m_pColumns->GetGroupsOrder()->GetCount());
+    AdjustLayout();
+    UpdateScrollBars();
+    if (!GetFocusedRow()) {
+        m_nTopRow = 0;
+        if (m_pVisibleRows->GetCount() > 0) {
+            m_nFocusIndexBody = 0;
+            if (m_bRowSelection)
+                m_pSelectedRows->Select(m_pVisibleRows->GetAt(0));
+        }
+    } else {
+        EnsureVisible(GetFocusedRow());
+    }
+    if (!m_pFocusedColumn && m_bCellFocus)
+        m_pFocusedColumn = m_pColumns->GetFirstVisibleColumn();
+    EndUpdate();
+}
+
+void CSTKReportControl::SortExistingRows() {
+    if (IsVirtualMode()) {
+        Populate();
+        return;
+    }
+    SortTree(m_pTreeRows);
+    CSTKReportRow* focused = GetFocusedRow();
+    CSTKReportRecord* focusedRecord = focused ? focused->GetRecord() : nullptr;
+    if (focusedRecord)
+        focusedRecord->InternalAddRef();
+    m_pVisibleRows->Clear(TRUE);
+    for (int i = 0; i < m_pTreeRows->GetCount(); ++i)
+        InsertRow(m_pVisibleRows->GetCount(), m_pTreeRows->GetAt(i));
+    m_pTreeRows->RefreshChildIndices(FALSE);
+    m_nFocusIndexBody = -1;
+    restoreFocus(focusedRecord);
+    if (focusedRecord)
+        focusedRecord->InternalRelease();
+    SetGroupCount(m_pColumns->GetGroupsOrder()->GetCount());
+    AdjustLayout();
+    RequestRedraw();
+}
+
+int CSTKReportControl::InsertRow(int index, CSTKReportRow* row) {
+    row->InternalAddRef();
+    m_pVisibleRows->InsertAt(index, row);
+    row->SetVisible(TRUE);
+    if (row->IsExpanded() && row->HasChildren())
+        return InsertChildRows(index, row) + 1;
+    return 1;
+}
+
+int CSTKReportControl::InsertChildRows(int index, CSTKReportRow* row) {
+    if (!row->HasChildren())
+        return 0;
+    int at = index;
+    CSTKReportRows* children = row->GetChildRows();
+    for (int i = 0; i < children->GetCount(); ++i) {
+        CSTKReportRow* child = children->GetAt(i);
+        child->SetTreeDepth(row->GetTreeDepth() + 1);
+        child->SetGroupLevel(row->IsGroupRow() ? row->GetGroupLevel() + 1 : row->GetGroupLevel());
+        at += InsertRow(at + 1, child);
+    }
+    return at - index;
+}
+
+int CSTKReportControl::ExpandRow(CSTKReportRow* row) {
+    const int index = row->GetIndex();
+    const int count = InsertChildRows(index, row);
+    if (count > 0) {
+        m_pSelectedRows->OnExpanded(index, count);
+        if (m_nFocusIndexBody > index)
+            m_nFocusIndexBody += count;
+    }
+    return count;
+}
+
+void CSTKReportControl::CollapseRow(CSTKReportRow* row) {
+    const int index = row->GetIndex();
+    int removed = 0;
+    while (CSTKReportRow* next = m_pVisibleRows->GetAt(index + 1)) {
+        if (!next->IsChildOf(row))
+            break;
+        next->SetIndex(-1);
+        next->SetVisible(FALSE);
+        m_pVisibleRows->RemoveAt(index + 1);
+        ++removed;
+    }
+    if (removed > 0) {
+        m_pSelectedRows->OnCollapsed(index, removed);
+        if (m_nFocusIndexBody >= index + 1)
+            m_nFocusIndexBody = std::max(index, m_nFocusIndexBody - removed);
+    }
+}
+
+void CSTKReportControl::RenumberRows(BOOL adjustLayout, BOOL reverseOrder) {
+    if (m_nLockUpdateCount > 0) {
+        m_bRenumberPending = TRUE;
+        return;
+    }
+    const int count = m_pVisibleRows->GetCount();
+    for (int n = 0; n < count; ++n) {
+        const int i = reverseOrder ? count - 1 - n : n;
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        if (row->GetIndex() == i)
+            continue;
+        const bool selected = m_pSelectedRows->Contains(row);
+        if (selected)
+            m_pSelectedRows->Remove(row);
+        row->SetIndex(i);
+        if (selected)
+            m_pSelectedRows->Add(row);
+    }
+    if (adjustLayout)
+        UpdateScrollBars();
+}
+
+void CSTKReportControl::ExpandAll() {
+    BeginUpdate();
+    for (int i = m_pVisibleRows->GetCount(); i-- > 0;)
+        m_pVisibleRows->GetAt(i)->SetExpanded(TRUE);
+    EndUpdate();
+    EnsureVisible(GetFocusedRow());
+}
+
+void CSTKReportControl::CollapseAll() {
+    BeginUpdate();
+    for (int i = m_pVisibleRows->GetCount(); i-- > 0;)
+        if (CSTKReportRow* row = m_pVisibleRows->GetAt(i))
+            row->SetExpanded(FALSE);
+    EndUpdate();
+    EnsureVisible(GetFocusedRow());
+}
+
+void CSTKReportControl::ClearContent(BOOL updateControl) {
+    m_pVisibleRows->Clear(TRUE);
+    m_pTreeRows->Clear(TRUE);
+    m_pSelectedRows->Clear();
+    m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
+    m_pRecords->RemoveAll();
+    if (updateControl) {
+        SetGroupCount(m_pColumns->GetGroupsOrder()->GetCount());
+        UpdateScrollBars();
+        RequestRedraw();
+    }
+}
+
+}  // namespace VNT

@@ -1,0 +1,37 @@
+// Where records, items and rows come from: their class-level new and delete
+// go through the report data allocator, which counts the live objects and
+// the bytes they take, so that a program (or the benchmark) can see what
+// its report data costs and a test can see that nothing is left behind.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+namespace VNT {
+
+class CSTKReportDataAllocator {
+public:
+    static void* Allocate(std::size_t bytes);
+    static void Free(void* block, std::size_t bytes);
+
+    static long GetLiveCount() { return liveObjects.load(std::memory_order_relaxed); }
+    static long long GetLiveBytes() { return liveBytes.load(std::memory_order_relaxed); }
+
+private:
+    static std::atomic<long> liveObjects;
+    static std::atomic<long long> liveBytes;
+};
+
+// Gives a class (and every class derived from it) the allocator's new and
+// delete; the sized delete sees the size of the object's own class.
+template <class Base>
+class CSTKHeapObjectT : public Base {
+public:
+    using Base::Base;
+
+    static void* operator new(std::size_t bytes) { return CSTKReportDataAllocator::Allocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) { CSTKReportDataAllocator::Free(block, bytes); }
+};
+
+}  // namespace VNT

@@ -1,0 +1,220 @@
+#include "toolkit/reportcontrol/rows/ReportRows.h"
+
+#include "toolkit/reportcontrol/columns/ReportColumn.h"
+#include "toolkit/reportcontrol/columns/ReportColumns.h"
+#include "toolkit/reportcontrol/control/ReportControl.h"
+#include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItem.h"
+#include "toolkit/reportcontrol/rows/ReportRow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace VNT {
+
+using win::BOOL;
+
+CSTKReportRows::~CSTKReportRows() { Clear(win::TRUE); }
+
+void CSTKReportRows::Clear(BOOL resetRows) {
+    for (std::size_t i = m_arrRows.size(); i-- > 0;) {
+        CSTKReportRow* row = m_arrRows[i];
+        if (resetRows) {
+            row->m_nIndex = -1;
+            row->m_bVisible = win::FALSE;
+        }
+        row->InternalRelease();
+    }
+    m_arrRows.clear();
+    if (m_pVirtualRow) {
+        m_pVirtualRow->InternalRelease();
+        m_pVirtualRow = nullptr;
+    }
+    m_nVirtualRowsCount = 0;
+}
+
+int CSTKReportRows::GetCount() const {
+    return m_pVirtualRow ? m_nVirtualRowsCount : static_cast<int>(m_arrRows.size());
+}
+
+CSTKReportRow* CSTKReportRows::GetAt(int index) const {
+    if (m_pVirtualRow) {
+        m_pVirtualRow->m_nIndex = index;
+        return m_pVirtualRow;
+    }
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_arrRows[static_cast<std::size_t>(index)];
+}
+
+int CSTKReportRows::Add(CSTKReportRow* row) {
+    m_arrRows.push_back(row);
+    const int position = static_cast<int>(m_arrRows.size()) - 1;
+    row->m_pParentRows = this;
+    row->m_nChildIndex = position;
+    return position;
+}
+
+void CSTKReportRows::RemoveAt(int index) {
+    if (index < 0 || index >= static_cast<int>(m_arrRows.size()))
+        throw std::out_of_range("CSTKReportRows::RemoveAt: index outside the rows");
+    CSTKReportRow* row = m_arrRows[static_cast<std::size_t>(index)];
+    m_arrRows.erase(m_arrRows.begin() + index);
+    row->InternalRelease();
+}
+
+int CSTKReportRows::Remove(CSTKReportRow* row) {
+    const auto found = std::find(m_arrRows.begin(), m_arrRows.end(), row);
+    if (found == m_arrRows.end())
+        return -1;
+    const int index = static_cast<int>(found - m_arrRows.begin());
+    RemoveAt(index);
+    return index;
+}
+
+void CSTKReportRows::InsertAt(int index, CSTKReportRow* row) {
+    index = std::max(0, std::min(index, static_cast<int>(m_arrRows.size())));
+    m_arrRows.insert(m_arrRows.begin() + index, row);
+}
+
+CSTKReportRow* CSTKReportRows::GetNext(CSTKReportRow* row, BOOL skipGroups) const {
+    if (!row)
+        return GetAt(0);
+    CSTKReportRow* examined = nullptr;
+    for (int i = row->GetIndex() + 1; i >= 1 && i < GetCount(); ++i) {
+        examined = GetAt(i);
+        if (!skipGroups || !(examined->IsGroupRow() && examined->IsExpanded()))
+            return examined;
+    }
+    return examined ? examined : row;
+}
+
+CSTKReportRow* CSTKReportRows::GetPrev(CSTKReportRow* row, BOOL skipGroups) const {
+    if (!row)
+        return GetAt(0);
+    CSTKReportRow* examined = nullptr;
+    for (int i = std::min(row->GetIndex(), GetCount()) - 1; i >= 0; --i) {
+        examined = GetAt(i);
+        if (!skipGroups || !(examined->IsGroupRow() && examined->IsExpanded()))
+            return examined;
+    }
+    return examined ? examined : row;
+}
+
+void CSTKReportRows::SetVirtualMode(CSTKReportRow* row, int count) {
+    if (m_pVirtualRow)
+        m_pVirtualRow->InternalRelease();
+    m_pVirtualRow = row;
+    m_nVirtualRowsCount = row ? std::max(count, 0) : 0;
+}
+
+CSTKReportRow* CSTKReportRows::Find(const CSTKReportRecord* record) const {
+    for (CSTKReportRow* row : m_arrRows)
+        if (row->GetRecord() == record)
+            return row;
+    return nullptr;
+}
+
+CSTKReportRow* CSTKReportRows::FindInTree(const CSTKReportRecord* record) const {
+    for (CSTKReportRow* row : m_arrRows) {
+        if (row->GetRecord() == record)
+            return row;
+        if (row->HasChildren())
+            if (CSTKReportRow* found = row->m_pChilds->FindInTree(record))
+                return found;
+    }
+    return nullptr;
+}
+
+void CSTKReportRows::RefreshChildIndices(BOOL recursive) {
+    for (std::size_t i = 0; i < m_arrRows.size(); ++i) {
+        m_arrRows[i]->m_nChildIndex = static_cast<int>(i);
+        if (recursive && m_arrRows[i]->HasChildren())
+            m_arrRows[i]->m_pChilds->RefreshChildIndices(win::TRUE);
+    }
+}
+
+void CSTKReportRows::SortEx(STKReportRowsCompareFunc compare) {
+    if (m_arrRows.size() > 1 && compare)
+        std::qsort(m_arrRows.data(), m_arrRows.size(), sizeof(CSTKReportRow*), compare);
+}
+
+void CSTKReportRows::Sort() {
+    // A merge sort: items of a column may compare inconsistently (kinds
+    // mixed by loaded data), which must give some order, never a crash.
+    std::stable_sort(m_arrRows.begin(), m_arrRows.end(),
+              [](const CSTKReportRow* a, const CSTKReportRow* b) { return CompareRows(a, b) < 0; });
+}
+
+void CSTKReportRows::ReserveSize(int size) {
+    if (m_arrRows.empty() && size > 0)
+        m_arrRows.reserve(static_cast<std::size_t>(size));
+}
+
+void CSTKReportRows::SetSize(int size) {
+    size = std::max(size, 0);
+    for (std::size_t i = m_arrRows.size(); i-- > static_cast<std::size_t>(size);)
+        if (m_arrRows[i])
+            m_arrRows[i]->InternalRelease();
+    m_arrRows.resize(static_cast<std::size_t>(size), nullptr);
+}
+
+void CSTKReportRows::SetAt(int index, CSTKReportRow* row) {
+    if (!row || index < 0 || index >= static_cast<int>(m_arrRows.size()))
+        return;
+    CSTKReportRow*& slot = m_arrRows[static_cast<std::size_t>(index)];
+    if (slot)
+        slot->InternalRelease();
+    row->m_nChildIndex = index;
+    row->m_pParentRows = this;
+    slot = row;
+}
+
+int CSTKReportRows::CompareRows(const CSTKReportRow* row1, const CSTKReportRow* row2) {
+    CSTKReportRecord* r1 = row1->GetRecord();
+    CSTKReportRecord* r2 = row2->GetRecord();
+    if (r1 == r2) {
+        if (r1)
+            return 0;
+        // Two group rows: by their first children.
+        auto* g1 = const_cast<CSTKReportRow*>(row1);
+        auto* g2 = const_cast<CSTKReportRow*>(row2);
+        if (g1->HasChildren() && g2->HasChildren())
+            return CompareRows(g1->GetChildRows()->GetAt(0), g2->GetChildRows()->GetAt(0));
+        return 0;
+    }
+    if (!r1 || !r2)
+        return 0;
+    CSTKReportControl* control = row1->GetControl();
+    CSTKReportColumns* columns = control ? control->GetColumns() : nullptr;
+    if (columns) {
+        CSTKReportColumnOrder* groups = columns->GetGroupsOrder();
+        for (int i = 0; i < groups->GetCount(); ++i) {
+            CSTKReportColumn* column = groups->GetAt(i);
+            if (!column->GetDrawSortArrowWhenGrouped())
+                continue;
+            CSTKReportRecordItem* item1 = r1->GetItem(column);
+            CSTKReportRecordItem* item2 = r2->GetItem(column);
+            if (!item1 || !item2)
+                continue;
+            const int b = item1->CompareGroupCaption(column, item2);
+            if (b != 0)
+                return column->IsSortedIncreasing() ? b : -b;
+        }
+        CSTKReportColumnOrder* sort = columns->GetSortOrder();
+        for (int i = 0; i < sort->GetCount(); ++i) {
+            CSTKReportColumn* column = sort->GetAt(i);
+            CSTKReportRecordItem* item1 = r1->GetItem(column);
+            CSTKReportRecordItem* item2 = r2->GetItem(column);
+            if (!item1 || !item2)
+                continue;
+            const int b = item1->Compare(column, item2);
+            if (b != 0)
+                return column->IsSortedIncreasing() ? b : -b;
+        }
+    }
+    return r1->GetIndex() > r2->GetIndex() ? 1 : -1;
+}
+
+}  // namespace VNT
