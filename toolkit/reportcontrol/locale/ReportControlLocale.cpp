@@ -18,18 +18,27 @@ namespace {
 
 // Locales are made once per name and kept: names come from the program,
 // never from data, so the cache stays small.
+struct LocaleCache {
+    std::mutex lock;
+    std::map<std::string, locale_t> made;
+    ~LocaleCache() {
+        for (auto& entry : made)
+            if (entry.second)
+                freelocale(entry.second);
+    }
+};
+
 locale_t localeFor(const char* name) {
-    static std::mutex lock;
-    static std::map<std::string, locale_t> made;
+    static LocaleCache cache;
     const std::string key = name ? name : "";
-    std::lock_guard<std::mutex> hold(lock);
-    auto found = made.find(key);
-    if (found != made.end())
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto found = cache.made.find(key);
+    if (found != cache.made.end())
         return found->second;
     locale_t loc = newlocale(LC_ALL_MASK, key.c_str(), nullptr);
     if (!loc)
         loc = newlocale(LC_ALL_MASK, "C", nullptr);
-    made.emplace(key, loc);
+    cache.made.emplace(key, loc);
     return loc;
 }
 
