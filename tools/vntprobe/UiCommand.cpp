@@ -24,6 +24,7 @@
 #include "MfcFrameScene.h"
 #include "PaintScene.h"
 #include "PopupScene.h"
+#include "ReportDataScene.h"
 #include "ResourcesScene.h"
 #include "ToolBarsScene.h"
 
@@ -142,7 +143,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame"};
+                              "controls", "popup", "toolbars", "frame", "report-data"};
 
 std::string sceneList()
 {
@@ -234,7 +235,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | report-data) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -294,6 +295,18 @@ int runScene(const std::vector<std::string>& args)
     if ((seconds || diagnostics) && !x11) {
         std::cerr << "vntprobe ui: --seconds and --diagnostics need --x11\n";
         return 2;
+    }
+    if (args[0] == "report-data") {
+        // Data only: no window, so nothing to show, probe or picture.
+        if (x11 || !png.empty() || !probes.empty() || !save.empty()) {
+            std::cerr << "vntprobe ui: the report-data scene has no window (no --x11, --png or --probe)\n";
+            return 2;
+        }
+        std::vector<std::string> facts;
+        const bool complete = runReportDataScene(&facts);
+        for (const std::string& line : facts)
+            std::cout << line << "\n";
+        return complete ? 0 : 1;
     }
     if (args[0] == "frame")
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
