@@ -146,20 +146,44 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
 
 // Populate and its steps.
 
-BOOL CSTKReportControl::IsRecordFiltered(CSTKReportRecord* record, const char* filterText, BOOL includePreview) {
-    if (!record)
-        return FALSE;
-    if (record->IsFiltered())
-        return TRUE;
-    if (!filterText || !*filterText)
-        return FALSE;
-    // Words separated by spaces and tabs, each lower-cased.
-    std::vector<std::string> words;
+namespace {
+
+bool isAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the text holds the lower-case word, ignoring the case of the
+// text: ASCII text in place, any other through its lower-case form.
+bool holdsWord(const char* text, const std::string& word) {
+    if (!isAscii(text))
+        return win::Utf8ToLower(text).find(word) != std::string::npos;
+    const std::size_t n = word.size();
+    for (const char* start = text; *start; ++start) {
+        std::size_t i = 0;
+        while (i < n && start[i] && asciiLower(start[i]) == word[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return n == 0;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CSTKReportControl::filterWords(const char* filterText) {
+    if (m_strFilterWordsOf.Compare(filterText) == 0 && m_bFilterWordsMade)
+        return m_filterWords;
+    m_filterWords.clear();
     std::string word;
     for (const char* p = filterText;; ++p) {
         if (*p == ' ' || *p == '\t' || !*p) {
             if (!word.empty())
-                words.push_back(win::Utf8ToLower(word));
+                m_filterWords.push_back(win::Utf8ToLower(word));
             word.clear();
             if (!*p)
                 break;
@@ -167,22 +191,35 @@ BOOL CSTKReportControl::IsRecordFiltered(CSTKReportRecord* record, const char* f
             word += *p;
         }
     }
-    // Each caption is made and lower-cased once for all words.
-    std::vector<std::string> captions;
-    for (int i = 0; i < m_pColumns->GetCount(); ++i) {
-        CSTKReportColumn* column = m_pColumns->GetAt(i);
-        if (!(column->IsVisible() || m_bFilterSearchesHidden) || !column->IsFilterable())
-            continue;
-        if (CSTKReportRecordItem* item = record->GetItem(column))
-            captions.push_back(win::Utf8ToLower(item->GetCaption(column).str()));
-    }
-    std::string preview;
-    if (includePreview && record->GetItemPreview())
-        preview = win::Utf8ToLower(record->GetItemPreview()->GetCaption(nullptr).str());
-    for (const std::string& w : words) {
-        const bool found = std::any_of(captions.begin(), captions.end(),
-                                       [&](const std::string& c) { return c.find(w) != std::string::npos; });
-        if (!found && !(includePreview && preview.find(w) != std::string::npos))
+    m_strFilterWordsOf = filterText;
+    m_bFilterWordsMade = TRUE;
+    return m_filterWords;
+}
+
+BOOL CSTKReportControl::IsRecordFiltered(CSTKReportRecord* record, const char* filterText, BOOL includePreview) {
+    if (!record)
+        return FALSE;
+    if (record->IsFiltered())
+        return TRUE;
+    if (!filterText || !*filterText)
+        return FALSE;
+    // Words separated by spaces and tabs, lower-cased; every word must occur
+    // in some searched column (or the preview).
+    for (const std::string& word : filterWords(filterText)) {
+        bool found = false;
+        for (int i = 0; i < m_pColumns->GetCount() && !found; ++i) {
+            CSTKReportColumn* column = m_pColumns->GetAt(i);
+            if (!(column->IsVisible() || m_bFilterSearchesHidden) || !column->IsFilterable())
+                continue;
+            CSTKReportRecordItem* item = record->GetItem(column);
+            if (!item)
+                continue;
+            const char* plain = item->GetPlainCaption();
+            found = plain ? holdsWord(plain, word) : holdsWord(item->GetCaption(column), word);
+        }
+        if (!found && includePreview && record->GetItemPreview())
+            found = holdsWord(record->GetItemPreview()->GetCaption(nullptr), word);
+        if (!found)
             return TRUE;
     }
     return FALSE;

@@ -10,6 +10,9 @@
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 
+#include <string>
+#include <vector>
+
 namespace VNT {
 
 class CSTKReportColumn;
@@ -125,6 +128,8 @@ public:
 
 private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
+    // The filter text's words, lower-cased, made once per text.
+    const std::vector<std::string>& filterWords(const char* filterText);
     void groupTree(int groups);
 
     CSTKReportRows* m_pVisibleRows;
@@ -151,6 +156,9 @@ private:
     win::BOOL m_bSortChildRecords = win::FALSE;
     STKReportRowsCompareFunc m_pfnCompareRows = nullptr;
     int m_nGroupCount = 0;
+    win::CString m_strFilterWordsOf;
+    win::BOOL m_bFilterWordsMade = win::FALSE;
+    std::vector<std::string> m_filterWords;
 };
 
 }  // namespace VNT

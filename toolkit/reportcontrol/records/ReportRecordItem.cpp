@@ -225,6 +225,8 @@ int CSTKReportRecordItem::SetIconIndex(int index) {
     return previous;
 }
 
+bool CSTKReportRecordItem::HasSortPriority() const { return m_pDetails && m_pDetails->nSortPriority != -1; }
+
 int CSTKReportRecordItem::GetSortPriority() { return m_pDetails ? m_pDetails->nSortPriority : -1; }
 void CSTKReportRecordItem::SetSortPriority(int priority) { details().nSortPriority = priority; }
 int CSTKReportRecordItem::GetGroupPriority() { return m_pDetails ? m_pDetails->nGroupPriority : -1; }

@@ -166,11 +166,16 @@ public:
     CSTKReportRecord* GetRecord() const { return m_pRecord; }
     // The fixed caption ("" when none).
     const win::CString& GetFixedCaption() const;
+    // The caption when it is plain text the item holds (no fixed caption,
+    // no format, no sort priority), else null: sorting and filtering read
+    // it without making a string.
+    virtual const char* GetPlainCaption() const { return nullptr; }
 
 protected:
     // The collection's string comparison (case-sensitive or not).
     int CompareStrings(const char* a, const char* b) const;
     bool HasDefaultFormat() const { return !m_pFormat; }
+    bool HasSortPriority() const;
     // The kind's default format, shared by every item of the kind.
     virtual const win::CString& DefaultFormat() const;
 

@@ -35,12 +35,20 @@ CString CSTKReportRecordItemText::GetCaption(CSTKReportColumn*) {
     return STKFormatItemText(GetFormatString(), m_strText.c_str());
 }
 
+const char* CSTKReportRecordItemText::GetPlainCaption() const {
+    // A derived kind may make its own caption.
+    if (GetRuntimeClass() != RUNTIME_CLASS(CSTKReportRecordItemText) || !HasDefaultFormat() ||
+        !GetFixedCaption().IsEmpty() || HasSortPriority())
+        return nullptr;
+    return m_strText.c_str();
+}
+
 int CSTKReportRecordItemText::Compare(CSTKReportColumn* column, CSTKReportRecordItem* item) {
     // Two plain texts compare without making their captions.
-    auto* other = dynamic_cast<CSTKReportRecordItemText*>(item);
-    if (other && HasDefaultFormat() && other->HasDefaultFormat() && GetFixedCaption().IsEmpty() &&
-        other->GetFixedCaption().IsEmpty() && GetSortPriority() == -1 && other->GetSortPriority() == -1)
-        return CompareStrings(m_strText.c_str(), other->m_strText.c_str());
+    const char* mine = GetPlainCaption();
+    const char* theirs = item ? item->GetPlainCaption() : nullptr;
+    if (mine && theirs)
+        return CompareStrings(mine, theirs);
     return CSTKReportRecordItem::Compare(column, item);
 }
 

@@ -19,6 +19,8 @@ public:
     void DoPropExchange(CSTKPropExchange* px) override;
     void OnEditChanged(STK_REPORTRECORDITEM_ARGS* args, const char* text) override;
 
+    const char* GetPlainCaption() const override;
+
     void SetValue(const char* text) { m_strText.assign(text); }
     const char* GetValue() const { return m_strText.c_str(); }
 

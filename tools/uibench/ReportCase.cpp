@@ -1,0 +1,75 @@
+// The report case: 100,000 records of five text items, populated sorted by
+// one column and grouped by another, then the same filtered by two words,
+// and the report data's bytes per record (objects and item arrays, without
+// the texts themselves).
+//
+//   report records=N populate_ms=MS filter_ms=MS bytes_per_record=B groups=G shown=S
+#include "BenchCase.h"
+
+#include "toolkit/reportcontrol/columns/ReportColumn.h"
+#include "toolkit/reportcontrol/columns/ReportColumns.h"
+#include "toolkit/reportcontrol/control/ReportControl.h"
+#include "toolkit/reportcontrol/records/ReportDataAllocator.h"
+#include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
+#include "toolkit/reportcontrol/records/ReportRecords.h"
+#include "toolkit/reportcontrol/rows/ReportRows.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace uibench {
+
+namespace {
+
+constexpr int kRecords = 100000;
+const char* const kWords[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
+                              "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa"};
+
+// A fixed sequence, so that every run sorts the same data.
+std::uint32_t next(std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+std::string text(std::uint32_t& state, int words) {
+    std::string out;
+    for (int i = 0; i < words; ++i)
+        out += std::string(i ? " " : "") + kWords[next(state) % 16];
+    return out + " " + std::to_string(next(state) % 1000);
+}
+
+}  // namespace
+
+void runReport(const Options& options) {
+    VNT::CSTKReportControl report;
+    for (int i = 0; i < 5; ++i)
+        report.AddColumnObject(new VNT::CSTKReportColumn(i, ("Column" + std::to_string(i)).c_str(), 100));
+    const long long bytesBefore = VNT::CSTKReportDataAllocator::GetLiveBytes();
+    std::uint32_t state = 1;
+    report.GetRecords()->Reserve(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+        auto* record = new VNT::CSTKReportRecord;
+        record->ReserveItems(5);
+        record->AddItem(new VNT::CSTKReportRecordItemText(text(state, 2).c_str()));
+        record->AddItem(new VNT::CSTKReportRecordItemText(kWords[next(state) % 16]));  // about 16 groups
+        for (int i = 2; i < 5; ++i)
+            record->AddItem(new VNT::CSTKReportRecordItemText(text(state, 1).c_str()));
+        report.AppendRecord(record);
+    }
+    const double bytesPerRecord =
+        static_cast<double>(VNT::CSTKReportDataAllocator::GetLiveBytes() - bytesBefore) / kRecords;
+
+    report.GetColumns()->GetSortOrder()->Add(report.GetColumns()->GetAt(0));
+    report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->GetAt(1));
+    const double populateMs = medianMs(options.runs, [] {}, [&] { report.Populate(); });
+    const int groups = report.GetTreeRows()->GetCount();
+    report.SetFilterText("alpha 7");
+    const double filterMs = medianMs(options.runs, [] {}, [&] { report.Populate(); });
+    const int shown = report.GetRows()->GetCount();
+    std::printf("report records=%d populate_ms=%.1f filter_ms=%.1f bytes_per_record=%.0f groups=%d shown=%d\n",
+                kRecords, populateMs, filterMs, bytesPerRecord, groups, shown);
+}
+
+}  // namespace uibench

@@ -1,0 +1,71 @@
+// Times the toolkit's data paths, so that they can be held to their budgets.
+// Prints one line per case, "NAME key=value ...", each time a median.
+//
+//   uibench [--runs N] [CASE...]
+//   uibench --help | --version
+#include "BenchCase.h"
+
+#include "platform/win/HelpAndVersion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every case, in the order they run.
+const uibench::Case kCases[] = {
+    {"report", "populate, filter and record memory of a 100,000-record report", uibench::runReport},
+};
+
+std::string usage() {
+    std::string text =
+        "usage: uibench [--runs N] [CASE...]\n"
+        "       uibench --help | --version\n"
+        "Times the toolkit's data paths; prints one line per case. Cases (all by default):\n";
+    for (const uibench::Case& c : kCases)
+        text += std::string("  ") + c.name + "  " + c.what + "\n";
+    return text;
+}
+
+const uibench::Case* findCase(const char* name) {
+    for (const uibench::Case& c : kCases)
+        if (std::strcmp(c.name, name) == 0)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string text = usage();
+    const int answered = win::answerHelpOrVersion(argc, argv, "uibench", text.c_str(), VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
+    uibench::Options options;
+    std::vector<const uibench::Case*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end || n < 1 || n > 1000) {
+                std::fputs(text.c_str(), stderr);
+                return 2;
+            }
+            options.runs = static_cast<int>(n);
+        } else if (const uibench::Case* c = findCase(argv[i])) {
+            chosen.push_back(c);
+        } else {
+            std::fputs(text.c_str(), stderr);
+            return 2;
+        }
+    }
+    if (chosen.empty())
+        for (const uibench::Case& c : kCases)
+            chosen.push_back(&c);
+    for (const uibench::Case* c : chosen)
+        c->run(options);
+    return 0;
+}
