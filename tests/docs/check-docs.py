@@ -37,6 +37,7 @@ PROGRAMS = [
     ("physicsbench", ["physicsbench"], []),
     ("transportbench", ["transportbench"], []),
     ("gdibench", ["gdibench"], []),
+    ("uibench", ["uibench"], []),
     ("scriptbench", ["scriptbench"], []),
     ("placebench", ["placebench"], []),
     ("renderbench", ["renderbench"], []),
