@@ -289,6 +289,10 @@ void CSTKReportControl::groupTree(int groups) {
     auto* grouped = new CSTKReportRows;
     grouped->ReserveSize(std::max(300, m_pRecords->GetCount() / (groups + 1)));
     CSTKReportRow* last = nullptr;
+    // The plain item text each level's last group was made from (null when
+    // it was no plain text): equal plain texts make equal captions, so the
+    // caption need not be made for every row.
+    std::vector<const char*> lastKeys(static_cast<std::size_t>(groups), nullptr);
     for (int r = 0; r < m_pTreeRows->GetCount(); ++r) {
         CSTKReportRow* row = m_pTreeRows->GetAt(r);
         CSTKReportRow* parent = nullptr;
@@ -296,9 +300,18 @@ void CSTKReportControl::groupTree(int groups) {
         for (int j = 0; j < groups; ++j) {
             CSTKReportColumn* column = order->GetAt(j);
             CSTKReportRecordItem* item = row->GetRecord()->GetItem(column);
-            const win::CString caption = item ? item->GetGroupCaption(column) : win::CString();
+            const char* key = item ? item->GetPlainGroupKey() : nullptr;
+            const char*& lastKey = lastKeys[static_cast<std::size_t>(j)];
             auto* group = static_cast<CSTKReportGroupRow*>(candidate);
-            if (group && m_pRecords->Compare(group->GetCaption(), caption) == 0) {
+            bool same = false;
+            win::CString caption;
+            if (group && key && lastKey) {
+                same = m_pRecords->Compare(lastKey, key) == 0;
+            } else {
+                caption = item ? item->GetGroupCaption(column) : win::CString();
+                same = group && m_pRecords->Compare(group->GetCaption(), caption) == 0;
+            }
+            if (same) {
                 parent = candidate;
                 candidate = candidate->HasChildren()
                                 ? candidate->GetChildRows()->GetAt(candidate->GetChildRows()->GetCount() - 1)
@@ -307,10 +320,13 @@ void CSTKReportControl::groupTree(int groups) {
                     candidate = nullptr;
                 continue;
             }
+            if (key && caption.IsEmpty())
+                caption = item->GetGroupCaption(column);
             auto* made = static_cast<CSTKReportGroupRow*>(CreateGroupRow());
             made->InitRow(this, nullptr);
             made->SetCaption(caption);
             made->SetGroupLevel(j);
+            lastKey = key;
             if (parent)
                 parent->AddChild(made);
             else

@@ -225,6 +225,12 @@ int CSTKReportRecordItem::SetIconIndex(int index) {
     return previous;
 }
 
+const char* CSTKReportRecordItem::GetPlainGroupKey() const {
+    if (m_pDetails && (m_pDetails->nGroupPriority != -1 || !m_pDetails->strGroupCaption.IsEmpty()))
+        return nullptr;
+    return GetPlainCaption();
+}
+
 bool CSTKReportRecordItem::HasSortPriority() const { return m_pDetails && m_pDetails->nSortPriority != -1; }
 
 int CSTKReportRecordItem::GetSortPriority() { return m_pDetails ? m_pDetails->nSortPriority : -1; }

@@ -170,6 +170,9 @@ public:
     // no format, no sort priority), else null: sorting and filtering read
     // it without making a string.
     virtual const char* GetPlainCaption() const { return nullptr; }
+    // The plain caption when the item also groups by it (no group caption,
+    // no group priority), else null.
+    const char* GetPlainGroupKey() const;
 
 protected:
     // The collection's string comparison (case-sensitive or not).

@@ -5,10 +5,13 @@
 #include "toolkit/reportcontrol/control/ReportControl.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
+#include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace VNT {
@@ -140,11 +143,85 @@ void CSTKReportRows::SortEx(STKReportRowsCompareFunc compare) {
         std::qsort(m_arrRows.data(), m_arrRows.size(), sizeof(CSTKReportRow*), compare);
 }
 
+namespace {
+
+// A key column of the standard comparison: the column, whether it compares
+// group captions, and its direction.
+struct KeyColumn {
+    CSTKReportColumn* column;
+    bool group;
+    bool increasing;
+};
+
+// Stands for a row without an item in a key column: it compares equal.
+const char kMissing[] = "";
+
+}  // namespace
+
+bool CSTKReportRows::sortByPlainKeys() {
+    CSTKReportControl* control = m_arrRows.empty() ? nullptr : m_arrRows[0]->GetControl();
+    CSTKReportColumns* columns = control ? control->GetColumns() : nullptr;
+    if (!columns)
+        return false;
+    std::vector<KeyColumn> keyColumns;
+    for (int i = 0; i < columns->GetGroupsOrder()->GetCount(); ++i) {
+        CSTKReportColumn* column = columns->GetGroupsOrder()->GetAt(i);
+        if (column->GetDrawSortArrowWhenGrouped())
+            keyColumns.push_back({column, true, column->IsSortedIncreasing() != 0});
+    }
+    for (int i = 0; i < columns->GetSortOrder()->GetCount(); ++i) {
+        CSTKReportColumn* column = columns->GetSortOrder()->GetAt(i);
+        keyColumns.push_back({column, false, column->IsSortedIncreasing() != 0});
+    }
+    const std::size_t width = keyColumns.size();
+    const std::size_t count = m_arrRows.size();
+    std::vector<const char*> keys(count * width);
+    std::vector<const CSTKReportRecords*> collections(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        CSTKReportRecord* record = m_arrRows[r]->GetRecord();
+        if (!record || m_arrRows[r]->GetControl() != control)
+            return false;
+        collections[r] = record->GetRecords();
+        for (std::size_t k = 0; k < width; ++k) {
+            CSTKReportRecordItem* item = record->GetItem(keyColumns[k].column);
+            const char* key = !item ? kMissing : keyColumns[k].group ? item->GetPlainGroupKey() : item->GetPlainCaption();
+            if (!key)
+                return false;
+            keys[r * width + k] = key;
+        }
+    }
+    // The same order as CompareRows gives for these items.
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t r = 0; r < count; ++r)
+        order[r] = static_cast<std::uint32_t>(r);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t k = 0; k < width; ++k) {
+            const char* ka = keys[a * width + k];
+            const char* kb = keys[b * width + k];
+            if (ka == kMissing || kb == kMissing)
+                continue;
+            const int c = collections[a] ? collections[a]->Compare(ka, kb) : std::strcmp(ka, kb);
+            if (c != 0)
+                return keyColumns[k].increasing ? c < 0 : c > 0;
+        }
+        return m_arrRows[a]->GetRecord()->GetIndex() < m_arrRows[b]->GetRecord()->GetIndex();
+    });
+    std::vector<CSTKReportRow*> sorted(count);
+    for (std::size_t r = 0; r < count; ++r)
+        sorted[r] = m_arrRows[order[r]];
+    m_arrRows.swap(sorted);
+    return true;
+}
+
 void CSTKReportRows::Sort() {
+    // Rows whose key items are all plain texts sort on their texts gathered
+    // once; any other item compares through the items themselves.
+    if (m_arrRows.size() < 2 || sortByPlainKeys())
+        return;
     // A merge sort: items of a column may compare inconsistently (kinds
     // mixed by loaded data), which must give some order, never a crash.
     std::stable_sort(m_arrRows.begin(), m_arrRows.end(),
-              [](const CSTKReportRow* a, const CSTKReportRow* b) { return CompareRows(a, b) < 0; });
+                     [](const CSTKReportRow* a, const CSTKReportRow* b) { return CompareRows(a, b) < 0; });
 }
 
 void CSTKReportRows::ReserveSize(int size) {

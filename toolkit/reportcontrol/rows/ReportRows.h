@@ -55,6 +55,10 @@ public:
     static int CompareRows(const CSTKReportRow* row1, const CSTKReportRow* row2);
 
 private:
+    // Sorts by the plain texts of the key items; false (nothing done) when
+    // some row has a key item that is not plain text.
+    bool sortByPlainKeys();
+
     std::vector<CSTKReportRow*> m_arrRows;
     CSTKReportRow* m_pVirtualRow = nullptr;
     int m_nVirtualRowsCount = 0;
