@@ -2,6 +2,7 @@
 // go through the report data allocator, which counts the live objects and
 // the bytes they take, so that a program (or the benchmark) can see what
 // its report data costs and a test can see that nothing is left behind.
+// Small blocks come from a low-fragmentation heap of size classes.
 #pragma once
 
 #include <atomic>
@@ -12,8 +13,12 @@ namespace VNT {
 
 class CSTKReportDataAllocator {
 public:
+    // A counted object (or array) of that size, and back with the same size.
     static void* Allocate(std::size_t bytes);
     static void Free(void* block, std::size_t bytes);
+    // The same heap without counting (the texts of items).
+    static void* AllocateBlock(std::size_t bytes);
+    static void FreeBlock(void* block, std::size_t bytes);
 
     static long GetLiveCount() { return liveObjects.load(std::memory_order_relaxed); }
     static long long GetLiveBytes() { return liveBytes.load(std::memory_order_relaxed); }

@@ -66,18 +66,25 @@ STK_REPORTRECORDITEM_ARGS::STK_REPORTRECORDITEM_ARGS(CSTKReportControl* control,
         pItem = row->GetRecord()->GetItem(column);
 }
 
-CSTKReportItemText::~CSTKReportItemText() { std::free(m_pText); }
+namespace {
+
+void freeText(char* text) {
+    if (text)
+        CSTKReportDataAllocator::FreeBlock(text, std::strlen(text) + 1);
+}
+
+}  // namespace
+
+CSTKReportItemText::~CSTKReportItemText() { freeText(m_pText); }
 
 void CSTKReportItemText::assign(const char* text) {
     char* made = nullptr;
     if (text && *text) {
         const std::size_t n = std::strlen(text) + 1;
-        made = static_cast<char*>(std::malloc(n));
-        if (!made)
-            throw std::bad_alloc();
+        made = static_cast<char*>(CSTKReportDataAllocator::AllocateBlock(n));
         std::memcpy(made, text, n);
     }
-    std::free(m_pText);
+    freeText(m_pText);
     m_pText = made;
 }
 

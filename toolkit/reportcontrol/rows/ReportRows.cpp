@@ -156,6 +156,26 @@ struct KeyColumn {
 // Stands for a row without an item in a key column: it compares equal.
 const char kMissing[] = "";
 
+// The first eight bytes of a text, the first in the highest byte, zeros
+// after its end: two prefixes order as strcmp orders the texts' starts.
+std::uint64_t prefixOf(const char* text) {
+    std::uint64_t prefix = 0;
+    int i = 0;
+    for (; i < 8 && text[i]; ++i)
+        prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
+    return prefix << (8 * (8 - i));
+}
+
+// strcmp's sign through the prefixes first, the texts only when these tie.
+int comparePrefixed(std::uint64_t pa, const char* a, std::uint64_t pb, const char* b) {
+    if (pa != pb)
+        return pa < pb ? -1 : 1;
+    // Equal prefixes: a text shorter than eight bytes ended inside them.
+    if ((pa & 0xFF) == 0)
+        return 0;
+    return std::strcmp(a + 8, b + 8);
+}
+
 }  // namespace
 
 bool CSTKReportRows::sortByPlainKeys() {
@@ -182,6 +202,8 @@ bool CSTKReportRows::sortByPlainKeys() {
         if (!record || m_arrRows[r]->GetControl() != control)
             return false;
         collections[r] = record->GetRecords();
+        if (!collections[r])
+            return false;
         for (std::size_t k = 0; k < width; ++k) {
             CSTKReportRecordItem* item = record->GetItem(keyColumns[k].column);
             const char* key = !item ? kMissing : keyColumns[k].group ? item->GetPlainGroupKey() : item->GetPlainCaption();
@@ -190,6 +212,17 @@ bool CSTKReportRows::sortByPlainKeys() {
             keys[r * width + k] = key;
         }
     }
+    // Collections that compare by strcmp let the texts' prefixes decide
+    // most comparisons without reaching the texts.
+    bool byPrefix = true;
+    for (const CSTKReportRecords* records : collections)
+        if (!records || records->GetRuntimeClass() != RUNTIME_CLASS(CSTKReportRecords) || !records->IsCaseSensitive()) {
+            byPrefix = false;
+            break;
+        }
+    std::vector<std::uint64_t> prefixes(byPrefix ? keys.size() : 0);
+    for (std::size_t i = 0; i < prefixes.size(); ++i)
+        prefixes[i] = prefixOf(keys[i]);
     // The same order as CompareRows gives for these items.
     std::vector<std::uint32_t> order(count);
     for (std::size_t r = 0; r < count; ++r)
@@ -200,7 +233,8 @@ bool CSTKReportRows::sortByPlainKeys() {
             const char* kb = keys[b * width + k];
             if (ka == kMissing || kb == kMissing)
                 continue;
-            const int c = collections[a] ? collections[a]->Compare(ka, kb) : std::strcmp(ka, kb);
+            const int c = byPrefix ? comparePrefixed(prefixes[a * width + k], ka, prefixes[b * width + k], kb)
+                                   : collections[a]->Compare(ka, kb);
             if (c != 0)
                 return keyColumns[k].increasing ? c < 0 : c > 0;
         }

@@ -92,6 +92,27 @@ TEST(Populate, DecreasingColumnReversesOnlyItself) {
     EXPECT_EQ(report.shown(), Texts({"2", "4", "1", "3"}));
 }
 
+// Plain texts sort on their gathered texts, other items through Compare:
+// both orders must be the items' own.
+TEST(Populate, SortsTextsAndNumbersByTheirKind) {
+    for (bool numbers : {false, true}) {
+        Report report({"Name", "Key"});
+        int n = 1;
+        for (double key : {2.5, 10.0, 2.5, 1.0}) {
+            auto* record = reporttest::textRecord({std::to_string(n++).c_str()});
+            if (numbers)
+                record->AddItem(new CSTKReportRecordItemNumber(key));
+            else
+                record->AddItem(new CSTKReportRecordItemText(key == 10.0 ? "10" : key == 1.0 ? "1" : "2.5"));
+            report.AppendRecord(record);
+        }
+        report.GetColumns()->GetSortOrder()->Add(report.column(1));
+        report.Populate();
+        EXPECT_EQ(report.shown(), numbers ? Texts({"4", "1", "3", "2"}) : Texts({"4", "2", "1", "3"}))
+            << (numbers ? "numbers" : "texts");
+    }
+}
+
 TEST(Populate, GroupsByCaption) {
     const struct {
         const char* name;
