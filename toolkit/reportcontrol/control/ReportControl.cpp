@@ -519,6 +519,179 @@ void CSTKReportControl::RenumberRows(BOOL adjustLayout, BOOL reverseOrder) {
         UpdateScrollBars();
 }
 
+CSTKReportRow* CSTKReportControl::makeGroupRow(CSTKReportRecord* record, int level) {
+    CSTKReportColumn* column = m_pColumns->GetGroupsOrder()->GetAt(level);
+    CSTKReportRecordItem* item = record->GetItem(column);
+    auto* group = static_cast<CSTKReportGroupRow*>(CreateGroupRow());
+    group->InitRow(this, nullptr);
+    group->SetCaption(item ? item->GetGroupCaption(column) : win::CString());
+    group->SetGroupLevel(level);
+    return group;
+}
+
+int CSTKReportControl::visibleIndexAfter(CSTKReportRow* row) const {
+    for (CSTKReportRow* r = row; r; r = r->GetParentRow())
+        if (CSTKReportRow* next = r->GetNextSiblingRow())
+            if (next->IsVisible() && next->GetIndex() >= 0)
+                return next->GetIndex();
+    return m_pVisibleRows->GetCount();
+}
+
+void CSTKReportControl::AddRecordInPlace(CSTKReportRecord* record, CSTKReportRecord* parentRecord, int rowIndex) {
+    if (!record)
+        return;
+    CSTKReportRecords* collection = parentRecord ? parentRecord->GetChildRecords() : m_pRecords;
+    if (record->GetRecords() != collection)
+        collection->Add(record);
+    CSTKReportRow* parentRow = parentRecord ? m_pTreeRows->FindInTree(parentRecord) : nullptr;
+    // The children of a record without a row are not shown, as in Populate.
+    if (parentRecord && !parentRow)
+        return;
+    CSTKReportRow* row = CreateRow();
+    row->InitRow(this, record);
+    CSTKReportRow* first = row;  // the top of what is new in the tree
+    BOOL insertAfter = FALSE;
+    CSTKReportRow* before = nullptr;
+    const int groups = m_pColumns->GetGroupsOrder()->GetCount();
+    auto insertInto = [](CSTKReportRows* rows, CSTKReportRow* parent, int at, CSTKReportRow* child) {
+        rows->InsertAt(at, child);
+        child->SetParentRow(parent);
+        rows->RefreshChildIndices(TRUE);
+    };
+    if (parentRow) {
+        CSTKReportRows* children = parentRow->GetChildRows();
+        const int at = rowIndex < 0 || rowIndex > children->GetCount() ? children->GetCount() : rowIndex;
+        row->SetTreeDepth(parentRow->GetTreeDepth() + 1);
+        row->SetGroupLevel(parentRow->GetGroupLevel());
+        insertInto(children, parentRow, at, row);
+    } else if (groups == 0) {
+        before = m_pTreeRows->FindInsertionPos(row, insertAfter);
+        const int at = before ? before->GetChildIndex() + (insertAfter ? 1 : 0) : m_pTreeRows->GetCount();
+        insertInto(m_pTreeRows, nullptr, at, row);
+    } else {
+        before = m_pTreeRows->FindInsertionPos(row, insertAfter);
+        if (!before || before->IsGroupRow()) {
+            // New group rows from the level of the group found (all levels
+            // at the end), each under the one before, the record row last.
+            const int level = before ? before->GetGroupLevel() : 0;
+            CSTKReportRows* rows = before ? before->GetParentRows() : m_pTreeRows;
+            CSTKReportRow* parent = before ? before->GetParentRow() : nullptr;
+            first = makeGroupRow(record, level);
+            insertInto(rows, parent, before ? before->GetChildIndex() : rows->GetCount(), first);
+            first->SetVisible(parent ? parent->IsExpanded() : TRUE);
+            CSTKReportRow* last = first;
+            for (int j = level + 1; j < groups; ++j) {
+                CSTKReportRow* group = makeGroupRow(record, j);
+                last->AddChild(group);
+                last = group;
+            }
+            last->AddChild(row);
+        } else {
+            CSTKReportRow* group = before->GetParentRow();
+            CSTKReportRows* rows = before->GetParentRows();
+            insertInto(rows, group, before->GetChildIndex() + (insertAfter ? 1 : 0), row);
+            row->SetVisible(group ? group->IsExpanded() : TRUE);
+        }
+    }
+    // Into the visible rows when every ancestor is expanded.
+    bool shown = true;
+    for (CSTKReportRow* a = first->GetParentRow(); a && shown; a = a->GetParentRow())
+        shown = a->IsExpanded();
+    if (shown) {
+        int depth = 0, level = 0;
+        if (CSTKReportRow* parent = first->GetParentRow()) {
+            depth = parent->GetTreeDepth() + 1;
+            level = parent->IsGroupRow() ? parent->GetGroupLevel() + 1 : parent->GetGroupLevel();
+        }
+        first->SetTreeDepth(depth);
+        first->SetGroupLevel(first->IsGroupRow() ? first->GetGroupLevel() : level);
+        const int at = before && !insertAfter && before->GetIndex() >= 0 && first->GetParentRow() == before->GetParentRow()
+                           ? before->GetIndex()
+                           : visibleIndexAfter(first);
+        InsertRow(at, first);
+        RenumberRows(FALSE, TRUE);
+    }
+    if (record->HasChildren()) {
+        CSTKReportRecords* children = record->GetChildRecords();
+        for (int i = 0; i < children->GetCount(); ++i)
+            AddRecordInPlace(children->GetAt(i), record, -1);
+    }
+}
+
+BOOL CSTKReportControl::RemoveRecordInPlace(CSTKReportRecord* record, BOOL adjustLayout, BOOL removeFromParent) {
+    if (!record || !m_pRecords)
+        return FALSE;
+    if (record->HasChildren()) {
+        CSTKReportRecords* children = record->GetChildRecords();
+        for (int i = children->GetCount(); i-- > 0;)
+            RemoveRecordInPlace(children->GetAt(i), adjustLayout, FALSE);
+    }
+    BOOL result = FALSE;
+    CSTKReportRow* row = m_pTreeRows->FindInTree(record);
+    CSTKReportRows* lost = nullptr;
+    while (row) {
+        row->InternalAddRef();
+        if (m_pSelectedRows->Contains(row))
+            m_pSelectedRows->Remove(row);
+        CSTKReportRow* parent = row->GetParentRow();
+        lost = row->GetParentRows();
+        if (lost)
+            lost->Remove(row);
+        if (m_pVisibleRows->Remove(row) != -1) {
+            row->SetIndex(-1);
+            row->SetVisible(FALSE);
+        }
+        row->InternalRelease();
+        result = TRUE;
+        row = parent && parent->IsGroupRow() && !parent->HasChildren() ? parent : nullptr;
+    }
+    if (lost)
+        lost->RefreshChildIndices(TRUE);
+    if (removeFromParent && record->GetRecords())
+        result = record->GetRecords()->Remove(record) != -1;
+    if (m_nFocusIndexBody >= m_pVisibleRows->GetCount())
+        m_nFocusIndexBody = m_pVisibleRows->GetCount() - 1;
+    if (result)
+        RenumberRows(adjustLayout, FALSE);
+    return result;
+}
+
+BOOL CSTKReportControl::RemoveRowInPlace(CSTKReportRow* row, BOOL adjustLayout) {
+    if (!row)
+        return FALSE;
+    if (!row->IsGroupRow())
+        return RemoveRecordInPlace(row->GetRecord(), adjustLayout, TRUE);
+    row->InternalAddRef();
+    while (row->HasChildren()) {
+        CSTKReportRows* children = row->GetChildRows();
+        const int before = children->GetCount();
+        RemoveRowInPlace(children->GetAt(before - 1), adjustLayout);
+        if (children->GetCount() == before)
+            break;
+    }
+    row->InternalRelease();
+    return TRUE;
+}
+
+void CSTKReportControl::RepositionRecord(CSTKReportRecord* record, BOOL updateChildren) {
+    if (!record)
+        return;
+    CSTKReportRecord* owner = record->GetRecords() ? record->GetRecords()->GetOwnerRecord() : nullptr;
+    if (owner && !updateChildren) {
+        RequestRedraw();
+        return;
+    }
+    record->TreeAddRef();
+    CSTKReportRow* row = m_pTreeRows->FindInTree(record);
+    const int index = row ? row->GetChildIndex() : -1;
+    RemoveRecordInPlace(record, FALSE, TRUE);
+    // The collection takes over a reference of its own; the tree's extra
+    // references go below.
+    record->InternalAddRef();
+    AddRecordInPlace(record, owner, index);
+    record->TreeRelease();
+}
+
 void CSTKReportControl::ExpandAll() {
     BeginUpdate();
     for (int i = m_pVisibleRows->GetCount(); i-- > 0;)

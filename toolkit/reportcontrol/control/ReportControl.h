@@ -67,6 +67,17 @@ public:
     virtual int ExpandRow(CSTKReportRow* row);
     virtual void CollapseRow(CSTKReportRow* row);
     virtual void RenumberRows(win::BOOL adjustLayout = win::TRUE, win::BOOL reverseOrder = win::FALSE);
+    // Adds one record and its rows in place, without a Populate (the parent
+    // record's children at rowIndex, or sorted and grouped at the top).
+    virtual void AddRecordInPlace(CSTKReportRecord* record, CSTKReportRecord* parentRecord = nullptr,
+                                  int rowIndex = -1);
+    // Removes the record's rows (and group rows left empty) and, with
+    // removeFromParent, the record from its collection.
+    virtual win::BOOL RemoveRecordInPlace(CSTKReportRecord* record, win::BOOL adjustLayout = win::TRUE,
+                                          win::BOOL removeFromParent = win::TRUE);
+    virtual win::BOOL RemoveRowInPlace(CSTKReportRow* row, win::BOOL adjustLayout = win::TRUE);
+    // Moves a changed record to its sort and group position.
+    virtual void RepositionRecord(CSTKReportRecord* record, win::BOOL updateChildren = win::FALSE);
     void ExpandAll();
     void CollapseAll();
     // Drops every row and record.
@@ -131,6 +142,11 @@ private:
     // The filter text's words, lower-cased, made once per text.
     const std::vector<std::string>& filterWords(const char* filterText);
     void groupTree(int groups);
+    // A new group row for the record at that group level.
+    CSTKReportRow* makeGroupRow(CSTKReportRecord* record, int level);
+    // Where a new subtree goes in the visible rows: before the row that
+    // follows it in the tree, or at the end.
+    int visibleIndexAfter(CSTKReportRow* row) const;
 
     CSTKReportRows* m_pVisibleRows;
     CSTKReportRows* m_pTreeRows;

@@ -78,6 +78,11 @@ void CSTKReportRecords::RemoveAt(int index) {
     CSTKReportRecord* record = m_arrRecords[static_cast<std::size_t>(index)];
     m_arrRecords.erase(m_arrRecords.begin() + index);
     if (!m_bArray) {
+        // A holder of another reference sees a record that belongs nowhere.
+        if (record->m_pRecords == this) {
+            record->m_pRecords = nullptr;
+            record->m_nIndex = -1;
+        }
         record->InternalRelease();
         UpdateIndexes(index);
     }
@@ -94,8 +99,13 @@ int CSTKReportRecords::Remove(CSTKReportRecord* record) {
 
 void CSTKReportRecords::RemoveAll() {
     if (!m_bArray)
-        for (std::size_t i = m_arrRecords.size(); i-- > 0;)
+        for (std::size_t i = m_arrRecords.size(); i-- > 0;) {
+            if (m_arrRecords[i]->m_pRecords == this) {
+                m_arrRecords[i]->m_pRecords = nullptr;
+                m_arrRecords[i]->m_nIndex = -1;
+            }
             m_arrRecords[i]->InternalRelease();
+        }
     m_arrRecords.clear();
 }
 

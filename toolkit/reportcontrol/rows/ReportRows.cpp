@@ -133,6 +133,7 @@ CSTKReportRow* CSTKReportRows::FindInTree(const CSTKReportRecord* record) const 
 void CSTKReportRows::RefreshChildIndices(BOOL recursive) {
     for (std::size_t i = 0; i < m_arrRows.size(); ++i) {
         m_arrRows[i]->m_nChildIndex = static_cast<int>(i);
+        m_arrRows[i]->m_pParentRows = this;
         if (recursive && m_arrRows[i]->HasChildren())
             m_arrRows[i]->m_pChilds->RefreshChildIndices(win::TRUE);
     }
@@ -282,22 +283,26 @@ void CSTKReportRows::SetAt(int index, CSTKReportRow* row) {
     slot = row;
 }
 
-int CSTKReportRows::CompareRows(const CSTKReportRow* row1, const CSTKReportRow* row2) {
+namespace {
+
+// The standard comparison and the one for insertion differ in three places
+// (see CompareRowsForInsert).
+int compareRecordRows(const CSTKReportRow* row1, const CSTKReportRow* row2, bool forInsert) {
     CSTKReportRecord* r1 = row1->GetRecord();
     CSTKReportRecord* r2 = row2->GetRecord();
-    if (r1 == r2) {
-        if (r1)
-            return 0;
+    if (r1 == r2 && r1)
+        return 0;
+    if (!r1 && !r2) {
         // Two group rows: by their first children.
         auto* g1 = const_cast<CSTKReportRow*>(row1);
         auto* g2 = const_cast<CSTKReportRow*>(row2);
         if (g1->HasChildren() && g2->HasChildren())
-            return CompareRows(g1->GetChildRows()->GetAt(0), g2->GetChildRows()->GetAt(0));
+            return CSTKReportRows::CompareRows(g1->GetChildRows()->GetAt(0), g2->GetChildRows()->GetAt(0));
         return 0;
     }
     if (!r1 || !r2)
         return 0;
-    CSTKReportControl* control = row1->GetControl();
+    CSTKReportControl* control = row1->GetControl() ? row1->GetControl() : row2->GetControl();
     CSTKReportColumns* columns = control ? control->GetColumns() : nullptr;
     if (columns) {
         CSTKReportColumnOrder* groups = columns->GetGroupsOrder();
@@ -311,7 +316,7 @@ int CSTKReportRows::CompareRows(const CSTKReportRow* row1, const CSTKReportRow* 
                 continue;
             const int b = item1->CompareGroupCaption(column, item2);
             if (b != 0)
-                return column->IsSortedIncreasing() ? b : -b;
+                return forInsert && i > 0 ? -1 : column->IsSortedIncreasing() ? b : -b;
         }
         CSTKReportColumnOrder* sort = columns->GetSortOrder();
         for (int i = 0; i < sort->GetCount(); ++i) {
@@ -325,7 +330,51 @@ int CSTKReportRows::CompareRows(const CSTKReportRow* row1, const CSTKReportRow* 
                 return column->IsSortedIncreasing() ? b : -b;
         }
     }
+    if (forInsert)
+        return 0;
     return r1->GetIndex() > r2->GetIndex() ? 1 : -1;
+}
+
+}  // namespace
+
+int CSTKReportRows::CompareRows(const CSTKReportRow* row1, const CSTKReportRow* row2) {
+    return compareRecordRows(row1, row2, false);
+}
+
+int CSTKReportRows::CompareRowsForInsert(const CSTKReportRow* row1, const CSTKReportRow* row2) {
+    return compareRecordRows(row1, row2, true);
+}
+
+CSTKReportRow* CSTKReportRows::FindInsertionPos(CSTKReportRow* newRow, BOOL& insertAfter) {
+    insertAfter = win::FALSE;
+    CSTKReportRecord* record = newRow ? newRow->GetRecord() : nullptr;
+    for (CSTKReportRow* row : m_arrRows) {
+        if (!row->IsGroupRow()) {
+            if (CompareRowsForInsert(newRow, row) <= 0)
+                return row;
+            continue;
+        }
+        CSTKReportControl* control = row->GetControl();
+        CSTKReportColumns* columns = control ? control->GetColumns() : nullptr;
+        CSTKReportColumn* column = columns ? columns->GetGroupsOrder()->GetAt(row->GetGroupLevel()) : nullptr;
+        if (!record || !column)
+            continue;
+        CSTKReportRecordItem* item = record->GetItem(column);
+        const win::CString caption = item ? item->GetGroupCaption(column) : win::CString();
+        const win::CString& groupCaption = static_cast<CSTKReportGroupRow*>(row)->GetCaption();
+        const bool caseSensitive = record->GetRecords() && record->GetRecords()->IsCaseSensitive();
+        const int c = caseSensitive ? caption.Compare(groupCaption) : caption.CompareNoCase(groupCaption);
+        const bool before = column->IsSortedIncreasing() ? c <= 0 : c >= 0;
+        if (!before || !row->HasChildren())
+            continue;
+        if (c != 0)
+            return row;
+        if (CSTKReportRow* found = row->GetChildRows()->FindInsertionPos(newRow, insertAfter))
+            return found;
+        insertAfter = win::TRUE;
+        return row->GetChildRows()->GetAt(row->GetChildRows()->GetCount() - 1);
+    }
+    return nullptr;
 }
 
 }  // namespace VNT

@@ -39,6 +39,9 @@ public:
     virtual void SetVirtualMode(CSTKReportRow* row, int count);
     virtual CSTKReportRow* Find(const CSTKReportRecord* record) const;
     virtual CSTKReportRow* FindInTree(const CSTKReportRecord* record) const;
+    // The row to insert a new row before, in sorted and grouped rows; null
+    // for the end. insertAfter set: insert after the answer instead.
+    virtual CSTKReportRow* FindInsertionPos(CSTKReportRow* row, win::BOOL& insertAfter);
     virtual void RefreshChildIndices(win::BOOL recursive = win::TRUE);
     virtual void SortEx(STKReportRowsCompareFunc compare);
     virtual void Sort();
@@ -53,6 +56,9 @@ public:
     // sort order columns, each reversed for a decreasing column; records
     // that compare equal keep the order of their indexes.
     static int CompareRows(const CSTKReportRow* row1, const CSTKReportRow* row2);
+    // The same for placing one new row: a later group column that differs
+    // answers -1, and rows that compare equal answer 0.
+    static int CompareRowsForInsert(const CSTKReportRow* row1, const CSTKReportRow* row2);
 
 private:
     // Sorts by the plain texts of the key items; false (nothing done) when

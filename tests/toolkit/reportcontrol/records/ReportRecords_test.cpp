@@ -191,6 +191,7 @@ TEST(ReportRecords, FileRoundTripKeepsKindsAndValues) {
     ASSERT_NE(got->GetItemPreview(), nullptr);
     EXPECT_EQ(got->GetItemPreview()->GetPreviewText().str(), "preview");
     EXPECT_TRUE(got->IsLocked());
+    EXPECT_EQ(got->GetRecords(), loaded.records);
     std::remove(path.c_str());
 }
 
