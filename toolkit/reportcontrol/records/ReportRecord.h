@@ -63,6 +63,8 @@ public:
     win::BOOL HasChildren() const;
     // The children, made on first request.
     CSTKReportRecords* GetChildRecords();
+    // The same, as the studio's views name it.
+    CSTKReportRecords* ChildRecords() { return GetChildRecords(); }
     // One more reference to the record and every descendant, and back.
     void TreeAddRef();
     void TreeRelease();

@@ -47,6 +47,9 @@ public:
     // The record's former index, -1 when it is not here.
     int Remove(CSTKReportRecord* record);
     void RemoveAll();
+    // The names the studio's views use for Add and RemoveAll.
+    CSTKReportRecord* Append(CSTKReportRecord* record) { return Add(record); }
+    void Clear() { RemoveAll(); }
     // Moves the listed records that belong here to the position, in list order.
     void Move(int position, const std::vector<CSTKReportRecord*>& records);
     void Reserve(int count) { m_arrRecords.reserve(count > 0 ? static_cast<std::size_t>(count) : 0); }
