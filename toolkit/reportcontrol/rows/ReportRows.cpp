@@ -164,7 +164,7 @@ std::uint64_t prefixOf(const char* text) {
     int i = 0;
     for (; i < 8 && text[i]; ++i)
         prefix = (prefix << 8) | static_cast<unsigned char>(text[i]);
-    return prefix << (8 * (8 - i));
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
 }
 
 // strcmp's sign through the prefixes first, the texts only when these tie.

@@ -70,11 +70,13 @@ TEST(Populate, EqualKeysKeepCollectionOrder) {
         report.add({"1", "same"});
         report.add({"2", "b"});
         report.add({"3", "same"});
-        report.add({"4", "a"});
+        report.add({"4", ""});
+        report.add({"5", "same key beyond eight bytes"});
+        report.add({"6", "same key beyond eight bytes"});
         report.column(1)->SetSortIncreasing(increasing);
         report.GetColumns()->GetSortOrder()->Add(report.column(1));
         report.Populate();
-        EXPECT_EQ(report.shown(), increasing ? Texts({"4", "2", "1", "3"}) : Texts({"1", "3", "2", "4"}))
+        EXPECT_EQ(report.shown(), increasing ? Texts({"4", "2", "1", "3", "5", "6"}) : Texts({"5", "6", "1", "3", "2", "4"}))
             << (increasing ? "ascending" : "descending");
     }
 }
