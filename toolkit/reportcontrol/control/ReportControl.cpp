@@ -74,9 +74,11 @@ void CSTKReportControl::RequestRedraw() {
 }
 
 void CSTKReportControl::AdjustLayout() {
+    // Without a window there is no width to share: columns keep theirs.
+    if (!m_hWnd)
+        return;
     win::RECT client{};
-    if (m_hWnd)
-        GetClientRect(&client);
+    GetClientRect(&client);
     m_pHeader->AdjustColumnsWidth(client.right - client.left, 0);
     RequestRedraw();
 }

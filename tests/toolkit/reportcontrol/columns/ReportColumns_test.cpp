@@ -88,6 +88,7 @@ TEST(ReportColumns, AutoSizeSharesTheWidthLeft) {
         auto* grow = report.AddColumnObject(new CSTKReportColumn(1, "Grow", 40));
         report.AddColumnObject(new CSTKReportColumn(2, "Fixed2", 80, win::FALSE));
         grow->SetMinWidth(c.minWidth);
+        EXPECT_EQ(grow->GetWidth(), 40) << "no window, no layout: " << c.name;
         report.GetReportHeader()->AdjustColumnsWidth(c.width, 0);
         EXPECT_EQ(grow->GetWidth(), c.expected) << c.name;
         EXPECT_EQ(report.column(0)->GetWidth(), 120) << c.name;
