@@ -39,8 +39,10 @@ void CSTKReportColumn::SetVisible(BOOL visible) {
     if (!visible == !m_bVisible)
         return;
     m_bVisible = visible ? TRUE : FALSE;
-    if (GetControl())
+    if (GetControl()) {
         GetControl()->ArrangeLayout();
+        GetControl()->UpdateFieldChooser();
+    }
 }
 
 BOOL CSTKReportColumn::IsSorted() const {

@@ -4,6 +4,7 @@
 #include "platform/window/Painting.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
+#include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
@@ -71,6 +72,18 @@ void CSTKReportControl::EndUpdate() {
 void CSTKReportControl::RequestRedraw() {
     if (m_hWnd && m_nLockUpdateCount == 0)
         win::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CSTKReportControl::SetFieldChooser(CSTKReportFieldChooserList* list) {
+    m_pFieldChooser = list;
+    if (list)
+        list->SetReportCtrl(this);
+    UpdateFieldChooser();
+}
+
+void CSTKReportControl::UpdateFieldChooser() {
+    if (m_pFieldChooser)
+        m_pFieldChooser->UpdateList();
 }
 
 void CSTKReportControl::AdjustLayout() {
@@ -409,6 +422,7 @@ void CSTKReportControl::Populate() {
     SetGroupCount(m_pColumns->GetGroupsOrder()->GetCount());
     AdjustLayout();
     UpdateScrollBars();
+    UpdateFieldChooser();
     if (!GetFocusedRow()) {
         m_nTopRow = 0;
         if (m_pVisibleRows->GetCount() > 0) {

@@ -17,6 +17,7 @@ namespace VNT {
 
 class CSTKReportColumn;
 class CSTKReportColumns;
+class CSTKReportFieldChooserList;
 class CSTKReportHeader;
 class CSTKReportPaintManager;
 class CSTKReportRecord;
@@ -97,6 +98,11 @@ public:
     void RequestRedraw();
     void AdjustLayout();
     void UpdateScrollBars() {}
+    // The list that offers hidden columns (the application's window), kept
+    // up to date by UpdateFieldChooser.
+    void SetFieldChooser(CSTKReportFieldChooserList* list);
+    CSTKReportFieldChooserList* GetFieldChooser() const { return m_pFieldChooser; }
+    void UpdateFieldChooser();
     void SetGroupCount(int count) { m_nGroupCount = count; }
     int GetGroupCount() const { return m_nGroupCount; }
     // The tree indent times (levels - 1), never negative.
@@ -172,6 +178,7 @@ private:
     win::BOOL m_bSortChildRecords = win::FALSE;
     STKReportRowsCompareFunc m_pfnCompareRows = nullptr;
     int m_nGroupCount = 0;
+    CSTKReportFieldChooserList* m_pFieldChooser = nullptr;
     win::CString m_strFilterWordsOf;
     win::BOOL m_bFilterWordsMade = win::FALSE;
     std::vector<std::string> m_filterWords;
