@@ -334,6 +334,24 @@ TEST_F(SandboxTest, HostileScriptsMeetAnErrorOrALimit) {
          "The current security context cannot change the parent of Workspace", ""},
         {"game:GetService('Debris'):AddItem(game:GetService('RunService'), 0) print('not refused')",
          "The current security context cannot change the parent of Run Service", ""},
+        // Breaking a brick's joints removes every joint it is in: the snap
+        // MakeJoints made onto the studs below it, and one whose other part
+        // is out of the world (which would join them once it came back).
+        {"local js = game:GetService('JointsService') "
+         "local lower = Instance.new('Part') lower.Anchored = true lower.Position = Vector3.new(40, 50.6, 0) "
+         "lower.Parent = workspace "
+         "local upper = Instance.new('Part') upper.Position = Vector3.new(40, 51.8, 0) upper.Parent = workspace "
+         "upper:MakeJoints() local made = #js:GetChildren() upper:BreakJoints() "
+         "print(made, #js:GetChildren()) lower:Remove() upper:Remove()",
+         nullptr, "1 0"},
+        {"local js = game:GetService('JointsService') "
+         "local upper = Instance.new('Part') upper.Anchored = true upper.Position = Vector3.new(50, 50, 0) "
+         "upper.Parent = workspace "
+         "local away = Instance.new('Part') away.Position = Vector3.new(50, 60, 0) "
+         "local snap = Instance.new('Snap') snap.Part0 = upper snap.Part1 = away snap.Parent = js "
+         "local made = #js:GetChildren() upper:BreakJoints() away.Parent = workspace wait() wait() "
+         "print(made, #js:GetChildren(), snap.Parent, away.Position.y > 55) upper:Remove() away:Remove()",
+         nullptr, "1 0 nil true"},
         // A string larger than any string can be.
         {"local s = string.rep('ab', 2^30) print(#s)", "resulting string too large", ""},
         {"print(#string.rep('', 2^31 - 1), string.rep('ab', 3), string.rep('x', 0), string.rep('x', -1))", nullptr,
