@@ -7,6 +7,7 @@
 #include "core/Security.h"
 #include "script/LuaApi.h"
 #include "script/Script.h"
+#include "script/ScriptContext.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using namespace VNT;
 
@@ -48,18 +50,33 @@ protected:
         lua_State* L = scripts->getState();
         Lua::pushPrivate(L, Lua::SHARED_TABLES);
         lua_rawgeti(L, -1, 4);
-        lua_rawgeti(L, -2, 2);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_rawseti(L, -4, 2);
-        }
+        pushGameShared(L, -2);
         for (const char* name : names) {
             lua_getfield(L, -2, name);
             lua_setfield(L, -2, name);
         }
         lua_pop(L, 3);
+    }
+    // Puts a native function in the game scripts' shared table.
+    void shareWithGameScripts(const char* name, lua_CFunction function) {
+        lua_State* L = scripts->getState();
+        Lua::pushPrivate(L, Lua::SHARED_TABLES);
+        pushGameShared(L, -1);
+        lua_pushcfunction(L, function);
+        lua_setfield(L, -2, name);
+        lua_pop(L, 2);
+    }
+    // Pushes the game scripts' shared table, made in the table of shared
+    // tables at the index when there is none yet.
+    static void pushGameShared(lua_State* L, int tables) {
+        tables = lua_gettop(L) + tables + 1;
+        lua_rawgeti(L, tables, 2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, tables, 2);
+        }
     }
     std::vector<std::string> out() const { return capture.texts(MessageType::Output); }
     std::vector<std::string> errors() const { return capture.texts(MessageType::Error); }
@@ -411,6 +428,41 @@ TEST_F(SandboxTest, TimedOutHandlersAreSkippedWithOneLine) {
     trusted("workspace.Fan.Value = 2 print(workspace.Count.Value)");
     EXPECT_EQ(out(), std::vector<std::string>{"1000"}) << (errors().empty() ? "" : errors()[0]);
     EXPECT_TRUE(errors().empty());
+}
+
+// Waits until the calling script's context has timed out (bounded only
+// against a hang), so that what the script does next runs past the deadline.
+int awaitTimeout(lua_State* L) {
+    ScriptContext* context = ScriptContext::getContext(L);
+    for (int i = 0; i < 60000 && context && !context->isTimedOut(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+// A large concatenation past the deadline fails as the timeout at once,
+// though the instruction hook would come only after many of them; neither
+// a protected call nor a coroutine catches it.
+TEST_F(SandboxTest, LargeConcatenationsStopAtTheTimeout) {
+    place("print('open')");
+    shareWithGameScripts("awaitTimeout", awaitTimeout);
+    scripts->setTimeout(0.2);
+    beat();
+    for (const char* source :
+         {"local s = ('x'):rep(2^20) shared.awaitTimeout() local t = s .. s .. s .. s print(#t)",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() "
+          "for i = 1, 3 do pcall(function() local t = s .. s end) end print('caught')",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() "
+          "for i = 1, 3 do coroutine.resume(coroutine.create(function() local t = s .. s end)) end print('resumed')"}) {
+        capture.clear();
+        place(source);
+        EXPECT_TRUE(out().empty()) << source << ": " << out()[0];
+        EXPECT_TRUE(errorContains("Game script timout")) << source << ": " << (errors().empty() ? "" : errors()[0]);
+        beat();
+    }
+    scripts->setTimeout(0);
+    capture.clear();
+    place("local s = ('x'):rep(2^20) local t = s .. s .. s .. s print(#t)");
+    EXPECT_EQ(out(), std::vector<std::string>{"4194304"}) << (errors().empty() ? "" : errors()[0]);
 }
 
 // A loop of library calls whose work grows with their arguments, none of
