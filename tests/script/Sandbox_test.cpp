@@ -311,6 +311,20 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
           "local copies = {} for i = 1, 64 do copies[i] = v:Clone() end print('copied')");
     EXPECT_TRUE(out().empty());
     EXPECT_TRUE(errorContains("Not enough memory for the Value of Value (1048576 bytes)"));
+    // So do the copies the engine makes of a script's arguments: a list
+    // naming one long string many times is as long as all of them (a list
+    // of a trusted script, whose memory counts the same).
+    capture.clear();
+    trusted("collectgarbage('collect') local s = string.rep('m', 2^20) local many = {} "
+            "for i = 1, 20 do many[i] = s end workspace:BreakJoints(many) print('read')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the arguments of BreakJoints ("))
+        << (errors().empty() ? "" : errors()[0]);
+    capture.clear();
+    place("collectgarbage('collect') local s = string.rep('m', 2^20) local many = {} "
+          "for i = 1, 20 do many[i] = s end print(unpack(many))");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the text of print (")) << (errors().empty() ? "" : errors()[0]);
 }
 
 
@@ -439,10 +453,11 @@ int awaitTimeout(lua_State* L) {
     return 0;
 }
 
-// A large concatenation past the deadline fails as the timeout at once,
-// though the instruction hook would come only after many of them; neither
-// a protected call nor a coroutine catches it.
-TEST_F(SandboxTest, LargeConcatenationsStopAtTheTimeout) {
+// A large concatenation, or a long string handed to the engine, past the
+// deadline fails as the timeout at once, though the instruction hook would
+// come only after many of them; neither a protected call nor a coroutine
+// catches it.
+TEST_F(SandboxTest, LargeCopiesStopAtTheTimeout) {
     place("print('open')");
     shareWithGameScripts("awaitTimeout", awaitTimeout);
     scripts->setTimeout(0.2);
@@ -452,7 +467,9 @@ TEST_F(SandboxTest, LargeConcatenationsStopAtTheTimeout) {
           "local s = ('x'):rep(2^20) shared.awaitTimeout() "
           "for i = 1, 3 do pcall(function() local t = s .. s end) end print('caught')",
           "local s = ('x'):rep(2^20) shared.awaitTimeout() "
-          "for i = 1, 3 do coroutine.resume(coroutine.create(function() local t = s .. s end)) end print('resumed')"}) {
+          "for i = 1, 3 do coroutine.resume(coroutine.create(function() local t = s .. s end)) end print('resumed')",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() print(workspace:FindFirstChild(s))",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() print(s)"}) {
         capture.clear();
         place(source);
         EXPECT_TRUE(out().empty()) << source << ": " << out()[0];
