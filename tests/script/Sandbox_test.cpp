@@ -281,8 +281,12 @@ TEST_F(SandboxTest, TheTimeoutCannotBeCaught) {
 // error, reported as the script's error; other scripts go on.
 TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     scripts->setMemoryLimit(16 << 20);
-    place("local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end");
-    EXPECT_TRUE(errorContains("not enough memory"));
+    for (const char* source : {"local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end",
+                               "local s = 'x' while true do s = s .. s end"}) {
+        capture.clear();
+        place(source);
+        EXPECT_TRUE(errorContains("not enough memory")) << source;
+    }
     beat();
     capture.clear();
     place("local t = {} for i = 1, 1000 do t[i] = string.rep('y', 100) .. i end print(#t)");
@@ -477,6 +481,7 @@ TEST_F(SandboxTest, LargeCopiesStopAtTheTimeout) {
         beat();
     }
     scripts->setTimeout(0);
+    beat();
     capture.clear();
     place("local s = ('x'):rep(2^20) local t = s .. s .. s .. s print(#t)");
     EXPECT_EQ(out(), std::vector<std::string>{"4194304"}) << (errors().empty() ? "" : errors()[0]);
