@@ -11,6 +11,7 @@
 #include "physics/Primitive.h"
 #include "physics/stages/CleanStage.h"
 #include "physics/stages/ClumpStage.h"
+#include "physics/stages/JointStage.h"
 #include "physics/stages/SimJobStage.h"
 #include "physics/stages/SleepStage.h"
 #include "physics/stages/TreeStage.h"
@@ -370,6 +371,15 @@ void World::destroyJointsOf(Primitive* p, const std::set<Primitive*>* group) {
         if (!group || !group->count(other))
             raise(AutoDestroy{j});
     }
+}
+
+void World::destroyAllJointsOf(Primitive* p) {
+    destroyJointsOf(p, nullptr);
+    std::vector<Edge*> held;
+    if (auto* stage = static_cast<JointStage*>(findStage(IStage::JOINT_STAGE)))
+        stage->waitingJointsOf(p, held);
+    for (Edge* e : held)
+        raise(AutoDestroy{static_cast<Joint*>(e)});
 }
 
 void World::destroyJointsOfGroup(const V3D::Array<Primitive*>& list) {

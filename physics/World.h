@@ -88,6 +88,9 @@ public:
     void joinGroup(const V3D::Array<Primitive*>& primitives);
     void destroyJointsOf(Primitive* p, const std::set<Primitive*>* group = nullptr);
     void destroyJointsOfGroup(const V3D::Array<Primitive*>& primitives);
+    // Every joint p is in, those whose other primitive is out of the world
+    // (held until it comes back) too: what breaking a part's joints asks.
+    void destroyAllJointsOf(Primitive* p);
     // AssemblyPhysicsOn or Off with the root primitive of the clump's assembly.
     void notifyAssemblyPhysics(Clump* c, bool on);
     // facesMustMeet: the maker joins only primitives with a face of one in a

@@ -10,6 +10,7 @@
 #include "script/LuaApi.h"
 #include "script/ScriptContext.h"
 #include "script/ThreadExtraSpace.h"
+#include "script/ValueConversion.h"
 #include "script/WaitingThreads.h"
 #include "world/model/RunService.h"
 
@@ -44,6 +45,9 @@ int luaPrint(lua_State* L) {
     const int n = lua_gettop(L);
     lua_getglobal(L, "tostring");
     std::string text;
+    // The line is a copy of every argument: print(unpack(t)) of a table
+    // naming one long string many times would make one very long line.
+    CopyCharge charge(L, "the text", "print");
     for (int i = 1; i <= n; ++i) {
         lua_pushvalue(L, -1);
         lua_pushvalue(L, i);
@@ -52,6 +56,7 @@ int luaPrint(lua_State* L) {
         const char* s = lua_tolstring(L, -1, &length);
         if (!s)
             throw std::runtime_error("'tostring' must return a string to 'print'");
+        charge.add(length + 1);
         if (i > 1)
             text += ' ';
         text.append(s, length);

@@ -637,7 +637,7 @@ namespace {
     if (!isMember)
         throw std::runtime_error(format("The function %s is not a member of \"%s\"", function->name.toString(),
                                         className(object)));
-    LuaArguments arguments(L);
+    LuaArguments arguments(L, function->name.c_str());
     function->execute(object, arguments);
     // A copy holds the text of what it copies, for the script.
     static const Name& cloneName = Name::declare("Clone");

@@ -9,7 +9,7 @@ namespace Lua {
 int LuaArguments::size() const { return lua_gettop(state) - offset; }
 
 bool LuaArguments::getArgument(int index, Reflection::Value& value) {
-    return getValue(state, index + offset, value, true);
+    return getValue(state, index + offset, value, true, &charge);
 }
 
 }  // namespace Lua

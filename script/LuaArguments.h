@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/reflection/FunctionDescriptor.h"
+#include "script/ValueConversion.h"
 
 struct lua_State;
 
@@ -11,7 +12,9 @@ namespace Lua {
 
 class LuaArguments : public Reflection::FunctionDescriptor::Arguments {
 public:
-    explicit LuaArguments(lua_State* L) : state(L) {}
+    // The copies the arguments make are charged to the state (function:
+    // the name the charge's error gives).
+    LuaArguments(lua_State* L, const char* function) : state(L), charge(L, "the arguments", function) {}
 
     // Lua arguments after the object.
     int size() const;
@@ -22,6 +25,7 @@ public:
 private:
     const int offset = 1;
     lua_State* state;
+    CopyCharge charge;
 };
 
 }  // namespace Lua

@@ -1,6 +1,7 @@
 #include "script/Sandbox.h"
 
 #include "script/LuaApi.h"
+#include "script/ScriptContext.h"
 #include "script/ThreadExtraSpace.h"
 
 #include <atomic>
@@ -165,7 +166,9 @@ int safeLoad(lua_State* L) {
 }
 
 // Upvalue: the base library's pcall or xpcall. The error of a thread that
-// the timeout has struck goes on past the protected call.
+// the timeout has struck goes on past the protected call, and so does any
+// error once the timeout has struck (a large block refused for it, which
+// fails as a memory error, before the hook has had its say).
 int timeoutPassingCall(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -174,6 +177,8 @@ int timeoutPassingCall(lua_State* L) {
         lua_settop(L, 2);
         lua_error(L);
     }
+    if (!lua_toboolean(L, 1))
+        ScriptContext::checkTimeout(L);
     return lua_gettop(L);
 }
 

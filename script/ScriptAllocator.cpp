@@ -130,6 +130,11 @@ inline bool pastLimit(const ScriptAllocator::Counters& counters, std::size_t old
                                     std::size_t newSize) {
     if (pastLimit(counters, oldSize, newSize))
         return nullptr;
+    if (counters.armed && newSize > oldSize && newSize >= ScriptAllocator::Counters::STOP_CHECK_BYTES &&
+        counters.refusesLarge && counters.refusesLarge(counters.owner)) {
+        counters.refusedLarge = true;
+        return nullptr;
+    }
     void* result = move(counters, block, oldSize, newSize);
     // A failed request leaves the old block, so the counters stay as they
     // were: they count only memory actually given.

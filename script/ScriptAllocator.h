@@ -41,6 +41,17 @@ public:
         // charges, which may outlive the state.
         std::shared_ptr<std::atomic<std::int64_t>> engineBytes = std::make_shared<std::atomic<std::int64_t>>(0);
 
+        // Asked before an armed state grows by a block of STOP_CHECK_BYTES
+        // or more: true refuses the block (Lua raises its memory error) and
+        // sets refusedLarge. The script context stops large copies (a
+        // concatenation, a table's growth) of a thread the timeout has
+        // struck this way, which the instruction hook would reach only
+        // after many of them.
+        static constexpr std::size_t STOP_CHECK_BYTES = 16 << 10;
+        bool (*refusesLarge)(void* owner) = nullptr;
+        void* owner = nullptr;
+        bool refusedLarge = false;
+
         // The size of the chunks that the state keeps, and the list of those
         // freed (only the state's own thread of the moment allocates from
         // it, so it needs no lock).

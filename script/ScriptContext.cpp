@@ -106,6 +106,8 @@ void ScriptContext::openState() {
         return;
     allocCounters = std::make_unique<ScriptAllocator::Counters>();
     allocCounters->limit = getMemoryLimit();
+    allocCounters->refusesLarge = &ScriptContext::refusesLargeBlocks;
+    allocCounters->owner = this;
     lua_State* L = lua_newstate(&ScriptAllocator::allocate, allocCounters.get());
     if (!L)
         throw std::runtime_error("Failed to create Lua state");

@@ -252,6 +252,9 @@ private:
     void startWatchdog();
     static void watchdogThread(std::shared_ptr<ScriptContext> context);
     static void instructionHook(lua_State* L, lua_Debug* ar);
+    // The allocator's question before a large block: whether the running
+    // thread is a game script's in a timed-out context.
+    static bool refusesLargeBlocks(void* context);
     void installHook();
     void collect(int what);
     std::unique_ptr<ScriptAllocator::Counters> allocCounters;

@@ -216,6 +216,7 @@ int ScriptContext::resume(lua_State* thread, int n) {
     }
     Lua::BaseLibrary::wrapCFunctionBody(thread, n);
     int status;
+    bool refusedForTimeout = false;
     {
         Security::Impersonator impersonator(identity);
         if (timedOut && identity == 2)
@@ -230,8 +231,21 @@ int ScriptContext::resume(lua_State* thread, int n) {
             ~Running() { --depth; }
         } running(runningDepth);
         MemoryLimitScope limited(*this, true);
+        const bool outerRefused = allocCounters->refusedLarge;
+        allocCounters->refusedLarge = false;
         status = lua_resume(thread, n);
+        refusedForTimeout = status == LUA_ERRMEM && allocCounters->refusedLarge;
+        allocCounters->refusedLarge = outerRefused;
         Lua::ThreadExtraSpace::setTimedOut(thread, false);
+    }
+    // A large block refused because the timeout struck (a concatenation the
+    // hook had not reached yet) fails the script as the hook would have.
+    if (refusedForTimeout) {
+        lua_pop(thread, 1);
+        lua_checkstack(thread, 2);
+        luaL_where(thread, 0);
+        lua_pushliteral(thread, "Game script timout");
+        lua_concat(thread, 2);
     }
     if (status == 0)
         return 0;

@@ -157,6 +157,10 @@ void ScriptContext::installHook() { lua_sethook(state, instructionHook, LUA_MASK
 // ends or yields, so that a pcall around the loop cannot swallow the error.
 void ScriptContext::instructionHook(lua_State* L, lua_Debug*) { checkTimeout(L); }
 
+bool ScriptContext::refusesLargeBlocks(void* context) {
+    return timedOutCount > 0 && static_cast<ScriptContext*>(context)->timedOut && currentIdentity() == 2;
+}
+
 bool ScriptContext::holdsBack(lua_State* thread) {
     if (!timedOut || getThreadIdentity(thread) != 2)
         return false;

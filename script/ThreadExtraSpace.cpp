@@ -2,6 +2,7 @@
 
 #include "core/Security.h"
 #include "script/LuaApi.h"
+#include "script/ScriptContext.h"
 
 #include <atomic>
 #include <memory>
@@ -64,11 +65,16 @@ int sentinelGc(lua_State* L) {
 
 // A coroutine the timeout has struck ended with the timeout's error; the
 // thread that resumed it is struck too, so that catching the error there
-// does not let the script go on. The results of the resumption are on the
-// stack from index 1.
+// does not let the script go on; any other failure once the timeout has
+// struck strikes it too. The results of the resumption are on the stack
+// from index 1.
 void passOnTimeout(lua_State* L, lua_State* resumed) {
-    if (lua_toboolean(L, 1) || !resumed || !ThreadExtraSpace::isTimedOut(resumed))
+    if (lua_toboolean(L, 1) || !resumed)
         return;
+    if (!ThreadExtraSpace::isTimedOut(resumed)) {
+        ScriptContext::checkTimeout(L);
+        return;
+    }
     ThreadExtraSpace::setTimedOut(L, true);
     lua_settop(L, 2);
     lua_error(L);

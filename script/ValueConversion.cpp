@@ -50,7 +50,7 @@ const ContentId* contentOf(const Value& value) {
     return nullptr;
 }
 
-bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int depth) {
+bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int depth, CopyCharge* charge) {
     if (index < 0 && index > LUA_REGISTRYINDEX)
         index = lua_gettop(L) + index + 1;
     if (index > lua_gettop(L) || index <= 0)
@@ -70,6 +70,8 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
+        if (charge)
+            charge->add(length);
         value = Value(std::string(text, length));
         return true;
     }
@@ -77,6 +79,8 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
         if (depth >= MAX_TABLE_DEPTH)
             throw std::runtime_error("Table is nested too deeply");
         const int length = static_cast<int>(lua_objlen(L, index));
+        if (charge)
+            charge->add(static_cast<std::size_t>(length) * sizeof(Value));
         Reflection::ValueArray items;
         items.reserve(static_cast<std::size_t>(length));
         luaL_checkstack(L, 2, "table too deep");
@@ -84,7 +88,7 @@ bool readValue(lua_State* L, int index, Value& value, bool nilIsNoValue, int dep
             lua_rawgeti(L, index, i);
             Value item;
             try {
-                readValue(L, -1, item, false, depth + 1);
+                readValue(L, -1, item, false, depth + 1, charge);
             } catch (...) {
                 lua_pop(L, 1);
                 throw;
@@ -248,8 +252,19 @@ int pushValues(lua_State* L, const std::vector<Value>& values) {
     return n;
 }
 
-bool getValue(lua_State* L, int index, Value& value, bool nilIsNoValue) {
-    return readValue(L, index, value, nilIsNoValue, 0);
+bool getValue(lua_State* L, int index, Value& value, bool nilIsNoValue, CopyCharge* charge) {
+    return readValue(L, index, value, nilIsNoValue, 0, charge);
+}
+
+void CopyCharge::add(std::size_t bytes) {
+    total += bytes;
+    if (total - checked < CHECK_BYTES)
+        return;
+    checked = total;
+    ScriptContext::checkTimeout(L);
+    if (!ScriptContext::hasRoomFor(L, total))
+        throw std::runtime_error(std::string("Not enough memory for ") + what + (of ? std::string(" of ") + of : "") +
+                                 " (" + std::to_string(total) + " bytes)");
 }
 
 std::vector<Value> getValues(lua_State* L, int count) {

@@ -5,6 +5,7 @@
 
 #include "core/reflection/Value.h"
 
+#include <cstddef>
 #include <vector>
 
 struct lua_State;
@@ -24,13 +25,36 @@ int pushValue(lua_State* L, const Reflection::Value& value);
 bool pushCommonValue(lua_State* L, const Reflection::Value& value);
 int pushValues(lua_State* L, const std::vector<Reflection::Value>& values);
 
+// The bytes that reading a script's values into engine values copies (the
+// text of strings, the items of lists), charged as they are read: one long
+// string that a list names many times is copied as many times. Every
+// CHECK_BYTES copied, the timeout has its say and the copies so far must fit
+// in the state's memory limit (while script code runs), or the read throws
+// std::runtime_error "Not enough memory for WHAT (N bytes)".
+class CopyCharge {
+public:
+    // what: the copy, as the error names it ("the arguments of Clone").
+    CopyCharge(lua_State* L, const char* what, const char* of = nullptr) : L(L), what(what), of(of) {}
+    void add(std::size_t bytes);
+
+    static constexpr std::size_t CHECK_BYTES = 64 << 10;
+
+private:
+    lua_State* L;
+    const char* what;
+    const char* of;
+    std::size_t total = 0;
+    std::size_t checked = 0;
+};
+
 // Reads the stack slot into the value. Answers false, leaving the value
 // untouched, for an index above the top of the stack, and for nil when
 // nilIsNoValue is set. Tables read as "Table" values up to their length;
 // tables nested more deeply than the engine's values ever are (a table
 // that holds itself, say) throw std::runtime_error "Table is nested too
 // deeply".
-bool getValue(lua_State* L, int index, Reflection::Value& value, bool nilIsNoValue);
+// With a charge, what the value copies is added to it.
+bool getValue(lua_State* L, int index, Reflection::Value& value, bool nilIsNoValue, CopyCharge* charge = nullptr);
 // Stack slots 1 to count, nil giving an empty value.
 std::vector<Reflection::Value> getValues(lua_State* L, int count);
 

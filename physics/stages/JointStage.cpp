@@ -54,6 +54,12 @@ void JointStage::onEdgeRemoving(Edge* e) {
     e->removeFromStage();
 }
 
+void JointStage::waitingJointsOf(Primitive* p, std::vector<Edge*>& out) const {
+    auto range = waitingByPrimitive.equal_range(p);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+}
+
 void JointStage::onPrimitiveAdded(Primitive* p) {
     p->putInStage(this);
     clumpStage(downstream.get())->onPrimitiveAdded(p);

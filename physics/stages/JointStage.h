@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace VNT {
 
@@ -21,6 +22,9 @@ public:
     void onPrimitiveRemoving(Primitive* p);
 
     bool isWaiting(Edge* e) const { return waitingJoints.count(e) != 0; }
+    // The joints of p held here (their other primitive is out of the world),
+    // in the order they came.
+    void waitingJointsOf(Primitive* p, std::vector<Edge*>& out) const;
     int numWaitingEntries() const { return static_cast<int>(waitingByPrimitive.size()); }
 
 private:

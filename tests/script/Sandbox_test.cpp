@@ -7,6 +7,7 @@
 #include "core/Security.h"
 #include "script/LuaApi.h"
 #include "script/Script.h"
+#include "script/ScriptContext.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using namespace VNT;
 
@@ -48,18 +50,33 @@ protected:
         lua_State* L = scripts->getState();
         Lua::pushPrivate(L, Lua::SHARED_TABLES);
         lua_rawgeti(L, -1, 4);
-        lua_rawgeti(L, -2, 2);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_rawseti(L, -4, 2);
-        }
+        pushGameShared(L, -2);
         for (const char* name : names) {
             lua_getfield(L, -2, name);
             lua_setfield(L, -2, name);
         }
         lua_pop(L, 3);
+    }
+    // Puts a native function in the game scripts' shared table.
+    void shareWithGameScripts(const char* name, lua_CFunction function) {
+        lua_State* L = scripts->getState();
+        Lua::pushPrivate(L, Lua::SHARED_TABLES);
+        pushGameShared(L, -1);
+        lua_pushcfunction(L, function);
+        lua_setfield(L, -2, name);
+        lua_pop(L, 2);
+    }
+    // Pushes the game scripts' shared table, made in the table of shared
+    // tables at the index when there is none yet.
+    static void pushGameShared(lua_State* L, int tables) {
+        tables = lua_gettop(L) + tables + 1;
+        lua_rawgeti(L, tables, 2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, tables, 2);
+        }
     }
     std::vector<std::string> out() const { return capture.texts(MessageType::Output); }
     std::vector<std::string> errors() const { return capture.texts(MessageType::Error); }
@@ -264,8 +281,12 @@ TEST_F(SandboxTest, TheTimeoutCannotBeCaught) {
 // error, reported as the script's error; other scripts go on.
 TEST_F(SandboxTest, ScriptMemoryIsLimited) {
     scripts->setMemoryLimit(16 << 20);
-    place("local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end");
-    EXPECT_TRUE(errorContains("not enough memory"));
+    for (const char* source : {"local t = {} while true do t[#t + 1] = string.rep('x', 4096) .. #t end",
+                               "local s = 'x' while true do s = s .. s end"}) {
+        capture.clear();
+        place(source);
+        EXPECT_TRUE(errorContains("not enough memory")) << source;
+    }
     beat();
     capture.clear();
     place("local t = {} for i = 1, 1000 do t[i] = string.rep('y', 100) .. i end print(#t)");
@@ -294,6 +315,20 @@ TEST_F(SandboxTest, ScriptMemoryIsLimited) {
           "local copies = {} for i = 1, 64 do copies[i] = v:Clone() end print('copied')");
     EXPECT_TRUE(out().empty());
     EXPECT_TRUE(errorContains("Not enough memory for the Value of Value (1048576 bytes)"));
+    // So do the copies the engine makes of a script's arguments: a list
+    // naming one long string many times is as long as all of them (a list
+    // of a trusted script, whose memory counts the same).
+    capture.clear();
+    trusted("collectgarbage('collect') local s = string.rep('m', 2^20) local many = {} "
+            "for i = 1, 20 do many[i] = s end workspace:BreakJoints(many) print('read')");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the arguments of BreakJoints ("))
+        << (errors().empty() ? "" : errors()[0]);
+    capture.clear();
+    place("collectgarbage('collect') local s = string.rep('m', 2^20) local many = {} "
+          "for i = 1, 20 do many[i] = s end print(unpack(many))");
+    EXPECT_TRUE(out().empty());
+    EXPECT_TRUE(errorContains("Not enough memory for the text of print (")) << (errors().empty() ? "" : errors()[0]);
 }
 
 
@@ -334,6 +369,24 @@ TEST_F(SandboxTest, HostileScriptsMeetAnErrorOrALimit) {
          "The current security context cannot change the parent of Workspace", ""},
         {"game:GetService('Debris'):AddItem(game:GetService('RunService'), 0) print('not refused')",
          "The current security context cannot change the parent of Run Service", ""},
+        // Breaking a brick's joints removes every joint it is in: the snap
+        // MakeJoints made onto the studs below it, and one whose other part
+        // is out of the world (which would join them once it came back).
+        {"local js = game:GetService('JointsService') "
+         "local lower = Instance.new('Part') lower.Anchored = true lower.Position = Vector3.new(40, 50.6, 0) "
+         "lower.Parent = workspace "
+         "local upper = Instance.new('Part') upper.Position = Vector3.new(40, 51.8, 0) upper.Parent = workspace "
+         "upper:MakeJoints() local made = #js:GetChildren() upper:BreakJoints() "
+         "print(made, #js:GetChildren()) lower:Remove() upper:Remove()",
+         nullptr, "1 0"},
+        {"local js = game:GetService('JointsService') "
+         "local upper = Instance.new('Part') upper.Anchored = true upper.Position = Vector3.new(50, 50, 0) "
+         "upper.Parent = workspace "
+         "local away = Instance.new('Part') away.Position = Vector3.new(50, 60, 0) "
+         "local snap = Instance.new('Snap') snap.Part0 = upper snap.Part1 = away snap.Parent = js "
+         "local made = #js:GetChildren() upper:BreakJoints() away.Parent = workspace wait() wait() "
+         "print(made, #js:GetChildren(), snap.Parent, away.Position.y > 55) upper:Remove() away:Remove()",
+         nullptr, "1 0 nil true"},
         // A string larger than any string can be.
         {"local s = string.rep('ab', 2^30) print(#s)", "resulting string too large", ""},
         {"print(#string.rep('', 2^31 - 1), string.rep('ab', 3), string.rep('x', 0), string.rep('x', -1))", nullptr,
@@ -393,6 +446,45 @@ TEST_F(SandboxTest, TimedOutHandlersAreSkippedWithOneLine) {
     trusted("workspace.Fan.Value = 2 print(workspace.Count.Value)");
     EXPECT_EQ(out(), std::vector<std::string>{"1000"}) << (errors().empty() ? "" : errors()[0]);
     EXPECT_TRUE(errors().empty());
+}
+
+// Waits until the calling script's context has timed out (bounded only
+// against a hang), so that what the script does next runs past the deadline.
+int awaitTimeout(lua_State* L) {
+    ScriptContext* context = ScriptContext::getContext(L);
+    for (int i = 0; i < 60000 && context && !context->isTimedOut(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+// A large concatenation, or a long string handed to the engine, past the
+// deadline fails as the timeout at once, though the instruction hook would
+// come only after many of them; neither a protected call nor a coroutine
+// catches it.
+TEST_F(SandboxTest, LargeCopiesStopAtTheTimeout) {
+    place("print('open')");
+    shareWithGameScripts("awaitTimeout", awaitTimeout);
+    scripts->setTimeout(0.2);
+    beat();
+    for (const char* source :
+         {"local s = ('x'):rep(2^20) shared.awaitTimeout() local t = s .. s .. s .. s print(#t)",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() "
+          "for i = 1, 3 do pcall(function() local t = s .. s end) end print('caught')",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() "
+          "for i = 1, 3 do coroutine.resume(coroutine.create(function() local t = s .. s end)) end print('resumed')",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() print(workspace:FindFirstChild(s))",
+          "local s = ('x'):rep(2^20) shared.awaitTimeout() print(s)"}) {
+        capture.clear();
+        place(source);
+        EXPECT_TRUE(out().empty()) << source << ": " << out()[0];
+        EXPECT_TRUE(errorContains("Game script timout")) << source << ": " << (errors().empty() ? "" : errors()[0]);
+        beat();
+    }
+    scripts->setTimeout(0);
+    beat();
+    capture.clear();
+    place("local s = ('x'):rep(2^20) local t = s .. s .. s .. s print(#t)");
+    EXPECT_EQ(out(), std::vector<std::string>{"4194304"}) << (errors().empty() ? "" : errors()[0]);
 }
 
 // A loop of library calls whose work grows with their arguments, none of

@@ -157,3 +157,37 @@ TEST(ScriptAllocator, LimitAppliesToKeptWideChunks) {
     call(c, again, 40, 0);
     EXPECT_EQ(c.heldBytes, 0);
 }
+
+// An armed state asks before it grows by a large block, and only then: a
+// refusal answers null, counts nothing and is remembered.
+TEST(ScriptAllocator, LargeBlocksAreRefusedWhenTheOwnerSaysSo) {
+    ScriptAllocator::Counters c;
+    int asked = 0;
+    c.owner = &asked;
+    c.refusesLarge = [](void* owner) {
+        ++*static_cast<int*>(owner);
+        return true;
+    };
+    const std::size_t large = ScriptAllocator::Counters::STOP_CHECK_BYTES;
+    void* before = call(c, nullptr, 0, large);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(asked, 0);
+    c.armed = true;
+    void* small = call(c, nullptr, 0, large - 1);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(c.refusedLarge);
+    EXPECT_EQ(call(c, nullptr, 0, large), nullptr);
+    EXPECT_EQ(call(c, small, large - 1, 2 * large), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(c.refusedLarge);
+    EXPECT_EQ(c.heldBytes, static_cast<std::int64_t>(2 * large - 1));
+    EXPECT_EQ(c.blocks, 2);
+    // Shrinking and freeing are never refused.
+    void* shrunk = call(c, before, large, 100);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(asked, 2);
+    call(c, shrunk, 100, 0);
+    call(c, small, large - 1, 0);
+    EXPECT_EQ(c.heldBytes, 0);
+}

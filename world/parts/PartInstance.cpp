@@ -292,7 +292,7 @@ void PartInstance::setFrameQuiet(const V3D::CoordinateFrame& frame) {
 
 void PartInstance::breakJoints() {
     if (World* w = primitive.getWorld())
-        w->destroyJointsOf(&primitive);
+        w->destroyAllJointsOf(&primitive);
 }
 
 void PartInstance::makeJoints() {

@@ -694,9 +694,13 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
         closeMainFrame(shown);
         EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
     };
+    auto holds = [&](const std::string& subfolder) {
+        const std::vector<std::string> names = logFiles(subfolder);
+        return std::find(names.begin(), names.end(), dump) != names.end();
+    };
     reporting(0);
     runOnce();
-    EXPECT_NE(std::find(logFiles().begin(), logFiles().end(), dump), logFiles().end());
+    EXPECT_TRUE(holds(""));
     auto dumpPosts = [&] {
         std::vector<HttpRequest> posts;
         for (const HttpRequest& r : server.requests())
@@ -706,13 +710,25 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     };
     EXPECT_TRUE(dumpPosts().empty());
 
+    // Without settings the studio asks; the question's default answer is
+    // No, which is what it gets where no one answers (no box is drawn on
+    // this screen): the dump goes to the archive unsent.
+    std::filesystem::remove(settings);
+    runOnce();
+    EXPECT_NE(err().find("VANTOR quit unexpectedly when it last ran. Send the error report? (answered 7)"),
+              std::string::npos)
+        << err();
+    EXPECT_TRUE(dumpPosts().empty());
+    EXPECT_FALSE(holds(""));
+    ASSERT_TRUE(holds("archive"));
+    const std::string logs = home.path + "/data/Vantor/logs/";
+    std::filesystem::rename(logs + "archive/" + dump, logs + dump);
+
     // Report: the dump and its run's logs go to the archive and are sent.
     reporting(2);
     runOnce();
-    const std::vector<std::string> left = logFiles();
-    EXPECT_EQ(std::find(left.begin(), left.end(), dump), left.end());
-    const std::vector<std::string> archived = logFiles("archive");
-    EXPECT_NE(std::find(archived.begin(), archived.end(), dump), archived.end());
+    EXPECT_FALSE(holds(""));
+    EXPECT_TRUE(holds("archive"));
     const std::vector<HttpRequest> posts = dumpPosts();
     ASSERT_FALSE(posts.empty());
     bool sentDump = false;
