@@ -1,5 +1,6 @@
 #include "platform/comctl/ControlClasses.h"
 
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
@@ -13,6 +14,7 @@ void RegisterControlClasses()
     registerEditClass();
     registerListBoxClass();
     RegisterMdiClientClass();
+    RegisterDialogClass();
     addSystemLibrary("RICHED20", &registerRichEditClasses);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
 }
