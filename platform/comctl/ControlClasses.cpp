@@ -1,9 +1,12 @@
 #include "platform/comctl/ControlClasses.h"
 
+#include "platform/comctl/button/Button.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
 #include "platform/comctl/mdi/MdiClient.h"
+#include "platform/comctl/scrollbar/ScrollBar.h"
+#include "platform/comctl/static/Static.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -12,6 +15,9 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    registerButtonClass();
+    registerStaticClass();
+    registerScrollBarClass();
     RegisterMdiClientClass();
     addSystemLibrary("RICHED20", &registerRichEditClasses);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
