@@ -1,10 +1,13 @@
 #include "platform/comctl/ControlClasses.h"
 
+#include "platform/comctl/button/Button.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
 #include "platform/comctl/mdi/MdiClient.h"
+#include "platform/comctl/scrollbar/ScrollBar.h"
+#include "platform/comctl/static/Static.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -13,6 +16,9 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    registerButtonClass();
+    registerStaticClass();
+    registerScrollBarClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     addSystemLibrary("RICHED20", &registerRichEditClasses);

@@ -336,6 +336,8 @@ constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
 constexpr WPARAM SC_MOUSEMENU = 0xF090;
+constexpr WPARAM SC_VSCROLL = 0xF070;
+constexpr WPARAM SC_HSCROLL = 0xF080;
 
 // WM_SIZING edges.
 constexpr WPARAM WMSZ_LEFT = 1;

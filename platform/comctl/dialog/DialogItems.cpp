@@ -1,6 +1,8 @@
 // The calls on a dialog's items by id.
 #include "platform/comctl/dialog/Dialogs.h"
-#include "platform/comctl/dialog/PendingButtonCodes.h"
+#include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/static/StaticMessages.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
