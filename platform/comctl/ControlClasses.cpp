@@ -2,6 +2,7 @@
 
 #include "platform/comctl/button/Button.h"
 #include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/dialog/MessageBoxes.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
@@ -21,6 +22,7 @@ void RegisterControlClasses()
     registerScrollBarClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
+    installDrawnMessageBoxes();
     addSystemLibrary("RICHED20", &registerRichEditClasses);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
 }

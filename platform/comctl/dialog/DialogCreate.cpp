@@ -179,6 +179,9 @@ void detachDialogState(HWND hwnd)
     std::shared_ptr<DialogState> st = it->second;
     dialogStates().erase(it);
     st->destroyed = true;
+    // A modal loop waiting for its next message wakes to see the dialog gone.
+    if (st->modal)
+        PostMessage(nullptr, WM_NULL, 0, 0);
     if (st->font) {
         DeleteObject(st->font);
         st->font = nullptr;
