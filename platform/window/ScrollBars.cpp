@@ -132,11 +132,11 @@ ScrollPart scrollPartAt(const ScrollBarState& bar, const RECT& r, bool vertical,
 HBRUSH defaultScrollTrackBrush()
 {
     // The classic track: a checker of the highlight and face colours, or
-    // the scroll-bar colour when the highlight is the window colour.
+    // the scroll-bar colour when the two are one.
     static HBRUSH cached = nullptr;
     static COLORREF cachedA = 0, cachedB = 0;
     const COLORREF a = GetSysColor(COLOR_3DHILIGHT), b = GetSysColor(COLOR_3DFACE);
-    if (a == GetSysColor(COLOR_WINDOW))
+    if (a == b)
         return GetSysColorBrush(COLOR_SCROLLBAR);
     if (!cached || cachedA != a || cachedB != b) {
         const auto px = [](COLORREF c) {
