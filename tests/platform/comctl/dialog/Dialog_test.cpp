@@ -230,7 +230,7 @@ TEST_F(Dialogs, KeyboardNavigation)
 TEST_F(Dialogs, AFocusedPushButtonTakesTheDefaultFrame)
 {
     LRESULT okOnCancel = 0, cancelOnCancel = 0, okBack = 0;
-    scr.script().key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB);  // to Cancel
+    scr.script().key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB).key(VK_TAB);  // to Cancel
     scr.script().call([&] {
         HWND dialog = activeDialog();
         okOnCancel = SendDlgItemMessage(dialog, IDOK, WM_GETDLGCODE, 0, 0);
