@@ -52,6 +52,7 @@
 // WM_QUIT ends the loop (answer -1) and is posted again.
 #pragma once
 
+#include "platform/res/layouts/DialogTemplate.h"
 #include "platform/window/WinTypes.h"
 #include "platform/window/WindowConstants.h"
 

@@ -267,7 +267,6 @@ TEST_F(Dialogs, AnExhaustedScriptFailsTheModalLoopInsteadOfHanging)
 {
     scr.script().key(VK_TAB);
     EXPECT_THROW(runModal(demoTemplate()), HeadlessScriptError);
-    EXPECT_TRUE(IsWindowEnabled(owner) || !IsWindowEnabled(owner));  // the test only must not hang
 }
 
 TEST_F(Dialogs, ADialogDestroyedByItsOwnHandlerIsNotTouchedAfterwards)
