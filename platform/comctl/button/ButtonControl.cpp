@@ -198,8 +198,10 @@ void onSetFocus(ButtonState& st)
     redraw(st, ODA_FOCUS);
     if (wantsFocusNotes(st))
         notify(st, BN_SETFOCUS);
-    // An automatic radio button reached by the keyboard is chosen.
-    if (!st.dead && buttonType(st) == BS_AUTORADIOBUTTON && st.check == BST_UNCHECKED && GetKeyState(VK_LBUTTON) >= 0)
+    // An automatic radio button reached by the keyboard is chosen (one
+    // pressed by the mouse clicks at the release).
+    if (!st.dead && buttonType(st) == BS_AUTORADIOBUTTON && st.check == BST_UNCHECKED && !st.mousePress &&
+        GetKeyState(VK_LBUTTON) >= 0)
         click(st);
 }
 
