@@ -5,6 +5,7 @@
 // handler under way returns) and the colours the parent chooses.
 #pragma once
 
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
 namespace win {
@@ -55,5 +56,29 @@ public:
 private:
     Record* record_;
 };
+
+// The window procedure of a control whose record is a plain `Record`
+// (with `hwnd`, `busy` and `dead`): the record is made at WM_NCCREATE,
+// released at WM_NCDESTROY, and held while `handle` runs.
+template <class Record>
+LRESULT runControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT (*handle)(Record&, UINT, WPARAM, LPARAM))
+{
+    if (message == WM_NCCREATE) {
+        auto* st = new Record;
+        st->hwnd = hwnd;
+        attachRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    auto* st = controlRecord<Record>(hwnd);
+    if (!st || st->dead)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        releaseRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    RecordHold<Record> hold(st);
+    return handle(*st, message, wParam, lParam);
+}
 
 }  // namespace win

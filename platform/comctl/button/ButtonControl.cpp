@@ -351,21 +351,7 @@ LRESULT handle(ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT buttonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* st = new ButtonState;
-        st->hwnd = hwnd;
-        attachRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* st = controlRecord<ButtonState>(hwnd);
-    if (!st || st->dead)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        releaseRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    RecordHold<ButtonState> hold(st);
-    return handle(*st, message, wParam, lParam);
+    return runControl<ButtonState>(hwnd, message, wParam, lParam, &handle);
 }
 
 void registerButtonClass() { registerControlClass("BUTTON", &buttonWindowProc, LoadCursor(nullptr, IDC_ARROW)); }

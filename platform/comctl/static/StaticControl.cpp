@@ -293,21 +293,7 @@ LRESULT handle(StaticState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT staticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* st = new StaticState;
-        st->hwnd = hwnd;
-        attachRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* st = controlRecord<StaticState>(hwnd);
-    if (!st || st->dead)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        releaseRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    RecordHold<StaticState> hold(st);
-    return handle(*st, message, wParam, lParam);
+    return runControl<StaticState>(hwnd, message, wParam, lParam, &handle);
 }
 
 char controlMnemonic(HWND control)
