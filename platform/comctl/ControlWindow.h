@@ -17,6 +17,11 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor);
 // null when the parent has none (or the control has no parent).
 HBRUSH askParentColors(HWND control, HDC dc, UINT message);
 
+// Sets a frame bar (SB_VERT or SB_HORZ) of the control to 0..max with the
+// page and position, when they differ from the bar's; `keepShown` keeps a
+// bar with nothing to scroll shown disabled instead of hiding it.
+void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown);
+
 // Records have `int busy` and `bool dead`.
 template <class Record>
 Record* controlRecord(HWND hwnd)
