@@ -198,8 +198,10 @@ void onSetFocus(ButtonState& st)
     redraw(st, ODA_FOCUS);
     if (wantsFocusNotes(st))
         notify(st, BN_SETFOCUS);
-    // An automatic radio button reached by the keyboard is chosen.
-    if (!st.dead && buttonType(st) == BS_AUTORADIOBUTTON && st.check == BST_UNCHECKED && GetKeyState(VK_LBUTTON) >= 0)
+    // An automatic radio button reached by the keyboard is chosen (one
+    // pressed by the mouse clicks at the release).
+    if (!st.dead && buttonType(st) == BS_AUTORADIOBUTTON && st.check == BST_UNCHECKED && !st.mousePress &&
+        GetKeyState(VK_LBUTTON) >= 0)
         click(st);
 }
 
@@ -349,21 +351,7 @@ LRESULT handle(ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT buttonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* st = new ButtonState;
-        st->hwnd = hwnd;
-        attachRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* st = controlRecord<ButtonState>(hwnd);
-    if (!st || st->dead)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        releaseRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    RecordHold<ButtonState> hold(st);
-    return handle(*st, message, wParam, lParam);
+    return runControl<ButtonState>(hwnd, message, wParam, lParam, &handle);
 }
 
 void registerButtonClass() { registerControlClass("BUTTON", &buttonWindowProc, LoadCursor(nullptr, IDC_ARROW)); }

@@ -19,6 +19,8 @@ namespace {
 
 // The record behind one SCROLLBAR window.
 struct ScrollBarControl {
+    // A control starts at 0..0 (nothing to scroll) until given a range.
+    ScrollBarControl() { bar.max = 0; }
     HWND hwnd = nullptr;
     ScrollBarState bar;
     bool focused = false;
@@ -250,23 +252,7 @@ LRESULT handle(ScrollBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT scrollBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* st = new ScrollBarControl;
-        st->hwnd = hwnd;
-        // A control starts at 0..0 (nothing to scroll) until given a range.
-        st->bar.max = 0;
-        attachRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* st = controlRecord<ScrollBarControl>(hwnd);
-    if (!st || st->dead)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        releaseRecord(hwnd, st);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    RecordHold<ScrollBarControl> hold(st);
-    return handle(*st, message, wParam, lParam);
+    return runControl<ScrollBarControl>(hwnd, message, wParam, lParam, &handle);
 }
 
 void registerScrollBarClass()
