@@ -16,6 +16,7 @@
 
 #include "ColorsScene.h"
 #include "ControlsScene.h"
+#include "DialogScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -142,7 +143,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame"};
+                              "controls", "popup", "toolbars", "frame", "dialog"};
 
 std::string sceneList()
 {
@@ -234,7 +235,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -297,10 +298,10 @@ int runScene(const std::vector<std::string>& args)
     }
     if (args[0] == "frame")
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi") {
+    if (args[0] == "mdi" || args[0] == "dialog") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
-            std::cerr << "vntprobe ui: the mdi scene takes neither --seconds nor --diagnostics\n";
+            std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
             return 2;
         }
         if (x11 && !win::installBackend("x11")) {
@@ -309,7 +310,8 @@ int runScene(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = runMdiScene(&facts, &pixels, x11);
+        const bool complete =
+            args[0] == "mdi" ? runMdiScene(&facts, &pixels, x11) : runDialogScene(&facts, &pixels, x11);
         if (x11)
             win::uninstallBackend();
         for (const std::string& line : facts)
