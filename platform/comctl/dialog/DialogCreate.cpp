@@ -56,9 +56,19 @@ void makeFont(const DialogTemplate& t, DialogState* st)
     st->units = systemBaseUnits();
     if (!(t.style & DS_SETFONT) || t.face.empty() || t.pointSize <= 0 || t.pointSize >= 0x7FFF)
         return;
-    DialogBaseUnits units;
-    if (!dialogBaseUnits(t.face.c_str(), t.pointSize, &units))
-        return;
+    // Measured once per face and size on the thread.
+    thread_local std::map<std::pair<std::string, int>, DialogBaseUnits> measured;
+    const auto key = std::make_pair(t.face, t.pointSize);
+    auto found = measured.find(key);
+    if (found == measured.end()) {
+        DialogBaseUnits units;
+        if (!dialogBaseUnits(t.face.c_str(), t.pointSize, &units))
+            return;
+        if (measured.size() >= 64)
+            measured.clear();
+        found = measured.emplace(key, units).first;
+    }
+    const DialogBaseUnits units = found->second;
     LOGFONT lf;
     lf.lfHeight = -((t.pointSize * 96 + 36) / 72);
     lf.lfWeight = t.weight > 0 && t.weight <= 1000 ? t.weight : FW_NORMAL;
