@@ -263,4 +263,27 @@ bool runDialogScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool o
     return complete;
 }
 
+namespace {
+
+UINT_PTR g_liveTimer = 0;
+
+void closeLiveBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    // The time is up: the box still up is closed (Cancel).
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (windowText(h) == "Live question")
+            PostMessage(h, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+int runLiveMessageBox(double seconds)
+{
+    g_liveTimer = SetTimer(nullptr, 0, static_cast<UINT>(seconds * 1000), &closeLiveBox);
+    const int answer = MessageBox(nullptr, "Keep the changes to the document?", "Live question",
+                                  MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION);
+    KillTimer(nullptr, g_liveTimer);
+    return answer;
+}
+
 }  // namespace VNT::Probe

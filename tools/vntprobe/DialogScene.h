@@ -31,4 +31,11 @@ namespace VNT::Probe {
 // not finish.
 bool runDialogScene(std::vector<std::string>* facts, win::PixelBuffer* pixels, bool onInstalledScreen = false);
 
+// On the X display, after the scene: `shown` is called with the facts and
+// picture complete, then a Yes/No/Cancel message box ("Live question", No
+// the default) waits up to `seconds` for a key from outside (the
+// diagnostics channel); its answer is returned (IDCANCEL when the time ran
+// out), 0 when it could not be shown.
+int runLiveMessageBox(double seconds);
+
 }  // namespace VNT::Probe
