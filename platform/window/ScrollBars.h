@@ -138,7 +138,7 @@ HBRUSH defaultScrollTrackBrush();
 // bar's coordinates. The bar's record may be edited by the owner's
 // handlers (SetScrollPos) while this runs: `fetch` answers it afresh (null
 // when the bar's window is gone, which ends the tracking).
-struct ScrollTracking {
+struct ScrollBarTracking {
     HWND captureWindow = nullptr;
     HWND owner = nullptr;
     UINT message = WM_VSCROLL;
@@ -150,7 +150,7 @@ struct ScrollTracking {
     POINT (*toBar)(void* context, POINT screen) = nullptr;
     void* context = nullptr;
 };
-void trackScrollBar(const ScrollTracking& t, POINT start);
+void trackScrollBar(const ScrollBarTracking& t, POINT start);
 
 // The delays of an arrow or page held down.
 constexpr UINT kScrollFirstDelay = 350;
