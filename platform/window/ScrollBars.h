@@ -91,6 +91,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // answers the old 
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+// The greatest position the bar takes (its maximum less the page).
+int scrollLimit(HWND hwnd, int bar);
 // Adds or removes WS_VSCROLL/WS_HSCROLL (a control shows or hides itself).
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
