@@ -189,4 +189,37 @@ TEST_F(Button, TheDefaultFrameFollowsBmSetStyle)
     EXPECT_EQ(SendMessage(ok, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
 }
 
+TEST_F(Button, AParentThatDestroysTheButtonInItsClickEndsTheButtonsWorkSafely)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::function<void(HWND)> act;
+    };
+    const Case cases[] = {
+        {"BM_CLICK on a check box", BS_AUTOCHECKBOX, [](HWND h) { SendMessage(h, BM_CLICK, 0, 0); }},
+        {"mouse on a radio", BS_AUTORADIOBUTTON,
+         [this](HWND h) {
+             scr.script().move(h, POINT{5, 5}).down().up();
+             scr.run();
+         }},
+        {"space on a push button", BS_PUSHBUTTON,
+         [this](HWND h) {
+             scr.script().call([h] { SetFocus(h); }).keyDown(VK_SPACE).keyUp(VK_SPACE);
+             scr.run();
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND h = button(c.style | WS_GROUP);
+        parent.hook = [h](UINT m, WPARAM w, LPARAM) {
+            if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED)
+                DestroyWindow(h);
+        };
+        c.act(h);
+        EXPECT_FALSE(IsWindow(h)) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        parent.hook = nullptr;
+    }
+}
+
 }  // namespace

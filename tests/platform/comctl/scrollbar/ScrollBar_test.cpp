@@ -205,4 +205,34 @@ TEST_F(ScrollBar, DisabledArrowsSendNothingAndTheParentChoosesTheTrack)
     EXPECT_EQ(parent.colorRequests, (std::vector<UINT>{WM_CTLCOLORSCROLLBAR}));
 }
 
+TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely)
+{
+    struct Case {
+        const char* name;
+        int y;  // the press: an arrow, a page, the thumb
+        WORD destroyOn;
+    };
+    const Case cases[] = {
+        {"arrow", kLength - 2, SB_LINEDOWN},
+        {"page held", 150, SB_PAGEDOWN},
+        {"thumb", 20, SB_THUMBTRACK},
+    };
+    for (const Case& c : cases) {
+        HWND h = bar(0);
+        parent.scrolls.clear();
+        parent.hook = [&](UINT m, WPARAM w, LPARAM) {
+            if (m == WM_VSCROLL && LOWORD(w) == c.destroyOn && IsWindow(h))
+                DestroyWindow(h);
+        };
+        scr.script().move(h, POINT{thick() / 2, c.y}).down().advance(400);
+        scr.script().moveTo(POINT{10 + thick() / 2, 10 + c.y + 50}).advance(100).up();
+        scr.run();
+        EXPECT_FALSE(IsWindow(h)) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        ASSERT_FALSE(parent.scrolls.empty()) << c.name;
+        EXPECT_EQ(parent.scrolls.back().code, SB_ENDSCROLL) << c.name << ": the press still ends";
+        parent.hook = nullptr;
+    }
+}
+
 }  // namespace
