@@ -6,6 +6,8 @@
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
@@ -185,9 +187,29 @@ LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
     return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
 }
 
+// A control's colour request nobody answered: the system's brush for its
+// kind, with the background colour to match (the text colour is the
+// control's own choice). Requests are WM_CTLCOLORMSGBOX (0x0132) to
+// WM_CTLCOLORSTATIC (0x0138).
+LRESULT defaultControlColor(UINT message, WPARAM wParam)
+{
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    constexpr UINT kEdit = 0x0133, kListBox = 0x0134, kScrollBar = 0x0137;
+    if (message == kScrollBar)
+        return reinterpret_cast<LRESULT>(defaultScrollTrackBrush());
+    const int index = message == kEdit || message == kListBox ? COLOR_WINDOW : COLOR_3DFACE;
+    if (dc)
+        SetBkColor(dc, GetSysColor(index));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(index));
+}
+
 void onSetText(HWND hwnd, Window* w, LPARAM lParam)
 {
     w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // A top-level with a surface gives the desktop its new title.
+    if (isTopLevel(w) && w->surfaceMade)
+        if (Backend* b = backend())
+            b->setSurfaceTitle(hwnd, w->text);
     // A caption shows the new text at once.
     if ((w->style & WS_CAPTION) == WS_CAPTION)
         paintNonClient(hwnd);
@@ -376,6 +398,11 @@ void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
         if (w->style & WS_SYSMENU)
             openSystemMenu(hwnd, false);
         break;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        trackNonClientScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                                POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     default: break;
     }
 }
@@ -410,6 +437,10 @@ void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
         sendTo(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
     else if (wParam == static_cast<WPARAM>(HTCAPTION))
         sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+    else if (wParam == static_cast<WPARAM>(HTVSCROLL))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
+    else if (wParam == static_cast<WPARAM>(HTHSCROLL))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
     else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
              (w->style & WS_THICKFRAME))
         sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
@@ -417,8 +448,9 @@ void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
 
 LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
 {
-    // A second press on a caption button is a press like the first.
-    if (isCaptionButton(wParam))
+    // A second press on a caption button or a scroll bar is a press like
+    // the first.
+    if (isCaptionButton(wParam) || wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
         return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
     if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
         sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
@@ -435,6 +467,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* w = lookup(hwnd);
     if (!w)
         return 0;
+    if (message >= 0x0132 && message <= 0x0138)
+        return defaultControlColor(message, wParam);
     switch (message) {
     case WM_NCCREATE: return onNcCreate(w, lParam);
     case WM_NCCALCSIZE: onNcCalcSize(w, lParam); return 0;
