@@ -235,4 +235,35 @@ TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely)
     }
 }
 
+TEST_F(ScrollBar, AHorizontalBarSendsWmHScrollAndDragsAcross)
+{
+    HWND h = make("SCROLLBAR", SBS_HORZ, RECT{10, 10, 10 + kLength, 10 + thick()}, 401);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    si.nMax = 99;
+    si.nPage = 10;
+    SetScrollInfo(h, SB_CTL, &si, TRUE);
+    scr.run();
+    parent.scrolls.clear();
+    const int y = thick() / 2;
+    scr.script().click(h, POINT{kLength - 2, y}).click(h, POINT{trackBottom() - 2, y});
+    scr.run();
+    ASSERT_EQ(GetScrollPos(h, SB_CTL), 11);
+    ScrollBarState now;
+    now.max = 99;
+    now.page = 10;
+    now.pos = 11;
+    const ThumbSpan thumb = thumbSpan(now, RECT{0, 0, kLength, thick()}, false);
+    scr.script().move(h, POINT{(thumb.start + thumb.end) / 2, y}).down().move(h, POINT{kLength + 40, y}).up();
+    scr.run();
+    std::vector<WORD> got = codes();
+    ASSERT_GE(got.size(), 7u);
+    EXPECT_EQ(std::vector<WORD>(got.begin(), got.begin() + 4),
+              (std::vector<WORD>{SB_LINERIGHT, SB_ENDSCROLL, SB_PAGERIGHT, SB_ENDSCROLL}));
+    EXPECT_EQ(got[got.size() - 2], SB_THUMBPOSITION);
+    for (const ctltest::ScrollRequest& r : parent.scrolls)
+        EXPECT_EQ(r.message, static_cast<UINT>(WM_HSCROLL));
+    EXPECT_EQ(GetScrollPos(h, SB_CTL), 90);
+}
+
 }  // namespace
