@@ -79,7 +79,10 @@ expect_text() {
   done
 }
 # Pixels that differ between two snapshots in the chat output's area (the
-# view's top-left, below the main menu and above the horizon).
+# view's top-left, below the main menu and above the horizon). The sky may
+# still shift by a step or two while the camera settles behind the
+# character, so only a change of more than 24 in a channel counts: chat
+# text differs from the sky by far more.
 chat_changes() {
   python3 "$reader" png "$1" png "$2" | python3 -c '
 import sys
@@ -93,7 +96,7 @@ n = 0
 for y in range(25, 150):
     for x in range(0, 500):
         i = 2 * ch * (y * w + x)
-        if pa[i:i + 6] != pb[i:i + 6]:
+        if any(abs(int(pa[i + k:i + k + 2], 16) - int(pb[i + k:i + k + 2], 16)) > 24 for k in (0, 2, 4)):
             n += 1
 print(n)'
 }
