@@ -1,8 +1,8 @@
 #include "Rendering/ChunkScene.h"
+#include "support/PrintedErrors.h"
 
 #include "world/parts/PartMesh.h"
 
-#include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,6 @@ namespace {
 using rendering_test::ChunkScene;
 using VNT::Creatable;
 using VNT::Instance;
-
-// The warnings printed while it lives.
-struct PrintedWarnings : VNT::Listener<VNT::StandardOut, VNT::StandardOutMessage> {
-    std::vector<std::string> lines;
-    PrintedWarnings() { VNT::StandardOut::singleton()->addListener(this); }
-    ~PrintedWarnings() { VNT::StandardOut::singleton()->removeListener(this); }
-    void onEvent(VNT::StandardOut*, const VNT::StandardOutMessage& m) override {
-        if (m.type == VNT::MessageType::Warning)
-            lines.push_back(m.message);
-    }
-};
 
 // A hat's handle: a part whose file mesh names an asset. A mesh that cannot
 // be had or read draws nothing, is reported once however often the part is
@@ -57,7 +46,7 @@ TEST(FileMeshPart, AMeshThatCannotBeLoadedDrawsNothingAndIsReportedOnce) {
         shape->setMeshType(VNT::SpecialShape::FILE_MESH);
         shape->setMeshId(VNT::MeshId(VNT::ContentId(c.id)));
         shape->setParent(handle.get());
-        PrintedWarnings warnings;
+        testing_support::PrintedErrors warnings(VNT::MessageType::Warning);
         auto chunk = scene.chunkOf(handle.get());
         ASSERT_NE(chunk, nullptr);
         for (int frame = 0; frame < 3; ++frame) {
