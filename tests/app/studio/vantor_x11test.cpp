@@ -1071,4 +1071,31 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
+// The game host's window takes the same key: its frame's one accelerator.
+TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto host = start({place, "--window", "320x240", "--seconds", "60", "--diagnostics"}, VNTHOST_PROGRAM);
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Game"; });
+    const Window* game = nullptr;
+    for (const Window& w : seen)
+        if (w.text == "Game")
+            game = &w;
+    ASSERT_NE(game, nullptr) << err();
+    settle();
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 40)});
+    settle();
+    vntui({"key", "alt+print"});
+    settle();
+    std::string png;
+    ASSERT_TRUE(readClipboard("image/png", &png)) << err();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(decodePng(png, &width, &height, &copied));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    host->signal(SIGTERM);
+    host->wait(std::chrono::seconds(60));
+}
+
 }  // namespace
