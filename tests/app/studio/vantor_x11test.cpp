@@ -1040,6 +1040,12 @@ bool decodePng(const std::string& bytes, int* width, int* height, std::vector<st
     return true;
 }
 
+// The picture on the clipboard, as other programs read it (image/png).
+bool clipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
+    std::string png;
+    return readClipboard("image/png", &png) && decodePng(png, width, height, rgb);
+}
+
 TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     const std::vector<Window> laidOut = windows();
     const Window* game = gameWindow(laidOut);
@@ -1049,11 +1055,9 @@ TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
     settle();
     vntui({"key", "alt+print"});
     settle();
-    std::string png;
-    ASSERT_TRUE(readClipboard("image/png", &png)) << err();
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
-    ASSERT_TRUE(decodePng(png, &width, &height, &copied)) << png.size() << " bytes";
+    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
     EXPECT_EQ(width, game->rect[2] - game->rect[0]);
     EXPECT_EQ(height, game->rect[3] - game->rect[1]);
 
@@ -1087,11 +1091,9 @@ TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
     settle();
     vntui({"key", "alt+print"});
     settle();
-    std::string png;
-    ASSERT_TRUE(readClipboard("image/png", &png)) << err();
     int width = 0, height = 0;
     std::vector<std::uint8_t> copied;
-    ASSERT_TRUE(decodePng(png, &width, &height, &copied));
+    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     host->signal(SIGTERM);
