@@ -1,6 +1,7 @@
 #include "core/worker_thread.h"
 
 #include "core/StandardOut.h"
+#include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/Threads.h"
 
 #include <condition_variable>
@@ -35,6 +36,8 @@ void setThreadName(const std::string& name) {
 std::string getThreadName() { return threadName ? *threadName : std::string("vnt_thread"); }
 
 void thread_function(const std::function<void()>& body, const std::string& name, int priority) {
+    // A stack overflow in the body still leaves a crash dump.
+    const crash::ThreadSignalStack signalStack;
     try {
         setThreadName(name);
         struct PriorityScope {

@@ -221,8 +221,7 @@ void Part::buildMesh() {
         case SpecialShape::CYLINDER: mesh_ = CylinderFactory::getMesh(size, key); break;
         case SpecialShape::BRICK: mesh_ = BoxFactory::getMesh(size, key); break;
         case SpecialShape::FILE_MESH:
-            if (ContentProvider* provider = ServiceProvider::create<ContentProvider>(part_.get()))
-                mesh_ = FileMesh::create(*provider, scale, specialShape_->getMeshId());
+            mesh_ = buildFileMesh(scale);
             break;
         }
     } else {
@@ -233,6 +232,44 @@ void Part::buildMesh() {
         }
     }
     boundingRadius_ = boundingRadiusOf(size);
+}
+
+// A file mesh (a hat's, say): none while its file downloads. One that
+// cannot be had or read, or holds no whole triangle, draws nothing and is
+// reported once; a file that was read and made no mesh is not read again
+// until the mesh id changes.
+RenderBase::MeshRef Part::buildFileMesh(const V3D::Vector3& scale) {
+    const MeshId& id = specialShape_->getMeshId();
+    const std::string& text = id.toString();
+    if (!unreadableMesh_.empty() && unreadableMesh_ == text)
+        return nullptr;
+    ContentProvider* provider = ServiceProvider::create<ContentProvider>(part_.get());
+    if (!provider)
+        return nullptr;
+    std::string path;
+    const ContentProvider::RequestResult state = provider->requestFile(id, path);
+    if (state == ContentProvider::Waiting)
+        return nullptr;
+    std::shared_ptr<FileMesh> mesh;
+    if (state == ContentProvider::Succeeded) {
+        mesh = FileMesh::create(
+            [&path](std::string& out) {
+                out = path;
+                return 1;
+            },
+            scale);
+        // A file with no whole triangle in it draws nothing.
+        if (mesh && (mesh->levels.empty() || mesh->levels.front()->indices.empty()))
+            mesh.reset();
+        if (!mesh)
+            unreadableMesh_ = text;
+    }
+    if (!mesh && reportedMesh_ != text) {
+        reportedMesh_ = text;
+        StandardOut::singleton()->print(MessageType::Warning, "The mesh %s of %s cannot be loaded", text.c_str(),
+                                        part_->getFullName().c_str());
+    }
+    return mesh;
 }
 
 RenderBase::MaterialRef Part::defaultPartMaterial(RenderBase::RenderFactory& factory) {
@@ -314,7 +351,16 @@ bool Part::decideMaterial() {
         material_ = view_.materials.getPlainBrickMaterial(transparency, reflectance);
     } else if (specialShape_ && specialShape_->getMeshType() == SpecialShape::FILE_MESH) {
         std::string file;
-        if (RenderBase::tryGetLocalFile(part_.get(), specialShape_->getTextureId(), file) != ContentProvider::Succeeded) {
+        const int state = RenderBase::tryGetLocalFile(part_.get(), specialShape_->getTextureId(), file);
+        if (state != ContentProvider::Succeeded) {
+            // Drawn in the part's colour meanwhile; a texture that cannot be
+            // had is reported once.
+            const std::string& text = specialShape_->getTextureId().toString();
+            if (state == ContentProvider::Failed && !text.empty() && reportedTexture_ != text) {
+                reportedTexture_ = text;
+                StandardOut::singleton()->print(MessageType::Warning, "The texture %s of %s cannot be loaded",
+                                                text.c_str(), part_->getFullName().c_str());
+            }
             material_ = view_.materials.getPartMaterial(colour.number(), transparency, reflectance);
             return false;
         }

@@ -13,6 +13,7 @@
 #include "core/reflection/Connection.h"
 
 #include <cstdint>
+#include <string>
 
 namespace VNT {
 class Clothing;
@@ -52,7 +53,13 @@ protected:
 
 private:
     bool decideMaterial();
+    RenderBase::MeshRef buildFileMesh(const V3D::Vector3& scale);
     Reflection::Connection outfitConnection_;
+    // The file mesh and texture ids last reported as not loading, and the
+    // mesh id whose file did not read as a mesh.
+    std::string reportedMesh_;
+    std::string reportedTexture_;
+    std::string unreadableMesh_;
 };
 
 }  // namespace VNT::ViewNew

@@ -111,15 +111,18 @@ public:
                                        float& radiusOut);
 
     // Fills the shadow geometry from a level: its triangles (quads split as
-    // quadsToTriangles does) over the pool positions, welded within 0.00001,
-    // with their edge adjacency and face normals.
+    // quadsToTriangles does) over the pool positions, welded within 0.00001
+    // (triangles the weld collapses are left out), with their edge
+    // adjacency and face normals.
     void computeShadowGeometry(const LevelRef& level);
 
     // The shadow volume of the shadow geometry for one light (a homogeneous
     // point or direction in world space), appended to the outputs in world
     // space. The caller has put the light's point as vertex 0 of
-    // verticesOut; silhouette edges become triangles to it, and withCaps
-    // adds the faces that face the light.
+    // verticesOut; withCaps adds the faces that face the light, and every
+    // edge that bounds them (a silhouette edge, or an open edge of a mesh
+    // that is not closed) becomes a triangle to the light point, so that
+    // the volume with caps is closed for any mesh.
     void buildShadowVolume(const V3D::CoordinateFrame& meshFrame, const V3D::Vector4& light,
                            std::vector<int>& indicesOut, std::vector<V3D::Vector3>& verticesOut,
                            bool withCaps) const;

@@ -31,10 +31,19 @@ void Mesh::computeShadowGeometry(const LevelRef& level) {
     }
     V3D::Array<int> toNew, toOld;
     V3D::MeshAlg::weld(positions, shadow.vertices, toNew, toOld, 0.00001);
-    for (int i = 0; i < localTriangles.size(); ++i)
-        localTriangles[i] = toNew[localTriangles[i]];
+    // Triangles that the weld collapses (two corners at one point) have no
+    // area and no direction: they are left out of the shadow geometry.
+    V3D::Array<int> welded;
+    for (int t = 0; t + 2 < localTriangles.size(); t += 3) {
+        const int a = toNew[localTriangles[t]], b = toNew[localTriangles[t + 1]], c = toNew[localTriangles[t + 2]];
+        if (a == b || b == c || a == c)
+            continue;
+        welded.append(a);
+        welded.append(b);
+        welded.append(c);
+    }
     V3D::Array<V3D::MeshAlg::Vertex> adjacency;
-    V3D::MeshAlg::computeAdjacency(shadow.vertices, localTriangles, shadow.faces, shadow.edges, adjacency);
+    V3D::MeshAlg::computeAdjacency(shadow.vertices, welded, shadow.faces, shadow.edges, adjacency);
     for (int t = 0; t < shadow.faces.size(); ++t) {
         const int* v = shadow.faces[t].vertexIndex;
         const V3D::Vector3& p0 = shadow.vertices[v[0]];
@@ -64,19 +73,28 @@ void Mesh::buildShadowVolume(const V3D::CoordinateFrame& meshFrame, const V3D::V
             for (int k : {n, n + 1, n + 2})
                 indicesOut.push_back(k);
         }
+    // The volume is the light-facing faces (the cap) joined to the light
+    // point by one triangle for every edge that bounds them: a silhouette
+    // edge (its other face looks away), or an open edge that has no face
+    // on its other side. Every cap edge is then met once with the opposite
+    // direction, so the volume is closed and the stencil count balances
+    // whether or not the mesh itself is closed. An edge record lists the
+    // face that runs it low to high first and the one that runs it high to
+    // low second; the side triangle runs it against the light-facing face.
+    const auto facesLight = [&](int face) {
+        return face != V3D::MeshAlg::NONE && !backFacing[std::size_t(face)];
+    };
     for (int e = 0; e < shadow.edges.size(); ++e) {
         const V3D::MeshAlg::Edge& edge = shadow.edges[e];
-        // Only edges with a face on each side can be silhouettes.
-        if (edge.faceIndex[0] == V3D::MeshAlg::NONE || edge.faceIndex[1] == V3D::MeshAlg::NONE)
-            continue;
-        const bool first = backFacing[std::size_t(edge.faceIndex[0])];
-        if (first == backFacing[std::size_t(edge.faceIndex[1])])
+        const bool first = facesLight(edge.faceIndex[0]);
+        const bool second = facesLight(edge.faceIndex[1]);
+        if (first == second)
             continue;
         const int n = int(verticesOut.size());
         verticesOut.push_back(world(edge.vertexIndex[0]));
         verticesOut.push_back(world(edge.vertexIndex[1]));
-        indicesOut.push_back(first ? n : n + 1);
         indicesOut.push_back(first ? n + 1 : n);
+        indicesOut.push_back(first ? n : n + 1);
         indicesOut.push_back(0);
     }
 }

@@ -7,6 +7,7 @@
 #include "gui/registerGui.h"
 #include "network/players/Players.h"
 #include "network/registerNetwork.h"
+#include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/AtomicFile.h"
 #include "script/ScriptContext.h"
 #include "script/ScriptRegistration.h"
@@ -136,6 +137,7 @@ class LoadGuard {
 public:
     LoadGuard(std::chrono::steady_clock::time_point deadline, double limit, std::ostream& err)
         : thread([this, deadline, limit, &err] {
+              const crash::ThreadSignalStack signalStack;
               std::unique_lock<std::mutex> lock(mutex);
               if (changed.wait_until(lock, deadline, [this] { return done; }))
                   return;

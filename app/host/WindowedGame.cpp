@@ -63,6 +63,9 @@ void makeLocalPlayer(DataModel& model, const std::string& name) {
 constexpr win::UINT commandHelp = 0x8001;
 constexpr win::UINT commandFullScreen = 0x8002;
 constexpr win::UINT commandExit = 0x8003;
+// Alt+PrintScreen: the game window's picture onto the clipboard, as the
+// studio's view does.
+constexpr win::UINT commandCopyWindowImage = 33020;
 
 const char helpText[] =
     "Walk: Up and Down or W and S; A and D step sideways; Left and Right turn the view.\r\n"
@@ -130,7 +133,8 @@ public:
 protected:
     win::BOOL OnCommand(win::WPARAM wParam, win::LPARAM lParam) override {
         const win::UINT command = win::UINT(wParam & 0xFFFF);
-        if (onMenuCommand && (command == commandHelp || command == commandFullScreen || command == commandExit)) {
+        if (onMenuCommand && (command == commandHelp || command == commandFullScreen || command == commandExit ||
+                              command == commandCopyWindowImage)) {
             onMenuCommand(command);
             return win::TRUE;
         }
@@ -192,6 +196,11 @@ struct WindowedGame::State {
             frame = nullptr;
             throw std::runtime_error("The game's frame window cannot be made");
         }
+        // The frame's one accelerator: the game's keyboard posts the copy
+        // of the window's picture (PrintScreen) to the nearest frame that
+        // has accelerators.
+        const win::ACCEL copyImage{win::BYTE(win::FVIRTKEY | win::FALT), 0x2C, win::WORD(commandCopyWindowImage)};
+        frame->m_hAccelTable = win::CreateAcceleratorTable(&copyImage, 1);
         game = std::make_unique<CVantorWnd>(false);
         if (!game->Create(nullptr, "Game", win::WS_CHILD | win::WS_VISIBLE, win::RECT{0, 0, width, height}, frame,
                           win::AFX_IDW_PANE_FIRST)) {
@@ -284,6 +293,9 @@ struct WindowedGame::State {
                 layOut(win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN));
             else
                 layOut(width, height + promptHeight);
+        } else if (command == commandCopyWindowImage) {
+            if (game)
+                game->copyImageToClipboard();
         } else if (command == commandHelp) {
             if (help && win::IsWindow(help))
                 win::SetFocus(help);

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CVantorView, CView)
     ON_WM_DESTROY()
     ON_MESSAGE(win::WM_ERASEBKGND, OnEraseBkgnd)
     ON_COMMAND(kCommandHelp, OnHelpPage)
+    ON_COMMAND(kCommandCopyWindowImage, OnCopyWindowImage)
 END_MESSAGE_MAP()
 
 CVantorView::CVantorView() : game(false) {}
@@ -164,6 +165,10 @@ win::BOOL CVantorView::OnCmdMsg(win::UINT id, int code, void* extra, win::AFX_CM
             return win::TRUE;
     }
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CVantorView::OnCopyWindowImage() {
+    game.copyImageToClipboard();
 }
 
 void CVantorView::postToView(unsigned command) {

@@ -52,6 +52,9 @@ protected:
     void OnDestroy();
     win::LRESULT OnEraseBkgnd(win::WPARAM, win::LPARAM);
     void OnHelpPage();
+    // Command 33020, which the game's keyboard posts for PrintScreen: the
+    // game window's next frame onto the clipboard.
+    void OnCopyWindowImage();
 
     DECLARE_MESSAGE_MAP()
 

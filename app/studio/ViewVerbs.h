@@ -33,6 +33,9 @@ protected:
 // The commands the verbs post.
 constexpr unsigned kCommandToggleToolbox = 33022;
 constexpr unsigned kCommandHelp = 33021;
+// Copy the game window's picture to the clipboard (the game's keyboard
+// posts it for PrintScreen).
+constexpr unsigned kCommandCopyWindowImage = 33020;
 constexpr unsigned kCommandFullScreen = 33012;
 constexpr unsigned kCommandGameLayout = 33013;
 constexpr unsigned kCommandLockPlayMode = 33023;

@@ -7,6 +7,7 @@
 #include "app/window/RenderSettingsBinding.h"
 #include "app/window/SceneGraphDevice.h"
 #include "app/window/SceneGraphFrame.h"
+#include "app/window/WindowImage.h"
 #include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/scenegraph/SceneGraphWindow.h"
 #include "app/input/DxUserInput.h"
@@ -414,6 +415,7 @@ bool CVantorWnd::paintSceneGraph() {
     reportDrawn();
     redrawIfResized();
     screenshotSceneGraphIfAsked(*sceneGraph, *model);
+    copyImageIfAsked();
     statsFeed->render2D.tock();
     statsFeed->collectRender2D();
     firstFrame = false;
@@ -483,6 +485,7 @@ void CVantorWnd::renderV3D() {
     }
     reportDrawn();
     screenshotIfAsked();
+    copyImageIfAsked();
     device->popState();
 }
 
@@ -510,15 +513,10 @@ void CVantorWnd::screenshotIfAsked() {
     }
     if (!asked)
         return;
-    const int w = device->width();
-    const int h = device->height();
-    if (w <= 0 || h <= 0)
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> rows = readBackFrame(&w, &h);
+    if (rows.empty())
         return;
-    // The frame is still in the back buffer: rows come bottom first.
-    std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     try {
         V3D::GImage image(w, h, 3);
         const std::size_t stride = std::size_t(w) * 3;
@@ -528,6 +526,43 @@ void CVantorWnd::screenshotIfAsked() {
     } catch (const std::exception& e) {
         StandardOut::singleton()->printException(MessageType::Error, e);
     }
+}
+
+std::vector<std::uint8_t> CVantorWnd::readBackFrame(int* width, int* height) {
+    *width = device ? device->width() : 0;
+    *height = device ? device->height() : 0;
+    if (*width <= 0 || *height <= 0 || *width > kLargestSide || *height > kLargestSide)
+        return {};
+    // The frame is still in the back buffer: rows come bottom first.
+    std::vector<std::uint8_t> rows(std::size_t(*width) * std::size_t(*height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, *width, *height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    return rows;
+}
+
+void CVantorWnd::copyImageToClipboard() {
+    if (!m_hWnd)
+        return;
+    copyImagePending = true;
+    win::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CVantorWnd::copyImageIfAsked() {
+    if (!copyImagePending)
+        return;
+    copyImagePending = false;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    bool bottomUp = true;
+    if (sceneGraph) {
+        rgb = readSceneGraphFrame(*sceneGraph, &w, &h);
+        bottomUp = false;
+    } else if (device) {
+        rgb = readBackFrame(&w, &h);
+    }
+    if (!putDibOnClipboard(m_hWnd, rgbToDib(w, h, rgb, bottomUp)))
+        StandardOut::singleton()->print(MessageType::Warning, "The game window's picture could not be copied");
 }
 
 void CVantorWnd::OnSize(win::UINT, int cx, int cy) {

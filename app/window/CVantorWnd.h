@@ -16,9 +16,11 @@
 #include "world/interfaces/IRunView.h"
 #include "world/interfaces/UserInputEvent.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RenderStatsFeed;
 
@@ -90,6 +92,12 @@ public:
     void frameWholePlaceBeforeNextFrame() { framePlacePending = true; }
     bool framingPending() const { return framePlacePending; }
 
+    // Puts the next frame drawn on the clipboard as a picture (read back
+    // before it is shown; offered as a bitmap and as image/png) and asks
+    // for that frame. The Copy Window Image command (Alt+PrintScreen).
+    void copyImageToClipboard();
+    bool imageCopyPending() const { return copyImagePending; }
+
     // One adaptive-quality step with the latest slack (the 200 ms timer).
     void adaptQuality();
     // Swaps a finished frame that waits to be shown.
@@ -133,12 +141,18 @@ private:
     // Writes the frame just drawn to the desktop while Control and G are
     // held in the game.
     void screenshotIfAsked();
+    // The OpenGL frame just drawn, RGB rows bottom first (empty without a
+    // device or a size).
+    std::vector<std::uint8_t> readBackFrame(int* width, int* height);
+    // The frame just drawn onto the clipboard when a copy was asked for.
+    void copyImageIfAsked();
 
     int mode;
     int fallbacks = 0;
     std::shared_ptr<DataModel> model;
     RunService* runService = nullptr;
     bool firstFrame = true;
+    bool copyImagePending = false;
     bool alpha;
     bool rendering = false;
     bool framePending_ = false;

@@ -147,6 +147,16 @@ double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewB
     return milliseconds;
 }
 
+std::vector<std::uint8_t> readSceneGraphFrame(SceneGraphWindow& window, int* width, int* height) {
+    *width = *height = 0;
+    std::vector<std::uint8_t> rgb = Ogre::readPixels(window.engine(), width, height);
+    if (*width <= 0 || *height <= 0 || rgb.size() < std::size_t(*width) * std::size_t(*height) * 3) {
+        *width = *height = 0;
+        return {};
+    }
+    return rgb;
+}
+
 void screenshotSceneGraphIfAsked(SceneGraphWindow& window, DataModel& dataModel) {
     bool asked = false;
     {

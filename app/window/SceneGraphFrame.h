@@ -13,6 +13,9 @@
 
 #include "platform/window/WinTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace VNT {
 
 class DataModel;
@@ -69,5 +72,8 @@ double drawSceneGraphFrame(SceneGraphWindow& window, DataModel& dataModel, ViewB
 // while they are held). The data model's lock is taken here; a failure to
 // write is printed as an error.
 void screenshotSceneGraphIfAsked(SceneGraphWindow& window, DataModel& dataModel);
+// The frame just drawn, RGB rows top first (empty, with sizes 0, when it
+// cannot be read).
+std::vector<std::uint8_t> readSceneGraphFrame(SceneGraphWindow& window, int* width, int* height);
 
 }  // namespace VNT

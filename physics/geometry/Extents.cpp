@@ -45,4 +45,18 @@ bool Extents::intersectsWithMargin(const Extents& other, float margin) const {
     return true;
 }
 
+bool Math::boxInFrustum(const Extents& box, const V3D::GCamera::Frustum& frustum) {
+    const V3D::Vector3& low = box.low();
+    const V3D::Vector3& high = box.high();
+    if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z))
+        return false;
+    for (int c = 0; c < 8; ++c) {
+        const V3D::Vector3 corner = box.getCorner(c);
+        for (int f = 0; f < frustum.faceArray.size(); ++f)
+            if (!frustum.faceArray[f].plane.halfSpaceContains(corner))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace VNT

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "physics/geometry/FaceQuad.h"
+#include "V3D/GCamera.h"
 #include "V3D/NormalId.h"
 #include "V3D/Vector3.h"
 
@@ -34,4 +35,11 @@ private:
     V3D::Vector3 high_;
 };
 
+namespace Math {
+
+// True when all eight corners of the box lie inside every plane of the
+// frustum (on a plane counts as inside). The empty extents are never inside.
+bool boxInFrustum(const Extents& box, const V3D::GCamera::Frustum& frustum);
+
+}  // namespace Math
 }  // namespace VNT

@@ -1,5 +1,7 @@
 #include "physics/kernel/KernelWorkers.h"
 
+#include "platform/crash/ThreadSignalStack.h"
+
 #include <chrono>
 
 #if defined(__linux__)
@@ -107,6 +109,8 @@ void KernelWorkers::run(int n, const Task& t) {
 }
 
 void KernelWorkers::work(int index) {
+    // A stack overflow in a part still leaves a crash dump.
+    const crash::ThreadSignalStack signalStack;
     std::uint32_t seen = 0;
     for (;;) {
         if (!pollUntil([this, seen] { return generation.load() != seen; })) {

@@ -1,9 +1,10 @@
 // The process's crash handler: on SIGSEGV, SIGBUS, SIGILL, SIGFPE or
 // SIGABRT it writes a dump file and lets the process die of the signal as
 // it would have. The handler runs on an alternate stack (a stack overflow
-// can still be reported) and uses async-signal-safe calls only: no
-// allocation, no locks, no message box. Everything it needs (the dump path)
-// is prepared when it is installed.
+// can still be reported): install gives the installing thread one, and
+// every other thread makes its own (ThreadSignalStack.h). It uses
+// async-signal-safe calls only: no allocation, no locks, no message box.
+// Everything it needs (the dump path) is prepared when it is installed.
 //
 // The other threads' stacks: the crashing thread asks every other thread
 // in turn with the real-time signal reservedSignal() (SIGRTMAX - 4; nothing

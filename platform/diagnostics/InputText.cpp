@@ -24,7 +24,7 @@ constexpr Named kNames[] = {
     {"escape", win::VK_ESCAPE}, {"space", win::VK_SPACE},  {"backspace", win::VK_BACK}, {"delete", win::VK_DELETE},
     {"insert", win::VK_INSERT}, {"home", win::VK_HOME},    {"end", win::VK_END},        {"pageup", win::VK_PRIOR},
     {"pagedown", win::VK_NEXT}, {"left", win::VK_LEFT},    {"right", win::VK_RIGHT},    {"up", win::VK_UP},
-    {"down", win::VK_DOWN},     {"apps", win::VK_APPS},
+    {"down", win::VK_DOWN},     {"apps", win::VK_APPS},    {"print", 0x2C},  // PrintScreen
     {"slash", 0xBF},  // the "/" key of the main block
 };
 

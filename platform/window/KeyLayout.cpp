@@ -34,6 +34,7 @@ constexpr KeyEntry kKeys[] = {
     {0x61, 0x4F, false, "Num 1"},         {0x62, 0x50, false, "Num 2"},      {0x63, 0x51, false, "Num 3"},
     {0x60, 0x52, false, "Num 0"},         {0x6E, 0x53, false, "Num Del"},    {0x7A, 0x57, false, "F11"},
     {VK_F12, 0x58, false, "F12"},         {0x6F, 0x35, true, "Num /"},       {0x5B, 0x5B, true, "Left Windows"},
+    {0x2C, 0x37, true, "Print Screen"},
     {0x5C, 0x5C, true, "Right Windows"},  {VK_APPS, 0x5D, true, "Application"},
 };
 

@@ -1,6 +1,7 @@
 #include "core/worker_thread.h"
 
 #include "core/StandardOut.h"
+#include "platform/crash/ThreadSignalStack.h"
 #include "platform/win/Threads.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using VNT::worker_thread;
 using namespace std::chrono_literals;
@@ -257,3 +259,29 @@ TEST(worker_thread, EscapingExceptionsArePrintedAndTheThreadEnds) {
                                                "Crashed via C++ exception in thread_function: call to empty "
                                                "boost::function"}));
 }
+
+namespace {
+
+// Every thread the engine starts has an alternate signal stack of its own,
+// so that a stack overflow on it still leaves a crash dump.
+TEST(WorkerThreadSignalStack, WorkersAndWrappedThreadsRunOnTheirOwnSignalStack) {
+    std::promise<bool> worker;
+    worker_thread thread(
+        [&worker] {
+            worker.set_value(crash::ThreadSignalStack::coversCallingThread());
+            return worker_thread::done;
+        },
+        "signal stack");
+    auto answer = worker.get_future();
+    ASSERT_EQ(answer.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(answer.get()) << "a worker thread";
+    thread.join();
+
+    bool wrapped = false;
+    std::thread(worker_thread::wrapThreadFunction(
+                    [&wrapped] { wrapped = crash::ThreadSignalStack::coversCallingThread(); }, "wrapped", 0))
+        .join();
+    EXPECT_TRUE(wrapped) << "a thread started through wrapThreadFunction (the run thread's kind)";
+}
+
+}  // namespace

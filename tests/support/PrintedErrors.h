@@ -11,12 +11,16 @@ namespace testing_support {
 
 struct PrintedErrors : VNT::Listener<VNT::StandardOut, VNT::StandardOutMessage> {
     std::vector<std::string> lines;
-    PrintedErrors() { VNT::StandardOut::singleton()->addListener(this); }
+    // Records the messages of another type (warnings, say) instead.
+    explicit PrintedErrors(VNT::MessageType type = VNT::MessageType::Error) : type(type) {
+        VNT::StandardOut::singleton()->addListener(this);
+    }
     ~PrintedErrors() { VNT::StandardOut::singleton()->removeListener(this); }
     void onEvent(VNT::StandardOut*, const VNT::StandardOutMessage& m) override {
-        if (m.type == VNT::MessageType::Error)
+        if (m.type == type)
             lines.push_back(m.message);
     }
+    const VNT::MessageType type;
 };
 
 }  // namespace testing_support

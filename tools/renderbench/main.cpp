@@ -1,14 +1,17 @@
-// renderbench [--bricks N] [--frames N] [--aggregate N]
+// renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows]
 //
 // Generates a place of N static bricks (100 a row, four colours), draws it
 // through the OpenGL view in a 640x480 GL window until aggregation has
 // settled, then times the given frames and prints
-//     renderbench view ms_per_frame=... draw_calls=... triangles=...
+//     renderbench view ms_per_frame=... draw_calls=... triangles=... shadow_triangles=...
+// (with --shadows the sun's stencil shadows are drawn and shadow_triangles
+// counts the shadow volumes' triangles of the last frame)
 // and, in the same window, the floor: the same boxes as one instanced draw,
 //     renderbench floor ms_per_frame=... draw_calls=1 triangles=...
 // Run it under Xvfb (llvmpipe) or on a display; it is not a timed test.
 
 #include "platform/win/HelpAndVersion.h"
+#include "Rendering/builders/MeshSwitches.h"
 #include "Rendering/view/ViewV3D.h"
 
 #include "characters/registerCharacters.h"
@@ -50,11 +53,16 @@ const float kStepX = 5.0f, kStepZ = 3.0f;
 
 struct Options {
     int bricks = 10000, frames = 50, aggregate = 64;
+    bool shadows = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--shadows") {
+            o.shadows = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const int value = std::atoi(argv[++i]);
@@ -228,10 +236,11 @@ void viewProjection(const V3D::CoordinateFrame& eye, float out[16]) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: renderbench [--bricks N] [--frames N] [--aggregate N]\n"
+    "usage: renderbench [--bricks N] [--frames N] [--aggregate N] [--shadows]\n"
     "       renderbench --help | --version\n"
     "Draws a generated place of N bricks through the OpenGL view on the X display and\n"
-    "prints its time per frame beside one instanced draw of the same boxes.\n";
+    "prints its time per frame beside one instanced draw of the same boxes; with\n"
+    "--shadows the sun's stencil shadows are drawn too.\n";
 
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "renderbench", kUsage, VANTOR_VERSION);
@@ -272,8 +281,12 @@ int main(int argc, char** argv) {
         V3D::RenderDevice device;
         device.init(window.get(), &log);
         {
+            // As the game window does: meshes are built for the OpenGL
+            // view, with shadow geometry when shadows are drawn.
+            VNT::ViewNew::setOpenGLPathActive(true);
+            VNT::ViewNew::setStencilShadowsEnabled(o.shadows);
             VNT::ViewNew::ViewV3D view(game, o.aggregate);
-            view.setQuality(100, 100, false, 0);
+            view.setQuality(100, 100, o.shadows, 0);
             // Frames until aggregation has nothing left to merge.
             std::size_t drawn = 0;
             for (int warm = 0; warm < 200; ++warm) {
@@ -292,8 +305,9 @@ int main(int argc, char** argv) {
             }
             V3D::GLFunctions::current().glFinish();
             const double ms = (now() - start) * 1000.0 / o.frames;
-            std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d\n", ms,
-                        view.scene().stats().opaqueItems, view.scene().stats().triangles);
+            std::printf("renderbench view ms_per_frame=%.2f draw_calls=%d triangles=%d shadow_triangles=%d\n", ms,
+                        view.scene().stats().opaqueItems, view.scene().stats().triangles,
+                        view.scene().stats().shadowVolumeTriangles);
         }
         V3D::VARArea::cleanupAllVARAreas();
         device.setSwapBuffersAutomatically(false);

@@ -11,6 +11,7 @@
 #include "transport/peer/RsaKey.h"
 #include "transport/plugins/Packet.h"
 #include "transport/plugins/PluginInterface.h"
+#include "platform/crash/ThreadSignalStack.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +91,10 @@ bool TransportPeer::Startup(std::uint16_t maximumConnections, int sleepMs, const
             if (updateThread.joinable())
                 updateThread.join();
             try {
-                updateThread = std::thread([this] { updateThreadMain(); });
+                updateThread = std::thread([this] {
+                    const crash::ThreadSignalStack signalStack;
+                    updateThreadMain();
+                });
             } catch (const std::system_error&) {
                 Shutdown(0, 0);
                 return false;

@@ -1,6 +1,7 @@
 #include "world/camera/Camera.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "physics/geometry/Extents.h"
 #include "V3D/Math.h"
 #include "V3D/Matrix3.h"
 #include "world/camera/ICharacterSubject.h"
@@ -446,14 +447,7 @@ void Camera::zoomExtentsSearch(float lo, float probe, float limit, const V3D::Ve
         commitGoalFrame();
         V3D::GCamera::Frustum frustum;
         renderCamera.getFrustum(viewport, frustum);
-        bool inside = true;
-        for (int c = 0; c < 8 && inside; ++c) {
-            const V3D::Vector3 corner((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
-                                      (c & 4) ? high.z : low.z);
-            for (int f = 0; f < frustum.faceArray.size() && inside; ++f)
-                inside = frustum.faceArray[f].plane.halfSpaceContains(corner);
-        }
-        if (inside) {
+        if (Math::boxInFrustum(Extents(low, high), frustum)) {
             limit = probe;
             probe = (lo + probe) * 0.5f;
         } else {

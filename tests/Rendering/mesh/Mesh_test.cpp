@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -199,6 +202,116 @@ TEST(MeshShadow, BoxWeldsClosedAndCastsItsSilhouette) {
     vertices.assign(1, Vector3());
     box.buildShadowVolume(at, V3D::Vector4(1, 0, 0, 0), indices, vertices, true);
     EXPECT_EQ(indices.size(), 12u + 10 * 3) << "caps: the ten faces not facing away";
+}
+
+// The net count of each directed edge of a triangle list, keyed by its end
+// points: a closed volume runs every edge as often one way as the other, so
+// every count is zero. Any other count is an edge through which a ray
+// enters the volume without leaving it (a streak of stencil shadow).
+std::vector<std::string> unbalancedEdges(const std::vector<int>& indices, const std::vector<Vector3>& vertices) {
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> count;
+    const auto key = [&](int v) {
+        const Vector3& p = vertices[std::size_t(v)];
+        return std::array<long, 3>{std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)};
+    };
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const auto a = key(indices[t + std::size_t(k)]), b = key(indices[t + std::size_t((k + 1) % 3)]);
+            if (a < b)
+                ++count[{a, b}];
+            else if (b < a)
+                --count[{b, a}];
+        }
+    std::vector<std::string> out;
+    for (const auto& [edge, n] : count)
+        if (n != 0)
+            out.push_back("(" + std::to_string(edge.first[0]) + "," + std::to_string(edge.first[1]) + "," +
+                          std::to_string(edge.first[2]) + ")-(" + std::to_string(edge.second[0]) + "," +
+                          std::to_string(edge.second[1]) + "," + std::to_string(edge.second[2]) + ") " +
+                          std::to_string(n));
+    return out;
+}
+
+// A mesh of one triangle level over the given corners.
+std::shared_ptr<Mesh> triangleMesh(const std::vector<Vector3>& corners, const std::vector<int>& triangles) {
+    auto mesh = std::make_shared<Mesh>();
+    auto level = std::make_shared<Mesh::Level>(Mesh::kTriangles);
+    std::vector<int> pool;
+    for (const Vector3& p : corners)
+        pool.push_back(Mesh::addVertex(p, Vector3(0, 1, 0), Vector2()));
+    for (int t : triangles)
+        level->indices.push_back(Mesh::addVertexRef(pool[std::size_t(t)], 1));
+    for (int v : pool)
+        Mesh::releaseVertex(v);
+    mesh->levels.push_back(level);
+    mesh->computeShadowGeometry(level);
+    return mesh;
+}
+
+TEST(MeshShadow, VolumesWithCapsAreClosedForClosedOpenAndBrokenMeshes) {
+    // The unit cube's corners: bit 0 x, bit 1 y, bit 2 z.
+    std::vector<Vector3> cube;
+    for (int c = 0; c < 8; ++c)
+        cube.push_back(Vector3((c & 1) ? 1.0f : -1.0f, (c & 2) ? 1.0f : -1.0f, (c & 4) ? 1.0f : -1.0f));
+    // Outward-wound faces, two triangles each: -x, +x, -y, +y, -z, +z.
+    const std::vector<int> closed = {0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4,
+                                     2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};
+    const std::vector<int> noTop(closed.begin(), closed.begin() + 18);
+    std::vector<int> noTopPlus = std::vector<int>(closed.begin(), closed.begin() + 24);
+    std::vector<int> broken = closed;
+    broken.insert(broken.end(), {0, 4, 6});  // a duplicate face
+    broken.insert(broken.end(), {1, 1, 3});  // degenerate: two corners the same
+    // A square cut in a fan of four with a centre (corner 8), seen from
+    // both sides by two lights: a sheet, open all round.
+    std::vector<Vector3> sheet = cube;
+    sheet.push_back(Vector3(0, 1, 0));
+    const std::vector<int> fan = {2, 8, 3, 3, 8, 7, 7, 8, 6, 6, 8, 2};
+    // Two triangles meeting in a T: the edge of the big one is split on
+    // the small ones' side.
+    const std::vector<Vector3> tee = {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(1, 1, 0),
+                                      Vector3(1, 0, 0), Vector3(0.5f, -1, 0), Vector3(1.5f, -1, 0)};
+    const std::vector<int> teeFaces = {0, 1, 2, 0, 4, 3, 3, 5, 1};
+    const struct {
+        const char* name;
+        std::vector<Vector3> corners;
+        std::vector<int> triangles;
+    } meshes[] = {
+        {"closed box", cube, closed},       {"three faces of a box", cube, noTop},
+        {"four faces of a box", cube, noTopPlus}, {"duplicate and degenerate faces", cube, broken},
+        {"open sheet", sheet, fan},         {"T-junction", tee, teeFaces},
+    };
+    const V3D::Vector4 lights[] = {V3D::Vector4(0.3f, 1, 0.2f, 0), V3D::Vector4(-0.4f, -1, 0.1f, 0),
+                                   V3D::Vector4(1, 0.2f, -0.7f, 0), V3D::Vector4(0, 0, 1, 0)};
+    const V3D::CoordinateFrame at(Vector3(3, 1, -2));
+    for (const auto& m : meshes) {
+        const auto mesh = triangleMesh(m.corners, m.triangles);
+        EXPECT_FALSE(mesh->shadow.faces.size() == 0) << m.name;
+        std::size_t triangles = 0;
+        for (const V3D::Vector4& light : lights) {
+            std::vector<int> indices;
+            std::vector<Vector3> vertices{-light.xyz().direction() * 100.0f};
+            mesh->buildShadowVolume(at, light, indices, vertices, true);
+            triangles += indices.size() / 3;
+            EXPECT_EQ(unbalancedEdges(indices, vertices), std::vector<std::string>())
+                << m.name << " lit from " << light.x << "," << light.y << "," << light.z;
+        }
+        EXPECT_GT(triangles, 0u) << m.name << " casts for some light";
+    }
+}
+
+TEST(MeshShadow, DegenerateTrianglesAreLeftOut) {
+    const std::vector<Vector3> corners = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0),
+                                          Vector3(1, 0, 0.000001f)};
+    // The second triangle collapses: its corners 1 and 3 weld into one.
+    const auto mesh = triangleMesh(corners, {0, 1, 2, 1, 3, 2});
+    EXPECT_EQ(mesh->shadow.faces.size(), 1);
+    EXPECT_EQ(mesh->shadow.faceNormals.size(), 1);
+    const auto none = triangleMesh(corners, {1, 3, 2});
+    EXPECT_EQ(none->shadow.faces.size(), 0);
+    std::vector<int> indices;
+    std::vector<Vector3> vertices{Vector3()};
+    none->buildShadowVolume(V3D::CoordinateFrame(), V3D::Vector4(0, 1, 0, 0), indices, vertices, true);
+    EXPECT_TRUE(indices.empty()) << "no faces, no volume";
 }
 
 TEST(MeshPool, ThreadsBuildAndReleaseMeshesTogether) {

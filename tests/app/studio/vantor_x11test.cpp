@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -972,6 +975,145 @@ TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
     EXPECT_GT(std::atof(out().c_str() + at + 4), 1.0) << out();
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// Reads the CLIPBOARD selection as `target` through a client of the test's
+// own (the large transfers in increments); false when nobody answers.
+bool readClipboard(const char* target, std::string* out) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    const Atom property = XInternAtom(display, "VANTOR_TEST_CLIP", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target, False),
+                      property, window, CurrentTime);
+    XFlush(display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto next = [&](int type, XEvent* e) {
+        while (std::chrono::steady_clock::now() < end) {
+            if (XCheckTypedWindowEvent(display, window, type, e))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const auto take = [&](Atom* type, std::string* bytes) {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType, type, &format, &count,
+                               &after, &data) != Success)
+            return false;
+        const std::size_t unit = format == 32 ? sizeof(long) : std::size_t(format / 8);
+        bytes->assign(reinterpret_cast<const char*>(data), count * unit);
+        XFree(data);
+        return true;
+    };
+    bool ok = false;
+    XEvent e;
+    if (next(SelectionNotify, &e) && e.xselection.property) {
+        Atom type = 0;
+        std::string bytes;
+        ok = take(&type, &bytes);
+        if (ok && type == incr) {
+            // Each chunk arrives as a new value of the property; an empty
+            // one ends the transfer.
+            out->clear();
+            for (ok = false; next(PropertyNotify, &e);) {
+                if (e.xproperty.state != PropertyNewValue || e.xproperty.atom != property)
+                    continue;
+                if (!take(&type, &bytes))
+                    break;
+                if (bytes.empty()) {
+                    ok = true;
+                    break;
+                }
+                out->append(bytes);
+            }
+        } else if (ok) {
+            *out = bytes;
+        }
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return ok;
+}
+
+// A PNG's pixels as RGB rows, top first; false when it does not decode.
+bool decodePng(const std::string& bytes, int* width, int* height, std::vector<std::uint8_t>* rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb->assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr))
+        return false;
+    *width = int(image.width);
+    *height = int(image.height);
+    return true;
+}
+
+// The picture on the clipboard, as other programs read it (image/png).
+bool clipboardPicture(int* width, int* height, std::vector<std::uint8_t>* rgb) {
+    std::string png;
+    return readClipboard("image/png", &png) && decodePng(png, width, height, rgb);
+}
+
+TEST_F(VantorBricks, AltPrintScreenCopiesTheGameWindowsPictureToTheClipboard) {
+    const std::vector<Window> laidOut = windows();
+    const Window* game = gameWindow(laidOut);
+    ASSERT_NE(game, nullptr);
+    // The keys go to the game once the view has been clicked (on the sky).
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 120)});
+    settle();
+    vntui({"key", "alt+print"});
+    settle();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+    EXPECT_EQ(width, game->rect[2] - game->rect[0]);
+    EXPECT_EQ(height, game->rect[3] - game->rect[1]);
+
+    const std::string shot = home.path + "/game.png";
+    vntui({"snapshot", "--title", "Vantor", shot});
+    int shotWidth = 0, shotHeight = 0;
+    std::vector<std::uint8_t> shown;
+    ASSERT_TRUE(decodePng(readBytes(shot), &shotWidth, &shotHeight, &shown));
+    ASSERT_EQ(shotWidth, width);
+    ASSERT_EQ(shotHeight, height);
+    const std::size_t centre = (std::size_t(height / 2) * std::size_t(width) + std::size_t(width / 2)) * 3;
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(copied[centre + c]), int(shown[centre + c]), 8) << "channel " << c;
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The game host's window takes the same key: its frame's one accelerator.
+TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto host = start({place, "--window", "320x240", "--seconds", "60", "--diagnostics"}, VNTHOST_PROGRAM);
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.text == "Game"; });
+    const Window* game = nullptr;
+    for (const Window& w : seen)
+        if (w.text == "Game")
+            game = &w;
+    ASSERT_NE(game, nullptr) << err();
+    settle();
+    vntui({"click", std::to_string((game->rect[0] + game->rect[2]) / 2) + "," + std::to_string(game->rect[1] + 40)});
+    settle();
+    vntui({"key", "alt+print"});
+    settle();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> copied;
+    ASSERT_TRUE(clipboardPicture(&width, &height, &copied)) << err();
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    host->signal(SIGTERM);
+    host->wait(std::chrono::seconds(60));
 }
 
 }  // namespace

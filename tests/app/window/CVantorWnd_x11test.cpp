@@ -9,6 +9,8 @@
 #include "gui/registerGui.h"
 #include "gui/widgets/VerbWidget.h"
 #include "platform/uitest/Screen.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -382,6 +384,51 @@ TEST_F(GameWindow, ControlAndGHeldWriteTheFrameToTheDesktop) {
     game.setDataModel(nullptr);
     setenv("HOME", oldHome.c_str(), 1);
     fs::remove_all(home);
+}
+
+TEST_F(GameWindow, CopyWindowImagePutsTheNextFrameOnTheClipboard) {
+    game.setDataModel(model);
+    paint();
+    paint();
+    uitest::Screen::pump();
+    game.copyImageToClipboard();
+    EXPECT_TRUE(game.imageCopyPending());
+    paint();
+    uitest::Screen::pump();
+    EXPECT_FALSE(game.imageCopyPending()) << "the frame drawn was read back";
+
+    ASSERT_TRUE(win::OpenClipboard(nullptr));
+    std::vector<std::uint8_t> dib;
+    if (win::HANDLE block = win::GetClipboardData(win::CF_DIB)) {
+        const auto* bytes = static_cast<const std::uint8_t*>(win::GlobalLock(block));
+        if (bytes)
+            dib.assign(bytes, bytes + win::GlobalSize(block));
+        win::GlobalUnlock(block);
+    }
+    win::CloseClipboard();
+    ASSERT_GE(dib.size(), 40u + 320u * 240u * 3u);
+    const auto int32 = [&](std::size_t at) {
+        return std::int32_t(std::uint32_t(dib[at]) | std::uint32_t(dib[at + 1]) << 8 | std::uint32_t(dib[at + 2]) << 16 |
+                            std::uint32_t(dib[at + 3]) << 24);
+    };
+    EXPECT_EQ(int32(4), 320);
+    EXPECT_EQ(int32(8), 240) << "bottom row first";
+    EXPECT_EQ(dib[14], 24);
+
+    // The picture is the window's: a few pixels match what the X server
+    // shows (within 2 for the read-back's rounding).
+    win::PixelBuffer shown;
+    ASSERT_TRUE(win::x11ReadBack(frame.m_hWnd, &shown));
+    for (const auto& at : {std::pair<int, int>{160, 120}, {10, 10}, {300, 220}}) {
+        const std::size_t row = std::size_t(239 - at.second);
+        const std::uint8_t* p = dib.data() + 40 + row * 960 + std::size_t(at.first) * 3;
+        const std::uint32_t x = shown.pixel(at.first, at.second);
+        const int red = int((x >> 16) & 0xff), green = int((x >> 8) & 0xff), blue = int(x & 0xff);
+        EXPECT_NEAR(p[2], red, 2) << at.first << "," << at.second;
+        EXPECT_NEAR(p[1], green, 2) << at.first << "," << at.second;
+        EXPECT_NEAR(p[0], blue, 2) << at.first << "," << at.second;
+    }
+    game.setDataModel(nullptr);
 }
 
 // A verb that counts its runs, behind a GUI button.

@@ -45,3 +45,29 @@ TEST(Extents, IntersectsWithMargin) {
         EXPECT_EQ(a.intersectsWithMargin(c.b, c.margin), c.overlaps)
             << c.b.low().x << "," << c.b.low().z << " margin " << c.margin;
 }
+
+TEST(Extents, BoxInFrustum) {
+    // Looking down -z from the origin, 90 degrees across a square viewport:
+    // at depth 10 the view spans -10..10 in x and y.
+    V3D::GCamera camera;
+    camera.setFieldOfView(1.5707964f);
+    camera.setNearPlaneZ(1.0f);
+    camera.setFarPlaneZ(100.0f);
+    V3D::GCamera::Frustum frustum;
+    camera.getFrustum(V3D::Rect2D(0, 0, 100, 100), frustum);
+    const struct {
+        const char* name;
+        Extents box;
+        bool inside;
+    } cases[] = {
+        {"well inside", Extents(Vector3(-1, -1, -12), Vector3(1, 1, -8)), true},
+        {"just inside the right edge", Extents(Vector3(8.9f, -1, -10.1f), Vector3(9.9f, 1, -10)), true},
+        {"crossing the right edge", Extents(Vector3(9.5f, -1, -10.1f), Vector3(10.5f, 1, -10)), false},
+        {"crossing the near plane", Extents(Vector3(-0.1f, -0.1f, -2), Vector3(0.1f, 0.1f, -0.5f)), false},
+        {"behind the camera", Extents(Vector3(-1, -1, 5), Vector3(1, 1, 6)), false},
+        {"beyond the far plane", Extents(Vector3(-1, -1, -120), Vector3(1, 1, -110)), false},
+        {"the empty extents", Extents(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Math::boxInFrustum(c.box, frustum), c.inside) << c.name;
+}

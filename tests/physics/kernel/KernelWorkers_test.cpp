@@ -1,6 +1,7 @@
 #include "physics/kernel/KernelWorkers.h"
 
 #include "physics/kernel/Kernel.h"
+#include "platform/crash/ThreadSignalStack.h"
 
 #include <gtest/gtest.h>
 
@@ -75,3 +76,21 @@ TEST(KernelWorkers, CountsOnlyTheCoresItMayRunOn) {
     EXPECT_EQ(1, held);
     EXPECT_EQ(1, kernelThreads);
 }
+
+namespace {
+
+// A stack overflow in a part on a helper still leaves a crash dump: each
+// helper runs on an alternate signal stack of its own.
+TEST(KernelWorkers, HelpersRunOnTheirOwnSignalStack) {
+    KernelWorkers workers(4);
+    std::vector<int> covered(4, -1);
+    workers.run(4, [&covered](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            covered[static_cast<std::size_t>(i)] = crash::ThreadSignalStack::coversCallingThread() ? 1 : 0;
+    });
+    // Part 0 is the caller's own thread, which the program's start set up.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(covered[static_cast<std::size_t>(i)], 1) << "helper " << i;
+}
+
+}  // namespace

@@ -297,6 +297,7 @@ TEST(Camera, ZoomToExtentsFitsTheBoxAtTheNearestDistance) {
         return true;
     };
     const float d = distanceOf(*o.camera);
+    EXPECT_NEAR(5.663f, d, 0.1f) << "the distance the search has always found";
     EXPECT_TRUE(fits(d + 0.1f)) << d;
     EXPECT_FALSE(fits(d - 0.2f)) << d;
     EXPECT_NEAR(-30.0f, elevationOf(*o.camera) / kDegree, 0.01f) << "the direction stays";
