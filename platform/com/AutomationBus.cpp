@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 namespace win {
@@ -81,6 +82,10 @@ struct AutomationBus::State {
         const InterfaceInfo* table;
         guint registrations[2] = {0, 0};
         std::map<std::string, unsigned> holders;
+        // References of callers that left, released at the deadline unless
+        // a caller takes them over first.
+        unsigned orphaned = 0;
+        gint64 orphanDeadline = 0;
     };
     struct Target {
         State* state;
@@ -97,6 +102,8 @@ struct AutomationBus::State {
     std::map<IDispatch*, std::uint64_t> byObject;
     std::map<std::string, guint> watches;
     std::uint64_t next = 1;
+    unsigned graceMs = kDefaultGraceMs;
+    guint sweeper = 0;
 
     static std::string objectPath(std::uint64_t id) {
         return std::string(kRootPath) + "/object/" + std::to_string(id);
@@ -126,6 +133,8 @@ struct AutomationBus::State {
     }
 
     void watch(const std::string& sender);
+    void adopt(Entry& entry, const std::string& sender);
+    void sweep();
     std::string publish(IDispatch* object, const std::string& sender);
     void drop(std::uint64_t id);
     void vanished(const std::string& sender);
@@ -136,6 +145,8 @@ namespace {
 void onVanished(GDBusConnection*, const gchar* name, gpointer data) {
     static_cast<AutomationBus::State*>(data)->vanished(name);
 }
+
+gboolean onSweep(gpointer data);
 
 }  // namespace
 
@@ -152,13 +163,56 @@ void AutomationBus::State::vanished(const std::string& sender) {
         g_bus_unwatch_name(watched->second);
         watches.erase(watched);
     }
-    std::vector<std::uint64_t> unheld;
+    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(graceMs) * 1000;
+    bool orphans = false;
     for (auto& item : objects) {
-        item.second->holders.erase(sender);
-        if (item.second->holders.empty())
-            unheld.push_back(item.first);
+        Entry& entry = *item.second;
+        const auto held = entry.holders.find(sender);
+        if (held == entry.holders.end())
+            continue;
+        entry.orphaned += held->second;
+        entry.orphanDeadline = deadline;
+        entry.holders.erase(held);
+        orphans = true;
     }
-    for (std::uint64_t id : unheld)
+    if (orphans && !sweeper) {
+        // On the context the calls are answered on (the UI thread's).
+        GSource* source = g_timeout_source_new(std::max(graceMs / 4, 10u));
+        g_source_set_callback(source, onSweep, this, nullptr);
+        GMainContext* context = g_main_context_ref_thread_default();
+        sweeper = g_source_attach(source, context);
+        g_main_context_unref(context);
+        g_source_unref(source);
+    }
+}
+
+void AutomationBus::State::adopt(Entry& entry, const std::string& sender) {
+    if (!entry.orphaned || sender.empty())
+        return;
+    entry.holders[sender] += entry.orphaned;
+    entry.orphaned = 0;
+    watch(sender);
+}
+
+void AutomationBus::State::sweep() {
+    const gint64 now = g_get_monotonic_time();
+    std::vector<std::uint64_t> expired;
+    bool waiting = false;
+    for (auto& item : objects) {
+        Entry& entry = *item.second;
+        if (!entry.orphaned)
+            continue;
+        if (now < entry.orphanDeadline) {
+            waiting = true;
+            continue;
+        }
+        entry.orphaned = 0;
+        if (entry.holders.empty())
+            expired.push_back(item.first);
+    }
+    if (!waiting)
+        sweeper = 0;
+    for (std::uint64_t id : expired)
         drop(id);
 }
 
@@ -174,6 +228,16 @@ void AutomationBus::State::drop(std::uint64_t id) {
             g_dbus_connection_unregister_object(bus, registration);
     entry->object->Release();
 }
+
+namespace {
+
+gboolean onSweep(gpointer data) {
+    auto* state = static_cast<AutomationBus::State*>(data);
+    state->sweep();
+    return state->sweeper ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+}  // namespace
 
 std::string AutomationBus::State::publish(IDispatch* object, const std::string& sender) {
     Entry* entry = nullptr;
@@ -210,8 +274,11 @@ namespace {
 
 void returnError(GDBusMethodInvocation* invocation, HRESULT code, const std::string& source,
                  const std::string& description) {
-    g_dbus_method_invocation_return_dbus_error(invocation, AutomationBus::kErrorName,
-                                               AutomationBus::errorText(code, source, description).c_str());
+    // A message is UTF-8 on the bus; a script's error text may not be.
+    const std::string text = AutomationBus::errorText(code, source, description);
+    gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+    g_dbus_method_invocation_return_dbus_error(invocation, AutomationBus::kErrorName, valid);
+    g_free(valid);
 }
 
 void returnFailure(GDBusMethodInvocation* invocation, HRESULT code, const EXCEPINFO& info, const char* fallback) {
@@ -334,6 +401,7 @@ void onObjectCall(GDBusConnection*, const gchar* sender, const gchar*, const gch
     }
     AutomationBus::State::Entry* entry = found->second.get();
     const std::string who = sender ? sender : "";
+    state->adopt(*entry, who);
     if (g_variant_get_size(parameters) > AutomationBus::kMaxCallBytes) {
         returnError(invocation, E_OUTOFMEMORY, "Automation", "the call is too large");
         return;
@@ -500,9 +568,11 @@ std::string AutomationBus::introspection(const InterfaceInfo& table) {
 }
 
 std::unique_ptr<AutomationBus> AutomationBus::start(std::vector<ClassObject> classes,
-                                                    std::function<void(const std::string&)> log, std::string* error) {
+                                                    std::function<void(const std::string&)> log, std::string* error,
+                                                    unsigned graceMs) {
     GError* e = nullptr;
     auto state = std::make_unique<State>();
+    state->graceMs = graceMs;
     state->log = std::move(log);
     state->bus = sessionBus(&e);
     if (!state->bus) {
@@ -540,6 +610,13 @@ AutomationBus::~AutomationBus() {
     for (auto& watched : state->watches)
         g_bus_unwatch_name(watched.second);
     state->watches.clear();
+    if (state->sweeper) {
+        GMainContext* context = g_main_context_ref_thread_default();
+        if (GSource* source = g_main_context_find_source_by_id(context, state->sweeper))
+            g_source_destroy(source);
+        g_main_context_unref(context);
+    }
+    state->sweeper = 0;
     while (!state->objects.empty())
         state->drop(state->objects.begin()->first);
     for (auto& klass : state->classes) {

@@ -20,9 +20,12 @@
 //                     "0xHHHHHHHH SOURCE: DESCRIPTION"
 //
 // Every object path handed to a caller is one reference of that caller's
-// connection; Release gives it back. When a caller leaves the bus, every
-// reference it still holds is released. An object with no references left
-// is unexported and released by the server.
+// connection; Release gives it back. When a caller leaves the bus, the
+// references it still holds are kept for a grace period (10 seconds): a
+// call on the object from another connection in that time takes them over,
+// so one-shot clients (a shell's gdbus calls) can chain calls; after it
+// they are released, so a client that crashed keeps nothing alive. An
+// object with no references left is unexported and released by the server.
 #pragma once
 
 #include "platform/com/Dispatch.h"
@@ -52,8 +55,10 @@ public:
     // Exports the class objects on the session bus and asks for the name.
     // Null with the reason in *error when there is no session bus. `log`
     // receives the server's notes (the name taken by another process).
-    static std::unique_ptr<AutomationBus> start(std::vector<ClassObject> classes, std::function<void(const std::string&)> log,
-                                                std::string* error);
+    static constexpr unsigned kDefaultGraceMs = 10000;
+    static std::unique_ptr<AutomationBus> start(std::vector<ClassObject> classes,
+                                                std::function<void(const std::string&)> log, std::string* error,
+                                                unsigned graceMs = kDefaultGraceMs);
     // Unexports everything and releases every object and class object.
     ~AutomationBus();
     AutomationBus(const AutomationBus&) = delete;
