@@ -223,7 +223,7 @@ private:
         };
         std::vector<Reflection::Value> results;
         const HRESULT hr =
-            fromUrl ? game->ExecUrlScript(script, convert, &results) : game->ExecScript(script, convert, &results);
+            fromUrl ? game->ExecUrlScript(script, convert, &results) : game->ExecScriptWith(script, convert, &results);
         if (win::FAILED(hr))
             return report(hr);
         try {

@@ -240,10 +240,10 @@ CWorkspace::HRESULT CWorkspace::WriteSelection(std::string* result) {
 
 CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
                                            std::vector<Reflection::Value>* results) {
-    return ExecScript(script, [&arguments] { return arguments; }, results);
+    return ExecScriptWith(script, [&arguments] { return arguments; }, results);
 }
 
-CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const ArgumentMaker& arguments,
+CWorkspace::HRESULT CWorkspace::ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
                                            std::vector<Reflection::Value>* results) {
     if (ContentId::isHttpUrl(script))
         return ExecUrlScript(script, arguments, results);

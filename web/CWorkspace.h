@@ -85,7 +85,7 @@ public:
     // The same with arguments made by a function that may throw (an
     // argument conversion): its failure is reported as the chunk's would be.
     using ArgumentMaker = std::function<std::vector<Reflection::Value>()>;
-    HRESULT ExecScript(const std::string& script, const ArgumentMaker& arguments,
+    HRESULT ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
                        std::vector<Reflection::Value>* results);
     // Fetches the chunk at the URL ("Failed to get URL, %s" when it cannot
     // be fetched), then runs it as ExecScript does.
