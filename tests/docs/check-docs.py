@@ -38,6 +38,7 @@ PROGRAMS = [
     ("transportbench", ["transportbench"], []),
     ("gdibench", ["gdibench"], []),
     ("scriptbench", ["scriptbench"], []),
+    ("automationbench", ["automationbench"], []),
     ("placebench", ["placebench"], []),
     ("renderbench", ["renderbench"], []),
     ("make-content", ["make-content"], []),

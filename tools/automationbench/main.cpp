@@ -10,6 +10,7 @@
 // Usage: automationbench [--calls=N] [--cycles=N]
 #include "editing/registerEditing.h"
 #include "platform/com/AutomationBus.h"
+#include "platform/win/HelpAndVersion.h"
 #include "script/ScriptRegistration.h"
 #include "web/AutomationObjects.h"
 
@@ -78,7 +79,20 @@ Timings summarise(std::vector<double> us) {
 
 }  // namespace
 
+namespace {
+
+const char kUsage[] =
+    "usage: automationbench [--calls=N] [--cycles=N]\n"
+    "       automationbench --help | --version\n"
+    "Times ExecScript round trips beside a bare bus call, and resident memory over\n"
+    "game cycles, on the session bus (run it under dbus-run-session).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const int answered = win::answerHelpOrVersion(argc, argv, "automationbench", kUsage, VANTOR_VERSION);
+    if (answered >= 0)
+        return answered;
     int calls = 10000, cycles = 2000;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--calls=", 8) == 0)
@@ -86,7 +100,7 @@ int main(int argc, char** argv) {
         else if (std::strncmp(argv[i], "--cycles=", 9) == 0)
             cycles = std::max(101, std::atoi(argv[i] + 9));
         else {
-            std::fprintf(stderr, "usage: automationbench [--calls=N] [--cycles=N]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
