@@ -240,16 +240,26 @@ CWorkspace::HRESULT CWorkspace::WriteSelection(std::string* result) {
 
 CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
                                            std::vector<Reflection::Value>* results) {
-    if (!ContentId(script).isHttpUrl())
-        return doExecScript(script, arguments, results);
+    return ExecScriptWith(script, [&arguments] { return arguments; }, results);
+}
+
+CWorkspace::HRESULT CWorkspace::ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
+                                           std::vector<Reflection::Value>* results) {
+    if (ContentId::isHttpUrl(script))
+        return ExecUrlScript(script, arguments, results);
+    return doExecScript(script, arguments, results);
+}
+
+CWorkspace::HRESULT CWorkspace::ExecUrlScript(const std::string& url, const ArgumentMaker& arguments,
+                                              std::vector<Reflection::Value>* results) {
     std::string text;
     try {
         if (!dataModel)
             throw std::runtime_error("The game is closed");
         ContentProvider* provider = dataModel->ServiceProvider::create<ContentProvider>();
-        std::unique_ptr<std::istream> stream = provider->getContent(ContentId(script));
+        std::unique_ptr<std::istream> stream = provider->getContent(ContentId(url));
         if (!stream)
-            throw std::runtime_error("Unable to load " + script);
+            throw std::runtime_error("Unable to load " + url);
         text = readBounded(*stream, kMaxFetchedScript);
     } catch (const std::exception& e) {
         return fail(DISP_E_EXCEPTION, std::string("Failed to get URL, ") + e.what());
@@ -257,17 +267,19 @@ CWorkspace::HRESULT CWorkspace::ExecScript(const std::string& script, const std:
     return doExecScript(text, arguments, results);
 }
 
-CWorkspace::HRESULT CWorkspace::doExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
+CWorkspace::HRESULT CWorkspace::doExecScript(const std::string& script, const ArgumentMaker& arguments,
                                              std::vector<Reflection::Value>* results) {
     try {
         const std::shared_ptr<DataModel> game = dataModel;
         if (!game)
             throw std::runtime_error("The game is closed");
+        // Arguments are made before the lock is taken.
+        const std::vector<Reflection::Value> values = arguments ? arguments() : std::vector<Reflection::Value>();
         DataModel::Lock lock(game);
         ScriptContext* context = game->ServiceProvider::create<ScriptContext>();
-        std::vector<Reflection::Value> values = context->executeForResults(4, script, nullptr, arguments);
+        std::vector<Reflection::Value> returned = context->executeForResults(4, script, nullptr, values);
         if (results)
-            *results = std::move(values);
+            *results = std::move(returned);
         return S_OK;
     } catch (const std::exception& e) {
         return fail(DISP_E_EXCEPTION,

@@ -14,6 +14,7 @@
 #include "world/interfaces/ISelection.h"
 #include "world/model/Workspace.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -81,6 +82,15 @@ public:
     // that is an HTTP or HTTPS address is fetched first and run.
     HRESULT ExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
                        std::vector<Reflection::Value>* results);
+    // The same with arguments made by a function that may throw (an
+    // argument conversion): its failure is reported as the chunk's would be.
+    using ArgumentMaker = std::function<std::vector<Reflection::Value>()>;
+    HRESULT ExecScriptWith(const std::string& script, const ArgumentMaker& arguments,
+                       std::vector<Reflection::Value>* results);
+    // Fetches the chunk at the URL ("Failed to get URL, %s" when it cannot
+    // be fetched), then runs it as ExecScript does.
+    HRESULT ExecUrlScript(const std::string& url, const ArgumentMaker& arguments,
+                          std::vector<Reflection::Value>* results);
     HRESULT Close();
 
     const std::string& lastError() const { return error; }
@@ -92,7 +102,7 @@ private:
     void writeTree(std::ostream& out, bool selectionOnly);
     HRESULT saveTo(const std::string& path, bool selectionOnly);
     HRESULT writeText(std::string* result, bool selectionOnly);
-    HRESULT doExecScript(const std::string& script, const std::vector<Reflection::Value>& arguments,
+    HRESULT doExecScript(const std::string& script, const ArgumentMaker& arguments,
                          std::vector<Reflection::Value>* results);
 
     std::shared_ptr<DataModel> dataModel;

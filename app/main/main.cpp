@@ -8,7 +8,10 @@
 // has opened. Lines the scripts print go to standard output; the engine's
 // messages to standard error; everything also goes to the main log in the
 // "logs" folder of the per-user product folder. --diagnostics offers the
-// diagnostics channel on the session bus (tools/vntui). --version prints
+// diagnostics channel on the session bus (tools/vntui). /Automation (or
+// /Embedding) serves the automation objects on the session bus instead of
+// opening the studio (docs/automation.md); /Regserver and /Unregserver
+// register and unregister the server and end. --version prints
 // the file version from the program's version block and ends. The process
 // ends with status 1 when start-up fails (a place that does not open, a script
 // that fails, a settings error). --help prints the usage; an unknown switch,
@@ -46,8 +49,10 @@ const char kUsage[] =
     "       vantor --version | --help\n"
     "Opens the studio on the X display with PLACE (or an empty place) and runs each\n"
     "-Script text in every open place. Switches start with '-' or '/', in any case.\n"
-    "/Regserver and /Unregserver register nothing and end; /Embedding, /Automation\n"
-    "and -Browser are refused.\n";
+    "/Automation (or /Embedding) serves the automation objects on the session bus\n"
+    "(org.vantor.Automation) without a window until the last client lets go;\n"
+    "/Regserver and /Unregserver register and unregister that server (and its D-Bus\n"
+    "service file) and end. -Browser is refused.\n";
 
 enum class Arguments { Run, Help, Bad };
 

@@ -8,6 +8,7 @@
 #include "app/CRenderSettings.h"
 #include "app/LogManager.h"
 #include "app/studio/CMainFrame.h"
+#include "app/studio/CVantorModule.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
@@ -23,6 +24,7 @@
 #include "network/NetworkModule.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
+#include "platform/win/Module.h"
 #include "platform/win/Registry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -111,10 +113,21 @@ win::BOOL CVantorApp::runStartup() {
 
     CVantorCommandLineInfo info;
     ParseCommandLine(info);
-    if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister ||
-        info.m_nShellCommand == win::CCommandLineInfo::AppRegister) {
-        // No automation classes exist yet: there is nothing to register or
-        // to remove, and nothing else of start-up runs.
+    if (info.m_nShellCommand == win::CCommandLineInfo::AppUnregister) {
+        // Nothing else of start-up runs: the process ends.
+        CVantorModule::UpdateRegistryAppId(false);
+        CVantorModule::UnregisterServer();
+        return win::FALSE;
+    }
+    if (info.m_nShellCommand == win::CCommandLineInfo::AppRegister) {
+        std::string path;
+        win::HRESULT hr = win::GetModuleFileName(path) ? CVantorModule::UpdateRegistryAppId(true) : win::E_FAIL;
+        if (win::SUCCEEDED(hr))
+            hr = CVantorModule::RegisterServer(path);
+        if (win::FAILED(hr)) {
+            StandardOut::singleton()->print(MessageType::Error, "The automation server could not be registered");
+            failed = true;
+        }
         return win::FALSE;
     }
 
@@ -137,10 +150,18 @@ win::BOOL CVantorApp::runStartup() {
     // Work of other threads that must touch windows runs on this thread.
     setUiMarshaller(Marshaller::forCurrentThread());
 
+    if (!module)
+        module = std::make_unique<CVantorModule>(*this);
     if (info.m_bRunEmbedded || info.m_bRunAutomated) {
-        StandardOut::singleton()->print(MessageType::Error, "Automation is not available in this build");
-        failed = true;
-        return win::FALSE;
+        // No main frame: the automation objects make one when they need it.
+        m_pDocManager = std::make_unique<CIDEDocManager>(info.no3D());
+        std::string why;
+        if (!module->RegisterClassObjects(true, &why)) {
+            StandardOut::singleton()->print(MessageType::Error, "No automation server: %s", why.c_str());
+            failed = true;
+            return win::FALSE;
+        }
+        return win::TRUE;
     }
     if (info.browser()) {
         StandardOut::singleton()->print(MessageType::Error, "The browser window is not available in this build");
@@ -152,6 +173,13 @@ win::BOOL CVantorApp::runStartup() {
     if (!CreateMainFrame(win::FALSE)) {
         failed = true;
         return win::FALSE;
+    }
+    // The studio serves other programs too; on a desktop without a session
+    // bus it runs without.
+    {
+        std::string why;
+        if (!module->RegisterClassObjects(false, &why))
+            StandardOut::singleton()->print(MessageType::Warning, "No automation server: %s", why.c_str());
     }
     win::BOOL result = win::TRUE;
     switch (info.m_nShellCommand) {
@@ -231,6 +259,8 @@ int CVantorApp::Run() {
 
 int CVantorApp::ExitInstance() {
     StandardOut::singleton()->print(MessageType::Info, "VANTOR ExitInstance");
+    if (module)
+        module->RevokeClassObjects();
     return CWinApp::ExitInstance();
 }
 

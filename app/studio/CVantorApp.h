@@ -17,6 +17,7 @@ class MainLogManager;
 namespace VNT {
 
 class CVntPlayDocTemplate;
+class CVantorModule;
 class CrashReporter;
 class ErrorUploader;
 
@@ -82,6 +83,7 @@ private:
     std::string version;
     std::unique_ptr<ErrorUploader> uploader;
     std::unique_ptr<CrashReporter> reporter;
+    std::unique_ptr<CVantorModule> module;
     win::HWND atom = nullptr;
     bool failed = false;
     bool crashReporting = true;

@@ -184,7 +184,7 @@ VerbContainer* CVantorDoc::GetVerbContainer() const {
 }
 
 void CVantorDoc::InitializeDocument() {
-    workspace = std::make_unique<CWorkspace>();
+    workspace = std::make_shared<CWorkspace>();
     const std::shared_ptr<DataModel> dataModel = workspace->getDataModel();
     if (!dataModel)
         throw std::runtime_error("Unable to create CWorkspace");

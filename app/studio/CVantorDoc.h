@@ -42,6 +42,8 @@ public:
     // Empty without a workspace object.
     std::shared_ptr<DataModel> GetDataModel() const;
     CWorkspace* getWorkspaceObject() const override { return workspace.get(); }
+    // The same, shared with an automation client.
+    std::shared_ptr<CWorkspace> sharedWorkspaceObject() const { return workspace; }
     // Where the document's commands find their verbs: the data model.
     VerbContainer* GetVerbContainer() const;
 
@@ -129,7 +131,9 @@ private:
     void releaseVerbs();
     bool isNetworkClientOnly() const;
 
-    std::unique_ptr<CWorkspace> workspace;
+    // Shared with the automation objects that hand the game to other
+    // programs; the document closes the game when its contents go.
+    std::shared_ptr<CWorkspace> workspace;
     std::unique_ptr<StudioVerbs> studioVerbs;
     std::unique_ptr<StudioCameraVerbs> cameraVerbs;
     std::unique_ptr<CopyVerb> copyVerb;

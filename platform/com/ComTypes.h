@@ -32,6 +32,15 @@ constexpr HRESULT DISP_E_BADVARTYPE = MakeHresult(0x80020008u);
 constexpr HRESULT DISP_E_OVERFLOW = MakeHresult(0x8002000Au);
 constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHresult(0x80020005u);
 constexpr HRESULT DISP_E_DIVBYZERO = MakeHresult(0x80020012u);
+constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeHresult(0x80020001u);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHresult(0x80020003u);
+constexpr HRESULT DISP_E_PARAMNOTFOUND = MakeHresult(0x80020004u);
+constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHresult(0x80020006u);
+constexpr HRESULT DISP_E_EXCEPTION = MakeHresult(0x80020009u);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHresult(0x8002000Eu);
+constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeHresult(0x8002000Fu);
+constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHresult(0x80040110u);
+constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHresult(0x80040111u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }

@@ -1,5 +1,7 @@
 #include "platform/com/Variant.h"
 
+#include "platform/com/SafeArray.h"
+
 #include <cstring>
 
 namespace win {
@@ -8,6 +10,8 @@ namespace {
 
 bool knownType(VARTYPE vt) {
     if (vt & VT_BYREF)
+        return true;
+    if (vt == (VT_ARRAY | VT_VARIANT))
         return true;
     switch (vt) {
     case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY:
@@ -33,6 +37,8 @@ HRESULT VariantClear(VARIANT* v) {
         return DISP_E_BADVARTYPE;
     if (v->vt == VT_BSTR)
         SysFreeString(v->bstrVal);
+    else if (v->vt == (VT_ARRAY | VT_VARIANT))
+        SafeArrayDestroy(v->parray);
     else if ((v->vt == VT_UNKNOWN || v->vt == VT_DISPATCH) && v->punkVal)
         v->punkVal->Release();
     VariantInit(v);
@@ -58,6 +64,15 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
         }
         dest->vt = VT_BSTR;
         dest->bstrVal = copy;
+        return S_OK;
+    }
+    if (src->vt == (VT_ARRAY | VT_VARIANT)) {
+        SAFEARRAY* copy = nullptr;
+        const HRESULT copied = SafeArrayCopy(src->parray, &copy);
+        if (FAILED(copied))
+            return copied;
+        dest->vt = src->vt;
+        dest->parray = copy;
         return S_OK;
     }
     std::memcpy(dest, src, sizeof *dest);

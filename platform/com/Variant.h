@@ -1,6 +1,6 @@
 // VARIANT: a value that carries its own type, as automation passes values.
-// A variant owns its string (BSTR) and holds one reference on its
-// interface; VariantClear releases them.
+// A variant owns its string (BSTR) and its array (VT_ARRAY | VT_VARIANT)
+// and holds one reference on its interface; VariantClear releases them.
 #pragma once
 
 #include "platform/com/Bstr.h"
@@ -10,6 +10,7 @@
 
 namespace win {
 
+struct SAFEARRAY;
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
 using DATE = double;
@@ -79,6 +80,7 @@ struct VARIANT {
         DATE date;
         BSTR bstrVal;
         IUnknown* punkVal;
+        SAFEARRAY* parray;
         SHORT* piVal;
         LONG* plVal;
         VARIANT* pvarVal;

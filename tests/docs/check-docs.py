@@ -39,6 +39,7 @@ PROGRAMS = [
     ("gdibench", ["gdibench"], []),
     ("uibench", ["uibench"], []),
     ("scriptbench", ["scriptbench"], []),
+    ("automationbench", ["automationbench"], []),
     ("placebench", ["placebench"], []),
     ("renderbench", ["renderbench"], []),
     ("make-content", ["make-content"], []),

@@ -14,6 +14,7 @@ vantor_fuzz_target(place world)
 vantor_fuzz_target(compound world)
 vantor_fuzz_target(settings core)
 vantor_fuzz_target(registry platform_win)
+vantor_fuzz_target(automation-variant platform_com)
 vantor_fuzz_target(GImage v3dcpp)
 vantor_fuzz_target(BinaryInput v3dcpp)
 vantor_fuzz_target(bitstream transport)
@@ -50,3 +51,10 @@ vantor_fuzz_target(wordlist gui)
 # The layout reader needs windows for the bars it restores.
 vantor_fuzz_target(layout toolkit_commandbars)
 vantor_link(layout_fuzz toolkit_commandbars platform_uitest)
+
+# The automation wire decoder is read through GLib's variant parser.
+if(TARGET automation-variant_fuzz)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VANTOR_FUZZ_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+  target_link_libraries(automation-variant_fuzz PRIVATE PkgConfig::VANTOR_FUZZ_GIO)
+endif()

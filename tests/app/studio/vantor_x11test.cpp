@@ -1114,6 +1114,123 @@ TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
     EXPECT_EQ(height, 240);
     host->signal(SIGTERM);
     host->wait(std::chrono::seconds(60));
+
+// Automation: the program started for other programs, driven with gdbus
+// one call at a time as a shell user drives it.
+class VantorAutomation : public VantorProgram {
+protected:
+    // The output of one gdbus call (its error text when it fails).
+    std::string gdbus(const std::string& path, const std::string& method, std::vector<std::string> args = {}) {
+        std::vector<std::string> line{"/usr/bin/gdbus", "call", "--session", "--dest", "org.vantor.Automation",
+                                      "--object-path", path, "--method", method};
+        line.insert(line.end(), args.begin(), args.end());
+        const std::string out = home.path + "/gdbus-out.txt", err = home.path + "/gdbus-err.txt";
+        Process call(line, {}, out, err);
+        const int status = call.wait(std::chrono::seconds(120));
+        return status == 0 ? readBytes(out) : "error: " + readBytes(err);
+    }
+    // The object path in a reply "(objectpath '/…',)".
+    static std::string pathIn(const std::string& reply) {
+        const std::size_t open = reply.find('\'');
+        return open == std::string::npos ? "" : reply.substr(open + 1, reply.find('\'', open + 1) - open - 1);
+    }
+    std::unique_ptr<Process> startServer(std::vector<std::string> arguments = {"/Automation"}) {
+        auto vantor = start(arguments);
+        Process wait({"/usr/bin/gdbus", "wait", "--session", "--timeout", "90", "org.vantor.Automation"}, {},
+                     home.path + "/wait-out.txt", home.path + "/wait-err.txt");
+        EXPECT_EQ(wait.wait(std::chrono::seconds(120)), 0) << err();
+        return vantor;
+    }
+    std::string newApp() {
+        return pathIn(gdbus("/org/vantor/Automation/class/App", "org.vantor.Automation.ClassFactory.CreateInstance"));
+    }
+};
+
+TEST_F(VantorAutomation, AClientRunsScriptsInAGameUploadsItAndTheServerEndsWhenItsClientsAreGone) {
+    auto vantor = startServer();
+    const std::string app = newApp();
+    ASSERT_EQ(app.rfind("/org/vantor/Automation/object/", 0), 0u);
+    const std::string game = pathIn(gdbus(app, "org.vantor.IApp.CreateGame", {"0"}));
+    ASSERT_FALSE(game.empty());
+    // 42 is a Lua number: VT_R8.
+    EXPECT_EQ(gdbus(game, "org.vantor.IWorkspace.ExecScript", {"return 6*7, 'x'", "@a(qv) []"}),
+              "([(uint16 5, <42.0>), (8, <'x'>)],)\n");
+    EXPECT_NE(gdbus(app, "org.vantor.IApp.CreateGame", {"1"})
+                  .find("org.vantor.Automation.Error: 0x80070057 Vantor.App.2: requested WindowType is invalid"),
+              std::string::npos);
+    EXPECT_NE(gdbus(app, "org.vantor.Automation.Dispatch.Invoke", {"3", "@a(qv) []"}).find("0x80020003"),
+              std::string::npos);
+    EXPECT_NE(gdbus(game, "org.vantor.IWorkspace.ExecScript", {"error('boom')", "@a(qv) []"})
+                  .find("0x80020009 Vantor.Workspace.1: DoExecScript failed because "),
+              std::string::npos);
+    const std::string refused = gdbus(game, "org.vantor.IWorkspace.ExecScript", {"game.Workspace.Parent = nil", "@a(qv) []"});
+    EXPECT_NE(refused.find("DoExecScript failed because "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("The current security context cannot "), std::string::npos) << refused;
+
+    ASSERT_EQ(gdbus(game, "org.vantor.IWorkspace.ExecScript", {"Instance.new('Part', workspace).Name = 'Posted'", "@a(qv) []"}),
+              "(@a(qv) [],)\n");
+    const std::string content = pathIn(gdbus(game, "org.vantor.IWorkspace.Write"));
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(gdbus(content, "org.vantor.IContent.Upload", {server.url("/Data/Upload.ashx")}), "()\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    const HttpRequest posted = server.requests()[0];
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.header("Content-Encoding"), "gzip");
+    EXPECT_NE(testing_support::gunzip(posted.body).value_or("(not gzip)").find("Posted"), std::string::npos);
+    // The stream was read to its end: a second upload posts an empty body.
+    EXPECT_EQ(gdbus(content, "org.vantor.IContent.Upload", {server.url("/Data/Upload.ashx")}), "()\n");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(testing_support::gunzip(server.requests()[1].body).value_or("(not gzip)"), "");
+
+    // Every gdbus client has left: their objects go after the grace period
+    // and the program, which has no window of its own, ends.
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(120)), 0) << err();
+}
+
+TEST_F(VantorAutomation, APlayWindowIsOpenedOnceAndAnUntrustedUploadSendsNothing) {
+    // No trust switch: the loopback address is not trusted.
+    std::ofstream(home.path + "/config/Vantor/registry.reg") << "REGEDIT4\n";
+    auto vantor = startServer({"/Automation", "--diagnostics"});
+    const std::string app = newApp();
+    const std::string first = pathIn(gdbus(app, "org.vantor.IApp.CreateGame", {"2"}));
+    ASSERT_FALSE(first.empty());
+    const auto frames = [this] {
+        const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+        return std::count_if(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "MDICLIENT"; });
+    };
+    EXPECT_EQ(frames(), 1);
+    // The second call reuses the play document and asks to save it first (a
+    // new place is modified once its camera moves); this screen answers
+    // message boxes with their default button, whose save of an unnamed
+    // place fails: the call reports the cancel and the one window stays.
+    const std::string again = gdbus(app, "org.vantor.IApp.CreateGame", {"2"});
+    EXPECT_NE(again.find("0x80020009 Vantor.App.2: User cancelled"), std::string::npos) << again;
+    EXPECT_EQ(frames(), 1);
+    EXPECT_EQ(gdbus(first, "org.vantor.IWorkspace.ExecScript", {"return #workspace:GetChildren() >= 0", "@a(qv) []"}),
+              "([(uint16 11, <true>)],)\n");
+
+    const std::string content = pathIn(gdbus(first, "org.vantor.IWorkspace.Write"));
+    const std::string url = server.url("/Data/Upload.ashx");
+    EXPECT_NE(gdbus(content, "org.vantor.IContent.Upload", {url}).find("0x80004005 Vantor.Content.1: Untrusted Url: " + url),
+              std::string::npos);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(VantorAutomation, RegserverWritesTheClassesAndTheServiceFileAndUnregserverTakesThemAway) {
+    const std::string registry = home.path + "/config/Vantor/registry.reg";
+    const std::string service = home.path + "/data/dbus-1/services/org.vantor.Automation.service";
+    EXPECT_EQ(start({"/Regserver"})->wait(std::chrono::seconds(120)), 0) << err();
+    const std::string written = readBytes(registry);
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\Vantor.App\\CurVer]\n@=\"Vantor.App.2\""), std::string::npos) << written;
+    EXPECT_NE(written.find("[HKEY_CLASSES_ROOT\\Vantor.App\\CLSID]"), std::string::npos);
+    EXPECT_EQ(readBytes(service), std::string("[D-BUS Service]\nName=org.vantor.Automation\nExec=") +
+                                      std::filesystem::canonical(VANTOR_PROGRAM).string() + " /Automation\n");
+    EXPECT_EQ(start({"/Unregserver"})->wait(std::chrono::seconds(120)), 0) << err();
+    const std::string left = readBytes(registry);
+    EXPECT_EQ(left.find("Vantor.App"), std::string::npos) << left;
+    EXPECT_EQ(left.find("{EEC6B245-01BE-4A51-92BA-2AFDAF97581B}"), std::string::npos);
+    EXPECT_NE(left.find("[HKEY_CLASSES_ROOT\\AppID]"), std::string::npos) << left;
+    EXPECT_FALSE(std::filesystem::exists(service));
 }
 
 }  // namespace

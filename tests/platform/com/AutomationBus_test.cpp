@@ -1,0 +1,234 @@
+// The automation server on a session bus of its own (dbus-run-session):
+// a client connection of the test calls a small test class.
+#include "platform/com/AutomationBus.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace win {
+namespace {
+
+int liveEchoes = 0;
+
+const InterfaceInfo& IEcho() {
+    static const InterfaceInfo table{
+        "IEcho",
+        {0x1, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 4}},
+        {
+            {1, "Echo", MemberKind::Method,
+             {{"text", ParamType::Bstr}, {"a", ParamType::Variant, true}, {"b", ParamType::Variant, true}},
+             ParamType::SafeArray},
+            {2, "Make", MemberKind::Method, {}, ParamType::Dispatch},
+            {3, "Fail", MemberKind::Method, {}},
+            {4, "Count", MemberKind::PropertyGet, {}, ParamType::Long},
+        }};
+    return table;
+}
+
+// Answers every argument it was given (omitted ones as VT_ERROR).
+class Echo final : public DispatchObject {
+public:
+    Echo() : DispatchObject(IEcho(), true) { ++liveEchoes; }
+    ~Echo() override { --liveEchoes; }
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
+        switch (member.dispid) {
+        case 1: {
+            SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+            for (LONG i = 0; i < 3; ++i)
+                SafeArrayPutElement(array, &i, &args[i]);
+            result->vt = VT_ARRAY | VT_VARIANT;
+            result->parray = array;
+            return S_OK;
+        }
+        case 2:
+            result->vt = VT_DISPATCH;
+            result->punkVal = make();
+            return S_OK;
+        case 3: SetErrorInfo("Test.Echo", "it failed", E_FAIL); return E_FAIL;
+        case 4:
+            result->vt = VT_I4;
+            result->lVal = liveEchoes;
+            return S_OK;
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+public:
+    static IDispatch* make() {
+        auto* echo = new Echo;
+        echo->AddRef();
+        return echo;
+    }
+};
+
+class Bus : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+        context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        std::string error;
+        server = AutomationBus::start(
+            {{"Echo", new ClassFactory([](IDispatch** object) {
+                  *object = Echo::make();
+                  return S_OK;
+              }),
+              &IEcho()}},
+            nullptr, &error, 100);
+        ASSERT_NE(server, nullptr) << error;
+        client = connect();
+    }
+    void TearDown() override {
+        if (client)
+            close(client);
+        server.reset();
+        if (context) {
+            g_main_context_pop_thread_default(context);
+            g_main_context_unref(context);
+        }
+        EXPECT_EQ(liveEchoes, 0);
+    }
+
+    static GDBusConnection* connect() {
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        return c;
+    }
+
+    void close(GDBusConnection*& c) {
+        g_dbus_connection_close_sync(c, nullptr, nullptr);
+        g_object_unref(c);
+        c = nullptr;
+    }
+
+    // One call from the client; the server answers on this thread.
+    std::string call(GDBusConnection* from, const std::string& path, const char* interface, const char* method,
+                     const char* parameters = nullptr) {
+        GVariant* args = parameters ? g_variant_parse(nullptr, parameters, nullptr, nullptr, nullptr) : nullptr;
+        std::atomic<bool> done{false};
+        std::string answer;
+        const std::string destination = server->uniqueName();
+        std::thread caller([&] {
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_sync(from, destination.c_str(), path.c_str(), interface, method,
+                                                          args, nullptr, G_DBUS_CALL_FLAGS_NONE, 60000, nullptr,
+                                                          &error);
+            if (reply) {
+                gchar* text = g_variant_print(reply, FALSE);
+                answer = text;
+                g_free(text);
+                g_variant_unref(reply);
+            } else {
+                gchar* remote = g_dbus_error_get_remote_error(error);
+                g_dbus_error_strip_remote_error(error);
+                answer = std::string("error ") + (remote ? remote : "") + " " + error->message;
+                g_free(remote);
+                g_error_free(error);
+            }
+            done = true;
+            g_main_context_wakeup(context);
+        });
+        while (!done)
+            g_main_context_iteration(context, TRUE);
+        caller.join();
+        return answer;
+    }
+
+    // The object path in a reply "(objectpath '/…',)".
+    static std::string pathIn(const std::string& reply) {
+        const std::size_t open = reply.find('\'');
+        return reply.substr(open + 1, reply.find('\'', open + 1) - open - 1);
+    }
+
+    std::string create() {
+        return pathIn(call(client, "/org/vantor/Automation/class/Echo", "org.vantor.Automation.ClassFactory",
+                           "CreateInstance"));
+    }
+
+    GMainContext* context = nullptr;
+    std::unique_ptr<AutomationBus> server;
+    GDBusConnection* client = nullptr;
+};
+
+TEST_F(Bus, MembersTakeTypedParametersAndTrailingOptionalVariantsTogether) {
+    const std::string echo = create();
+    EXPECT_EQ(echo, "/org/vantor/Automation/object/1");
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Echo", "('t', [(uint16 10, <-2147352572>), (8, <'x'>)])"),
+              "([(8, <'t'>), (10, <-2147352572>), (8, <'x'>)],)");
+    EXPECT_EQ(call(client, echo, "org.vantor.Automation.Dispatch", "GetIDsOfNames", "('echo',)"), "(1,)");
+    EXPECT_EQ(call(client, echo, "org.vantor.Automation.Dispatch", "Invoke", "(4, @a(qv) [])"), "((3, <1>),)");
+    // The same object handed out again keeps its path.
+    const std::string made = pathIn(call(client, echo, "org.vantor.IEcho", "Make"));
+    EXPECT_EQ(made, "/org/vantor/Automation/object/2");
+    EXPECT_EQ(server->liveObjects(), 2u);
+}
+
+TEST_F(Bus, BadCallsAnswerErrorsAndRunNothing) {
+    const std::string echo = create();
+    struct Case {
+        const char* interface;
+        const char* method;
+        const char* args;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"org.vantor.IEcho", "Echo", "('t', [(uint16 3, <1>), (3, <2>), (3, <3>)])",
+         "error org.vantor.Automation.Error 0x8002000E IEcho: Invalid number of parameters."},
+        {"org.vantor.IEcho", "Echo", "('t', [(uint16 20, <int64 1>)])",
+         "error org.vantor.Automation.Error 0x80020008 IEcho: VARTYPE 20 does not travel"},
+        {"org.vantor.IEcho", "Echo", "('t', [(uint16 9, <objectpath '/x'>)])",
+         "error org.vantor.Automation.Error 0x80070057 IEcho: no object at /x"},
+        {"org.vantor.Automation.Dispatch", "Invoke", "(99, @a(qv) [])",
+         "error org.vantor.Automation.Error 0x80020003 IEcho: Member not found."},
+        {"org.vantor.Automation.Dispatch", "Invoke", "(1, [(uint16 3, <1>)])",
+         "error org.vantor.Automation.Error 0x80020005 IEcho: Type mismatch."},
+        {"org.vantor.IEcho", "Fail", nullptr, "error org.vantor.Automation.Error 0x80004005 Test.Echo: it failed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(call(client, echo, c.interface, c.method, c.args), c.answer);
+    // Parameters of the wrong D-Bus type never reach the object.
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Echo", "(1, @a(qv) [])").rfind("error ", 0), 0u);
+    EXPECT_EQ(server->liveObjects(), 1u);
+}
+
+TEST_F(Bus, ReleaseUnexportsTheObjectAndOnlyItsHolderMayRelease) {
+    const std::string echo = create();
+    GDBusConnection* other = connect();
+    EXPECT_EQ(call(other, echo, "org.vantor.Automation.Dispatch", "Release"),
+              "error org.vantor.Automation.Error 0x80004005 Automation: the caller holds no reference to this object");
+    close(other);
+    EXPECT_EQ(call(client, echo, "org.vantor.Automation.Dispatch", "Release"), "()");
+    EXPECT_EQ(server->liveObjects(), 0u);
+    EXPECT_EQ(liveEchoes, 0);
+    EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Count").rfind("error org.freedesktop.DBus.Error.Unknown", 0), 0u);
+}
+
+TEST_F(Bus, ObjectsOfAClientThatLeavesAreReleased) {
+    const std::string echo = create();
+    call(client, echo, "org.vantor.IEcho", "Make");
+    ASSERT_EQ(liveEchoes, 2);
+    close(client);
+    // Released once the grace period after the client's name vanished ends.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server->liveObjects() > 0 && std::chrono::steady_clock::now() < end)
+        g_main_context_iteration(context, FALSE) || (std::this_thread::sleep_for(std::chrono::milliseconds(5)), true);
+    EXPECT_EQ(server->liveObjects(), 0u);
+    EXPECT_EQ(liveEchoes, 0);
+}
+
+}  // namespace
+}  // namespace win

@@ -1,0 +1,443 @@
+#include "web/AutomationObjects.h"
+
+#include "core/content/ContentProvider.h"
+#include "core/content/MD5Hasher.h"
+#include "core/http/Http.h"
+#include "core/Security.h"
+#include "core/settings/DebugSettings.h"
+#include "core/StandardOut.h"
+#include "platform/http/Url.h"
+#include "script/FunctionRef.h"
+#include "script/ScriptContext.h"
+#include "web/CWorkspace.h"
+#include "web/TrustPolicy.h"
+#include "web/VariantValue.h"
+#include "world/model/DataModel.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+namespace VNT {
+
+using win::HRESULT;
+using win::MemberInfo;
+using win::VARIANT;
+
+namespace {
+
+AutomationShell* theShell = nullptr;
+
+void setBstr(VARIANT* out, const std::string& text) {
+    win::VariantClear(out);
+    out->vt = win::VT_BSTR;
+    out->bstrVal = win::SysAllocStringUtf8(text);
+}
+
+void setBool(VARIANT* out, bool value) {
+    win::VariantClear(out);
+    out->vt = win::VT_BOOL;
+    out->boolVal = value ? win::VARIANT_TRUE : win::VARIANT_FALSE;
+}
+
+void setObject(VARIANT* out, win::IDispatch* object) {
+    win::VariantClear(out);
+    out->vt = win::VT_DISPATCH;
+    out->punkVal = object;
+}
+
+std::string text(const VARIANT& v) {
+    return v.vt == win::VT_BSTR ? win::Utf8FromBstr(v.bstrVal) : std::string();
+}
+
+// A game made for another program: a script that runs away is stopped as
+// in a studio document, so a client's chunk cannot hold the program's UI
+// thread for good.
+std::shared_ptr<CWorkspace> newGame() {
+    auto game = std::make_shared<CWorkspace>();
+    const std::shared_ptr<DataModel> dataModel = game->getDataModel();
+    if (!dataModel)
+        throw std::runtime_error("Unable to create CWorkspace");
+    DataModel::Lock lock(dataModel);
+    dataModel->ServiceProvider::create<ScriptContext>()->setTimeout(
+        static_cast<double>(DebugSettings::singleton()->getScriptTimeout()));
+    return game;
+}
+
+// The host of the base URL (HTTP when it names no scheme).
+std::string baseHost(const std::string& base) {
+    std::string url = base;
+    if (url.find("://") == std::string::npos)
+        url = "http://" + url;
+    win::CUrl parts;
+    if (!parts.CrackUrl(url))
+        throw std::runtime_error("Unable to parse the base URL " + base);
+    return parts.hostName;
+}
+
+class CApp final : public win::DispatchObject {
+public:
+    CApp() : DispatchObject(automation::IApp(), true) {}
+    ObjectSafety safety;
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
+        const win::CLSID& clsid = automation::CLSID_App;
+        switch (member.dispid) {
+        case 1: return createGame(args[0].lVal, result);
+        case 2: return theShell && theShell->launchIDE() ? win::S_OK : win::E_FAIL;
+        case 4: setBstr(result, theShell ? theShell->version() : std::string()); return win::S_OK;
+        case 5:
+            win::VariantClear(result);
+            result->vt = win::VT_I4;
+            result->lVal = static_cast<win::LONG>(DebugSettings::singleton()->getErrorReporting());
+            return win::S_OK;
+        case 6: setBool(result, theShell && theShell->hasErrorFiles()); return win::S_OK;
+        case 7:
+            if (theShell)
+                theShell->sendErrorFiles(text(args[0]));
+            return win::S_OK;
+        case 8: setBool(result, theShell && theShell->isUploadingErrorFiles()); return win::S_OK;
+        case 9:
+            if (theShell)
+                theShell->deleteErrorFiles();
+            return win::S_OK;
+        case 10: ContentProvider::clearFileCache(); return win::S_OK;
+        case 11: {
+            std::string id;
+            if (!MachineId(&id))
+                return win::E_FAIL;
+            setBstr(result, id);
+            return win::S_OK;
+        }
+        case 12: {
+            const std::string url = text(args[0]);
+            const std::string ticket = text(args[1]);
+            StandardOut::singleton()->print(MessageType::Info, "CApp::VantorAuthenticate %s %s", url.c_str(),
+                                            ticket.c_str());
+            try {
+                const std::string host = baseHost(theShell ? theShell->baseUrl() : std::string());
+                negotiate(host, url, ticket);
+            } catch (const std::exception& e) {
+                return ReportAutomationException(clsid, e);
+            }
+            return win::S_OK;
+        }
+        default: return win::DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    HRESULT createGame(win::LONG type, VARIANT* result) {
+        const win::CLSID& clsid = automation::CLSID_App;
+        const HRESULT trusted = safety.CheckSiteTrust(clsid);
+        if (win::FAILED(trusted))
+            return trusted;
+        if (type != automation::NoWindowType && type != automation::PlayWindowType)
+            return ReportAutomationError(clsid, "requested WindowType is invalid", win::E_INVALIDARG);
+        try {
+            std::shared_ptr<CWorkspace> game;
+            if (type == automation::NoWindowType) {
+                game = newGame();
+            } else {
+                if (!theShell)
+                    throw std::runtime_error("This program has no play window");
+                game = theShell->openPlayDocument();
+            }
+            win::IDispatch* workspace = nullptr;
+            const HRESULT made = CreateWorkspaceObject(game, &workspace);
+            if (win::FAILED(made))
+                return ReportAutomationError(clsid, "Couldn't create workspace", made);
+            setObject(result, workspace);
+            return win::S_OK;
+        } catch (const std::exception& e) {
+            return ReportAutomationException(clsid, e);
+        }
+    }
+
+    // The web login negotiation: one GET of the URL with the ticket
+    // suggested, naming the base URL's host; any failure is ignored.
+    static void negotiate(const std::string& host, const std::string& url, const std::string& ticket) {
+        try {
+            Http request(url + "?suggest=" + ticket);
+            request.additionalHeaders = "VNTAuthenticationNegotiation:" + host + "\r\n";
+            std::string response;
+            request.get(response);
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+class CWorkspaceObject final : public win::DispatchObject {
+public:
+    explicit CWorkspaceObject(std::shared_ptr<CWorkspace> game)
+        : DispatchObject(automation::IWorkspace(), true), game(std::move(game)) {}
+    ObjectSafety safety;
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
+        switch (member.dispid) {
+        case 3: return report(game->SaveToFile(text(args[0])));
+        case 4: return report(game->SaveSelectionToFile(text(args[0])));
+        case 5: return report(game->Insert(text(args[0])));
+        case 6:
+        case 7: {
+            std::string written;
+            const HRESULT hr = member.dispid == 6 ? game->Write(&written) : game->WriteSelection(&written);
+            if (win::FAILED(hr))
+                return report(hr);
+            win::IDispatch* content = nullptr;
+            const HRESULT made = CreateContentObject(written, &content);
+            if (win::FAILED(made))
+                return ReportAutomationError(automation::CLSID_Workspace, "Unable to create Content", made);
+            setObject(result, content);
+            return win::S_OK;
+        }
+        case 8:
+        case 9: return execScript(member.dispid == 9, text(args[0]), args + 1, result);
+        case 10: return game->Close();
+        default: return win::DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    HRESULT report(HRESULT hr) {
+        if (win::FAILED(hr))
+            return ReportAutomationError(automation::CLSID_Workspace, game->lastError(), hr);
+        return hr;
+    }
+
+    HRESULT execScript(bool fromUrl, const std::string& script, const VARIANT* arguments, VARIANT* result) {
+        const HRESULT trusted = safety.CheckSiteTrust(automation::CLSID_Workspace);
+        if (win::FAILED(trusted))
+            return trusted;
+        const CWorkspace::ArgumentMaker convert = [arguments] {
+            std::vector<Reflection::Value> values;
+            for (int i = 0; i < 4; ++i)
+                VariantToValue(values, arguments[i]);
+            return values;
+        };
+        std::vector<Reflection::Value> results;
+        const HRESULT hr =
+            fromUrl ? game->ExecUrlScript(script, convert, &results) : game->ExecScriptWith(script, convert, &results);
+        if (win::FAILED(hr))
+            return report(hr);
+        try {
+            win::SAFEARRAY* array = ValuesToSafeArray(results);
+            win::VariantClear(result);
+            result->vt = win::VT_ARRAY | win::VT_VARIANT;
+            result->parray = array;
+            return win::S_OK;
+        } catch (const std::exception& e) {
+            return ReportAutomationException(automation::CLSID_Workspace, e);
+        }
+    }
+
+    std::shared_ptr<CWorkspace> game;
+};
+
+class CContent final : public win::DispatchObject {
+public:
+    explicit CContent(const std::string& text) : DispatchObject(automation::IContent(), true), stream(text) {}
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT*) override {
+        if (member.dispid != 1)
+            return win::DISP_E_MEMBERNOTFOUND;
+        const std::string url = text(args[0]);
+        const HRESULT trusted = CheckUrlTrust(url);
+        if (win::FAILED(trusted))
+            return ReportAutomationError(automation::CLSID_Content, "Untrusted Url: " + url, trusted);
+        try {
+            // The body is the stream from its read position on: a second
+            // upload of the same object sends an empty body.
+            std::string response;
+            Http(url).post(stream, true, response);
+            return win::S_OK;
+        } catch (const std::exception& e) {
+            return ReportAutomationException(automation::CLSID_Content, e);
+        }
+    }
+
+private:
+    std::stringstream stream;
+};
+
+class CLuaFunction final : public win::DispatchObject {
+public:
+    CLuaFunction(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity)
+        : DispatchObject(automation::ILuaFunction(), true), game(std::move(game)), identity(identity) {
+        if (function)
+            this->function = *function;
+    }
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT* args, VARIANT* result) override {
+        if (member.dispid == 2) {
+            // Not implemented: an empty array and E_NOTIMPL.
+            win::VariantClear(result);
+            result->vt = win::VT_ARRAY | win::VT_VARIANT;
+            result->parray = ValuesToSafeArray({});
+            return win::E_NOTIMPL;
+        }
+        if (member.dispid != 1)
+            return win::DISP_E_MEMBERNOTFOUND;
+        try {
+            std::vector<Reflection::Value> values;
+            for (int i = 0; i < 4; ++i)
+                VariantToValue(values, args[i]);
+            std::vector<Reflection::Value> returned;
+            {
+                std::unique_ptr<DataModel::Lock> lock;
+                ScriptContext* context = nullptr;
+                if (game) {
+                    lock = std::make_unique<DataModel::Lock>(game);
+                    context = game->ServiceProvider::create<ScriptContext>();
+                }
+                Security::Impersonator scope(identity);
+                if (!context)
+                    throw std::runtime_error("Cannot call a nil function");
+                returned = context->callFunction(function, values);
+            }
+            if (!returned.empty())
+                ValueToVariant(returned.front(), result);
+            return win::S_OK;
+        } catch (const std::exception& e) {
+            StandardOut::singleton()->print(MessageType::Warning, "CLuaFunction::Call failed, %s", e.what());
+            return ReportAutomationException(automation::CLSID_LuaFunction, e);
+        }
+    }
+
+private:
+    std::shared_ptr<DataModel> game;
+    Lua::FunctionRef function;
+    int identity;
+};
+
+class CBrowserViewExternal final : public win::DispatchObject {
+public:
+    CBrowserViewExternal(bool isVantorIDE, bool moduleLock)
+        : DispatchObject(automation::IBrowserViewExternal(), moduleLock), ide(isVantorIDE) {}
+
+protected:
+    HRESULT InvokeMember(const MemberInfo& member, VARIANT*, VARIANT* result) override {
+        switch (member.dispid) {
+        case 1: setBool(result, ide); return win::S_OK;
+        case 2: {
+            win::IDispatch* app = nullptr;
+            const HRESULT hr = CreateAppObject(&app);
+            if (win::SUCCEEDED(hr))
+                setObject(result, app);
+            return hr;
+        }
+        default: return win::DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    bool ide;
+};
+
+template <class T, class... A>
+HRESULT make(win::IDispatch** object, A&&... args) {
+    if (!object)
+        return win::E_POINTER;
+    *object = nullptr;
+    try {
+        T* made = new T(std::forward<A>(args)...);
+        made->AddRef();
+        *object = made;
+        return win::S_OK;
+    } catch (const std::bad_alloc&) {
+        return win::E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace
+
+void setAutomationShell(AutomationShell* shell) {
+    theShell = shell;
+}
+
+HRESULT CreateAppObject(win::IDispatch** object) {
+    return make<CApp>(object);
+}
+
+HRESULT CreateWorkspaceObject(std::shared_ptr<CWorkspace> game, win::IDispatch** object) {
+    if (!game)
+        return win::E_INVALIDARG;
+    return make<CWorkspaceObject>(object, std::move(game));
+}
+
+HRESULT CreateContentObject(const std::string& text, win::IDispatch** object) {
+    return make<CContent>(object, text);
+}
+
+HRESULT CreateLuaFunctionObject(std::shared_ptr<DataModel> game, const Lua::FunctionRef* function, int identity,
+                                win::IDispatch** object) {
+    return make<CLuaFunction>(object, std::move(game), function, identity);
+}
+
+HRESULT CreateBrowserViewExternalObject(bool isVantorIDE, bool moduleLock, win::IDispatch** object) {
+    return make<CBrowserViewExternal>(object, isVantorIDE, moduleLock);
+}
+
+std::vector<win::AutomationBus::ClassObject> automationClassObjects() {
+    std::vector<win::AutomationBus::ClassObject> objects;
+    for (const automation::ClassEntry& entry : automation::classTable()) {
+        win::ClassFactory::Create create;
+        const std::string name = entry.name;
+        if (name == "Workspace")
+            create = [](win::IDispatch** object) {
+                try {
+                    return CreateWorkspaceObject(newGame(), object);
+                } catch (const std::exception& e) {
+                    return ReportAutomationError(automation::CLSID_Workspace, "Couldn't create workspace: " +
+                                                                                  std::string(e.what()),
+                                                 win::E_FAIL);
+                }
+            };
+        else if (name == "App")
+            create = CreateAppObject;
+        else if (name == "BrowserViewExternal")
+            create = [](win::IDispatch** object) { return CreateBrowserViewExternalObject(false, true, object); };
+        else if (name == "Content")
+            create = [](win::IDispatch** object) { return CreateContentObject(std::string(), object); };
+        else
+            create = [](win::IDispatch** object) { return CreateLuaFunctionObject(nullptr, nullptr, 0, object); };
+        objects.push_back({name, new win::ClassFactory(std::move(create)), &entry.table()});
+    }
+    return objects;
+}
+
+bool MachineId(std::string* id) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    std::vector<std::string> names;
+    for (ifaddrs* at = list; at; at = at->ifa_next) {
+        if (!at->ifa_name || (at->ifa_flags & IFF_LOOPBACK))
+            continue;
+        if (std::find(names.begin(), names.end(), at->ifa_name) == names.end())
+            names.push_back(at->ifa_name);
+    }
+    freeifaddrs(list);
+    // The list holds room for 100 adapters.
+    if (names.empty() || names.size() > 100)
+        return false;
+    std::unique_ptr<MD5Hasher> hasher(MD5Hasher::create());
+    for (const std::string& name : names)
+        hasher->addData(name);
+    std::string digest = hasher->digest();
+    for (char& c : digest)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (id)
+        *id = digest;
+    return true;
+}
+
+}  // namespace VNT
