@@ -1114,6 +1114,7 @@ TEST_F(VantorProgram, AltPrintScreenCopiesTheGameHostsPictureToo) {
     EXPECT_EQ(height, 240);
     host->signal(SIGTERM);
     host->wait(std::chrono::seconds(60));
+}
 
 // Automation: the program started for other programs, driven with gdbus
 // one call at a time as a shell user drives it.
