@@ -43,6 +43,10 @@ public:
     // the library's registration.
     static void registerClass();
 
+    // The data model's recursive mutex, which a deadline can bound (defined
+    // with the data model).
+    class Mutex;
+
     // The scoped lock of a data model's recursive mutex. It holds the mutex
     // by shared pointer, so a held lock keeps the mutex alive even if the
     // data model goes meanwhile; a null data model locks nothing.
@@ -57,11 +61,11 @@ public:
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
-        bool owns() const { return lock.owns_lock(); }
+        bool owns() const { return owned; }
 
     private:
-        std::shared_ptr<std::recursive_timed_mutex> mutex;
-        std::unique_lock<std::recursive_timed_mutex> lock;
+        std::shared_ptr<Mutex> mutex;
+        bool owned = false;
     };
 
     // What the in-game GUI installs: its roots and the standard game GUI.
@@ -186,7 +190,7 @@ private:
     Evaluator* graphicsEvaluator = nullptr;
     bool dirty = false;
     bool open = false;
-    std::shared_ptr<std::recursive_timed_mutex> mutex;
+    std::shared_ptr<Mutex> mutex;
 };
 
 // The text of a time value: its share of a 1/30 s frame, the time and the

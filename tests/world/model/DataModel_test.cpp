@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <chrono>
 #include <mutex>
 #include <sstream>
@@ -285,6 +286,23 @@ TEST(DataModel, NestedLocksOnOneThreadDoNotBlockOthersWait) {
         otherGotIt = other.owns();
     }).join();
     EXPECT_TRUE(otherGotIt) << "both levels were released";
+    DataModel::close(game, true);
+}
+
+TEST(DataModel, AWaiterWithADeadlineTakesTheLockWhenItsHolderLetsGo) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    auto held = std::make_unique<DataModel::Lock>(game);
+    std::promise<void> waiting;
+    bool otherGotIt = false;
+    std::thread other([&] {
+        waiting.set_value();
+        DataModel::Lock lock(game, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+        otherGotIt = lock.owns();
+    });
+    waiting.get_future().wait();
+    held.reset();
+    other.join();
+    EXPECT_TRUE(otherGotIt) << "the release wakes a thread waiting with a deadline";
     DataModel::close(game, true);
 }
 
