@@ -5,6 +5,7 @@
 #include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/StringConverter.h"
 #include "core/settings/DebugSettings.h"
@@ -85,6 +86,10 @@ std::string printf1(const char* format, double value) {
 }
 
 }  // namespace
+
+const Reflection::SignalDesc<DataModel, void()>& DataModel::closeSignal() {
+    return Reflection::registeredSignal(eventClose, "Close");
+}
 
 void DataModel::registerClass() {
     using namespace Reflection;

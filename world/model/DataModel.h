@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/IDataState.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/Type.h"
 #include "core/ServiceProvider.h"
 #include "world/interfaces/Evaluator.h"
@@ -42,6 +43,8 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "Close", raised as the data model shuts down.
+    static const Reflection::SignalDesc<DataModel, void()>& closeSignal();
 
     // The data model's recursive mutex, which a deadline can bound (defined
     // with the data model).

@@ -218,9 +218,7 @@ TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
     } closed;
     game->Notifier<ServiceProvider, Closing>::addListener(&closed);
     int signals = 0;
-    const auto* closeSignal =
-        static_cast<const Reflection::TSignalDesc<>*>(*DataModel::classDescriptor().signals.findDescriptor("Close"));
-    Reflection::Connection c = closeSignal->connect(game.get(), [&] { ++signals; });
+    Reflection::Connection c = DataModel::closeSignal().connect(game.get(), [&] { ++signals; });
     std::shared_ptr<Workspace> workspace = std::static_pointer_cast<Workspace>(shared_from(game->getWorkspace()));
 
     DataModel::close(game, true);
