@@ -69,6 +69,8 @@ tsan_build=$root/build/tsan
 tsan_cases=(
   "tests/core_tests worker_thread*:*Thread*:StandardOut*:Security*:Name*"
   "tests/physics_tests KernelWorkers*"
+  "tests/world_tests RunService*:DataModel.*Lock*:DataModelContent.Http*"
+  "tests/app_tests Feed.*"
   "tests/script_tests *"
   "tests/transport_tests *"
   "tests/network_tests *"

@@ -1,6 +1,7 @@
 #include "core/ObjectValue.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 
 namespace VNT {
@@ -15,6 +16,10 @@ const PropertyDescriptor* propValue = nullptr;
 const SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)>* eventChanged = nullptr;
 
 }  // namespace
+
+const SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)>& ObjectValue::changedSignal() {
+    return registeredSignal(eventChanged, "Changed");
+}
 
 void ObjectValue::registerClass() {
     using namespace Reflection;

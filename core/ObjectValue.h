@@ -11,6 +11,7 @@
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // Its own "Changed", with the new target, for native code to connect to
+    // with its type (it shadows the instance's "Changed" for scripts).
+    static const Reflection::SignalDesc<ObjectValue, void(std::shared_ptr<Instance>)>& changedSignal();
 
     ObjectValue();
     ~ObjectValue() override;

@@ -34,6 +34,10 @@
 //             [--packet-loss F] [--window WxH [--diagnostics] [--print-input] [--player NAME]]
 //     vnthost --version | --help
 //
+// SIGTERM or SIGINT ends the game as if its time had passed: the summary
+// is printed (and the place saved when asked) once it has started, so a
+// test stops a server or client when the state it checks is reached.
+//
 // Bad or missing arguments print the usage to standard error (status 2).
 
 #include "characters/accoutrement/Accoutrement.h"
@@ -47,6 +51,7 @@
 #include "app/host/Host.h"
 #include "app/host/WindowedGame.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -64,7 +69,8 @@ const char kUsage[] =
     "       vnthost --version | --help\n"
     "Runs one game: loads PLACE, runs the scripts, steps the game for S seconds of game\n"
     "time (default 2) and prints what is where; serves it, joins a server, or draws it\n"
-    "in a window of W x H pixels on the X display.\n";
+    "in a window of W x H pixels on the X display. SIGTERM or SIGINT ends the game as if\n"
+    "its time had passed.\n";
 
 // A whole decimal number within [low, high].
 bool parseInt(const char* text, int low, int high, int& value) {
@@ -83,6 +89,10 @@ struct WindowOptions {
     bool printInput = false;
     std::string player;  // empty: no local player
 };
+
+// Set by SIGTERM and SIGINT: the game ends as if its time had passed.
+volatile std::sig_atomic_t stopSignalled = 0;
+extern "C" void onStopSignal(int) { stopSignalled = 1; }
 
 // The network version string of this build.
 const char defaultVersion[] = "Vantor 0.1";
@@ -243,6 +253,9 @@ int main(int argc, char** argv) {
         window->setLocalPlayer(windowOptions.player);
         window->install(options);
     }
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+    options.exitRequested = [chosen = options.exitRequested] { return stopSignalled != 0 || (chosen && chosen()); };
     Host host(options);
     const Host::Result result = host.run(std::cout, std::cerr);
     if (result == Host::TimedOut) {

@@ -43,7 +43,17 @@ V3D::CoordinateFrame lookingAlong(const V3D::Ray& ray) {
 
 }  // namespace
 
+const SignalDesc<Mouse, void()>& Mouse::moveSignal() { return registeredSignal(eventMove, "Move"); }
+const SignalDesc<Mouse, void()>& Mouse::idleSignal() { return registeredSignal(eventIdle, "Idle"); }
 const SignalDesc<Mouse, void()>& Mouse::button1DownSignal() { return registeredSignal(eventButton1Down, "Button1Down"); }
+const SignalDesc<Mouse, void()>& Mouse::button1UpSignal() { return registeredSignal(eventButton1Up, "Button1Up"); }
+const SignalDesc<Mouse, void()>& Mouse::button2DownSignal() { return registeredSignal(eventButton2Down, "Button2Down"); }
+const SignalDesc<Mouse, void()>& Mouse::button2UpSignal() { return registeredSignal(eventButton2Up, "Button2Up"); }
+const SignalDesc<Mouse, void()>& Mouse::wheelForwardSignal() { return registeredSignal(eventWheelForward, "WheelForward"); }
+const SignalDesc<Mouse, void()>& Mouse::wheelBackwardSignal() {
+    return registeredSignal(eventWheelBackward, "WheelBackward");
+}
+const SignalDesc<Mouse, void(std::string)>& Mouse::keyDownSignal() { return registeredSignal(eventKeyDown, "KeyDown"); }
 
 void Mouse::registerClass() {
     classDescriptor();

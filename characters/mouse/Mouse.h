@@ -15,6 +15,7 @@
 #include "V3D/Vector2int16.h"
 
 #include <cstdint>
+#include <string>
 
 namespace V3D {
 class Ray;
@@ -32,8 +33,17 @@ class Mouse : public DescribedNonCreatable<Mouse, Instance, sMouse> {
 public:
     static void registerClass();
 
-    // "Button1Down", for native code to connect to with its type.
+    // The mouse's signals, for native code to connect to with their types;
+    // "KeyDown" carries the key.
+    static const Reflection::SignalDesc<Mouse, void()>& moveSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& idleSignal();
     static const Reflection::SignalDesc<Mouse, void()>& button1DownSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& button1UpSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& button2DownSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& button2UpSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& wheelForwardSignal();
+    static const Reflection::SignalDesc<Mouse, void()>& wheelBackwardSignal();
+    static const Reflection::SignalDesc<Mouse, void(std::string)>& keyDownSignal();
 
     Mouse();
 

@@ -89,6 +89,10 @@ const SignalDesc<Tool, void(std::shared_ptr<Instance>)>& Tool::equippedSignal() 
 
 const SignalDesc<Tool, void()>& Tool::unequippedSignal() { return registeredSignal(eventUnequipped, "Unequipped"); }
 
+const SignalDesc<Tool, void()>& Tool::activatedSignal() { return registeredSignal(eventActivated, "Activated"); }
+
+const SignalDesc<Tool, void()>& Tool::deactivatedSignal() { return registeredSignal(eventDeactivated, "Deactivated"); }
+
 void Tool::registerClass() {
     classDescriptor();
     creator();

@@ -52,10 +52,12 @@ public:
 
     static void registerClass();
 
-    // "Equipped" (with the mouse) and "Unequipped", for native code to
-    // connect to with their types.
+    // "Equipped" (with the mouse), "Unequipped", "Activated" and
+    // "Deactivated", for native code to connect to with their types.
     static const Reflection::SignalDesc<Tool, void(std::shared_ptr<Instance>)>& equippedSignal();
     static const Reflection::SignalDesc<Tool, void()>& unequippedSignal();
+    static const Reflection::SignalDesc<Tool, void()>& activatedSignal();
+    static const Reflection::SignalDesc<Tool, void()>& deactivatedSignal();
 
     Tool();
     ~Tool() override;

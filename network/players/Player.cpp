@@ -12,6 +12,7 @@
 #include "core/content/ContentProvider.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -92,6 +93,14 @@ const V3D::Vector2int16 unitLow(0, 0);
 const V3D::Vector2int16 unitHigh(1, 1);
 
 }  // namespace
+
+const Reflection::SignalDesc<Player, void(std::string, std::shared_ptr<Instance>)>& Player::chattedSignal() {
+    return Reflection::registeredSignal(eventChatted, "Chatted");
+}
+
+const Reflection::SignalDesc<Player, void(float)>& Player::idledSignal() {
+    return Reflection::registeredSignal(eventIdled, "Idled");
+}
 
 void Player::registerClass() {
     using namespace Reflection;

@@ -8,6 +8,7 @@
 #include "core/Instance.h"
 #include "core/Notifier.h"
 
+#include "core/reflection/SignalDescriptor.h"
 #include "V3D/Vector2int16.h"
 
 #include <functional>
@@ -48,6 +49,10 @@ public:
     using Notifier<Player, CharacterRemoving>::removeListener;
 
     static void registerClass();
+    // "Chatted" (the message and its recipient) and "Idled" (the seconds),
+    // for native code to connect to with their types.
+    static const Reflection::SignalDesc<Player, void(std::string, std::shared_ptr<Instance>)>& chattedSignal();
+    static const Reflection::SignalDesc<Player, void(float)>& idledSignal();
 
     // Throws "The current security context cannot create a Player" unless
     // the identity may create players (3: automation, trusted,

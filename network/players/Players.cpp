@@ -8,6 +8,7 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -50,6 +51,14 @@ bool hasService(const Instance* context, const char* className) {
 }
 
 }  // namespace
+
+const Reflection::SignalDesc<Players, void(std::shared_ptr<Instance>)>& Players::playerAddedSignal() {
+    return Reflection::registeredSignal(eventPlayerAdded, "PlayerAdded");
+}
+
+const Reflection::SignalDesc<Players, void(std::shared_ptr<Instance>)>& Players::playerRemovingSignal() {
+    return Reflection::registeredSignal(eventPlayerRemoving, "PlayerRemoving");
+}
 
 void Players::registerClass() {
     using namespace Reflection;

@@ -12,6 +12,7 @@
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Notifier.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/Service.h"
 #include "network/players/ChatMessage.h"
 #include "network/players/Player.h"
@@ -54,6 +55,10 @@ public:
     using Notifier<Players, SuperSafeChanged>::removeListener;
 
     static void registerClass();
+    // "PlayerAdded" and "PlayerRemoving", with the player, for native code
+    // to connect to with their types.
+    static const Reflection::SignalDesc<Players, void(std::shared_ptr<Instance>)>& playerAddedSignal();
+    static const Reflection::SignalDesc<Players, void(std::shared_ptr<Instance>)>& playerRemovingSignal();
 
     Players();
     ~Players() override;

@@ -1,5 +1,6 @@
 #include "network/replication/Marker.h"
 
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 
 namespace VNT {
@@ -10,6 +11,10 @@ const char sNetworkMarker[] = "NetworkMarker";
 namespace {
 const Reflection::SignalDesc<Marker, void()>* eventReceived = nullptr;
 }  // namespace
+
+const Reflection::SignalDesc<Marker, void()>& Marker::receivedSignal() {
+    return Reflection::registeredSignal(eventReceived, "Received");
+}
 
 void Marker::registerClass() {
     classDescriptor();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/reflection/Described.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/SignalSource.h"
 
 namespace VNT {
@@ -17,6 +18,8 @@ class Marker : public Reflection::Described<Marker, sNetworkMarker>, public Refl
 public:
     // Declares the class and its "Received" signal.
     static void registerClass();
+    // "Received", for native code to connect to with its type.
+    static const Reflection::SignalDesc<Marker, void()>& receivedSignal();
 
     Marker() = default;
 

@@ -17,6 +17,7 @@
 #include "core/profiling/Profiler.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/Service.h"
@@ -78,6 +79,10 @@ void setRead(const TypedPropertyDescriptor<T>& property, Instance* instance, con
 namespace {
 const Reflection::SignalDesc<Replicator, void(std::string, bool)>* eventDisconnection = nullptr;
 }  // namespace
+
+const Reflection::SignalDesc<Replicator, void(std::string, bool)>& Replicator::disconnectionSignal() {
+    return Reflection::registeredSignal(eventDisconnection, "Disconnection");
+}
 
 void Replicator::registerClass() {
     using namespace Reflection;

@@ -9,6 +9,7 @@
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "network/replication/IdSerializer.h"
 #include "network/replication/ReplicationDictionary.h"
 #include "network/replication/WireFormat.h"
@@ -76,6 +77,9 @@ public:
     };
 
     static void registerClass();
+    // "Disconnection" (the peer and whether the connection was lost), for
+    // native code to connect to with its type.
+    static const Reflection::SignalDesc<Replicator, void(std::string, bool)>& disconnectionSignal();
 
     Replicator(PeerAddress remote, TransportPeerInterface* transport);
     ~Replicator() override;

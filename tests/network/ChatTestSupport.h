@@ -116,9 +116,7 @@ inline std::shared_ptr<VNT::Network::Player> newPlayer(int userId) {
 // Connects the handler to the player's "Chatted".
 inline VNT::Reflection::Connection onChatted(
     VNT::Network::Player* player, std::function<void(std::string, std::shared_ptr<VNT::Instance>)> handler) {
-    auto* chatted = dynamic_cast<const VNT::Reflection::TSignalDesc<std::string, std::shared_ptr<VNT::Instance>>*>(
-        *VNT::Network::Player::classDescriptor().signals.findDescriptor("Chatted"));
-    return chatted->connect(player, std::move(handler));
+    return VNT::Network::Player::chattedSignal().connect(player, std::move(handler));
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
 #include "core/Creatable.h"
+#include "core/InstanceSignals.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/xml/SerializerV2.h"
@@ -34,12 +35,8 @@ TEST(ScriptInstance, Defaults) {
 TEST(ScriptInstance, EqualSourceChangesNothing) {
     auto script = Creatable<Instance>::createInstance<Script>();
     int changes = 0;
-    auto changed = script->getDescriptor().signals.findDescriptor("Changed");
-    ASSERT_NE(changed, script->getDescriptor().signals.end());
-    auto count = [&changes](const std::vector<Reflection::Value>&) { ++changes; };
-    Reflection::Connection connection;
-    (*changed)->connectGeneric(script.get(), std::make_shared<Reflection::TGenericSlotWrapper<decltype(count)>>(count),
-                               connection);
+    Reflection::Connection connection =
+        InstanceSignals::changed().connect(script.get(), [&changes](const Reflection::PropertyDescriptor*) { ++changes; });
     const auto before = script->getSource();
     script->setSource(script->getSourceText());
     EXPECT_EQ(changes, 0);

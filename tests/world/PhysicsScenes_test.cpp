@@ -8,6 +8,7 @@
 #include "physics/World.h"
 #include "world/model/RunService.h"
 #include "world/model/WorkspaceStatsItem.h"
+#include "world/parts/PartSignals.h"
 #include "world/services/PhysicsService.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,10 @@ using namespace VNT::test;
 
 namespace {
 
-typedef Reflection::TSignalDesc<std::shared_ptr<Instance>> PartSignal;
-
-const PartSignal* partSignal(const Reflection::ClassDescriptor& cls, const char* name) {
-    return static_cast<const PartSignal*>(*cls.signals.findDescriptor(name));
-}
-
 // Records every part a signal of one instance passes.
 struct Heard {
-    Heard(const Reflection::ClassDescriptor& cls, const char* name, Instance* source)
-        : connection(partSignal(cls, name)->connect(source, [this](std::shared_ptr<Instance> p) { parts.push_back(p); })) {}
+    Heard(const Reflection::TSignalDesc<std::shared_ptr<Instance>>& signal, Instance* source)
+        : connection(signal.connect(source, [this](std::shared_ptr<Instance> p) { parts.push_back(p); })) {}
     ~Heard() { connection.disconnect(); }
     std::vector<std::shared_ptr<Instance>> parts;
     Reflection::Connection connection;
@@ -65,7 +60,7 @@ TEST(PhysicsScenes, ADroppedBrickLandsRestsAndSleeps) {
     Workspace* ws = game.workspace();
     Plate plate(ws);
     auto brick = partAt(V3D::Vector3(0, 3.0f, 0), ws);
-    Heard touched(PartInstance::classDescriptor(), "Touched", brick.get());
+    Heard touched(PartSignals::touched(), brick.get());
     World* world = ws->getWorld();
     const float dt = game->getRunService()->getFixedStep();
     game->getRunService()->setRunState(RS_RUNNING);
@@ -218,8 +213,8 @@ TEST(PhysicsService, ReportsAssembliesEnteringAndLeavingSimulation) {
     Workspace* ws = game.workspace();
     PhysicsService* service = ServiceProvider::create<PhysicsService>(game.get());
     EXPECT_EQ("PhysicsService", service->getName());
-    Heard added(PhysicsService::classDescriptor(), "AssemblyAdded", service);
-    Heard removed(PhysicsService::classDescriptor(), "AssemblyRemoved", service);
+    Heard added(PhysicsService::assemblyAddedSignal(), service);
+    Heard removed(PhysicsService::assemblyRemovedSignal(), service);
 
     Plate plate(ws);
     auto brick = partAt(V3D::Vector3(0, 3.0f, 0), ws);
@@ -252,7 +247,7 @@ TEST(PhysicsService, FollowsTheWorldOfItsDataModel) {
     OpenDataModel second;
     std::shared_ptr<PhysicsService> service = make<PhysicsService>();
     service->setParent(first.get());
-    Heard added(PhysicsService::classDescriptor(), "AssemblyAdded", service.get());
+    Heard added(PhysicsService::assemblyAddedSignal(), service.get());
     service->setParent(second.get());
 
     auto a = partAt(V3D::Vector3(0, 50, 0), first.workspace());

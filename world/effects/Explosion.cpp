@@ -1,6 +1,7 @@
 #include "world/effects/Explosion.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "physics/collision/ContactManager.h"
@@ -32,6 +33,10 @@ const PropertyDescriptor* propBlastRadius = nullptr;
 const SignalDesc<Explosion, void(std::shared_ptr<Instance>, float)>* eventHit = nullptr;
 
 }  // namespace
+
+const Reflection::SignalDesc<Explosion, void(std::shared_ptr<Instance>, float)>& Explosion::hitSignal() {
+    return Reflection::registeredSignal(eventHit, "Hit");
+}
 
 void Explosion::registerClass() {
     classDescriptor();

@@ -8,6 +8,7 @@
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
 #include "core/Notifier.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/interfaces/IRenderable.h"
 #include "world/model/RunService.h"
 
@@ -26,6 +27,8 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "Hit", with each part the blast reaches and its distance.
+    static const Reflection::SignalDesc<Explosion, void(std::shared_ptr<Instance>, float)>& hitSignal();
 
     // The impulse factor of the blast: one kernel substep, 1/4560 s.
     static constexpr float kImpulseScale = 0.00021929825f;

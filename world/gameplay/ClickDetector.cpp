@@ -1,6 +1,7 @@
 #include "world/gameplay/ClickDetector.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/Security.h"
 #include "core/ServiceProvider.h"
@@ -30,6 +31,10 @@ bool changeFromPeer() {
 }
 
 }  // namespace
+
+const Reflection::SignalDesc<ClickDetector, void()>& ClickDetector::mouseClickSignal() {
+    return Reflection::registeredSignal(eventMouseClick, "MouseClick");
+}
 
 void ClickDetector::registerClass() {
     using namespace Reflection;

@@ -7,6 +7,7 @@
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/interfaces/IRenderable.h"
 
 namespace VNT {
@@ -20,6 +21,8 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "MouseClick", for native code to connect to with its type.
+    static const Reflection::SignalDesc<ClickDetector, void()>& mouseClickSignal();
 
     ClickDetector();
 

@@ -1,6 +1,7 @@
 #include "world/gameplay/FlagStand.h"
 
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/Value.h"
 #include "core/ServiceProvider.h"
@@ -26,6 +27,10 @@ const PropertyDescriptor* propTeamColor = nullptr;
 const SignalDesc<FlagStand, void(std::shared_ptr<Instance>)>* eventFlagCaptured = nullptr;
 
 }  // namespace
+
+const Reflection::SignalDesc<FlagStand, void(std::shared_ptr<Instance>)>& FlagStand::flagCapturedSignal() {
+    return Reflection::registeredSignal(eventFlagCaptured, "FlagCaptured");
+}
 
 void FlagStand::registerClass() {
     using namespace Reflection;

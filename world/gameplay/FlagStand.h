@@ -9,6 +9,7 @@
 #include "core/BrickColor.h"
 #include "core/DescribedCreatable.h"
 #include "core/reflection/Connection.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/parts/PartInstance.h"
 
 #include <memory>
@@ -22,6 +23,9 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "FlagCaptured", with the player, for native code to connect to with
+    // its type.
+    static const Reflection::SignalDesc<FlagStand, void(std::shared_ptr<Instance>)>& flagCapturedSignal();
 
     FlagStand();
 

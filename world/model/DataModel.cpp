@@ -5,6 +5,7 @@
 #include "core/InstanceSignals.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/StringConverter.h"
 #include "core/settings/DebugSettings.h"
@@ -40,6 +41,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <cstdio>
@@ -84,6 +87,10 @@ std::string printf1(const char* format, double value) {
 
 }  // namespace
 
+const Reflection::SignalDesc<DataModel, void()>& DataModel::closeSignal() {
+    return Reflection::registeredSignal(eventClose, "Close");
+}
+
 void DataModel::registerClass() {
     using namespace Reflection;
     classDescriptor();
@@ -120,25 +127,72 @@ std::string formatCpuTime(double t) {
 
 // The lock.
 
+// A recursive mutex whose wait a steady-clock deadline can bound: the
+// owning thread and its depth, guarded by a plain mutex, and a condition
+// that wakes the waiters when the owner lets go. A waiter's deadline sleeps
+// on the condition, so every acquisition and release passes through the
+// plain mutex, where race checkers see the order between the threads (the
+// standard recursive timed mutex waits for a steady deadline in a call they
+// do not see, and then takes its release for one without an acquisition).
+class DataModel::Mutex {
+public:
+    void lock() { tryLockUntil(std::chrono::steady_clock::time_point::max()); }
+
+    bool tryLockUntil(std::chrono::steady_clock::time_point deadline) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::unique_lock<std::mutex> guard(state);
+        if (depth > 0 && owner == self) {
+            ++depth;
+            return true;
+        }
+        const auto isFree = [this] { return depth == 0; };
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            released.wait(guard, isFree);
+        else if (!released.wait_until(guard, deadline, isFree))
+            return false;
+        owner = self;
+        depth = 1;
+        return true;
+    }
+
+    // Only the owning thread unlocks (the lock below guarantees it).
+    void unlock() {
+        {
+            std::lock_guard<std::mutex> guard(state);
+            if (--depth > 0)
+                return;
+            owner = std::thread::id();
+        }
+        released.notify_one();
+    }
+
+private:
+    std::mutex state;
+    std::condition_variable released;
+    std::thread::id owner;
+    std::size_t depth = 0;
+};
+
 DataModel::Lock::Lock(const std::shared_ptr<DataModel>& dataModel) : Lock(dataModel.get()) {}
 
 DataModel::Lock::Lock(DataModel* dataModel) {
     if (!dataModel)
         return;
     mutex = dataModel->mutex;
-    lock = std::unique_lock<std::recursive_timed_mutex>(*mutex);
+    mutex->lock();
+    owned = true;
 }
 
 DataModel::Lock::Lock(const std::shared_ptr<DataModel>& dataModel, std::chrono::steady_clock::time_point deadline) {
     if (!dataModel)
         return;
     mutex = dataModel->mutex;
-    lock = std::unique_lock<std::recursive_timed_mutex>(*mutex, deadline);
+    owned = mutex->tryLockUntil(deadline);
 }
 
 DataModel::Lock::~Lock() {
-    if (lock.owns_lock())
-        lock.unlock();
+    if (owned)
+        mutex->unlock();
     mutex.reset();
 }
 
@@ -154,7 +208,7 @@ DataModel::DataModel()
       workspace(Creatable<Instance>::createInstance<Workspace>(static_cast<IDataState*>(this))),
       guiRoot(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
       guiRootOverlay(guiHooks().newGuiRoot ? guiHooks().newGuiRoot() : nullptr),
-      mutex(std::make_shared<std::recursive_timed_mutex>()) {
+      mutex(std::make_shared<Mutex>()) {
     setName("Level");
 }
 

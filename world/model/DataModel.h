@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/IDataState.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "core/reflection/Type.h"
 #include "core/ServiceProvider.h"
 #include "world/interfaces/Evaluator.h"
@@ -42,6 +43,12 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "Close", raised as the data model shuts down.
+    static const Reflection::SignalDesc<DataModel, void()>& closeSignal();
+
+    // The data model's recursive mutex, which a deadline can bound (defined
+    // with the data model).
+    class Mutex;
 
     // The scoped lock of a data model's recursive mutex. It holds the mutex
     // by shared pointer, so a held lock keeps the mutex alive even if the
@@ -57,11 +64,11 @@ public:
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
-        bool owns() const { return lock.owns_lock(); }
+        bool owns() const { return owned; }
 
     private:
-        std::shared_ptr<std::recursive_timed_mutex> mutex;
-        std::unique_lock<std::recursive_timed_mutex> lock;
+        std::shared_ptr<Mutex> mutex;
+        bool owned = false;
     };
 
     // What the in-game GUI installs: its roots and the standard game GUI.
@@ -186,7 +193,7 @@ private:
     Evaluator* graphicsEvaluator = nullptr;
     bool dirty = false;
     bool open = false;
-    std::shared_ptr<std::recursive_timed_mutex> mutex;
+    std::shared_ptr<Mutex> mutex;
 };
 
 // The text of a time value: its share of a 1/30 s frame, the time and the

@@ -2,6 +2,7 @@
 
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
+#include "core/reflection/RegisteredSignal.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "core/ServiceProvider.h"
 #include "physics/kernel/Body.h"
@@ -25,6 +26,10 @@ const SignalDesc<Rocket, void()>* eventReachedTarget = nullptr;
 float flushDenormal(float v) { return std::fpclassify(v) == FP_SUBNORMAL ? 0.0f : v; }
 
 }  // namespace
+
+const Reflection::SignalDesc<Rocket, void()>& Rocket::reachedTargetSignal() {
+    return Reflection::registeredSignal(eventReachedTarget, "ReachedTarget");
+}
 
 void Rocket::registerClass() {
     classDescriptor();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/DescribedCreatable.h"
+#include "core/reflection/SignalDescriptor.h"
 #include "world/movers/BodyMover.h"
 
 #include "V3D/Vector3.h"
@@ -21,6 +22,8 @@ public:
     // Declares the class, its reflected members and its creator; called by
     // the library's registration.
     static void registerClass();
+    // "ReachedTarget", for native code to connect to with its type.
+    static const Reflection::SignalDesc<Rocket, void()>& reachedTargetSignal();
 
     Rocket();
     ~Rocket() override;

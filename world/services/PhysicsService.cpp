@@ -29,6 +29,10 @@ const SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& PhysicsServic
     return registeredSignal(eventAssemblyAdded, "AssemblyAdded");
 }
 
+const Reflection::SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& PhysicsService::assemblyRemovedSignal() {
+    return Reflection::registeredSignal(eventAssemblyRemoved, "AssemblyRemoved");
+}
+
 void PhysicsService::registerClass() {
     using namespace Reflection;
     classDescriptor();

@@ -39,6 +39,7 @@ public:
     // "AssemblyAdded", with the part of the root primitive, for native code
     // to connect to with its type.
     static const Reflection::SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& assemblyAddedSignal();
+    static const Reflection::SignalDesc<PhysicsService, void(std::shared_ptr<Instance>)>& assemblyRemovedSignal();
 
     PhysicsService();
     ~PhysicsService() override;

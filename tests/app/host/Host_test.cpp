@@ -1,5 +1,7 @@
 #include "app/host/Host.h"
 
+#include "core/ServiceProvider.h"
+#include "script/ScriptContext.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 
@@ -12,10 +14,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -39,17 +43,31 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Counts the heartbeats of a game's run thread; with sleepWhileRunning, each
-// heartbeat of a running game holds the step (and the data-model lock) that
-// long, as a step of a very heavy place does.
+// Counts the heartbeats of a game's run thread; with holdWhileRunning, a
+// heartbeat of a running game holds the step (and the data-model lock), as a
+// step of a very heavy place does, until the test lets it go. The hold ends
+// by itself only after a bound that a host waiting for the step would reach.
 struct Heartbeats : Listener<RunService, Heartbeat> {
     void onEvent(RunService* service, const Heartbeat&) override {
         ++count;
-        if (service->getRunState() == RS_RUNNING && sleepWhileRunning > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(sleepWhileRunning.load()));
+        if (service->getRunState() != RS_RUNNING || !holdWhileRunning)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!released.wait_for(lock, std::chrono::seconds(120), [this] { return !holdWhileRunning; }))
+            holdOutlasted = true;
+    }
+    void letGo() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holdWhileRunning = false;
+        }
+        released.notify_all();
     }
     std::atomic<int> count{0};
-    std::atomic<int> sleepWhileRunning{0};  // milliseconds
+    std::atomic<bool> holdWhileRunning{false};
+    std::atomic<bool> holdOutlasted{false};
+    std::mutex mutex;
+    std::condition_variable released;
 };
 
 struct HostRun {
@@ -161,20 +179,18 @@ TEST(Host, TheWallClockBoundHoldsWhileAStepHoldsTheGame) {
     TempFolder folder;
     writeFile(folder.path + "/place.vntl", kPlace);
     Heartbeats heartbeats;
-    heartbeats.sleepWhileRunning = 3000;
+    heartbeats.holdWhileRunning = true;
     Host::Options options;
     options.place = folder.path + "/place.vntl";
     options.seconds = 1.0;
     options.wallClockLimit = 0.5;
-    const auto start = std::chrono::steady_clock::now();
     const HostRun run = runHost(options, heartbeats);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(heartbeats.holdOutlasted) << "the host waited for the step";
     EXPECT_EQ(Host::TimedOut, run.result);
-    EXPECT_LT(seconds, 2.5) << "the host waited for the step";
     EXPECT_NE(std::string::npos, run.err.find("did not reach 1.000 s of game time within 0.500 s")) << run.err;
     ASSERT_TRUE(run.game);
     // The caller may end the game once the step is over.
-    heartbeats.sleepWhileRunning = 0;
+    heartbeats.letGo();
     DataModel::close(run.game, true);
     EXPECT_TRUE(runThreadStopped(heartbeats));
 }
@@ -198,26 +214,38 @@ TEST(HostDeathTest, TheWallClockBoundCoversLoading) {
 }
 
 // The bound holds from the start of the run: a place script whose first run
-// does not return (here for 3 s) does not keep the host waiting either.
+// does not return does not keep the host waiting either. The script loops
+// until the script timeout stops it: the host's (a bound only a host waiting
+// for the script reaches), or the test's once the host has returned.
 TEST(Host, TheWallClockBoundCoversThePlaceScriptsFirstRun) {
     TempFolder folder;
     std::string place = kPlace;
     place.insert(place.rfind("</Item></vantor>"),
                  "<Item class=\"Script\" referent=\"VNT2\"><Properties><string name=\"Name\">Busy</string>"
-                 "<string name=\"Source\">local t = tick() while tick() - t &lt; 3 do end</string>"
+                 "<string name=\"Source\">while true do end</string>"
                  "</Properties></Item>");
     writeFile(folder.path + "/place.vntl", place);
     Heartbeats heartbeats;
+    std::shared_ptr<ScriptContext> scripts;
     Host::Options options;
     options.place = folder.path + "/place.vntl";
     options.seconds = 0.5;
     options.wallClockLimit = 1.0;
-    const auto start = std::chrono::steady_clock::now();
-    const HostRun run = runHost(options, heartbeats);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(Host::TimedOut, run.result);
-    EXPECT_LT(seconds, 2.5) << "the host waited for the script";
+    options.timeout = 120.0;
+    HostRun run;
+    options.onCreated = [&](DataModel& game) {
+        run.game = std::static_pointer_cast<DataModel>(shared_from(&game));
+        scripts = std::static_pointer_cast<ScriptContext>(shared_from(ServiceProvider::create<ScriptContext>(&game)));
+        game.getRunService()->Notifier<RunService, Heartbeat>::addListener(&heartbeats);
+    };
+    std::ostringstream out, err;
+    run.result = Host(options).run(out, err);
+    ASSERT_TRUE(scripts);
+    EXPECT_FALSE(scripts->isTimedOut()) << "the host waited for the script";
+    EXPECT_EQ(Host::TimedOut, run.result) << err.str();
     ASSERT_TRUE(run.game);
+    // Stops the script: the watchdog's next deadline is now.
+    scripts->setTimeout(0.001);
     DataModel::close(run.game, true);
     EXPECT_TRUE(runThreadStopped(heartbeats));
 }

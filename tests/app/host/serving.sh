@@ -1,22 +1,22 @@
 # Shared by the runs that serve a place with one vnthost and join it with
 # others; sourced by their run.sh, which set $dir, $server and $fail first.
 
-# Waits up to 20 s for a "listening PORT" line in the file and prints PORT;
-# prints nothing when the line never comes.
-listening_port() {  # file
-    tries=0
-    while [ $tries -lt 200 ]; do
-        found=$(sed -n 's/^listening \([0-9]*\)$/\1/p' "$1")
-        if [ -n "$found" ]; then echo "$found"; return; fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
+. "$(dirname "$0")/../await.sh"
+
+# Waits for a "listening PORT" line in the file and prints PORT; prints
+# nothing when the process (when its id is given) ends without one, or
+# after two minutes.
+listening_port() {  # file, process id
+    await_until 120 listening_or_ended "$1" "${2:-}" && sed -n 's/^listening \([0-9]*\)$/\1/p' "$1"
+}
+listening_or_ended() {  # file, process id
+    grep -q '^listening [0-9]*$' "$1" || { [ -n "$2" ] && ! kill -0 "$2" 2>/dev/null; }
 }
 
 # Waits for the server's port and sets $port; without it, shows what the
 # server printed and ends the run as failed.
 wait_for_port() {
-    port=$(listening_port "$dir/server")
+    port=$(listening_port "$dir/server" "$server")
     if [ -z "$port" ]; then
         cat "$dir/server"; kill $server 2>/dev/null; rm -rf "$dir"; exit 1
     fi

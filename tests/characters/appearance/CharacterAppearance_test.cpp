@@ -10,6 +10,7 @@
 #include "world/parts/Decal.h"
 
 #include "characters/CharacterScene.h"
+#include "world/parts/PartSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,11 @@ TEST(CharacterAppearance, ClothingTellsTheLimbsOfAnyModelInOrder) {
     auto model = make<ModelInstance>();
     std::vector<std::string> told;
     std::vector<Reflection::Connection> connections;
-    const auto& signals = PartInstance::classDescriptor().signals;
-    const auto* outfitChanged = static_cast<const Reflection::TSignalDesc<>*>(*signals.findDescriptor("OutfitChanged"));
+    const auto& outfitChanged = PartSignals::outfitChanged();
     for (const char* name : {"Head", "Torso", "Left Arm", "Right Arm", "Left Leg", "Right Leg"}) {
         auto part = test::brick(name, V3D::Vector3(1, 1, 1), V3D::Vector3(), model.get());
         const std::string n = name;
-        connections.push_back(outfitChanged->connect(part.get(), [&told, n] { told.push_back(n); }));
+        connections.push_back(outfitChanged.connect(part.get(), [&told, n] { told.push_back(n); }));
     }
     for (int kind = 0; kind < 2; ++kind) {
         told.clear();

@@ -44,12 +44,23 @@ public:
     Camera* camera = nullptr;
 };
 
+// A Mouse's signals without arguments, by the names scripts know them by.
+inline std::vector<SignalLog::Named> plainMouseSignals() {
+    return {{&Mouse::moveSignal(), "Move"},
+            {&Mouse::idleSignal(), "Idle"},
+            {&Mouse::button1DownSignal(), "Button1Down"},
+            {&Mouse::button1UpSignal(), "Button1Up"},
+            {&Mouse::button2DownSignal(), "Button2Down"},
+            {&Mouse::button2UpSignal(), "Button2Up"},
+            {&Mouse::wheelForwardSignal(), "WheelForward"},
+            {&Mouse::wheelBackwardSignal(), "WheelBackward"}};
+}
+
 // The signals of a Mouse, KeyDown with its key.
 struct MouseSignals : SignalLog {
     explicit MouseSignals(Mouse* mouse) {
-        watch(mouse, {"Move", "Idle", "Button1Down", "Button1Up", "Button2Down", "Button2Up", "WheelForward",
-                      "WheelBackward"});
-        watchText(mouse, "KeyDown");
+        watch(mouse, plainMouseSignals());
+        watchText(mouse, Mouse::keyDownSignal(), "KeyDown");
     }
 };
 

@@ -35,6 +35,20 @@ ScriptMouseCommand* install(MouseScene& scene) {
 
 }  // namespace
 
+// The typed descriptors native code uses are the ones scripts reach by name.
+TEST(Mouse, TypedSignalsAreTheReflectedOnes) {
+    const auto& signals = Mouse::classDescriptor().signals;
+    std::vector<std::pair<const Reflection::SignalDescriptor*, const char*>> cases = {
+        {&Mouse::keyDownSignal(), "KeyDown"}};
+    for (const auto& [typed, name] : test::plainMouseSignals())
+        cases.emplace_back(typed, name);
+    for (const auto& [typed, name] : cases) {
+        auto it = signals.findDescriptor(name);
+        ASSERT_NE(it, signals.end()) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
+}
+
 // Button, move and idle events keep the pointer; wheel and key events only
 // fire, and other kinds do nothing.
 TEST(Mouse, EventsFireTheirSignalsAndKeepThePointer) {

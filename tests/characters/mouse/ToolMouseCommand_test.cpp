@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,23 +21,11 @@ bool near(const V3D::Vector3& a, const V3D::Vector3& b, float tolerance = 1e-3f)
     return (a - b).length() <= tolerance;
 }
 
-// The handler is named as scripts name it; a name the class lacks, or a
-// signal of other arguments, is an error of the test.
-template <class... Args>
-const Reflection::TSignalDesc<Args...>* signalOf(const Reflection::ClassDescriptor& cls, const char* name) {
-    auto it = cls.signals.findDescriptor(name);
-    const auto* signal =
-        it == cls.signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
-    if (!signal)
-        throw std::logic_error(std::string("no signal ") + name + " of these arguments");
-    return signal;
-}
-
 // The tool's and its Mouse's button signals, in one log.
 struct ClickLog : test::SignalLog {
     ClickLog(Tool* tool, Mouse* mouse) {
-        watch(tool, {"Activated", "Deactivated"});
-        watch(mouse, {"Button1Down", "Button1Up"});
+        watch(tool, {{&Tool::activatedSignal(), "Activated"}, {&Tool::deactivatedSignal(), "Deactivated"}});
+        watch(mouse, {{&Mouse::button1DownSignal(), "Button1Down"}, {&Mouse::button1UpSignal(), "Button1Up"}});
     }
 };
 
@@ -111,10 +98,11 @@ TEST(ToolMouseCommand, AToolPutAwayDuringTheClickEndsTheCommandSafely) {
         std::shared_ptr<Mouse> mouse = held.command()->getMouse();
         ClickLog log(held.tool.get(), mouse.get());
         auto putAway = [&] { held.tool->setParent(scene.backpack.get()); };
-        const Reflection::ClassDescriptor& owner =
-            std::string(handler) == "Activated" ? Tool::classDescriptor() : Mouse::classDescriptor();
-        Instance* source = std::string(handler) == "Activated" ? static_cast<Instance*>(held.tool.get()) : mouse.get();
-        signalOf<>(owner, handler)->connect(source, putAway);
+        const bool activated = std::string(handler) == "Activated";
+        const Reflection::TSignalDesc<>& signal =
+            activated ? static_cast<const Reflection::TSignalDesc<>&>(Tool::activatedSignal()) : Mouse::button1DownSignal();
+        Instance* source = activated ? static_cast<Instance*>(held.tool.get()) : mouse.get();
+        signal.connect(source, putAway);
         scene.workspace()->processInput(MouseScene::event(UserInputEvent::LEFT_BUTTON_DOWN));
         EXPECT_EQ(held.tool->getToolMouseCommand(), nullptr) << handler;
         EXPECT_EQ(mouse->getCommand(), nullptr) << handler;

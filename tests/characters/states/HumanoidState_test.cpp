@@ -284,10 +284,10 @@ TEST(HumanoidState, TheKinematicWalkHoldsTheTorsoOnlyWhileItLasts) {
 // service.
 struct AssemblyLog {
     explicit AssemblyLog(PhysicsService* service) {
-        for (const char* name : {"AssemblyAdded", "AssemblyRemoved"}) {
-            auto* desc = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-                *PhysicsService::classDescriptor().signals.findDescriptor(name));
-            const std::string word = name == std::string("AssemblyAdded") ? "Added " : "Removed ";
+        const std::pair<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*, const char*> signals[] = {
+            {&PhysicsService::assemblyAddedSignal(), "Added "}, {&PhysicsService::assemblyRemovedSignal(), "Removed "}};
+        for (const auto& [desc, name] : signals) {
+            const std::string word = name;
             connections.push_back(desc->connect(service, [this, word](std::shared_ptr<Instance> part) {
                 lines.push_back(word + (part ? part->getName() : "nil"));
             }));

@@ -194,10 +194,8 @@ TEST(FlagAsTool, PickedUpByAnEnemyAndCapturedOnItsStand) {
     EXPECT_EQ(flag->getParent(), scene.character.get());
 
     std::vector<Instance*> captured;
-    const auto* signal = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-        *blue->getDescriptor().signals.findDescriptor("FlagCaptured"));
     Reflection::Connection c =
-        signal->connect(blue.get(), [&](std::shared_ptr<Instance> p) { captured.push_back(p.get()); });
+        FlagStand::flagCapturedSignal().connect(blue.get(), [&](std::shared_ptr<Instance> p) { captured.push_back(p.get()); });
     blue->fireTouched(scene.leftLeg());
     c.disconnect();
     EXPECT_EQ(captured, std::vector<Instance*>{scene.player.get()});

@@ -7,10 +7,9 @@
 #include "characters/tools/Tool.h"
 #include "core/reflection/SignalDescriptor.h"
 
-#include <initializer_list>
 #include <mutex>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VNT {
@@ -69,20 +68,25 @@ public:
             c.disconnect();
     }
 
-    void watch(Instance* source, std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            connections.push_back(
-                descriptor<>(source, name)->connect(source, [this, name] { fired.push_back(name); }));
+    // A signal without arguments and the name the log records it by (the
+    // name scripts know it by).
+    typedef std::pair<const Reflection::TSignalDesc<>*, const char*> Named;
+
+    void watch(Instance* source, const std::vector<Named>& signals) {
+        for (const Named& signal : signals) {
+            const char* name = signal.second;
+            connections.push_back(signal.first->connect(source, [this, name] { fired.push_back(name); }));
+        }
     }
-    void watchInstance(Instance* source, const char* name) {
-        connections.push_back(descriptor<std::shared_ptr<Instance>>(source, name)
-                                  ->connect(source, [this, name](std::shared_ptr<Instance> value) {
-                                      fired.push_back(name);
-                                      argument = value;
-                                  }));
+    void watchInstance(Instance* source, const Reflection::TSignalDesc<std::shared_ptr<Instance>>& signal,
+                       const char* name) {
+        connections.push_back(signal.connect(source, [this, name](std::shared_ptr<Instance> value) {
+            fired.push_back(name);
+            argument = value;
+        }));
     }
-    void watchText(Instance* source, const char* name) {
-        connections.push_back(descriptor<std::string>(source, name)->connect(
+    void watchText(Instance* source, const Reflection::TSignalDesc<std::string>& signal, const char* name) {
+        connections.push_back(signal.connect(
             source, [this, name](std::string text) { fired.push_back(std::string(name) + " " + text); }));
     }
 
@@ -103,27 +107,16 @@ public:
     std::shared_ptr<Instance> argument;
 
 private:
-    // The log follows the signals as scripts name them; a name the class
-    // lacks, or a signal of other arguments, is an error of the test.
-    template <class... Args>
-    static const Reflection::TSignalDesc<Args...>* descriptor(Instance* source, const char* name) {
-        const auto& signals = source->getDescriptor().signals;
-        auto it = signals.findDescriptor(name);
-        const auto* signal =
-            it == signals.end() ? nullptr : dynamic_cast<const Reflection::TSignalDesc<Args...>*>(*it);
-        if (!signal)
-            throw std::logic_error(std::string("no signal ") + name + " of these arguments");
-        return signal;
-    }
-
     std::vector<Reflection::Connection> connections;
 };
 
 // The signals of a tool; Equipped keeps its mouse.
 struct ToolSignals : SignalLog {
     explicit ToolSignals(Tool* tool) {
-        watchInstance(tool, "Equipped");
-        watch(tool, {"Unequipped", "Activated", "Deactivated"});
+        watchInstance(tool, Tool::equippedSignal(), "Equipped");
+        watch(tool, {{&Tool::unequippedSignal(), "Unequipped"},
+                     {&Tool::activatedSignal(), "Activated"},
+                     {&Tool::deactivatedSignal(), "Deactivated"}});
     }
     const std::shared_ptr<Instance>& mouse() const { return argument; }
 };

@@ -565,8 +565,18 @@ TEST(Tool, ReflectedMembers) {
         EXPECT_EQ(p.category.toString(), r.category) << r.name;
         EXPECT_EQ((p.isPublic() ? 1 : 0) | (p.isStreaming() ? 4 : 0), r.flags) << r.name;
     }
-    for (const char* name : {"Equipped", "Unequipped", "Activated", "Deactivated"})
-        EXPECT_NE(cls.signals.end(), cls.signals.findDescriptor(name)) << name;
+    // The typed descriptors native code uses are the ones scripts reach by
+    // name.
+    const std::pair<const Reflection::SignalDescriptor*, const char*> signals[] = {
+        {&Tool::equippedSignal(), "Equipped"},
+        {&Tool::unequippedSignal(), "Unequipped"},
+        {&Tool::activatedSignal(), "Activated"},
+        {&Tool::deactivatedSignal(), "Deactivated"}};
+    for (const auto& [typed, name] : signals) {
+        auto it = cls.signals.findDescriptor(name);
+        ASSERT_NE(cls.signals.end(), it) << name;
+        EXPECT_EQ(*it, typed) << name;
+    }
     auto made = Creatable<Instance>::create(&Name::lookup("Tool"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(std::static_pointer_cast<Instance>(made)->getName(), "Tool");

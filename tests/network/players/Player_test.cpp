@@ -333,9 +333,7 @@ struct IdleGame {
         players = game->ServiceProvider::create<Players>();
         Security::Impersonator identity(6);
         player = std::static_pointer_cast<Player>(players->createLocalPlayer(3));
-        const auto& signals = Player::classDescriptor().signals;
-        idled = static_cast<const Reflection::TSignalDesc<float>*>(*signals.findDescriptor("Idled"))
-                    ->connect(player.get(), [this](float t) { fired.push_back(t); });
+        idled = Player::idledSignal().connect(player.get(), [this](float t) { fired.push_back(t); });
     }
     ~IdleGame() {
         idled.disconnect();

@@ -49,11 +49,10 @@ namespace {
 // Records "added <userId>" and "removing <userId>" as the service fires them.
 struct PlayerEvents {
     explicit PlayerEvents(Players* players) {
-        for (const char* name : {"PlayerAdded", "PlayerRemoving"}) {
-            const auto& signals = Players::classDescriptor().signals;
-            auto* signal = dynamic_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(
-                *signals.findDescriptor(name));
-            const std::string tag = name == std::string("PlayerAdded") ? "added " : "removing ";
+        const std::pair<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*, const char*> signals[] = {
+            {&Players::playerAddedSignal(), "added "}, {&Players::playerRemovingSignal(), "removing "}};
+        for (const auto& [signal, word] : signals) {
+            const std::string tag = word;
             signal->connect(players, [this, tag](std::shared_ptr<Instance> p) {
                 events.push_back(tag + std::to_string(static_cast<Player*>(p.get())->getUserId()));
             });

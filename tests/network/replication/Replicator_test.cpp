@@ -351,12 +351,9 @@ TEST_F(ReplicatorPair, MutatedDataPacketsNeverCrash) {
 }
 
 TEST_F(ReplicatorPair, DisconnectionFiresAndAsksForRemoval) {
-    typedef Reflection::TSignalDesc<std::string, bool> DisconnectionSignal;
-    const auto* signal = static_cast<const DisconnectionSignal*>(
-        *Replicator::classDescriptor().signals.findDescriptor("Disconnection"));
     std::vector<std::pair<std::string, bool>> heard;
     Reflection::Connection connection =
-        signal->connect(receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
+        Replicator::disconnectionSignal().connect(receiving.get(), [&heard](std::string peer, bool lost) { heard.emplace_back(peer, lost); });
     const std::pair<std::uint8_t, bool> cases[] = {{18, false}, {19, true}};
     for (const auto& c : cases) {
         // The client or server service still sees the packet.
@@ -592,10 +589,8 @@ namespace {
 // Records which markers fired "Received", by their index of asking.
 struct MarkerLog {
     void watch(const std::shared_ptr<Network::Marker>& marker) {
-        const auto* received = static_cast<const Reflection::TSignalDesc<>*>(
-            *Network::Marker::classDescriptor().signals.findDescriptor("Received"));
         const int index = int(connections.size());
-        connections.push_back(received->connect(marker.get(), [this, index]() {
+        connections.push_back(Network::Marker::receivedSignal().connect(marker.get(), [this, index]() {
             fired.push_back(index);
             seen.push_back(probe ? probe() : false);
         }));

@@ -38,9 +38,8 @@ protected:
         island = make(0, "GLIslandFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, width, height, top);
         win::x11RequestIslandVisual(island, win::pixelFormatVisual(format));
         ASSERT_TRUE(win::makeIsland(island));
-        settle(50);
+        ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
         xwindow = win::x11IslandWindow(island);
-        ASSERT_NE(xwindow, 0u);
         context = win::wglCreateContext(format);
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(win::wglMakeCurrent(xwindow, context));

@@ -26,10 +26,7 @@ namespace {
 
 const V3D::Vector3 kBrick(4.0f, 1.2f, 2.0f);
 
-typedef Reflection::TSignalDesc<std::shared_ptr<Instance>, float> HitSignal;
-const HitSignal* hitSignal() {
-    return static_cast<const HitSignal*>(*Explosion::classDescriptor().signals.findDescriptor("Hit"));
-}
+const auto* hitSignal() { return &Explosion::hitSignal(); }
 
 void set(Instance* object, const char* property, const Reflection::Value& value) {
     (*object->getDescriptor().properties.findDescriptor(property))->setValue(object, value);

@@ -18,10 +18,7 @@ protected:
     int* watch(ClickDetector* detector) {
         counters.push_back(std::make_unique<int>(0));
         int* n = counters.back().get();
-        const auto& signals = detector->getDescriptor().signals;
-        auto it = signals.findDescriptor("MouseClick");
-        connections.push_back(
-            static_cast<const Reflection::TSignalDesc<>*>(*it)->connect(detector, [n] { ++*n; }));
+        connections.push_back(ClickDetector::mouseClickSignal().connect(detector, [n] { ++*n; }));
         return n;
     }
     std::shared_ptr<ClickDetector> detectorIn(Instance* parent, float distance = 32.0f) {

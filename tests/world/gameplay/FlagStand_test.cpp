@@ -88,10 +88,7 @@ TEST_F(FlagStandTest, CaptureRaisesTheSignalAndReturnsTheFlagToAFreeStand) {
     auto carried = flag(21, model.get());
 
     std::vector<Instance*> captured;
-    const auto& signals = blue->getDescriptor().signals;
-    auto it = signals.findDescriptor("FlagCaptured");
-    ASSERT_NE(it, signals.end());
-    Reflection::Connection c = static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(*it)->connect(
+    Reflection::Connection c = FlagStand::flagCapturedSignal().connect(
         blue.get(), [&](std::shared_ptr<Instance> p) { captured.push_back(p.get()); });
 
     other->fireTouched(touching.get());  // not the player's colour

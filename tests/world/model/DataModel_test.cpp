@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <chrono>
 #include <mutex>
 #include <sstream>
@@ -217,9 +218,7 @@ TEST(DataModel, CloseEmptiesTheGameAndAnnouncesIt) {
     } closed;
     game->Notifier<ServiceProvider, Closing>::addListener(&closed);
     int signals = 0;
-    const auto* closeSignal =
-        static_cast<const Reflection::TSignalDesc<>*>(*DataModel::classDescriptor().signals.findDescriptor("Close"));
-    Reflection::Connection c = closeSignal->connect(game.get(), [&] { ++signals; });
+    Reflection::Connection c = DataModel::closeSignal().connect(game.get(), [&] { ++signals; });
     std::shared_ptr<Workspace> workspace = std::static_pointer_cast<Workspace>(shared_from(game->getWorkspace()));
 
     DataModel::close(game, true);
@@ -285,6 +284,23 @@ TEST(DataModel, NestedLocksOnOneThreadDoNotBlockOthersWait) {
         otherGotIt = other.owns();
     }).join();
     EXPECT_TRUE(otherGotIt) << "both levels were released";
+    DataModel::close(game, true);
+}
+
+TEST(DataModel, AWaiterWithADeadlineTakesTheLockWhenItsHolderLetsGo) {
+    std::shared_ptr<DataModel> game = DataModel::create(false);
+    auto held = std::make_unique<DataModel::Lock>(game);
+    std::promise<void> waiting;
+    bool otherGotIt = false;
+    std::thread other([&] {
+        waiting.set_value();
+        DataModel::Lock lock(game, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+        otherGotIt = lock.owns();
+    });
+    waiting.get_future().wait();
+    held.reset();
+    other.join();
+    EXPECT_TRUE(otherGotIt) << "the release wakes a thread waiting with a deadline";
     DataModel::close(game, true);
 }
 

@@ -121,9 +121,7 @@ TEST(Rocket, ReachingTheTargetRaisesTheSignalOnce) {
     set(rocket.get(), "TargetOffset", Reflection::Value(V3D::Vector3(0, -2, 0)));
     EXPECT_EQ(V3D::Vector3(0, 28, 0), rocket->targetPoint());
     int reached = 0;
-    const auto* signal =
-        static_cast<const Reflection::TSignalDesc<>*>(*Rocket::classDescriptor().signals.findDescriptor("ReachedTarget"));
-    Reflection::Connection c = signal->connect(rocket.get(), [&] { ++reached; });
+    Reflection::Connection c = Rocket::reachedTargetSignal().connect(rocket.get(), [&] { ++reached; });
     rocket->fire();
     dm->getRunService()->setRunState(RS_RUNNING);
     int steps = 0;

@@ -58,12 +58,9 @@ TEST(ValueObjects, ObjectValueAnnouncesThePropertyBeforeChanged) {
     std::vector<std::string> log;
     ChangeLog listener(log);
     v->addListener(&listener);
-    const auto& signals = v->getDescriptor().signals;
-    auto it = signals.findDescriptor("Changed");
-    ASSERT_NE(it, signals.end());
     auto target = make<IntValue>();
     Reflection::Connection c =
-        static_cast<const Reflection::TSignalDesc<std::shared_ptr<Instance>>*>(*it)->connect(
+        ObjectValue::changedSignal().connect(
             v.get(), [&](std::shared_ptr<Instance> held) {
                 EXPECT_EQ(held, target);
                 log.push_back("changed");

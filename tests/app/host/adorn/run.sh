@@ -28,18 +28,30 @@ for i in range(0, len(px), n):
 print(count)'
 }
 
+# The snapshot $1 shows the world (many colours) and, with "select" as $2,
+# the selection box.
+shows() {
+  "$vntui" snapshot --title Vantor "$1" && colours=$(python3 "$reader" png "$1" | python3 -c '
+import sys
+w, h, ch, px = sys.stdin.read().split()
+n = 2 * int(ch)
+print(len({px[i:i + n] for i in range(0, len(px), n)}))') && [ "$colours" -gt 16 ] &&
+    { [ "$2" != select ] || [ "$(selection_pixels "$1")" -gt 200 ]; }
+}
+
 for case in select none; do
   rm -f "$out/$case.png"
-  # Long enough that a loaded machine still shows the window before the
-  # game ends and the channel's last call is answered.
-  "$host" "$place" --script "$out/$case.lua" --window 320x240 --seconds 6 --diagnostics \
+  # The game runs until the snapshot shows what is checked and SIGTERM ends
+  # it (as if its time had passed); its seconds are a bound only a hang
+  # reaches.
+  "$host" "$place" --script "$out/$case.lua" --window 320x240 --seconds 600 --diagnostics \
     >"$out/$case-out.txt" 2>"$out/$case-err.txt" &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
   . "$(dirname "$0")/../await-window.sh"
   await_window "$out/$case-list.txt"
-  sleep 0.5
-  "$vntui" snapshot --title Vantor "$out/$case.png"
+  await_until 120 shows "$out/$case.png" "$case" || true
+  kill -TERM $pid
   wait $pid
   trap - EXIT
   count=$(selection_pixels "$out/$case.png")

@@ -22,7 +22,7 @@ export XDG_CONFIG_HOME
 
 "$listener" 120 > "$dir/listener" 2>&1 &
 recorder=$!
-http=$(listening_port "$dir/listener")
+http=$(listening_port "$dir/listener" "$recorder")
 if [ -z "$http" ]; then
     cat "$dir/listener"; kill $recorder 2>/dev/null; rm -rf "$dir"; exit 1
 fi

@@ -14,38 +14,25 @@ dir="${TMPDIR:-/tmp}/vnthost_clientwindow.$$"
 mkdir -p "$dir"
 fail=0
 
-"$host" "$place" --server 0 --seconds 40 > "$dir/server" 2>&1 &
+# Both run until the test stops them (SIGTERM ends a game as if its time had
+# passed); their seconds are a bound only a hang reaches.
+"$host" "$place" --server 0 --seconds 600 > "$dir/server" 2>&1 &
 server=$!
 wait_for_port
 
-"$host" --client "127.0.0.1:$port" --window 640x480 --diagnostics --seconds 20 > "$dir/client" 2>&1 &
+"$host" --client "127.0.0.1:$port" --window 640x480 --diagnostics --seconds 600 > "$dir/client" 2>&1 &
 client=$!
 trap 'kill $client $server 2>/dev/null || true' EXIT
-tries=0
-until grep -q "^connected " "$dir/client" && "$vntui" windows > "$dir/windows" 2>/dev/null &&
-      grep -q '"Vantor"' "$dir/windows"; do
-    tries=$((tries + 1))
-    [ $tries -lt 400 ] || { echo "the client's window never came up"; show client server; exit 1; }
-    sleep 0.05
-done
-# The parts arrive with the first packets after the connection; give them
-# a moment to be drawn.
-"$vntui" wait-idle
-sleep 1
-"$vntui" snapshot --title Vantor "$dir/snap.png" || { echo "no snapshot"; fail=1; }
-wait $client
-ended client $? 0
-kill $server 2>/dev/null
-wait $server 2>/dev/null
-trap - EXIT
-show client
-
-expect "$dir/client" "connected 127.0.0.1:$port"
-refuse "$dir/client" "Graphics failed to initialize"
-expect "$dir/client" "  Brick "
-# Pixels of the torso (blue) and of the baseplate (grey) are both there.
-if [ -s "$dir/snap.png" ]; then
-    counts=$(python3 "$reader" png "$dir/snap.png" | python3 -c '
+client_window() {
+    grep -q "^connected " "$dir/client" && "$vntui" windows > "$dir/windows" 2>/dev/null &&
+        grep -q '"Vantor"' "$dir/windows"
+}
+await_until 120 client_window || { echo "the client's window never came up"; show client server; exit 1; }
+# Pixels of the torso (blue) and of the baseplate (grey) are both there:
+# the parts arrive with the first packets after the connection, so the
+# window is taken until it shows them.
+world_drawn() {
+    "$vntui" snapshot --title Vantor "$dir/snap.png" && counts=$(python3 "$reader" png "$dir/snap.png" | python3 -c '
 import sys
 w, h, ch, px = sys.stdin.read().split()
 ch = int(ch)
@@ -57,12 +44,19 @@ for i in range(0, len(data), ch):
         blue += 1
     elif abs(r - g) < 12 and abs(g - b) < 12 and 90 < r < 230:
         grey += 1
-print(blue, grey, int(w) * int(h))')
-    echo "blue, grey, all: $counts"
-    set -- $counts
-    [ "$1" -gt $(($3 / 1000)) ] || { echo "no character in the client's window"; fail=1; }
-    [ "$2" -gt $(($3 / 10)) ] || { echo "no baseplate in the client's window"; fail=1; }
-fi
+print(blue, grey, int(w) * int(h))') && set -- $counts && [ "$1" -gt $(($3 / 1000)) ] && [ "$2" -gt $(($3 / 10)) ]
+}
+await_until 120 world_drawn || { echo "the client's window does not show the character and the baseplate"; fail=1; }
+echo "blue, grey, all: $counts"
+kill -TERM $client; wait $client
+ended client $? 0
+kill -TERM $server; wait $server
+trap - EXIT
+show client
+
+expect "$dir/client" "connected 127.0.0.1:$port"
+refuse "$dir/client" "Graphics failed to initialize"
+expect "$dir/client" "  Brick "
 rm -rf "$dir"
 [ $fail -eq 0 ] && echo "vnthost --client --window: the server's parts are drawn"
 exit $fail

@@ -18,22 +18,19 @@ out=$4/vnthost-hud
 reader=$(dirname "$0")/../../../fixtures/images/read_image.py
 mkdir -p "$out"
 hint='"To chat click here or press the "/" key"'
+. "$(dirname "$0")/../await.sh"
 
-"$host" "$place" --window 1024x768 --diagnostics --player P --seconds 60 >"$out/out.txt" 2>"$out/err.txt" &
+"$host" "$place" --window 1024x768 --diagnostics --player P --seconds 600 >"$out/out.txt" 2>"$out/err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 # The game repaints while the character settles, so the screen is not
-# idle for long: wait for the windows, then give the game a moment.
-tries=0
-until "$vntui" windows >"$out/list.txt" 2>/dev/null && grep -q ' EDIT ' "$out/list.txt"; do
-  tries=$((tries + 1))
-  [ $tries -lt 400 ] || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
-  sleep 0.05
-done
+# idle for long: wait for the windows, then for each state to be drawn.
+prompt_listed() {
+  "$vntui" windows >"$out/list.txt" 2>/dev/null && grep -q ' EDIT ' "$out/list.txt"
+}
+await_until 120 prompt_listed || { echo "the window never came up"; cat "$out/err.txt"; exit 1; }
 grep -q "^0x[0-9a-f]* EDIT $hint .*rect=0,768,1024,792 " "$out/list.txt" || {
   echo "no chat prompt below the view:"; cat "$out/list.txt"; exit 1; }
-sleep 1.5
-"$vntui" snapshot --title Vantor "$out/before.png"
 
 # Python lines that read a snapshot from stdin: rgb(x, y) of its pixels.
 read_pixels='
@@ -46,7 +43,8 @@ def rgb(x, y):
 '
 # The health bar: the pixels of the bar's green, their box, a probe in the
 # middle of the lower half and one in the middle of the upper half.
-python3 "$reader" png "$out/before.png" | python3 -c "$read_pixels"'
+health_bar() {
+  python3 "$reader" png "$out/before.png" | python3 -c "$read_pixels"'
 def near(a, b):
     return all(abs(p - q) <= 2 for p, q in zip(a, b))
 green, red = (129, 197, 22), (255, 0, 0)
@@ -63,20 +61,19 @@ lower, upper = rgb(cx, (y0 + y1) // 2), rgb(cx, y0 - (y1 - y0 + 1) // 2)
 print("lower half", lower, "upper half", upper)
 assert near(lower, green), "the lower half is not green"
 assert near(upper, red), "the upper half is not red"
-'
+' >"$out/bar.txt" 2>&1
+}
 
 # The prompt's text, as the window list shows it.
 prompt_text() {
   "$vntui" windows | sed -n 's/^0x[0-9a-f]* EDIT \(".*"\) id=.*/\1/p'
 }
-# Waits up to 5 s for the prompt to show the text $1 ($2 names the step).
+# Waits for the prompt to show the text $1 ($2 names the step).
 expect_text() {
-  tries=0
-  until got=$(prompt_text) && [ "$got" = "$1" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "$2: the prompt shows $got, not $1"; exit 1; }
-    sleep 0.05
-  done
+  await_until 120 prompt_shows "$1" || { echo "$2: the prompt shows $(prompt_text), not $1"; exit 1; }
+}
+prompt_shows() {
+  [ "$(prompt_text)" = "$1" ]
 }
 # Pixels that differ between two snapshots in the chat output's area (the
 # view's top-left, below the main menu and above the horizon). The sky may
@@ -115,19 +112,43 @@ ink = [(x, y) for x, y, c in cells if c != background]
 print(len(ink), max([x for x, _ in ink] or [-1]))'
 }
 
+# Takes the snapshot $1 and tells whether the prompt's strip shows what $2
+# names: "empty" (at most the caret, 48 pixels), "typed" (more than 20
+# pixels of text, ending before x 60) or "hint" (more than 150 pixels, up
+# to beyond x 150).
+strip_shows() {
+  "$vntui" snapshot --title Vantor "$1" || return 1
+  # A strip not drawn yet fails strip_ink's own check.
+  ink=$(strip_ink "$1" 2>/dev/null) || return 1
+  set -- "$2" $ink
+  [ $# -eq 3 ] || return 1
+  case $1 in
+    empty) [ "$2" -le 48 ] ;;
+    typed) [ "$2" -gt 20 ] && [ "$3" -lt 60 ] ;;
+    hint) [ "$2" -gt 150 ] && [ "$3" -gt 150 ] ;;
+  esac
+}
+before_drawn() {
+  strip_shows "$out/before.png" hint && health_bar
+}
+await_until 120 before_drawn || { echo "the hint and the health bar are not drawn:"; cat "$out/bar.txt"; exit 1; }
+cat "$out/bar.txt"
+
 "$vntui" key slash
 expect_text '""' '"/" in the view'
-"$vntui" snapshot --title Vantor "$out/open.png"
+await_until 120 strip_shows "$out/open.png" empty || { echo "the opened prompt still shows text"; exit 1; }
 "$vntui" key h
 "$vntui" key i
 "$vntui" key slash
 expect_text '"hi/"' '"/" in the prompt'
-sleep 0.3
-"$vntui" snapshot --title Vantor "$out/typed.png"
+await_until 120 strip_shows "$out/typed.png" typed || { echo "the typed text is not drawn"; exit 1; }
 "$vntui" key enter
 expect_text "$hint" 'after Enter'
-sleep 0.3
-"$vntui" snapshot --title Vantor "$out/sent.png"
+# The hint comes back and the chat output shows the line.
+sent_drawn() {
+  strip_shows "$out/sent.png" hint && [ "$(chat_changes "$out/open.png" "$out/sent.png")" -gt 50 ]
+}
+await_until 120 sent_drawn || { echo "the hint or the chat line is not drawn after Enter"; exit 1; }
 [ "$(chat_changes "$out/before.png" "$out/open.png")" -eq 0 ] || { echo "the chat output changed before Enter"; exit 1; }
 # The prompt's strip in each state: the hint (dark text over about 200
 # pixels), empty with the caret (at most a 2-pixel column), "hi/" (text

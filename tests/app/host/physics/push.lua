@@ -1,5 +1,5 @@
 -- The serving end: once a client is there, gives RedBrick a sideways push
--- once a second for five seconds.
+-- once a second for five seconds, then tells where it came to rest.
 local server = game:FindFirstChild("NetworkServer")
 local brick = game:FindFirstChild("Workspace"):FindFirstChild("RedBrick")
 while server:GetClientCount() == 0 do
@@ -13,3 +13,9 @@ for i = 1, 5 do
     wait(1)
 end
 print("pushes done")
+-- Then waits for the brick to come to rest and tells where.
+while brick.Velocity.magnitude > 0.05 do
+    wait(0.1)
+end
+local p = brick.Position
+print(string.format("brick at rest %.3f %.3f %.3f", p.x, p.y, p.z))

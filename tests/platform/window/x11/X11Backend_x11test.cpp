@@ -34,9 +34,8 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
 {
     uitest::HelloScene scene;
     const win::HWND frame = scene.frame();
-    settle();
+    ASSERT_TRUE(settleUntil([&] { return viewable(win::x11SurfaceWindow(frame)); }));
     const unsigned long xid = win::x11SurfaceWindow(frame);
-    ASSERT_NE(xid, 0u);
     win::RECT r;
     win::GetWindowRect(frame, &r);
     // The close button: the first point from the right of the caption's
@@ -48,7 +47,7 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
     ASSERT_GT(x, r.left) << "no close button on the caption";
     log.clear();
     click(x - 2, y);
-    settle();
+    EXPECT_TRUE(settleUntil([&] { return !win::IsWindow(frame); })) << log.text();
     const auto entries = log.entries();
     auto down = std::find_if(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
         return m.hwnd == frame && m.message == win::WM_NCLBUTTONDOWN && m.wParam == static_cast<win::WPARAM>(win::HTCLOSE);
@@ -66,7 +65,7 @@ TEST_F(X11Screen, ClickOnTheCloseButtonClosesTheFrameAndItsXWindow)
 TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
 {
     uitest::HelloScene scene;
-    settle();
+    ASSERT_TRUE(settleUntil([&] { return hasXFocus(win::x11SurfaceWindow(scene.frame())); }));
     log.clear();
     const KeyCode alt = XKeysymToKeycode(other, XK_Alt_L), f = XKeysymToKeycode(other, XK_f);
     XTestFakeKeyEvent(other, alt, True, 0);
@@ -74,7 +73,12 @@ TEST_F(X11Screen, AltFFromTheServerGivesSysKeyDownWithBit29AndSysChar)
     XTestFakeKeyEvent(other, f, False, 0);
     XTestFakeKeyEvent(other, alt, False, 0);
     XSync(other, False);
-    settle();
+    settleUntil([&] {
+        const auto logged = log.of(scene.frame()).entries();
+        return std::any_of(logged.begin(), logged.end(), [](const uitest::LoggedMessage& m) {
+            return m.message == win::WM_SYSCHAR && m.wParam == 'f';
+        });
+    });
     const auto entries = log.of(scene.frame()).entries();
     auto key = std::find_if(entries.begin(), entries.end(), [](const uitest::LoggedMessage& m) {
         return m.message == win::WM_SYSKEYDOWN && m.wParam == 'F';
@@ -118,9 +122,8 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
         make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 0, 0, 400, 300, top);
     win::x11RequestIslandVisual(island, visual->visualid);
     ASSERT_TRUE(win::makeIsland(island));
-    settle(50);
+    ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
     const unsigned long ix = win::x11IslandWindow(island);
-    ASSERT_NE(ix, 0u);
     XWindowAttributes a;
     XGetWindowAttributes(other, ix, &a);
     EXPECT_EQ(XVisualIDFromVisual(a.visual), visual->visualid);
@@ -138,20 +141,23 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
     const win::HWND popup = make(0, "X11Popup", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 50, 60,
                                  120, 80, top);
     win::SetWindowPos(popup, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-    settle();
-    draw();  // the hole survives the renderer's next frame
-    settle(50);
-
     auto shape = [&] { return xt::boundingShape(other, ix); };
     win::BandRegion expected(win::RECT{0, 0, 400, 300});
     expected.subtract(win::RECT{50, 60, 170, 140});
-    EXPECT_TRUE(shape() == expected);
     const std::uint32_t popupColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
+    const auto cut = [&] {
+        return shape() == expected && xt::near(screenPixel(100 + 110, 100 + 100), popupColour, 2) &&
+               xt::near(screenPixel(100 + 200, 100 + 100), 0xFF0000, 2);
+    };
+    settleUntil(cut);
+    draw();  // the hole survives the renderer's next frame
+    settleUntil(cut);
+    EXPECT_TRUE(shape() == expected);
     EXPECT_TRUE(xt::near(screenPixel(100 + 110, 100 + 100), popupColour, 2)) << std::hex << screenPixel(210, 200);
     EXPECT_TRUE(xt::near(screenPixel(100 + 200, 100 + 100), 0xFF0000, 2)) << std::hex << screenPixel(300, 200);
 
     win::ShowWindow(popup, win::SW_HIDE);
-    settle();
+    settleUntil([&] { return shape() == win::BandRegion(win::RECT{0, 0, 400, 300}); });
     EXPECT_TRUE(shape() == win::BandRegion(win::RECT{0, 0, 400, 300}));
     glXMakeCurrent(other, 0, nullptr);
     glXDestroyContext(other, context);
@@ -162,8 +168,11 @@ TEST_F(X11Screen, LightweightPopupOverAGlIslandCutsExactlyItsRectangleFromTheSha
 TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
 {
     xt::registerClass("X11Host", win::COLOR_WINDOW);
-    make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
-    settle(50);
+    const win::HWND host = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    const std::uint32_t windowColour = win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW));
+    ASSERT_TRUE(settleUntil([&] {
+        return viewable(win::x11SurfaceWindow(host)) && xt::near(screenPixel(150, 150), windowColour, 2);
+    }));
     const std::uint32_t before = screenPixel(150, 150);
     // A tracker's step: an inverted square on the desktop, released.
     auto invert = [] {
@@ -172,13 +181,13 @@ TEST_F(X11Screen, DesktopDrawingShowsUntilItIsUndone)
         win::ReleaseDC(nullptr, dc);
     };
     invert();
-    settle(50);
+    settleUntil([&] { return win::x11DesktopOverlay() != 0 && screenPixel(150, 150) == (~before & 0xFFFFFF); });
     EXPECT_NE(win::x11DesktopOverlay(), 0u);
     EXPECT_EQ(screenPixel(150, 150), ~before & 0xFFFFFF);
     EXPECT_EQ(screenPixel(200, 200), before);  // outside the square, the window itself
     EXPECT_TRUE(xt::boundingShape(other, win::x11DesktopOverlay()) == win::BandRegion(win::RECT{140, 140, 180, 180}));
     invert();  // erased: the overlay goes
-    settle(50);
+    settleUntil([&] { return win::x11DesktopOverlay() == 0 && screenPixel(150, 150) == before; });
     EXPECT_EQ(win::x11DesktopOverlay(), 0u);
     EXPECT_EQ(screenPixel(150, 150), before);
 }
@@ -210,18 +219,26 @@ TEST_F(X11Screen, AnXErrorIsReportedAndTheProgramGoesOn)
     const win::HWND top = make(0, "X11Host", "Host", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     const win::HWND island = make(0, "X11Host", "", win::WS_CHILD | win::WS_VISIBLE, 10, 10, 100, 100, top);
     ASSERT_TRUE(win::makeIsland(island));
-    settle(50);
+    ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
     // Another client destroys the island's window under us.
     XDestroyWindow(other, win::x11IslandWindow(island));
     XSync(other, False);
     ::testing::internal::CaptureStderr();
     win::SetWindowPos(island, nullptr, 20, 20, 50, 50, win::SWP_NOZORDER);
-    settle(50);
-    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // The error comes back on our connection: what was printed is read
+    // until it is there.
+    std::string reported;
+    settleUntil([&] {
+        reported += ::testing::internal::GetCapturedStderr();
+        const bool found = reported.find("x11: BadWindow") != std::string::npos;
+        if (!found)
+            ::testing::internal::CaptureStderr();
+        return found;
+    });
     EXPECT_NE(reported.find("x11: BadWindow"), std::string::npos) << reported;
     EXPECT_TRUE(win::IsWindow(island));
     win::DestroyWindow(island);
-    settle(20);
+    drain();
     EXPECT_NE(win::x11SurfaceWindow(top), 0u);
 }
 
@@ -238,18 +255,22 @@ TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
     xt::registerClass("X11Shadow", win::COLOR_WINDOW);
     const win::HWND shadow = make(win::WS_EX_TRANSPARENT | win::WS_EX_TOPMOST, "X11Shadow", "",
                                   win::WS_POPUP | win::WS_VISIBLE, 300, 300, 200, 200);
-    settle();
-    ASSERT_NE(win::x11SurfaceWindow(shadow), 0u);
+    const std::uint32_t windowColour = win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW));
+    ASSERT_TRUE(settleUntil([&] {
+        return viewable(win::x11SurfaceWindow(shadow)) && screenPixel(400, 400) == windowColour;
+    }));
     // Ours shows on top.
     EXPECT_EQ(screenPixel(400, 400), win::pixelFromColor(win::GetSysColor(win::COLOR_WINDOW)));
     click(400, 400);
-    settle(50);
-    XEvent event;
     bool pressed = false;
-    while (XPending(other)) {
-        XNextEvent(other, &event);
-        pressed = pressed || (event.type == ButtonPress && event.xbutton.window == below);
-    }
+    settleUntil([&] {
+        XEvent event;
+        while (XPending(other)) {
+            XNextEvent(other, &event);
+            pressed = pressed || (event.type == ButtonPress && event.xbutton.window == below);
+        }
+        return pressed;
+    });
     EXPECT_TRUE(pressed);
     XDestroyWindow(other, below);
 }

@@ -50,17 +50,17 @@ protected:
         return text.str();
     }
 
-    bool reported(const std::string& word, int milliseconds = 5000)
+    // Whether the plug reports the word, waited for.
+    bool reported(const std::string& word)
     {
-        for (int waited = 0; waited < milliseconds; waited += 20) {
+        return settleUntil([&] {
             std::ifstream in(report);
             std::string line;
             while (std::getline(in, line))
                 if (line == word)
                     return true;
-            settle(20);
-        }
-        return false;
+            return false;
+        });
     }
 
     pid_t plug = -1;
@@ -80,13 +80,11 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
     ASSERT_TRUE(win::makeIsland(island));
     win::SetActiveWindow(top);
     win::SetFocus(edit);
-    settle(50);
+    ASSERT_TRUE(settleUntil([&] { return viewable(win::x11IslandWindow(island)); }));
     const unsigned long socket = win::x11IslandWindow(island);
-    ASSERT_NE(socket, 0u);
     start(socket);
     ASSERT_TRUE(reported("embedded")) << "the plug never embedded";
     ASSERT_TRUE(reported("shown")) << "the plug never showed";
-    settle(100);
 
     auto plugGeometry = [&] {
         Window root, parent, *children = nullptr;
@@ -103,6 +101,8 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
             XFree(children);
         return text;
     };
+    // The plug's window is mapped in the island before it is clicked.
+    settleUntil([&] { return plugGeometry().find("state 2") != std::string::npos; });
     log.clear();
     win::RECT at;
     win::GetWindowRect(island, &at);
@@ -122,24 +122,30 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
     XTestFakeKeyEvent(other, f5, False, 0);
     XSync(other, False);
     ASSERT_TRUE(reported("passed-key"));
-    settle(100);
-    const auto keys = log.entries();
-    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const uitest::LoggedMessage& m) {
+    const auto f5Down = [&](const uitest::LoggedMessage& m) {
         return m.hwnd == island && m.message == win::WM_KEYDOWN && m.wParam == win::VK_F1 + 4;
-    })) << log.text();
+    };
+    settleUntil([&] {
+        const auto logged = log.entries();
+        return std::any_of(logged.begin(), logged.end(), f5Down);
+    });
+    const auto keys = log.entries();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), f5Down)) << log.text();
 
     // A lightweight window above the plug cuts it out of the island.
     xt::registerClass("X11PlugCover", win::COLOR_HIGHLIGHT);
     const win::HWND cover = make(0, "X11PlugCover", "", win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPSIBLINGS, 20,
                                  80, 100, 60, top);
     win::SetWindowPos(cover, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-    settle(100);
-    const win::BandRegion shape = xt::boundingShape(other, socket);
     win::BandRegion expected(win::RECT{0, 0, 400, 250});
     expected.subtract(win::RECT{20, 30, 120, 90});  // the cover in the island's coordinates
-    EXPECT_TRUE(shape == expected);
     const std::uint32_t coverColour = win::pixelFromColor(win::GetSysColor(win::COLOR_HIGHLIGHT));
     win::GetWindowRect(cover, &at);
+    settleUntil([&] {
+        return xt::boundingShape(other, socket) == expected &&
+               xt::near(screenPixel(at.left + 50, at.top + 30), coverColour, 2);
+    });
+    EXPECT_TRUE(xt::boundingShape(other, socket) == expected);
     EXPECT_TRUE(xt::near(screenPixel(at.left + 50, at.top + 30), coverColour, 2));
 
     // Focus leaving the island takes it out of the plug.

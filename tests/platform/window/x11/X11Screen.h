@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace xt {
@@ -46,7 +47,7 @@ protected:
         for (win::HWND h : windows)
             if (win::IsWindow(h))
                 win::DestroyWindow(h);
-        settle(20);
+        drain();
         win::setMessageObserver(nullptr);
         win::uninstallBackend();
         if (other)
@@ -62,16 +63,53 @@ protected:
         return hwnd;
     }
 
-    // Dispatches our messages and lets the server catch up for a while.
-    void settle(int milliseconds = 150)
+    // Lets the server catch up with the second client and dispatches what
+    // our queue holds now.
+    void drain()
+    {
+        if (other)
+            XSync(other, False);
+        uitest::Screen::pump();
+    }
+
+    // Dispatches our messages until the state `reached` tells of is there:
+    // false when it never comes within a bound that only a hang reaches.
+    bool settleUntil(const std::function<bool()>& reached, int boundMilliseconds = 60000)
     {
         const win::DWORD start = win::GetTickCount();
-        do {
-            if (other)
-                XSync(other, False);
-            uitest::Screen::pump();
+        for (;;) {
+            drain();
+            if (reached())
+                return true;
+            if (win::GetTickCount() - start >= static_cast<win::DWORD>(boundMilliseconds))
+                return false;
             usleep(2000);
-        } while (win::GetTickCount() - start < static_cast<win::DWORD>(milliseconds));
+        }
+    }
+
+    // Whether the X window is mapped and shows on the screen.
+    bool viewable(unsigned long xid)
+    {
+        XWindowAttributes a;
+        return xid && XGetWindowAttributes(other, xid, &a) && a.map_state == IsViewable;
+    }
+
+    // Whether the X keyboard focus is on the X window or inside it.
+    bool hasXFocus(unsigned long xid)
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other, &focus, &revert);
+        while (focus && focus != PointerRoot && focus != xid) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(other, focus, &root, &parent, &children, &n))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent == root ? 0 : parent;
+        }
+        return xid && focus == xid;
     }
 
     void click(int x, int y)

@@ -89,7 +89,8 @@ protected:
         win::EmptyClipboard();
         win::SetClipboardData(format, block(data, size));
         win::CloseClipboard();
-        settle(20);
+        const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+        EXPECT_TRUE(settleUntil([&] { return XGetSelectionOwner(other, clipboard) != 0; }));
         return owner;
     }
 
@@ -141,7 +142,7 @@ TEST_F(X11Clipboard, RegisteredFormatIsServedToAnotherClientUntilTheOwnerGoes)
     const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
     EXPECT_NE(XGetSelectionOwner(other, clipboard), 0u);
     win::DestroyWindow(owner);
-    settle(20);
+    settleUntil([&] { return XGetSelectionOwner(other, clipboard) == 0; });
     EXPECT_EQ(XGetSelectionOwner(other, clipboard), 0u);
 }
 
@@ -214,7 +215,7 @@ TEST_F(X11Clipboard, TextAnotherClientOwnsReadsBackThroughGetClipboardData)
     std::thread server(serveText, text, &owning);
     while (!owning)
         usleep(1000);
-    settle(50);  // our SelectionClear
+    settleUntil([] { return win::GetClipboardOwner() == nullptr; });  // our SelectionClear
     ASSERT_TRUE(win::OpenClipboard(owner));
     EXPECT_TRUE(win::IsClipboardFormatAvailable(win::CF_TEXT));
     win::HANDLE h = win::GetClipboardData(win::CF_TEXT);
@@ -232,7 +233,7 @@ TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime)
     const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), w, CurrentTime);
     XSync(other, False);
-    settle(50);
+    settleUntil([] { return win::GetClipboardOwner() == nullptr; });  // our SelectionClear
     ASSERT_TRUE(win::OpenClipboard(owner));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(win::GetClipboardData(win::CF_TEXT), nullptr);
