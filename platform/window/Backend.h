@@ -88,6 +88,9 @@ public:
 
     // A message box's answer (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+    // An answer the back end has before any box is drawn (a test's); false
+    // when the box is to be shown.
+    virtual bool presetMessageBoxAnswer(HWND, const std::string&, const std::string&, UINT, int*) { return false; }
 };
 
 // The installed back end, or null. Back ends are installed through the

@@ -36,6 +36,7 @@
 //   ON_CONTROL_REFLECT_EX(code, f)     BOOL f()
 #pragma once
 
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/window/Windows.h"
@@ -66,7 +67,6 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 // RunModalLoop flags.
 constexpr DWORD MLF_NOIDLEMSG = 0x0001;
 constexpr DWORD MLF_NOKICKIDLE = 0x0002;
-constexpr WPARAM MSGF_DIALOGBOX = 0;
 
 // Window message handler signatures (beside the command ones of CCmdTarget).
 enum AfxWndSig : UINT {
