@@ -70,6 +70,10 @@ public:
     virtual PixelBuffer* beginDesktopDrawing() = 0;
     virtual void endDesktopDrawing(const BandRegion& dirty) = 0;
 
+    // A shown top-level's title changed (SetWindowText after its surface
+    // was made).
+    virtual void setSurfaceTitle(HWND /*window*/, const std::string& /*text*/) {}
+
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;
     // While a window holds the capture the pointer's events must reach us

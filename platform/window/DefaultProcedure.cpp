@@ -188,6 +188,10 @@ LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
 void onSetText(HWND hwnd, Window* w, LPARAM lParam)
 {
     w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // A top-level with a surface gives the desktop its new title.
+    if (isTopLevel(w) && w->surfaceMade)
+        if (Backend* b = backend())
+            b->setSurfaceTitle(hwnd, w->text);
     // A caption shows the new text at once.
     if ((w->style & WS_CAPTION) == WS_CAPTION)
         paintNonClient(hwnd);

@@ -340,7 +340,7 @@ POINT toNonClientBar(void* context, POINT screen)
 void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen)
 {
     NonClientBar context{hwnd, bar};
-    ScrollTracking t;
+    ScrollBarTracking t;
     t.captureWindow = hwnd;
     t.owner = hwnd;
     t.message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;

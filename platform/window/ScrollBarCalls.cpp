@@ -140,6 +140,19 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
     return TRUE;
 }
 
+int scrollLimit(HWND hwnd, int bar)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    if (!GetScrollInfo(hwnd, bar, &si))
+        return 0;
+    ScrollBarState state;
+    state.min = si.nMin;
+    state.max = si.nMax;
+    state.page = si.nPage;
+    return maxScrollPos(state);
+}
+
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
     if (bar == SB_CTL)

@@ -270,7 +270,7 @@ int positionAt(const ScrollBarState& bar, const RECT& r, bool vertical, int edge
 
 }  // namespace
 
-void trackScrollBar(const ScrollTracking& t, POINT start)
+void trackScrollBar(const ScrollBarTracking& t, POINT start)
 {
     ScrollBarState* bar = t.fetch(t.context);
     if (!bar)

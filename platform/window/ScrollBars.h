@@ -91,6 +91,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // answers the old 
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+// The greatest position the bar takes (its maximum less the page).
+int scrollLimit(HWND hwnd, int bar);
 // Adds or removes WS_VSCROLL/WS_HSCROLL (a control shows or hides itself).
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
@@ -138,7 +140,7 @@ HBRUSH defaultScrollTrackBrush();
 // bar's coordinates. The bar's record may be edited by the owner's
 // handlers (SetScrollPos) while this runs: `fetch` answers it afresh (null
 // when the bar's window is gone, which ends the tracking).
-struct ScrollTracking {
+struct ScrollBarTracking {
     HWND captureWindow = nullptr;
     HWND owner = nullptr;
     UINT message = WM_VSCROLL;
@@ -150,7 +152,7 @@ struct ScrollTracking {
     POINT (*toBar)(void* context, POINT screen) = nullptr;
     void* context = nullptr;
 };
-void trackScrollBar(const ScrollTracking& t, POINT start);
+void trackScrollBar(const ScrollBarTracking& t, POINT start);
 
 // The delays of an arrow or page held down.
 constexpr UINT kScrollFirstDelay = 350;

@@ -120,7 +120,7 @@ void onButtonDown(ScrollBarControl& st, LPARAM lParam)
         SetFocus(st.hwnd);
     if (st.dead)
         return;
-    ScrollTracking t;
+    ScrollBarTracking t;
     t.captureWindow = st.hwnd;
     t.owner = GetParent(st.hwnd);
     t.message = vertical(st) ? WM_VSCROLL : WM_HSCROLL;
