@@ -68,6 +68,23 @@ struct SplitSet {
     std::unique_ptr<TrackedSplitter> splitter;
 };
 
+// Drags the first column bar right by dx; answers column 0's width
+// before the button goes up.
+int dragFirstBar(SplitSet& set, int dx)
+{
+    const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
+    const int x = (bar.left + bar.right) / 2;
+    int during = 0;
+    set.scr.script()
+        .move(set.splitter->m_hWnd, {x, 50})
+        .down()
+        .move(set.splitter->m_hWnd, {x + dx, 50})
+        .call([&] { during = set.width(0); })
+        .up();
+    set.scr.run();
+    return during;
+}
+
 TEST(SplitterWnd, HidingAndShowingColumnsKeepsViewsAndWidths)
 {
     SplitSet set;
@@ -131,16 +148,7 @@ TEST(SplitterWnd, WithoutFullDragAFourPixelBarShowsAndTheSizeAppliesOnRelease)
     set.splitter->SetSplitterStyle(0);
     ASSERT_FALSE(set.splitter->IsFullDrag());
     const int before = set.width(0);
-    const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
-    const int x = (bar.left + bar.right) / 2;
-    int during = 0;
-    set.scr.script()
-        .move(set.splitter->m_hWnd, {x, 50})
-        .down()
-        .move(set.splitter->m_hWnd, {x + 30, 50})
-        .call([&] { during = set.width(0); })
-        .up();
-    set.scr.run();
+    const int during = dragFirstBar(set, 30);
     EXPECT_EQ(during, before);
     EXPECT_EQ(set.width(0), before + 30);
     ASSERT_FALSE(set.splitter->widths.empty());
@@ -154,16 +162,7 @@ TEST(SplitterWnd, FullDragMovesTheBarLive)
     set.splitter->SetSplitterStyle(0);
     ASSERT_TRUE(set.splitter->IsFullDrag());
     const int before = set.width(0);
-    const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
-    const int x = (bar.left + bar.right) / 2;
-    int during = 0;
-    set.scr.script()
-        .move(set.splitter->m_hWnd, {x, 50})
-        .down()
-        .move(set.splitter->m_hWnd, {x + 30, 50})
-        .call([&] { during = set.width(0); })
-        .up();
-    set.scr.run();
+    const int during = dragFirstBar(set, 30);
     EXPECT_EQ(during, before + 30);
     EXPECT_EQ(set.width(0), before + 30);
     EXPECT_TRUE(set.splitter->widths.empty());
