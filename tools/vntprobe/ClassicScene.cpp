@@ -11,9 +11,19 @@
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/controls/hooks/WndHook.h"
 #include "toolkit/controls/maskedit/MaskEdit.h"
+#include "toolkit/controls/button/Button.h"
+#include "toolkit/controls/button/ButtonTheme.h"
+#include "toolkit/controls/splitter/SplitterWnd.h"
 #include "toolkit/controls/theme/AuxData.h"
 
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/mfc/window/CView.h"
+#include "platform/window/Input.h"
+
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace VNT::Probe {
 
@@ -59,6 +69,40 @@ public:
     bool hookedAtNcDestroy = true;
 };
 
+// A white pane with a frame, so that the columns show.
+class PaneView : public CView {
+    DECLARE_DYNCREATE(PaneView)
+public:
+    void OnDraw(CDC* dc) override
+    {
+        RECT r{};
+        GetClientRect(&r);
+        dc->FillSolidRect(&r, RGB(128, 128, 128));
+        r.left += 1, r.top += 1, r.right -= 1, r.bottom -= 1;
+        dc->FillSolidRect(&r, RGB(255, 255, 255));
+    }
+};
+IMPLEMENT_DYNCREATE(PaneView, CView)
+
+// A 16 x 16 blue square.
+HICON squareIcon()
+{
+    std::vector<BYTE> mask(16 * 2, 0);
+    std::vector<BYTE> colour(16 * 16 * 4);
+    for (std::size_t i = 0; i < colour.size(); i += 4) {
+        colour[i] = 200;
+        colour[i + 3] = 255;
+    }
+    return CreateIcon(nullptr, 16, 16, 1, 32, mask.data(), colour.data());
+}
+
+int paneWidth(CWnd* pane)
+{
+    RECT r{};
+    GetWindowRect(pane->GetSafeHwnd(), &r);
+    return r.right - r.left;
+}
+
 bool putText(HWND owner, const char* text)
 {
     if (!OpenClipboard(owner))
@@ -81,7 +125,7 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     uitest::Screen screen;
     const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     CWnd site;
-    if (!site.CreateEx(0, cls, "Classic controls", WS_POPUP | WS_VISIBLE, 20, 20, 260, 80, nullptr, nullptr)) {
+    if (!site.CreateEx(0, cls, "Classic controls", WS_POPUP | WS_VISIBLE, 20, 20, 480, 260, nullptr, nullptr)) {
         facts->push_back("the scene's window cannot be made");
         return false;
     }
@@ -127,6 +171,58 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
         equal += data.m_colors[i] ==
                  CSTKColorManager::Instance().GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i]));
     facts->push_back("auxdata colors " + std::to_string(equal));
+
+    // Four themed buttons: default, Office XP, Office 2003 (disabled) and
+    // an image above its text.
+    CSTButton buttons[4];
+    const char* const labels[4] = {"&Default", "Office &XP", "Office 2003", "&Image"};
+    for (int i = 0; i < 4; ++i) {
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CENTER | (i == 0 ? BS_OWNERDRAW : 0);
+        if (!buttons[i].Create(labels[i], style, RECT{150 + i * 80, 10, 150 + i * 80 + 74, 64}, &site, 200 + i)) {
+            facts->push_back("the buttons cannot be made");
+            return false;
+        }
+    }
+    buttons[0].SetButtonStyleBits(ButtonStyleSemiFlat | ButtonStyleFocusRect);
+    buttons[1].SetButtonStyleBits(ButtonStyleOfficeXP);
+    auto* office2003 = new CSTButtonThemeOffice2003;
+    office2003->m_nThemeKind = 2;
+    buttons[2].SetTheme(office2003);
+    EnableWindow(buttons[2].GetSafeHwnd(), FALSE);
+    buttons[3].SetButtonStyleBits(ButtonStyleImageAbove | ButtonStyleSemiFlat);
+    if (HICON icon = squareIcon()) {
+        buttons[3].SetIcon(SIZE{16, 16}, icon);
+        DestroyIcon(icon);
+    }
+    SetFocus(buttons[0].GetSafeHwnd());
+    const bool focusDef = (buttons[0].SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    SetFocus(phone.GetSafeHwnd());
+    const bool otherDef = (buttons[0].SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    facts->push_back(std::string("button-dlgcode focus=") + (focusDef ? "DEFPUSH" : "UNDEFPUSH") +
+                     " nofocus=" + (otherDef ? "DEFPUSH" : "UNDEFPUSH"));
+
+    // A three-column splitter (100, 150, 200) whose column 1 is hidden and
+    // shown again.
+    auto splitter = std::make_unique<CSTSplitterWnd>();
+    CWnd holder;
+    holder.CreateEx(0, cls, "", WS_CHILD | WS_VISIBLE, 10, 80, 462, 170, site.GetSafeHwnd(), nullptr);
+    if (!splitter->CreateStatic(&holder, 1, 3)) {
+        facts->push_back("the splitter cannot be made");
+        return false;
+    }
+    const int widths[3] = {100, 150, 200};
+    for (int c = 0; c < 3; ++c)
+        splitter->CreateView(0, c, RUNTIME_CLASS(PaneView), SIZE{widths[c], 0}, nullptr);
+    for (int c = 0; c < 3; ++c)
+        splitter->SetColumnInfo(c, widths[c], 0);
+    MoveWindow(splitter->GetSafeHwnd(), 0, 0, 462, 170, TRUE);
+    splitter->RecalcLayout();
+    const bool hidden = splitter->HideColumn(1) && splitter->GetColumnCount() == 2;
+    const bool shown = splitter->ShowColumn() && splitter->GetColumnCount() == 3;
+    std::string restored = "splitter restore ";
+    for (int c = 0; c < 3; ++c)
+        restored += (c ? "," : "") + std::to_string(paneWidth(splitter->GetPane(0, c)));
+    facts->push_back(hidden && shown ? restored : "splitter hide/show failed");
 
     UpdateWindow(site.GetSafeHwnd());
     *pixels = uitest::Screen::snapshot(site.GetSafeHwnd());

@@ -179,7 +179,7 @@ const HeadlessScene kHeadlessScenes[] = {
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
-    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars";
+    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false

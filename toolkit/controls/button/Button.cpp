@@ -4,6 +4,7 @@
 #include "toolkit/common/images/ImageManagerIcon.h"
 
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/gdi/images/Icons.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -56,9 +57,10 @@ win::BOOL CSTButton::SetIcon(win::SIZE size, win::HICON normal, win::HICON hot, 
             win::DeleteObject(info.hbmMask);
     }
     auto* icon = new CSTKImageManagerIcon(0, size.cx, size.cy);
-    icon->GetIcon().SetIcon(normal);
+    // The images own what they hold: the caller keeps its icons.
+    icon->GetIcon().SetIcon(win::CopyIcon(normal));
     if (hot)
-        icon->GetHotIcon().SetIcon(hot);
+        icon->GetHotIcon().SetIcon(win::CopyIcon(hot));
     SetIcon(size, icon, redraw);
     return win::TRUE;
 }
