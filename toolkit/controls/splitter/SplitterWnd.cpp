@@ -131,6 +131,38 @@ win::BOOL CSTSplitterWnd::showAlong(bool rows)
     return win::TRUE;
 }
 
+win::BOOL CSTSplitterWnd::SwitchView(int row, int column, win::CWnd* view)
+{
+    win::CWnd* current = GetPane(row, column);
+    if (!current || !view || !view->GetSafeHwnd() || current == view)
+        return win::FALSE;
+    current->ShowWindow(win::SW_HIDE);
+    view->ShowWindow(win::SW_HIDE);
+    const auto otherId = static_cast<int>(win::GetWindowLongPtr(view->GetSafeHwnd(), win::GWLP_ID));
+    setId(view, IdFromRowCol(row, column));
+    setId(current, otherId);
+    view->ShowWindow(win::SW_SHOWNA);
+    // The other view is shown only where its new id is a pane of ours.
+    int r = 0, c = 0;
+    if (IsChildPane(current, &r, &c))
+        current->ShowWindow(win::SW_SHOWNA);
+    RecalcLayout();
+    return win::TRUE;
+}
+
+win::CWnd* CSTSplitterWnd::ReplaceView(int row, int column, win::CWnd* view)
+{
+    win::CWnd* current = GetPane(row, column);
+    if (!current || !view || !view->GetSafeHwnd() || current == view)
+        return nullptr;
+    setId(current, 0);
+    setId(view, IdFromRowCol(row, column));
+    current->ShowWindow(win::SW_HIDE);
+    view->ShowWindow(win::SW_SHOWNA);
+    RecalcLayout();
+    return current;
+}
+
 void CSTSplitterWnd::readFullDrag() { m_bFullDrag = !(m_dwSplitterStyle & kNoFullDrag) && systemFullDrag(); }
 
 void CSTSplitterWnd::SetSplitterStyle(win::DWORD style)

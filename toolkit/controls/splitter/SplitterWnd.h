@@ -32,6 +32,13 @@ public:
     int GetHiddenColumn() const { return m_nHiddenCol; }
     int GetHiddenRow() const { return m_nHiddenRow; }
 
+    // Puts the view into the pane, exchanging ids with the pane's view;
+    // FALSE when it is there already.
+    virtual win::BOOL SwitchView(int row, int column, win::CWnd* view);
+    // Puts the view into the pane and answers the view it replaced (hidden,
+    // id 0); null when the view is there already or the pane is empty.
+    virtual win::CWnd* ReplaceView(int row, int column, win::CWnd* view);
+
     virtual void SetSplitterStyle(win::DWORD style);
     virtual win::DWORD GetSplitterStyle() const { return m_dwSplitterStyle; }
     virtual void EnableFlatLook(win::BOOL flat);

@@ -117,6 +117,27 @@ TEST(SplitterWnd, HidingAndShowingColumnsKeepsViewsAndWidths)
     }
 }
 
+TEST(SplitterWnd, SwitchingAndReplacingViews)
+{
+    SplitSet set;
+    CWnd* first = set.splitter->GetPane(0, 0);
+    CWnd* third = set.splitter->GetPane(0, 2);
+    EXPECT_FALSE(set.splitter->SwitchView(0, 0, first));
+    EXPECT_TRUE(set.splitter->SwitchView(0, 0, third));  // two panes exchange their views
+    EXPECT_EQ(set.splitter->GetPane(0, 0), third);
+    EXPECT_EQ(set.splitter->GetPane(0, 2), first);
+    EXPECT_TRUE(IsWindowVisible(first->GetSafeHwnd()));
+
+    CWnd spare;
+    spare.CreateEx(0, AfxRegisterWndClass(0), "spare", WS_CHILD, 0, 0, 10, 10, set.splitter->m_hWnd, nullptr);
+    CWnd* middle = set.splitter->GetPane(0, 1);
+    EXPECT_EQ(set.splitter->ReplaceView(0, 1, &spare), middle);
+    EXPECT_FALSE(IsWindowVisible(middle->GetSafeHwnd()));
+    EXPECT_EQ(set.splitter->GetPane(0, 1), &spare);
+    EXPECT_TRUE(IsWindowVisible(spare.GetSafeHwnd()));
+    EXPECT_EQ(set.splitter->ReplaceView(0, 1, &spare), nullptr);
+}
+
 TEST(SplitterWnd, IndexesOutOfRangeAreRefused)
 {
     SplitSet set;
