@@ -6,6 +6,8 @@
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/PaintContext.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
@@ -183,6 +185,22 @@ LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
     RECT r;
     GetClientRect(hwnd, &r);
     return paintClassBrush(reinterpret_cast<HDC>(wParam), r, w->cls->background) ? 1 : 0;
+}
+
+// A control's colour request nobody answered: the system's brush for its
+// kind, with the background colour to match (the text colour is the
+// control's own choice). Requests are WM_CTLCOLORMSGBOX (0x0132) to
+// WM_CTLCOLORSTATIC (0x0138).
+LRESULT defaultControlColor(UINT message, WPARAM wParam)
+{
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    constexpr UINT kEdit = 0x0133, kListBox = 0x0134, kScrollBar = 0x0137;
+    if (message == kScrollBar)
+        return reinterpret_cast<LRESULT>(defaultScrollTrackBrush());
+    const int index = message == kEdit || message == kListBox ? COLOR_WINDOW : COLOR_3DFACE;
+    if (dc)
+        SetBkColor(dc, GetSysColor(index));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(index));
 }
 
 void onSetText(HWND hwnd, Window* w, LPARAM lParam)
@@ -449,6 +467,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* w = lookup(hwnd);
     if (!w)
         return 0;
+    if (message >= 0x0132 && message <= 0x0138)
+        return defaultControlColor(message, wParam);
     switch (message) {
     case WM_NCCREATE: return onNcCreate(w, lParam);
     case WM_NCCALCSIZE: onNcCalcSize(w, lParam); return 0;

@@ -5,7 +5,9 @@
 // words, or pixman's composite for scaling and blending), alternating runs,
 // and ratio is ours / floor. The case "dialog" builds a 40-control dialog
 // template, makes and shows the dialog on a headless screen, paints it and
-// destroys it.
+// destroys it. The case "scroll thumb" drags the thumb of a 10,000-row
+// list box through 60 pointer moves (each repaints the list and its bar):
+// under 1000 ms is 60 steps a second or better.
 //
 //   gdibench [--runs N] [--fonts fonts.conf]
 //   gdibench --help | --version
@@ -13,9 +15,11 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
 
@@ -243,6 +247,28 @@ int main(int argc, char** argv) {
             UpdateWindow(dialog);
             DestroyWindow(dialog);
         });
+
+        HWND host = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 420, nullptr, nullptr, nullptr,
+                                   nullptr);
+        HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
+                                   300, 420, host, nullptr, nullptr, nullptr);
+        for (int i = 0; i < 10000; ++i)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+        UpdateWindow(list);
+        RECT bar;
+        GetWindowRect(list, &bar);
+        const int x = bar.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+        const int top = bar.top + GetSystemMetrics(SM_CYVSCROLL) + 3;  // on the thumb at row 0
+        run("scroll thumb", [&] {
+            SendMessage(list, LB_SETTOPINDEX, 0, 0);
+            UpdateWindow(list);
+            screen.script().moveTo(POINT{x, top}).down();
+            for (int step = 1; step <= 60; ++step)
+                screen.script().moveTo(POINT{x, top + step * 6});
+            screen.script().up();
+            screen.run();
+        });
+        DestroyWindow(host);
     }
 
     for (const Result& r : results) {

@@ -4,6 +4,7 @@
 #include "platform/comctl/dialog/DialogState.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/static/Static.h"
 #include "platform/comctl/static/StaticMessages.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -40,22 +41,6 @@ int itemIndex(const std::vector<HWND>& items, HWND control)
     return -1;
 }
 
-// The character after a single "&" of the text ("&&" is a plain "&"); 0
-// when there is none.
-int mnemonicOf(const std::string& text)
-{
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return std::tolower(static_cast<unsigned char>(text[i + 1]));
-    }
-    return 0;
-}
-
 bool pressMnemonic(HWND dialog, WPARAM character)
 {
     const int wanted = std::tolower(static_cast<int>(character & 0xFF));
@@ -69,9 +54,9 @@ bool pressMnemonic(HWND dialog, WPARAM character)
         if (!IsWindowVisible(c))
             continue;
         const LRESULT code = dialogCode(c, nullptr);
-        if ((code & DLGC_STATIC) ? (dialogItemStyle(c) & SS_NOPREFIX) != 0 : !IsWindowEnabled(c))
+        if (!(code & DLGC_STATIC) && !IsWindowEnabled(c))
             continue;
-        if (mnemonicOf(windowText(c)) != wanted)
+        if (static_cast<unsigned char>(controlMnemonic(c)) != wanted)
             continue;
         if (code & DLGC_STATIC) {
             // A label passes the focus to the next tab stop after it.

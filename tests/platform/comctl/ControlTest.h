@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct ParentRecord {
     std::vector<win::UINT> colorRequests;
     std::vector<ScrollRequest> scrolls;
     bool followScrolls = true;  // a control's requests move its bar
+    // Runs first for every WM_COMMAND and scroll request (a test destroys
+    // the sender from here).
+    std::function<void(win::UINT, win::WPARAM, win::LPARAM)> hook;
     int compares = 0;
     int itemHeight = 20;                 // answered to WM_MEASUREITEM
     win::HBRUSH colorBrush = nullptr;    // answered to WM_CTLCOLOR*
@@ -100,6 +104,8 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
 {
     using namespace win;
     ParentRecord* r = record();
+    if (r && r->hook && (m == WM_COMMAND || m == WM_VSCROLL || m == WM_HSCROLL))
+        r->hook(m, w, l);
     if (r) {
         switch (m) {
         case WM_COMMAND:

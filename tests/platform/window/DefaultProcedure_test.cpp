@@ -1,6 +1,9 @@
 // What the default window procedure does with what applications pass on.
 #include "TestWindows.h"
 
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/window/ScrollBars.h"
+
 using namespace win;
 using wt::make;
 using Names = std::vector<std::string>;
@@ -99,4 +102,30 @@ TEST_F(DefaultProcedure, SizingFromABorderKeepsTheMinimumAndEscapePutsItBack)
     scr.run();
     GetWindowRect(frame, &r);
     EXPECT_EQ(r, (RECT{100, 100, 250, 400})) << "Esc cancels the size";
+}
+
+TEST_F(DefaultProcedure, AnUnansweredColourRequestGetsTheSystemBrushOfItsKind)
+{
+    struct Case {
+        UINT message;
+        HBRUSH brush;
+    };
+    const Case cases[] = {
+        {0x0132, GetSysColorBrush(COLOR_3DFACE)},   // message box
+        {0x0133, GetSysColorBrush(COLOR_WINDOW)},   // edit
+        {0x0134, GetSysColorBrush(COLOR_WINDOW)},   // list box
+        {0x0135, GetSysColorBrush(COLOR_3DFACE)},   // button
+        {0x0136, GetSysColorBrush(COLOR_3DFACE)},   // dialog
+        {0x0137, defaultScrollTrackBrush()},        // scroll bar
+        {0x0138, GetSysColorBrush(COLOR_3DFACE)},   // static
+    };
+    HDC dc = GetDC(view);
+    for (const Case& c : cases) {
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessage(frame, c.message, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(view))),
+                  c.brush)
+            << std::hex << c.message;
+        EXPECT_NE(c.brush, nullptr);
+    }
+    ReleaseDC(view, dc);
 }

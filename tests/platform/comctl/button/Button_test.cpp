@@ -7,6 +7,7 @@
 #include "platform/comctl/scrollbar/ScrollBarMessages.h"
 #include "platform/comctl/static/StaticMessages.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/res/ImageResources.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/PixelBuffer.h"
 
@@ -187,6 +188,85 @@ TEST_F(Button, TheDefaultFrameFollowsBmSetStyle)
     EXPECT_EQ(corner(cancel), frameColor);
     EXPECT_EQ(SendMessage(cancel, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
     EXPECT_EQ(SendMessage(ok, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+}
+
+TEST_F(Button, AParentThatDestroysTheButtonInItsClickEndsTheButtonsWorkSafely)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::function<void(HWND)> act;
+    };
+    const Case cases[] = {
+        {"BM_CLICK on a check box", BS_AUTOCHECKBOX, [](HWND h) { SendMessage(h, BM_CLICK, 0, 0); }},
+        {"mouse on a radio", BS_AUTORADIOBUTTON,
+         [this](HWND h) {
+             scr.script().move(h, POINT{5, 5}).down().up();
+             scr.run();
+         }},
+        {"space on a push button", BS_PUSHBUTTON,
+         [this](HWND h) {
+             scr.script().call([h] { SetFocus(h); }).keyDown(VK_SPACE).keyUp(VK_SPACE);
+             scr.run();
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND h = button(c.style | WS_GROUP);
+        parent.hook = [h](UINT m, WPARAM w, LPARAM) {
+            if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED)
+                DestroyWindow(h);
+        };
+        c.act(h);
+        EXPECT_FALSE(IsWindow(h)) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        parent.hook = nullptr;
+    }
+}
+
+TEST_F(Button, TheFocusRectangleShowsOnlyAfterTheKeyboardIsUsed)
+{
+    SendMessage(frame, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    HWND h = button(BS_PUSHBUTTON | WS_TABSTOP, 230, "", RECT{10, 10, 90, 40});
+    SetFocus(h);
+    scr.run();
+    ASSERT_NE(SendMessage(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
+    const PixelBuffer before = uitest::Screen::snapshot(h);
+    scr.script().key(VK_SHIFT);
+    scr.run();
+    const PixelBuffer after = uitest::Screen::snapshot(h);
+    // Only the dotted ring 3 pixels inside the edge changed.
+    int changed = 0, elsewhere = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            const bool ring = ((x == 3 || x == before.width() - 4) && y >= 3 && y <= before.height() - 4) ||
+                              ((y == 3 || y == before.height() - 4) && x >= 3 && x <= before.width() - 4);
+            ++(ring ? changed : elsewhere);
+        }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(Button, AnIconButtonDrawsItsImageCentred)
+{
+    std::vector<BYTE> andBits(16 * 16 / 8, 0x00), xorBits(16 * 16 * 4, 0);
+    for (std::size_t i = 0; i < xorBits.size(); i += 4) {
+        xorBits[i] = 0x20;      // blue
+        xorBits[i + 1] = 0xC0;  // green
+        xorBits[i + 2] = 0x10;  // red
+    }
+    HICON icon = CreateIcon(nullptr, 16, 16, 1, 32, andBits.data(), xorBits.data());
+    ASSERT_NE(icon, nullptr);
+    HWND h = button(BS_PUSHBUTTON | BS_ICON, 240, "", RECT{10, 10, 90, 50});
+    EXPECT_EQ(SendMessage(h, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(SendMessage(h, BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    scr.run();
+    const PixelBuffer p = uitest::Screen::snapshot(h);
+    EXPECT_EQ(p.pixel(40, 20) & 0xFFFFFF, 0x10C020u);
+    EXPECT_NE(p.pixel(10, 20) & 0xFFFFFF, 0x10C020u);
+    DestroyWindow(h);
+    DestroyIcon(icon);
 }
 
 }  // namespace

@@ -361,6 +361,11 @@ TEST_F(Dialogs, BadTemplatesFailWithAnError)
             << cut;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << cut;
     }
+    // A bare pointer outside every resource has no known end: refused.
+    SetLastError(0);
+    EXPECT_EQ(CreateDialogIndirectParam(nullptr, bytes.data(), owner, demoProc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, bytes.data(), owner, demoProc, 0), -1);
     // A count larger than the bytes hold.
     std::vector<BYTE> counted = bytes;
     counted[8] = 0xFF;

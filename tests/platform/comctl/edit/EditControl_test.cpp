@@ -7,6 +7,8 @@
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/SystemTables.h"
 
 using namespace win;
 
@@ -508,6 +510,30 @@ TEST_F(Edit, ANotificationThatDestroysTheEditEndsItsWorkSafely)
     destroyed = !IsWindow(h);
     EXPECT_TRUE(destroyed);
     SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ctltest::parentProc));
+}
+
+TEST_F(Edit, AMultiLineEditsScrollBarShowsItsLinesAndItsArrowScrollsThem)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    HWND h = edit(ES_MULTILINE | WS_VSCROLL, RECT{10, 10, 210, 110}, "");
+    scr.run();
+    EXPECT_NE(GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL, 0) << "an edit keeps its bar while it has nothing to scroll";
+    SetWindowText(h, text.c_str());
+    scr.run();
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, static_cast<int>(SendMessage(h, EM_GETLINECOUNT, 0, 0)) - 1);
+    EXPECT_GT(si.nPage, 0u);
+    EXPECT_EQ(si.nPos, 0);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    scr.script().moveTo(POINT{wr.right - 3 - GetSystemMetrics(SM_CXVSCROLL) / 2, wr.bottom - 4}).down().up();
+    scr.run();
+    EXPECT_EQ(SendMessage(h, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 1);
 }
 
 }  // namespace

@@ -205,4 +205,65 @@ TEST_F(ScrollBar, DisabledArrowsSendNothingAndTheParentChoosesTheTrack)
     EXPECT_EQ(parent.colorRequests, (std::vector<UINT>{WM_CTLCOLORSCROLLBAR}));
 }
 
+TEST_F(ScrollBar, AParentThatDestroysTheBarWhileItTracksEndsTheTrackingSafely)
+{
+    struct Case {
+        const char* name;
+        int y;  // the press: an arrow, a page, the thumb
+        WORD destroyOn;
+    };
+    const Case cases[] = {
+        {"arrow", kLength - 2, SB_LINEDOWN},
+        {"page held", 150, SB_PAGEDOWN},
+        {"thumb", 20, SB_THUMBTRACK},
+    };
+    for (const Case& c : cases) {
+        HWND h = bar(0);
+        parent.scrolls.clear();
+        parent.hook = [&](UINT m, WPARAM w, LPARAM) {
+            if (m == WM_VSCROLL && LOWORD(w) == c.destroyOn && IsWindow(h))
+                DestroyWindow(h);
+        };
+        scr.script().move(h, POINT{thick() / 2, c.y}).down().advance(400);
+        scr.script().moveTo(POINT{10 + thick() / 2, 10 + c.y + 50}).advance(100).up();
+        scr.run();
+        EXPECT_FALSE(IsWindow(h)) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        ASSERT_FALSE(parent.scrolls.empty()) << c.name;
+        EXPECT_EQ(parent.scrolls.back().code, SB_ENDSCROLL) << c.name << ": the press still ends";
+        parent.hook = nullptr;
+    }
+}
+
+TEST_F(ScrollBar, AHorizontalBarSendsWmHScrollAndDragsAcross)
+{
+    HWND h = make("SCROLLBAR", SBS_HORZ, RECT{10, 10, 10 + kLength, 10 + thick()}, 401);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    si.nMax = 99;
+    si.nPage = 10;
+    SetScrollInfo(h, SB_CTL, &si, TRUE);
+    scr.run();
+    parent.scrolls.clear();
+    const int y = thick() / 2;
+    scr.script().click(h, POINT{kLength - 2, y}).click(h, POINT{trackBottom() - 2, y});
+    scr.run();
+    ASSERT_EQ(GetScrollPos(h, SB_CTL), 11);
+    ScrollBarState now;
+    now.max = 99;
+    now.page = 10;
+    now.pos = 11;
+    const ThumbSpan thumb = thumbSpan(now, RECT{0, 0, kLength, thick()}, false);
+    scr.script().move(h, POINT{(thumb.start + thumb.end) / 2, y}).down().move(h, POINT{kLength + 40, y}).up();
+    scr.run();
+    std::vector<WORD> got = codes();
+    ASSERT_GE(got.size(), 7u);
+    EXPECT_EQ(std::vector<WORD>(got.begin(), got.begin() + 4),
+              (std::vector<WORD>{SB_LINERIGHT, SB_ENDSCROLL, SB_PAGERIGHT, SB_ENDSCROLL}));
+    EXPECT_EQ(got[got.size() - 2], SB_THUMBPOSITION);
+    for (const ctltest::ScrollRequest& r : parent.scrolls)
+        EXPECT_EQ(r.message, static_cast<UINT>(WM_HSCROLL));
+    EXPECT_EQ(GetScrollPos(h, SB_CTL), 90);
+}
+
 }  // namespace

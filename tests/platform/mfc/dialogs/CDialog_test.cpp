@@ -4,6 +4,7 @@
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
 #include "platform/mfc/dialogs/CDialog.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -152,6 +153,41 @@ TEST_F(Dialogs, ModelessDialogsTakeKeysThroughPreTranslateMessage)
     EXPECT_TRUE(CWnd::WalkPreTranslateTree(dialog.m_hWnd, &tab));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog.m_hWnd, kName));
     dialog.DestroyWindow();
+}
+
+// The owner of a modal dialog hears WM_ENTERIDLE and WM_KICKIDLE while the
+// loop waits.
+class IdleOwner : public CWnd {
+public:
+    int enterIdle = 0;
+    int kickIdle = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX)
+            ++enterIdle;
+        if (message == WM_KICKIDLE)
+            ++kickIdle;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(Dialogs, TheOwnerHearsTheModalLoopGoIdle)
+{
+    IdleOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    FormDialog dialog;
+    dialog.m_pParentWnd = &owner;
+    scr.script().key(VK_ESCAPE);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_GT(owner.enterIdle, 0);
+    EXPECT_GT(owner.kickIdle, 0);
+    EXPECT_TRUE(IsWindowEnabled(owner.m_hWnd));
+    owner.DestroyWindow();
+}
+
+TEST_F(Dialogs, AMessageBoxWithoutScriptFailsInsteadOfHanging)
+{
+    EXPECT_THROW(AfxMessageBox("Nobody answers this."), HeadlessScriptError);
 }
 
 TEST_F(Dialogs, ADialogWhoseOwnerDiesAnswersMinusOne)
