@@ -348,6 +348,33 @@ TEST_F(Dialogs, ItemCalls)
     DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, TabWalksIntoAChildDialog)
+{
+    DialogTemplateWriter outer(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, "");
+    outer.control("EDIT", "", 10, WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 12)
+        .control("BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 80, 50, 14);
+    HWND dialog = createDialogFromBytes(nullptr, outer.bytes().data(), outer.size(), owner, demoProc, 0);
+    ASSERT_TRUE(dialog);
+    DialogTemplateWriter page(DS_CONTROL | WS_VISIBLE, 60, 5, 100, 60, "");
+    page.control("EDIT", "", 20, WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 12)
+        .control("BUTTON", "&Page", 21, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 20, 50, 10);
+    HWND child = createDialogFromBytes(nullptr, page.bytes().data(), page.size(), dialog, demoProc, 0);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(GetParent(child), dialog);
+    EXPECT_FALSE(GetWindowLongPtr(child, GWL_STYLE) & WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    // The page's controls sit after the dialog's own, in creation order.
+    std::vector<int> order;
+    HWND at = GetDlgItem(dialog, 10);
+    for (int i = 0; i < 4; ++i) {
+        at = GetNextDlgTabItem(dialog, at, FALSE);
+        order.push_back(GetDlgCtrlID(at));
+    }
+    EXPECT_EQ(order, (std::vector<int>{IDOK, 20, 21, 10}));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 10), TRUE), GetDlgItem(child, 21));
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, BadTemplatesFailWithAnError)
 {
     const DialogTemplateWriter good = demoTemplate();
