@@ -221,6 +221,27 @@ void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, const win::RECT& rect)
     win::DeleteObject(brush);
 }
 
+win::BOOL CSTSplitterWnd::SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (reinterpret_cast<win::HWND>(wParam) != GetSafeHwnd() || (lParam & 0xFFFF) != win::HTCLIENT)
+        return win::FALSE;
+    win::POINT p{};
+    win::GetCursorPos(&p);
+    win::ScreenToClient(GetSafeHwnd(), &p);
+    const int hit = HitTest(win::CPoint(p.x, p.y));
+    const CSTAuxData& aux = CSTAuxData::Instance();
+    win::HCURSOR cursor = nullptr;
+    if (hit == vSplitterBox || (hit >= vSplitterBar1 && hit <= vSplitterBar15))
+        cursor = aux.m_hcurHSplitBar;
+    else if (hit == hSplitterBox || (hit >= hSplitterBar1 && hit <= hSplitterBar15))
+        cursor = aux.m_hcurVSplitBar;
+    // Other codes (intersections) keep the framework's cursors.
+    if (!cursor)
+        return win::FALSE;
+    win::SetCursor(cursor);
+    return win::TRUE;
+}
+
 void CSTSplitterWnd::applyLive()
 {
     bool changed = false;
@@ -260,11 +281,20 @@ win::BOOL CSTSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::L
         break;
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK:
-    case win::WM_SETCURSOR:
     case win::WM_MOUSEMOVE:
         // Style 0x8: the bars do not react to the mouse at all.
         if ((m_dwSplitterStyle & kNoMouse) && !IsTracking()) {
             *result = 0;
+            return win::TRUE;
+        }
+        break;
+    case win::WM_SETCURSOR:
+        if (m_dwSplitterStyle & kNoMouse) {
+            *result = 0;
+            return win::TRUE;
+        }
+        if (SetSplitCursor(wParam, lParam)) {
+            *result = win::TRUE;
             return win::TRUE;
         }
         break;

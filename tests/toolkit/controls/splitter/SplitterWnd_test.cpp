@@ -1,6 +1,7 @@
 #include "toolkit/controls/splitter/SplitterWnd.h"
 
 #include "toolkit/controls/splitter/SplitterWndTheme.h"
+#include "toolkit/controls/theme/AuxData.h"
 #include "toolkit/common/color/ColorManager.h"
 
 #include "platform/mfc/window/CFrameWnd.h"
@@ -136,6 +137,18 @@ TEST(SplitterWnd, SwitchingAndReplacingViews)
     EXPECT_EQ(set.splitter->GetPane(0, 1), &spare);
     EXPECT_TRUE(IsWindowVisible(spare.GetSafeHwnd()));
     EXPECT_EQ(set.splitter->ReplaceView(0, 1, &spare), nullptr);
+}
+
+TEST(SplitterWnd, BarsShowTheToolkitsSplitCursor)
+{
+    SplitSet set;
+    const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
+    POINT at{(bar.left + bar.right) / 2, 50};
+    ClientToScreen(set.splitter->m_hWnd, &at);
+    SetCursorPos(at.x, at.y);
+    set.splitter->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(set.splitter->m_hWnd), HTCLIENT);
+    ASSERT_NE(CSTAuxData::Instance().m_hcurVSplitBar, nullptr);
+    EXPECT_EQ(GetCursor(), CSTAuxData::Instance().m_hcurVSplitBar);
 }
 
 TEST(SplitterWnd, IndexesOutOfRangeAreRefused)
