@@ -2,10 +2,59 @@
 
 #include "toolkit/common/color/ColorManager.h"
 
+#include "platform/gdi/drawing/Blits.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
 namespace VNT {
 
 using win::CObject;
 IMPLEMENT_DYNAMIC(CSTThemeManagerStyleFactory, CObject)
+
+win::BOOL CSTThemeManagerStyle::TakeSnapshot(win::CWnd* window)
+{
+    const win::HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+    const win::HWND parent = hwnd ? win::GetParent(hwnd) : nullptr;
+    if (!parent || !win::IsWindow(parent))
+        return win::FALSE;
+    m_bmpSnapshot.DeleteObject();
+    win::RECT rect{};
+    win::GetWindowRect(hwnd, &rect);
+    win::MapWindowPoints(nullptr, parent, reinterpret_cast<win::POINT*>(&rect), 2);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    win::CDC parentDC;
+    parentDC.Attach(win::GetDC(parent));
+    win::CDC memory;
+    if (memory.CreateCompatibleDC(&parentDC) && m_bmpSnapshot.CreateCompatibleBitmap(&parentDC, width, height)) {
+        win::CBitmap* old = memory.SelectObject(&m_bmpSnapshot);
+        win::BitBlt(memory.GetSafeHdc(), 0, 0, width, height, parentDC.GetSafeHdc(), rect.left, rect.top, win::SRCCOPY);
+        memory.SelectObject(old);
+    }
+    win::ReleaseDC(parent, parentDC.Detach());
+    return win::TRUE;
+}
+
+win::BOOL CSTThemeManagerStyle::DrawTransparentBack(win::CDC* dc, win::CWnd* window)
+{
+    if (!dc || !window || !window->GetSafeHwnd())
+        return win::FALSE;
+    if (!(win::GetWindowLongPtr(window->GetSafeHwnd(), win::GWL_EXSTYLE) & win::WS_EX_TRANSPARENT) ||
+        !TakeSnapshot(window) || !m_bmpSnapshot.GetSafeHandle())
+        return win::FALSE;
+    win::RECT client{};
+    window->GetClientRect(&client);
+    win::CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return win::FALSE;
+    win::CBitmap* old = memory.SelectObject(&m_bmpSnapshot);
+    win::BitBlt(dc->GetSafeHdc(), 0, 0, client.right, client.bottom, memory.GetSafeHdc(), 0, 0, win::SRCCOPY);
+    memory.SelectObject(old);
+    return win::TRUE;
+}
 
 CSTThemeManager& CSTThemeManager::Instance()
 {

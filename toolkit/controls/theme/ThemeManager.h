@@ -5,9 +5,15 @@
 #pragma once
 
 #include "platform/mfc/base/CObject.h"
+#include "platform/mfc/window/CGdiObject.h"
 #include "platform/window/WinTypes.h"
 
 #include <map>
+
+namespace win {
+class CDC;
+class CWnd;
+}  // namespace win
 
 namespace VNT {
 
@@ -19,9 +25,16 @@ class CSTThemeManagerStyle {
 public:
     virtual ~CSTThemeManagerStyle() = default;
     virtual void RefreshMetrics() {}
+    // Copies what the parent shows under the window; FALSE without a
+    // parent window.
+    virtual win::BOOL TakeSnapshot(win::CWnd* window);
+    // For a WS_EX_TRANSPARENT window: draws the parent's pixels under it at
+    // (0, 0); FALSE (nothing drawn) otherwise.
+    virtual win::BOOL DrawTransparentBack(win::CDC* dc, win::CWnd* window);
 
     CSTThemeManagerStyleFactory* m_pFactory = nullptr;
     int m_nThemeKind = 0;
+    win::CBitmap m_bmpSnapshot;
 };
 
 // One per control family: makes and holds the family's current theme.

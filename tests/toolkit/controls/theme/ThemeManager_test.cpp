@@ -3,7 +3,14 @@
 
 #include "toolkit/common/color/ColorManager.h"
 
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/gdi/objects/Objects.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "platform/window/SystemTables.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +115,34 @@ TEST_F(ThemeFixture, AuxDataColoursAreTheTablesAfterCustomSysColors)
     EXPECT_EQ(data.m_colors[7], custom[2]);  // highlight
     SetSysColors(4, indexes, saved);
     data.LoadSysColors();
+}
+
+TEST(ThemeManagerStyle, TransparentWindowsShowTheirParentsPixels)
+{
+    for (bool transparent : {true, false}) {
+        uitest::Screen screen;
+        CWnd parent;
+        parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, CreateSolidBrush(RGB(40, 200, 40))), "parent",
+                        WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr);
+        UpdateWindow(parent.GetSafeHwnd());
+        CWnd child;
+        child.CreateEx(transparent ? WS_EX_TRANSPARENT : 0, AfxRegisterWndClass(0), "child", WS_CHILD, 10, 10, 20, 20,
+                       parent.GetSafeHwnd(), nullptr);
+        CSTThemeManagerStyle style;
+        CDC target;
+        target.Attach(GetDC(child.GetSafeHwnd()));
+        CDC memory;
+        memory.CreateCompatibleDC(&target);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&target, 20, 20);
+        CBitmap* old = memory.SelectObject(&bitmap);
+        const RECT all{0, 0, 20, 20};
+        memory.FillSolidRect(&all, RGB(0, 0, 0));
+        EXPECT_EQ(style.DrawTransparentBack(&memory, &child), transparent ? TRUE : FALSE);
+        EXPECT_EQ(GetPixel(memory.GetSafeHdc(), 5, 5), transparent ? RGB(40, 200, 40) : RGB(0, 0, 0)) << transparent;
+        memory.SelectObject(old);
+        ReleaseDC(child.GetSafeHwnd(), target.Detach());
+    }
 }
 
 TEST(AuxFontRecord, CopiesTheFontAndClearsTheTail)
