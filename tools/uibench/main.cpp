@@ -18,6 +18,8 @@ namespace {
 // Every case, in the order they run.
 const uibench::Case kCases[] = {
     {"report", "populate, filter and record memory of a 100,000-record report", uibench::runReport},
+    {"maskedit", "type 1,000 characters into a 64-position masked edit; a message through 8 window hooks",
+     uibench::runMaskEdit},
 };
 
 std::string usage() {

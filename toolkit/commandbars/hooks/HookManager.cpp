@@ -30,15 +30,37 @@ HookSink* findSink(win::HWND hwnd)
     return it == sinks().end() ? nullptr : it->second.get();
 }
 
-// Restores the window's procedure and deletes the auto-delete receivers,
-// the last registered first.
-void destroySink(std::unique_ptr<HookSink> sink)
+// Deletes the auto-delete receivers, the last registered first.
+void deleteReceivers(HookSink& sink)
 {
-    if (win::IsWindow(sink->hwnd))
-        win::SetWindowLongPtr(sink->hwnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(sink->oldProc));
-    for (auto it = sink->receivers.rbegin(); it != sink->receivers.rend(); ++it)
+    const std::vector<CSTKHookManagerHookAble*> receivers = std::move(sink.receivers);
+    sink.receivers.clear();
+    for (auto it = receivers.rbegin(); it != receivers.rend(); ++it)
         if ((*it)->m_bAutoDeleteHook)
             delete *it;
+}
+
+win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+
+// Restores the window's procedure and forgets the sink. When someone else
+// subclassed the window after the sink, putting the old procedure back
+// would cut that one out of the chain too: the sink then stays, empty,
+// forwarding to the procedure it replaced until the window goes.
+void removeSink(win::HWND hwnd, bool windowGoing)
+{
+    auto it = sinks().find(hwnd);
+    if (it == sinks().end())
+        return;
+    const bool stillOurs = reinterpret_cast<win::WNDPROC>(win::GetWindowLongPtr(hwnd, win::GWLP_WNDPROC)) == &hookWindowProc;
+    if (!windowGoing && win::IsWindow(hwnd) && !stillOurs) {
+        deleteReceivers(*it->second);
+        return;
+    }
+    std::unique_ptr<HookSink> sink = std::move(it->second);
+    sinks().erase(it);
+    if (win::IsWindow(hwnd) && stillOurs)
+        win::SetWindowLongPtr(hwnd, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(sink->oldProc));
+    deleteReceivers(*sink);
 }
 
 win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
@@ -48,7 +70,7 @@ win::LRESULT hookWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wPara
         return 0;
     const win::WNDPROC oldProc = sink->oldProc;
     if (message == win::WM_NCDESTROY) {
-        CSTKHookManager::Instance().RemoveSink(hwnd);
+        removeSink(hwnd, true);
         return win::CallWindowProc(oldProc, hwnd, message, wParam, lParam);
     }
     // A receiver may remove itself or others, or destroy the window: the
@@ -143,17 +165,13 @@ void CSTKHookManager::RemoveAll(CSTKHookManagerHookAble* receiver)
         delete receiver;
 }
 
-void CSTKHookManager::RemoveSink(win::HWND hwnd)
-{
-    auto it = sinks().find(hwnd);
-    if (it == sinks().end())
-        return;
-    std::unique_ptr<HookSink> sink = std::move(it->second);
-    sinks().erase(it);
-    destroySink(std::move(sink));
-}
+void CSTKHookManager::RemoveSink(win::HWND hwnd) { removeSink(hwnd, false); }
 
-win::BOOL CSTKHookManager::IsHooked(win::HWND hwnd) const { return findSink(hwnd) != nullptr; }
+win::BOOL CSTKHookManager::IsHooked(win::HWND hwnd) const
+{
+    const HookSink* sink = findSink(hwnd);
+    return sink && !sink->receivers.empty();
+}
 
 int CSTKHookManager::GetReceiverCount(win::HWND hwnd) const
 {

@@ -1,0 +1,152 @@
+#include "toolkit/controls/button/Button.h"
+
+#include "toolkit/controls/button/ButtonTheme.h"
+#include "toolkit/common/color/ColorManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
+
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/gdi/drawing/Drawing.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/SystemTables.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+struct Buttons {
+    Buttons()
+    {
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
+    }
+    ~Buttons() { CSTThemeManager::Instance().SetTheme(0); }
+    bool make(CSTButton& button, const char* text, DWORD style, const RECT& r, UINT id)
+    {
+        return button.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r, &parent, id) != FALSE;
+    }
+    uitest::Screen screen;
+    CWnd parent;
+};
+
+TEST(Button, OwnerDrawIsTheDefaultPushButtonOnlyWhileFocused)
+{
+    Buttons f;
+    CSTButton drawn, other;
+    ASSERT_TRUE(f.make(drawn, "Drawn", BS_OWNERDRAW, RECT{10, 10, 90, 34}, 1));
+    ASSERT_TRUE(f.make(other, "Other", BS_PUSHBUTTON, RECT{100, 10, 180, 34}, 2));
+    const struct {
+        CWnd* focus;
+        LRESULT defPush;
+    } cases[] = {{&drawn, DLGC_DEFPUSHBUTTON}, {&other, 0}};
+    for (const auto& c : cases) {
+        SetFocus(c.focus->GetSafeHwnd());
+        const LRESULT code = drawn.SendMessage(WM_GETDLGCODE, 0, 0);
+        EXPECT_EQ(code & DLGC_DEFPUSHBUTTON, c.defPush);
+        EXPECT_TRUE(code & DLGC_BUTTON);
+    }
+}
+
+TEST(Button, LayoutByStyleBits)
+{
+    // Client 100 x 60, icon 16 x 16, margin 4, gap 8.
+    const struct {
+        const char* name;
+        DWORD bits;
+        DWORD align;
+        int imageX;  // -1: not checked
+        bool textBelowImage;
+    } cases[] = {
+        {"image above, centred", ButtonStyleImageAbove | ButtonStyleFlat, BS_CENTER, (100 - 16) / 2, true},
+        {"image above, left", ButtonStyleImageAbove | ButtonStyleFlat, BS_LEFT, 4, true},
+        {"image above, right", ButtonStyleImageAbove | ButtonStyleFlat, BS_RIGHT, 100 - 16 - 4, true},
+        {"image left", ButtonStyleFlat, BS_LEFT, 4, false},
+    };
+    for (const auto& c : cases) {
+        Buttons f;
+        CSTButton button;
+        ASSERT_TRUE(f.make(button, "Go", c.align, RECT{0, 0, 100, 60}, 3));
+        button.SetButtonStyleBits(c.bits);
+        button.SetIcon(SIZE{16, 16}, new CSTKImageManagerIcon(0, 16, 16));
+        CSTButtonTheme* theme = button.GetTheme();
+        ASSERT_NE(theme, nullptr);
+        CDC dc;
+        dc.Attach(GetDC(button.GetSafeHwnd()));
+        const RECT client{0, 0, 100, 60};
+        const POINT image = theme->CalcImagePos(&dc, client, TRUE, &button);
+        SIZE text{0, 0};
+        GetTextExtentPoint32(dc.GetSafeHdc(), "Go", 2, &text);
+        ReleaseDC(button.GetSafeHwnd(), dc.Detach());
+        const POINT at = theme->CalcTextPos(RECT{2, 0, 98, 60}, text, &button);
+        EXPECT_EQ(image.x, c.imageX) << c.name;
+        if (c.textBelowImage) {
+            // Half the gap on each side of the middle.
+            EXPECT_EQ(image.y, (60 - 16) / 2 - (text.cy / 2 + 4)) << c.name;
+            EXPECT_EQ(at.y, (60 - text.cy) / 2 + 8 + 4) << c.name;
+        } else {
+            EXPECT_EQ(at.x, 4 + 8 + 16) << c.name;
+            EXPECT_EQ(image.y, (60 - 16) / 2) << c.name;
+        }
+    }
+}
+
+TEST(Button, StyleBitsAndApplicationThemes)
+{
+    Buttons f;
+    CSTButton shared, privateXp;
+    ASSERT_TRUE(f.make(shared, "A", 0, RECT{0, 0, 50, 20}, 4));
+    ASSERT_TRUE(f.make(privateXp, "B", 0, RECT{0, 30, 50, 50}, 5));
+    CSTButtonTheme* before = shared.GetTheme();
+    shared.SetButtonStyleBits(0);
+    EXPECT_EQ(shared.GetTheme(), before);  // 0 keeps the theme
+    privateXp.SetButtonStyleBits(ButtonStyleOfficeXP);
+    EXPECT_EQ(privateXp.GetTheme()->m_nThemeKind, 1);
+    CSTThemeManager::Instance().SetTheme(2);
+    EXPECT_EQ(shared.GetTheme()->m_nThemeKind, 2);
+    EXPECT_EQ(privateXp.GetTheme()->m_nThemeKind, 1);
+    EXPECT_EQ(dynamic_cast<CSTButtonThemeOffice2003*>(privateXp.GetTheme()), nullptr);
+}
+
+TEST(Button, DisabledTextColourPerKind)
+{
+    const struct {
+        int theme;
+        COLORREF expected;
+    } cases[] = {
+        {0, CSTKColorManager::Instance().GetColor(17)},
+        {1, GetSysColor(COLOR_GRAYTEXT)},
+        {2, GetSysColor(COLOR_GRAYTEXT)},
+    };
+    for (const auto& c : cases) {
+        Buttons f;
+        CSTThemeManager::Instance().SetTheme(c.theme);
+        CSTButton button;
+        ASSERT_TRUE(f.make(button, "Off", 0, RECT{0, 0, 50, 20}, 6));
+        EXPECT_EQ(button.GetTheme()->GetTextColor(ODS_DISABLED, &button), c.expected) << c.theme;
+    }
+}
+
+TEST(Button, PaintsItsFaceAndFollowsThePushedState)
+{
+    Buttons f;
+    CSTButton button;
+    ASSERT_TRUE(f.make(button, "", 0, RECT{0, 0, 40, 20}, 7));
+    button.SetButtonStyleBits(ButtonStyleSemiFlat);
+    button.SetColors(RGB(40, 200, 40), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0));
+    UpdateWindow(button.GetSafeHwnd());
+    const PixelBuffer pixels = uitest::Screen::snapshot(button.GetSafeHwnd());
+    EXPECT_EQ(pixels.pixel(20, 10), RGB(40, 200, 40));
+    button.SendMessage(BM_SETSTATE, TRUE, 0);
+    EXPECT_TRUE(button.IsPushed());
+    EXPECT_TRUE(IsWindowVisible(button.GetSafeHwnd()));
+}
+
+}  // namespace
