@@ -70,19 +70,24 @@ TEST_F(X11Cursors, AResourceCursorShowsWithItsHotSpotUnderThePointer)
 
     windowWithCursor("ResourceCursor", drop, 100);
     windowWithCursor("SizeCursor", win::LoadCursor(nullptr, win::IDC_SIZEWE), 300);
-    settle();
-    // The pointer enters, our WM_SETCURSOR sets the cursor, then it is read.
-    cursorAt(other, 160, 160);
-    settle();
-    const ShownCursor resource = cursorAt(other, 161, 160);
+    // The pointer enters, our WM_SETCURSOR sets the cursor, then it is read:
+    // wait until the server shows a cursor of the resource's size there.
+    ShownCursor resource;
+    settleUntil([&] {
+        resource = cursorAt(other, 160, 160);
+        return resource.width == size.cx && resource.height == size.cy;
+    });
     EXPECT_EQ(resource.xhot, static_cast<int>(info.xHotspot));
     EXPECT_EQ(resource.yhot, static_cast<int>(info.yHotspot));
     EXPECT_EQ(resource.width, size.cx);
     EXPECT_EQ(resource.height, size.cy);
 
-    cursorAt(other, 360, 160);
-    settle();
-    const ShownCursor sizing = cursorAt(other, 361, 160);
+    ShownCursor sizing;
+    settleUntil([&] {
+        sizing = cursorAt(other, 360, 160);
+        return sizing.width > 0 && !(sizing.xhot == resource.xhot && sizing.yhot == resource.yhot &&
+                                     sizing.width == resource.width);
+    });
     EXPECT_GT(sizing.width, 0);
     EXPECT_FALSE(sizing.xhot == resource.xhot && sizing.yhot == resource.yhot && sizing.width == resource.width)
         << "the sizing cursor is the server's own, not the resource's";
@@ -92,13 +97,17 @@ TEST_F(X11Cursors, ATitleSetAfterTheWindowShowsReachesTheXWindow)
 {
     xt::registerClass("Titled", win::COLOR_WINDOW);
     const win::HWND frame = make(0, "Titled", "first", win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE, 100, 100, 200, 100);
-    settle();
+    ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(frame) != 0; }));
     const unsigned long xid = win::x11SurfaceWindow(frame);
-    ASSERT_NE(xid, 0u);
     win::SetWindowText(frame, "second title");
-    settle(50);
     char* name = nullptr;
-    ASSERT_TRUE(XFetchName(other, xid, &name));
+    settleUntil([&] {
+        if (name)
+            XFree(name);
+        name = nullptr;
+        return XFetchName(other, xid, &name) && name && std::string(name) == "second title";
+    });
+    ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::string(name), "second title");
     XFree(name);
     Atom type = 0;
