@@ -255,3 +255,43 @@ TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
 }
 
 }  // namespace
+
+namespace {
+
+using xt::X11Screen;
+
+// A top-level sized from outside (as a window manager does when the user
+// drags its border) gets that size in the window layer, with WM_SIZE, so
+// what it draws and where clicks land follow; its own moves stay its own.
+TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize)
+{
+    xt::registerClass("X11Sized", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Sized", "Sized", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 40, 640, 480);
+    settle();
+    const unsigned long xid = win::x11SurfaceWindow(top);
+    ASSERT_NE(xid, 0u);
+    log.clear();
+    XMoveResizeWindow(other, xid, 120, 90, 400, 300);
+    XSync(other, False);
+    win::RECT r{};
+    for (int i = 0; i < 100 && !(win::GetWindowRect(top, &r) && r.right - r.left == 400); ++i)
+        settle(20);
+    EXPECT_TRUE(r == (win::RECT{120, 90, 520, 390})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    const auto entries = log.entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == top && m.message == win::WM_SIZE;
+    })) << log.text();
+
+    // Moves of its own, one after another, end where the last one asked.
+    for (int step = 1; step <= 5; ++step)
+        win::SetWindowPos(top, nullptr, 100 + 10 * step, 100, 300 + 20 * step, 200, win::SWP_NOZORDER);
+    settle();
+    win::GetWindowRect(top, &r);
+    EXPECT_TRUE(r == (win::RECT{150, 100, 550, 300})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(other, xid, &attributes);
+    EXPECT_EQ(attributes.width, 400);
+    EXPECT_EQ(attributes.x, 150);
+}
+
+}  // namespace
