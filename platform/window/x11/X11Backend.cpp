@@ -178,6 +178,7 @@ private:
     void followPlugInfo(::Window plug);
     void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
     void followFocus();
+    void followFocusTopLevel(HWND focus);
     ::Cursor cursorFor(HCURSOR cursor);
     HWND surfaceOf(::Window xid) const;
     HWND islandOf(::Window xid) const;
@@ -211,6 +212,7 @@ private:
     ::Cursor blankCursor_ = 0;
     bool grabbed_ = false;
     HWND lastFocus_ = nullptr;
+    HWND lastFocusTop_ = nullptr;
     std::unique_ptr<X11Selections> selections_;
 
     Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
@@ -1123,6 +1125,10 @@ void X11Backend::onButton(const XButtonEvent& event)
     } else {
         return;
     }
+    // A click gives the keyboard to the window that then holds our focus
+    // (followFocus), also when another client took it meanwhile.
+    if (in.kind == RawInput::Kind::ButtonDown)
+        lastFocusTop_ = nullptr;
     injectInput(in);
 }
 
@@ -1315,11 +1321,45 @@ void X11Backend::followPlugInfo(::Window plug)
     XFlush(display_);
 }
 
+// Without a window manager the server gives keys to the window under the
+// pointer until a client asks for the focus: the top-level that our focus
+// moves into (as it shows, on a click) asks for it, so the keyboard stays
+// with it wherever the pointer goes. Popups the core never focuses (menus,
+// tips) never take it.
+void X11Backend::followFocusTopLevel(HWND focus)
+{
+    const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+    if (top == lastFocusTop_)
+        return;
+    auto it = top ? surfaces_.find(top) : surfaces_.end();
+    if (it == surfaces_.end()) {
+        lastFocusTop_ = top;
+        return;
+    }
+    // Focus on a window that is not viewable is refused; asked again once
+    // it shows.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, it->second.xid, &attributes) || attributes.map_state != IsViewable)
+        return;
+    lastFocusTop_ = top;
+    ::Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &current, &revert);
+    if (current == it->second.xid)
+        return;
+    // A plug inside the top-level keeps the focus it was given.
+    for (const auto& entry : islands_)
+        if (entry.second.topLevel == top && entry.second.plug && entry.second.plug == current)
+            return;
+    XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+}
+
 void X11Backend::followFocus()
 {
     // X focus moves only into a plug: the core keeps focus itself and the
     // back end follows it in and out of plugged islands.
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    followFocusTopLevel(focus);
     if (focus == lastFocus_)
         return;
     lastFocus_ = focus;
