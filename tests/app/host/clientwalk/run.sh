@@ -12,25 +12,28 @@ dir="${TMPDIR:-/tmp}/vnthost_clientwalk.$$"
 mkdir -p "$dir"
 fail=0
 
+# Waits for a line matching the pattern ($1) in the client's output, at
+# most $2 twentieths of a second.
+await_line() {
+  tries=0
+  until grep -q "$1" "$dir/a"; do
+    tries=$((tries + 1))
+    [ $tries -lt "$2" ] || return 0
+    sleep 0.05
+  done
+}
+
 "$host" "$place" --server 0 --seconds 90 > "$dir/server" 2>&1 &
 server=$!
 wait_for_port
 "$host" --client "127.0.0.1:$port" --window 400x300 --seconds 60 --script "$here/client.lua" > "$dir/a" 2>&1 &
 a=$!
 trap 'kill $a $server 2>/dev/null || true' EXIT
-tries=0
-until grep -q '^ready \|^never: ' "$dir/a"; do
-  tries=$((tries + 1))
-  [ $tries -lt 1200 ] || break
-  sleep 0.05
-done
+# The character stands within a minute (a loaded machine), and walks within
+# ten seconds of the key.
+await_line '^ready \|^never: ' 1200
 "$keyhold" Up 4000 200,150
-tries=0
-until grep -q '^walked ' "$dir/a"; do
-  tries=$((tries + 1))
-  [ $tries -lt 200 ] || break
-  sleep 0.05
-done
+await_line '^walked ' 200
 kill $a $server 2>/dev/null
 wait $a $server 2>/dev/null
 trap - EXIT
