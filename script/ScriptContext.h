@@ -206,6 +206,22 @@ public:
     bool isTimedOut() const { return timedOut != 0; }
     // Contexts of the process that are timed out now.
     static int timedOutContexts();
+    // While one lives, code run in the context at any identity (a command
+    // line script, a command typed in) is under the timeout as game scripts
+    // are: the deadline starts again at its making, and code still running
+    // past it fails with "Game script timout". Its end takes back a timeout
+    // that struck during it, so game scripts are not held back for it.
+    class TimedCommand {
+    public:
+        explicit TimedCommand(ScriptContext& context);
+        ~TimedCommand();
+        TimedCommand(const TimedCommand&) = delete;
+        TimedCommand& operator=(const TimedCommand&) = delete;
+
+    private:
+        ScriptContext& context;
+        bool wasTimedOut;
+    };
     // Whether the state of the thread may take the bytes more while script
     // code runs, by its memory limit.
     static bool hasRoomFor(lua_State* L, std::size_t bytes);
@@ -237,6 +253,8 @@ private:
     bool scriptsDisabled = false;
     std::shared_ptr<Stats::Item> statsItem;
     std::atomic<std::int32_t> timedOut{0};
+    // Commands under the timeout running now (TimedCommand).
+    std::atomic<int> timedCommands{0};
     bool heldBackReported = false;
     std::unique_ptr<Lua::WaitingThreads> waitQueue;
     double nextPendingPass = 0.0;

@@ -139,6 +139,28 @@ void ScriptContext::watchdogThread(std::shared_ptr<ScriptContext> context) {
     context->watchdog = false;
 }
 
+ScriptContext::TimedCommand::TimedCommand(ScriptContext& context) : context(context) {
+    {
+        std::lock_guard<std::mutex> lock(context.timeoutMutex);
+        const double seconds = context.timeout;
+        if (seconds > 0) {
+            context.deadline = V3D::System::getTick() + seconds;
+            // The watchdog waits for the new deadline.
+            context.timeoutCondition.notify_all();
+        }
+    }
+    wasTimedOut = context.timedOut != 0;
+    ++context.timedCommands;
+    if (context.state)
+        context.installHook();
+}
+
+ScriptContext::TimedCommand::~TimedCommand() {
+    --context.timedCommands;
+    if (!wasTimedOut && context.timedOut.exchange(0) == 1)
+        --timedOutCount;
+}
+
 void ScriptContext::onAncestorChanged(const AncestorChanged& event) {
     Instance::onAncestorChanged(event);
     const bool now = getParent() != nullptr;
@@ -176,7 +198,7 @@ void ScriptContext::checkTimeout(lua_State* L) {
     if (timedOutCount <= 0)
         return;
     ScriptContext* context = getContext(L);
-    if (!context || !context->timedOut || currentIdentity() != 2)
+    if (!context || !context->timedOut || (currentIdentity() != 2 && context->timedCommands == 0))
         return;
     Lua::ThreadExtraSpace::setTimedOut(L, true);
     Lua::raiseText(L, "Game script timout");

@@ -143,7 +143,8 @@ protected:
 };
 
 // A client's game, once connected: makes its local player (named, or left
-// to the server to name) and asks the server for the player's character.
+// to the server to name), asks for the parts' positions from when the world
+// has arrived, and asks the server for the player's character.
 // False while there is no connection yet.
 bool joinAsPlayer(DataModel& model, const std::string& name) {
     auto* client = model.find<Network::Client>();
@@ -161,6 +162,10 @@ bool joinAsPlayer(DataModel& model, const std::string& name) {
         if (!name.empty())
             player->setName(name);
     }
+    // The server moves every part while the client simulates none (without
+    // distributed physics): a marker asks it to start sending their
+    // positions once the world has gone out, as a join script does.
+    replicator->sendMarker();
     replicator->requestCharacter();
     return true;
 }

@@ -11,6 +11,8 @@
 #include "toolkit/commandbars/bars/DockBar.h"
 #include "toolkit/commandbars/bars/MenuBar.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
@@ -23,8 +25,11 @@ using win::UINT;
 namespace {
 
 constexpr UINT kMainMenu = 128;
-// The top dock bar.
-constexpr int kTop = 0;
+// The script command box and the two script statistics of the "Command"
+// bar: a combo box and two labels instead of buttons.
+constexpr int kCommandBox = 32963;
+constexpr int kScriptHeapLabel = 32987;
+constexpr int kScriptThreadsLabel = 33014;
 
 win::HINSTANCE applicationModule() {
     win::CWinApp* app = win::AfxGetApp();
@@ -33,7 +38,14 @@ win::HINSTANCE applicationModule() {
 
 }  // namespace
 
-const CMainFrame::ToolBarResource CMainFrame::kToolBars[3] = {{"Standard", 128}, {"Test", 137}, {"Camera", 145}};
+// The top bars share one row in this order; "Command" (the script
+// command box and the script statistics) waits hidden at the bottom until
+// the user shows it.
+const CMainFrame::ToolBarResource CMainFrame::kToolBars[5] = {{"Standard", 128, kTop, true},
+                                                              {"Test", 137, kTop, true},
+                                                              {"Mouse", 135, kTop, true},
+                                                              {"Camera", 145, kTop, true},
+                                                              {"Command", 150, kBottom, false}};
 
 BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_WM_CREATE()
@@ -41,6 +53,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSTKMDIFrameWnd)
     ON_COMMAND(kCommandGameLayout, OnTogglePlayMode)
     ON_UPDATE_COMMAND_UI(kCommandGameLayout, OnUpdateTogglePlayMode)
     ON_COMMAND(kCommandLockPlayMode, OnLockPlayMode)
+    ON_MESSAGE(STKWM_CONTROLCREATE, OnCreateControl)
 END_MESSAGE_MAP()
 
 PlayModeFrame* mainPlayModeFrame() {
@@ -78,9 +91,42 @@ bool CMainFrame::createToolBars() {
         CSTKToolBar* bar = m_pCommandBars->AddToolBar(resource.title, static_cast<int>(resource.id));
         if (!bar || !bar->LoadToolBar(module, resource.id, win::TRUE))
             return false;
+        if (resource.side != kTop && !m_pCommandBars->DockCommandBar(bar, resource.side))
+            return false;
+        if (!resource.shown)
+            bar->SetVisible(win::FALSE);
     }
     RecalcLayout();
     return true;
+}
+
+win::LRESULT CMainFrame::OnCreateControl(win::WPARAM, win::LPARAM lParam) {
+    auto* record = reinterpret_cast<STKCONTROLCREATE*>(lParam);
+    if (!record || !dynamic_cast<CSTKToolBar*>(record->pCommandBar))
+        return 0;
+    switch (record->nId) {
+    case kCommandBox: {
+        auto* box = new CSTKControlComboBox;
+        box->SetID(kCommandBox);
+        box->SetCaption("Command >");
+        box->SetStyle(1);
+        box->SetFlags(stkFlagControlStretched);
+        record->pControl = box;
+        return 1;
+    }
+    case kScriptHeapLabel:
+    case kScriptThreadsLabel: {
+        auto* label = new CSTKControlLabel;
+        label->SetID(record->nId);
+        // The document's update handlers write the label's text.
+        label->SetFlags(label->GetFlags() & ~static_cast<win::DWORD>(stkFlagManualUpdate));
+        label->SetStyle(1);
+        record->pControl = label;
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }
 
 void CMainFrame::arrangeToolBars() {
@@ -90,7 +136,7 @@ void CMainFrame::arrangeToolBars() {
     CSTKToolBar* previous = nullptr;
     for (const ToolBarResource& resource : kToolBars) {
         CSTKToolBar* bar = toolBar(resource.id);
-        if (!bar)
+        if (!bar || resource.side != kTop)
             continue;
         if (previous) {
             win::RECT beside{}, own{};

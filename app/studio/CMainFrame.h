@@ -1,7 +1,8 @@
 // The studio's main frame: the toolkit's MDI frame with command bars. It
 // holds the menu bar made from the menu resource 128 and the tool bars of
 // the studio's tool-bar resources with their icons ("Standard", "Test" with
-// Run, Pause and Reset, and "Camera"), opens at its saved placement (the
+// Run, Pause and Reset, "Mouse" with the editing tools, "Camera", and the
+// hidden "Command" bar at the bottom), opens at its saved placement (the
 // registry value "CMainFrameV2") or else over the whole work area, and
 // stores its placement when it goes. As the application's main window it
 // ends the message loop when it goes. It keeps the play-mode state, which
@@ -30,12 +31,17 @@ public:
     bool isPlayMode() const override { return playMode; }
     bool isPlayModeLocked() const override { return playModeLocked; }
 
-    // The tool bars the frame makes: title and tool-bar resource.
+    // The tool bars the frame makes: title, tool-bar resource, the dock
+    // bar it starts in and whether it shows at first.
+    static constexpr int kTop = 0;
+    static constexpr int kBottom = 1;
     struct ToolBarResource {
         const char* title;
         unsigned id;
+        int side;
+        bool shown;
     };
-    static const ToolBarResource kToolBars[3];
+    static const ToolBarResource kToolBars[5];
     // The registry entry (section "Settings") of the window placement.
     static constexpr const char* kPlacementEntry = "CMainFrameV2";
 
@@ -58,6 +64,9 @@ protected:
     int OnCreate(win::LPCREATESTRUCT cs);
     void OnDestroy();
     void PostNcDestroy() override;
+    // The "Command" bar's command box and script statistics labels, made
+    // as the bar loads (the toolkit's control-create message).
+    win::LRESULT OnCreateControl(win::WPARAM, win::LPARAM lParam);
 
 private:
     // The menu bar and the tool bars with their icons; false when one of

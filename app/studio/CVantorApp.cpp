@@ -22,6 +22,7 @@
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "network/NetworkModule.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
 #include "platform/win/Module.h"
@@ -58,6 +59,8 @@ bool crashReportingWanted() {
 using win::UINT;
 
 BEGIN_MESSAGE_MAP(CVantorApp, CWinApp)
+    ON_COMMAND(win::ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(win::ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(CVantorApp::kCommandReportCrashes, OnReportCrashes)
 END_MESSAGE_MAP()
 
@@ -321,6 +324,10 @@ win::BOOL CVantorApp::CreateMainFrame(win::BOOL playMode) {
     // Crashes of earlier runs are reported once the frame runs.
     frame->PostMessage(win::WM_COMMAND, kCommandReportCrashes, 0);
     return win::TRUE;
+}
+
+void CVantorApp::OnFileOpen() {
+    win::AfxMessageBox(kNoFileDialog, win::MB_OK);
 }
 
 void CVantorApp::OpenEmptyDocument() {

@@ -71,6 +71,12 @@ public:
     // (DontReport). The main frame posts it once it is made.
     void OnReportCrashes();
     static constexpr win::UINT kCommandReportCrashes = 33025;
+    // Open (57601): this build has no file dialog to choose a file with, so
+    // the command says so and where a place can be opened from instead.
+    void OnFileOpen();
+    static constexpr const char* kNoFileDialog =
+        "This build has no file dialog to choose a file with. Open a place by giving its path on the command "
+        "line.";
     // The program's file version, read at start-up.
     const std::string& fileVersion() const { return version; }
 

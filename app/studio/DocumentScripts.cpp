@@ -68,6 +68,9 @@ bool runDocumentScript(const std::shared_ptr<DataModel>& dataModel, const std::s
         Security::Impersonator identity(1);
         DataModel::Lock lock(dataModel);
         ScriptContext* context = dataModel->ServiceProvider::create<ScriptContext>();
+        // Run on the window's thread: a script that never ends is stopped
+        // by the script timeout instead of holding the studio for good.
+        ScriptContext::TimedCommand timed(*context);
         context->executeForResults(1, text, "Doc script", {});
         return true;
     } catch (const std::exception&) {
@@ -114,6 +117,7 @@ void executeCommandLine(const std::shared_ptr<DataModel>& dataModel, const std::
     try {
         DataModel::Lock lock(dataModel);
         ScriptContext* context = dataModel->ServiceProvider::create<ScriptContext>();
+        ScriptContext::TimedCommand timed(*context);
         context->execute(3, source, "Cmd");
     } catch (const std::exception&) {
         // The script context has written its own report to the output.

@@ -623,3 +623,34 @@ TEST(ScriptContextWatchdog, EndsWithTheParentAndComesBackWithIt) {
     context->setParent(nullptr);
     context->closeState();
 }
+
+// Code of any identity run under a timed command (a command-line script, a
+// typed command) is stopped by the timeout too, also inside pcall; the
+// command's end takes the timeout back, and without one such code runs on.
+TEST(ScriptContextWatchdog, ATimedCommandStopsCodeOfAnyIdentity) {
+    std::shared_ptr<ScriptContext> context = newContext();
+    auto holder = Creatable<Instance>::createInstance<ModelInstance>();
+    context->setParent(holder.get());
+    context->setTimeout(0.05);
+    for (int identity : {1, 3}) {
+        SCOPED_TRACE(identity);
+        Capture capture;
+        std::string error = "(no error)";
+        try {
+            ScriptContext::TimedCommand timed(*context);
+            context->execute(identity, "pcall(function() while true do end end) print('went on')", "Runaway");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("Game script timout"), std::string::npos) << error;
+        EXPECT_TRUE(capture.texts(MessageType::Output).empty());
+        EXPECT_FALSE(context->isTimedOut());
+    }
+    // Outside a timed command a trusted script outlives the deadline.
+    Capture capture;
+    context->execute(1, "local t = tick() while tick() - t < 0.3 do end print('ran to the end')", "Long");
+    EXPECT_EQ(capture.texts(MessageType::Output), std::vector<std::string>{"ran to the end"});
+    context->setTimeout(0);
+    context->setParent(nullptr);
+    context->closeState();
+}

@@ -218,7 +218,9 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step
     if (!icon->color) cell.xorY = cell.height;
     const int w = width > 0 ? width : cell.width, hgt = height > 0 ? height : cell.height;
     const POINT p = dc->toDevice(x, y);
-    const CellMode mode = (flags & DI_NORMAL) == DI_MASK ? CellMode::MaskOnly
+    // The mask alone is copied and the image alone is copied; together the
+    // mask is ANDed and the image XORed over it.
+    const CellMode mode = (flags & DI_NORMAL) == DI_MASK ? CellMode::MaskCopy
                           : (flags & DI_NORMAL) == DI_IMAGE ? CellMode::ImageOnly
                                                             : CellMode::Normal;
     drawCell(*dc, cell, p.x, p.y, w, hgt, mode, CLR_NONE, 0, 0);

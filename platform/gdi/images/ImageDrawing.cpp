@@ -17,7 +17,7 @@ bool cellHasAlpha(const ImageCell& cell) {
 void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width, int height, CellMode mode,
               COLORREF background, COLORREF blendColor, int blendPercent) {
     if (width <= 0 || height <= 0 || cell.width <= 0 || cell.height <= 0) return;
-    const bool alpha = mode != CellMode::MaskOnly && cellHasAlpha(cell);
+    const bool alpha = mode != CellMode::MaskOnly && mode != CellMode::MaskCopy && cellHasAlpha(cell);
     const Surface color = cell.color ? cell.color->surface() : Surface{};
     const Surface mask = cell.mask ? cell.mask->surface() : Surface{};
     const bool mono = dc.surface.monochrome;
@@ -46,6 +46,10 @@ void drawCell(DeviceContext& dc, const ImageCell& cell, int x, int y, int width,
                     image = mask.at(cell.x + cx, cell.xorY + cy) & raster::rgbMask;
                 if (mode == CellMode::MaskOnly) {
                     d = (d & m) & raster::rgbMask;
+                    continue;
+                }
+                if (mode == CellMode::MaskCopy) {
+                    d = mono ? raster::monoOf(raster::colorOf(m)) : m;
                     continue;
                 }
                 if (alpha) {

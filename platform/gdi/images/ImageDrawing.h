@@ -22,7 +22,8 @@ struct ImageCell {
 
 enum class CellMode {
     Normal,       // alpha when the colour cell has any, else mask AND, image XOR
-    MaskOnly,     // the AND mask
+    MaskOnly,     // the AND mask, ANDed onto the destination
+    MaskCopy,     // the AND mask, copied over the destination
     ImageOnly,    // the image, without the mask
     Transparent,  // masked pixels keep the destination, others take the image
 };

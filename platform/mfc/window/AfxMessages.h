@@ -58,6 +58,8 @@ constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
 constexpr UINT ID_FILE_SAVE = 0xE103;
+// Closes the main window (as its close box does), which ends the program.
+constexpr UINT ID_APP_EXIT = 0xE141;
 // The recent-file list's commands: ID_FILE_MRU_FILE1 + index.
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
 constexpr UINT ID_FILE_MRU_LAST = 0xE11F;

@@ -18,6 +18,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnRecentFileCommand)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -232,6 +233,12 @@ void CWinApp::OnFileNew()
 {
     if (m_pDocManager)
         m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT id)

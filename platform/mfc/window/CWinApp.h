@@ -57,6 +57,9 @@ public:
     void AddDocTemplate(CDocTemplate* docTemplate);
     virtual CDocument* OpenDocumentFile(const char* path);
     void OnFileNew();
+    // Exit (ID_APP_EXIT): closes the main window as its close box does, so
+    // modified documents are offered for saving and a refusal keeps it.
+    void OnAppExit();
     // Opens the recent file of that command (ID_FILE_MRU_FILE1 + index);
     // an entry that fails to open leaves the list. FALSE for no entry.
     BOOL OnOpenRecentFile(UINT id);

@@ -70,6 +70,10 @@ struct Surface {
     bool keyed = false;
     COLORREF key = 0;
     bool perPixel = false;
+    // The screen rectangles this side asked the server for and has not
+    // seen answered yet, oldest first: a configure event showing one of
+    // them is our own request coming back, not a change from outside.
+    std::vector<RECT> requested;
 };
 
 struct Island {
@@ -168,6 +172,8 @@ private:
     void onReparent(const XReparentEvent& event);
     void onPropertyNotify(const XPropertyEvent& event);
     void onConfigure(const XConfigureEvent& event);
+    void adoptOutsideGeometry(HWND h, const XConfigureEvent& event);
+    static void rememberRequest(Surface& s, const RECT& rect);
     void forgetPlug(::Window plug);
     void exposed(HWND hwnd, const RECT& area);
     void putPixels(Surface& s, const PixelBuffer& pixels, const BandRegion& dirty);
@@ -179,6 +185,7 @@ private:
     void followPlugInfo(::Window plug);
     void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
     void followFocus();
+    void followFocusTopLevel(HWND focus);
     ::Cursor cursorFor(HCURSOR cursor);
     ::Cursor imageCursor(HCURSOR cursor);
     void storeTitle(::Window xid, const std::string& text);
@@ -215,6 +222,7 @@ private:
     ::Cursor blankCursor_ = 0;
     bool grabbed_ = false;
     HWND lastFocus_ = nullptr;
+    HWND lastFocusTop_ = nullptr;
     std::unique_ptr<X11Selections> selections_;
 
     Atom wmProtocols_, wmDelete_, wmState_, motifHints_, netWmName_, utf8String_, netWorkArea_, netWmOpacity_,
@@ -493,9 +501,18 @@ void X11Backend::moveSurface(HWND window, const RECT& rect)
     Surface& s = it->second;
     s.width = std::max<int>(1, rect.right - rect.left);
     s.height = std::max<int>(1, rect.bottom - rect.top);
+    rememberRequest(s, RECT{rect.left, rect.top, rect.left + s.width, rect.top + s.height});
     XMoveResizeWindow(display_, s.xid, rect.left, rect.top, static_cast<unsigned>(s.width),
                       static_cast<unsigned>(s.height));
     applyShapes(window, s);
+}
+
+void X11Backend::rememberRequest(Surface& s, const RECT& rect)
+{
+    constexpr std::size_t kRemembered = 16;
+    if (s.requested.size() == kRemembered)
+        s.requested.erase(s.requested.begin());
+    s.requested.push_back(rect);
 }
 
 void X11Backend::showSurface(HWND window, bool visible)
@@ -1220,6 +1237,10 @@ void X11Backend::onButton(const XButtonEvent& event)
     } else {
         return;
     }
+    // A click gives the keyboard to the window that then holds our focus
+    // (followFocus), also when another client took it meanwhile.
+    if (in.kind == RawInput::Kind::ButtonDown)
+        lastFocusTop_ = nullptr;
     injectInput(in);
 }
 
@@ -1273,6 +1294,8 @@ void X11Backend::onPropertyNotify(const XPropertyEvent& event)
 // The embedder sizes a plug: it always fills its island.
 void X11Backend::onConfigure(const XConfigureEvent& event)
 {
+    if (const HWND h = surfaceOf(event.window))
+        adoptOutsideGeometry(h, event);
     for (auto& entry : islands_) {
         Island& i = entry.second;
         if (!i.plug || i.plug != event.window)
@@ -1282,6 +1305,50 @@ void X11Backend::onConfigure(const XConfigureEvent& event)
         if (event.x != 0 || event.y != 0 || event.width != w || event.height != h)
             XMoveResizeWindow(display_, i.plug, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
     }
+}
+
+// A top-level window moved or sized from outside (the window manager, the
+// user dragging its border) takes that rectangle in the window layer too,
+// which sends it WM_SIZE: its contents, and where clicks land in them,
+// follow the new size. Our own requests coming back change nothing.
+void X11Backend::adoptOutsideGeometry(HWND h, const XConfigureEvent& event)
+{
+    auto it = surfaces_.find(h);
+    if (it == surfaces_.end() || it->second.overrideRedirect)
+        return;
+    Surface& s = it->second;
+    // Under a window manager the window may sit in a frame of its own: the
+    // event's position is then in the frame, so the root position is asked
+    // for. Synthetic events and windows right on the root give root
+    // positions already.
+    int x = event.x, y = event.y;
+    if (!event.send_event) {
+        ::Window rootOf = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, s.xid, &rootOf, &parent, &children, &count))
+            return;
+        if (children)
+            XFree(children);
+        ::Window child = 0;
+        if (parent != root_ && !XTranslateCoordinates(display_, s.xid, root_, 0, 0, &x, &y, &child))
+            return;
+    }
+    const RECT seen{x, y, x + std::max(1, event.width), y + std::max(1, event.height)};
+    const auto same = [&](const RECT& r) {
+        return r.left == seen.left && r.top == seen.top && r.right == seen.right && r.bottom == seen.bottom;
+    };
+    // The server answers requests in order: one answered leaves only the
+    // later ones outstanding.
+    const auto answered = std::find_if(s.requested.begin(), s.requested.end(), same);
+    if (answered != s.requested.end()) {
+        s.requested.erase(s.requested.begin(), answered + 1);
+        return;
+    }
+    RECT now{};
+    if (!GetWindowRect(h, &now) || same(now))
+        return;
+    SetWindowPos(h, nullptr, seen.left, seen.top, seen.right - seen.left, seen.bottom - seen.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void X11Backend::forgetPlug(::Window plug)
@@ -1366,11 +1433,45 @@ void X11Backend::followPlugInfo(::Window plug)
     XFlush(display_);
 }
 
+// Without a window manager the server gives keys to the window under the
+// pointer until a client asks for the focus: the top-level that our focus
+// moves into (as it shows, on a click) asks for it, so the keyboard stays
+// with it wherever the pointer goes. Popups the core never focuses (menus,
+// tips) never take it.
+void X11Backend::followFocusTopLevel(HWND focus)
+{
+    const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
+    if (top == lastFocusTop_)
+        return;
+    auto it = top ? surfaces_.find(top) : surfaces_.end();
+    if (it == surfaces_.end()) {
+        lastFocusTop_ = top;
+        return;
+    }
+    // Focus on a window that is not viewable is refused; asked again once
+    // it shows.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, it->second.xid, &attributes) || attributes.map_state != IsViewable)
+        return;
+    lastFocusTop_ = top;
+    ::Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &current, &revert);
+    if (current == it->second.xid)
+        return;
+    // A plug inside the top-level keeps the focus it was given.
+    for (const auto& entry : islands_)
+        if (entry.second.topLevel == top && entry.second.plug && entry.second.plug == current)
+            return;
+    XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+}
+
 void X11Backend::followFocus()
 {
     // X focus moves only into a plug: the core keeps focus itself and the
     // back end follows it in and out of plugged islands.
     const HWND focus = lookup(currentQueue().focus) ? currentQueue().focus : nullptr;
+    followFocusTopLevel(focus);
     if (focus == lastFocus_)
         return;
     lastFocus_ = focus;

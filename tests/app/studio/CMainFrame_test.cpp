@@ -3,9 +3,11 @@
 #include "app/studio/CVantorApp.h"
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/DocTemplates.h"
+#include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CMDIChildWnd.h"
 #include "platform/uitest/Screen.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/RawInput.h"
@@ -16,6 +18,7 @@
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/Control.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/registry/RegistryManager.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
@@ -30,7 +33,21 @@ namespace {
 
 class FrameApp : public CVantorApp {
 public:
-    int DoMessageBox(const char*, win::UINT, win::UINT) override { return win::IDOK; }
+    int DoMessageBox(const char* prompt, win::UINT, win::UINT) override {
+        prompts.push_back(prompt ? prompt : "");
+        return win::IDOK;
+    }
+    std::vector<std::string> prompts;
+};
+
+// Records whether the update pass enabled the item.
+class EnabledState : public win::CCmdUI {
+public:
+    void Enable(win::BOOL on) override {
+        enabled = on != win::FALSE;
+        m_bEnableChanged = win::TRUE;
+    }
+    bool enabled = false;
 };
 
 class CMainFrameTest : public testing::Test {
@@ -116,11 +133,15 @@ TEST_F(CMainFrameTest, TheBarsComeFromTheStudiosMenuAndToolBarsWithTheirIcons) {
     struct Case {
         unsigned id;
         std::vector<int> buttons;
+        bool shown;
     };
     const Case cases[] = {
-        {128, {57600, 57601, 57603, 57635, 57634, 57637, 57643, 57644, 32825, 32826, 32835, 32836, 32855, 32856}},
-        {137, {32966, 32967, 32968}},
-        {145, {32807, 32808, 32809, 32810, 32811, 32812, 32934, 32813}},
+        {128, {57600, 57601, 57603, 57635, 57634, 57637, 57643, 57644, 32825, 32826, 32835, 32836, 32855, 32856}, true},
+        {137, {32966, 32967, 32968}, true},
+        {135, {32867, 32871, 32869, 32872, 32883, 32884, 32832, 32833, 32888, 32887, 32889, 32935, 32936, 32892, 32891},
+         true},
+        {145, {32807, 32808, 32809, 32810, 32811, 32812, 32934, 32813}, true},
+        {150, {32963, 32987, 33014, 32986}, false},
     };
     win::RECT frameRect{};
     main->GetWindowRect(&frameRect);
@@ -128,16 +149,25 @@ TEST_F(CMainFrameTest, TheBarsComeFromTheStudiosMenuAndToolBarsWithTheirIcons) {
         SCOPED_TRACE(c.id);
         CSTKToolBar* bar = main->toolBar(c.id);
         ASSERT_NE(bar, nullptr);
-        EXPECT_TRUE(win::IsWindowVisible(bar->GetSafeHwnd()));
+        EXPECT_EQ(win::IsWindowVisible(bar->GetSafeHwnd()) != win::FALSE, c.shown);
         std::vector<int> ids;
         for (int i = 0; i < bar->GetControlCount(); ++i) {
             const CSTKControl* button = bar->GetControl(i);
             if (button->GetID() == 0 || button->GetID() == kIdExpandButton)
                 continue;
             ids.push_back(button->GetID());
-            EXPECT_NE(button->GetImage(16), nullptr) << button->GetID();
+            if (button->GetType() == stkControlButton && c.shown)
+                EXPECT_NE(button->GetImage(16), nullptr) << button->GetID();
         }
         EXPECT_EQ(ids, c.buttons);
+        if (!c.shown) {
+            // The command box and the script statistics labels.
+            EXPECT_EQ(bar->GetControl(0)->GetType(), stkControlComboBox);
+            EXPECT_EQ(withoutAmpersands(bar->GetControl(0)->GetCaption()), "Command >");
+            EXPECT_EQ(bar->GetControl(1)->GetType(), stkControlLabel);
+            EXPECT_EQ(bar->GetControl(2)->GetType(), stkControlLabel);
+            continue;
+        }
         // Docked inside the frame, below the menu bar.
         win::RECT barRect{}, menuRect{};
         bar->GetWindowRect(&barRect);
@@ -184,6 +214,34 @@ TEST_F(CMainFrameTest, AClickOnFileOpensItsMenuAndRunRunsTheGame) {
     EXPECT_EQ(doc->GetDataModel()->getRunService()->getRunState(), RS_RUNNING);
 }
 
+TEST_F(CMainFrameTest, FileNewOpenAndExitAreEnabledAndDoWhatTheySay) {
+    CVntPlayDocTemplate* studio = app.studioTemplate();
+    ASSERT_NE(studio->OpenDocumentFile(nullptr), nullptr);
+    CMainFrame* main = frame();
+    ASSERT_NE(main, nullptr);
+    for (const win::UINT id : {win::ID_FILE_NEW, win::ID_FILE_OPEN, win::ID_APP_EXIT}) {
+        EnabledState state;
+        state.m_nID = id;
+        state.DoUpdate(main, win::TRUE);
+        EXPECT_TRUE(state.enabled) << id;
+    }
+
+    const int before = app.m_pDocManager->GetDocumentCount();
+    main->SendMessage(win::WM_COMMAND, win::ID_FILE_NEW, 0);
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+
+    // Without a file dialog Open says what is missing and opens nothing.
+    main->SendMessage(win::WM_COMMAND, win::ID_FILE_OPEN, 0);
+    EXPECT_EQ(app.prompts, std::vector<std::string>{CVantorApp::kNoFileDialog});
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), before + 1);
+
+    // Exit closes the documents and the frame, which ends the loop.
+    main->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT, 0);
+    uitest::Screen::pump();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.m_pDocManager->GetDocumentCount(), 0);
+}
+
 TEST_F(CMainFrameTest, OpensOverTheWorkAreaWithTheDocumentMaximisedThenWhereItWasLeft) {
     CVntPlayDocTemplate* studio = app.studioTemplate();
     ASSERT_NE(studio->OpenDocumentFile(nullptr), nullptr);
@@ -205,6 +263,51 @@ TEST_F(CMainFrameTest, OpensOverTheWorkAreaWithTheDocumentMaximisedThenWhereItWa
     frame()->GetWindowRect(&shown);
     EXPECT_EQ(std::vector<int>({shown.left, shown.top, shown.right, shown.bottom}),
               std::vector<int>({100, 50, 900, 650}));
+}
+
+}  // namespace
+}  // namespace VNT
+namespace VNT {
+namespace {
+
+// The tool-bar icons keep their transparent parts, enabled and in the
+// embossed look of a disabled button: a 16 x 16 canvas of one colour keeps
+// that colour at the icons' empty corner, and the shape is inked.
+TEST_F(CMainFrameTest, ToolBarIconsAreTransparentAroundTheirShapeEnabledAndDisabled) {
+    ASSERT_TRUE(app.CreateMainFrame(win::FALSE));
+    CSTKToolBar* test = frame()->toolBar(137);
+    ASSERT_NE(test, nullptr);
+    const win::COLORREF background = win::RGB(212, 208, 200), ink = win::RGB(128, 128, 128);
+    struct Case {
+        int control;
+        bool disabled;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+        SCOPED_TRACE(c.control);
+        CSTKImageManagerIcon* icon = test->GetControl(c.control)->GetImage(16);
+        ASSERT_NE(icon, nullptr);
+        win::HDC dc = win::CreateCompatibleDC(nullptr);
+        win::HBITMAP bitmap = win::CreateBitmap(16, 16, 1, 32, nullptr);
+        win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+        const win::RECT all{0, 0, 16, 16};
+        win::HBRUSH brush = win::CreateSolidBrush(background);
+        win::FillRect(dc, &all, brush);
+        win::DeleteObject(brush);
+        if (c.disabled)
+            icon->DrawMonoImage(dc, win::POINT{0, 0}, icon->GetIcon(), win::SIZE{16, 16}, ink);
+        else
+            icon->DrawImage(dc, win::POINT{0, 0}, icon->GetIcon(), win::SIZE{16, 16});
+        int kept = 0, changed = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ++((win::GetPixel(dc, x, y) & 0xFFFFFF) == background ? kept : changed);
+        EXPECT_EQ(win::GetPixel(dc, 0, 0) & 0xFFFFFF, background);
+        EXPECT_GT(kept, 64);
+        EXPECT_GT(changed, 16);
+        win::SelectObject(dc, old);
+        win::DeleteObject(bitmap);
+        win::DeleteDC(dc);
+    }
 }
 
 }  // namespace

@@ -352,6 +352,25 @@ TEST_F(VantorProgram, AFailingCommandLineScriptEndsTheProcess) {
     EXPECT_EQ(again->wait(std::chrono::seconds(90)), 1) << err();
 }
 
+// A command-line script that never ends is stopped by the script timeout
+// (one second, from the user's saved settings) with the engine's timeout
+// message, and fails as any failing command-line script does: start-up
+// ends instead of hanging at full speed for good.
+TEST_F(VantorProgram, ARunawayCommandLineScriptIsStoppedByTheTimeout) {
+    std::filesystem::create_directories(home.path + "/data/Vantor");
+    std::ofstream(home.path + "/data/Vantor/GlobalSettings7.xml")
+        << "<vantor version=\"4\"><Item class=\"DebugSettings\"><Properties>"
+           "<int name=\"scriptTimeout\">1</int></Properties></Item></vantor>";
+    for (const char* body : {"while true do end", "pcall(function() while true do end end) print('went on')"}) {
+        SCOPED_TRACE(body);
+        auto vantor = start({"-Script", std::string("print('Runaway starts') ") + body});
+        EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << out() << err();
+        EXPECT_NE(out().find("Runaway starts"), std::string::npos) << out() << err();
+        EXPECT_NE((out() + err()).find("Game script timout"), std::string::npos) << out() << err();
+        EXPECT_EQ(out().find("went on"), std::string::npos);
+    }
+}
+
 TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     // The program beside its own "AppSettings.xml", whose content folder
     // does not exist.

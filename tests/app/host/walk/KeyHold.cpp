@@ -1,6 +1,7 @@
-// keyhold KEY MS: holds the key (an X keysym name such as Up or w) down for
-// MS milliseconds through the X server's XTEST extension, as a keyboard
-// would, and lets it go. Status 1 when there is no display or no XTEST.
+// keyhold KEY MS [X,Y ...]: moves the pointer through the points given, in
+// turn, then holds the key (an X keysym name such as Up or w) down for MS
+// milliseconds through the X server's XTEST extension, as a keyboard would,
+// and lets it go. Status 1 when there is no display or no XTEST.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -10,8 +11,8 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: keyhold KEY MS\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: keyhold KEY MS [X,Y ...]\n");
         return 2;
     }
     char* end = nullptr;
@@ -32,6 +33,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keyhold: no key %s\n", argv[1]);
         XCloseDisplay(display);
         return 2;
+    }
+    for (int i = 3; i < argc; ++i) {
+        int x = 0, y = 0;
+        if (std::sscanf(argv[i], "%d,%d", &x, &y) != 2) {
+            std::fprintf(stderr, "keyhold: a point is X,Y\n");
+            XCloseDisplay(display);
+            return 2;
+        }
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XSync(display, False);

@@ -2,7 +2,9 @@
 # The local player's character walks by the keyboard: for each of Up and W,
 # a windowed solo game whose player P has a character standing on the
 # studded baseplate, the key held 3 s through the X server (as a keyboard
-# would) walks the character at least 10 studs.
+# would) walks the character at least 10 studs. The pointer passes over the
+# window and leaves it first: with no window manager the keys still reach
+# the game.
 set -eu
 host=$1
 vntui=$2
@@ -20,7 +22,7 @@ for key in Up w; do
   await_window "$out/list.txt" || true
   await_line '^ready ' "$log" "$out/$key-err.txt"
   "$vntui" snapshot --title Vantor "$out/$key-before.png"
-  "$keyhold" "$key" 3000
+  "$keyhold" "$key" 3000 400,300 1200,1000
   await_line '^walked ' "$log" "$out/$key-err.txt"
   "$vntui" snapshot --title Vantor "$out/$key-after.png"
   kill $pid 2>/dev/null || true

@@ -37,10 +37,22 @@ TEST(Icons, MaskedIconKeepsTheBackgroundUnderItsMask) {
     EXPECT_EQ(c.rgb(0, 0), px(0, 0, 255));
     EXPECT_EQ(c.rgb(1, 0), px(255, 0, 0));
     EXPECT_EQ(c.rgb(1, 1), px(255, 0, 0));
+    // The mask alone is copied, whatever was there: white where the icon
+    // is transparent, black where it draws (into a monochrome bitmap too,
+    // as a copy of the icon's mask is made).
     Canvas mask(2, 2, false, px(0, 0, 255));
     DrawIconEx(mask.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_MASK);
-    EXPECT_EQ(mask.rgb(0, 0), px(0, 0, 255));
+    EXPECT_EQ(mask.rgb(0, 0), px(255, 255, 255));
     EXPECT_EQ(mask.rgb(1, 0), 0u);
+    HBITMAP monoBitmap = CreateBitmap(2, 2, 1, 1, nullptr);
+    HDC mono = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mono, monoBitmap);
+    DrawIconEx(mono, 0, 0, icon, 0, 0, 0, nullptr, DI_MASK);
+    EXPECT_EQ(GetPixel(mono, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(mono, 1, 1) & 0xFFFFFF, 0u);
+    SelectObject(mono, old);
+    DeleteDC(mono);
+    DeleteObject(monoBitmap);
     DestroyIcon(icon);
 }
 

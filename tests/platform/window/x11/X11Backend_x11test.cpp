@@ -6,6 +6,7 @@
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/uitest/HelloScene.h"
 #include "platform/gdi/drawing/Drawing.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
@@ -273,6 +274,93 @@ TEST_F(X11Screen, ClickThroughATransparentTopLevelReachesTheWindowBelow)
     });
     EXPECT_TRUE(pressed);
     XDestroyWindow(other, below);
+}
+
+}  // namespace
+
+namespace {
+
+using xt::X11Screen;
+
+// A top-level sized from outside (as a window manager does when the user
+// drags its border) gets that size in the window layer, with WM_SIZE, so
+// what it draws and where clicks land follow; its own moves stay its own.
+TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize)
+{
+    xt::registerClass("X11Sized", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Sized", "Sized", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 40, 640, 480);
+    settle();
+    const unsigned long xid = win::x11SurfaceWindow(top);
+    ASSERT_NE(xid, 0u);
+    log.clear();
+    XMoveResizeWindow(other, xid, 120, 90, 400, 300);
+    XSync(other, False);
+    win::RECT r{};
+    for (int i = 0; i < 100 && !(win::GetWindowRect(top, &r) && r.right - r.left == 400); ++i)
+        settle(20);
+    EXPECT_TRUE(r == (win::RECT{120, 90, 520, 390})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    const auto entries = log.entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == top && m.message == win::WM_SIZE;
+    })) << log.text();
+
+    // Moves of its own, one after another, end where the last one asked.
+    for (int step = 1; step <= 5; ++step)
+        win::SetWindowPos(top, nullptr, 100 + 10 * step, 100, 300 + 20 * step, 200, win::SWP_NOZORDER);
+    settle();
+    win::GetWindowRect(top, &r);
+    EXPECT_TRUE(r == (win::RECT{150, 100, 550, 300})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(other, xid, &attributes);
+    EXPECT_EQ(attributes.width, 400);
+    EXPECT_EQ(attributes.x, 150);
+}
+
+}  // namespace
+
+namespace {
+
+using xt::X11Screen;
+
+// Without a window manager the server gives keys to the window under the
+// pointer: a top-level our focus moves into (a popup frame too, as the game
+// window is) takes the X focus, so keys reach it with the pointer
+// elsewhere; a click takes it back after another client moved it.
+TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs)
+{
+    xt::registerClass("X11Keys", win::COLOR_WINDOW);
+    const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
+    win::SetFocus(top);
+    settle();
+    const unsigned long xid = win::x11SurfaceWindow(top);
+    ASSERT_NE(xid, 0u);
+    const auto focused = [&] {
+        ::Window current = 0;
+        int revert = 0;
+        XGetInputFocus(other, &current, &revert);
+        return current;
+    };
+    EXPECT_EQ(focused(), xid);
+
+    XTestFakeMotionEvent(other, -1, 900, 900, 0);
+    XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
+    settle();
+    EXPECT_EQ(focused(), static_cast<::Window>(PointerRoot));
+    click(200, 200);
+    XTestFakeMotionEvent(other, -1, 900, 900, 0);
+    settle();
+    EXPECT_EQ(focused(), xid);
+    log.clear();
+    const KeyCode a = XKeysymToKeycode(other, XK_a);
+    XTestFakeKeyEvent(other, a, True, 0);
+    XTestFakeKeyEvent(other, a, False, 0);
+    XSync(other, False);
+    settle();
+    const auto entries = log.entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+        return m.hwnd == top && m.message == win::WM_KEYDOWN;
+    })) << log.text();
 }
 
 }  // namespace
