@@ -289,15 +289,13 @@ TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize)
 {
     xt::registerClass("X11Sized", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Sized", "Sized", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 50, 40, 640, 480);
-    settle();
+    ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(top) != 0; }));
     const unsigned long xid = win::x11SurfaceWindow(top);
-    ASSERT_NE(xid, 0u);
     log.clear();
     XMoveResizeWindow(other, xid, 120, 90, 400, 300);
     XSync(other, False);
     win::RECT r{};
-    for (int i = 0; i < 100 && !(win::GetWindowRect(top, &r) && r.right - r.left == 400); ++i)
-        settle(20);
+    settleUntil([&] { return win::GetWindowRect(top, &r) && r.right - r.left == 400; });
     EXPECT_TRUE(r == (win::RECT{120, 90, 520, 390})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     const auto entries = log.entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
@@ -307,11 +305,13 @@ TEST_F(X11Screen, ATopLevelSizedFromOutsideTakesTheNewSize)
     // Moves of its own, one after another, end where the last one asked.
     for (int step = 1; step <= 5; ++step)
         win::SetWindowPos(top, nullptr, 100 + 10 * step, 100, 300 + 20 * step, 200, win::SWP_NOZORDER);
-    settle();
+    XWindowAttributes attributes{};
+    settleUntil([&] {
+        XGetWindowAttributes(other, xid, &attributes);
+        return attributes.width == 400 && attributes.x == 150;
+    });
     win::GetWindowRect(top, &r);
     EXPECT_TRUE(r == (win::RECT{150, 100, 550, 300})) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(other, xid, &attributes);
     EXPECT_EQ(attributes.width, 400);
     EXPECT_EQ(attributes.x, 150);
 }
@@ -331,36 +331,38 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs)
     xt::registerClass("X11Keys", win::COLOR_WINDOW);
     const win::HWND top = make(0, "X11Keys", "Keys", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 300, 200);
     win::SetFocus(top);
-    settle();
+    ASSERT_TRUE(settleUntil([&] { return win::x11SurfaceWindow(top) != 0; }));
     const unsigned long xid = win::x11SurfaceWindow(top);
-    ASSERT_NE(xid, 0u);
     const auto focused = [&] {
         ::Window current = 0;
         int revert = 0;
         XGetInputFocus(other, &current, &revert);
         return current;
     };
+    settleUntil([&] { return focused() == xid; });
     EXPECT_EQ(focused(), xid);
 
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
     XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(other, False);
-    settle();
+    settleUntil([&] { return focused() == static_cast<::Window>(PointerRoot); });
     EXPECT_EQ(focused(), static_cast<::Window>(PointerRoot));
     click(200, 200);
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
-    settle();
+    settleUntil([&] { return focused() == xid; });
     EXPECT_EQ(focused(), xid);
     log.clear();
     const KeyCode a = XKeysymToKeycode(other, XK_a);
     XTestFakeKeyEvent(other, a, True, 0);
     XTestFakeKeyEvent(other, a, False, 0);
     XSync(other, False);
-    settle();
-    const auto entries = log.entries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
-        return m.hwnd == top && m.message == win::WM_KEYDOWN;
-    })) << log.text();
+    const auto keyReached = [&] {
+        const auto entries = log.entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
+            return m.hwnd == top && m.message == win::WM_KEYDOWN;
+        });
+    };
+    EXPECT_TRUE(settleUntil(keyReached)) << log.text();
 }
 
 }  // namespace
