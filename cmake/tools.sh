@@ -91,7 +91,7 @@ build_tsan_tests() {
     entry=${entry%% *}
     targets+=("${entry##*/}")
   done
-  cmake --build "$tsan_build" --target "${targets[@]}"
+  cmake --build "$tsan_build" --target race_canary "${targets[@]}"
 }
 
 # Runs each executable's threaded cases; the first race reported fails it.
@@ -99,6 +99,14 @@ build_tsan_tests() {
 # library races with its own thread.
 run_tsan_tests() {
   local entry status=0
+  # First the canary: its deliberate race must be reported, or the stage
+  # would pass without looking.
+  if (cd "$tsan_build" && TSAN_OPTIONS="halt_on_error=1" ./tests/race_canary 2>&1) | grep -q "ThreadSanitizer: data race"; then
+    echo "== race canary: the sanitizer reports its deliberate race"
+  else
+    echo "== race canary: no race reported; the race stage is not looking" >&2
+    return 1
+  fi
   for entry in "${tsan_cases[@]}"; do
     echo "== ${entry%% *} --gtest_filter=${entry#* }"
     (cd "$tsan_build" &&
