@@ -1,9 +1,14 @@
 #include "platform/comctl/ControlClasses.h"
 
+#include "platform/comctl/button/Button.h"
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/dialog/MessageBoxes.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
 #include "platform/comctl/listbox/ListBox.h"
 #include "platform/comctl/mdi/MdiClient.h"
+#include "platform/comctl/scrollbar/ScrollBar.h"
+#include "platform/comctl/static/Static.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -12,7 +17,12 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    registerButtonClass();
+    registerStaticClass();
+    registerScrollBarClass();
     RegisterMdiClientClass();
+    RegisterDialogClass();
+    installDrawnMessageBoxes();
     addSystemLibrary("RICHED20", &registerRichEditClasses);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
 }

@@ -1,8 +1,11 @@
 // Messages, codes and records the controls share with their parents: fonts,
-// dialog codes, colour requests, clipboard commands and owner drawing.
+// dialog codes, colour requests, notifications, clipboard commands and owner
+// drawing. The scroll requests (WM_HSCROLL, WM_VSCROLL, SB_*) are the window
+// layer's (ScrollBars.h), which draws the bars of WS_VSCROLL windows.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
 
 namespace win {
@@ -14,10 +17,13 @@ constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_DELETEITEM = 0x002D;
 constexpr UINT WM_COMPAREITEM = 0x0039;
 constexpr UINT WM_GETDLGCODE = 0x0087;
-constexpr UINT WM_HSCROLL = 0x0114;
-constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
 constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
@@ -25,9 +31,18 @@ constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
 
-// A dialog's default push button: DM_GETDEFID answers MAKELONG(id, DC_HASDEFID).
+// A dialog's default push button: DM_GETDEFID answers MAKELONG(id, DC_HASDEFID);
+// DM_SETDEFID takes the id in wParam.
 constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
+
+// The header of every WM_NOTIFY record (lParam); wParam is the sender's id.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
 
 // WM_GETDLGCODE answers.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
@@ -35,34 +50,28 @@ constexpr LRESULT DLGC_WANTTAB = 0x0002;
 constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
 constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-
-// Scroll-bar requests (LOWORD(wParam) of WM_HSCROLL and WM_VSCROLL).
-constexpr WORD SB_LINEUP = 0;
-constexpr WORD SB_LINELEFT = 0;
-constexpr WORD SB_LINEDOWN = 1;
-constexpr WORD SB_LINERIGHT = 1;
-constexpr WORD SB_PAGEUP = 2;
-constexpr WORD SB_PAGELEFT = 2;
-constexpr WORD SB_PAGEDOWN = 3;
-constexpr WORD SB_PAGERIGHT = 3;
-constexpr WORD SB_THUMBPOSITION = 4;
-constexpr WORD SB_THUMBTRACK = 5;
-constexpr WORD SB_TOP = 6;
-constexpr WORD SB_LEFT = 6;
-constexpr WORD SB_BOTTOM = 7;
-constexpr WORD SB_RIGHT = 7;
-constexpr WORD SB_ENDSCROLL = 8;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 // Owner drawing.
 constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODA_SELECT = 0x0002;
 constexpr UINT ODA_FOCUS = 0x0004;
 constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_DEFAULT = 0x0020;
+constexpr UINT ODS_NOACCEL = 0x0100;
+constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 
 struct MEASUREITEMSTRUCT {
     UINT CtlType = 0;

@@ -1,7 +1,10 @@
 #include "platform/comctl/ControlWindow.h"
 
 #include "platform/window/Messaging.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
+
+#include <algorithm>
 
 namespace win {
 
@@ -25,6 +28,28 @@ HBRUSH askParentColors(HWND control, HDC dc, UINT message)
         return nullptr;
     return reinterpret_cast<HBRUSH>(
         SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+}
+
+void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown)
+{
+    SCROLLINFO now;
+    now.fMask = SIF_ALL;
+    GetScrollInfo(control, bar, &now);
+    const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    const bool shown = (GetWindowLongPtr(control, GWL_STYLE) & bit) != 0;
+    const bool needed = max - std::max(page - 1, 0) > 0;
+    if (now.nMin == 0 && now.nMax == max && now.nPage == static_cast<UINT>(std::max(page, 0)) && now.nPos == pos &&
+        shown == (needed || keepShown))
+        return;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (keepShown ? SIF_DISABLENOSCROLL : 0u);
+    si.nMin = 0;
+    si.nMax = max;
+    si.nPage = static_cast<UINT>(std::max(page, 0));
+    si.nPos = pos;
+    if (keepShown && !shown)
+        ShowScrollBar(control, bar, TRUE);
+    SetScrollInfo(control, bar, &si, TRUE);
 }
 
 }  // namespace win

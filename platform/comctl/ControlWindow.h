@@ -5,6 +5,7 @@
 // handler under way returns) and the colours the parent chooses.
 #pragma once
 
+#include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
 namespace win {
@@ -15,6 +16,11 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor);
 // The parent's answer to a WM_CTLCOLOR request for the control: a brush, or
 // null when the parent has none (or the control has no parent).
 HBRUSH askParentColors(HWND control, HDC dc, UINT message);
+
+// Sets a frame bar (SB_VERT or SB_HORZ) of the control to 0..max with the
+// page and position, when they differ from the bar's; `keepShown` keeps a
+// bar with nothing to scroll shown disabled instead of hiding it.
+void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown);
 
 // Records have `int busy` and `bool dead`.
 template <class Record>
@@ -55,5 +61,29 @@ public:
 private:
     Record* record_;
 };
+
+// The window procedure of a control whose record is a plain `Record`
+// (with `hwnd`, `busy` and `dead`): the record is made at WM_NCCREATE,
+// released at WM_NCDESTROY, and held while `handle` runs.
+template <class Record>
+LRESULT runControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT (*handle)(Record&, UINT, WPARAM, LPARAM))
+{
+    if (message == WM_NCCREATE) {
+        auto* st = new Record;
+        st->hwnd = hwnd;
+        attachRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    auto* st = controlRecord<Record>(hwnd);
+    if (!st || st->dead)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        releaseRecord(hwnd, st);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    RecordHold<Record> hold(st);
+    return handle(*st, message, wParam, lParam);
+}
 
 }  // namespace win

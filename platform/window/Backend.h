@@ -70,6 +70,10 @@ public:
     virtual PixelBuffer* beginDesktopDrawing() = 0;
     virtual void endDesktopDrawing(const BandRegion& dirty) = 0;
 
+    // A shown top-level's title changed (SetWindowText after its surface
+    // was made).
+    virtual void setSurfaceTitle(HWND /*window*/, const std::string& /*text*/) {}
+
     virtual void setCursor(HCURSOR cursor) = 0;
     virtual void warpPointer(POINT screen) = 0;
     // While a window holds the capture the pointer's events must reach us
@@ -88,6 +92,9 @@ public:
 
     // A message box's answer (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+    // An answer the back end has before any box is drawn (a test's); false
+    // when the box is to be shown.
+    virtual bool presetMessageBoxAnswer(HWND, const std::string&, const std::string&, UINT, int*) { return false; }
 };
 
 // The installed back end, or null. Back ends are installed through the

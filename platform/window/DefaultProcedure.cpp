@@ -188,6 +188,10 @@ LRESULT onEraseBackground(HWND hwnd, const Window* w, WPARAM wParam)
 void onSetText(HWND hwnd, Window* w, LPARAM lParam)
 {
     w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // A top-level with a surface gives the desktop its new title.
+    if (isTopLevel(w) && w->surfaceMade)
+        if (Backend* b = backend())
+            b->setSurfaceTitle(hwnd, w->text);
     // A caption shows the new text at once.
     if ((w->style & WS_CAPTION) == WS_CAPTION)
         paintNonClient(hwnd);
@@ -376,6 +380,11 @@ void onSysCommand(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
         if (w->style & WS_SYSMENU)
             openSystemMenu(hwnd, false);
         break;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        trackNonClientScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                                POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     default: break;
     }
 }
@@ -410,6 +419,10 @@ void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
         sendTo(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
     else if (wParam == static_cast<WPARAM>(HTCAPTION))
         sendTo(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+    else if (wParam == static_cast<WPARAM>(HTVSCROLL))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam);
+    else if (wParam == static_cast<WPARAM>(HTHSCROLL))
+        sendTo(hwnd, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam);
     else if (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT) &&
              (w->style & WS_THICKFRAME))
         sendTo(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
@@ -417,8 +430,9 @@ void onNcLButtonDown(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
 
 LRESULT onNcLButtonDblClk(HWND hwnd, const Window* w, WPARAM wParam, LPARAM lParam)
 {
-    // A second press on a caption button is a press like the first.
-    if (isCaptionButton(wParam))
+    // A second press on a caption button or a scroll bar is a press like
+    // the first.
+    if (isCaptionButton(wParam) || wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
         return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
     if (wParam == static_cast<WPARAM>(HTSYSMENU) && !(w->cls && (w->cls->style & CS_NOCLOSE)))
         sendTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);

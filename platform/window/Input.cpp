@@ -9,6 +9,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 
@@ -931,11 +932,24 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg)
     return 0;
 }
 
+namespace {
+
+std::atomic<MessageBoxProvider> g_messageBoxProvider{nullptr};
+
+}  // namespace
+
+void setMessageBoxProvider(MessageBoxProvider provider) { g_messageBoxProvider = provider; }
+
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     Backend* b = sys().backend;
     if (!b)
         return 0;
+    int answer = 0;
+    if (b->presetMessageBoxAnswer(owner, text ? text : "", caption ? caption : "", type, &answer))
+        return answer;
+    if (MessageBoxProvider drawn = g_messageBoxProvider)
+        return drawn(owner, text ? text : "", caption ? caption : "", type);
     return b->messageBox(owner, text ? text : "", caption ? caption : "", type);
 }
 

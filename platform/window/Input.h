@@ -100,12 +100,31 @@ int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count);
 // answers whether it did.
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
 
-// Answers of message boxes come from the back end; on the headless screen
-// the test supplies them.
+// Message boxes: an answer the back end already has (on the headless screen
+// one a test queued) comes first; else the box the controls library draws
+// (setMessageBoxProvider) runs modally; without one the back end answers.
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
 constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_TYPEMASK = 0xF;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_ICONMASK = 0xF0;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+using MessageBoxProvider = int (*)(HWND owner, const char* text, const char* caption, UINT type);
+void setMessageBoxProvider(MessageBoxProvider provider);
 
 }  // namespace win

@@ -11,6 +11,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
@@ -183,11 +184,12 @@ void drawFrame(HDC dc, const Window* w, const FrameLayout& l, bool active)
         drawCaption(dc, w, l, active);
     if (!isRectEmpty(l.menuBar))
         FillRect(dc, &l.menuBar, GetSysColorBrush(COLOR_MENU));
-    // The space of scroll bars is kept in the face colour until the
-    // controls draw the bars themselves.
-    for (const RECT* bar : {&l.vscroll, &l.hscroll})
-        if (!isRectEmpty(*bar))
-            FillRect(dc, bar, GetSysColorBrush(COLOR_3DFACE));
+    const bool enabled = !(w->style & WS_DISABLED);
+    if (!isRectEmpty(l.vscroll))
+        drawScrollBar(dc, w->vbar, l.vscroll, true, enabled, nullptr);
+    if (!isRectEmpty(l.hscroll))
+        drawScrollBar(dc, w->hbar, l.hscroll, false, enabled, nullptr);
+    // The size box between two bars.
     if (!isRectEmpty(l.vscroll) && !isRectEmpty(l.hscroll)) {
         const RECT corner{l.vscroll.left, l.hscroll.top, l.vscroll.right, l.hscroll.bottom};
         FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
@@ -273,6 +275,83 @@ void paintNonClient(HWND hwnd)
     const bool active = w->ncActive;
     drawFrame(dc, w, layoutOf(w), active);
     ReleaseDC(hwnd, dc);
+}
+
+RECT nonClientScrollRect(const Window* w, int bar)
+{
+    const FrameLayout l = layoutOf(w);
+    return bar == SB_VERT ? l.vscroll : l.hscroll;
+}
+
+void paintNonClientScrollBars(HWND hwnd)
+{
+    Window* w = lookup(hwnd);
+    if (!w || w->isDesktop || !reallyVisible(w) || !(w->style & (WS_VSCROLL | WS_HSCROLL)))
+        return;
+    BandRegion client(offsetRect(w->client, -w->rect.left, -w->rect.top));
+    HDC dc = GetDCEx(hwnd, &client, DCX_WINDOW | DCX_EXCLUDERGN | DCX_CACHE);
+    if (!dc)
+        return;
+    const FrameLayout l = layoutOf(w);
+    const bool enabled = !(w->style & WS_DISABLED);
+    if (!isRectEmpty(l.vscroll))
+        drawScrollBar(dc, w->vbar, l.vscroll, true, enabled, nullptr);
+    if (!isRectEmpty(l.hscroll))
+        drawScrollBar(dc, w->hbar, l.hscroll, false, enabled, nullptr);
+    ReleaseDC(hwnd, dc);
+}
+
+namespace {
+
+struct NonClientBar {
+    HWND hwnd;
+    int bar;
+};
+
+ScrollBarState* fetchNonClientBar(void* context)
+{
+    const auto* c = static_cast<NonClientBar*>(context);
+    Window* w = lookup(c->hwnd);
+    if (!w)
+        return nullptr;
+    return c->bar == SB_VERT ? &w->vbar : &w->hbar;
+}
+
+void repaintNonClientBar(void* context) { paintNonClientScrollBars(static_cast<NonClientBar*>(context)->hwnd); }
+
+RECT rectOfNonClientBar(void* context)
+{
+    const auto* c = static_cast<NonClientBar*>(context);
+    const Window* w = lookup(c->hwnd);
+    return w ? nonClientScrollRect(w, c->bar) : RECT{};
+}
+
+POINT toNonClientBar(void* context, POINT screen)
+{
+    const Window* w = lookup(static_cast<NonClientBar*>(context)->hwnd);
+    if (!w)
+        return screen;
+    const RECT wr = windowRectOnScreen(w);
+    return POINT{screen.x - wr.left, screen.y - wr.top};
+}
+
+}  // namespace
+
+void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen)
+{
+    NonClientBar context{hwnd, bar};
+    ScrollBarTracking t;
+    t.captureWindow = hwnd;
+    t.owner = hwnd;
+    t.message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    t.vertical = bar == SB_VERT;
+    t.fetch = &fetchNonClientBar;
+    t.repaint = &repaintNonClientBar;
+    t.rectOf = &rectOfNonClientBar;
+    t.toBar = &toNonClientBar;
+    t.context = &context;
+    if (Window* w = lookup(hwnd); w && !(w->style & WS_DISABLED))
+        trackScrollBar(t, toNonClientBar(&context, screen));
 }
 
 bool trackCaptionButton(HWND hwnd, LRESULT hit)

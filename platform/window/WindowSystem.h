@@ -7,6 +7,7 @@
 #include "platform/window/BandRegion.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/RawInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SlotTable.h"
 #include "platform/window/WinTypes.h"
 
@@ -90,6 +91,7 @@ struct Window {
     bool ncActive = false;       // the caption is drawn active
     int pressedButton = 0;       // the caption button drawn pushed (its hit code)
     BYTE uiState = 0;            // UISF_HIDEFOCUS, UISF_HIDEACCEL
+    ScrollBarState hbar, vbar;   // the frame's bars (shown with WS_HSCROLL, WS_VSCROLL)
     RECT normalRect;      // the restored rectangle while minimized or maximized
     bool destroying = false;
     bool created = false;  // creation finished: the parent was told
@@ -277,6 +279,11 @@ RECT defaultNonClient(DWORD style, DWORD exStyle, RECT windowRect, bool menu = f
 LRESULT defaultNcHitTest(Window* w, POINT screen);
 void paintNonClient(HWND hwnd);
 bool trackCaptionButton(HWND hwnd, LRESULT hit);
+// The frame's bar (SB_VERT or SB_HORZ) in window coordinates; empty when
+// the window does not show it. Tracks a press on it (screen point).
+RECT nonClientScrollRect(const Window* w, int bar);
+void trackNonClientScrollBar(HWND hwnd, int bar, POINT screen);
+void paintNonClientScrollBars(HWND hwnd);
 // The system menu opened under the window's icon (by the mouse) or by the
 // keyboard; the chosen command is posted as WM_SYSCOMMAND.
 void openSystemMenu(HWND hwnd, bool byKeyboard);

@@ -3,11 +3,20 @@
 //   gdi case=NAME ms=MEDIAN [floor=NAME floor_ms=MEDIAN ratio=R]
 // where the blits are timed beside their floor (a plain loop over the same
 // words, or pixman's composite for scaling and blending), alternating runs,
-// and ratio is ours / floor.
+// and ratio is ours / floor. The case "dialog" builds a 40-control dialog
+// template, makes and shows the dialog on a headless screen, paints it and
+// destroys it.
 //
 //   gdibench [--runs N] [--fonts fonts.conf]
 //   gdibench --help | --version
+#include "platform/comctl/ControlClasses.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/dialog/TemplateWriter.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Painting.h"
+#include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
 
 #include <pixman.h>
@@ -39,6 +48,25 @@ double medianMs(int runs, const std::function<void()>& body) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// Forty controls in ten rows of edits, check boxes, lists and buttons.
+DialogTemplateWriter fortyControls() {
+    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 320, 240, "Forty");
+    for (int i = 0; i < 40; ++i) {
+        const int x = 5 + (i % 4) * 78;
+        const int y = 5 + (i / 4) * 23;
+        const WORD id = static_cast<WORD>(100 + i);
+        switch (i % 4) {
+        case 0: t.control("EDIT", "text", id, WS_VISIBLE | WS_TABSTOP | WS_BORDER, x, y, 70, 12); break;
+        case 1: t.control("BUTTON", "&Check", id, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, x, y, 70, 10); break;
+        case 2: t.control("LISTBOX", "", id, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL, x, y, 70, 20); break;
+        default: t.control("BUTTON", "Button", id, WS_VISIBLE | WS_TABSTOP, x, y, 70, 14); break;
+        }
+    }
+    return t;
+}
+
+INT_PTR benchDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
 HBITMAP makeDib(void** bits) {
     BITMAPINFO info;
@@ -205,6 +233,17 @@ int main(int argc, char** argv) {
         SIZE s;
         for (int i = 0; i < 10000; ++i) GetTextExtentPoint32(dc, "Properties", 10, &s);
     });
+
+    {
+        uitest::Screen screen;
+        RegisterControlClasses();
+        run("dialog", [&] {
+            const DialogTemplateWriter t = fortyControls();
+            HWND dialog = createDialogFromBytes(nullptr, t.bytes().data(), t.size(), nullptr, benchDialogProc, 0);
+            UpdateWindow(dialog);
+            DestroyWindow(dialog);
+        });
+    }
 
     for (const Result& r : results) {
         std::string name;

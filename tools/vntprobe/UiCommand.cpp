@@ -10,12 +10,14 @@
 // and probes are read back from the X server. With --seconds the window
 // stays S seconds more, or until it is closed; without, the probe ends once
 // the scene is painted and read. --diagnostics offers the diagnostics
-// channel on the session bus while the window shows. --save (icons
+// channel on the session bus while the window shows (the dialog scene then
+// shows a live message box, answered from outside). --save (icons
 // and frame only) writes the icon set and a small bar state (icons) or the
 // frame's bars (frame) as a layout file.
 
 #include "ColorsScene.h"
 #include "ControlsScene.h"
+#include "DialogScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -143,7 +145,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "report-data"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data"};
 
 std::string sceneList()
 {
@@ -228,6 +230,34 @@ int runFrame(const std::string& save, bool x11, bool diagnostics, double seconds
     return status;
 }
 
+// The dialog scene on the X display; with --seconds a live message box
+// then waits that long for a key from outside (the diagnostics channel)
+// and its answer is printed as "msgbox-live N".
+int runDialogOnX11(bool diagnostics, double seconds, const std::vector<Probe>& probes, const std::string& png)
+{
+    if (!win::installBackend("x11")) {
+        std::cerr << "vntprobe ui: the X11 screen did not start\n";
+        return 1;
+    }
+    std::unique_ptr<diag::DiagnosticsChannel> channel;
+    if (diagnostics && !startDiagnostics(&channel))
+        return 1;
+    std::vector<std::string> facts;
+    win::PixelBuffer pixels;
+    const bool complete = runDialogScene(&facts, &pixels, true);
+    for (const std::string& line : facts)
+        std::cout << line << "\n";
+    int status = complete ? finish(pixels, probes, png) : 1;
+    std::cout.flush();
+    if (status == 0 && seconds > 0) {
+        std::cout << "msgbox-live " << runLiveMessageBox(seconds) << "\n";
+        std::cout.flush();
+    }
+    channel.reset();
+    win::uninstallBackend();
+    return status;
+}
+
 // Runs the scene the arguments name; answers the exit status.
 int runScene(const std::vector<std::string>& args);
 
@@ -235,7 +265,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | report-data) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -310,10 +340,12 @@ int runScene(const std::vector<std::string>& args)
     }
     if (args[0] == "frame")
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi") {
+    if (args[0] == "dialog" && x11)
+        return runDialogOnX11(diagnostics, seconds.value_or(0), probes, png);
+    if (args[0] == "mdi" || args[0] == "dialog") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
-            std::cerr << "vntprobe ui: the mdi scene takes neither --seconds nor --diagnostics\n";
+            std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
             return 2;
         }
         if (x11 && !win::installBackend("x11")) {
@@ -322,7 +354,8 @@ int runScene(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete = runMdiScene(&facts, &pixels, x11);
+        const bool complete =
+            args[0] == "mdi" ? runMdiScene(&facts, &pixels, x11) : runDialogScene(&facts, &pixels, x11);
         if (x11)
             win::uninstallBackend();
         for (const std::string& line : facts)

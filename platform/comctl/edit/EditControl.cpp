@@ -535,7 +535,17 @@ void onScroll(EditState& st, bool vertical, WPARAM wParam)
     case SB_PAGEUP: delta = -page; break;
     case SB_PAGEDOWN: delta = page; break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: delta = static_cast<long>(HIWORD(wParam)) - (vertical ? static_cast<long>(st.topLine) : 0); break;
+    case SB_THUMBTRACK:
+        if (!vertical) {
+            // Across, the thumb's position is the pixel offset itself.
+            st.scrollX = static_cast<int>(HIWORD(wParam));
+            InvalidateRect(st.hwnd, nullptr, FALSE);
+            placeCaret(st);
+            notifyParent(st, EN_HSCROLL);
+            return;
+        }
+        delta = static_cast<long>(HIWORD(wParam)) - static_cast<long>(st.topLine);
+        break;
     case SB_TOP: delta = -static_cast<long>(st.lines.size()); break;
     case SB_BOTTOM: delta = static_cast<long>(st.lines.size()); break;
     default: return;

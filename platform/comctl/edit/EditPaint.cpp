@@ -48,8 +48,32 @@ void drawRun(const EditState& st, HDC dc, int x, int y, std::size_t from, std::s
 
 }  // namespace
 
+// The frame's bars show the lines (first shown line of all) and, across,
+// the widest line against the formatting rectangle's width; an edit keeps
+// them shown, disabled when there is nothing to scroll.
+void updateScrollBars(EditState& st)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(st.hwnd, GWL_STYLE));
+    if (!isMultiLine(st))
+        return;
+    if (style & WS_VSCROLL)
+        updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, static_cast<int>(st.lines.size()) - 1),
+                               visibleLineCount(st), static_cast<int>(st.topLine), true);
+    if (style & WS_HSCROLL) {
+        int widest = 0;
+        for (const EditLine& line : st.lines)
+            widest = std::max(widest, prefixWidth(st, line.start, line.end));
+        const RECT f = formatRect(st);
+        const int page = std::max(1, static_cast<int>(f.right - f.left));
+        updateControlScrollBar(st.hwnd, SB_HORZ, std::max(widest, st.scrollX + page) - 1, page, st.scrollX, true);
+    }
+}
+
 void paintEdit(EditState& st)
 {
+    updateScrollBars(st);
+    if (st.dead)
+        return;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     if (!dc)

@@ -432,6 +432,7 @@ bool multi(const ListBoxState& st) { return (listStyle(st) & (LBS_MULTIPLESEL | 
 
 void onCreate(ListBoxState& st)
 {
+    st.vscroll = (listStyle(st) & WS_VSCROLL) != 0;
     measureFont(st);
     if (listStyle(st) & LBS_OWNERDRAWFIXED)
         st.itemHeight = measureItem(st, 0, 0);

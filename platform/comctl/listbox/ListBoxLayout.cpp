@@ -179,6 +179,12 @@ void drawTextItem(HDC dc, const ListItem& item, const RECT& r, bool enabled)
 
 void paintListBox(ListBoxState& st)
 {
+    if (st.vscroll) {
+        updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, static_cast<int>(st.items.size()) - 1), visibleRows(st),
+                               static_cast<int>(st.top), (listStyle(st) & LBS_DISABLENOSCROLL) != 0);
+        if (st.dead)
+            return;
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st.hwnd, &ps);
     if (!dc)

@@ -30,6 +30,7 @@ struct ListBoxState {
     HDC measure = nullptr;
     bool focused = false;
     bool fitting = false;  // resizing itself to whole rows
+    bool vscroll = false;  // made with WS_VSCROLL: the bar shows while there is more than fits
     std::string typed;     // type-ahead letters
     DWORD typedAt = 0;
     int busy = 0;          // handlers under way (see the edit's record)

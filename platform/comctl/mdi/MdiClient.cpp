@@ -494,6 +494,10 @@ void mdiRefreshWindowMenu(HWND client)
         AppendMenu(menu, MF_STRING | (h == s->active ? MF_CHECKED : MF_UNCHECKED),
                    s->idFirstChild + static_cast<UINT>(i), text.c_str());
     }
+    // Past nine, the rest are reached through the "More Windows" dialog; its
+    // entry takes the id after the last child's, inside the list's range.
+    if (mdiVisibleChildren(*s) > kWindowListSize)
+        AppendMenu(menu, MF_STRING, s->idFirstChild + static_cast<UINT>(s->children.size()), "&More Windows...");
 }
 
 }  // namespace win

@@ -33,6 +33,10 @@ HWND mdiClientOf(HWND child);
 bool mdiIsChild(const MdiClientState& s, HWND child);
 
 void mdiActivate(HWND client, HWND child);
+// How many children are visible; the "More Windows" dialog over them
+// (activates the child chosen).
+int mdiVisibleChildren(const MdiClientState& s);
+void mdiMoreWindows(HWND frame, HWND client);
 void mdiMaximize(HWND client, HWND child);
 void mdiRestore(HWND client, HWND child);
 void mdiMinimize(HWND client, HWND child);

@@ -52,6 +52,11 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
             mdiActivate(client, child);
             return 0;
         }
+        if (HIWORD(wParam) == 0 && !lParam && id == s->idFirstChild + static_cast<UINT>(s->children.size()) &&
+            mdiVisibleChildren(*s) > 9) {
+            mdiMoreWindows(frame, client);
+            return 0;
+        }
         break;
     }
     case WM_SETFOCUS:

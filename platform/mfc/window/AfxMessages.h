@@ -1,7 +1,8 @@
 // The framework's own window messages and the records they carry, and the
-// notification header that controls send their parents with WM_NOTIFY.
+// controls' messages and notification header (ControlMessages.h).
 #pragma once
 
+#include "platform/comctl/ControlMessages.h"
 #include "platform/window/WindowConstants.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@ class CWnd;
 
 using INT_PTR = std::intptr_t;
 
-constexpr UINT WM_NOTIFY = 0x004E;
 // Marks a map entry whose message number is read from a variable (its
 // address is kept in the entry's code and id).
 constexpr UINT AFX_REGISTERED_ENTRY = 0xFFFFFFFF;
@@ -69,12 +69,6 @@ constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
 constexpr UINT ID_WINDOW_SPLIT = 0xE135;
 constexpr UINT ID_NEXT_PANE = 0xE150;
 constexpr UINT ID_PREV_PANE = 0xE151;
-
-struct NMHDR {
-    HWND hwndFrom = nullptr;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
 
 // What a bar answering WM_SIZEPARENT reads and changes.
 struct AFX_SIZEPARENTPARAMS {

@@ -1,6 +1,8 @@
 #include "platform/mfc/window/CWnd.h"
 
 #include "platform/comctl/ControlMessages.h"
+#include "platform/mfc/controls/CScrollBar.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/TempHandleMap.h"
 #include "platform/window/Messaging.h"
@@ -37,6 +39,8 @@ LRESULT cbtFilter(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // The control an owner-draw message speaks of, or null for other messages.
+bool isColorRequest(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
+
 HWND ownerDrawControl(HWND parent, UINT message, LPARAM lParam) {
     if (!lParam)
         return nullptr;
@@ -134,7 +138,11 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     if (CWnd* wnd = FromHandlePermanent(hwnd))
         return wnd;
     return maps().temporary.get(hwnd, [hwnd] {
-        auto* wnd = new CWnd;
+        // A SCROLLBAR control's temporary object is a CScrollBar, as the
+        // parent's OnHScroll/OnVScroll receive it.
+        char cls[16] = {};
+        GetClassName(hwnd, cls, sizeof cls);
+        CWnd* wnd = std::string(cls) == "SCROLLBAR" ? new CScrollBar : new CWnd;
         wnd->m_hWnd = hwnd;
         wnd->m_bTemporary = TRUE;
         return wnd;
@@ -338,6 +346,15 @@ BOOL CWnd::DispatchMapEntry(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM wPar
     case AfxSig_v_up:
         (this->*AfxHandlerCast<void (CWnd::*)(UINT_PTR)>(e->pfn))(static_cast<UINT_PTR>(wParam));
         return TRUE;
+    case AfxSig_v_uu_W:
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, UINT, CScrollBar*)>(e->pfn))(
+            LOWORD(wParam), HIWORD(wParam), dynamic_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+        return TRUE;
+    case AfxSig_hbr_D_W_u:
+        *result = reinterpret_cast<LRESULT>((this->*AfxHandlerCast<HBRUSH (CWnd::*)(CDC*, CWnd*, UINT)>(e->pfn))(
+            CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(reinterpret_cast<HWND>(lParam)),
+            message - WM_CTLCOLORMSGBOX));
+        return TRUE;
     default:
         return FALSE;
     }
@@ -357,7 +374,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         *result = 0;
         return OnNotify(wParam, lParam, result);
     }
+    // A control's own scroll and colour handling comes first (reflected);
+    // the parent's map hears what the control leaves.
+    if (isColorRequest(message) || ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam)) {
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (ReflectLastMsg(control, result))
+            return TRUE;
+    }
     const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
+    if (!e && isColorRequest(message))
+        e = FindEntry(GetMessageMap(), WM_CTLCOLOR, 0, 0);
     if (!e) {
         // Owner-draw requests the window does not handle itself go back to
         // the control that sent them.
@@ -411,6 +437,24 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         code = header->code;
     } else if (message == WM_COMMAND) {
         code = HIWORD(wParam);
+    } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_REFLECT_BASE + message, 0, 0);
+        if (!e || e->nSig != AfxSig_v_uu)
+            return FALSE;
+        (this->*AfxHandlerCast<void (CWnd::*)(UINT, UINT)>(e->pfn))(LOWORD(wParam), HIWORD(wParam));
+        *result = 0;
+        return TRUE;
+    } else if (isColorRequest(message)) {
+        // A null brush leaves the request to the parent's default.
+        const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+        if (!e || e->nSig != AfxSig_hbr_D_u)
+            return FALSE;
+        HBRUSH brush = (this->*AfxHandlerCast<HBRUSH (CWnd::*)(CDC*, UINT)>(e->pfn))(
+            CDC::FromHandle(reinterpret_cast<HDC>(wParam)), message - WM_CTLCOLORMSGBOX);
+        if (!brush)
+            return FALSE;
+        *result = reinterpret_cast<LRESULT>(brush);
+        return TRUE;
     } else {
         return FALSE;
     }
@@ -548,5 +592,28 @@ BOOL CWnd::MoveWindow(const RECT& r, BOOL repaint) {
 }
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
 void CWnd::SetWindowText(const char* text) { ::win::SetWindowText(m_hWnd, text); }
+
+BOOL CWnd::SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw) {
+    if (!info)
+        return FALSE;
+    ::win::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+}
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const {
+    if (!info)
+        return FALSE;
+    info->fMask = mask;
+    return ::win::GetScrollInfo(m_hWnd, bar, info);
+}
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) { return ::win::SetScrollPos(m_hWnd, bar, pos, redraw); }
+int CWnd::GetScrollPos(int bar) const { return ::win::GetScrollPos(m_hWnd, bar); }
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
+    ::win::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+}
+void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const { ::win::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
+int CWnd::GetScrollLimit(int bar) const { return scrollLimit(m_hWnd, bar); }
+void CWnd::ShowScrollBar(UINT bar, BOOL show) { ::win::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
+BOOL CWnd::EnableScrollBar(int bar, UINT arrows) { return ::win::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
 
 }  // namespace win

@@ -34,15 +34,26 @@
 //   ON_NOTIFY_REFLECT_EX(code, f)      BOOL f(NMHDR*, LRESULT*)  FALSE: the parent sees it too
 //   ON_CONTROL_REFLECT(code, f)        void f()
 //   ON_CONTROL_REFLECT_EX(code, f)     BOOL f()
+//   ON_WM_HSCROLL/VSCROLL               void OnXScroll(UINT code, UINT pos, CScrollBar* bar)  bar null: the frame's
+//   ON_WM_CTLCOLOR                     HBRUSH OnCtlColor(CDC*, CWnd* control, UINT nCtlColor)
+//   ON_WM_HSCROLL_REFLECT/VSCROLL_REFLECT  void HScroll/VScroll(UINT code, UINT pos)
+//   ON_WM_CTLCOLOR_REFLECT             HBRUSH CtlColor(CDC*, UINT nCtlColor)  null: the parent's default
+// WM_HSCROLL and WM_VSCROLL from a control, and colour requests, go to the
+// control first (reflected); the parent's map hears those the control
+// leaves (a reflected colour handler answering null leaves it).
 #pragma once
 
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/AfxMessages.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/Windows.h"
 
 namespace win {
 
+class CDC;
 class CFrameWnd;
+class CScrollBar;
 class CWnd;
 
 struct CPoint : POINT {
@@ -66,7 +77,6 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 // RunModalLoop flags.
 constexpr DWORD MLF_NOIDLEMSG = 0x0001;
 constexpr DWORD MLF_NOKICKIDLE = 0x0002;
-constexpr WPARAM MSGF_DIALOGBOX = 0;
 
 // Window message handler signatures (beside the command ones of CCmdTarget).
 enum AfxWndSig : UINT {
@@ -83,7 +93,23 @@ enum AfxWndSig : UINT {
     AfxSigNotify_EX,     // BOOL (UINT, NMHDR*, LRESULT*)
     AfxSigNotify_b,      // BOOL (NMHDR*, LRESULT*)
     AfxSigCmd_b,         // BOOL ()
+    AfxSig_v_uu_W,       // void (UINT code, UINT pos, CScrollBar*)   WM_HSCROLL, WM_VSCROLL
+    AfxSig_v_uu,         // void (UINT code, UINT pos)                reflected scrolls
+    AfxSig_hbr_D_W_u,    // HBRUSH (CDC*, CWnd*, UINT nCtlColor)      WM_CTLCOLOR*
+    AfxSig_hbr_D_u,      // HBRUSH (CDC*, UINT nCtlColor)             reflected colour requests
 };
+
+// One map entry (ON_WM_CTLCOLOR, ON_WM_CTLCOLOR_REFLECT) serves every
+// WM_CTLCOLOR* request; the handler's nCtlColor says which
+// (CTLCOLOR_BTN: WM_CTLCOLORBTN, ...).
+constexpr UINT WM_CTLCOLOR = 0x0019;
+constexpr UINT CTLCOLOR_MSGBOX = 0;
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_LISTBOX = 2;
+constexpr UINT CTLCOLOR_BTN = 3;
+constexpr UINT CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+constexpr UINT CTLCOLOR_STATIC = 6;
 
 // Where a WM_NOTIFY travels through OnCmdMsg (code is MAKELONG(code, WM_NOTIFY)).
 struct AFX_NOTIFY {
@@ -186,6 +212,20 @@ public:
     DWORD GetStyle() const;
     void SetWindowText(const char* text);
 
+    // The frame's scroll bars (SB_HORZ, SB_VERT); see ScrollBars.h.
+    BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+    // The greatest position the bar takes (its maximum less the page).
+    int GetScrollLimit(int bar) const;
+    void ShowScrollBar(UINT bar, BOOL show = TRUE);
+    BOOL EnableScrollBar(int bar, UINT arrows = ESB_DISABLE_BOTH);
+    // A sibling SCROLLBAR control standing in for the frame's bar: none.
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
+
     // Lays the children out in the client area: each child whose id is in
     // [first, last] gets WM_SIZEPARENT and takes its part; the child with
     // id leftOver gets what remains (or, with reposQuery, the remaining
@@ -276,6 +316,22 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
 #define ON_WM_SETFOCUS() AFX_WND_ENTRY(::win::WM_SETFOCUS, ::win::AfxSig_v_W, void(::win::CWnd*), OnSetFocus)
 #define ON_WM_KILLFOCUS() AFX_WND_ENTRY(::win::WM_KILLFOCUS, ::win::AfxSig_v_W, void(::win::CWnd*), OnKillFocus)
 #define ON_WM_TIMER() AFX_WND_ENTRY(::win::WM_TIMER, ::win::AfxSig_v_up, void(::win::UINT_PTR), OnTimer)
+
+#define ON_WM_HSCROLL()                                                                            \
+    AFX_WND_ENTRY(::win::WM_HSCROLL, ::win::AfxSig_v_uu_W, void(UINT, UINT, ::win::CScrollBar*), OnHScroll)
+#define ON_WM_VSCROLL()                                                                            \
+    AFX_WND_ENTRY(::win::WM_VSCROLL, ::win::AfxSig_v_uu_W, void(UINT, UINT, ::win::CScrollBar*), OnVScroll)
+#define ON_WM_CTLCOLOR()                                                                           \
+    AFX_WND_ENTRY(::win::WM_CTLCOLOR, ::win::AfxSig_hbr_D_W_u,                                     \
+                  ::win::HBRUSH(::win::CDC*, ::win::CWnd*, UINT), OnCtlColor)
+// A control's handling of its own requests, reflected by the parent.
+#define ON_WM_HSCROLL_REFLECT() \
+    AFX_WND_ENTRY(::win::WM_REFLECT_BASE + ::win::WM_HSCROLL, ::win::AfxSig_v_uu, void(UINT, UINT), HScroll)
+#define ON_WM_VSCROLL_REFLECT() \
+    AFX_WND_ENTRY(::win::WM_REFLECT_BASE + ::win::WM_VSCROLL, ::win::AfxSig_v_uu, void(UINT, UINT), VScroll)
+#define ON_WM_CTLCOLOR_REFLECT()                                                                   \
+    AFX_WND_ENTRY(::win::WM_REFLECT_BASE + ::win::WM_CTLCOLOR, ::win::AfxSig_hbr_D_u,             \
+                  ::win::HBRUSH(::win::CDC*, UINT), CtlColor)
 
 #define ON_MESSAGE(message, memberFxn) \
     AFX_WND_ENTRY(message, ::win::AfxSig_l_w_l, ::win::LRESULT(::win::WPARAM, ::win::LPARAM), memberFxn)

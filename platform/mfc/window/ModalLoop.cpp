@@ -16,6 +16,10 @@ int CWnd::RunModalLoop(DWORD flags) {
     MSG msg;
     for (;;) {
         while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!(flags & MLF_NOIDLEMSG) && owner && idleCount == 0)
+                ::win::SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(hwnd));
+            if (!IsWindow(hwnd))
+                return -1;
             if ((flags & MLF_NOKICKIDLE) || !owner ||
                 !::win::SendMessage(owner, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))
                 idle = FALSE;

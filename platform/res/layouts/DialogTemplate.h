@@ -5,6 +5,11 @@
 // bits) and the face name. Each item starts on a 4-byte boundary: style,
 // extended style, x, y, cx, cy, id (16 bits), class, title, and a 16-bit
 // count of creation bytes that follow.
+//
+// The extended form starts with version 1 and 0xFFFF, a help id, then the
+// extended style before the style; its font adds a 16-bit weight and the
+// italic and character-set bytes; each item starts with a help id, has the
+// extended style before the style and a 32-bit id.
 #pragma once
 
 #include "platform/window/WinTypes.h"
@@ -15,6 +20,9 @@
 namespace win {
 
 constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD DS_CONTROL = 0x400;
+constexpr DWORD DS_CENTER = 0x800;
 
 struct DialogTemplateItem {
     DWORD style = 0;
@@ -38,7 +46,9 @@ struct DialogTemplate {
     std::string className;
     std::string title;
     int pointSize = 0;  // with DS_SETFONT
+    int weight = 0;     // the extended form's font weight
     std::string face;
+    bool extended = false;
     std::vector<DialogTemplateItem> items;
 };
 

@@ -169,9 +169,19 @@ HANDLE HeadlessBackend::readForeignClipboard(UINT format)
     return block;
 }
 
-int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)
+bool HeadlessBackend::presetMessageBoxAnswer(HWND, const std::string& text, const std::string& caption, UINT,
+                                             int* answer)
 {
     shownBoxes_.push_back(caption + ": " + text);
+    if (answers_.empty())
+        return false;
+    *answer = answers_.front();
+    answers_.pop_front();
+    return true;
+}
+
+int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, UINT)
+{
     if (answers_.empty())
         throw HeadlessScriptError("a message box came with no answer in the script: \"" + caption + "\": \"" + text +
                                   "\"");

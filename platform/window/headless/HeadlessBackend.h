@@ -68,6 +68,7 @@ public:
     void setForeignClipboard(std::map<UINT, std::string> offered) { foreignClipboard_ = std::move(offered); }
     std::vector<UINT> foreignClipboardFormats() override;
     HANDLE readForeignClipboard(UINT format) override;
+    // Every box asked for, as "caption: text" (drawn ones too).
     const std::vector<std::string>& messageBoxesShown() const { return shownBoxes_; }
 
     const std::map<HWND, SurfaceState>& surfaces() const { return surfaces_; }
@@ -105,6 +106,9 @@ public:
     void grabPointer(bool grab) override { grabbed_ = grab; }
     bool grabbed() const { return grabbed_; }
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+    // Records the box; answers with the next queued answer when there is one.
+    bool presetMessageBoxAnswer(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                                int* answer) override;
 
 private:
     SIZE screen_;

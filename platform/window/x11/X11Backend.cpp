@@ -1,5 +1,9 @@
 #include "platform/window/x11/X11Backend.h"
 
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/images/Dib.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -14,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -121,6 +127,7 @@ public:
     PixelBuffer* beginDesktopDrawing() override;
     void endDesktopDrawing(const BandRegion& dirty) override;
     void setCursor(HCURSOR cursor) override;
+    void setSurfaceTitle(HWND window, const std::string& text) override;
     void warpPointer(POINT screen) override;
     void grabPointer(bool grab) override;
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
@@ -173,6 +180,8 @@ private:
     void sendXEmbed(::Window to, long message, long detail, long data1, long data2);
     void followFocus();
     ::Cursor cursorFor(HCURSOR cursor);
+    ::Cursor imageCursor(HCURSOR cursor);
+    void storeTitle(::Window xid, const std::string& text);
     HWND surfaceOf(::Window xid) const;
     HWND islandOf(::Window xid) const;
 
@@ -202,6 +211,7 @@ private:
     Surface overlaySurface_;
     HCURSOR cursor_ = nullptr;
     std::map<int, ::Cursor> fontCursors_;
+    std::map<HCURSOR, ::Cursor> imageCursors_;  // cursors from resources (shared handles)
     ::Cursor blankCursor_ = 0;
     bool grabbed_ = false;
     HWND lastFocus_ = nullptr;
@@ -319,6 +329,8 @@ X11Backend::~X11Backend()
     }
     for (auto& c : fontCursors_)
         XFreeCursor(display_, c.second);
+    for (auto& c : imageCursors_)
+        XFreeCursor(display_, c.second);
     if (blankCursor_)
         XFreeCursor(display_, blankCursor_);
     if (argbColormap_)
@@ -426,11 +438,7 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
     }
     s.xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(s.width),
                           static_cast<unsigned>(s.height), 0, s.depth, InputOutput, s.visual, mask, &a);
-    char text[512] = {};
-    GetWindowText(window, text, sizeof text);
-    XStoreName(display_, s.xid, text);
-    XChangeProperty(display_, s.xid, netWmName_, utf8String_, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+    storeTitle(s.xid, windowText(window));
     if (!s.overrideRedirect) {
         XSetWMProtocols(display_, s.xid, &wmDelete_, 1);
         // No decoration: we draw the frame ourselves.
@@ -902,6 +910,89 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
     putPixels(overlaySurface_, desktop_, dirty);
 }
 
+namespace {
+
+// The pixels of a bitmap as 32-bit top-down rows (empty when unreadable).
+std::vector<std::uint32_t> bitmapRows(HBITMAP bitmap, int* width, int* height)
+{
+    std::vector<std::uint32_t> rows;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info;
+    if (dc && bitmap && GetDIBits(dc, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS) && info.bmiHeader.biWidth > 0 &&
+        info.bmiHeader.biWidth <= 256 && info.bmiHeader.biHeight != 0 && std::abs(info.bmiHeader.biHeight) <= 512) {
+        *width = info.bmiHeader.biWidth;
+        *height = std::abs(info.bmiHeader.biHeight);
+        BITMAPINFO want;
+        want.bmiHeader.biWidth = *width;
+        want.bmiHeader.biHeight = -*height;
+        want.bmiHeader.biBitCount = 32;
+        rows.assign(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height), 0);
+        if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(*height), rows.data(), &want, DIB_RGB_COLORS) != *height)
+            rows.clear();
+    }
+    if (dc)
+        DeleteDC(dc);
+    return rows;
+}
+
+}  // namespace
+
+// A cursor from a resource (an icon handle of the drawing layer) as an
+// ARGB X cursor with the same hot spot: the colour image with its alpha,
+// or, when the colour carries none, the AND mask's holes made transparent;
+// a monochrome cursor's mask holds the AND half over the XOR half.
+::Cursor X11Backend::imageCursor(HCURSOR cursor)
+{
+    auto it = imageCursors_.find(cursor);
+    if (it != imageCursors_.end())
+        return it->second;
+    ICONINFO info;
+    if (!GetIconInfo(static_cast<HICON>(static_cast<void*>(cursor)), &info))
+        return 0;
+    int mw = 0, mh = 0, cw = 0, ch = 0;
+    const std::vector<std::uint32_t> mask = bitmapRows(info.hbmMask, &mw, &mh);
+    std::vector<std::uint32_t> colour = info.hbmColor ? bitmapRows(info.hbmColor, &cw, &ch) : std::vector<std::uint32_t>{};
+    const bool mono = !info.hbmColor;
+    const int w = mono ? mw : cw, h = mono ? mh / 2 : ch;
+    ::Cursor made = 0;
+    if (w > 0 && h > 0 && (mono ? !mask.empty() : !colour.empty())) {
+        XcursorImage* image = XcursorImageCreate(w, h);
+        if (image) {
+            bool anyAlpha = false;
+            for (std::uint32_t p : colour)
+                anyAlpha = anyAlpha || (p >> 24) != 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+                    const bool hole = !mask.empty() && x < mw && y < mh && (mask[static_cast<std::size_t>(y) * mw + x] & 0xFFFFFF) != 0;
+                    std::uint32_t out;
+                    if (mono) {
+                        const bool inked = (mask[static_cast<std::size_t>(y + h) * mw + x] & 0xFFFFFF) != 0;
+                        out = hole ? (inked ? 0xFF000000u : 0u) : (inked ? 0xFFFFFFFFu : 0xFF000000u);
+                    } else if (anyAlpha) {
+                        // Premultiplied, as the extension wants it.
+                        const std::uint32_t p = colour[i], a = p >> 24;
+                        const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                        out = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+                    } else {
+                        out = hole ? 0u : (0xFF000000u | (colour[i] & 0xFFFFFF));
+                    }
+                    image->pixels[i] = out;
+                }
+            image->xhot = std::min<XcursorDim>(info.xHotspot, static_cast<XcursorDim>(w - 1));
+            image->yhot = std::min<XcursorDim>(info.yHotspot, static_cast<XcursorDim>(h - 1));
+            made = XcursorImageLoadCursor(display_, image);
+            XcursorImageDestroy(image);
+        }
+    }
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (made)
+        imageCursors_[cursor] = made;
+    return made;
+}
+
 ::Cursor X11Backend::cursorFor(HCURSOR cursor)
 {
     if (!cursor) {
@@ -926,7 +1017,12 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
     case 32646: shape = XC_fleur; break;
     case 32648: shape = XC_X_cursor; break;
     case 32649: shape = XC_hand2; break;
-    default: break;  // the arrow, and cursors from resources (not drawn yet)
+    default:
+        // Not a system cursor: one from a resource.
+        if (reinterpret_cast<std::uintptr_t>(cursor) > 0xFFFF)
+            if (const ::Cursor made = imageCursor(cursor))
+                return made;
+        break;
     }
     auto it = fontCursors_.find(shape);
     if (it != fontCursors_.end())
@@ -934,6 +1030,22 @@ void X11Backend::endDesktopDrawing(const BandRegion& dirty)
     const ::Cursor c = XCreateFontCursor(display_, static_cast<unsigned>(shape));
     fontCursors_[shape] = c;
     return c;
+}
+
+void X11Backend::storeTitle(::Window xid, const std::string& text)
+{
+    XStoreName(display_, xid, text.c_str());
+    XChangeProperty(display_, xid, netWmName_, utf8String_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+void X11Backend::setSurfaceTitle(HWND window, const std::string& text)
+{
+    auto it = surfaces_.find(window);
+    if (it == surfaces_.end())
+        return;
+    storeTitle(it->second.xid, text);
+    XFlush(display_);
 }
 
 void X11Backend::setCursor(HCURSOR cursor)

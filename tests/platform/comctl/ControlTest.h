@@ -31,6 +31,17 @@ struct Drawn {
     win::UINT itemID;
     win::UINT state;
     win::RECT rect;
+    win::UINT ctlType = 0;
+    win::UINT action = 0;
+};
+
+// A WM_VSCROLL or WM_HSCROLL the parent heard, at the clock's time.
+struct ScrollRequest {
+    win::UINT message;
+    win::WORD code;
+    int pos;
+    win::HWND from;
+    win::DWORD tick;
 };
 
 // What the parent heard, and what it answers.
@@ -40,6 +51,8 @@ struct ParentRecord {
     std::vector<Drawn> drawn;
     std::vector<win::ULONG_PTR> deleted;  // itemData of WM_DELETEITEM
     std::vector<win::UINT> colorRequests;
+    std::vector<ScrollRequest> scrolls;
+    bool followScrolls = true;  // a control's requests move its bar
     int compares = 0;
     int itemHeight = 20;                 // answered to WM_MEASUREITEM
     win::HBRUSH colorBrush = nullptr;    // answered to WM_CTLCOLOR*
@@ -60,6 +73,29 @@ inline ParentRecord*& record()
     return r;
 }
 
+// Moves a SCROLLBAR control as an owner does on its requests: a line is
+// 1, a page the bar's page.
+inline void followScroll(win::HWND bar, win::WORD code, int thumb)
+{
+    using namespace win;
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &si);
+    int pos = si.nPos;
+    switch (code) {
+    case SB_LINEUP: pos -= 1; break;
+    case SB_LINEDOWN: pos += 1; break;
+    case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
+    case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = thumb; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+    }
+    SetScrollPos(bar, SB_CTL, pos, TRUE);
+}
+
 inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l)
 {
     using namespace win;
@@ -77,7 +113,7 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
         }
         case WM_DRAWITEM: {
             const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-            r->drawn.push_back(Drawn{di->itemID, di->itemState, di->rcItem});
+            r->drawn.push_back(Drawn{di->itemID, di->itemState, di->rcItem, di->CtlType, di->itemAction});
             return TRUE;
         }
         case WM_DELETEITEM:
@@ -88,9 +124,19 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
             ++r->compares;
             return ci->itemData1 < ci->itemData2 ? -1 : (ci->itemData1 > ci->itemData2 ? 1 : 0);
         }
+        case WM_VSCROLL:
+        case WM_HSCROLL: {
+            HWND from = reinterpret_cast<HWND>(l);
+            r->scrolls.push_back(ScrollRequest{m, LOWORD(w), static_cast<int>(HIWORD(w)), from, GetTickCount()});
+            if (r->followScrolls && from)
+                followScroll(from, LOWORD(w), HIWORD(w));
+            return 0;
+        }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
             r->colorRequests.push_back(m);
             return reinterpret_cast<LRESULT>(r->colorBrush);
         case DM_GETDEFID:

@@ -5,6 +5,8 @@
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/SystemTables.h"
 
 using namespace win;
 
@@ -289,6 +291,38 @@ TEST_F(ListBox, ADoubleClickNotifiesAndTheParentChoosesTheBackground)
     EXPECT_EQ(pixels.pixel(pixels.width() - 2, pixels.height() - 2) & 0xFFFFFF, 0xC80A28u);
     parent.colorBrush = nullptr;
     DeleteObject(brush);
+}
+
+TEST_F(ListBox, ItsScrollBarShowsWhenRowsOverflowAndItsThumbScrollsTheList)
+{
+    HWND h = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, RECT{10, 10, 160, 210});
+    add(h, {"a", "b", "c"});
+    scr.run();
+    EXPECT_EQ(GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL, 0) << "three rows fit: no bar";
+    for (int i = 0; i < 37; ++i)
+        add(h, {"more"});
+    scr.run();
+    ASSERT_NE(GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL, 0);
+    const long rows = 200 / static_cast<long>(SendMessage(h, LB_GETITEMHEIGHT, 0, 0));
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 39);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+
+    // The down arrow scrolls a row; the thumb dragged to the bottom shows
+    // the last page, and the bar's position follows.
+    RECT wr;
+    GetWindowRect(h, &wr);
+    const int x = wr.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    scr.script().moveTo(POINT{x, wr.bottom - 3}).down().up();
+    scr.run();
+    EXPECT_EQ(SendMessage(h, LB_GETTOPINDEX, 0, 0), 1);
+    const int thumbY = wr.top + GetSystemMetrics(SM_CYVSCROLL) + 12;  // on the thumb near the top
+    scr.script().moveTo(POINT{x, thumbY}).down().moveTo(POINT{x, thumbY + 60}).moveTo(POINT{x, wr.bottom + 50}).up();
+    scr.run();
+    EXPECT_EQ(SendMessage(h, LB_GETTOPINDEX, 0, 0), 40 - rows);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 40 - rows);
 }
 
 }  // namespace

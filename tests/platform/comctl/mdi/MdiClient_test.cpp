@@ -411,3 +411,33 @@ TEST(MdiClient, EachChildHasItsOwnSystemMenuWithTheChildKeys)
     SendMessage(a, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsZoomed(a));
 }
+
+namespace {
+
+TEST(MdiClient, PastNineChildrenMoreWindowsListsThemAllAndActivatesTheChoice)
+{
+    MdiSet set;
+    std::vector<HWND> children;
+    for (int i = 1; i <= 11; ++i)
+        children.push_back(set.create(("Doc" + std::to_string(i)).c_str()));
+    // Cascade, separator, nine children, More Windows.
+    ASSERT_EQ(GetMenuItemCount(set.windowMenu), 12);
+    const UINT more = GetMenuItemID(set.windowMenu, 11);
+    char text[64] = {};
+    GetMenuString(set.windowMenu, more, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&More Windows...");
+    int listed = -1;
+    set.scr.script().call([&] {
+        listed = static_cast<int>(SendMessage(GetFocus(), 0x018B /* LB_GETCOUNT */, 0, 0));
+    });
+    set.scr.script().key(VK_HOME).key(VK_RETURN);  // the first child, then OK
+    SendMessage(set.frame, WM_COMMAND, more, 0);
+    EXPECT_EQ(listed, 11);
+    EXPECT_EQ(set.active(), children[0]);
+    // Back to nine: the entry goes.
+    DestroyWindow(children[10]);
+    DestroyWindow(children[9]);
+    EXPECT_EQ(GetMenuItemCount(set.windowMenu), 11);
+}
+
+}  // namespace
