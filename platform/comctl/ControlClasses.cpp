@@ -1,6 +1,7 @@
 #include "platform/comctl/ControlClasses.h"
 
 #include "platform/comctl/button/Button.h"
+#include "platform/comctl/combobox/ComboBox.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/MessageBoxes.h"
 #include "platform/comctl/edit/Edit.h"
@@ -18,6 +19,7 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    registerComboBoxClass();
     registerButtonClass();
     registerStaticClass();
     registerScrollBarClass();
