@@ -119,6 +119,19 @@ void layout(ComboState& st)
                      SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A combo with a button is as tall as its field (the list drops below it);
+// a simple combo keeps its height. Then the children follow.
+void fitToField(ComboState& st)
+{
+    if (kind(st) != CBS_SIMPLE) {
+        RECT r{};
+        GetWindowRect(st.hwnd, &r);
+        SetWindowPos(st.hwnd, nullptr, 0, 0, r.right - r.left, fieldHeight(st),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    layout(st);
+}
+
 // Shows the selected item in the field (the edit's text, selected).
 void showSelection(ComboState& st)
 {
@@ -457,13 +470,7 @@ bool create(ComboState& st)
         st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(st.edit, GWLP_WNDPROC));
         SetWindowLongPtr(st.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&editSubclass));
     }
-    if ((style & 3) != CBS_SIMPLE) {
-        RECT r{};
-        GetWindowRect(st.hwnd, &r);
-        SetWindowPos(st.hwnd, nullptr, 0, 0, r.right - r.left, fieldHeight(st),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    layout(st);
+    fitToField(st);
     return true;
 }
 
@@ -493,13 +500,7 @@ LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
         if (st.edit)
             SendMessage(st.edit, WM_SETFONT, wParam, lParam);
         SendMessage(st.list, WM_SETFONT, wParam, lParam);
-        if (kind(st) != CBS_SIMPLE) {
-            RECT r{};
-            GetWindowRect(st.hwnd, &r);
-            SetWindowPos(st.hwnd, nullptr, 0, 0, r.right - r.left, fieldHeight(st),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        layout(st);
+        fitToField(st);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
     case WM_ENABLE:
@@ -673,13 +674,7 @@ LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         if (static_cast<int>(wParam) == -1) {
             st.fieldHeight = height;
-            if (kind(st) != CBS_SIMPLE) {
-                RECT r{};
-                GetWindowRect(st.hwnd, &r);
-                SetWindowPos(st.hwnd, nullptr, 0, 0, r.right - r.left, fieldHeight(st),
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            layout(st);
+            fitToField(st);
             return CB_OKAY;
         }
         return SendMessage(st.list, LB_SETITEMHEIGHT, wParam, lParam) == LB_ERR ? CB_ERR : CB_OKAY;
