@@ -11,6 +11,7 @@
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
 #include "platform/comctl/tooltip/ToolTip.h"
+#include "platform/comctl/treeview/TreeView.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -24,6 +25,7 @@ void RegisterControlClasses()
     registerStaticClass();
     registerScrollBarClass();
     registerToolTipClass();
+    registerTreeViewClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();

@@ -22,7 +22,7 @@ namespace win {
 
 namespace {
 
-constexpr DWORD kTypeAheadMs = 1000;
+constexpr DWORD kComboTypeAheadMs = 1000;
 
 struct ComboState {
     HWND hwnd = nullptr;
@@ -160,7 +160,7 @@ void select(ComboState& st, int index, bool byUser)
         notify(st, CBN_SELCHANGE);
 }
 
-RECT workArea()
+RECT comboWorkArea()
 {
     RECT work{};
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || isRectEmpty(work))
@@ -176,7 +176,7 @@ RECT droppedRect(const ComboState& st)
     const int rows = std::max(1, std::min(count(st), st.minVisible));
     const int height = rows * rowH + 2;
     const int width = std::max<int>(combo.right - combo.left, st.droppedWidth);
-    const RECT work = workArea();
+    const RECT work = comboWorkArea();
     int top = combo.bottom;
     if (top + height > work.bottom && combo.top - height >= work.top)
         top = combo.top - height;
@@ -277,7 +277,7 @@ void typeAhead(ComboState& st, char c)
     if (static_cast<unsigned char>(c) < 0x20)
         return;
     const DWORD now = GetTickCount();
-    if (now - st.typedAt > kTypeAheadMs)
+    if (now - st.typedAt > kComboTypeAheadMs)
         st.typed.clear();
     st.typedAt = now;
     st.typed.push_back(c);
@@ -399,7 +399,7 @@ LRESULT editSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     HWND combo = GetParent(edit);
     auto* st = combo ? controlRecord<ComboState>(combo) : nullptr;
     if (!st || st->dead || st->edit != edit)
-        return DefWindowProc(edit, message, wParam, lParam);
+        return CallWindowProc(editClassProc(), edit, message, wParam, lParam);
     RecordHold<ComboState> hold(st);
     const WNDPROC proc = st->editProc;
     switch (message) {

@@ -24,7 +24,7 @@ namespace win {
 
 namespace {
 
-constexpr std::size_t kMaxText = 4096;
+constexpr std::size_t kMaxTipText = 4096;
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kAutoPopTimer = 2;
 constexpr UINT_PTR kLeaveTimer = 3;
@@ -36,7 +36,7 @@ constexpr int kStemWidth = 14;
 
 enum class TextKind { Plain, Callback, Resource };
 
-struct Tool {
+struct TipTool {
     UINT flags = 0;
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
@@ -52,7 +52,7 @@ struct ToolTipState {
     HWND hwnd = nullptr;
     int busy = 0;
     bool dead = false;
-    std::vector<Tool> tools;
+    std::vector<TipTool> tools;
     HFONT font = nullptr;      // the caller's, never deleted here
     HFONT boldFont = nullptr;  // ours, for the title
     bool active = true;
@@ -88,7 +88,7 @@ std::string boundedCopy(const char* text, std::size_t limit)
     return text ? std::string(text, strnlen(text, limit)) : std::string();
 }
 
-void setToolText(Tool& tool, const char* text, HINSTANCE hinst)
+void setToolText(TipTool& tool, const char* text, HINSTANCE hinst)
 {
     tool.hinst = hinst;
     if (text == LPSTR_TEXTCALLBACK) {
@@ -100,7 +100,7 @@ void setToolText(Tool& tool, const char* text, HINSTANCE hinst)
         tool.text.clear();
     } else {
         tool.kind = TextKind::Plain;
-        tool.text = boundedCopy(text, kMaxText);
+        tool.text = boundedCopy(text, kMaxTipText);
     }
 }
 
@@ -117,7 +117,7 @@ int findTool(const ToolTipState& st, const TOOLINFO* ti)
     return validSize(ti) ? findTool(st, ti->hwnd, ti->uId) : -1;
 }
 
-HWND subclassTarget(const Tool& tool)
+HWND subclassTarget(const TipTool& tool)
 {
     return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
 }
@@ -127,7 +127,7 @@ HWND subclassTarget(const Tool& tool)
 int toolAt(const ToolTipState& st, HWND hwnd, POINT pt)
 {
     for (std::size_t i = 0; i < st.tools.size(); ++i) {
-        const Tool& t = st.tools[i];
+        const TipTool& t = st.tools[i];
         if (t.flags & TTF_TRACK)
             continue;
         if ((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == hwnd
@@ -138,7 +138,7 @@ int toolAt(const ToolTipState& st, HWND hwnd, POINT pt)
 }
 
 // The tool's area on the screen.
-RECT toolScreenRect(const Tool& t)
+RECT toolScreenRect(const TipTool& t)
 {
     RECT r{};
     if (t.flags & TTF_IDISHWND) {
@@ -151,7 +151,7 @@ RECT toolScreenRect(const Tool& t)
     return offsetRect(r, origin.x, origin.y);
 }
 
-bool cursorOverTool(const Tool& t)
+bool cursorOverTool(const TipTool& t)
 {
     POINT p;
     GetCursorPos(&p);
@@ -160,14 +160,14 @@ bool cursorOverTool(const Tool& t)
 
 // --- Subclassing of tool windows (TTF_SUBCLASS) ---
 
-struct Subclass {
+struct TipSubclass {
     WNDPROC previous = nullptr;
     std::vector<HWND> tips;
 };
 
-std::map<HWND, Subclass>& subclasses()
+std::map<HWND, TipSubclass>& subclasses()
 {
-    static std::map<HWND, Subclass> map;
+    static std::map<HWND, TipSubclass> map;
     return map;
 }
 
@@ -208,7 +208,7 @@ void hookWindow(HWND tip, HWND target)
         return;
     auto it = subclasses().find(target);
     if (it == subclasses().end()) {
-        Subclass sc;
+        TipSubclass sc;
         sc.previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(target, GWLP_WNDPROC));
         it = subclasses().emplace(target, sc).first;
         SetWindowLongPtr(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc));
@@ -223,7 +223,7 @@ void hookWindow(HWND tip, HWND target)
 // it after us (otherwise our procedure stays, passing everything on).
 void unhookWindow(const ToolTipState& st, HWND target)
 {
-    for (const Tool& t : st.tools)
+    for (const TipTool& t : st.tools)
         if ((t.flags & TTF_SUBCLASS) && subclassTarget(t) == target)
             return;
     auto it = subclasses().find(target);
@@ -240,7 +240,7 @@ void unhookWindow(const ToolTipState& st, HWND target)
 
 // --- Notifications ---
 
-LRESULT notifyTool(ToolTipState& st, const Tool& tool, NMHDR* hdr, UINT code)
+LRESULT notifyTool(ToolTipState& st, const TipTool& tool, NMHDR* hdr, UINT code)
 {
     hdr->hwndFrom = st.hwnd;
     hdr->idFrom = tool.id;
@@ -252,7 +252,7 @@ LRESULT notifyTool(ToolTipState& st, const Tool& tool, NMHDR* hdr, UINT code)
 
 std::string loadText(HINSTANCE hinst, UINT id)
 {
-    char buffer[kMaxText + 1];
+    char buffer[kMaxTipText + 1];
     const int n = LoadString(hinst, id, buffer, static_cast<int>(sizeof buffer));
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
@@ -261,7 +261,7 @@ std::string loadText(HINSTANCE hinst, UINT id)
 // tool deleted while it is asked reads as empty (and `index` becomes -1).
 std::string toolText(ToolTipState& st, int& index)
 {
-    Tool& tool = st.tools[static_cast<std::size_t>(index)];
+    TipTool& tool = st.tools[static_cast<std::size_t>(index)];
     if (tool.kind == TextKind::Plain)
         return tool.text;
     if (tool.kind == TextKind::Resource)
@@ -282,9 +282,9 @@ std::string toolText(ToolTipState& st, int& index)
     else if (IS_INTRESOURCE(di.lpszText))
         text = loadText(di.hinst, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(di.lpszText)));
     else
-        text = boundedCopy(di.lpszText, kMaxText);
+        text = boundedCopy(di.lpszText, kMaxTipText);
     if (di.uFlags & TTF_DI_SETITEM) {
-        Tool& kept = st.tools[static_cast<std::size_t>(index)];
+        TipTool& kept = st.tools[static_cast<std::size_t>(index)];
         kept.kind = TextKind::Plain;
         kept.text = text;
     }
@@ -357,7 +357,7 @@ std::vector<std::pair<int, int>> balloonRows(int width, int bodyHeight, bool ste
     return rows;
 }
 
-RECT workArea()
+RECT tipWorkArea()
 {
     RECT work{};
     if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || isRectEmpty(work))
@@ -365,7 +365,7 @@ RECT workArea()
     return work;
 }
 
-int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+int clampTip(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 // Sizes, shapes and places the tip for the shown tool; answers false when
 // there is nothing to show.
@@ -389,8 +389,8 @@ bool layoutTip(ToolTipState& st, int index, const std::string& text)
     const int bodyH = contentH + 2 * padY + st.margin.top + st.margin.bottom;
     const int height = bodyH + (round ? kStemHeight : 0);
 
-    const Tool& tool = st.tools[static_cast<std::size_t>(index)];
-    const RECT work = workArea();
+    const TipTool& tool = st.tools[static_cast<std::size_t>(index)];
+    const RECT work = tipWorkArea();
     POINT anchor;
     if (st.tracking) {
         anchor = st.trackPos;
@@ -407,21 +407,21 @@ bool layoutTip(ToolTipState& st, int index, const std::string& text)
     if (round) {
         stemUp = anchor.y + height <= work.bottom;
         y = stemUp ? anchor.y : anchor.y - height + 1;
-        x = clampInt(anchor.x - kRadius - kStemWidth, work.left, std::max(work.left, work.right - width));
+        x = clampTip(anchor.x - kRadius - kStemWidth, work.left, std::max(work.left, work.right - width));
     } else {
         x = (tool.flags & TTF_CENTERTIP) && !st.tracking ? anchor.x - width / 2 : anchor.x;
         y = anchor.y;
         if (y + height > work.bottom && !st.tracking)
             y = anchor.y - height - GetSystemMetrics(SM_CYCURSOR);
-        x = clampInt(x, work.left, std::max(work.left, work.right - width));
-        y = clampInt(y, work.top, std::max(work.top, work.bottom - height));
+        x = clampTip(x, work.left, std::max(work.left, work.right - width));
+        y = clampTip(y, work.top, std::max(work.top, work.bottom - height));
     }
 
     const int bodyTop = round && stemUp ? kStemHeight : 0;
     st.content = RECT{padX + st.margin.left, bodyTop + padY + st.margin.top, width - padX - st.margin.right,
                       bodyTop + padY + st.margin.top + contentH};
     if (round) {
-        const int stemX = clampInt(anchor.x - x, kRadius + kStemWidth / 2, width - kRadius - kStemWidth / 2 - 1);
+        const int stemX = clampTip(anchor.x - x, kRadius + kStemWidth / 2, width - kRadius - kStemWidth / 2 - 1);
         st.rows = balloonRows(width, bodyH, stemUp, stemX);
     } else {
         st.rows.assign(static_cast<std::size_t>(height), std::make_pair(0, width));
@@ -494,7 +494,7 @@ void hideTip(ToolTipState& st)
     KillTimer(st.hwnd, kLeaveTimer);
     if (st.shown < 0)
         return;
-    const Tool tool = st.tools[static_cast<std::size_t>(st.shown)];
+    const TipTool tool = st.tools[static_cast<std::size_t>(st.shown)];
     st.shown = -1;
     st.tracking = false;
     ShowWindow(st.hwnd, SW_HIDE);
@@ -523,7 +523,7 @@ void showTip(ToolTipState& st, int index, bool tracking)
     }
     st.shown = index;
     st.shownText = std::move(text);
-    const Tool tool = st.tools[static_cast<std::size_t>(index)];
+    const TipTool tool = st.tools[static_cast<std::size_t>(index)];
     NMHDR hdr;
     notifyTool(st, tool, &hdr, TTN_SHOW);
     if (st.dead || st.shown < 0)
@@ -537,7 +537,7 @@ void showTip(ToolTipState& st, int index, bool tracking)
     }
 }
 
-bool ownerActive(const ToolTipState& st, const Tool& tool)
+bool ownerActive(const ToolTipState& st, const TipTool& tool)
 {
     if (tipStyle(st.hwnd) & TTS_ALWAYSTIP)
         return true;
@@ -615,9 +615,9 @@ void onTimer(ToolTipState& st, UINT_PTR id)
     }
 }
 
-// --- Tool records in and out ---
+// --- TipTool records in and out ---
 
-void readTool(Tool& tool, const TOOLINFO* ti)
+void readTool(TipTool& tool, const TOOLINFO* ti)
 {
     tool.flags = ti->uFlags;
     tool.hwnd = ti->hwnd;
@@ -629,7 +629,7 @@ void readTool(Tool& tool, const TOOLINFO* ti)
 
 // Fills the caller's record; a plain text is copied into the caller's
 // buffer (lpszText, 80 bytes as for TTN_GETDISPINFO) when it gives one.
-void writeTool(const Tool& tool, TOOLINFO* ti)
+void writeTool(const TipTool& tool, TOOLINFO* ti)
 {
     ti->uFlags = tool.flags;
     ti->hwnd = tool.hwnd;
@@ -655,7 +655,7 @@ void removeTool(ToolTipState& st, int index)
         hideTip(st);
     if (st.pending == index)
         cancelPending(st);
-    const Tool tool = st.tools[static_cast<std::size_t>(index)];
+    const TipTool tool = st.tools[static_cast<std::size_t>(index)];
     st.tools.erase(st.tools.begin() + index);
     for (int* slot : {&st.shown, &st.pending, &st.suppressed}) {
         if (*slot == index)
@@ -708,10 +708,10 @@ LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
         cancelPending(st);
         KillTimer(st.hwnd, kAutoPopTimer);
         KillTimer(st.hwnd, kLeaveTimer);
-        std::vector<Tool> tools;
+        std::vector<TipTool> tools;
         tools.swap(st.tools);
         st.shown = st.pending = st.suppressed = -1;
-        for (const Tool& t : tools)
+        for (const TipTool& t : tools)
             if (t.flags & TTF_SUBCLASS)
                 unhookWindow(st, subclassTarget(t));
         if (st.boldFont)
