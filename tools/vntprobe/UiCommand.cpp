@@ -18,6 +18,7 @@
 #include "ColorsScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
+#include "TreeScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -145,7 +146,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "tree"};
 
 std::string sceneList()
 {
@@ -172,12 +173,13 @@ const HeadlessScene kHeadlessScenes[] = {
     {"controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runControlsScene(f, p); }},
     {"popup", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPopupScene(f, p); }},
     {"toolbars", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runToolBarsScene(f, p); }},
+    {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
-    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars";
+    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "tree";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -265,7 +267,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -364,7 +366,7 @@ int runScene(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
-    // Paint, controls, popup and toolbars draw on a headless screen of their own first;
+    // Paint, controls, popup, toolbars and tree draw on a headless screen of their own first;
     // --x11 then shows their picture as it shows the colors scene's.
     std::optional<win::PixelBuffer> drawn;
     std::vector<std::string> drawnFacts;

@@ -443,6 +443,12 @@ bool create(ComboState& st)
     const DWORD style = comboStyle(st.hwnd);
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
         return false;
+    if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        // The scroll bars asked for are the list's, not the combo's.
+        SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
+        SetWindowPos(st.hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     DWORD listStyle = WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
