@@ -36,5 +36,6 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
 }
 
 void runReport(const Options& options);
+void runTree(const Options& options);
 
 }  // namespace uibench

@@ -18,6 +18,7 @@ namespace {
 // Every case, in the order they run.
 const uibench::Case kCases[] = {
     {"report", "populate, filter and record memory of a 100,000-record report", uibench::runReport},
+    {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
 };
 
 std::string usage() {
