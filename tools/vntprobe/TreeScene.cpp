@@ -3,8 +3,11 @@
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/combobox/ComboBoxMessages.h"
+#include "platform/comctl/imagedrag/ImageListDrag.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/Input.h"
@@ -225,6 +228,21 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         facts->push_back(std::string("balloon-shown stem=") + (balloon.top == cursor.y ? "up" : "down"));
     else
         facts->push_back("balloon-shown no");
+
+    // An image dragged over the screen: the overlay's hot spot.
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HBITMAP strip = CreateBitmap(16, 16, 1, 32, nullptr);
+    ImageList_Add(images, strip, nullptr);
+    DeleteObject(strip);
+    if (ImageList_BeginDrag(images, 0, 8, 8) && ImageList_DragEnter(nullptr, 0, 0) && ImageList_DragMove(100, 50)) {
+        RECT overlay{};
+        GetWindowRect(dragImageWindow(), &overlay);
+        facts->push_back("drag-image-moved " + std::to_string(overlay.left + 8) + " " + std::to_string(overlay.top + 8));
+    } else {
+        facts->push_back("drag-image-moved no");
+    }
+    ImageList_EndDrag();
+    ImageList_Destroy(images);
 
     *pixels = uitest::Screen::snapshot(frame);
     DestroyWindow(standardTip);

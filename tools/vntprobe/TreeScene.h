@@ -4,7 +4,7 @@
 // box, and two tools: one with a standard tip and one with a balloon tip.
 // A script clicks the first root's button, edits the second root's label
 // to "abc", opens the combo with Alt+Down, moves down and presses Enter,
-// and rests the pointer on each tool.
+// rests the pointer on each tool, and drags an image over the screen.
 #pragma once
 
 #include "platform/window/PixelBuffer.h"
@@ -21,6 +21,7 @@ namespace VNT::Probe {
 //   combo CBN_DROPDOWN CBN_SELCHANGE CBN_SELENDOK CBN_CLOSEUP
 //   tip-shown 500                       (ms from resting on the first tool to its tip)
 //   balloon-shown stem=up               (the second tool's balloon, its stem side)
+//   drag-image-moved 100 50             (the drag image's hot spot after DragMove(100, 50))
 // The picture is the window with the tree and the combo. False (with the
 // reason as the last fact) when the scene cannot be made.
 bool runTreeScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
