@@ -567,10 +567,9 @@ LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CAPTURECHANGED:
-        if (st.dropped && reinterpret_cast<HWND>(lParam) != st.hwnd) {
-            st.dropped = true;
+        // Another window took the capture: the list closes unchosen.
+        if (st.dropped && reinterpret_cast<HWND>(lParam) != st.hwnd)
             closeList(st, false);
-        }
         return 0;
     case WM_COMMAND: {
         const WORD code = HIWORD(wParam);
