@@ -1,6 +1,7 @@
 #include "platform/comctl/ControlClasses.h"
 
 #include "platform/comctl/button/Button.h"
+#include "platform/comctl/combobox/ComboBox.h"
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/MessageBoxes.h"
 #include "platform/comctl/edit/Edit.h"
@@ -9,6 +10,8 @@
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
+#include "platform/comctl/tooltip/ToolTip.h"
+#include "platform/comctl/treeview/TreeView.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -17,9 +20,12 @@ void RegisterControlClasses()
 {
     registerEditClass();
     registerListBoxClass();
+    registerComboBoxClass();
     registerButtonClass();
     registerStaticClass();
     registerScrollBarClass();
+    registerToolTipClass();
+    registerTreeViewClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();

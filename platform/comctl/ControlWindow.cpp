@@ -21,6 +21,12 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor)
     RegisterClass(&wc);
 }
 
+WNDPROC editClassProc()
+{
+    WNDCLASS wc;
+    return GetClassInfo(nullptr, "EDIT", &wc) ? wc.lpfnWndProc : &DefWindowProc;
+}
+
 HBRUSH askParentColors(HWND control, HDC dc, UINT message)
 {
     HWND parent = GetParent(control);

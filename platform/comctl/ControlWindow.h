@@ -22,6 +22,10 @@ HBRUSH askParentColors(HWND control, HDC dc, UINT message);
 // bar with nothing to scroll shown disabled instead of hiding it.
 void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown);
 
+// The EDIT class's own procedure: where a control's subclass of its edit
+// child passes the edit's messages once the control lets go of it.
+WNDPROC editClassProc();
+
 // Records have `int busy` and `bool dead`.
 template <class Record>
 Record* controlRecord(HWND hwnd)

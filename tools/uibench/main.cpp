@@ -20,6 +20,7 @@ const uibench::Case kCases[] = {
     {"report", "populate, filter and record memory of a 100,000-record report", uibench::runReport},
     {"maskedit", "type 1,000 characters into a 64-position masked edit; a message through 8 window hooks",
      uibench::runMaskEdit},
+    {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
 };
 
 std::string usage() {

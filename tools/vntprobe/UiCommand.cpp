@@ -18,6 +18,7 @@
 #include "ColorsScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
+#include "TreeScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -146,7 +147,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree"};
 
 std::string sceneList()
 {
@@ -174,12 +175,14 @@ const HeadlessScene kHeadlessScenes[] = {
     {"popup", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runPopupScene(f, p); }},
     {"toolbars", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runToolBarsScene(f, p); }},
     {"classic", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runClassicScene(f, p); }},
+    {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
-    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic";
+    return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
+           scene == "tree";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -267,7 +270,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -366,7 +369,7 @@ int runScene(const std::vector<std::string>& args)
     }
     const auto headlessScene = std::find_if(std::begin(kHeadlessScenes), std::end(kHeadlessScenes),
                                             [&](const HeadlessScene& scene) { return args[0] == scene.name; });
-    // Paint, controls, popup and toolbars draw on a headless screen of their own first;
+    // Paint, controls, popup, toolbars and tree draw on a headless screen of their own first;
     // --x11 then shows their picture as it shows the colors scene's.
     std::optional<win::PixelBuffer> drawn;
     std::vector<std::string> drawnFacts;

@@ -1,5 +1,6 @@
 #include "platform/mfc/window/CImageList.h"
 
+#include "platform/mfc/window/CWnd.h"
 #include "platform/mfc/window/TempHandleMap.h"
 
 namespace win {
@@ -64,5 +65,11 @@ int CImageList::Add(CBitmap* image, CBitmap* mask) {
 int CImageList::Add(CBitmap* image, COLORREF maskColor) {
     return image ? ImageList_AddMasked(m_hImageList, *image, maskColor) : -1;
 }
+
+BOOL CImageList::DragEnter(CWnd* lock, POINT point) {
+    return ImageList_DragEnter(lock ? lock->GetSafeHwnd() : nullptr, point.x, point.y);
+}
+
+BOOL CImageList::DragLeave(CWnd* lock) { return ImageList_DragLeave(lock ? lock->GetSafeHwnd() : nullptr); }
 
 }  // namespace win

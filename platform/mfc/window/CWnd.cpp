@@ -1,13 +1,17 @@
 #include "platform/mfc/window/CWnd.h"
 
+#include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/mfc/controls/CScrollBar.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/TempHandleMap.h"
+#include "platform/res/Resources.h"
 #include "platform/window/Messaging.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -512,8 +516,15 @@ BOOL CWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerI
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    bool tipsFiltered = false;
     for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::win::GetParent(hwnd)) {
-        if (CWnd* wnd = FromHandlePermanent(hwnd); wnd && wnd->PreTranslateMessage(msg))
+        CWnd* wnd = FromHandlePermanent(hwnd);
+        if (wnd && wnd->m_bToolTipsEnabled && !tipsFiltered) {
+            tipsFiltered = true;
+            wnd->FilterToolTipMessage(msg);
+            wnd = FromHandlePermanent(hwnd);
+        }
+        if (wnd && wnd->PreTranslateMessage(msg))
             return TRUE;
         if (hwnd == stop)
             break;
@@ -521,12 +532,111 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     return FALSE;
 }
 
-INT_PTR CWnd::OnToolHitTest(CPoint, void*) const { return -1; }
+namespace {
+
+// The thread's tooltip window for EnableToolTips and the tool it holds.
+struct ThreadToolTip {
+    HWND tip = nullptr;
+    bool holding = false;
+    HWND toolWindow = nullptr;
+    UINT_PTR toolId = 0;
+};
+thread_local ThreadToolTip threadTip;
+
+bool isTipDismissal(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+           m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK || (m >= WM_KEYFIRST && m <= WM_KEYLAST);
+}
+
+void releaseTool(ThreadToolTip& tt) {
+    if (!tt.holding)
+        return;
+    TOOLINFO old;
+    old.cbSize = TTTOOLINFO_V1_SIZE;
+    old.hwnd = tt.toolWindow;
+    old.uId = tt.toolId;
+    ::win::SendMessage(tt.tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&old));
+    tt.holding = false;
+}
+
+}  // namespace
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, void* toolInfo) const {
+    if (!m_hWnd)
+        return -1;
+    HWND child = ::win::ChildWindowFromPoint(m_hWnd, POINT{point.x, point.y});
+    if (!child || child == m_hWnd || !::win::IsWindowVisible(child))
+        return -1;
+    auto* ti = static_cast<TOOLINFO*>(toolInfo);
+    if (ti && ti->cbSize >= TTTOOLINFO_V1_SIZE) {
+        ti->hwnd = m_hWnd;
+        ti->uId = reinterpret_cast<UINT_PTR>(child);
+        ti->uFlags |= TTF_IDISHWND;
+        ti->lpszText = LPSTR_TEXTCALLBACK;
+    }
+    return ::win::GetDlgCtrlID(child);
+}
 
 BOOL CWnd::EnableToolTips(BOOL enable) {
     const BOOL old = m_bToolTipsEnabled;
     m_bToolTipsEnabled = enable;
+    if (!enable && threadTip.holding && ::win::IsWindow(threadTip.tip) &&
+        (threadTip.toolWindow == m_hWnd || ::win::IsChild(m_hWnd, threadTip.toolWindow)))
+        releaseTool(threadTip);
     return old;
+}
+
+HWND CWnd::threadToolTip() { return ::win::IsWindow(threadTip.tip) ? threadTip.tip : nullptr; }
+
+void CWnd::FilterToolTipMessage(MSG* msg) {
+    if (!msg || !m_hWnd || !m_bToolTipsEnabled)
+        return;
+    const UINT m = msg->message;
+    const bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
+    if (!move && !isTipDismissal(m))
+        return;
+    ThreadToolTip& tt = threadTip;
+    HWND root = ::win::GetAncestor(m_hWnd, GA_ROOT);
+    if (tt.tip && (!::win::IsWindow(tt.tip) || ::win::GetWindow(tt.tip, GW_OWNER) != root)) {
+        if (::win::IsWindow(tt.tip))
+            ::win::DestroyWindow(tt.tip);
+        tt = ThreadToolTip{};
+    }
+    if (!tt.tip) {
+        RegisterControlClasses();
+        tt.tip = ::win::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP,
+                                       0, 0, 0, 0, root, nullptr, nullptr, nullptr);
+        if (!tt.tip)
+            return;
+    }
+    if (!move) {
+        ::win::SendMessage(tt.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+        return;
+    }
+    POINT client = msg->pt;
+    ::win::ScreenToClient(m_hWnd, &client);
+    TOOLINFO ti;
+    ti.cbSize = TTTOOLINFO_V3_SIZE;
+    const INT_PTR hit = OnToolHitTest(CPoint(client.x, client.y), &ti);
+    if (!(tt.holding && hit != -1 && ti.hwnd == tt.toolWindow && ti.uId == tt.toolId)) {
+        releaseTool(tt);
+        if (hit != -1) {
+            ti.uFlags &= ~TTF_SUBCLASS;
+            tt.holding = ::win::SendMessage(tt.tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+            tt.toolWindow = ti.hwnd;
+            tt.toolId = ti.uId;
+        }
+    }
+    if (hit != -1 && ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK && !IS_INTRESOURCE(ti.lpszText))
+        std::free(ti.lpszText);
+    // The tip reads the pointer as a move over the tool's window.
+    MSG relay = *msg;
+    relay.message = WM_MOUSEMOVE;
+    relay.hwnd = hit == -1 ? m_hWnd : ((ti.uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(ti.uId) : ti.hwnd);
+    POINT p = msg->pt;
+    ::win::ScreenToClient(relay.hwnd, &p);
+    relay.lParam = MAKELPARAM(p.x, p.y);
+    ::win::SendMessage(tt.tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
 }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) {

@@ -184,10 +184,21 @@ public:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
 
-    // Tool tips: the hook a window overrides to name the tool under a
-    // point (-1: none); EnableToolTips records the wish.
+    // Tool tips. OnToolHitTest names the tool under a point of the client
+    // area (-1: none) and fills the TOOLINFO (platform/comctl/tooltip) it
+    // is given; by default the tool is the visible child under the point,
+    // as a whole window (TTF_IDISHWND) whose text is asked by
+    // TTN_GETDISPINFO, and the answer is its id. A text an override puts
+    // in lpszText must come from malloc: the filter frees it.
+    // EnableToolTips makes the walk before PreTranslateMessage hand this
+    // window's mouse and key messages to FilterToolTipMessage, which keeps
+    // the thread's one tooltip window (owned by this window's top-level)
+    // holding the tool under the pointer and relays the message to it.
     virtual INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const;
     BOOL EnableToolTips(BOOL enable = TRUE);
+    void FilterToolTipMessage(MSG* msg);
+    // The thread's tooltip window of FilterToolTipMessage (null until made).
+    static HWND threadToolTip();
     BOOL m_bToolTipsEnabled = FALSE;
 
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,

@@ -1,6 +1,7 @@
 #include "toolkit/common/tips/ToolTipContext.h"
 
 #include "platform/gdi/text/Text.h"
+#include "platform/mfc/controls/CToolTipCtrl.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/SystemTables.h"
@@ -103,7 +104,7 @@ win::CWnd* CSTKToolTipContext::CreateToolTip(win::CWnd* /*owner*/)
     case Html:
         return new CSTKHtmlToolTip(this);
     default:
-        return nullptr;  // the common controls' tooltip is not offered
+        return new win::CToolTipCtrl;  // Standard and Balloon
     }
 }
 
@@ -198,7 +199,12 @@ bool CSTKToolTipContext::EnsureToolTipWindow(win::CWnd* window)
         return false;
     if (!m_pToolTip->GetSafeHwnd()) {
         auto* drawn = dynamic_cast<CSTKToolTipContextToolTip*>(m_pToolTip);
-        if (!drawn || !drawn->Create(owner, m_dwTipStyles | 3))
+        auto* common = dynamic_cast<win::CToolTipCtrl*>(m_pToolTip);
+        const bool made = drawn ? drawn->Create(owner, m_dwTipStyles | 3) != win::FALSE
+                          : common ? common->Create(owner, m_dwTipStyles | 3 |
+                                                               (m_nStyle == Balloon ? win::TTS_BALLOON : 0)) != win::FALSE
+                                   : false;
+        if (!made)
             return false;
         ConfigureToolTip();
     }

@@ -3,8 +3,8 @@
 // which tool it is over (its tool hit test), keeps one tool registered in
 // the tip window, and shows, moves or hides the tip. The tip's look is the
 // style; fonts, colours, delays, margins and the maximum width are shared.
-// Styles 0 and 1 want the common controls' tooltip, which this system does
-// not offer yet: with them the filter shows nothing.
+// Styles 0 and 1 show through the common controls' tooltip (CToolTipCtrl;
+// style 1 with its balloon style).
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
@@ -34,8 +34,8 @@ public:
     CSTKToolTipContext(const CSTKToolTipContext&) = delete;
     CSTKToolTipContext& operator=(const CSTKToolTipContext&) = delete;
 
-    // A new, not yet created tip-window object for the style; null for the
-    // styles of the common controls' tooltip.
+    // A new, not yet created tip-window object for the style: the common
+    // controls' tooltip for styles 0 and 1.
     virtual win::CWnd* CreateToolTip(win::CWnd* owner);
 
     void SetStyle(int style);

@@ -9,6 +9,8 @@
 #include "platform/window/Input.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
+#include "platform/window/BandRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -271,16 +273,43 @@ TEST_F(TipFixture, StyleRules)
     EXPECT_EQ(context.GetTipStyles(), STK_TTS_NOPREFIX);
 }
 
-// Standard wants the common controls' tooltip, HTML a browser control and
-// rich text the windowless text services: none is there.
-TEST_F(TipFixture, StylesWithoutTheirServicesShowNothing)
+// Standard and Balloon show through the common controls' tooltip (a
+// balloon is shaped by its window region); HTML
+// wants a browser control and rich text the windowless text services: none
+// is there, so they show nothing.
+TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow)
 {
-    for (int style : {CSTKToolTipContext::Standard, CSTKToolTipContext::Html, CSTKToolTipContext::RichText}) {
+    struct Case {
+        int style;
+        bool shown;
+        bool balloon;
+    };
+    const Case cases[] = {
+        {CSTKToolTipContext::Standard, true, false},
+        {CSTKToolTipContext::Balloon, true, true},
+        {CSTKToolTipContext::Html, false, false},
+        {CSTKToolTipContext::RichText, false, false},
+    };
+    for (const Case& c : cases) {
         frame.reset();
-        open(100, style);
-        scr.script().move(*frame, gap).advance(1000).move(*frame, a).advance(1000);
+        open(100, c.style);
+        scr.script().move(*frame, gap).advance(1000).move(*frame, a).advance(500);
         scr.run();
-        EXPECT_FALSE(showing()) << style;
+        CWnd* tip = context.GetToolTip();
+        const bool visible = tip && tip->GetSafeHwnd() && tip->IsWindowVisible();
+        EXPECT_EQ(visible, c.shown) << c.style;
+        if (visible) {
+            EXPECT_EQ(dynamic_cast<CSTKToolTipContextToolTip*>(tip), nullptr) << c.style;
+            char text[80] = {};
+            TOOLINFO ti;
+            ti.cbSize = TTTOOLINFO_V1_SIZE;
+            ti.lpszText = text;
+            EXPECT_TRUE(tip->SendMessage(TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti))) << c.style;
+            EXPECT_STREQ(text, "&File") << c.style;  // the tip styles keep prefixes
+            BandRegion shape;
+            EXPECT_EQ(getWindowRegion(tip->GetSafeHwnd(), &shape), c.balloon) << c.style;
+            EXPECT_EQ((tip->GetStyle() & TTS_BALLOON) != 0, c.balloon) << c.style;
+        }
         TearDown();
     }
 }
