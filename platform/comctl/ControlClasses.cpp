@@ -9,6 +9,7 @@
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
+#include "platform/comctl/tab/TabControl.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -20,6 +21,7 @@ void RegisterControlClasses()
     registerButtonClass();
     registerStaticClass();
     registerScrollBarClass();
+    registerTabControlClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();
