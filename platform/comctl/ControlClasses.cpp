@@ -10,6 +10,7 @@
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
 #include "platform/comctl/tab/TabControl.h"
+#include "platform/comctl/updown/UpDown.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -22,6 +23,7 @@ void RegisterControlClasses()
     registerStaticClass();
     registerScrollBarClass();
     registerTabControlClass();
+    registerUpDownClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();
