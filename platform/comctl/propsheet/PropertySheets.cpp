@@ -6,6 +6,8 @@
 #include "platform/comctl/tab/TabMessages.h"
 #include "platform/res/Resources.h"
 #include "platform/res/layouts/DialogTemplate.h"
+#include "platform/window/Input.h"
+#include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 
@@ -31,6 +33,8 @@ constexpr int kMargin = 7;   // dialog units around the tabs and between buttons
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr std::size_t kMaxPages = 256;
+// Posted by the keyboard hook: wParam +1 for the next page, -1 the previous.
+constexpr UINT kStepPage = WM_USER + 0x7e0;
 
 // The page's template bytes, or false when it cannot be found or read.
 bool loadTemplate(PropertyPage& page)
@@ -305,6 +309,73 @@ void layoutSheet(Sheet& st)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The sheets alive on this thread, and the one keyboard hook that gives
+// them Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp wherever the
+// focus is inside them.
+std::vector<HWND>& liveSheets()
+{
+    static std::vector<HWND> sheets;
+    return sheets;
+}
+HHOOK& sheetKeyHook()
+{
+    static HHOOK hook = nullptr;
+    return hook;
+}
+
+LRESULT sheetKeys(int code, WPARAM vk, LPARAM flags)
+{
+    const bool down = (static_cast<std::uintptr_t>(flags) & 0x80000000u) == 0;
+    if (code >= 0 && down && GetKeyState(VK_CONTROL) < 0 && (vk == VK_TAB || vk == VK_NEXT || vk == VK_PRIOR)) {
+        HWND focus = GetFocus();
+        for (HWND sheet : liveSheets()) {
+            if (focus && (focus == sheet || IsChild(sheet, focus))) {
+                const bool back = vk == VK_PRIOR || (vk == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+                PostMessage(sheet, kStepPage, back ? static_cast<WPARAM>(-1) : 1, 0);
+                return 1;
+            }
+        }
+    }
+    return CallNextHookEx(sheetKeyHook(), code, vk, flags);
+}
+
+void enlist(HWND sheet)
+{
+    liveSheets().push_back(sheet);
+    if (!sheetKeyHook())
+        sheetKeyHook() = SetWindowsHookEx(WH_KEYBOARD, &sheetKeys, nullptr, 0);
+}
+
+void delist(HWND sheet)
+{
+    auto& sheets = liveSheets();
+    sheets.erase(std::remove(sheets.begin(), sheets.end(), sheet), sheets.end());
+    if (sheets.empty() && sheetKeyHook()) {
+        UnhookWindowsHookEx(sheetKeyHook());
+        sheetKeyHook() = nullptr;
+    }
+}
+
+// The keys' page change: as a click on the neighbouring tab (wrapping),
+// with the focus moving into the new page when it was in the old one.
+void stepPage(Sheet& st, int dir)
+{
+    const int n = static_cast<int>(st.pages.size());
+    if (n < 2 || st.cur < 0)
+        return;
+    HPROPSHEETPAGE old = current(st);
+    HWND focus = GetFocus();
+    const bool inPage = old && old->hwnd && focus && IsChild(old->hwnd, focus);
+    if (!leaveCurrent(st))
+        return;
+    if (!show(st, (st.cur + dir + n) % n))
+        return;
+    HPROPSHEETPAGE now = current(st);
+    if (inPage && now && now->hwnd)
+        if (HWND first = GetNextDlgTabItem(now->hwnd, nullptr, FALSE))
+            SetFocus(first);
+}
+
 void makeButton(HWND sheet, const char* text, int id, DWORD style)
 {
     HWND b = CreateWindowEx(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 10, 10, sheet,
@@ -316,6 +387,7 @@ BOOL initSheet(HWND hwnd, Sheet* st, UINT start)
 {
     st->hwnd = hwnd;
     SetWindowLongPtr(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(st));
+    enlist(hwnd);
     st->tab = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 10,
                              10, hwnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(0x3020)), nullptr, nullptr);
     SendMessage(st->tab, WM_SETFONT, SendMessage(hwnd, WM_GETFONT, 0, 0), 0);
@@ -368,6 +440,7 @@ INT_PTR handleSheet(Sheet& st, UINT message, WPARAM wParam, LPARAM lParam)
             show(st, static_cast<int>(SendMessage(st.tab, TCM_GETCURSEL, 0, 0)));
         return TRUE;
     }
+    case kStepPage: stepPage(st, static_cast<int>(wParam) == 1 ? 1 : -1); return TRUE;
     case PSM_GETTABCONTROL: return answer(st.hwnd, reinterpret_cast<LRESULT>(st.tab));
     case PSM_GETCURRENTPAGEHWND: {
         HPROPSHEETPAGE page = current(st);
@@ -440,6 +513,7 @@ INT_PTR sheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!st || st->dead)
         return FALSE;
     if (message == WM_NCDESTROY) {
+        delist(hwnd);
         SetWindowLongPtr(hwnd, DWLP_USER, 0);
         st->dead = true;
         if (st->busy == 0)

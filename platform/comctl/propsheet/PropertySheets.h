@@ -16,6 +16,10 @@
 // first. A sheet destroyed by a page while it hears a notification is not
 // touched afterwards.
 //
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp the previous one (wrapping, as a click on that tab), wherever
+// the focus is inside the sheet; the focus follows into the new page.
+//
 // Modal sheets (PropertySheet without PSH_MODELESS) run the dialog
 // manager's loop and answer 1 after OK, 0 after Cancel; a modeless one
 // answers its window and destroys itself at OK or Cancel.

@@ -256,6 +256,42 @@ TEST_F(Sheets, AnUnreadablePageIsLeftOutAndRemovingTheShownPageShowsANeighbour)
     EXPECT_EQ(sheet({bad}, PSH_MODELESS), -1) << "no page can be shown";
 }
 
+TEST_F(Sheets, CtrlTabAndCtrlPageKeysMoveBetweenPagesFromInsideAPage)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // pressed with Ctrl held
+        bool shift;
+        int shown;
+    };
+    const std::vector<Case> cases = {
+        {"ctrl+tab", {VK_TAB}, false, 1},
+        {"ctrl+tab twice wraps", {VK_TAB, VK_TAB}, false, 0},
+        {"ctrl+shift+tab wraps back", {VK_TAB}, true, 1},
+        {"ctrl+page down", {VK_NEXT}, false, 1},
+        {"ctrl+page up", {VK_PRIOR}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND s = modeless();
+        HWND edit = GetDlgItem(reinterpret_cast<HWND>(SendMessage(s, PSM_GETCURRENTPAGEHWND, 0, 0)), 100);
+        scr.script().call([edit] { SetFocus(edit); }).keyDown(VK_CONTROL);
+        if (c.shift)
+            scr.script().keyDown(VK_SHIFT);
+        for (int vk : c.keys)
+            scr.script().key(vk);
+        if (c.shift)
+            scr.script().keyUp(VK_SHIFT);
+        scr.script().keyUp(VK_CONTROL);
+        scr.run();
+        EXPECT_EQ(SendMessage(tabOf(s), TCM_GETCURSEL, 0, 0), c.shown);
+        HWND shown = reinterpret_cast<HWND>(SendMessage(s, PSM_GETCURRENTPAGEHWND, 0, 0));
+        EXPECT_EQ(GetWindowLongPtr(shown, DWLP_USER), c.shown + 1);
+        EXPECT_TRUE(IsChild(shown, GetFocus())) << "the focus follows into the shown page";
+        DestroyWindow(s);
+    }
+}
+
 TEST_F(Sheets, AModelessSheetDestroyedByItsPageIsNotTouchedAfterwards)
 {
     HWND s = modeless();
