@@ -548,8 +548,15 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page)
 
 INT_PTR PropertySheet(const PROPSHEETHEADER* header)
 {
-    if (!header || header->nPages > kMaxPages)
+    if (!header)
         return -1;
+    if (header->nPages > kMaxPages) {
+        // The sheet owns the pages it is given, made or not.
+        if (!(header->dwFlags & PSH_PROPSHEETPAGE) && header->phpage)
+            for (UINT i = 0; i < header->nPages; ++i)
+                DestroyPropertySheetPage(header->phpage[i]);
+        return -1;
+    }
     auto st = std::make_unique<Sheet>();
     st->flags = header->dwFlags;
     st->caption = header->pszCaption ? header->pszCaption : "";

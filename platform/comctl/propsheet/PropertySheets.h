@@ -110,7 +110,8 @@ constexpr int IDHELP = 9;
 
 // Copies the description; null for a page without a procedure or template.
 HPROPSHEETPAGE CreatePropertySheetPage(const PROPSHEETPAGE* page);
-// For a page never given to a sheet (a sheet destroys its own pages).
+// For a page never given to a sheet (PropertySheet owns the pages it is
+// given from then on, also when it fails).
 BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
 INT_PTR PropertySheet(const PROPSHEETHEADER* header);
 
