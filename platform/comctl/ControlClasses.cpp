@@ -9,6 +9,7 @@
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
+#include "platform/comctl/statusbar/StatusBar.h"
 #include "platform/comctl/tab/TabControl.h"
 #include "platform/comctl/updown/UpDown.h"
 #include "platform/window/Modules.h"
@@ -24,6 +25,7 @@ void RegisterControlClasses()
     registerScrollBarClass();
     registerTabControlClass();
     registerUpDownClass();
+    registerStatusBarClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();
