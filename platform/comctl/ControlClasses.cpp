@@ -11,6 +11,7 @@
 #include "platform/comctl/static/Static.h"
 #include "platform/comctl/statusbar/StatusBar.h"
 #include "platform/comctl/tab/TabControl.h"
+#include "platform/comctl/toolbar/Toolbar.h"
 #include "platform/comctl/updown/UpDown.h"
 #include "platform/window/Modules.h"
 
@@ -26,6 +27,7 @@ void RegisterControlClasses()
     registerTabControlClass();
     registerUpDownClass();
     registerStatusBarClass();
+    registerToolbarClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();

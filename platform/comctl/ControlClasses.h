@@ -1,5 +1,5 @@
 // Registration of the controls' window classes. RegisterControlClasses
-// registers EDIT, LISTBOX, BUTTON, STATIC, SCROLLBAR, the tab control, the up-down control, the status bar and MDICLIENT and adds RICHED20.DLL and RICHED32.DLL to the
+// registers EDIT, LISTBOX, BUTTON, STATIC, SCROLLBAR, the tab control, the up-down control, the status bar, the toolbar and MDICLIENT and adds RICHED20.DLL and RICHED32.DLL to the
 // system-library table (whose loading registers "RichEdit20A" and
 // "RICHEDIT"; the libraries offer no entry points, so a look-up of
 // CreateTextServices answers null). It is idempotent and called on the UI
