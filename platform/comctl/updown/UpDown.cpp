@@ -178,16 +178,22 @@ void unwatchBuddy(HWND buddy, HWND owner)
     if (!buddy || !IsWindow(buddy) || GetProp(buddy, kOwnerProp) != static_cast<HANDLE>(owner))
         return;
     auto old = reinterpret_cast<WNDPROC>(GetProp(buddy, kProcProp));
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(buddy, GWLP_WNDPROC)) == &buddyProc && old)
-        SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-    RemoveProp(buddy, kProcProp);
     RemoveProp(buddy, kOwnerProp);
+    // Someone who subclassed the buddy after us still calls buddyProc,
+    // which then passes everything on to the procedure it kept.
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(buddy, GWLP_WNDPROC)) == &buddyProc && old) {
+        SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        RemoveProp(buddy, kProcProp);
+    }
 }
 
 void watchBuddy(UpDownControl& st)
 {
     if (!st.buddy || GetProp(st.buddy, kOwnerProp))
         return;
+    SetProp(st.buddy, kOwnerProp, static_cast<HANDLE>(st.hwnd));
+    if (GetProp(st.buddy, kProcProp))
+        return;  // still chained through buddyProc
     const LONG_PTR old = GetWindowLongPtr(st.buddy, GWLP_WNDPROC);
     SetProp(st.buddy, kProcProp, reinterpret_cast<HANDLE>(old));
     SetProp(st.buddy, kOwnerProp, static_cast<HANDLE>(st.hwnd));

@@ -176,3 +176,32 @@ TEST_F(UpDown, TheBuddyIsPlacedReadBackAndShowsThousands)
 }
 
 }  // namespace
+
+namespace {
+
+WNDPROC g_editProc = nullptr;
+int g_laterCalls = 0;
+LRESULT laterSubclass(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    ++g_laterCalls;
+    return CallWindowProc(g_editProc, h, m, w, l);
+}
+
+TEST_F(UpDown, ABuddySubclassedAfterTheControlKeepsWorkingWhenTheControlGoes)
+{
+    HWND h = spin(UDS_ARROWKEYS, 0, 255, 3);
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&laterSubclass)));
+    DestroyWindow(h);
+    g_laterCalls = 0;
+    SetWindowText(edit, "77");
+    EXPECT_EQ(text(edit), "77");
+    EXPECT_GT(g_laterCalls, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 1) << "the edit's own procedure still answers";
+    scr.script().call([this] { SetFocus(edit); }).key(VK_UP);
+    scr.run();
+    EXPECT_EQ(text(edit), "77") << "the arrow keys are no longer the control's";
+    DestroyWindow(edit);
+}
+
+}  // namespace
