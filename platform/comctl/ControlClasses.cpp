@@ -12,6 +12,10 @@
 #include "platform/comctl/static/Static.h"
 #include "platform/comctl/tooltip/ToolTip.h"
 #include "platform/comctl/treeview/TreeView.h"
+#include "platform/comctl/statusbar/StatusBar.h"
+#include "platform/comctl/tab/TabControl.h"
+#include "platform/comctl/toolbar/Toolbar.h"
+#include "platform/comctl/updown/UpDown.h"
 #include "platform/window/Modules.h"
 
 namespace win {
@@ -26,6 +30,10 @@ void RegisterControlClasses()
     registerScrollBarClass();
     registerToolTipClass();
     registerTreeViewClass();
+    registerTabControlClass();
+    registerUpDownClass();
+    registerStatusBarClass();
+    registerToolbarClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();

@@ -1,5 +1,5 @@
 // Registration of the controls' window classes. RegisterControlClasses
-// registers EDIT, LISTBOX, COMBOBOX, BUTTON, STATIC, SCROLLBAR, the tooltip and tree view classes and MDICLIENT and adds RICHED20.DLL and RICHED32.DLL to the
+// registers EDIT, LISTBOX, COMBOBOX, BUTTON, STATIC, SCROLLBAR, the tooltip, tree view, tab, up-down, status-bar and toolbar classes and MDICLIENT and adds RICHED20.DLL and RICHED32.DLL to the
 // system-library table (whose loading registers "RichEdit20A" and
 // "RICHEDIT"; the libraries offer no entry points, so a look-up of
 // CreateTextServices answers null). It is idempotent and called on the UI

@@ -60,9 +60,10 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    // The template: the one given in memory, else the named resource.
+    bool templateBytes(const BYTE** data, DWORD* size) const;
 
 private:
-    bool templateBytes(const BYTE** data, DWORD* size) const;
     HWND ownerWindow() const;
     BOOL createFrom(const BYTE* data, DWORD size, HWND parent);
 

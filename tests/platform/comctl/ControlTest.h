@@ -53,6 +53,9 @@ struct ParentRecord {
     std::vector<win::ULONG_PTR> deleted;  // itemData of WM_DELETEITEM
     std::vector<win::UINT> colorRequests;
     std::vector<ScrollRequest> scrolls;
+    std::vector<win::UINT> notifications;  // WM_NOTIFY codes
+    // Answers a WM_NOTIFY (0 when unset).
+    std::function<win::LRESULT(const win::NMHDR&)> answerNotify;
     bool followScrolls = true;  // a control's requests move its bar
     // Runs first for every WM_COMMAND and scroll request (a test destroys
     // the sender from here).
@@ -111,6 +114,11 @@ inline win::LRESULT parentProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPA
         case WM_COMMAND:
             r->commands.push_back(Command{LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l)});
             return 0;
+        case WM_NOTIFY: {
+            const auto* hdr = reinterpret_cast<const NMHDR*>(l);
+            r->notifications.push_back(hdr->code);
+            return r->answerNotify ? r->answerNotify(*hdr) : 0;
+        }
         case WM_MEASUREITEM: {
             auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
             r->measured.push_back(mi->itemID);
