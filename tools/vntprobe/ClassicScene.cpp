@@ -18,6 +18,7 @@
 
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/window/Input.h"
 
@@ -164,12 +165,22 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     facts->push_back(std::string("hooks ") + (order == "lew" ? "later-first" : "order=" + order) + " " +
                      (watched.hookedAtNcDestroy ? "hooked-at-ncdestroy" : "unlink-before-ncdestroy"));
 
+    // The shared colours follow a system colour change by themselves: the
+    // face colour is changed, counted and put back.
     CSTAuxData& data = CSTAuxData::Instance();
-    data.LoadSysColors();
+    const int face = COLOR_3DFACE;
+    const COLORREF oldFace = GetSysColor(face);
+    const COLORREF newFace = RGB(201, 123, 45);
+    SetSysColors(1, &face, &newFace);
+    uitest::Screen::pump();
     int equal = 0;
     for (int i = 0; i < CSTAuxData::kColorCount; ++i)
         equal += data.m_colors[i] ==
                  CSTKColorManager::Instance().GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i]));
+    if (data.m_colors[0] != newFace)
+        equal = 0;
+    SetSysColors(1, &face, &oldFace);
+    uitest::Screen::pump();
     facts->push_back("auxdata colors " + std::to_string(equal));
 
     // Four themed buttons: default, Office XP, Office 2003 (disabled) and
