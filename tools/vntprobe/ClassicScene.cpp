@@ -85,18 +85,6 @@ public:
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
-// A 16 x 16 blue square.
-HICON squareIcon()
-{
-    std::vector<BYTE> mask(16 * 2, 0);
-    std::vector<BYTE> colour(16 * 16 * 4);
-    for (std::size_t i = 0; i < colour.size(); i += 4) {
-        colour[i] = 200;
-        colour[i + 3] = 255;
-    }
-    return CreateIcon(nullptr, 16, 16, 1, 32, mask.data(), colour.data());
-}
-
 int paneWidth(CWnd* pane)
 {
     RECT r{};
@@ -201,9 +189,10 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     buttons[2].SetTheme(office2003);
     EnableWindow(buttons[2].GetSafeHwnd(), FALSE);
     buttons[3].SetButtonStyleBits(ButtonStyleImageAbove | ButtonStyleSemiFlat);
-    if (HICON icon = squareIcon()) {
-        buttons[3].SetIcon(SIZE{16, 16}, icon);
-        DestroyIcon(icon);
+    // The first 16 x 16 cell of the toolkit's window-command images.
+    if (!buttons[3].SetBitmap(SIZE{16, 16}, 9102)) {
+        facts->push_back("button image 9102 cannot be loaded");
+        return false;
     }
     SetFocus(buttons[0].GetSafeHwnd());
     const bool focusDef = (buttons[0].SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
