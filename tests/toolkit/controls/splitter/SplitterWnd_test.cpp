@@ -24,6 +24,13 @@ namespace {
 
 class PaneView : public CView {
     DECLARE_DYNCREATE(PaneView)
+public:
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override
+    {
+        activations += activate ? 1 : 0;
+        CView::OnActivateView(activate, activateView, deactiveView);
+    }
+    int activations = 0;
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
@@ -241,6 +248,24 @@ TEST(SplitterWndTheme, Office2003FollowsTheSystemStyleUnlessSwitchedOff)
     EXPECT_EQ(office.m_clrSplitterFace, plain.m_clrSplitterFace);
     EXPECT_EQ(office.m_clrSplitterShadow, plain.m_clrSplitterShadow);
     colors.m_bDisableLunaColors = saved;
+}
+
+// A view becomes the frame's active view, told so; any other window gets
+// the focus.
+TEST(SplitterWnd, SetActivePane)
+{
+    SplitSet set;
+    auto* third = static_cast<PaneView*>(set.splitter->GetPane(0, 2));
+    const int before = third->activations;
+    set.splitter->SetActivePane(0, 2);
+    EXPECT_EQ(set.frame->GetActiveView(), third);
+    EXPECT_EQ(third->activations, before + 1);
+    CWnd plain;
+    plain.CreateEx(0, AfxRegisterWndClass(0), "plain", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, set.frame->m_hWnd,
+                   nullptr);
+    set.splitter->SetActivePane(0, 0, &plain);
+    EXPECT_EQ(GetFocus(), plain.m_hWnd);
+    EXPECT_EQ(set.frame->GetActiveView(), third);
 }
 
 TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC)
