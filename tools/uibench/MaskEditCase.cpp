@@ -42,8 +42,16 @@ void runMaskEdit(const Options& options) {
     mask += "00000000";
     literal += "________";
     const std::string typed = "12ab";
+    // The headless screen records every message for tests; each run starts
+    // with that record emptied so that its growth (reallocations of an
+    // ever longer list) is not counted as typing.
     const double typing = medianMs(
-        options.runs, [&] { edit.SetEditMask(mask.c_str(), literal.c_str()); edit.SetSel(0, 0); },
+        options.runs,
+        [&] {
+            edit.SetEditMask(mask.c_str(), literal.c_str());
+            edit.SetSel(0, 0);
+            screen.log().clear();
+        },
         [&] {
             for (int i = 0; i < kChars; ++i) {
                 if (i % 64 == 0)
@@ -59,13 +67,13 @@ void runMaskEdit(const Options& options) {
         for (int i = 0; i < kMessages; ++i)
             win::SendMessage(hwnd, win::WM_USER + 1, 0, 0);
     };
-    const double bare = medianMs(options.runs, [] {}, sendAll);
+    const double bare = medianMs(options.runs, [&] { screen.log().clear(); }, sendAll);
     std::unique_ptr<VNT::CSTWndHook> hooks[kHooks];
     for (auto& hook : hooks) {
         hook = std::make_unique<VNT::CSTWndHook>();
         hook->HookWindow(hwnd);
     }
-    const double chained = medianMs(options.runs, [] {}, sendAll);
+    const double chained = medianMs(options.runs, [&] { screen.log().clear(); }, sendAll);
     const double perMessageUs = std::max(0.0, chained - bare) * 1000.0 / kMessages;
     std::printf("maskedit chars=%d positions=%zu typing_ms=%.3f hook_chain=%d per_message_us=%.4f\n", kChars,
                 mask.size(), typing, kHooks, perMessageUs);

@@ -18,6 +18,7 @@
 
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CView.h"
 #include "platform/window/Input.h"
 
@@ -83,18 +84,6 @@ public:
     }
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
-
-// A 16 x 16 blue square.
-HICON squareIcon()
-{
-    std::vector<BYTE> mask(16 * 2, 0);
-    std::vector<BYTE> colour(16 * 16 * 4);
-    for (std::size_t i = 0; i < colour.size(); i += 4) {
-        colour[i] = 200;
-        colour[i + 3] = 255;
-    }
-    return CreateIcon(nullptr, 16, 16, 1, 32, mask.data(), colour.data());
-}
 
 int paneWidth(CWnd* pane)
 {
@@ -164,12 +153,22 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     facts->push_back(std::string("hooks ") + (order == "lew" ? "later-first" : "order=" + order) + " " +
                      (watched.hookedAtNcDestroy ? "hooked-at-ncdestroy" : "unlink-before-ncdestroy"));
 
+    // The shared colours follow a system colour change by themselves: the
+    // face colour is changed, counted and put back.
     CSTAuxData& data = CSTAuxData::Instance();
-    data.LoadSysColors();
+    const int face = COLOR_3DFACE;
+    const COLORREF oldFace = GetSysColor(face);
+    const COLORREF newFace = RGB(201, 123, 45);
+    SetSysColors(1, &face, &newFace);
+    uitest::Screen::pump();
     int equal = 0;
     for (int i = 0; i < CSTAuxData::kColorCount; ++i)
         equal += data.m_colors[i] ==
                  CSTKColorManager::Instance().GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i]));
+    if (data.m_colors[0] != newFace)
+        equal = 0;
+    SetSysColors(1, &face, &oldFace);
+    uitest::Screen::pump();
     facts->push_back("auxdata colors " + std::to_string(equal));
 
     // Four themed buttons: default, Office XP, Office 2003 (disabled) and
@@ -190,9 +189,10 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     buttons[2].SetTheme(office2003);
     EnableWindow(buttons[2].GetSafeHwnd(), FALSE);
     buttons[3].SetButtonStyleBits(ButtonStyleImageAbove | ButtonStyleSemiFlat);
-    if (HICON icon = squareIcon()) {
-        buttons[3].SetIcon(SIZE{16, 16}, icon);
-        DestroyIcon(icon);
+    // The first 16 x 16 cell of the toolkit's window-command images.
+    if (!buttons[3].SetBitmap(SIZE{16, 16}, 9102)) {
+        facts->push_back("button image 9102 cannot be loaded");
+        return false;
     }
     SetFocus(buttons[0].GetSafeHwnd());
     const bool focusDef = (buttons[0].SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;

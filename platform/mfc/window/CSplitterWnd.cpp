@@ -335,24 +335,29 @@ void CSplitterWnd::DeleteColumn(int col) { deleteAlong(false, col); }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 
-void CSplitterWnd::OnDrawSplitter(HDC dc, const RECT& rect)
+void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType, const RECT& rect)
 {
     RECT r = rect;
     FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
 }
 
+void CSplitterWnd::DrawSplitters(HDC dc)
+{
+    for (int r = 0; r + 1 < m_nRows; ++r)
+        OnDrawSplitter(dc, splitBar, GetHitRect(vSplitterBar1 + r));
+    for (int c = 0; c + 1 < m_nCols; ++c)
+        OnDrawSplitter(dc, splitBar, GetHitRect(hSplitterBar1 + c));
+    for (int box : {vSplitterBox, hSplitterBox})
+        if (RECT b = GetHitRect(box); b.right > b.left && b.bottom > b.top)
+            OnDrawSplitter(dc, splitBox, b);
+}
+
 void CSplitterWnd::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
-    for (int r = 0; r + 1 < m_nRows; ++r)
-        OnDrawSplitter(dc, GetHitRect(vSplitterBar1 + r));
-    for (int c = 0; c + 1 < m_nCols; ++c)
-        OnDrawSplitter(dc, GetHitRect(hSplitterBar1 + c));
-    for (int box : {vSplitterBox, hSplitterBox})
-        if (RECT b = GetHitRect(box); b.right > b.left && b.bottom > b.top)
-            OnDrawSplitter(dc, b);
+    DrawSplitters(dc);
     EndPaint(m_hWnd, &ps);
 }
 

@@ -49,6 +49,9 @@ public:
         splitterIntersection225 = 525,
     };
 
+    // What OnDrawSplitter is asked to draw.
+    enum ESplitType { splitBox = 0, splitBar = 1, splitIntersection = 2, splitBorder = 3 };
+
     CSplitterWnd() = default;
 
     BOOL CreateStatic(CWnd* parent, int rows, int cols, DWORD style = WS_CHILD | WS_VISIBLE,
@@ -110,7 +113,9 @@ protected:
     virtual void StartTracking(int hit);
     virtual void StopTracking(BOOL accept);
     virtual void OnInvertTracker(const RECT& rect);
-    virtual void OnDrawSplitter(HDC dc, const RECT& rect);
+    virtual void OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect);
+    // The split bars, then the split boxes that can still split, into dc.
+    void DrawSplitters(HDC dc);
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnPaint();

@@ -1,10 +1,14 @@
 #include "toolkit/controls/button/Button.h"
 
 #include "toolkit/controls/button/ButtonTheme.h"
+#include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/resources/ResourceManager.h"
 
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/images/Icons.h"
+#include "platform/res/Resources.h"
 #include "platform/window/Input.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -73,6 +77,82 @@ void CSTButton::SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL re
     m_sizeImage = size;
     if (redraw && GetSafeHwnd())
         invalidate();
+}
+
+win::BOOL CSTButton::SetIcon(win::SIZE size, win::UINT normalId, win::UINT hotId, win::BOOL redraw)
+{
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    const win::HICON normal = resources.LoadIcon(normalId & 0xFFFF, size.cx, size.cy);
+    const win::HICON hot = (hotId & 0xFFFF) ? resources.LoadIcon(hotId & 0xFFFF, size.cx, size.cy) : nullptr;
+    win::BOOL result = win::FALSE;
+    if (normal && (hot || !(hotId & 0xFFFF)))
+        result = SetIcon(size, normal, hot, redraw);
+    // SetIcon keeps copies.
+    if (normal)
+        win::DestroyIcon(normal);
+    if (hot)
+        win::DestroyIcon(hot);
+    return result;
+}
+
+win::BOOL CSTButton::SetBitmap(win::SIZE size, win::UINT id, win::BOOL redraw)
+{
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    win::BOOL alpha = win::FALSE;
+    win::HBITMAP bitmap = nullptr;
+    if (resources.GetResourceModule())
+        bitmap = STKLoadBitmapResource(resources.GetResourceModule(), win::MAKEINTRESOURCE(id), &alpha);
+    if (!bitmap)
+        bitmap = STKLoadBitmapResource(resources.GetSearchModule(), win::MAKEINTRESOURCE(id), &alpha);
+    if (!bitmap)
+        return win::FALSE;
+    win::BITMAP bm{};
+    win::GetObject(bitmap, sizeof bm, &bm);
+    if (size.cx == 0 && size.cy == 0)
+        size = win::SIZE{bm.bmWidth, bm.bmHeight};
+    if (size.cx <= 0 || size.cy <= 0) {
+        win::DeleteObject(bitmap);
+        return win::FALSE;
+    }
+    auto* icon = new CSTKImageManagerIcon(0, size.cx, size.cy);
+    if (alpha && bm.bmBitsPixel == 32) {
+        icon->GetIcon().AttachBitmap(bitmap);
+        bitmap = nullptr;
+    } else {
+        win::HIMAGELIST list = win::ImageList_Create(size.cx, size.cy, win::ILC_COLOR24 | win::ILC_MASK, 0, 1);
+        win::HICON made = nullptr;
+        if (list) {
+            win::ImageList_AddMasked(list, bitmap, STKGetBitmapPixel(bitmap, 0, 0));
+            made = win::ImageList_GetIcon(list, 0, win::ILD_NORMAL);
+            win::ImageList_Destroy(list);
+        }
+        if (made)
+            icon->GetIcon().AttachIcon(made);
+    }
+    if (bitmap)
+        win::DeleteObject(bitmap);
+    if (icon->GetIcon().IsEmpty()) {
+        icon->InternalRelease();
+        return win::FALSE;
+    }
+    SetIcon(size, icon, redraw);
+    return win::TRUE;
+}
+
+win::CFont* CSTButton::SetFontEx(win::CFont* font)
+{
+    win::CFont* previous = nullptr;
+    if (GetSafeHwnd()) {
+        previous = win::CFont::FromHandle(reinterpret_cast<win::HFONT>(SendMessage(win::WM_GETFONT, 0, 0)));
+        SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font ? font->GetSafeHandle() : nullptr), win::TRUE);
+    }
+    return previous;
+}
+
+void CSTButton::ResetIconImages()
+{
+    if (m_pIcon)
+        m_pIcon->Refresh();
 }
 
 void CSTButton::SetTextAndImagePos(win::POINT image, win::POINT text, win::BOOL redraw)

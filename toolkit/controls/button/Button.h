@@ -36,6 +36,19 @@ public:
     // Takes copies of the icons; a (0, 0) size takes the normal one's.
     virtual win::BOOL SetIcon(win::SIZE size, win::HICON normal, win::HICON hot = nullptr, win::BOOL redraw = win::TRUE);
     void SetIcon(win::SIZE size, CSTKImageManagerIcon* icon, win::BOOL redraw = win::TRUE);
+    // Icon resources in that size (only the ids' low 16 bits count); FALSE,
+    // the button unchanged, when the normal one or a non-zero hot one is
+    // missing.
+    virtual win::BOOL SetIcon(win::SIZE size, win::UINT normalId, win::UINT hotId = 0, win::BOOL redraw = win::TRUE);
+    // A "PNG" or bitmap resource: an alpha image as it is, any other with
+    // its top-left pixel transparent; FALSE when nothing loads. A (0, 0)
+    // size takes the image's.
+    virtual win::BOOL SetBitmap(win::SIZE size, win::UINT id, win::BOOL redraw = win::TRUE);
+    // The font, redrawn; answers the previous one.
+    virtual win::CFont* SetFontEx(win::CFont* font);
+    // The icon drops the images it made (disabled, faded, shadow); they are
+    // made again when drawn.
+    virtual void ResetIconImages();
     virtual void SetTextAndImagePos(win::POINT image, win::POINT text, win::BOOL redraw = win::TRUE);
     // Answers the previous bits. Office XP gives the button its own Office
     // XP theme, else Flat its own default theme, else the theme stays.

@@ -10,6 +10,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/color/ColorManager.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ using win::CSplitterWnd;
 IMPLEMENT_DYNAMIC(CSTSplitterWnd, CSplitterWnd)
 
 namespace {
+
+constexpr win::UINT kPrintClientMessage = 0x0318;
 
 bool systemFullDrag()
 {
@@ -205,20 +208,66 @@ void CSTSplitterWnd::OnInvertTracker(const win::RECT& rect)
     DrawTracker(bar);
 }
 
-void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, const win::RECT& rect)
+namespace {
+
+void fill(win::HDC dc, const win::RECT& rect, win::COLORREF colour)
+{
+    const win::HBRUSH brush = win::CreateSolidBrush(colour);
+    win::FillRect(dc, &rect, brush);
+    win::DeleteObject(brush);
+}
+
+// A one-pixel frame: top and left in one colour, bottom and right in the
+// other; the rectangle shrinks by that pixel.
+void frame3d(win::HDC dc, win::RECT& r, win::COLORREF topLeft, win::COLORREF bottomRight)
+{
+    fill(dc, win::RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    fill(dc, win::RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    fill(dc, win::RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    fill(dc, win::RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    r = win::RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
+}  // namespace
+
+void CSTSplitterWnd::OnDrawSplitter(win::HDC dc, ESplitType kind, const win::RECT& rect)
 {
     if (!dc) {
         win::RedrawWindow(GetSafeHwnd(), &rect, nullptr, win::RDW_NOCHILDREN | win::RDW_INVALIDATE);
         return;
     }
     CSTSplitterWndTheme* theme = GetTheme();
-    if (!m_bFlatSplit || !theme) {
-        CSplitterWnd::OnDrawSplitter(dc, rect);
+    if (!theme) {
+        CSplitterWnd::OnDrawSplitter(dc, kind, rect);
         return;
     }
-    const win::HBRUSH brush = win::CreateSolidBrush(theme->m_clrSplitterFace);
-    win::FillRect(dc, &rect, brush);
-    win::DeleteObject(brush);
+    const win::COLORREF face = theme->m_clrSplitterFace;
+    const win::COLORREF shadow = theme->m_clrSplitterShadow;
+    const CSTKColorManager& colours = CSTKColorManager::Instance();
+    const win::COLORREF light = colours.GetColor(20);     // COLOR_3DHILIGHT
+    const win::COLORREF window = colours.GetColor(6);     // COLOR_WINDOWFRAME
+    win::RECT r = rect;
+    switch (kind) {
+    case splitBox:
+        frame3d(dc, r, face, m_bFlatSplit ? face : window);
+        frame3d(dc, r, light, shadow);
+        fill(dc, r, face);
+        break;
+    case splitBar:
+    case splitIntersection: fill(dc, r, face); break;
+    case splitBorder:
+        if (!m_bFlatSplit) {
+            frame3d(dc, r, shadow, light);
+            frame3d(dc, r, window, face);
+        } else if (m_dwSplitterStyle & kFlatBorder) {
+            frame3d(dc, r, face, face);
+            frame3d(dc, r, face, face);
+        } else {
+            frame3d(dc, r, face, face);
+            frame3d(dc, r, face, light);
+        }
+        break;
+    }
 }
 
 win::BOOL CSTSplitterWnd::SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam)
@@ -298,6 +347,12 @@ win::BOOL CSTSplitterWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::L
             return win::TRUE;
         }
         break;
+    case kPrintClientMessage:
+        // The bars and the boxes that can still split, into the given DC.
+        if (wParam)
+            DrawSplitters(reinterpret_cast<win::HDC>(wParam));
+        *result = 1;
+        return win::TRUE;
     case win::WM_SYSCOLORCHANGE:
     case win::WM_SETTINGCHANGE:
         if (CSTSplitterWndTheme* theme = GetTheme())

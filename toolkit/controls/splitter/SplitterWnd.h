@@ -51,7 +51,7 @@ protected:
     // The toolkit's row- and column-split cursors over the bars and boxes.
     virtual win::BOOL SetSplitCursor(win::WPARAM wParam, win::LPARAM lParam);
     void OnInvertTracker(const win::RECT& rect) override;
-    void OnDrawSplitter(win::HDC dc, const win::RECT& rect) override;
+    void OnDrawSplitter(win::HDC dc, ESplitType kind, const win::RECT& rect) override;
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
 
     int m_nHiddenCol = -1;

@@ -1,5 +1,7 @@
 #include "toolkit/controls/theme/AuxData.h"
 
+#include "toolkit/controls/theme/ThemeManager.h"
+
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/drawing/NonClientMetrics.h"
@@ -8,6 +10,9 @@
 #include "toolkit/common/system/OsVersion.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "platform/window/SystemTables.h"
 
 #include <cctype>
@@ -52,6 +57,25 @@ CSTAuxData::CSTAuxData()
     LoadSysMetrics();
     LoadSysCursors();
     UpdateSysFonts();
+    listen();
+}
+
+void CSTAuxData::listen()
+{
+    // Thread 0: the calling thread.
+    m_hListener = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &CSTAuxData::callWndProc, nullptr, 0);
+}
+
+win::LRESULT CSTAuxData::callWndProc(int code, win::WPARAM wParam, win::LPARAM lParam)
+{
+    CSTAuxData& data = Instance();
+    const auto* sent = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
+    // The system tells each top-level window once; children hear nothing.
+    if (code == win::HC_ACTION && sent &&
+        (sent->message == win::WM_SYSCOLORCHANGE || sent->message == win::WM_SETTINGCHANGE) &&
+        !(win::GetWindowLongPtr(sent->hwnd, win::GWL_STYLE) & win::WS_CHILD))
+        data.OnSystemChange(sent->message);
+    return win::CallNextHookEx(data.m_hListener, code, wParam, lParam);
 }
 
 void CSTAuxData::LoadSysColors()
@@ -174,6 +198,19 @@ void CSTAuxData::RefreshAll()
     LoadSysColors();
     LoadSysMetrics();
     UpdateSysFonts();
+}
+
+void CSTAuxData::OnSystemChange(win::UINT message)
+{
+    if (message == win::WM_SYSCOLORCHANGE) {
+        LoadSysColors();
+    } else if (message == win::WM_SETTINGCHANGE) {
+        LoadSysMetrics();
+        UpdateSysFonts();
+    } else {
+        return;
+    }
+    CSTThemeManager::Instance().RefreshMetrics();
 }
 
 }  // namespace VNT

@@ -40,8 +40,13 @@ public:
     void LoadSysCursors();
     // Rebuilds the fonts; null faces take the system's (see the source).
     void UpdateSysFonts(const char* face = nullptr, const char* verticalFace = nullptr);
-    // What WM_SYSCOLORCHANGE and WM_SETTINGCHANGE call.
+    // Colours, metrics and fonts again.
     void RefreshAll();
+    // What the two broadcasts do: WM_SYSCOLORCHANGE reloads the colours,
+    // WM_SETTINGCHANGE the metrics and fonts; then every family's theme
+    // refreshes its metrics and its controls are told. Other messages are
+    // ignored.
+    void OnSystemChange(win::UINT message);
 
     win::COLORREF m_colors[kColorCount] = {};
 
@@ -86,6 +91,11 @@ public:
 
 private:
     void deleteFonts();
+    // Listens, on the thread that built the data, for the broadcasts that
+    // reach its top-level windows.
+    void listen();
+    static win::LRESULT callWndProc(int code, win::WPARAM wParam, win::LPARAM lParam);
+    win::HHOOK m_hListener = nullptr;
 };
 
 }  // namespace VNT

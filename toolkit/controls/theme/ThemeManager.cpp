@@ -93,6 +93,18 @@ void CSTThemeManager::SetTheme(int theme)
         entry.second->SetTheme(theme);
 }
 
+void CSTThemeManager::RefreshMetrics()
+{
+    for (CSTThemeManagerStyleFactory* factory = m_pFactories; factory;) {
+        CSTThemeManagerStyleFactory* next = factory->m_pNext;
+        if (factory->m_pStyle) {
+            factory->RefreshMetrics();
+            factory->tellHosts();
+        }
+        factory = next;
+    }
+}
+
 CSTThemeManagerStyleFactory::CSTThemeManagerStyleFactory()
 {
     CSTThemeManager& manager = CSTThemeManager::Instance();
@@ -155,6 +167,11 @@ void CSTThemeManagerStyleFactory::SetStyle(CSTThemeManagerStyle* style)
     m_pStyle = style;
     style->m_pFactory = this;
     style->RefreshMetrics();
+    tellHosts();
+}
+
+void CSTThemeManagerStyleFactory::tellHosts()
+{
     for (CSTThemeManagerStyleHost* host = m_pHosts; host;) {
         // A host may rebind itself while it is told.
         CSTThemeManagerStyleHost* next = host->m_pNext;

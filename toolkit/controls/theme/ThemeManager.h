@@ -54,6 +54,8 @@ public:
     void SetTheme(int theme);
     // Takes the style; a null style changes nothing.
     void SetStyle(CSTThemeManagerStyle* style);
+    // Calls OnThemeChanged of every host bound here.
+    void tellHosts();
 
     CSTThemeManagerStyle* m_pStyle = nullptr;
     CSTThemeManagerStyleHost* m_pHosts = nullptr;
@@ -102,6 +104,9 @@ public:
     // A new number refreshes the colour table and re-themes every factory.
     void SetTheme(int theme);
     int GetTheme() const { return m_nTheme; }
+    // After a system colour or setting change: every family's current theme
+    // reloads its metrics and the family's controls are told.
+    void RefreshMetrics();
 
     CSTThemeManagerStyleFactory* m_pFactories = nullptr;
 

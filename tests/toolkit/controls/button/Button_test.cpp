@@ -55,6 +55,71 @@ TEST(Button, OwnerDrawIsTheDefaultPushButtonOnlyWhileFocused)
     }
 }
 
+// Images from the toolkit's resources: 9100 has a light-grey mask colour in
+// its top-left corner, 9101 is the same picture with alpha.
+TEST(Button, ImagesFromResourcesFontAndRegeneratedImages)
+{
+    Buttons f;
+    CSTButton button;
+    ASSERT_TRUE(f.make(button, "Img", BS_PUSHBUTTON, RECT{10, 10, 90, 34}, 1));
+    const struct {
+        UINT id;
+        SIZE size;
+        bool alpha;
+    } cases[] = {{9100, SIZE{0, 0}, false}, {9101, SIZE{0, 0}, true}, {9100, SIZE{16, 16}, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(button.SetBitmap(c.size, c.id)) << c.id;
+        CSTKImageManagerIcon* icon = button.GetIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetIcon().IsAlpha() != FALSE, c.alpha) << c.id;
+        EXPECT_GT(button.GetIconSize().cx, 0);
+        if (c.size.cx)
+            EXPECT_EQ(button.GetIconSize().cx, c.size.cx);
+        if (!c.alpha) {
+            // The top-left colour is transparent: the background shows.
+            CDC screenDC;
+            screenDC.Attach(GetDC(nullptr));
+            CDC memory;
+            memory.CreateCompatibleDC(&screenDC);
+            CBitmap target;
+            target.CreateCompatibleBitmap(&screenDC, 64, 64);
+            CBitmap* old = memory.SelectObject(&target);
+            const RECT all{0, 0, 64, 64};
+            memory.FillSolidRect(&all, RGB(1, 2, 3));
+            icon->Draw(memory.GetSafeHdc(), POINT{0, 0});
+            EXPECT_EQ(GetPixel(memory.GetSafeHdc(), 0, 0), RGB(1, 2, 3)) << c.id;
+            memory.SelectObject(old);
+            ReleaseDC(nullptr, screenDC.Detach());
+        }
+    }
+
+    // What cannot be loaded leaves the button as it was.
+    CSTKImageManagerIcon* kept = button.GetIcon();
+    EXPECT_FALSE(button.SetBitmap(SIZE{0, 0}, 4321));
+    EXPECT_FALSE(button.SetIcon(SIZE{16, 16}, 4321u, 0u));
+    EXPECT_FALSE(button.SetIcon(SIZE{16, 16}, 4321u, 4322u));
+    EXPECT_EQ(button.GetIcon(), kept);
+
+    // Generated images are dropped and made again on use.
+    button.SetBitmap(SIZE{0, 0}, 9100);
+    EXPECT_FALSE(button.GetIcon()->GetDisabledIcon().IsEmpty());
+    button.ResetIconImages();
+    EXPECT_TRUE(button.GetIcon()->GetDisabledIcon(FALSE).IsEmpty());
+    EXPECT_FALSE(button.GetIcon()->GetIcon().IsEmpty());
+
+    CFont first, second;
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    first.CreateFontIndirect(&lf);
+    lf.lfHeight = -20;
+    second.CreateFontIndirect(&lf);
+    button.SetFontEx(&first);
+    CFont* previous = button.SetFontEx(&second);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->GetSafeHandle(), first.GetSafeHandle());
+    EXPECT_EQ(reinterpret_cast<HFONT>(button.SendMessage(WM_GETFONT, 0, 0)), second.GetSafeHandle());
+}
+
 TEST(Button, LayoutByStyleBits)
 {
     // Client 100 x 60, icon 16 x 16, margin 4, gap 8.

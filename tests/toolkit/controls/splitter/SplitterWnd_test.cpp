@@ -24,6 +24,13 @@ namespace {
 
 class PaneView : public CView {
     DECLARE_DYNCREATE(PaneView)
+public:
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override
+    {
+        activations += activate ? 1 : 0;
+        CView::OnActivateView(activate, activateView, deactiveView);
+    }
+    int activations = 0;
 };
 IMPLEMENT_DYNCREATE(PaneView, CView)
 
@@ -36,7 +43,32 @@ public:
             widths.push_back(rect.right - rect.left);
         CSTSplitterWnd::DrawTracker(rect);
     }
+    void draw(HDC dc, ESplitType kind, const RECT& rect) { OnDrawSplitter(dc, kind, rect); }
     std::vector<int> widths;
+};
+
+// A 500 x 300 memory bitmap filled white.
+struct MemoryCanvas {
+    MemoryCanvas()
+    {
+        screenDC = GetDC(nullptr);
+        dc = CreateCompatibleDC(screenDC);
+        bitmap = CreateCompatibleBitmap(screenDC, 500, 300);
+        old = SelectObject(dc, bitmap);
+        const RECT all{0, 0, 500, 300};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~MemoryCanvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screenDC);
+    }
+    HDC screenDC;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
 };
 
 // A frame at the screen's origin with a one-row, three-column splitter of
@@ -216,6 +248,69 @@ TEST(SplitterWndTheme, Office2003FollowsTheSystemStyleUnlessSwitchedOff)
     EXPECT_EQ(office.m_clrSplitterFace, plain.m_clrSplitterFace);
     EXPECT_EQ(office.m_clrSplitterShadow, plain.m_clrSplitterShadow);
     colors.m_bDisableLunaColors = saved;
+}
+
+// A view becomes the frame's active view, told so; any other window gets
+// the focus.
+TEST(SplitterWnd, SetActivePane)
+{
+    SplitSet set;
+    auto* third = static_cast<PaneView*>(set.splitter->GetPane(0, 2));
+    const int before = third->activations;
+    set.splitter->SetActivePane(0, 2);
+    EXPECT_EQ(set.frame->GetActiveView(), third);
+    EXPECT_EQ(third->activations, before + 1);
+    CWnd plain;
+    plain.CreateEx(0, AfxRegisterWndClass(0), "plain", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, set.frame->m_hWnd,
+                   nullptr);
+    set.splitter->SetActivePane(0, 0, &plain);
+    EXPECT_EQ(GetFocus(), plain.m_hWnd);
+    EXPECT_EQ(set.frame->GetActiveView(), third);
+}
+
+TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC)
+{
+    SplitSet set;
+    MemoryCanvas canvas;
+    EXPECT_EQ(set.splitter->SendMessage(0x0318, reinterpret_cast<WPARAM>(canvas.dc), 4), 1);
+    const RECT bar = set.splitter->GetHitRect(CSplitterWnd::hSplitterBar1);
+    const COLORREF face = set.splitter->GetTheme()->m_clrSplitterFace;
+    EXPECT_EQ(GetPixel(canvas.dc, (bar.left + bar.right) / 2, 40), face);
+    EXPECT_EQ(GetPixel(canvas.dc, bar.left - 20, 40), RGB(255, 255, 255));  // a pane: untouched
+    EXPECT_EQ(set.splitter->SendMessage(0x0318, 0, 4), 1);  // no DC: nothing drawn, still handled
+}
+
+// The border's two rings: outer top-left, outer bottom-right, inner
+// top-left, inner bottom-right, per look.
+TEST(SplitterWnd, BorderKinds)
+{
+    SplitSet set;
+    CSTSplitterWndTheme* theme = set.splitter->GetTheme();
+    ASSERT_NE(theme, nullptr);
+    const COLORREF face = theme->m_clrSplitterFace;
+    const COLORREF shadow = theme->m_clrSplitterShadow;
+    const COLORREF light = CSTKColorManager::Instance().GetColor(20);
+    const COLORREF frame = CSTKColorManager::Instance().GetColor(6);
+    const struct {
+        BOOL flat;
+        DWORD style;
+        COLORREF ring[4];
+    } cases[] = {
+        {FALSE, 0, {shadow, light, frame, face}},
+        {TRUE, CSTSplitterWnd::kFlatBorder, {face, face, face, face}},
+        {TRUE, 0, {face, face, face, light}},
+    };
+    for (const auto& c : cases) {
+        set.splitter->EnableFlatLook(c.flat);
+        set.splitter->SetSplitterStyle(c.style);
+        MemoryCanvas canvas;
+        set.splitter->draw(canvas.dc, CSplitterWnd::splitBorder, RECT{10, 10, 30, 30});
+        const COLORREF got[4] = {GetPixel(canvas.dc, 10, 10), GetPixel(canvas.dc, 29, 29), GetPixel(canvas.dc, 11, 11),
+                                 GetPixel(canvas.dc, 28, 28)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], c.ring[i]) << "flat " << c.flat << " style " << c.style << " ring " << i;
+        EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(255, 255, 255));  // the inside stays
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/objects/Objects.h"
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/window/Messaging.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -171,6 +173,49 @@ TEST(AuxData, MetricsAndFonts)
     EXPECT_NE(data.m_font.GetSafeHandle(), nullptr);
     EXPECT_NE(data.m_fontVertBold.GetSafeHandle(), nullptr);
     EXPECT_NE(data.m_hcurVSplitBar, nullptr);
+}
+
+// The system's colour change reaches only top-level windows; the shared
+// data follows it by itself and the families' controls are told.
+TEST_F(ThemeFixture, SystemColourChangeReloadsTheSharedColoursAndTellsTheControls)
+{
+    CSTAuxData& data = CSTAuxData::Instance();
+    Host host;
+    ASSERT_NE(host.GetStyle(), nullptr);
+    const int refreshedBefore = static_cast<KindStyle*>(host.GetStyle())->refreshed;
+    CWnd top;
+    top.CreateEx(0, AfxRegisterWndClass(0), "top", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
+    CWnd child;
+    child.CreateEx(0, AfxRegisterWndClass(0), "child", WS_CHILD, 0, 0, 10, 10, top.GetSafeHwnd(), nullptr);
+
+    int indexes[30];
+    COLORREF saved[30];
+    COLORREF custom[30];
+    for (int i = 0; i < 30; ++i) {
+        indexes[i] = i;
+        saved[i] = GetSysColor(i);
+        custom[i] = RGB(3 * i + 1, 255 - 5 * i, 7 * i);
+    }
+    ASSERT_TRUE(SetSysColors(30, indexes, custom));  // tells the top-levels
+    uitest::Screen::pump();
+    const CSTKColorManager& table = CSTKColorManager::Instance();
+    for (int i = 0; i < CSTAuxData::kColorCount; ++i)
+        EXPECT_EQ(data.m_colors[i], table.GetColor(static_cast<COLORREF>(CSTAuxData::kColorIndexes[i]))) << i;
+    EXPECT_EQ(data.m_colors[0], custom[15]);  // COLOR_3DFACE comes first
+    EXPECT_GT(static_cast<KindStyle*>(host.GetStyle())->refreshed, refreshedBefore);
+    EXPECT_GT(host.changed, 0);
+
+    // A child hearing the message does not reload anything.
+    const int told = host.changed;
+    SendMessage(child.GetSafeHwnd(), WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(host.changed, told);
+    SendMessage(top.GetSafeHwnd(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(host.changed, told + 1);
+    EXPECT_NE(data.m_font.GetSafeHandle(), nullptr);
+
+    SetSysColors(30, indexes, saved);
+    uitest::Screen::pump();
+    EXPECT_EQ(data.m_colors[0], saved[15]);
 }
 
 }  // namespace
