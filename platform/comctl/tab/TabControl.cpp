@@ -23,7 +23,7 @@ namespace {
 constexpr int kEdge = 2;        // tabs start this far in from the left and top
 constexpr int kButtonGap = 3;   // between TCS_BUTTONS buttons and their rows
 constexpr int kBorder = 4;      // the display area's frame inside the window
-constexpr int kMaxItems = 0x7fff;
+constexpr int kMaxTabs = 0x7fff;
 
 struct TabItem {
     std::string text;
@@ -241,7 +241,7 @@ void writeItem(TabItem& item, const TCITEM& in)
 LRESULT insertItem(TabControl& st, WPARAM where, const TCITEM* in)
 {
     const int index = static_cast<int>(where);
-    if (!in || index < 0 || static_cast<int>(st.items.size()) >= kMaxItems)
+    if (!in || index < 0 || static_cast<int>(st.items.size()) >= kMaxTabs)
         return -1;
     const int at = std::min(index, static_cast<int>(st.items.size()));
     TabItem item;

@@ -24,7 +24,7 @@ namespace win {
 
 namespace {
 
-constexpr std::size_t kMaxItems = (1u << 24) - 1;
+constexpr std::size_t kMaxTreeItems = (1u << 24) - 1;
 constexpr std::size_t kMaxTreeText = 4096;
 constexpr DWORD kTreeSearchMs = 1000;
 constexpr WPARAM kVkMultiply = 0x6A;
@@ -518,7 +518,7 @@ bool selectItem(TreeState& st, int slot, UINT action)
 
 int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
 {
-    if (!is || static_cast<std::size_t>(st.count) >= kMaxItems)
+    if (!is || static_cast<std::size_t>(st.count) >= kMaxTreeItems)
         return -1;
     int parent = -1;
     if (is->hParent && is->hParent != TVI_ROOT) {
