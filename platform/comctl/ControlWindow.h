@@ -5,6 +5,7 @@
 // handler under way returns) and the colours the parent chooses.
 #pragma once
 
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
@@ -65,6 +66,17 @@ public:
 private:
     Record* record_;
 };
+
+// WM_PAINT of a control that draws all of its client area with `paint`.
+template <class Record>
+LRESULT paintControl(Record& st, void (*paint)(Record&, HDC))
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(st.hwnd, &ps);
+    paint(st, dc);
+    EndPaint(st.hwnd, &ps);
+    return 0;
+}
 
 // The window procedure of a control whose record is a plain `Record`
 // (with `hwnd`, `busy` and `dead`): the record is made at WM_NCCREATE,

@@ -242,13 +242,7 @@ LRESULT handle(StaticState& st, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE: onCreate(st, reinterpret_cast<const CREATESTRUCT*>(lParam)); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(st.hwnd, &ps);
-        paint(st, dc);
-        EndPaint(st.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return paintControl(st, paint);
     case WM_SETFONT:
         st.font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(static_cast<std::uintptr_t>(lParam)))

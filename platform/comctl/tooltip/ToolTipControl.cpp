@@ -739,13 +739,7 @@ LRESULT handle(ToolTipState& st, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER: onTimer(st, wParam); return 0;
     case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(st.hwnd, &ps);
-        paintTip(st, dc);
-        EndPaint(st.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return paintControl(st, paintTip);
     case TTM_ACTIVATE:
         st.active = wParam != 0;
         if (!st.active) {

@@ -1087,13 +1087,7 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE: updateScrollBar(st); return 0;
     case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(st.hwnd, &ps);
-        paint(st, dc);
-        EndPaint(st.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return paintControl(st, paint);
     case WM_SETFONT:
         st.font = reinterpret_cast<HFONT>(wParam);
         changed(st);
