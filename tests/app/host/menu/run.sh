@@ -84,7 +84,7 @@ expect_rect "0,0,1280,1024" "Fullscreen"
 strip_laid_out() { "$vntui" windows | grep -q ' EDIT ".*rect=0,1000,1280,1024 '; }
 await_until 120 strip_laid_out ||
   { echo "the prompt strip is not laid out below the full-screen view"; "$vntui" windows; exit 1; }
-"$vntui" wait-idle || true
+"$vntui" wait-idle 60000 || true
 "$vntui" snapshot --title Vantor "$out/fullscreen.png"
 # SIGTERM ends the game cleanly.
 kill -TERM $pid
