@@ -17,7 +17,7 @@ log="$out/out.txt"
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 . "$(dirname "$0")/../await-window.sh"
-await_window "$out/list.txt" || true
+await_window "$out/list.txt" 5000 || true
 "$vntui" snapshot --title Vantor "$out/menu.png"
 
 # The darkest pixels of each entry's 100 x 20 cell: an enabled entry's text
@@ -78,13 +78,13 @@ grep '^Game time: ' "$log" | awk '{ exit !($3 < 100) }' || { echo "Exit did not 
 "$host" "$place" --window 800x600 --diagnostics --seconds 120 >"$out/full.txt" 2>"$out/full-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-await_window "$out/list.txt" || true
+await_window "$out/list.txt" 5000 || true
 "$vntui" click $((ox + 250)),$((oy + 10))
 expect_rect "0,0,1280,1024" "Fullscreen"
 strip_laid_out() { "$vntui" windows | grep -q ' EDIT ".*rect=0,1000,1280,1024 '; }
 await_until 120 strip_laid_out ||
   { echo "the prompt strip is not laid out below the full-screen view"; "$vntui" windows; exit 1; }
-"$vntui" wait-idle 60000 || true
+"$vntui" wait-idle || true
 "$vntui" snapshot --title Vantor "$out/fullscreen.png"
 # SIGTERM ends the game cleanly.
 kill -TERM $pid
