@@ -90,11 +90,28 @@ HostRun runHost(Host::Options options, Heartbeats& heartbeats) {
     return run;
 }
 
-// The run thread has stopped: no heartbeat comes any more.
-bool runThreadStopped(const Heartbeats& heartbeats) {
-    const int before = heartbeats.count;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    return heartbeats.count == before;
+// Whether a thread of this process named like the game's run thread
+// ("vnt_runProc") is still there.
+bool runThreadAlive() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == "vnt_runProc")
+            return true;
+    }
+    return false;
+}
+
+// The run thread has ended, so no heartbeat comes any more: waits for it
+// within a bound that only a thread that never stops reaches.
+bool runThreadStopped() {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (runThreadAlive()) {
+        if (std::chrono::steady_clock::now() > bound)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 }  // namespace
@@ -114,7 +131,7 @@ TEST(Host, RunsAPlaceAndSavesIt) {
     EXPECT_NE(std::string::npos, readFile(options.save).find("Baseplate"));
     ASSERT_TRUE(run.game);
     EXPECT_FALSE(run.game->isOpen());
-    EXPECT_TRUE(runThreadStopped(heartbeats));
+    EXPECT_TRUE(runThreadStopped());
 }
 
 // Whatever fails, the game is closed and its run thread stopped before the
@@ -144,7 +161,7 @@ TEST(Host, EveryFailureClosesTheGame) {
         EXPECT_NE(std::string::npos, run.err.find(c.error)) << c.what << ": " << run.err;
         ASSERT_TRUE(run.game) << c.what;
         EXPECT_FALSE(run.game->isOpen()) << c.what;
-        EXPECT_TRUE(runThreadStopped(heartbeats)) << c.what;
+        EXPECT_TRUE(runThreadStopped()) << c.what;
     }
 }
 
@@ -192,7 +209,7 @@ TEST(Host, TheWallClockBoundHoldsWhileAStepHoldsTheGame) {
     // The caller may end the game once the step is over.
     heartbeats.letGo();
     DataModel::close(run.game, true);
-    EXPECT_TRUE(runThreadStopped(heartbeats));
+    EXPECT_TRUE(runThreadStopped());
 }
 
 // Loading is under the wall-clock bound too: a place that never finishes
@@ -247,5 +264,5 @@ TEST(Host, TheWallClockBoundCoversThePlaceScriptsFirstRun) {
     // Stops the script: the watchdog's next deadline is now.
     scripts->setTimeout(0.001);
     DataModel::close(run.game, true);
-    EXPECT_TRUE(runThreadStopped(heartbeats));
+    EXPECT_TRUE(runThreadStopped());
 }

@@ -1,10 +1,12 @@
 # Sourced by the windowed vnthost tests: waits until vntui lists the game's
-# top-level "Vantor" (listing into $1), then until the screen is idle.
+# top-level "Vantor" (listing into $1), then until the screen is idle: a
+# minute at most, a bound only a hang reaches, or the milliseconds $2 of a
+# run that goes on while the screen stays busy.
 . "$(dirname "$0")/../await.sh"
 
 await_window() {
   await_until 120 vantor_listed "$1" || { echo "the window never came up"; exit 1; }
-  "$vntui" wait-idle
+  "$vntui" wait-idle "${2:-60000}"
 }
 
 # Waits for a line matching the pattern ($1) in the file $2; shows the file

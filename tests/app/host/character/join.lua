@@ -1,5 +1,6 @@
 -- The joining end: makes local player 7, waits for the world (a marker's
--- answer), asks the server for its character and, 3 s later, tells what
+-- answer), asks the server for its character and, once it has arrived with
+-- its head (two minutes at most, a bound only a hang reaches), tells what
 -- arrived.
 local client = game:FindFirstChild("NetworkClient")
 local players = game:FindFirstChild("Players")
@@ -17,10 +18,12 @@ while not received do
     wait(0.1)
 end
 replicator:RequestCharacter()
--- 3 s, or a little longer on a loaded machine.
-wait(3)
+local function arrived()
+    local character = players.LocalPlayer.Character
+    return character ~= nil and character:FindFirstChild("Head") ~= nil
+end
 local tries = 0
-while players.LocalPlayer.Character == nil and tries < 30 do
+while not arrived() and tries < 1200 do
     wait(0.1)
     tries = tries + 1
 end

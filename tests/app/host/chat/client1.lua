@@ -5,9 +5,9 @@ local me = players:CreateLocalPlayer(1)
 me.Chatted:connect(function(message)
     print("own Chatted fired: " .. message)
 end)
--- 15 s at most, for a loaded machine.
+-- Two minutes at most, a bound only a hang reaches.
 local tries = 0
-while players:GetPlayerByID(2) == nil and tries < 150 do
+while players:GetPlayerByID(2) == nil and tries < 1200 do
     wait(0.1)
     tries = tries + 1
 end

@@ -20,7 +20,7 @@ printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VANTOR Corporation\\Vantor]\n"
 XDG_CONFIG_HOME="$dir/config"
 export XDG_CONFIG_HOME
 
-"$listener" 120 > "$dir/listener" 2>&1 &
+"$listener" 600 > "$dir/listener" 2>&1 &
 recorder=$!
 http=$(listening_port "$dir/listener" "$recorder")
 if [ -z "$http" ]; then
@@ -29,22 +29,36 @@ fi
 url="http://127.0.0.1:$http/r"
 printf 'game:FindFirstChild("Players"):SetAbuseReportUrl("%s")\n' "$url" > "$dir/url.lua"
 
-"$host" "$place" --server 0 --seconds 30 --identity 4 --script "$dir/url.lua" > "$dir/server" 2>&1 &
+# Each process runs until the test has seen what it waits for and stops it
+# (SIGTERM ends a game as if its time had passed, and the listener with its
+# count); their seconds are a bound only a hang reaches.
+"$host" "$place" --server 0 --seconds 600 --identity 4 --script "$dir/url.lua" > "$dir/server" 2>&1 &
 server=$!
+trap 'kill $recorder $server 2>/dev/null || true' EXIT
 wait_for_port
 
-"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/client1.lua" --seconds 20 > "$dir/client1" 2>&1 &
+"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/client1.lua" --seconds 600 > "$dir/client1" 2>&1 &
 first=$!
-"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/client2.lua" --seconds 20 > "$dir/client2" 2>&1 &
+"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/client2.lua" --seconds 600 > "$dir/client2" 2>&1 &
 second=$!
-wait $first
+trap 'kill $recorder $first $second $server 2>/dev/null || true' EXIT
+# Player 1 has spoken, player 2 has reported it (or either gave up), and the
+# server has posted the report.
+await_until 300 grep -q '^said hi\|^player 2 never came' "$dir/client1" || echo "client 1 is still waiting"
+await_until 300 grep -q '^reported player 1\|^nothing heard\|^player 1 never came' "$dir/client2" ||
+    echo "client 2 is still waiting"
+if grep -q '^reported player 1' "$dir/client2"; then
+    await_until 120 grep -q 'Posted abuse report to' "$dir/server" || echo "the server did not post the report"
+fi
+kill -TERM $first; wait $first
 client1=$?
-wait $second
+kill -TERM $second; wait $second
 client2=$?
-wait $server
+kill -TERM $server; wait $server
 served=$?
-kill $recorder 2>/dev/null
+kill -TERM $recorder 2>/dev/null
 wait $recorder
+trap - EXIT
 show server client1 client2 listener
 
 ended "client 1" $client1 0

@@ -1,10 +1,11 @@
 -- A windowed client's end: once its character stands, prints "ready" and
 -- then "walked D" as soon as the client sees its torso 10 studs from where
 -- it stood. The client simulates nothing itself: every position it sees
--- came from the server.
+-- came from the server. It waits two minutes at most for the character, a
+-- bound only a hang reaches.
 local players = game:GetService("Players")
 local me
-for _ = 1, 300 do
+for _ = 1, 1200 do
   me = players.LocalPlayer
   if me and me.Character and me.Character:FindFirstChild("Torso") then
     break

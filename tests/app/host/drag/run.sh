@@ -10,7 +10,7 @@ place=$3
 out=$4/vnthost-drag
 mkdir -p "$out"
 log="$out/out.txt"
-"$host" "$place" --script "$(dirname "$0")/watch.lua" --window 320x240 --seconds 60 --diagnostics \
+"$host" "$place" --script "$(dirname "$0")/watch.lua" --window 320x240 --seconds 600 --diagnostics \
   >"$log" 2>"$out/err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
@@ -22,8 +22,10 @@ set -- $origin
 # From the brick's pixel (the window's centre) 80 pixels to the right.
 "$vntui" drag $(($1 + 160)),$(($2 + 120)) $(($1 + 240)),$(($2 + 120))
 await_line '^undone ' "$log" "$out/err.txt"
-kill $pid 2>/dev/null || true
-wait $pid || true
+# The game runs until the undo is seen (its time is a bound only a hang
+# reaches); SIGTERM ends it cleanly.
+kill -TERM $pid
+wait $pid
 trap - EXIT
 cat "$log" | grep '^waypoint \|^moved \|^undone '
 # One waypoint, named by the drag tool; the brick moved right along the

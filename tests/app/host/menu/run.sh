@@ -17,7 +17,7 @@ log="$out/out.txt"
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 . "$(dirname "$0")/../await-window.sh"
-await_window "$out/list.txt" || true
+await_window "$out/list.txt" 5000 || true
 "$vntui" snapshot --title Vantor "$out/menu.png"
 
 # The darkest pixels of each entry's 100 x 20 cell: an enabled entry's text
@@ -43,25 +43,18 @@ set -- $origin
 ox=$1
 oy=$2
 frame_rect() { "$vntui" windows | grep ' "Vantor" ' | head -n 1 | sed 's/.* rect=\([0-9,-]*\) .*/\1/'; }
-# Waits up to 10 s for the frame's rectangle to be $1.
+# Waits for the frame's rectangle to be $1.
+frame_is() { [ "$(frame_rect)" = "$1" ]; }
 expect_rect() {
-  tries=0
-  until [ "$(frame_rect)" = "$1" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || { echo "$2: the frame is $(frame_rect), not $1"; exit 1; }
-    sleep 0.05
-  done
+  await_until 120 frame_is "$1" || { echo "$2: the frame is $(frame_rect), not $1"; exit 1; }
 }
-# Waits up to 10 s for a window whose line matches $1 to come ($2 = yes) or
-# go ($2 = no).
+# Waits for a window whose line matches $1 to come ($2 = yes) or go ($2 = no).
+window_is() {
+  if "$vntui" windows | grep -q "$1"; then [ "$2" = yes ]; else [ "$2" = no ]; fi
+}
 expect_window() {
-  tries=0
-  while :; do
-    if "$vntui" windows | grep -q "$1"; then [ "$2" = yes ] && return 0; else [ "$2" = no ] && return 0; fi
-    tries=$((tries + 1))
-    [ $tries -lt 200 ] || { echo "the window $1 did not $([ "$2" = yes ] && echo come || echo go)"; exit 1; }
-    sleep 0.05
-  done
+  await_until 120 window_is "$1" "$2" ||
+    { echo "the window $1 did not $([ "$2" = yes ] && echo come || echo go)"; exit 1; }
 }
 
 "$vntui" click $((ox + 350)),$((oy + 10))
@@ -85,19 +78,17 @@ grep '^Game time: ' "$log" | awk '{ exit !($3 < 100) }' || { echo "Exit did not 
 "$host" "$place" --window 800x600 --diagnostics --seconds 120 >"$out/full.txt" 2>"$out/full-err.txt" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-await_window "$out/list.txt" || true
+await_window "$out/list.txt" 5000 || true
 "$vntui" click $((ox + 250)),$((oy + 10))
 expect_rect "0,0,1280,1024" "Fullscreen"
-tries=0
-until "$vntui" windows | grep -q ' EDIT ".*rect=0,1000,1280,1024 '; do
-  tries=$((tries + 1))
-  [ $tries -lt 200 ] || { echo "the prompt strip is not laid out below the full-screen view"; "$vntui" windows; exit 1; }
-  sleep 0.05
-done
+strip_laid_out() { "$vntui" windows | grep -q ' EDIT ".*rect=0,1000,1280,1024 '; }
+await_until 120 strip_laid_out ||
+  { echo "the prompt strip is not laid out below the full-screen view"; "$vntui" windows; exit 1; }
 "$vntui" wait-idle || true
 "$vntui" snapshot --title Vantor "$out/fullscreen.png"
-kill $pid 2>/dev/null || true
-wait $pid || true
+# SIGTERM ends the game cleanly.
+kill -TERM $pid
+wait $pid
 trap - EXIT
 ! grep -q 'Graphics failed to initialize' "$out/err.txt" "$out/full-err.txt"
 echo "vnthost --window: the game menu's Fullscreen, Help... and Exit work"

@@ -10,16 +10,32 @@ dir="${TMPDIR:-/tmp}/vnthost_netgame.$$"
 mkdir -p "$dir"
 fail=0
 
-"$host" "$place" --server 0 --script "$here/server.lua" --seconds 25 > "$dir/server" 2>&1 &
+# Each process runs until the test has seen what it waits for and stops it
+# (SIGTERM ends a game as if its time had passed); their seconds are a
+# bound only a hang reaches.
+"$host" "$place" --server 0 --script "$here/server.lua" --seconds 600 > "$dir/server" 2>&1 &
 server=$!
 wait_for_port
 
-"$host" --client "127.0.0.1:$port" --identity 1 --script "$here/client.lua" --seconds 3 > "$dir/client" 2>&1
+"$host" --client "127.0.0.1:$port" --identity 1 --script "$here/client.lua" --seconds 600 > "$dir/client" 2>&1 &
+client=$!
+trap 'kill $client $server 2>/dev/null || true' EXIT
+# The client has its player and the world, and the server has refused its
+# script.
+joined() {
+    grep -q '^marker answered' "$dir/client" && grep -q 'PlayerAdded on the client 7' "$dir/client" &&
+        grep -q 'Replication illegal instance: Script:' "$dir/server" && grep -q 'PlayerAdded 7' "$dir/server"
+}
+await_until 120 joined || echo "the client did not join whole"
+kill -TERM $client; wait $client
 client=$?
-"$host" --client "127.0.0.1:$port" --version "another version" --seconds 30 > "$dir/other" 2>&1
+# The server sees it leave.
+await_until 120 grep -q '^clients 0' "$dir/server" || echo "the server did not see the client leave"
+"$host" --client "127.0.0.1:$port" --version "another version" --seconds 600 > "$dir/other" 2>&1
 other=$?
-wait $server
+kill -TERM $server; wait $server
 served=$?
+trap - EXIT
 show server client other
 
 ended client $client 0

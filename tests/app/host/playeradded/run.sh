@@ -12,26 +12,31 @@ dir="${TMPDIR:-/tmp}/vnthost_playeradded.$$"
 mkdir -p "$dir"
 fail=0
 
-"$host" "$place" --server 0 --seconds 30 > "$dir/server" 2>&1 &
+# Each process runs until the test has seen what it waits for and stops it
+# (SIGTERM ends a game as if its time had passed); their seconds are a
+# bound only a hang reaches.
+"$host" "$place" --server 0 --seconds 600 > "$dir/server" 2>&1 &
 server=$!
 wait_for_port
 
-"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/first.lua" --seconds 20 > "$dir/first" 2>&1 &
+"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/first.lua" --seconds 600 > "$dir/first" 2>&1 &
 first=$!
+second=
+trap 'kill $first $second $server 2>/dev/null || true' EXIT
 # The second joins once the first has made its player.
-tries=0
-while ! grep -q "made player 2" "$dir/first" && [ $tries -lt 200 ]; do
-    sleep 0.1
-    tries=$((tries + 1))
-done
-"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/second.lua" --seconds 20 > "$dir/second" 2>&1 &
+await_until 120 grep -q "made player 2" "$dir/first" || echo "the first client made no player"
+"$host" --client "127.0.0.1:$port" --identity 4 --script "$here/second.lua" --seconds 600 > "$dir/second" 2>&1 &
 second=$!
-wait $first
+# The second has spoken and the first heard it (or gave up).
+await_until 300 grep -q '^heard ' "$dir/first" || echo "the first client is still listening"
+await_until 120 grep -q '^said hi' "$dir/second" || echo "the second client did not speak"
+kill -TERM $first; wait $first
 status1=$?
-wait $second
+kill -TERM $second; wait $second
 status2=$?
-wait $server
+kill -TERM $server; wait $server
 served=$?
+trap - EXIT
 show server first second
 
 ended "first client" $status1 0

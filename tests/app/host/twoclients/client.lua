@@ -1,10 +1,11 @@
 -- A windowed client without a name: waits for its local player (made once
 -- connected) and its character, and for the second player; prints its
 -- name, the players' names, where its character spawned and, once the
--- camera is on the character, that it is.
+-- camera is on the character, that it is. Each wait lasts two minutes at
+-- most, a bound only a hang reaches.
 local players = game:GetService("Players")
 local function waitFor(test, what)
-  for _ = 1, 300 do
+  for _ = 1, 1200 do
     local value = test()
     if value then
       return value

@@ -12,25 +12,27 @@ dir="${TMPDIR:-/tmp}/vnthost_twoclients.$$"
 mkdir -p "$dir"
 fail=0
 
-"$host" "$place" --server 0 --seconds 90 --script "$here/spawns.lua" > "$dir/server" 2>&1 &
+# Each process runs until the test has seen what it waits for and stops it
+# (SIGTERM ends a game as if its time had passed); their seconds are a
+# bound only a hang reaches.
+"$host" "$place" --server 0 --seconds 600 --script "$here/spawns.lua" > "$dir/server" 2>&1 &
 server=$!
 wait_for_port
-"$host" --client "127.0.0.1:$port" --window 400x300 --seconds 40 --script "$here/client.lua" > "$dir/a" 2>&1 &
+"$host" --client "127.0.0.1:$port" --window 400x300 --seconds 600 --script "$here/client.lua" > "$dir/a" 2>&1 &
 a=$!
-"$host" --client "127.0.0.1:$port" --window 400x300 --seconds 40 --script "$here/client.lua" > "$dir/b" 2>&1 &
+"$host" --client "127.0.0.1:$port" --window 400x300 --seconds 600 --script "$here/client.lua" > "$dir/b" 2>&1 &
 b=$!
 trap 'kill $a $b $server 2>/dev/null || true' EXIT
 # Each client reports once its camera is on its character (or gave up).
 for c in a b; do
-  tries=0
-  until grep -q '^subject \|^never: ' "$dir/$c"; do
-    tries=$((tries + 1))
-    [ $tries -lt 1200 ] || break
-    sleep 0.05
-  done
+  await_until 300 grep -q '^subject \|^never: ' "$dir/$c" || echo "client $c is still waiting"
 done
-kill $a $b $server 2>/dev/null
-wait $a $b $server 2>/dev/null
+kill -TERM $a; wait $a
+ended "client a" $? 0
+kill -TERM $b; wait $b
+ended "client b" $? 0
+kill -TERM $server; wait $server
+ended server $? 0
 trap - EXIT
 for c in a b; do
   grep '^me \|^players \|^spawned \|^subject \|^never: ' "$dir/$c"

@@ -1,14 +1,26 @@
 // keyhold KEY MS [X,Y ...]: moves the pointer through the points given, in
 // turn, then holds the key (an X keysym name such as Up or w) down for MS
 // milliseconds through the X server's XTEST extension, as a keyboard would,
-// and lets it go. Status 1 when there is no display or no XTEST.
+// and lets it go; SIGTERM or SIGINT lets it go sooner, so a test holds the
+// key until it has seen what the key does and MS is only a bound. Status 1
+// when there is no display or no XTEST.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+namespace {
+
+std::atomic<bool> released{false};
+
+void release(int) { released = true; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -45,9 +57,13 @@ int main(int argc, char** argv) {
         XSync(display, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    std::signal(SIGTERM, release);
+    std::signal(SIGINT, release);
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!released && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XSync(display, False);
     XCloseDisplay(display);

@@ -12,10 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/X11Settle.h"
+
+#include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -51,23 +52,21 @@ protected:
                                nullptr, nullptr, nullptr);
         SetActiveWindow(frame);
         SetFocus(frame);
-        settle(200);
+        // The server shows the window.
+        ASSERT_TRUE(settleUntil([] { return diag::serverInputReaches(POINT{300, 250}); }));
     }
     void TearDown() override
     {
         if (IsWindow(frame))
             DestroyWindow(frame);
-        settle(20);
+        settleUntil([] { return true; });
     }
-    static void settle(int milliseconds)
+    static bool settleUntil(const std::function<bool()>& reached)
     {
-        const DWORD start = GetTickCount();
-        do {
-            uitest::Screen::pump();
-            usleep(2000);
-        } while (GetTickCount() - start < static_cast<DWORD>(milliseconds));
+        return testing_support::settleUntil(nullptr, reached);
     }
-    // Plays the text through the server; the error it ended with.
+    // Plays the text through the server; the error it ended with once the
+    // play has ended (what it sent may still be on its way).
     static std::string play(const std::string& text)
     {
         std::vector<RawInput> input;
@@ -78,11 +77,7 @@ protected:
             error = e;
             done = true;
         });
-        const DWORD start = GetTickCount();
-        while (!done && GetTickCount() - start < 60000)
-            settle(10);
-        EXPECT_TRUE(done) << text;
-        settle(100);
+        EXPECT_TRUE(settleUntil([&] { return done; })) << text;
         return error;
     }
 
@@ -94,8 +89,7 @@ TEST_F(ServerInput, ReachesOnlyOurShownWindows)
     EXPECT_TRUE(diag::serverInputReaches(POINT{300, 250}));
     EXPECT_FALSE(diag::serverInputReaches(POINT{700, 700}));
     ShowWindow(frame, SW_HIDE);
-    settle(50);
-    EXPECT_FALSE(diag::serverInputReaches(POINT{300, 250}));
+    EXPECT_TRUE(settleUntil([] { return !diag::serverInputReaches(POINT{300, 250}); }));
 }
 
 TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
@@ -126,12 +120,16 @@ TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
         std::vector<RawInput> placing(input.begin(), input.begin() + 1);
         bool placed = false;
         diag::playThroughServer(placing, [&](const std::string&) { placed = true; });
-        while (!placed)
-            settle(10);
+        ASSERT_TRUE(settleUntil([&] { return placed; })) << c.text;
         raw->drain();
         movedX = movedY = 0;
         EXPECT_EQ(play(c.text), "") << c.text;
-        raw->drain();
+        // The presses reach the window and the moves come back as raw
+        // motion, whole.
+        settleUntil([&] {
+            raw->drain();
+            return presses().size() >= c.expected.size() && movedX == c.dx && movedY == c.dy;
+        });
         EXPECT_EQ(movedX, c.dx) << c.text;
         EXPECT_EQ(movedY, c.dy) << c.text;
         ASSERT_EQ(presses().size(), c.expected.size()) << c.text;

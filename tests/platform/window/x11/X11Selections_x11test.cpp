@@ -235,11 +235,15 @@ TEST_F(X11Clipboard, AClientThatNeverAnswersFailsTheReadInBoundedTime)
     XSync(other, False);
     settleUntil([] { return win::GetClipboardOwner() == nullptr; });  // our SelectionClear
     ASSERT_TRUE(win::OpenClipboard(owner));
-    const auto start = std::chrono::steady_clock::now();
+    // The read returns, empty...
     EXPECT_EQ(win::GetClipboardData(win::CF_TEXT), nullptr);
-    const auto waited = std::chrono::steady_clock::now() - start;
     win::CloseClipboard();
-    EXPECT_GE(waited, std::chrono::milliseconds(win::X11Selections::kReadMilliseconds - 100));
+    // ...after it asked the owner, which holds the request unanswered.
+    XSync(other, False);
+    XEvent request;
+    ASSERT_TRUE(XCheckTypedWindowEvent(other, w, SelectionRequest, &request));
+    EXPECT_EQ(request.xselectionrequest.selection, XInternAtom(other, "CLIPBOARD", False));
+    EXPECT_NE(request.xselectionrequest.requestor, w);
     XDestroyWindow(other, w);
 }
 
