@@ -21,7 +21,7 @@ public:
         BALL_EDGE = 2,
         BALL_FACE = 3,
         CORNER_FACE = 4,
-        EDGE_EDGE_PLANE = 5,  // an edge against an edge, measured along a face normal
+        EDGE_EDGE_PLANE = 5,  // an edge against an edge, its depth measured along a face normal
         EDGE_EDGE = 6
     };
 
@@ -165,6 +165,18 @@ inline GeoPair::Result GeoPair::compute() const {
         const V3D::Vector3 p = a + u0 * t;
         r.point = p;
         r.overlap = (b - p).dot(n);
+        // The depth is taken along the face normal, but as the edges move
+        // the crossing slides along the first edge, which is not parallel to
+        // the face: the depth then changes with motion across n, and a force
+        // along n would do no work against that change. The spring would
+        // store energy that motion put in without resistance and give it
+        // back sideways (a falling brick thrown off another's end). The
+        // depth is the edges' distance along their common perpendicular
+        // times a factor of their directions alone, so the force acts along
+        // that perpendicular, turned to the face normal's side.
+        V3D::Vector3 m = u0.cross(u1);
+        normalize(m);
+        r.normal = m.dot(n) < 0.0f ? -m : m;
         break;
     }
     default: {  // EDGE_EDGE

@@ -4,6 +4,7 @@
 
 #include "physics/assembly/IMoving.h"
 #include "physics/collision/Contact.h"
+#include "physics/collision/ContactConnector.h"
 #include "physics/kernel/Body.h"
 #include "physics/kernel/Kernel.h"
 
@@ -316,5 +317,60 @@ TEST(Scene, APartStartedInsideAnotherSleepsOnlyOnceOutOfIt) {
         const float bottom = brick->getCoordinateFrame().translation.y - 0.6f;
         EXPECT_GT(bottom, top - 0.015f) << c.name;
         EXPECT_LT(bottom, top + 0.01f) << c.name;
+    }
+}
+
+namespace {
+
+// Kinetic plus gravitational energy of the scene's free parts (the springs'
+// energy is left out: they start unloaded, so the sum never rises above its
+// start unless a contact makes energy).
+double energyOf(test::Scene& s) {
+    double e = 0.0;
+    for (auto& p : s.parts) {
+        if (p->getAnchor())
+            continue;
+        Body* b = p->getBody();
+        const PV& pv = b->getPV();
+        const V3D::Vector3 w = pv.coordinateFrame.rotation.transpose() * pv.velocity.angular;
+        const V3D::Vector3 iw = b->getMoment() * w;
+        const double m = b->getMass();
+        e += 0.5 * m * pv.velocity.linear.dot(pv.velocity.linear) + 0.5 * w.dot(iw) +
+             m * 9.81 * 20.0 * pv.coordinateFrame.translation.y;
+    }
+    return e;
+}
+
+}  // namespace
+
+// A brick thrown down at 25 studs/s, tilted and turned, onto the end of a
+// brick lying on the plate: its bottom edge meets the lower brick's top end
+// edge, and the contact measures the edge crossings along the lower brick's
+// end face. Those springs flung both bricks sideways at about 24 studs/s,
+// with far more energy than the throw brought.
+TEST(Scene, ABrickThrownOntoABrickEndGainsNoEnergy) {
+    const V3D::Matrix3 tilt = V3D::Matrix3::fromAxisAngle(V3D::Vector3(1, 0, 0), 0.5f);
+    const V3D::Matrix3 turn = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 1, 0), 0.4f);
+    const V3D::Matrix3 orientations[] = {turn * tilt, tilt * turn};
+    for (const V3D::Matrix3& orientation : orientations) {
+        test::Scene s;
+        s.plate();
+        s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(0, 1.1f, 0));
+        Primitive* thrown = s.add(V3D::Vector3(4, 1.2f, 2), V3D::Vector3(4, 4, 0));
+        thrown->setCoordinateFrame(V3D::CoordinateFrame(orientation, V3D::Vector3(4, 4, 0)));
+        thrown->setVelocity(V3D::Vector3(0, -25, 0), V3D::Vector3());
+        const double start = energyOf(s);
+        const double thrownEnergy = 0.5 * thrown->getBody()->getMass() * 25.0 * 25.0;
+        double peak = start;
+        int peakStep = 0;
+        for (int k = 1; k <= 120; ++k) {
+            s.kernelStep();
+            const double e = energyOf(s);
+            if (e > peak) {
+                peak = e;
+                peakStep = k;
+            }
+        }
+        EXPECT_LE(peak - start, 0.01 * thrownEnergy) << "at kernel step " << peakStep;
     }
 }

@@ -744,7 +744,7 @@ TEST(World, SimulatedResultsArePinned) {
     } cases[] = {
         {"pile", [](test::Scene& s) { brickPile(s, 12); }, World::Disabled, 0x7ac41455f8357401ull},
         {"pile throttled", [](test::Scene& s) { brickPile(s, 12); }, World::Random, 0x992f8095fef4351full},
-        {"tumble", tumble, World::Disabled, 0x1f43f7a285580badull},
+        {"tumble", tumble, World::Disabled, 0xac130527e833b8c3ull},
         {"balls", balls, World::Disabled, 0xaceb7f860bf4017aull},
         {"joints", joints, World::Disabled, 0x59ff6ee11d678e40ull},
     };

@@ -37,6 +37,7 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
     const V3D::Matrix3 I = V3D::Matrix3::identity();
     // A quarter turn about z: the second body's x axis points along world +y.
     const V3D::Matrix3 quarterZ = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 1.5707963f);
+    const V3D::Matrix3 eighthZ = V3D::Matrix3::fromAxisAngle(V3D::Vector3(0, 0, 1), 0.78539816f);
     const float s = 0.70710678f;
     const V3D::Vector3 O;
     const Case cases[] = {
@@ -66,6 +67,11 @@ TEST(GeoPair, EveryKindMeasuresNormalOverlapAndPoint) {
         // A negative axis index turns the edge round, and t with it.
         {"crossing on a reversed edge", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(0, 2, 0), I, V3D::Vector3(-1, 1, 0),
          V3D::Vector3(0.5f, -1.1f, -1), 0, 0, 3, 2, 4, V3D::Vector3(0, 1, 0), -0.1f, V3D::Vector3(0.5f, 1, 0)},
+        // The face of a body turned 45 degrees about z, against an edge along
+        // x that is not parallel to it: the depth is taken along the face
+        // normal (-s, s, 0), the push along the edges' common perpendicular.
+        {"crossing an edge that leaves the face", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(1 - s, s - 0.1f, 0),
+         eighthZ, O, V3D::Vector3(0, -1, 0), 0, 0, 0, 2, 4, V3D::Vector3(0, 1, 0), -0.1f * s, V3D::Vector3(1, 0, 0)},
         {"parallel edges along a face normal", GeoPair::EDGE_EDGE_PLANE, V3D::Vector3(0, 2, 0), I,
          V3D::Vector3(-1, 1, 0), V3D::Vector3(0.5f, -1.1f, -1), 0, 0, 0, 0, 4, V3D::Vector3(0, 1, 0), 0.0f,
          V3D::Vector3(-1, 1, 0)},
