@@ -79,19 +79,19 @@ void RenderStatsFeed::collect(VNT::ViewBase& view) {
     record.cpuShadow = timers.shadowStopwatch;
     // Gathering the visible chunks into the frame's draw lists.
     record.computeProxyArrays = timers.cullStopwatch;
+    // Each back end counts the triangles it drew; the render proxies are
+    // the scene's list, where each aggregate stands in for its members.
+    record.totalTriangles = view.lastFrameTriangles();
+    record.proxyCount = static_cast<int>(timers.chunks.size());
     if (auto* openGL = dynamic_cast<VNT::ViewNew::ViewV3D*>(&view)) {
         const VNT::Render::RenderScene::FrameStats& frame = openGL->scene().stats();
         record.majorFirst = frame.majorStateChanges;
         record.majorSecond = frame.majorGLStateChanges;
         record.minorFirst = frame.minorStateChanges;
         record.minorSecond = frame.minorGLStateChanges;
-        record.totalTriangles = frame.triangles;
         record.ambientUnshadowed = frame.basePassTriangles;
         record.markShadows = frame.shadowVolumeTriangles;
         record.shadowedLight = frame.lightPassTriangles;
-        // The render proxies in the scene's list: each aggregate stands in
-        // for its members.
-        record.proxyCount = static_cast<int>(openGL->scene().chunks.size());
     }
     const std::uint64_t textureBytes = nonNegative(V3D::Texture::totalTextureBytes());
     const std::uint64_t vertexArrayBytes = nonNegative(V3D::VARArea::totalAllocatedBytes());

@@ -33,6 +33,9 @@ public:
     virtual Workspace* getWorkspace() const = 0;
     // The render scene's stopwatches.
     virtual RenderBase::RenderSceneBase& getFrameTimers() = 0;
+    // The triangles the back end drew in its last frame, as it counts them
+    // (0 before the first frame).
+    virtual int lastFrameTriangles() const = 0;
 
 protected:
     ViewBase() = default;

@@ -14,7 +14,11 @@
 
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreRenderWindow.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +112,13 @@ void ViewVntGfx::render(Ogre::VisualEngine& engine)
     const V3D::GCamera camera = renderCamera();
     Ogre::updateSky(engine, Ogre::skyLightingOf(lighting().getSkyParameters()));
     scene_.render(engine, camera);
+    // The engine sums each viewport's drawn faces into the window's
+    // statistics when the window updates; a frame the engine skipped
+    // leaves the count of the last one drawn.
+    if (engine.renderWindow) {
+        const std::size_t drawn = engine.renderWindow->getStatistics().triangleCount;
+        lastFrameTriangles_ = int(std::min<std::size_t>(drawn, std::size_t(std::numeric_limits<int>::max())));
+    }
 }
 
 }  // namespace VNT::ViewNew

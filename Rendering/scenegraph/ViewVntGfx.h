@@ -29,6 +29,10 @@ public:
     void updateLighting() override;
 
     RenderNew::RenderScene& scene() { return scene_; }
+    // The triangles the engine counted in the render window's last update:
+    // the world, the sky and whatever else that frame drew (shadow volumes,
+    // adornments, 2D).
+    int lastFrameTriangles() const override { return lastFrameTriangles_; }
     // Drops the library objects of the view (before its engine shuts down).
     void shutDown();
 
@@ -44,6 +48,7 @@ private:
     RenderBase::SimpleSceneManager manager_;
     RenderNew::SceneGraphRenderFactory factory_;
     RenderBase::WorkspaceFeed feed_;
+    int lastFrameTriangles_ = 0;
 };
 
 }  // namespace VNT::ViewNew

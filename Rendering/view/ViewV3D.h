@@ -42,6 +42,8 @@ public:
     void updateSky(V3D::RenderDevice* device);
 
     Render::RenderScene& scene() { return scene_; }
+    // Every pass's triangles, as the device counted them.
+    int lastFrameTriangles() const override { return scene_.stats().triangles; }
     RenderBase::AggregatingSceneManager& sceneManager() { return manager_; }
     const V3D::SkyRef& sky() const { return sky_; }
     // How sky objects are made; tests record the boxes asked for.

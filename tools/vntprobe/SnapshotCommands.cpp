@@ -12,7 +12,8 @@
 // aggregate size is the render settings' "_AggregateSize". With --backend
 // scenegraph the scene-graph view draws into a game window instead, its
 // library log going to the --log file (default: the picture's name +
-// ".ogre.log").
+// ".ogre.log"), and --stats prints the engine's count of the last frame's
+// triangles.
 
 #include "SnapshotCommands.h"
 #include "ProbeArgs.h"
@@ -222,9 +223,12 @@ int snapshot(const Options& o) {
         selectByName(*game, o.select);
     if (o.backend == "scenegraph") {
         NoMetrics metrics;
+        int triangles = 0;
         const std::vector<unsigned char> rgb = drawSceneGraph(game, o.width, o.height, o.frames, o.shadows,
                                                               o.ogreLog.empty() ? o.out + ".ogre.log" : o.ogreLog,
-                                                              &metrics);
+                                                              &metrics, &triangles);
+        if (o.stats)
+            std::cout << "Triangles=" << triangles << "\n";
         return finish(o, rgb);
     }
     V3D::Log log("/dev/null");

@@ -15,7 +15,8 @@
 namespace VNT::Probe {
 
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
-                                          bool shadows, const std::string& logFile, Evaluator* metrics)
+                                          bool shadows, const std::string& logFile, Evaluator* metrics,
+                                          int* triangles)
 {
     GameWindow window(width, height);
     // As the game window draws: the engine in the window, meshes built for
@@ -35,6 +36,8 @@ std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game
         rgb = Ogre::readPixels(sceneGraph.engine(), &w, &h);
         if (w != width || h != height)
             throw std::runtime_error("the engine's window has another size");
+        if (triangles)
+            *triangles = view.lastFrameTriangles();
         view.shutDown();
     }
     return rgb;

@@ -16,8 +16,10 @@ namespace VNT::Probe {
 // Draws `frames` frames, each with the data model's 2D pass (its
 // statistics texts from `metrics`) and 3D adornments, and answers the last
 // one as 8-bit RGB, rows from the top. The library's log goes to logFile.
-// Throws std::runtime_error when the engine cannot start.
+// Throws std::runtime_error when the engine cannot start. With `triangles`
+// given, it receives the engine's count of the last frame's triangles.
 std::vector<unsigned char> drawSceneGraph(const std::shared_ptr<DataModel>& game, int width, int height, int frames,
-                                          bool shadows, const std::string& logFile, Evaluator* metrics);
+                                          bool shadows, const std::string& logFile, Evaluator* metrics,
+                                          int* triangles = nullptr);
 
 }  // namespace VNT::Probe

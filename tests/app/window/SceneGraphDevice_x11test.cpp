@@ -312,6 +312,18 @@ TEST_F(SceneGraphGameWindow, TheWindowAnswersTheSceneGraphsTextsAndTimesItsTwoDW
     EXPECT_GT(watch.smoothRate(), 0.0);
     render2D->update();
     EXPECT_EQ(watch.smoothDuration(), render2D->getValue()) << render2D->getValueString();
+    // The engine's count of the triangles it drew, and the scene's proxies
+    // (the baseplate and the brick): the plate, the brick and the sky box
+    // each draw a box at least.
+    auto* total = dynamic_cast<Stats::Item*>(render->findFirstChildByName("3D CPU Total"));
+    ASSERT_NE(nullptr, total);
+    auto* triangles = dynamic_cast<Stats::Item*>(total->findFirstChildByName("Total Triangles"));
+    auto* proxies = dynamic_cast<Stats::Item*>(total->findFirstChildByName("Proxy count"));
+    ASSERT_TRUE(triangles && proxies);
+    triangles->update();
+    proxies->update();
+    EXPECT_GE(triangles->getValue(), 3 * 12.0) << triangles->getValueString();
+    EXPECT_EQ("2", proxies->getValueString());
 }
 
 // With shadows on over a lit place the texts carry the frame's figures: the

@@ -1,5 +1,6 @@
 // The scene-graph back end of a game window: the plate-and-brick place
-// drawn through its view, and the render window following a resize.
+// drawn through its view, the render window following a resize, and the
+// view's count of the triangles the engine drew.
 #include "EngineFixture.h"
 
 #include "Rendering/scenegraph/EngineDriver.h"
@@ -10,26 +11,37 @@
 #include "characters/registerCharacters.h"
 #include "core/content/ContentProvider.h"
 #include "world/model/DataModel.h"
+#include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
 
 #include <OgreRenderWindow.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
-class SceneGraphWindowTest : public sgt::EngineTest {};
+class SceneGraphWindowTest : public sgt::EngineTest {
+protected:
+    // A shown 320x240 top-level with a game window filling it.
+    win::HWND openGameWindow()
+    {
+        VNT::registerCharacters();
+        VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
+        win::HWND top = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_POPUP, 0, 0, 320, 240, nullptr,
+                                            nullptr, nullptr, nullptr);
+        win::HWND game = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
+                                             320, 240, top, nullptr, nullptr, nullptr);
+        tops.push_back(top);
+        win::ShowWindow(top, win::SW_SHOW);
+        uitest::Screen::pump();
+        return game;
+    }
+};
 
 TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize)
 {
-    VNT::registerCharacters();
-    VNT::ContentProvider::setAssetFolder(VANTOR_CONTENT_FOLDER);
-    win::HWND top = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_POPUP, 0, 0, 320, 240, nullptr,
-                                        nullptr, nullptr, nullptr);
-    win::HWND game = win::CreateWindowEx(0, "SceneGraphTestWindow", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 320,
-                                         240, top, nullptr, nullptr, nullptr);
-    tops.push_back(top);
-    win::ShowWindow(top, win::SW_SHOW);
-    uitest::Screen::pump();
+    win::HWND game = openGameWindow();
     std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
     {
         VNT::DataModel::Lock lock(model);
@@ -64,6 +76,53 @@ TEST_F(SceneGraphWindowTest, DrawsThePlaceAndFollowsTheWindowSize)
         }
         EXPECT_EQ(window.engine().renderWindow->getWidth(), 200u);
         EXPECT_EQ(window.engine().renderWindow->getHeight(), 150u);
+        {
+            VNT::DataModel::Lock lock(model);
+            view.reset();
+        }
+    }
+    VNT::DataModel::close(model, true);
+}
+
+// Bricks added on the place's brick each add the same number of drawn
+// triangles (a brick's box at least); the plate, brick and sky together
+// draw more than a box. The count is the engine's, not the proxies'.
+TEST_F(SceneGraphWindowTest, TheViewReportsTheTrianglesTheEngineDrew)
+{
+    win::HWND game = openGameWindow();
+    std::shared_ptr<VNT::DataModel> model = VNT::DataModel::create(false);
+    VNT::PartInstance* brick = nullptr;
+    {
+        VNT::DataModel::Lock lock(model);
+        model->loadFile(VANTOR_FIXTURES "/render/plate_brick.vntl");
+        brick = dynamic_cast<VNT::PartInstance*>(model->getWorkspace()->findFirstChildByName("Brick"));
+    }
+    ASSERT_TRUE(brick);
+    {
+        VNT::SceneGraphWindow window(game, 320, 240, sgt::logFile());
+        std::unique_ptr<VNT::ViewBase> view;
+        // Bricks on the scene after each step, and the count of its frame.
+        const int added[] = {0, 1, 3};
+        std::vector<int> counts;
+        {
+            VNT::DataModel::Lock lock(model);
+            view = window.makeView(model);
+            view->setQuality(100, 100, false, 0);
+            EXPECT_EQ(0, view->lastFrameTriangles()) << "no frame drawn yet";
+            for (const int n : added) {
+                for (int i = 0; i < n; ++i)
+                    brick->clone()->setParent(model->getWorkspace());
+                window.render(*view);
+                window.render(*view);
+                counts.push_back(view->lastFrameTriangles());
+            }
+        }
+        const int perBrick = counts[1] - counts[0];
+        EXPECT_GE(perBrick, 12) << "a brick draws at least its box";
+        EXPECT_LE(perBrick, 4000);
+        EXPECT_EQ(counts[2] - counts[0], 4 * perBrick) << counts[0] << " then " << counts[1] << " then " << counts[2];
+        // The plate and the sky box come on top of the one brick.
+        EXPECT_GE(counts[0], perBrick + 2 * 12);
         {
             VNT::DataModel::Lock lock(model);
             view.reset();

@@ -14,14 +14,20 @@ mkdir -p "$out"
 rm -f "$out/sg.png" "$out/gl.png" "$out/sg.log"
 probes="--probe 160,120 --probe 160,2 --probe 10,230"
 sg=$("$probe" snapshot --backend scenegraph --log "$out/sg.log" --place "$place" --size 320x240 --frames 2 $probes \
-  --out "$out/sg.png")
-gl=$("$probe" snapshot --backend gl --place "$place" --size 320x240 --frames 2 $probes --out "$out/gl.png")
+  --stats --out "$out/sg.png")
+gl=$("$probe" snapshot --backend gl --place "$place" --size 320x240 --frames 2 $probes --stats --out "$out/gl.png")
 printf 'scenegraph:\n%s\ngl:\n%s\n' "$sg" "$gl"
 fail() {
   echo "snapshot backends: $1"
   exit 1
 }
 [ -s "$out/sg.png" ] || fail "no scene-graph picture written"
+# Both back ends count the triangles they drew: the plate, the brick and
+# the sky box are a box each at least.
+for stats in "$sg" "$gl"; do
+  tris=$(printf '%s\n' "$stats" | sed -n 's/^Triangles=//p')
+  [ -n "$tris" ] && [ "$tris" -ge 36 ] || fail "triangle count '$tris' is below three boxes"
+done
 grep -q "create mesh=vntvb" "$out/sg.log" || fail "the log has no create mesh=vntvb line"
 rgb() { printf '%s\n' "$1" | sed -n "s/^probe $2 = //p"; }
 for at in 160,120 160,2 10,230; do
