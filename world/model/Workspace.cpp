@@ -251,7 +251,12 @@ void Workspace::ensureCurrentCamera() {
         std::shared_ptr<Instance> made = defaultCamera->clone();
         if (!made)
             return;
+        // The camera the view needs is made on demand, not by an edit: the
+        // place keeps its modified state.
+        const bool dirty = dataState && dataState->isDirty();
         made->setParent(this);
+        if (dataState)
+            dataState->setDirty(dirty);
         camera = made.get();
     }
     setCurrentCamera(camera);
