@@ -1219,17 +1219,16 @@ TEST_F(VantorAutomation, APlayWindowIsOpenedOnceAndAnUntrustedUploadSendsNothing
         return std::count_if(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "MDICLIENT"; });
     };
     EXPECT_EQ(frames(), 1);
-    // The second call reuses the play document and asks to save it first (a
-    // new place is modified once its camera moves); this screen answers
-    // message boxes with their default button, whose save of an unnamed
-    // place fails: the call reports the cancel and the one window stays.
-    const std::string again = gdbus(app, "org.vantor.IApp.CreateGame", {"2"});
-    EXPECT_NE(again.find("0x80020009 Vantor.App.2: User cancelled"), std::string::npos) << again;
+    // The second call resets the same play document: nothing in the new
+    // place was edited (its camera only framed it), so nothing asks to be
+    // saved, and the fresh game answers in the one window.
+    const std::string again = pathIn(gdbus(app, "org.vantor.IApp.CreateGame", {"2"}));
+    ASSERT_FALSE(again.empty());
     EXPECT_EQ(frames(), 1);
-    EXPECT_EQ(gdbus(first, "org.vantor.IWorkspace.ExecScript", {"return #workspace:GetChildren() >= 0", "@a(qv) []"}),
+    EXPECT_EQ(gdbus(again, "org.vantor.IWorkspace.ExecScript", {"return #workspace:GetChildren() >= 0", "@a(qv) []"}),
               "([(uint16 11, <true>)],)\n");
 
-    const std::string content = pathIn(gdbus(first, "org.vantor.IWorkspace.Write"));
+    const std::string content = pathIn(gdbus(again, "org.vantor.IWorkspace.Write"));
     const std::string url = server.url("/Data/Upload.ashx");
     EXPECT_NE(gdbus(content, "org.vantor.IContent.Upload", {url}).find("0x80004005 Vantor.Content.1: Untrusted Url: " + url),
               std::string::npos);
