@@ -427,8 +427,9 @@ static bool isViewOnlyChange(const Instance* descendant, const Workspace* worksp
 
 void DataModel::onDescendantChanged(Instance* descendant, const PropertyChanged& event) {
     Instance::onDescendantChanged(descendant, event);
-    if (!isViewOnlyChange(descendant, workspace.get(), event))
-        setDirty(true);
+    if (!isViewOnlyChange(descendant, workspace.get(), event)) {
+            setDirty(true);
+    }
     InstanceSignals::itemChanged().raise(this, shared_from(descendant), event.descriptor);
 }
 

@@ -3,6 +3,7 @@
 #include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
 #include "core/IDataState.h"
+#include "core/KeepDirtyFlag.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
@@ -253,10 +254,8 @@ void Workspace::ensureCurrentCamera() {
             return;
         // The camera the view needs is made on demand, not by an edit: the
         // place keeps its modified state.
-        const bool dirty = dataState && dataState->isDirty();
+        KeepDirtyFlag unchanged(dataState);
         made->setParent(this);
-        if (dataState)
-            dataState->setDirty(dirty);
         camera = made.get();
     }
     setCurrentCamera(camera);
