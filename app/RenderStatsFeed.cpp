@@ -4,6 +4,7 @@
 
 #include "Rendering/chunks/AggregateChunk.h"
 #include "Rendering/view/ViewV3D.h"
+#include "core/KeepDirtyFlag.h"
 #include "core/ServiceProvider.h"
 #include "core/profiling/Profiler.h"
 #include "core/stats/StatsService.h"
@@ -58,6 +59,7 @@ void RenderStatsFeed::attach(VNT::DataModel& dataModel) {
     std::shared_ptr<RenderStatsItem> item =
         RenderStatsItem::create(RenderRecordSource([s] { return s->read(&Shared::record); }), std::move(counters));
     item->createProfilingItem(s->profiler);
+    VNT::KeepDirtyFlag unchanged(&dataModel);
     item->setParent(VNT::ServiceProvider::create<VNT::Stats::StatsService>(&dataModel));
     item_ = std::move(item);
 }
@@ -65,6 +67,7 @@ void RenderStatsFeed::attach(VNT::DataModel& dataModel) {
 void RenderStatsFeed::detach() {
     if (!item_)
         return;
+    VNT::KeepDirtyFlag unchanged(dynamic_cast<VNT::IDataState*>(VNT::ServiceProvider::findServiceProvider(item_.get())));
     item_->setParent(nullptr);
     item_.reset();
 }

@@ -1,5 +1,6 @@
 #include "Rendering/core/ViewCore.h"
 
+#include "core/KeepDirtyFlag.h"
 #include "core/ServiceProvider.h"
 #include "core/reflection/SignalDescriptor.h"
 #include "world/camera/Camera.h"
@@ -30,7 +31,14 @@ void ViewCore::setQuality(float shading, float detail, bool shadows, float reser
 
 Workspace* ViewCore::getWorkspace() const { return dataModel_->getWorkspace(); }
 
-Lighting& ViewCore::lighting() const { return *ServiceProvider::create<Lighting>(dataModel_.get()); }
+Lighting& ViewCore::lighting() const {
+    if (Lighting* found = dataModel_->find<Lighting>())
+        return *found;
+    // A place without lighting is drawn with the default one, made here:
+    // drawing it is no edit.
+    KeepDirtyFlag unchanged(dataModel_.get());
+    return *ServiceProvider::create<Lighting>(dataModel_.get());
+}
 
 V3D::GCamera ViewCore::renderCamera() const {
     V3D::GCamera camera;

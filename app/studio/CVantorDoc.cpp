@@ -10,6 +10,7 @@
 #include "app/studio/PlayModeFrame.h"
 #include "app/studio/StringResources.h"
 #include "core/FileSystem.h"
+#include "core/KeepDirtyFlag.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
 #include "core/TextFormat.h"
@@ -303,6 +304,8 @@ void CVantorDoc::updateUndoOrRedo(win::CCmdUI* ui, bool redo) {
     bool can = false;
     if (const std::shared_ptr<DataModel> dataModel = GetDataModel()) {
         DataModel::Lock lock(dataModel);
+        // Asking the menu state is no edit, even when it makes the history.
+        KeepDirtyFlag unchanged(dataModel.get());
         if (auto* changes = dataModel->ServiceProvider::create<ChangeHistoryService>())
             can = changes->isEnabled() && (redo ? changes->canRedo(name, 0) : changes->canUndo(name, 0));
     }

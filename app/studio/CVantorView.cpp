@@ -1,5 +1,7 @@
 #include "app/studio/CVantorView.h"
 
+#include "core/KeepDirtyFlag.h"
+
 #include "app/studio/PlayModeFrame.h"
 
 #include "app/studio/BaseUrl.h"
@@ -132,9 +134,8 @@ void CVantorView::OnInitialUpdate() {
         // The GUI is the program's, not the place's: building it changes
         // nothing the document would save.
         if (Instance* gui = model->getGuiRoot(); gui && !gui->findFirstChildByName("StatsHud1")) {
-            const bool dirty = model->isDirty();
+            KeepDirtyFlag unchanged(model.get());
             model->buildGameGui(game.adorn());
-            model->setDirty(dirty);
         }
         if (auto* history = model->ServiceProvider::find<ChangeHistoryService>())
             if (history->isEnabled())

@@ -15,6 +15,7 @@
 #include "app/window/FullScreenFrame.h"
 #include "characters/controllers/ControllerService.h"
 #include "core/content/ContentProvider.h"
+#include "core/KeepDirtyFlag.h"
 #include "Rendering/adorn/AdornV3D.h"
 #include "Rendering/view/AdornPasses.h"
 #include "Rendering/view/ViewV3D.h"
@@ -246,6 +247,9 @@ void CVantorWnd::setDataModel(const std::shared_ptr<DataModel>& dataModel) {
     model = dataModel;
     if (model) {
         DataModel::Lock lock(model);
+        // Showing a place is no edit of it: the services the view makes for
+        // itself (lighting, statistics, controllers) leave it unmodified.
+        KeepDirtyFlag unchanged(model.get());
         // Input needs the window: a window not made yet gets none.
         if (m_hWnd) {
             input_.reset();

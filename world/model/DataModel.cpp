@@ -412,9 +412,24 @@ void DataModel::onChildAdded(Instance* child) {
     workspace->setNullTool();
 }
 
+// Where the studio looks from is not part of the place the user edits: a
+// camera's own properties (its frame, focus, type and subject) and which
+// camera the workspace looks through change with every orbit, zoom and
+// framing of the view, and a place whose camera merely moved must not ask to
+// be saved. Camera commands the user runs still mark the place themselves.
+static bool isViewOnlyChange(const Instance* descendant, const Workspace* workspace,
+                             const PropertyChanged& event) {
+    if (dynamic_cast<const ICamera*>(descendant))
+        return true;
+    static const Name& currentCamera = Name::declare("CurrentCamera");
+    return descendant == workspace && event.descriptor && event.descriptor->name == currentCamera;
+}
+
 void DataModel::onDescendantChanged(Instance* descendant, const PropertyChanged& event) {
     Instance::onDescendantChanged(descendant, event);
-    setDirty(true);
+    if (!isViewOnlyChange(descendant, workspace.get(), event)) {
+            setDirty(true);
+    }
     InstanceSignals::itemChanged().raise(this, shared_from(descendant), event.descriptor);
 }
 

@@ -3,6 +3,7 @@
 #include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
 #include "core/IDataState.h"
+#include "core/KeepDirtyFlag.h"
 #include "core/reflection/FunctionDescriptor.h"
 #include "core/reflection/PropertyDescriptor.h"
 #include "core/settings/DebugSettings.h"
@@ -251,6 +252,9 @@ void Workspace::ensureCurrentCamera() {
         std::shared_ptr<Instance> made = defaultCamera->clone();
         if (!made)
             return;
+        // The camera the view needs is made on demand, not by an edit: the
+        // place keeps its modified state.
+        KeepDirtyFlag unchanged(dataState);
         made->setParent(this);
         camera = made.get();
     }

@@ -12,9 +12,11 @@
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Input.h"
 #include "web/CWorkspace.h"
+#include "world/interfaces/ICamera.h"
 #include "world/model/DataModel.h"
 #include "world/model/RunService.h"
 #include "world/model/Workspace.h"
+#include "world/parts/PartInstance.h"
 
 #include "support/PrintedErrors.h"
 
@@ -86,6 +88,38 @@ TEST_F(CVantorDocTest, ModifiedIsTheDataModelsDirtyFlag) {
     EXPECT_TRUE(doc->GetDataModel()->isDirty());
     doc->DeleteContents();
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(CVantorDocTest, FramingThePlaceLeavesItUnmodifiedAndMovingABrickModifiesIt) {
+    auto doc = std::make_unique<CVantorDoc>();
+    doc->m_bAutoDelete = win::FALSE;
+    ASSERT_TRUE(doc->OnOpenDocument(fixture("app/bricks.vntl").c_str())) << testing::PrintToString(app.prompts);
+    std::shared_ptr<DataModel> game = doc->GetDataModel();
+    {
+        // What the view does to a place it shows: make a camera, frame the
+        // place, orbit.
+        DataModel::Lock lock(game);
+        Workspace* world = game->getWorkspace();
+        world->ensureCurrentCamera();
+        ASSERT_NE(world->getCurrentCamera(), nullptr);
+        world->zoomToExtents();
+        auto* camera = dynamic_cast<ICamera*>(world->getCurrentCamera());
+        ASSERT_NE(camera, nullptr);
+        camera->lookAtFocus(V3D::Vector3(3, 4, 5));
+    }
+    EXPECT_FALSE(doc->IsModified());
+    // Closing asks nothing.
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_TRUE(app.prompts.empty());
+
+    {
+        DataModel::Lock lock(game);
+        auto* brick = dynamic_cast<PartInstance*>(game->getWorkspace()->findFirstChildByName("Brick2"));
+        ASSERT_NE(brick, nullptr);
+        brick->setPosition(brick->getPosition() + V3D::Vector3(0, 4, 0));
+    }
+    EXPECT_TRUE(doc->IsModified());
+    doc->DeleteContents();
 }
 
 TEST_F(CVantorDocTest, OpensPlacesAndReportsOnesThatDoNotLoad) {

@@ -18,6 +18,7 @@
 #include "physics/World.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
+#include "world/camera/Camera.h"
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/lighting/Lighting.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <chrono>
 #include <mutex>
@@ -111,6 +113,45 @@ TEST(DataModel, DirtyFlagAndItemChanged) {
     // Adding and removing announce no item change of their own; the "Parent"
     // changes reach the data model while the part is below it.
     EXPECT_EQ((std::vector<std::string>{"Instance.Parent", "Brick.Name"}), items);
+}
+
+TEST(DataModel, MovingTheCameraLeavesThePlaceUnchangedWhileMovingAPartChangesIt) {
+    OpenDataModel game;
+    Workspace* world = game.workspace();
+    auto part = partAt(V3D::Vector3(0, 10, 0), world);
+    game->setDirty(false);
+
+    // The view makes its camera on demand.
+    world->ensureCurrentCamera();
+    ASSERT_NE(world->getCurrentCamera(), nullptr);
+    EXPECT_FALSE(game->isDirty());
+    // A camera the user inserts is an edit.
+    auto inserted = Creatable<Instance>::createInstance<Camera>();
+    inserted->setParent(world);
+    EXPECT_TRUE(game->isDirty());
+    game->setDirty(false);
+
+    Camera* camera = inserted.get();
+    world->setCurrentCamera(camera);
+    EXPECT_FALSE(game->isDirty());
+    const std::vector<std::pair<const char*, std::function<void()>>> viewChanges{
+        {"frame", [&] { camera->setCoordinateFrame(V3D::CoordinateFrame(V3D::Vector3(5, 20, 30))); }},
+        {"focus", [&] { camera->setFocus(V3D::CoordinateFrame(V3D::Vector3(1, 2, 3))); }},
+        {"type", [&] { camera->setCameraType(Camera::Fixed); }},
+        {"subject", [&] { camera->setCameraSubject(part.get()); }},
+        {"zoom", [&] { camera->zoom(5.0f); }},
+        {"framing", [&] { world->zoomToExtents(); }},
+        {"current camera", [&] { world->setCurrentCamera(nullptr); }},
+        {"camera made again", [&] { world->ensureCurrentCamera(); }},
+    };
+    for (const auto& [name, change] : viewChanges) {
+        change();
+        EXPECT_FALSE(game->isDirty()) << name;
+    }
+
+    // An edit after the camera moved is still one.
+    part->setPosition(V3D::Vector3(4, 10, 0));
+    EXPECT_TRUE(game->isDirty());
 }
 
 TEST(DataModel, StepRunsPhysicsOnlyWhileRunningInTheStudio) {
