@@ -412,21 +412,26 @@ HCURSOR DxUserInput::systemCursor()
     return file.empty() ? LoadCursor(nullptr, IDC_ARROW) : sharedCursor(file);
 }
 
+// Without the input lock: a cursor image is read from its file once, and
+// the run thread's heartbeat need not wait for that.
 void DxUserInput::showFreeCursor()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (isMouseCaptured())
+        return;
     POINT p;
-    if (!mouseCaptured_ && GetCursorPos(&p) && WindowFromPoint(p) == window_)
+    if (GetCursorPos(&p) && WindowFromPoint(p) == window_)
         SetCursor(systemCursor());
 }
 
 void DxUserInput::pollCursor()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!mouseCaptured_) {
+    if (!isMouseCaptured()) {
         showFreeCursor();
         return;
     }
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!mouseCaptured_)
+        return;
     const Vec v = cursorLocked();
     updateCaptureLocked(POINT{toPixel(v.x), toPixel(v.y)});
 }
