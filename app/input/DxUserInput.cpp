@@ -3,6 +3,8 @@
 #include "app/input/KeyTables.h"
 #include "core/StandardOut.h"
 #include "core/content/ContentProvider.h"
+#include "platform/gdi/images/Icons.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Messaging.h"
@@ -13,10 +15,15 @@
 #include "world/model/DataModel.h"
 #include "world/model/Workspace.h"
 
+#include "V3D/GImage.h"
+
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace VNT {
 
@@ -37,6 +44,61 @@ std::int16_t toPixel(float v) { return static_cast<std::int16_t>(std::floor(v + 
 // A component shrunk (or grown) by n pixels in its own sign; zero stays.
 float towardCentre(float v, float n) { return v > 0 ? v - n : v < 0 ? v + n : 0; }
 float awayFromCentre(float v, float n) { return v > 0 ? v + n : v < 0 ? v - n : 0; }
+
+// Cursor images larger than this are not made into system cursors.
+constexpr int kMaxCursorSide = 128;
+
+// The image file as a cursor with its hot spot at the centre; null when it
+// cannot be read or is too large.
+HCURSOR cursorFromImage(const std::string& file)
+{
+    V3D::GImage image;
+    try {
+        image.load(file);
+    } catch (...) {
+        return nullptr;
+    }
+    const int w = image.width(), h = image.height(), channels = image.channels();
+    if (w <= 0 || h <= 0 || w > kMaxCursorSide || h > kMaxCursorSide || (channels != 3 && channels != 4))
+        return nullptr;
+    // Colour as 32-bit BGRA with the image's alpha (opaque without one); the
+    // mask is all zero: the alpha alone decides what shows.
+    std::vector<std::uint32_t> colour(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::uint8_t* p = image.byte();
+    for (std::size_t i = 0; i < colour.size(); ++i, p += channels) {
+        const std::uint32_t a = channels == 4 ? p[3] : 0xFFu;
+        colour[i] = (a << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    }
+    const std::vector<std::uint8_t> mask(static_cast<std::size_t>((w + 15) / 16) * 2 * static_cast<std::size_t>(h), 0);
+    ICONINFO info;
+    info.fIcon = FALSE;
+    info.xHotspot = static_cast<DWORD>(w / 2);
+    info.yHotspot = static_cast<DWORD>(h / 2);
+    info.hbmMask = CreateBitmap(w, h, 1, 1, mask.data());
+    info.hbmColor = CreateBitmap(w, h, 1, 32, colour.data());
+    HCURSOR made = nullptr;
+    if (info.hbmMask && info.hbmColor)
+        made = static_cast<HCURSOR>(static_cast<void*>(CreateIconIndirect(&info)));
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    return made;
+}
+
+// The system cursor of an image file, made once per file and kept for the
+// process (the display keeps its own cursor per handle, so handles are
+// never reused for another image); the arrow when it cannot be made.
+HCURSOR sharedCursor(const std::string& file)
+{
+    static std::mutex lock;
+    static std::map<std::string, HCURSOR> made;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = made.find(file);
+    if (it == made.end())
+        it = made.emplace(file, cursorFromImage(file)).first;
+    return it->second ? it->second : LoadCursor(nullptr, IDC_ARROW);
+}
 
 // A texture that loaded has a size.
 bool hasArea(const V3D::Rect2D& r) { return r.x1 > r.x0 && r.y1 > r.y0; }
@@ -340,8 +402,33 @@ void DxUserInput::releaseLocked()
     leftButtonDown_ = false;
 }
 
+HCURSOR DxUserInput::systemCursor()
+{
+    std::string file;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        file = cursorId_;
+    }
+    return file.empty() ? LoadCursor(nullptr, IDC_ARROW) : sharedCursor(file);
+}
+
+// Without the input lock: a cursor image is read from its file once, and
+// the run thread's heartbeat need not wait for that.
+void DxUserInput::showFreeCursor()
+{
+    if (isMouseCaptured())
+        return;
+    POINT p;
+    if (GetCursorPos(&p) && WindowFromPoint(p) == window_)
+        SetCursor(systemCursor());
+}
+
 void DxUserInput::pollCursor()
 {
+    if (!isMouseCaptured()) {
+        showFreeCursor();
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!mouseCaptured_)
         return;

@@ -99,10 +99,19 @@ public:
     // made on first use and kept (the arrow's when the image cannot be
     // loaded); null while the mouse is free.
     TextureProxyRef cursorTexture(Adorn* adorn);
+    // The pointer's own cursor while the mouse is free: the cursor image
+    // as a system cursor whose hot spot is the image's centre (where the
+    // virtual cursor is drawn); the arrow when the image cannot be read.
+    win::HCURSOR systemCursor();
+    // While the mouse is free and the pointer is over the game window, the
+    // pointer shows systemCursor (a tool changed, or hovers something new).
+    void showFreeCursor();
 
     // Focus, mouse and key messages of the game window.
     void onWindowMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-    // The game window's cursor timer.
+    // The game window's cursor timer: while captured, lets the mouse go
+    // once the pointer leaves; while free, shows the image's system cursor
+    // under the pointer, so a tool's change reaches it without a move.
     void pollCursor();
     void setKeyboardWanted(bool wanted);
 

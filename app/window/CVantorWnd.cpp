@@ -343,6 +343,9 @@ void CVantorWnd::OnPaint() {
     }
     if (!drawn)
         reportDrawn();
+    // The frame set the current tool's cursor image.
+    if (input_)
+        input_->showFreeCursor();
 }
 
 bool CVantorWnd::paintV3D() {
@@ -640,6 +643,16 @@ BOOL CVantorWnd::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lPa
         if (result)
             *result = 0;
         return TRUE;
+    // Over the view while the game does not hold the mouse, the pointer
+    // shows the current tool's cursor.
+    case win::WM_SETCURSOR:
+        if (input_ && win::LOWORD(static_cast<std::uintptr_t>(lParam)) == win::HTCLIENT && !input_->isMouseCaptured()) {
+            win::SetCursor(input_->systemCursor());
+            if (result)
+                *result = TRUE;
+            return TRUE;
+        }
+        return CWnd::OnWndMsg(message, wParam, lParam, result);
     case win::WM_SETFOCUS: {
         forwardInput(message, wParam, lParam);
         const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
