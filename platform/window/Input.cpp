@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -948,8 +949,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     int answer = 0;
     if (b->presetMessageBoxAnswer(owner, text ? text : "", caption ? caption : "", type, &answer))
         return answer;
-    if (MessageBoxProvider drawn = g_messageBoxProvider)
-        return drawn(owner, text ? text : "", caption ? caption : "", type);
+    if (MessageBoxProvider drawn = g_messageBoxProvider) {
+        // The program's log keeps what it asked, as the user saw it.
+        std::fprintf(stderr, "message box \"%s\": %s\n", caption ? caption : "", text ? text : "");
+        const int answer = drawn(owner, text ? text : "", caption ? caption : "", type);
+        std::fprintf(stderr, "message box \"%s\" answered %d\n", caption ? caption : "", answer);
+        return answer;
+    }
     return b->messageBox(owner, text ? text : "", caption ? caption : "", type);
 }
 

@@ -190,6 +190,21 @@ protected:
         return seen;
     }
 
+    // Answers the next message box the program shows with `key` (as a user
+    // at the display would); false when none shows within `seconds`.
+    bool answerMessageBox(const std::string& key, int seconds = 90) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            for (const Window& w : windows())
+                if (w.cls == "#32770") {
+                    vntui({"key", key});
+                    return true;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return false;
+    }
+
     // Opens a copy of the bricks place whose game asks to exit as soon as
     // it runs (printing "exit asked"); seen: the windows once the frame is up.
     std::unique_ptr<Process> startAPlaceThatAsksToExit(std::vector<Window>& seen) {
@@ -381,7 +396,12 @@ TEST_F(VantorProgram, ASettingsErrorIsShownAndEndsTheProcess) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     std::ofstream(folder + "/AppSettings.xml")
         << "<Settings><ContentFolder>no-such-folder</ContentFolder></Settings>";
-    auto vantor = start({}, program);
+    auto vantor = start({"--diagnostics"}, program);
+    // The error shows in a message box on the display; Enter answers it.
+    const std::vector<Window> seen =
+        waitForWindow([](const Window& w) { return w.cls == "#32770" && w.text == "Vantor"; });
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Window& w) { return w.cls == "#32770"; })) << err();
+    vntui({"key", "return"});
     EXPECT_EQ(vantor->wait(std::chrono::seconds(90)), 1) << err();
     const std::string expected = "The path '" + folder + "/no-such-folder' does not exist";
     EXPECT_NE(err().find("message box \"Vantor\": " + expected), std::string::npos) << err();
@@ -645,6 +665,8 @@ TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
     settle();
     EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 1 text \"\"\n");
     vntui({"command", "32966"});
+    // The game changed the place: closing asks to save it (Enter: Yes).
+    EXPECT_TRUE(answerMessageBox("return")) << err();
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     EXPECT_NE(out().find("exit asked"), std::string::npos) << err();
 }
@@ -662,12 +684,15 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The game changed the place: closing it asks to save (Enter: Yes).
+    EXPECT_TRUE(answerMessageBox("return")) << err();
     settle();
     // The place's window went; the program and its frame stay.
     const std::vector<Window> after = windows();
     EXPECT_FALSE(hasGameWindow(after));
     EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const Window& w) { return w.cls == "MDICLIENT"; }));
     closeMainFrame(seen);
+    answerMessageBox("return", 5);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
@@ -708,8 +733,11 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
                                    "<token name=\"errorReporting\">"
                                 << value << "</token></Properties></Item></vantor>";
     };
-    auto runOnce = [&] {
+    auto runOnce = [&](bool asks) {
         auto again = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
+        // The question about the last run's crash (Enter: its default).
+        if (asks)
+            EXPECT_TRUE(answerMessageBox("return")) << err();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         settle();
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -721,7 +749,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
         return std::find(names.begin(), names.end(), dump) != names.end();
     };
     reporting(0);
-    runOnce();
+    runOnce(false);
     EXPECT_TRUE(holds(""));
     auto dumpPosts = [&] {
         std::vector<HttpRequest> posts;
@@ -733,13 +761,12 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
     EXPECT_TRUE(dumpPosts().empty());
 
     // Without settings the studio asks; the question's default answer is
-    // No, which is what it gets where no one answers (no box is drawn on
-    // this screen): the dump goes to the archive unsent.
+    // No (Enter takes it): the dump goes to the archive unsent.
     std::filesystem::remove(settings);
-    runOnce();
-    EXPECT_NE(err().find("VANTOR quit unexpectedly when it last ran. Send the error report? (answered 7)"),
-              std::string::npos)
-        << err();
+    runOnce(true);
+    const std::size_t asked = err().find("VANTOR quit unexpectedly when it last ran. Send the error report?");
+    ASSERT_NE(asked, std::string::npos) << err();
+    EXPECT_NE(err().find("answered 7", asked), std::string::npos) << err();
     EXPECT_TRUE(dumpPosts().empty());
     EXPECT_FALSE(holds(""));
     ASSERT_TRUE(holds("archive"));
@@ -748,7 +775,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
 
     // Report: the dump and its run's logs go to the archive and are sent.
     reporting(2);
-    runOnce();
+    runOnce(false);
     EXPECT_FALSE(holds(""));
     EXPECT_TRUE(holds("archive"));
     const std::vector<HttpRequest> posts = dumpPosts();
