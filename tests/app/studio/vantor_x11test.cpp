@@ -224,6 +224,8 @@ protected:
                 Process post({VNTUI_PROGRAM, "post", w.parent, "0x10", "0", "0"}, {}, home.path + "/post.txt",
                              home.path + "/post-err.txt");
                 post.wait(std::chrono::seconds(30));
+                // A place the game changed asks to be saved: N answers No.
+                answerMessageBox("n", 3);
             }
     }
 
