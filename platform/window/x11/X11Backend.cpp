@@ -53,6 +53,12 @@ constexpr unsigned long XEMBED_MAPPED = 1;
 
 struct Surface {
     ::Window xid = 0;
+    // The window that holds the X keyboard focus for this top-level: a
+    // 1x1 input-only child outside the visible area. With the focus on the
+    // top-level itself the server would send keys (and focus-by-pointer
+    // events) to whatever descendant the pointer is over, a plug in an
+    // island among them; with the focus on this leaf keys always come here.
+    ::Window focus = 0;
     Visual* visual = nullptr;
     int depth = 24;
     bool overrideRedirect = false;
@@ -446,6 +452,9 @@ void X11Backend::createSurface(HWND window, const RECT& rect)
     }
     s.xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(s.width),
                           static_cast<unsigned>(s.height), 0, s.depth, InputOutput, s.visual, mask, &a);
+    s.focus = XCreateWindow(display_, s.xid, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    XSelectInput(display_, s.focus, KeyPressMask | KeyReleaseMask | FocusChangeMask);
+    XMapWindow(display_, s.focus);
     storeTitle(s.xid, windowText(window));
     if (!s.overrideRedirect) {
         XSetWMProtocols(display_, s.xid, &wmDelete_, 1);
@@ -1250,7 +1259,7 @@ void X11Backend::onMap(const XMapEvent& event)
 {
     auto it = surfaces_.find(surfaceOf(event.window));
     if (it != surfaces_.end() && !it->second.overrideRedirect)
-        XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+        XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
 
 void X11Backend::onClientMessage(const XClientMessageEvent& event)
@@ -1457,13 +1466,13 @@ void X11Backend::followFocusTopLevel(HWND focus)
     ::Window current = 0;
     int revert = 0;
     XGetInputFocus(display_, &current, &revert);
-    if (current == it->second.xid)
+    if (current == it->second.focus)
         return;
     // A plug inside the top-level keeps the focus it was given.
     for (const auto& entry : islands_)
         if (entry.second.topLevel == top && entry.second.plug && entry.second.plug == current)
             return;
-    XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+    XSetInputFocus(display_, it->second.focus, RevertToParent, CurrentTime);
 }
 
 void X11Backend::followFocus()
@@ -1486,8 +1495,9 @@ void X11Backend::followFocus()
             sendXEmbed(i.plug, XEMBED_FOCUS_IN, XEMBED_FOCUS_CURRENT, 0, 0);
         } else if (i.plug) {
             sendXEmbed(i.plug, XEMBED_FOCUS_OUT, 0, 0, 0);
-            if (const ::Window top = surfaceWindow(i.topLevel))
-                XSetInputFocus(display_, top, RevertToParent, CurrentTime);
+            auto top = surfaces_.find(i.topLevel);
+            if (top != surfaces_.end())
+                XSetInputFocus(display_, top->second.focus, RevertToParent, CurrentTime);
         }
     }
     XFlush(display_);

@@ -339,8 +339,8 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs)
         XGetInputFocus(other, &current, &revert);
         return current;
     };
-    settleUntil([&] { return focused() == xid; });
-    EXPECT_EQ(focused(), xid);
+    settleUntil([&] { return hasXFocus(xid); });
+    EXPECT_TRUE(hasXFocus(xid));
 
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
     XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -349,8 +349,8 @@ TEST_F(X11Screen, TheFocusedTopLevelTakesTheKeyboardWhereverThePointerIs)
     EXPECT_EQ(focused(), static_cast<::Window>(PointerRoot));
     click(200, 200);
     XTestFakeMotionEvent(other, -1, 900, 900, 0);
-    settleUntil([&] { return focused() == xid; });
-    EXPECT_EQ(focused(), xid);
+    settleUntil([&] { return hasXFocus(xid); });
+    EXPECT_TRUE(hasXFocus(xid));
     log.clear();
     const KeyCode a = XKeysymToKeycode(other, XK_a);
     XTestFakeKeyEvent(other, a, True, 0);

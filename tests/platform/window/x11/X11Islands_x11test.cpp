@@ -51,16 +51,17 @@ protected:
     }
 
     // Whether the plug reports the word, waited for.
-    bool reported(const std::string& word)
+    bool reported(const std::string& word, int boundMilliseconds = 60000)
     {
-        return settleUntil([&] {
+        const auto seen = [&] {
             std::ifstream in(report);
             std::string line;
             while (std::getline(in, line))
                 if (line == word)
                     return true;
             return false;
-        });
+        };
+        return settleUntil(seen, boundMilliseconds);
     }
 
     pid_t plug = -1;
@@ -103,12 +104,38 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
     };
     // The plug's window is mapped in the island before it is clicked.
     settleUntil([&] { return plugGeometry().find("state 2") != std::string::npos; });
-    log.clear();
+    // Keys typed while the pointer merely rests over the plug stay with
+    // the window that has our focus.
     win::RECT at;
     win::GetWindowRect(island, &at);
+    XTestFakeMotionEvent(other, -1, at.left + 200, at.top + 150, 0);
+    XSync(other, False);
+    log.clear();
+    const KeyCode a = XKeysymToKeycode(other, XK_a);
+    XTestFakeKeyEvent(other, a, True, 0);
+    XTestFakeKeyEvent(other, a, False, 0);
+    XSync(other, False);
+    EXPECT_TRUE(settleUntil([&] {
+        const auto logged = log.entries();
+        return std::any_of(logged.begin(), logged.end(), [&](const uitest::LoggedMessage& m) {
+            return m.hwnd == edit && m.message == win::WM_KEYDOWN;
+        });
+    })) << log.text();
+    EXPECT_FALSE(reported("focus-in", 200)) << reportText();
+
+    log.clear();
     click(at.left + 200, at.top + 150);
     ASSERT_TRUE(reported("xembed-focus-in")) << reportText() << plugGeometry();
-    EXPECT_TRUE(reported("focus-in"));
+    // The keyboard is the plug's now: the X focus is inside its window.
+    EXPECT_TRUE(settleUntil([&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(other, socket, &root, &parent, &children, &n);
+        const Window plugWindow = n ? children[0] : 0;
+        if (children)
+            XFree(children);
+        return hasXFocus(plugWindow);
+    }));
     EXPECT_EQ(win::GetFocus(), island);
     const auto entries = log.entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const uitest::LoggedMessage& m) {
@@ -121,7 +148,7 @@ TEST_F(X11Plug, ClickFocusesThePlugUnusedKeysComeBackAndWindowsAboveCutIt)
     XTestFakeKeyEvent(other, f5, True, 0);
     XTestFakeKeyEvent(other, f5, False, 0);
     XSync(other, False);
-    ASSERT_TRUE(reported("passed-key"));
+    ASSERT_TRUE(reported("passed-key")) << log.text() << reportText();
     const auto f5Down = [&](const uitest::LoggedMessage& m) {
         return m.hwnd == island && m.message == win::WM_KEYDOWN && m.wParam == win::VK_F1 + 4;
     };
