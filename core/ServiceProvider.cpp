@@ -40,6 +40,8 @@ Instance* ServiceProvider::findOrCreateService(Instance* context, const Name& cl
     std::shared_ptr<Instance> service = provider->createChild(className);
     if (!service)
         return nullptr;
+    // A service made on demand is no edit of the place.
+    KeepDirtyFlag unchanged(dynamic_cast<IDataState*>(provider));
     service->setParent(provider);
     return service.get();
 }

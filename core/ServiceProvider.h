@@ -6,6 +6,7 @@
 
 #include "core/DescribedCreatable.h"
 #include "core/Instance.h"
+#include "core/KeepDirtyFlag.h"
 
 #include <map>
 #include <string>
@@ -126,6 +127,8 @@ T* ServiceProvider::create() {
         return found;
     std::shared_ptr<T> service = Creatable<Instance>::createInstance<T>();
     serviceCache[serviceSlot<T>()] = service;
+    // A service made on demand is no edit of the place.
+    KeepDirtyFlag unchanged(dynamic_cast<IDataState*>(this));
     service->setParent(this);
     return service.get();
 }

@@ -1260,10 +1260,8 @@ TEST_F(VantorAutomation, APlayWindowIsOpenedOnceAndAnUntrustedUploadSendsNothing
     EXPECT_TRUE(server.requests().empty());
 }
 
-// Disabled: resetting the play document while its window is drawing
-// sometimes does not answer within the bus's call timeout; the reset path
-// needs fixing first.
-TEST_F(VantorAutomation, DISABLED_ASecondPlayGameResetsTheUntouchedPlaceInTheSameWindow) {
+
+TEST_F(VantorAutomation, ASecondPlayGameResetsTheUntouchedPlaceInTheSameWindow) {
     auto vantor = startServer({"/Automation", "--diagnostics"});
     const std::string app = newApp();
     ASSERT_FALSE(pathIn(gdbus(app, "org.vantor.IApp.CreateGame", {"2"})).empty());
