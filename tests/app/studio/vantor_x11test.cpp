@@ -1260,7 +1260,6 @@ TEST_F(VantorAutomation, APlayWindowIsOpenedOnceAndAnUntrustedUploadSendsNothing
     EXPECT_TRUE(server.requests().empty());
 }
 
-
 TEST_F(VantorAutomation, ASecondPlayGameResetsTheUntouchedPlaceInTheSameWindow) {
     auto vantor = startServer({"/Automation", "--diagnostics"});
     const std::string app = newApp();

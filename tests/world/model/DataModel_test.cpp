@@ -22,8 +22,10 @@
 #include "world/interfaces/Adorn.h"
 #include "world/interfaces/UserInputEvent.h"
 #include "world/lighting/Lighting.h"
+#include "world/model/FilteredSelection.h"
 #include "world/model/MouseCommand.h"
 #include "world/model/Verb.h"
+#include "world/parts/PVInstance.h"
 
 #include "world/services/PhysicsService.h"
 
@@ -113,6 +115,25 @@ TEST(DataModel, DirtyFlagAndItemChanged) {
     // Adding and removing announce no item change of their own; the "Parent"
     // changes reach the data model while the part is below it.
     EXPECT_EQ((std::vector<std::string>{"Instance.Parent", "Brick.Name"}), items);
+}
+
+// Panes, command states and scripts make services on demand while the user
+// only looks at a place: that must not ask the user to save it.
+TEST(DataModel, ServicesMadeOnDemandLeaveThePlaceUnchanged) {
+    OpenDataModel game;
+    // A place already changed stays changed.
+    game->setDirty(true);
+    ASSERT_NE(game->ServiceProvider::create<FilteredSelection<PVInstance>>(), nullptr);
+    EXPECT_TRUE(game->isDirty());
+    game->setDirty(false);
+    ASSERT_NE(ServiceProvider::findOrCreateService(game.get(), Name::declare("Teams")), nullptr);
+    EXPECT_FALSE(game->isDirty());
+    // A part added to a service is an edit.
+    Lighting* lighting = game->ServiceProvider::create<Lighting>();
+    auto part = partAt(V3D::Vector3(0, 10, 0), game.workspace());
+    game->setDirty(false);
+    part->setParent(lighting);
+    EXPECT_TRUE(game->isDirty());
 }
 
 TEST(DataModel, MovingTheCameraLeavesThePlaceUnchangedWhileMovingAPartChangesIt) {
