@@ -26,6 +26,8 @@ struct TreeHostRecord {
     LRESULT endAnswer = TRUE;
     HWND tree = nullptr;
     HTREEITEM deleteWhenAsked = nullptr;
+    std::function<LRESULT(NMTVCUSTOMDRAW&)> customDraw;  // answers NM_CUSTOMDRAW (kept out of codes)
+    std::function<LRESULT(NMHDR*)> answer;              // answers any other code first when set
 };
 TreeHostRecord* treeHost = nullptr;
 
@@ -34,7 +36,12 @@ LRESULT treeHostProc(HWND h, UINT m, WPARAM w, LPARAM l)
     if (m != WM_NOTIFY || !treeHost)
         return DefWindowProc(h, m, w, l);
     auto* hdr = reinterpret_cast<NMHDR*>(l);
+    if (hdr->code == NM_CUSTOMDRAW)
+        return treeHost->customDraw ? treeHost->customDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(l)) : 0;
     treeHost->codes.push_back(hdr->code);
+    if (treeHost->answer)
+        if (const LRESULT r = treeHost->answer(hdr))
+            return r;
     switch (hdr->code) {
     case TVN_SELCHANGING:
     case TVN_SELCHANGED:
@@ -184,7 +191,7 @@ TEST_F(TreeView, NotificationOrdersPerAction)
          [&](uitest::Script& s) {
              s.call([] {}).click(t, POINT{itemRect(t, kids[0][1]).left + 3, itemRect(t, kids[0][1]).top + 2});
          },
-         {TVN_SELCHANGING, TVN_SELCHANGED}, {TVC_BYMOUSE, TVC_BYMOUSE}},
+         {TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}, {TVC_BYMOUSE, TVC_BYMOUSE}},
         {"Left on a collapsed item goes to the parent", [&](uitest::Script& s) { s.key(VK_LEFT); },
          {TVN_SELCHANGING, TVN_SELCHANGED}, {TVC_BYKEYBOARD, TVC_BYKEYBOARD}},
         {"Left again collapses", [&](uitest::Script& s) { s.key(VK_LEFT); },
