@@ -61,10 +61,11 @@ std::uint64_t nextGeneration()
 
 // A press on an item that becomes a drag once the pointer moves far enough.
 struct TreePress {
-    int slot = -1;
+    int slot = -1;  // -1: a press away from the items, which only clicks
     std::uint64_t gen = 0;
     POINT at{};
     bool right = false;
+    bool active = false;
 };
 
 struct TreeState {
@@ -554,6 +555,7 @@ void deleteAll(TreeState& st, bool notify)
         deleteSubtree(st, st.rootFirst, notify);
     st.selected = st.dropHilite = -1;
     st.top = 0;
+    st.left = st.contentWidth = 0;
     if (!st.dead)
         changed(st);
 }
@@ -1251,9 +1253,7 @@ void onChar(TreeState& st, char c)
             slot = st.rootFirst;
         const std::uint64_t gen = node(st, slot).gen;
         const std::string text = itemText(st, slot);
-        if (!st.dead && !alive(st, slot, gen))
-            return;
-        if (st.dead)
+        if (st.dead || !alive(st, slot, gen))
             return;
         if (text.size() >= st.search.size() && strncasecmp(text.c_str(), st.search.c_str(), st.search.size()) == 0) {
             moveSelection(st, slot);
@@ -1270,9 +1270,9 @@ LRESULT notifyCode(TreeState& st, UINT code)
 
 void endPress(TreeState& st)
 {
-    const bool had = st.press.slot >= 0;
+    const bool had = GetCapture() == st.hwnd && st.press.active;
     st.press = TreePress{};
-    if (had && GetCapture() == st.hwnd)
+    if (had)
         ReleaseCapture();
 }
 
@@ -1282,7 +1282,7 @@ void endPress(TreeState& st)
 void onPressMove(TreeState& st, POINT pt)
 {
     const TreePress press = st.press;
-    if (press.slot < 0)
+    if (press.slot < 0 || !press.active)
         return;
     if (std::abs(pt.x - press.at.x) <= GetSystemMetrics(SM_CXDRAG) &&
         std::abs(pt.y - press.at.y) <= GetSystemMetrics(SM_CYDRAG))
@@ -1307,7 +1307,7 @@ void onButton(TreeState& st, UINT message, POINT pt)
         const TreePress press = st.press;
         endPress(st);
         const bool right = message == WM_RBUTTONUP;
-        if (press.slot < 0 || press.right != right)
+        if (!press.active || press.right != right)
             return;
         const std::uint64_t gen = slot >= 0 ? node(st, slot).gen : 0;
         if (notifyCode(st, right ? NM_RCLICK : NM_CLICK) || st.dead || right)
@@ -1329,12 +1329,12 @@ void onButton(TreeState& st, UINT message, POINT pt)
         return;
     if (message == WM_RBUTTONDOWN) {
         // The right button selects nothing; it clicks or drags the item.
-        st.press = TreePress{slot, slot >= 0 ? node(st, slot).gen : 0, pt, true};
+        st.press = TreePress{slot, slot >= 0 ? node(st, slot).gen : 0, pt, true, true};
         SetCapture(st.hwnd);
         return;
     }
     if (slot < 0) {
-        st.press = TreePress{-1, 0, pt, false};
+        st.press = TreePress{-1, 0, pt, false, true};
         return;
     }
     if (flags & TVHT_ONITEMBUTTON) {
@@ -1351,13 +1351,13 @@ void onButton(TreeState& st, UINT message, POINT pt)
     const bool onItem = (flags & TVHT_ONITEM) || ((treeStyle(st) & TVS_FULLROWSELECT) && slot >= 0);
     const std::uint64_t gen = node(st, slot).gen;
     if (!onItem) {
-        st.press = TreePress{-1, 0, pt, false};
+        st.press = TreePress{-1, 0, pt, false, true};
         return;
     }
     if (flags & TVHT_ONITEMSTATEICON) {
         // The check box turns at the release (after NM_CLICK); the press
         // may still become a drag.
-        st.press = TreePress{slot, gen, pt, false};
+        st.press = TreePress{slot, gen, pt, false, true};
         SetCapture(st.hwnd);
         return;
     }
@@ -1365,7 +1365,7 @@ void onButton(TreeState& st, UINT message, POINT pt)
     selectItem(st, slot, TVC_BYMOUSE);
     if (st.dead || !alive(st, slot, gen) || st.edit)
         return;
-    st.press = TreePress{slot, gen, pt, false};
+    st.press = TreePress{slot, gen, pt, false, true};
     SetCapture(st.hwnd);
 }
 

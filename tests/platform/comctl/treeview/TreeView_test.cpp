@@ -620,6 +620,7 @@ TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint)
         int button;
         int distance;
         std::vector<UINT> codes;
+        bool belowRows = false;  // the press is on no item
     };
     const int far = GetSystemMetrics(SM_CXDRAG) + 1;
     const Case cases[] = {
@@ -628,13 +629,14 @@ TEST_F(TreeView, APressThatMovesStartsADragWithThePressPoint)
         {"left, near", 0, 0, 1, {NM_CLICK}},
         {"right, near", 0, 1, 1, {NM_RCLICK}},
         {"dragging turned off", TVS_DISABLEDRAGDROP, 0, far, {}},
+        {"left, far, on no item", 0, 0, far, {NM_CLICK}, true},
     };
     for (const Case& c : cases) {
         HWND t = tree(TVS_HASBUTTONS | TVS_LINESATROOT | c.style);
         fill(t);
         SendMessage(t, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(roots[1]));
         const RECT label = itemRect(t, roots[1]);
-        const POINT press{label.left + 3, label.top + 3};
+        const POINT press = c.belowRows ? POINT{30, 250} : POINT{label.left + 3, label.top + 3};
         HTREEITEM dragged = nullptr;
         POINT at{};
         record.answer = [&](NMHDR* hdr) -> LRESULT {
