@@ -871,4 +871,57 @@ TEST_F(TreeView, AnItemDeletedInsideItsOwnNotificationIsNotUsedAfterwards)
     }
 }
 
+TEST_F(TreeView, ATreeDestroyedInsideItsNotificationStopsThere)
+{
+    struct Case {
+        const char* name;
+        UINT code;
+        bool click;
+    };
+    const Case cases[] = {
+        {"while an item is drawn", NM_CUSTOMDRAW, false},
+        {"while a click is told", NM_CLICK, true},
+        {"while a drag starts", TVN_BEGINDRAG, true},
+        {"while a check box changes", TVN_ITEMCHANGING, true},
+    };
+    for (const Case& c : cases) {
+        HWND t = tree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
+        fill(t);
+        scr.run();
+        bool destroyed = false;
+        auto destroy = [&] {
+            if (!destroyed)
+                DestroyWindow(t);
+            destroyed = true;
+        };
+        record.customDraw = [&](NMTVCUSTOMDRAW& cd) -> LRESULT {
+            if (cd.nmcd.dwDrawStage == CDDS_PREPAINT)
+                return CDRF_NOTIFYITEMDRAW;
+            if (c.code == NM_CUSTOMDRAW)
+                destroy();
+            return 0;
+        };
+        record.answer = [&](NMHDR* hdr) -> LRESULT {
+            if (hdr->code == c.code)
+                destroy();
+            return 0;
+        };
+        const RECT label = itemRect(t, roots[1]);
+        const int y = (label.top + label.bottom) / 2;
+        if (c.code == TVN_BEGINDRAG)
+            scr.script().move(t, POINT{label.left + 2, y}).down().move(t, POINT{label.left + 40, y + 20}).up();
+        else if (c.click)
+            scr.script().click(t, POINT{label.left - 8, y});
+        else
+            InvalidateRect(t, nullptr, TRUE);
+        scr.run();
+        if (!c.click && IsWindow(t))
+            UpdateWindow(t);
+        record.customDraw = nullptr;
+        record.answer = nullptr;
+        EXPECT_TRUE(destroyed) << c.name;
+        EXPECT_FALSE(IsWindow(t)) << c.name;
+    }
+}
+
 }  // namespace
