@@ -71,6 +71,9 @@ long residentKb() {
 
 void runTree(const Options& options) {
     uitest::Screen screen(SIZE{1280, 1024});
+    // The screen's message log would keep every one of the case's messages:
+    // the case times the tree, not the log.
+    setMessageObserver(nullptr);
     RegisterControlClasses();
     WNDCLASS wc;
     if (!GetClassInfo(nullptr, "UiBenchTreeHost", &wc)) {

@@ -15,7 +15,9 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VNT::Probe {
 
@@ -34,6 +36,9 @@ struct Heard {
     DWORD tipShownAt = 0;
     HTREEITEM lazy = nullptr;
     HWND treeWindow = nullptr;
+    std::vector<std::string> check;  // the check box's notes and its state image after
+    std::string dragged;             // the label of the item TVN_BEGINDRAG named
+    HIMAGELIST dragImage = nullptr;  // made for it by TVM_CREATEDRAGIMAGE
 };
 Heard* g_heard = nullptr;
 
@@ -54,8 +59,10 @@ HTREEITEM insert(HWND tree, HTREEITEM parent, const std::string& text, int child
     TVINSERTSTRUCT is;
     is.hParent = parent;
     is.hInsertAfter = TVI_LAST;
-    is.item.mask = TVIF_TEXT | (children != -2 ? TVIF_CHILDREN : 0);
+    is.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | (children != -2 ? TVIF_CHILDREN : 0);
     is.item.pszText = const_cast<char*>(text.c_str());
+    is.item.iImage = 0;
+    is.item.iSelectedImage = 1;
     is.item.cChildren = children;
     return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
 }
@@ -92,6 +99,27 @@ LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     case TVN_ITEMEXPANDED: g_heard->tree.push_back("ITEMEXPANDED"); return 0;
+    case TVN_ITEMCHANGING: g_heard->check.push_back("ITEMCHANGING"); return FALSE;
+    case TVN_ITEMCHANGED: {
+        g_heard->check.push_back("ITEMCHANGED");
+        g_heard->check.push_back(std::to_string(STATEIMAGEMASKTOINDEX(reinterpret_cast<NMTVITEMCHANGE*>(lParam)->uStateNew)));
+        return 0;
+    }
+    case TVN_BEGINDRAG: {
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
+        char text[64] = {};
+        TVITEM item;
+        item.mask = TVIF_TEXT;
+        item.hItem = nm->itemNew.hItem;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(g_heard->treeWindow, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        g_heard->dragged = text;
+        if (!g_heard->dragImage)
+            g_heard->dragImage = reinterpret_cast<HIMAGELIST>(
+                SendMessage(g_heard->treeWindow, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(nm->itemNew.hItem)));
+        return 0;
+    }
     case TVN_GETDISPINFO: {
         auto* di = reinterpret_cast<NMTVDISPINFO*>(lParam);
         if (di->item.mask & TVIF_CHILDREN) {
@@ -153,7 +181,7 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                                 nullptr, nullptr);
     HWND tree = CreateWindowEx(0, WC_TREEVIEW, "",
                                WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                   TVS_EDITLABELS | TVS_SHOWSELALWAYS,
+                                   TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_CHECKBOXES,
                                10, 10, 240, 320, frame, reinterpret_cast<HMENU>(std::intptr_t{kTreeId}), nullptr, nullptr);
     HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 260, 10, 200,
                                 200, frame, reinterpret_cast<HMENU>(std::intptr_t{kComboId}), nullptr, nullptr);
@@ -166,6 +194,21 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         return false;
     }
     heard.treeWindow = tree;
+    // Two images: a closed folder for every item, an open one for the
+    // selected item.
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 2, 1);
+    {
+        std::vector<std::uint32_t> bits(32 * 16, 0xFFFFFFFFu);
+        for (int y = 3; y < 14; ++y)
+            for (int x = 1; x < 15; ++x) {
+                bits[static_cast<std::size_t>(y * 32 + x)] = 0xFFE0B040u;
+                bits[static_cast<std::size_t>(y * 32 + 16 + x)] = 0xFFF0D080u;
+            }
+        HBITMAP strip = CreateBitmap(32, 16, 1, 32, bits.data());
+        ImageList_Add(images, strip, nullptr);
+        DeleteObject(strip);
+    }
+    SendMessage(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
     HTREEITEM roots[3];
     roots[0] = insert(tree, TVI_ROOT, "r0");
     fillChildren(tree, roots[0], "r0");
@@ -179,13 +222,13 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     HWND balloonTip = makeTip(frame, TTS_BALLOON, round, "A balloon tip");
     screen.run();
 
-    // The first root's button.
+    // The first root's button, in the middle of the roots' column.
     RECT label{};
     std::memcpy(&label, &roots[0], sizeof roots[0]);
     SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
     const int indent = static_cast<int>(SendMessage(tree, TVM_GETINDENT, 0, 0));
     auto& s = screen.script();
-    s.click(tree, POINT{label.left - indent / 2, (label.top + label.bottom) / 2});
+    s.click(tree, POINT{indent - indent / 2, (label.top + label.bottom) / 2});
     screen.run();
     facts->push_back(join("expand", heard.tree));
     UpdateWindow(tree);
@@ -229,25 +272,39 @@ bool runTreeScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     else
         facts->push_back("balloon-shown no");
 
-    // An image dragged over the screen: the overlay's hot spot.
-    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-    HBITMAP strip = CreateBitmap(16, 16, 1, 32, nullptr);
-    ImageList_Add(images, strip, nullptr);
-    DeleteObject(strip);
-    if (ImageList_BeginDrag(images, 0, 8, 8) && ImageList_DragEnter(nullptr, 0, 0) && ImageList_DragMove(100, 50)) {
+    // The first child's check box (just left of its image), then a drag of
+    // the item: the tree's drag image dragged over the screen, with the
+    // overlay's hot spot.
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(roots[0])));
+    RECT childLabel{};
+    std::memcpy(&childLabel, &child, sizeof child);
+    SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&childLabel));
+    const int middle = (childLabel.top + childLabel.bottom) / 2;
+    s.click(tree, POINT{childLabel.left - 18 - 6, middle});
+    screen.run();
+    facts->push_back(join("tree-check", heard.check));
+    const POINT press{childLabel.left + 4, middle};
+    s.move(tree, press).down().move(tree, POINT{press.x + 20, press.y + 10}).up();
+    screen.run();
+    if (heard.dragImage && ImageList_BeginDrag(heard.dragImage, 0, 8, 8) && ImageList_DragEnter(nullptr, 0, 0) &&
+        ImageList_DragMove(100, 50)) {
         RECT overlay{};
         GetWindowRect(dragImageWindow(), &overlay);
         facts->push_back("drag-image-moved " + std::to_string(overlay.left + 8) + " " + std::to_string(overlay.top + 8));
     } else {
         facts->push_back("drag-image-moved no");
     }
+    facts->push_back("tree-drag " + (heard.dragged.empty() ? std::string("none") : heard.dragged));
     ImageList_EndDrag();
-    ImageList_Destroy(images);
+    if (heard.dragImage)
+        ImageList_Destroy(heard.dragImage);
 
     *pixels = uitest::Screen::snapshot(frame);
     DestroyWindow(standardTip);
     DestroyWindow(balloonTip);
     DestroyWindow(frame);
+    ImageList_Destroy(images);
     return true;
 }
 

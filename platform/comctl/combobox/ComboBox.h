@@ -24,8 +24,16 @@
 // characters, and for every key while the list is dropped (so that a
 // dialog's Enter and Escape close the list instead of the dialog).
 //
-// CB_SETITEMHEIGHT outside 1..255 answers CB_ERR. Owner-drawn combos are
-// not offered (the styles are refused at creation).
+// CB_SETITEMHEIGHT outside 1..255 answers CB_ERR.
+//
+// Owner-drawn combos (CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE) ask their
+// parent with ODT_COMBOBOX records naming the combo: WM_MEASUREITEM for the
+// selection field first (itemID -1), then for the rows (once, or per item
+// when variable); WM_DRAWITEM for the rows of the list and for a drop-down
+// list's field (ODS_COMBOBOXEDIT, itemID the selection or -1); WM_DELETEITEM
+// for every item that goes; WM_COMPAREITEM to sort items that are data only
+// (without CBS_HASSTRINGS, where CB_ADDSTRING's argument is the item's
+// data).
 #pragma once
 
 #include "platform/window/WinTypes.h"

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <type_traits>
 
 namespace win {
 
@@ -47,6 +48,10 @@ struct ComboState {
 DWORD comboStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 DWORD kind(const ComboState& st) { return comboStyle(st.hwnd) & 3; }
 bool hasButton(const ComboState& st) { return kind(st) != CBS_SIMPLE; }
+bool comboOwnerDrawn(const ComboState& st)
+{
+    return (comboStyle(st.hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+}
 
 void notify(const ComboState& st, WORD code)
 {
@@ -379,6 +384,23 @@ void paint(ComboState& st, HDC dc)
     const int sel = cursel(st);
     const bool highlight = st.focused && !st.dropped;
     RECT inner{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
+    if (comboOwnerDrawn(st)) {
+        HWND parent = GetParent(st.hwnd);
+        DRAWITEMSTRUCT d;
+        d.CtlType = ODT_COMBOBOX;
+        d.CtlID = static_cast<UINT>(GetDlgCtrlID(st.hwnd));
+        d.itemID = static_cast<UINT>(sel);
+        d.itemAction = ODA_DRAWENTIRE;
+        d.itemState = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+        d.hwndItem = st.hwnd;
+        d.hDC = dc;
+        d.rcItem = inner;
+        d.itemData = sel >= 0 ? static_cast<ULONG_PTR>(SendMessage(st.list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
+                              : 0;
+        if (parent)
+            SendMessage(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+        return;
+    }
     if (highlight)
         FillRect(dc, &inner, GetSysColorBrush(COLOR_HIGHLIGHT));
     if (sel >= 0) {
@@ -438,18 +460,76 @@ LRESULT editSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(proc, edit, message, wParam, lParam);
 }
 
+// The owner-drawn field's height: asked of the parent with itemID -1,
+// starting from the font's.
+void measureField(ComboState& st)
+{
+    HWND parent = GetParent(st.hwnd);
+    MEASUREITEMSTRUCT m;
+    m.CtlType = ODT_COMBOBOX;
+    m.CtlID = static_cast<UINT>(GetDlgCtrlID(st.hwnd));
+    m.itemID = static_cast<UINT>(-1);
+    m.itemHeight = static_cast<UINT>(textHeight(st) + 2);
+    RECT r{};
+    GetClientRect(st.hwnd, &r);
+    m.itemWidth = static_cast<UINT>(std::max<LONG>(0, r.right));
+    if (parent)
+        SendMessage(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+    st.fieldHeight = std::clamp<int>(static_cast<int>(m.itemHeight), 1, 255);
+}
+
+// Renames a list's owner-draw record as the combo's.
+template <class Record>
+void asComboRecord(LPARAM lParam, UINT id, HWND combo)
+{
+    auto* r = reinterpret_cast<Record*>(lParam);
+    r->CtlType = ODT_COMBOBOX;
+    r->CtlID = id;
+    if constexpr (!std::is_same_v<Record, MEASUREITEMSTRUCT>)
+        r->hwndItem = combo;
+}
+
+// A record the list sends its parent (the combo) about its items goes on to
+// the combo's parent as the combo's own.
+LRESULT forwardOwnerRecord(ComboState& st, UINT message, LPARAM lParam)
+{
+    HWND parent = GetParent(st.hwnd);
+    if (!parent || !lParam)
+        return 0;
+    const UINT id = static_cast<UINT>(GetDlgCtrlID(st.hwnd));
+    switch (message) {
+    case WM_MEASUREITEM: asComboRecord<MEASUREITEMSTRUCT>(lParam, id, st.hwnd); break;
+    case WM_DRAWITEM: asComboRecord<DRAWITEMSTRUCT>(lParam, id, st.hwnd); break;
+    case WM_DELETEITEM: asComboRecord<DELETEITEMSTRUCT>(lParam, id, st.hwnd); break;
+    case WM_COMPAREITEM: asComboRecord<COMPAREITEMSTRUCT>(lParam, id, st.hwnd); break;
+    default: return 0;
+    }
+    return SendMessage(parent, message, id, lParam);
+}
+
 bool create(ComboState& st)
 {
     const DWORD style = comboStyle(st.hwnd);
-    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
-        return false;
+    if (comboOwnerDrawn(st))
+        measureField(st);
     if (style & (WS_VSCROLL | WS_HSCROLL)) {
         // The scroll bars asked for are the list's, not the combo's.
         SetWindowLongPtr(st.hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
         SetWindowPos(st.hwnd, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    DWORD listStyle = WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+    DWORD listStyle = WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    // An owner-drawn combo keeps strings only with CBS_HASSTRINGS; its
+    // list draws and measures through the combo's parent.
+    if (!comboOwnerDrawn(st) || (style & CBS_HASSTRINGS))
+        listStyle |= LBS_HASSTRINGS;
+    // The owner-draw bits go on once the list's parent is the combo: a
+    // popup's parent at its creation is the combo's top-level.
+    DWORD ownerStyle = 0;
+    if (style & CBS_OWNERDRAWFIXED)
+        ownerStyle |= LBS_OWNERDRAWFIXED;
+    if (style & CBS_OWNERDRAWVARIABLE)
+        ownerStyle |= LBS_OWNERDRAWVARIABLE;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
     if (style & CBS_DISABLENOSCROLL)
@@ -467,6 +547,20 @@ bool create(ComboState& st)
     }
     if (!st.list)
         return false;
+    if (ownerStyle) {
+        SetWindowLongPtr(st.list, GWL_STYLE, GetWindowLongPtr(st.list, GWL_STYLE) | static_cast<LONG_PTR>(ownerStyle));
+        if (ownerStyle & LBS_OWNERDRAWFIXED) {
+            // The rows' height, asked as the list would at its creation.
+            MEASUREITEMSTRUCT m;
+            m.itemID = 0;
+            m.itemHeight = static_cast<UINT>(SendMessage(st.list, LB_GETITEMHEIGHT, 0, 0));
+            RECT r{};
+            GetClientRect(st.hwnd, &r);
+            m.itemWidth = static_cast<UINT>(std::max<LONG>(0, r.right));
+            forwardOwnerRecord(st, WM_MEASUREITEM, reinterpret_cast<LPARAM>(&m));
+            SendMessage(st.list, LB_SETITEMHEIGHT, 0, std::clamp<int>(static_cast<int>(m.itemHeight), 1, 255));
+        }
+    }
     if ((style & 3) != CBS_DROPDOWNLIST) {
         const DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         st.edit = CreateWindowEx(0, "EDIT", "", editStyle, 0, 0, 0, 0, st.hwnd,
@@ -583,6 +677,10 @@ LRESULT handle(ComboState& st, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM: return forwardOwnerRecord(st, message, lParam);
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT: {
         HWND parent = GetParent(st.hwnd);

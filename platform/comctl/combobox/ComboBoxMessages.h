@@ -14,6 +14,12 @@ constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
 constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 constexpr DWORD CBS_SORT = 0x0100;
 constexpr DWORD CBS_HASSTRINGS = 0x0200;
+
+// Owner drawing: the combo's items and its selection field reach the
+// combo's parent as ODT_COMBOBOX records naming the combo; the field's
+// WM_DRAWITEM carries ODS_COMBOBOXEDIT, its WM_MEASUREITEM itemID -1.
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
 constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
 

@@ -15,7 +15,12 @@
 // The text is the tool's, a string resource, or asked of the tool's window
 // by TTN_GETDISPINFO each time the tip shows (kept with TTF_DI_SETITEM).
 // With a max width (TTM_SETMAXTIPWIDTH) it breaks into lines at words and
-// at "\n"; without one it is one line. TTM_SETTITLE adds a bold title line.
+// at "\n"; without one it is one line. TTM_SETTITLE adds a bold title line
+// with its icon (TTI_INFO, TTI_WARNING, TTI_ERROR drawn at 16 pixels, the
+// _LARGE ones at 32, any other value an HICON drawn at 16). Painting asks
+// the tool's window with NM_CUSTOMDRAW (NMTTCUSTOMDRAW) before the title
+// and text: it may change the text colour or font, draw them itself
+// (CDRF_SKIPDEFAULT), or hear CDDS_POSTPAINT after them.
 // TTS_BALLOON draws a rounded balloon (its window region) whose stem points
 // at the cursor, or at the tool's centre with TTF_CENTERTIP; the balloon
 // opens below the point, or above it when it does not fit the work area.

@@ -326,6 +326,40 @@ SIZE measure(HDC dc, HFONT font, const std::string& text, UINT format, int maxWi
 
 bool balloon(const ToolTipState& st) { return (tipStyle(st.hwnd) & TTS_BALLOON) != 0; }
 
+// The title's icon: none, a drawn standard one (small or large), or the
+// caller's icon at 16 x 16.
+int titleIconSize(const ToolTipState& st)
+{
+    if (st.titleIcon == TTI_NONE)
+        return 0;
+    return st.titleIcon >= TTI_INFO_LARGE && st.titleIcon <= TTI_ERROR_LARGE ? 32 : 16;
+}
+
+void drawTitleIcon(const ToolTipState& st, HDC dc, int x, int y)
+{
+    const int size = titleIconSize(st);
+    if (size == 0)
+        return;
+    if (st.titleIcon > TTI_ERROR_LARGE) {
+        DrawIconEx(dc, x, y, reinterpret_cast<HICON>(st.titleIcon), 16, 16, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    const WPARAM kind = st.titleIcon > TTI_ERROR ? st.titleIcon - 3 : st.titleIcon;
+    const COLORREF disc = kind == TTI_ERROR ? RGB(200, 30, 30) : (kind == TTI_WARNING ? RGB(230, 170, 0) : RGB(0, 90, 200));
+    const char* sign = kind == TTI_ERROR ? "x" : (kind == TTI_WARNING ? "!" : "i");
+    HBRUSH brush = CreateSolidBrush(disc);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, x, y, x + size + 1, y + size + 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    const COLORREF before = SetTextColor(dc, RGB(255, 255, 255));
+    RECT mark{x, y, x + size, y + size};
+    DrawText(dc, sign, 1, &mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, before);
+}
+
 // The inset of a rounded corner's row `y` (0 at the body's edge).
 int cornerInset(int y)
 {
@@ -375,8 +409,13 @@ bool layoutTip(ToolTipState& st, int index, const std::string& text)
     const UINT format = textFormat(st);
     SIZE textSize = text.empty() ? SIZE{0, 0} : measure(dc, textFont(st), text, format, st.maxWidth);
     SIZE titleSize{0, 0};
-    if (!st.title.empty())
+    if (!st.title.empty()) {
         titleSize = measure(dc, titleFont(st), st.title, DT_SINGLELINE | DT_NOPREFIX, -1);
+        if (const int icon = titleIconSize(st)) {
+            titleSize.cx += icon + 4;
+            titleSize.cy = std::max<int>(titleSize.cy, icon);
+        }
+    }
     ReleaseDC(st.hwnd, dc);
     if (textSize.cx == 0 && titleSize.cx == 0)
         return false;
@@ -472,18 +511,41 @@ void paintTip(ToolTipState& st, HDC dc)
     DeleteObject(edge);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, foreColor(st));
+    HGDIOBJ oldFont = SelectObject(dc, textFont(st));
+    // The tool's window may draw the content itself or change its colour.
+    NMTTCUSTOMDRAW cd;
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.rc = st.content;
+    cd.uDrawFlags = textFormat(st);
+    const TipTool tool = st.shown >= 0 ? st.tools[static_cast<std::size_t>(st.shown)] : TipTool{};
+    const LRESULT answer = st.shown >= 0 ? notifyTool(st, tool, &cd.nmcd.hdr, NM_CUSTOMDRAW) : CDRF_DODEFAULT;
+    if (st.dead || (answer & CDRF_SKIPDEFAULT)) {
+        SelectObject(dc, oldFont);
+        return;
+    }
+    if (!(answer & CDRF_NEWFONT))
+        SelectObject(dc, textFont(st));
+    HGDIOBJ textFontNow = GetCurrentObject(dc, OBJ_FONT);
     RECT box = st.content;
     if (!st.title.empty()) {
-        HGDIOBJ old = SelectObject(dc, titleFont(st));
+        const int icon = titleIconSize(st);
         RECT t = box;
+        SelectObject(dc, titleFont(st));
         DrawText(dc, st.title.c_str(), -1, &t, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        DrawText(dc, st.title.c_str(), -1, &t, DT_SINGLELINE | DT_NOPREFIX);
-        box.top = t.bottom + 4;
-        SelectObject(dc, old);
+        const int rowH = std::max<int>(t.bottom - t.top, icon);
+        drawTitleIcon(st, dc, box.left, box.top + (rowH - icon) / 2);
+        t = RECT{box.left + (icon ? icon + 4 : 0), box.top, box.right, box.top + rowH};
+        DrawText(dc, st.title.c_str(), -1, &t, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+        box.top += rowH + 4;
+        SelectObject(dc, textFontNow);
     }
-    HGDIOBJ old = SelectObject(dc, textFont(st));
     DrawText(dc, st.shownText.c_str(), static_cast<int>(st.shownText.size()), &box, textFormat(st));
-    SelectObject(dc, old);
+    SelectObject(dc, oldFont);
+    if (answer & CDRF_NOTIFYPOSTPAINT) {
+        cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
+        notifyTool(st, tool, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+    }
 }
 
 // --- Showing and hiding ---

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/CustomDraw.h"
 #include "platform/window/WindowConstants.h"
 
 #include <cstdint>
@@ -90,6 +91,11 @@ constexpr WPARAM TTI_NONE = 0;
 constexpr WPARAM TTI_INFO = 1;
 constexpr WPARAM TTI_WARNING = 2;
 constexpr WPARAM TTI_ERROR = 3;
+constexpr WPARAM TTI_INFO_LARGE = 4;
+constexpr WPARAM TTI_WARNING_LARGE = 5;
+constexpr WPARAM TTI_ERROR_LARGE = 6;
+// Any larger value of TTM_SETTITLE's wParam is an HICON, drawn at 16 x 16
+// (the caller keeps it alive while the title stands).
 
 // Notifications, sent as WM_NOTIFY to the tool's window (hwnd).
 constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
@@ -107,6 +113,16 @@ struct NMTTDISPINFO {
     HINSTANCE hinst = nullptr;
     UINT uFlags = 0;
     LPARAM lParam = 0;
+};
+
+// NM_CUSTOMDRAW of a tip, sent to the tool's window when the tip paints:
+// CDDS_PREPAINT with the DC's font and text colour set and rc the text's
+// box (CDRF_SKIPDEFAULT leaves the title and text to the receiver;
+// CDRF_NEWFONT keeps the font it selected; the text colour it sets is
+// used; CDRF_NOTIFYPOSTPAINT adds CDDS_POSTPAINT after the text).
+struct NMTTCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    UINT uDrawFlags = 0;  // the DT_* flags the text is drawn with
 };
 
 }  // namespace win

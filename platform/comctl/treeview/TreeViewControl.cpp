@@ -15,6 +15,7 @@
 #include "platform/window/Windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -44,6 +45,10 @@ struct TreeNode {
     bool childrenSet = false;
     UINT state = 0;
     LPARAM lParam = 0;
+    // The rows the item takes with its shown descendants: 1, plus those of
+    // its children while it is expanded (kept up to date on every change,
+    // so nothing walks the whole tree to find a row).
+    int shown = 1;
 };
 
 // Generations are unique across every tree of the process, so a handle of
@@ -54,9 +59,13 @@ std::uint64_t nextGeneration()
     return ++gen;
 }
 
-struct TreeRow {
-    int node;
-    int depth;
+// A press on an item that becomes a drag once the pointer moves far enough.
+struct TreePress {
+    int slot = -1;  // -1: a press away from the items, which only clicks
+    std::uint64_t gen = 0;
+    POINT at{};
+    bool right = false;
+    bool active = false;
 };
 
 struct TreeState {
@@ -69,11 +78,25 @@ struct TreeState {
     int count = 0;
     int selected = -1;
     int dropHilite = -1;
-    int top = 0;  // the first shown row
-    std::vector<TreeRow> rows;
-    bool rowsDirty = true;
+    int top = 0;        // the first shown row
+    int totalRows = 0;  // the rows of every shown item
+    int left = 0;       // the horizontal scroll position, pixels
+    int contentWidth = 0;  // the widest row seen on the page, for the horizontal bar
     HFONT font = nullptr;
-    int itemHeight = 0;  // 0: from the font
+    int itemHeight = 0;  // 0: from the font and the images
+    int fontHeight = 0;  // cached; 0: measure again
+    HIMAGELIST images = nullptr;
+    HIMAGELIST stateImages = nullptr;
+    HIMAGELIST checkImages = nullptr;  // the tree's own, for TVS_CHECKBOXES
+    COLORREF backColor = CLR_NONE;  // CLR_NONE: the system's
+    COLORREF textColor = CLR_NONE;
+    int hot = -1;  // TVS_TRACKSELECT: the item under the pointer
+    bool tracking = false;  // a WM_MOUSELEAVE is asked for
+    TreePress press;
+    HWND tips = nullptr;
+    bool ownTips = false;
+    int tipItem = -1;
+    std::string tipText;
     int indent = 19;
     bool focused = false;
     HWND edit = nullptr;
@@ -188,66 +211,171 @@ bool hasChildren(TreeState& st, int slot)
     return di.item.cChildren != 0;
 }
 
-void rebuildRows(TreeState& st)
+// --- Rows ---
+//
+// A shown item's row is found from the rows its previous siblings and its
+// ancestors' previous siblings take, and a row's item by going down from
+// the roots past whole subtrees, so expanding, collapsing and inserting
+// change only the counts on the item's chain of ancestors.
+
+bool expandedNode(const TreeState& st, int slot) { return (node(st, slot).state & TVIS_EXPANDED) != 0; }
+
+// Adds `delta` rows under `parent` (null: the roots): each expanded
+// ancestor grows, up to the first collapsed one, which hides the change.
+void addRows(TreeState& st, int parent, int delta)
 {
-    if (!st.rowsDirty)
-        return;
-    st.rows.clear();
-    std::vector<TreeRow> stack;
-    for (int s = st.rootLast; s >= 0; s = node(st, s).prev)
-        stack.push_back(TreeRow{s, 0});
-    while (!stack.empty()) {
-        const TreeRow r = stack.back();
-        stack.pop_back();
-        st.rows.push_back(r);
-        const TreeNode& n = node(st, r.node);
-        if (n.state & TVIS_EXPANDED)
-            for (int c = n.last; c >= 0; c = node(st, c).prev)
-                stack.push_back(TreeRow{c, r.depth + 1});
+    for (int p = parent;; p = node(st, p).parent) {
+        if (p < 0) {
+            st.totalRows += delta;
+            return;
+        }
+        TreeNode& n = node(st, p);
+        if (!(n.state & TVIS_EXPANDED))
+            return;
+        n.shown += delta;
     }
-    st.rowsDirty = false;
 }
 
-int rowOf(TreeState& st, int slot)
+// Whether every ancestor of the item is expanded.
+bool isShown(const TreeState& st, int slot)
 {
-    rebuildRows(st);
-    for (std::size_t i = 0; i < st.rows.size(); ++i)
-        if (st.rows[i].node == slot)
-            return static_cast<int>(i);
+    for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
+        if (!expandedNode(st, p))
+            return false;
+    return true;
+}
+
+int depthOf(const TreeState& st, int slot)
+{
+    int depth = 0;
+    for (int p = node(st, slot).parent; p >= 0; p = node(st, p).parent)
+        ++depth;
+    return depth;
+}
+
+// The item's row, or -1 when a collapsed ancestor hides it.
+int rowOf(const TreeState& st, int slot)
+{
+    int row = 0;
+    for (int s = slot; s >= 0;) {
+        const TreeNode& n = node(st, s);
+        for (int p = n.prev; p >= 0; p = node(st, p).prev)
+            row += node(st, p).shown;
+        if (n.parent >= 0) {
+            if (!expandedNode(st, n.parent))
+                return -1;
+            ++row;
+        }
+        s = n.parent;
+    }
+    return row;
+}
+
+int nodeAtRow(const TreeState& st, int row)
+{
+    if (row < 0 || row >= st.totalRows)
+        return -1;
+    int s = st.rootFirst;
+    while (s >= 0) {
+        const TreeNode& n = node(st, s);
+        if (row < n.shown) {
+            if (row == 0)
+                return s;
+            --row;
+            s = n.first;
+        } else {
+            row -= n.shown;
+            s = n.next;
+        }
+    }
     return -1;
 }
+
+int nextShown(const TreeState& st, int slot)
+{
+    if (expandedNode(st, slot) && node(st, slot).first >= 0)
+        return node(st, slot).first;
+    for (int s = slot; s >= 0; s = node(st, s).parent)
+        if (node(st, s).next >= 0)
+            return node(st, s).next;
+    return -1;
+}
+
+int lastShownBelow(const TreeState& st, int slot)
+{
+    while (slot >= 0 && expandedNode(st, slot) && node(st, slot).last >= 0)
+        slot = node(st, slot).last;
+    return slot;
+}
+
+int prevShown(const TreeState& st, int slot)
+{
+    const TreeNode& n = node(st, slot);
+    return n.prev >= 0 ? lastShownBelow(st, n.prev) : n.parent;
+}
+
+// --- Geometry ---
 
 HFONT fontOf(const TreeState& st)
 {
     return st.font ? st.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-int rowHeight(const TreeState& st)
+SIZE treeImageSize(HIMAGELIST list)
+{
+    int cx = 0, cy = 0;
+    if (list && !ImageList_GetIconSize(list, &cx, &cy))
+        cx = cy = 0;
+    return SIZE{cx, cy};
+}
+
+HIMAGELIST stateList(const TreeState& st) { return st.stateImages ? st.stateImages : st.checkImages; }
+
+int rowHeight(TreeState& st)
 {
     if (st.itemHeight > 0)
         return st.itemHeight;
-    HDC dc = GetDC(st.hwnd);
-    HGDIOBJ old = SelectObject(dc, fontOf(st));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(st.hwnd, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight) + 3);
+    if (st.fontHeight <= 0) {
+        HDC dc = GetDC(st.hwnd);
+        HGDIOBJ old = SelectObject(dc, fontOf(st));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(st.hwnd, dc);
+        st.fontHeight = std::max(1, static_cast<int>(tm.tmHeight) + 3);
+    }
+    return std::max({st.fontHeight, static_cast<int>(treeImageSize(st.images).cy),
+                     static_cast<int>(treeImageSize(stateList(st)).cy)});
 }
 
-int visibleCount(const TreeState& st)
+int visibleCount(TreeState& st)
 {
     RECT r{};
     GetClientRect(st.hwnd, &r);
     return std::max(1, static_cast<int>(r.bottom) / rowHeight(st));
 }
 
-// Where a row's item starts: its level's indent, one more with lines at root.
+// Where a row's item starts (its state image, then its image, then its
+// label): its level's indent, one more with lines at root, less the
+// horizontal scroll.
 int itemLeft(const TreeState& st, int depth)
 {
     const bool rootColumn = (treeStyle(st) & (TVS_LINESATROOT)) != 0;
-    return (depth + (rootColumn ? 1 : 0)) * st.indent;
+    return (depth + (rootColumn ? 1 : 0)) * st.indent - st.left;
 }
+
+int stateImageOf(const TreeState& st, int slot)
+{
+    return stateList(st) ? static_cast<int>(STATEIMAGEMASKTOINDEX(node(st, slot).state)) : 0;
+}
+
+// The widths before the label: the state image (when the item has one) and
+// the image (when the tree has a list).
+int stateWidth(const TreeState& st, int slot)
+{
+    return stateImageOf(st, slot) > 0 ? static_cast<int>(treeImageSize(stateList(st)).cx) : 0;
+}
+int iconWidth(const TreeState& st) { return st.images ? static_cast<int>(treeImageSize(st.images).cx) + 2 : 0; }
 
 int textWidth(TreeState& st, const std::string& text)
 {
@@ -260,40 +388,60 @@ int textWidth(TreeState& st, const std::string& text)
     return size.cx;
 }
 
-RECT labelRect(TreeState& st, int row)
+// The label's rectangle of the item on `row`.
+RECT labelRect(TreeState& st, int slot, int row)
 {
-    const TreeRow& r = st.rows[static_cast<std::size_t>(row)];
     const int h = rowHeight(st);
     const int y = (row - st.top) * h;
-    const int x = itemLeft(st, r.depth);
-    return RECT{x, y, x + textWidth(st, itemText(st, r.node)) + 4, y + h};
+    const int x = itemLeft(st, depthOf(st, slot)) + stateWidth(st, slot) + iconWidth(st);
+    return RECT{x, y, x + textWidth(st, itemText(st, slot)) + 4, y + h};
+}
+
+void updateHorizontalBar(TreeState& st)
+{
+    if (treeStyle(st) & (TVS_NOHSCROLL | TVS_NOSCROLL))
+        return;
+    RECT client{};
+    GetClientRect(st.hwnd, &client);
+    const int width = std::max(1, static_cast<int>(client.right));
+    st.left = std::max(0, std::min(st.left, st.contentWidth - width));
+    updateControlScrollBar(st.hwnd, SB_HORZ, std::max(0, st.contentWidth - 1), width, st.left, false);
 }
 
 void updateScrollBar(TreeState& st)
 {
-    rebuildRows(st);
-    const int n = static_cast<int>(st.rows.size());
+    const int n = st.totalRows;
     const int page = visibleCount(st);
     st.top = std::max(0, std::min(st.top, n - page));
-    updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, n - 1), page, st.top, false);
+    if (!(treeStyle(st) & TVS_NOSCROLL))
+        updateControlScrollBar(st.hwnd, SB_VERT, std::max(0, n - 1), page, st.top, false);
 }
 
 void changed(TreeState& st)
 {
-    st.rowsDirty = true;
     updateScrollBar(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
 void scrollTo(TreeState& st, int top)
 {
-    rebuildRows(st);
-    const int n = static_cast<int>(st.rows.size());
-    top = std::max(0, std::min(top, n - visibleCount(st)));
+    top = std::max(0, std::min(top, st.totalRows - visibleCount(st)));
     if (top == st.top)
         return;
     st.top = top;
     updateScrollBar(st);
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+}
+
+void scrollLeftTo(TreeState& st, int left)
+{
+    RECT client{};
+    GetClientRect(st.hwnd, &client);
+    left = std::max(0, std::min(left, st.contentWidth - static_cast<int>(client.right)));
+    if (left == st.left)
+        return;
+    st.left = left;
+    updateHorizontalBar(st);
     InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
@@ -357,6 +505,8 @@ void deleteSubtree(TreeState& st, int slot, bool notify)
         for (int c = node(st, s).last; c >= 0; c = node(st, c).prev)
             stack.emplace_back(c, false);
     }
+    const int parent = node(st, slot).parent;
+    addRows(st, parent, -node(st, slot).shown);
     unlink(st, slot);
     for (int s : order) {
         if (notify && !st.dead) {
@@ -370,6 +520,10 @@ void deleteSubtree(TreeState& st, int slot, bool notify)
             st.dropHilite = -1;
         if (st.editing == s)
             st.editing = -1;
+        if (st.hot == s)
+            st.hot = -1;
+        if (st.tipItem == s)
+            st.tipItem = -1;
         freeNode(st, s);
     }
 }
@@ -401,6 +555,7 @@ void deleteAll(TreeState& st, bool notify)
         deleteSubtree(st, st.rootFirst, notify);
     st.selected = st.dropHilite = -1;
     st.top = 0;
+    st.left = st.contentWidth = 0;
     if (!st.dead)
         changed(st);
 }
@@ -437,8 +592,18 @@ bool expand(TreeState& st, int slot, WPARAM code, bool byUser)
     TreeNode& n = node(st, slot);
     if (action == TVE_EXPAND) {
         n.state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        int rows = 0;
+        for (int c = n.first; c >= 0; c = node(st, c).next)
+            rows += node(st, c).shown;
+        n.shown = 1 + rows;
+        addRows(st, n.parent, rows);
     } else {
-        n.state &= ~TVIS_EXPANDED;
+        if (n.state & TVIS_EXPANDED) {
+            const int rows = n.shown - 1;
+            n.state &= ~TVIS_EXPANDED;
+            n.shown = 1;
+            addRows(st, n.parent, -rows);
+        }
         if (code & TVE_COLLAPSERESET) {
             n.state &= ~TVIS_EXPANDEDONCE;
             while (node(st, slot).first >= 0)
@@ -570,6 +735,8 @@ int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
         n.lParam = it.lParam;
     if (it.mask & TVIF_STATE)
         n.state = it.state & it.stateMask & ~(TVIS_SELECTED | TVIS_EXPANDEDONCE);
+    if ((treeStyle(st) & TVS_CHECKBOXES) && !(n.state & TVIS_STATEIMAGEMASK))
+        n.state |= INDEXTOSTATEIMAGEMASK(1);  // an unchecked box
     int& first = parent >= 0 ? node(st, parent).first : st.rootFirst;
     int& last = parent >= 0 ? node(st, parent).last : st.rootLast;
     if (sorted && !n.textCallback) {
@@ -602,10 +769,17 @@ int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
         node(st, after).next = slot;
     }
     ++st.count;
-    if (parent < 0 || (node(st, parent).state & TVIS_EXPANDED))
-        changed(st);
-    else
-        InvalidateRect(st.hwnd, nullptr, TRUE);  // the parent's button may appear
+    addRows(st, parent, 1);
+    if (parent >= 0 && !(node(st, parent).state & TVIS_EXPANDED)) {
+        // Hidden: only the parent's button may appear, with its first child.
+        if (first == last && isShown(st, parent))
+            InvalidateRect(st.hwnd, nullptr, TRUE);
+        return slot;
+    }
+    if (isShown(st, slot)) {
+        updateScrollBar(st);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+    }
     return slot;
 }
 
@@ -613,13 +787,12 @@ int insertItem(TreeState& st, const TVINSERTSTRUCT* is)
 
 int nextItem(TreeState& st, WPARAM code, int slot)
 {
-    rebuildRows(st);
     switch (code) {
     case TVGN_ROOT: return st.rootFirst;
     case TVGN_CARET: return st.selected;
     case TVGN_DROPHILITE: return st.dropHilite;
-    case TVGN_FIRSTVISIBLE: return st.top < static_cast<int>(st.rows.size()) ? st.rows[st.top].node : -1;
-    case TVGN_LASTVISIBLE: return st.rows.empty() ? -1 : st.rows.back().node;
+    case TVGN_FIRSTVISIBLE: return nodeAtRow(st, st.top);
+    case TVGN_LASTVISIBLE: return lastShownBelow(st, st.rootLast);
     default: break;
     }
     if (slot < 0)
@@ -630,14 +803,8 @@ int nextItem(TreeState& st, WPARAM code, int slot)
     case TVGN_PREVIOUS: return n.prev;
     case TVGN_PARENT: return n.parent;
     case TVGN_CHILD: return n.first;
-    case TVGN_NEXTVISIBLE:
-    case TVGN_PREVIOUSVISIBLE: {
-        const int row = rowOf(st, slot);
-        if (row < 0)
-            return -1;
-        const int other = row + (code == TVGN_NEXTVISIBLE ? 1 : -1);
-        return other >= 0 && other < static_cast<int>(st.rows.size()) ? st.rows[other].node : -1;
-    }
+    case TVGN_NEXTVISIBLE: return isShown(st, slot) ? nextShown(st, slot) : -1;
+    case TVGN_PREVIOUSVISIBLE: return isShown(st, slot) ? prevShown(st, slot) : -1;
     default: return -1;
     }
 }
@@ -646,7 +813,6 @@ int nextItem(TreeState& st, WPARAM code, int slot)
 
 int hitTest(TreeState& st, POINT pt, UINT* flags)
 {
-    rebuildRows(st);
     RECT client{};
     GetClientRect(st.hwnd, &client);
     UINT f = 0;
@@ -663,23 +829,29 @@ int hitTest(TreeState& st, POINT pt, UINT* flags)
         return -1;
     }
     const int row = st.top + pt.y / rowHeight(st);
-    if (row >= static_cast<int>(st.rows.size())) {
+    const int slot = nodeAtRow(st, row);
+    if (slot < 0) {
         *flags = TVHT_NOWHERE;
         return -1;
     }
-    const TreeRow& r = st.rows[static_cast<std::size_t>(row)];
-    const RECT label = labelRect(st, row);
-    const int buttonLeft = label.left - st.indent;
-    const bool button = (treeStyle(st) & TVS_HASBUTTONS) && (r.depth > 0 || (treeStyle(st) & TVS_LINESATROOT));
+    const int depth = depthOf(st, slot);
+    const RECT label = labelRect(st, slot, row);
+    const int itemStart = itemLeft(st, depth);
+    const int iconLeft = itemStart + stateWidth(st, slot);
+    const bool button = (treeStyle(st) & TVS_HASBUTTONS) && (depth > 0 || (treeStyle(st) & TVS_LINESATROOT));
     if (pt.x >= label.right)
         *flags = TVHT_ONITEMRIGHT;
     else if (pt.x >= label.left)
         *flags = TVHT_ONITEMLABEL;
-    else if (button && pt.x >= buttonLeft && hasChildren(st, r.node))
+    else if (pt.x >= iconLeft)
+        *flags = TVHT_ONITEMICON;
+    else if (pt.x >= itemStart)
+        *flags = TVHT_ONITEMSTATEICON;
+    else if (button && pt.x >= itemStart - st.indent && hasChildren(st, slot))
         *flags = TVHT_ONITEMBUTTON;
     else
         *flags = TVHT_ONITEMINDENT;
-    return r.node;
+    return slot;
 }
 
 // --- Label editing ---
@@ -755,7 +927,7 @@ HWND beginEdit(TreeState& st, int slot)
     const int row = rowOf(st, slot);
     if (row < 0)
         return nullptr;
-    RECT r = labelRect(st, row);
+    RECT r = labelRect(st, slot, row);
     RECT client{};
     GetClientRect(st.hwnd, &client);
     const std::string text = itemText(st, slot);
@@ -803,65 +975,172 @@ void drawDots(HDC dc, int x0, int y0, int x1, int y1, COLORREF color)
             SetPixel(dc, x, y0, color);
 }
 
+COLORREF backColorOf(const TreeState& st)
+{
+    return st.backColor != CLR_NONE ? st.backColor : GetSysColor(COLOR_WINDOW);
+}
+COLORREF textColorOf(const TreeState& st)
+{
+    return st.textColor != CLR_NONE ? st.textColor : GetSysColor(COLOR_WINDOWTEXT);
+}
+
+// The image of the item (its selected image when it is selected), asking
+// the parent for one left to it; -1 when the item went away meanwhile.
+int imageOf(TreeState& st, int slot)
+{
+    const bool selected = (node(st, slot).state & TVIS_SELECTED) != 0;
+    const int stored = selected ? node(st, slot).selectedImage : node(st, slot).image;
+    if (stored != I_IMAGECALLBACK)
+        return stored;
+    NMTVDISPINFO di;
+    const UINT mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+    if (!askDisplay(st, slot, mask, di, nullptr, 0))
+        return -1;
+    const int image = selected ? di.item.iSelectedImage : di.item.iImage;
+    if (di.item.mask & TVIF_DI_SETITEM)
+        (selected ? node(st, slot).selectedImage : node(st, slot).image) = image;
+    return image;
+}
+
+// Sends NM_CUSTOMDRAW; 0 (draw as usual) when the tree has no parent.
+LRESULT customDraw(TreeState& st, NMTVCUSTOMDRAW& cd, DWORD stage)
+{
+    cd.nmcd.dwDrawStage = stage;
+    return notifyParent(st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+void paintItem(TreeState& st, HDC dc, int slot, int row, LRESULT prepaint, const RECT& client)
+{
+    const std::uint64_t gen = node(st, slot).gen;
+    const DWORD style = treeStyle(st);
+    const int depth = depthOf(st, slot);
+    const int h = rowHeight(st);
+    RECT label = labelRect(st, slot, row);
+    if (!alive(st, slot, gen) || st.dead)
+        return;
+    const TreeNode& n0 = node(st, slot);
+    const bool hilite = (n0.state & TVIS_DROPHILITED) ||
+                        ((n0.state & TVIS_SELECTED) && (st.focused || (style & TVS_SHOWSELALWAYS)));
+    const bool strong = st.focused || (n0.state & TVIS_DROPHILITED);
+    NMTVCUSTOMDRAW cd;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.rc = RECT{0, label.top, client.right, label.bottom};
+    cd.nmcd.dwItemSpec = reinterpret_cast<ULONG_PTR>(handleOf(st, slot));
+    cd.nmcd.uItemState = ((n0.state & TVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                         ((n0.state & TVIS_SELECTED) && st.focused ? CDIS_FOCUS : 0) | (slot == st.hot ? CDIS_HOT : 0);
+    cd.nmcd.lItemlParam = n0.lParam;
+    cd.iLevel = depth;
+    cd.clrText = hilite ? GetSysColor(strong ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)
+                        : (slot == st.hot ? GetSysColor(COLOR_HOTLIGHT) : textColorOf(st));
+    cd.clrTextBk = hilite ? GetSysColor(strong ? COLOR_HIGHLIGHT : COLOR_3DFACE) : backColorOf(st);
+    LRESULT answer = CDRF_DODEFAULT;
+    // The parent hears the item with the tree's font selected; answering
+    // CDRF_NEWFONT it keeps the font it selected instead.
+    struct FontBack {
+        HDC dc;
+        HGDIOBJ old;
+        ~FontBack() { SelectObject(dc, old); }
+    } fontBack{dc, SelectObject(dc, fontOf(st))};
+    if (prepaint & CDRF_NOTIFYITEMDRAW) {
+        answer = customDraw(st, cd, CDDS_ITEMPREPAINT);
+        if (!alive(st, slot, gen) || st.dead || (answer & CDRF_SKIPDEFAULT))
+            return;
+    }
+    const int cx = itemLeft(st, depth) - st.indent / 2;
+    const int cy = label.top + h / 2;
+    const bool rooted = depth > 0 || (style & TVS_LINESATROOT);
+    const COLORREF lineColor = GetSysColor(COLOR_GRAYTEXT);
+    if ((style & TVS_HASLINES) && rooted) {
+        drawDots(dc, cx, cy, itemLeft(st, depth), cy, lineColor);
+        drawDots(dc, cx, label.top, cx, node(st, slot).next >= 0 ? label.bottom : cy + 1, lineColor);
+    }
+    if ((style & TVS_HASBUTTONS) && rooted && hasChildren(st, slot)) {
+        if (!alive(st, slot, gen) || st.dead)
+            return;
+        RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
+        FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
+        RECT bar{cx - 2, cy, cx + 3, cy + 1};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (!(node(st, slot).state & TVIS_EXPANDED)) {
+            RECT stem{cx, cy - 2, cx + 1, cy + 3};
+            FillRect(dc, &stem, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+    }
+    int x = itemLeft(st, depth);
+    if (const int stateImage = stateImageOf(st, slot); stateImage > 0) {
+        const SIZE size = treeImageSize(stateList(st));
+        ImageList_Draw(stateList(st), stateImage, dc, x, label.top + (h - size.cy) / 2, ILD_TRANSPARENT);
+        x += size.cx;
+    }
+    if (st.images) {
+        const int image = imageOf(st, slot);
+        if (!alive(st, slot, gen) || st.dead)
+            return;
+        const SIZE size = treeImageSize(st.images);
+        if (image >= 0)
+            ImageList_Draw(st.images, image, dc, x, label.top + (h - size.cy) / 2,
+                           ILD_TRANSPARENT | (hilite && strong ? ILD_SELECTED : 0));
+    }
+    RECT fill = label;
+    if (style & TVS_FULLROWSELECT)
+        fill = RECT{0, label.top, client.right, label.bottom};
+    const bool plain = !hilite && cd.clrTextBk == backColorOf(st);
+    if (!plain) {
+        HBRUSH brush = CreateSolidBrush(cd.clrTextBk);
+        FillRect(dc, &fill, brush);
+        DeleteObject(brush);
+    }
+    SetTextColor(dc, cd.clrText);
+    if (slot != st.editing) {
+        const std::string text = itemText(st, slot);
+        if (!alive(st, slot, gen) || st.dead)
+            return;
+        RECT t{label.left + 2, label.top, label.right, label.bottom};
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if ((node(st, slot).state & TVIS_SELECTED) && st.focused)
+        DrawFocusRect(dc, &fill);
+    st.contentWidth = std::max(st.contentWidth, static_cast<int>(label.right) + st.left);
+    if (answer & CDRF_NOTIFYPOSTPAINT)
+        customDraw(st, cd, CDDS_ITEMPOSTPAINT);
+}
+
 void paint(TreeState& st, HDC dc)
 {
-    rebuildRows(st);
     RECT client{};
     GetClientRect(st.hwnd, &client);
-    HBRUSH back = GetSysColorBrush(COLOR_WINDOW);
+    HBRUSH back = CreateSolidBrush(backColorOf(st));
     FillRect(dc, &client, back);
-    HGDIOBJ oldFont = SelectObject(dc, fontOf(st));
+    DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
-    const DWORD style = treeStyle(st);
+    NMTVCUSTOMDRAW cd;
+    cd.nmcd.hdc = dc;
+    cd.nmcd.rc = client;
+    cd.clrText = textColorOf(st);
+    cd.clrTextBk = backColorOf(st);
+    const LRESULT prepaint = customDraw(st, cd, CDDS_PREPAINT);
+    if (st.dead || (prepaint & CDRF_SKIPDEFAULT))
+        return;
+    const int widthBefore = st.contentWidth;
     const int h = rowHeight(st);
-    const COLORREF lineColor = GetSysColor(COLOR_GRAYTEXT);
-    const int end = std::min<int>(static_cast<int>(st.rows.size()), st.top + client.bottom / h + 1);
-    for (int row = st.top; row < end; ++row) {
-        const int slot = st.rows[static_cast<std::size_t>(row)].node;
-        const int depth = st.rows[static_cast<std::size_t>(row)].depth;
+    const int end = std::min(st.totalRows, st.top + static_cast<int>(client.bottom) / h + 1);
+    int slot = nodeAtRow(st, st.top);
+    for (int row = st.top; row < end && slot >= 0 && !st.dead; ++row) {
         const std::uint64_t gen = node(st, slot).gen;
-        const RECT label = labelRect(st, row);
-        if (!alive(st, slot, gen) || st.dead)
-            break;
-        const int cx = label.left - st.indent / 2;
-        const int cy = label.top + h / 2;
-        const bool rooted = depth > 0 || (style & TVS_LINESATROOT);
-        if ((style & TVS_HASLINES) && rooted) {
-            drawDots(dc, cx, cy, label.left, cy, lineColor);
-            drawDots(dc, cx, label.top, cx, node(st, slot).next >= 0 ? label.bottom : cy + 1, lineColor);
-        }
-        if ((style & TVS_HASBUTTONS) && rooted && hasChildren(st, slot)) {
-            if (!alive(st, slot, gen) || st.dead)
-                break;
-            RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
-            FillRect(dc, &box, back);
-            FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
-            RECT bar{cx - 2, cy, cx + 3, cy + 1};
-            FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
-            if (!(node(st, slot).state & TVIS_EXPANDED)) {
-                RECT stem{cx, cy - 2, cx + 1, cy + 3};
-                FillRect(dc, &stem, GetSysColorBrush(COLOR_WINDOWTEXT));
-            }
-        }
-        const TreeNode& n = node(st, slot);
-        const bool hilite = (n.state & TVIS_DROPHILITED) ||
-                            ((n.state & TVIS_SELECTED) && (st.focused || (style & TVS_SHOWSELALWAYS)));
-        RECT fill = label;
-        if (style & TVS_FULLROWSELECT)
-            fill = RECT{0, label.top, client.right, label.bottom};
-        if (hilite)
-            FillRect(dc, &fill, GetSysColorBrush(st.focused || (n.state & TVIS_DROPHILITED) ? COLOR_HIGHLIGHT
-                                                                                             : COLOR_3DFACE));
-        SetTextColor(dc, GetSysColor(hilite && st.focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        if (slot != st.editing) {
-            const std::string text = itemText(st, slot);
-            RECT t{label.left + 2, label.top, label.right, label.bottom};
-            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        }
-        if ((n.state & TVIS_SELECTED) && st.focused)
-            DrawFocusRect(dc, &fill);
+        paintItem(st, dc, slot, row, prepaint, client);
+        if (st.dead || !alive(st, slot, gen))
+            break;  // the parent changed the tree while it was asked: the next paint shows it
+        slot = nextShown(st, slot);
     }
-    SelectObject(dc, oldFont);
+    if (st.dead)
+        return;
+    if (prepaint & CDRF_NOTIFYPOSTPAINT) {
+        cd.nmcd.rc = client;
+        customDraw(st, cd, CDDS_POSTPAINT);
+    }
+    if (!st.dead && st.contentWidth != widthBefore)
+        updateHorizontalBar(st);
 }
 
 // --- Input ---
@@ -872,16 +1151,40 @@ void moveSelection(TreeState& st, int slot)
         selectItem(st, slot, TVC_BYKEYBOARD);
 }
 
+// Steps the item's check box to its next state image (1 unchecked, 2
+// checked, then round again), telling the parent around the change.
+void toggleCheck(TreeState& st, int slot)
+{
+    if (slot < 0 || !(treeStyle(st) & TVS_CHECKBOXES) || !stateList(st))
+        return;
+    const std::uint64_t gen = node(st, slot).gen;
+    const UINT oldState = node(st, slot).state;
+    const UINT index = STATEIMAGEMASKTOINDEX(oldState);
+    const int images = ImageList_GetImageCount(stateList(st));
+    const UINT nextIndex = static_cast<int>(index) + 1 < images ? index + 1 : 1;
+    NMTVITEMCHANGE change;
+    change.uChanged = TVIF_STATE;
+    change.hItem = handleOf(st, slot);
+    change.uStateOld = oldState;
+    change.uStateNew = (oldState & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(nextIndex);
+    change.lParam = node(st, slot).lParam;
+    if (notifyParent(st, &change.hdr, TVN_ITEMCHANGING) || st.dead || !alive(st, slot, gen))
+        return;
+    node(st, slot).state = change.uStateNew;
+    InvalidateRect(st.hwnd, nullptr, TRUE);
+    notifyParent(st, &change.hdr, TVN_ITEMCHANGED);
+}
+
 void onKey(TreeState& st, WPARAM vk)
 {
-    rebuildRows(st);
     const int sel = st.selected;
     const int row = sel >= 0 ? rowOf(st, sel) : -1;
-    const int n = static_cast<int>(st.rows.size());
+    const int n = st.totalRows;
     if (n == 0)
         return;
-    auto rowNode = [&](int r) { return st.rows[static_cast<std::size_t>(std::max(0, std::min(r, n - 1)))].node; };
+    auto rowNode = [&](int r) { return nodeAtRow(st, std::max(0, std::min(r, n - 1))); };
     switch (vk) {
+    case VK_SPACE: toggleCheck(st, sel); break;
     case VK_DOWN: moveSelection(st, row < 0 ? rowNode(0) : rowNode(row + 1)); break;
     case VK_UP: moveSelection(st, row < 0 ? rowNode(0) : rowNode(row - 1)); break;
     case VK_HOME: moveSelection(st, rowNode(0)); break;
@@ -930,23 +1233,27 @@ void onKey(TreeState& st, WPARAM vk)
 
 void onChar(TreeState& st, char c)
 {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '+' || c == '-' || c == '*')
+    if (static_cast<unsigned char>(c) < 0x20 || c == '+' || c == '-' || c == '*' ||
+        (c == ' ' && (treeStyle(st) & TVS_CHECKBOXES)))
         return;
     const DWORD now = GetTickCount();
     if (now - st.searchAt > kTreeSearchMs)
         st.search.clear();
     st.searchAt = now;
     st.search.push_back(c);
-    rebuildRows(st);
-    const int n = static_cast<int>(st.rows.size());
+    const int n = st.totalRows;
     if (n == 0)
         return;
-    const int start = st.selected >= 0 ? rowOf(st, st.selected) : -1;
-    const int from = st.search.size() == 1 ? start + 1 : std::max(start, 0);
-    for (int i = 0; i < n; ++i) {
-        const int slot = st.rows[static_cast<std::size_t>((from + i) % n)].node;
+    // From the selection (the item after it for a new search) round the
+    // shown items.
+    const int start = st.selected >= 0 && isShown(st, st.selected) ? st.selected : -1;
+    int slot = start < 0 ? st.rootFirst : (st.search.size() == 1 ? nextShown(st, start) : start);
+    for (int i = 0; i < n; ++i, slot = nextShown(st, slot)) {
+        if (slot < 0)
+            slot = st.rootFirst;
+        const std::uint64_t gen = node(st, slot).gen;
         const std::string text = itemText(st, slot);
-        if (st.dead)
+        if (st.dead || !alive(st, slot, gen))
             return;
         if (text.size() >= st.search.size() && strncasecmp(text.c_str(), st.search.c_str(), st.search.size()) == 0) {
             moveSelection(st, slot);
@@ -955,11 +1262,62 @@ void onChar(TreeState& st, char c)
     }
 }
 
+LRESULT notifyCode(TreeState& st, UINT code)
+{
+    NMHDR hdr;
+    return notifyParent(st, &hdr, code);
+}
+
+void endPress(TreeState& st)
+{
+    const bool had = GetCapture() == st.hwnd && st.press.active;
+    st.press = TreePress{};
+    if (had)
+        ReleaseCapture();
+}
+
+// A press that moved past the drag distance starts a drag: the parent
+// hears TVN_BEGINDRAG (TVN_BEGINRDRAG for the right button) with the press
+// point, unless the style turns dragging off.
+void onPressMove(TreeState& st, POINT pt)
+{
+    const TreePress press = st.press;
+    if (press.slot < 0 || !press.active)
+        return;
+    if (std::abs(pt.x - press.at.x) <= GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(pt.y - press.at.y) <= GetSystemMetrics(SM_CYDRAG))
+        return;
+    endPress(st);
+    st.editOnRelease = false;
+    if (!alive(st, press.slot, press.gen) || (treeStyle(st) & TVS_DISABLEDRAGDROP))
+        return;
+    NMTREEVIEW nm;
+    nm.action = 0;
+    describe(st, press.slot, nm.itemNew);
+    nm.itemNew.mask |= TVIF_TEXT;
+    nm.ptDrag = press.at;
+    notifyParent(st, &nm.hdr, press.right ? TVN_BEGINRDRAG : TVN_BEGINDRAG);
+}
+
 void onButton(TreeState& st, UINT message, POINT pt)
 {
     UINT flags = 0;
     const int slot = hitTest(st, pt, &flags);
-    if (message == WM_LBUTTONUP) {
+    if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) {
+        const TreePress press = st.press;
+        endPress(st);
+        const bool right = message == WM_RBUTTONUP;
+        if (!press.active || press.right != right)
+            return;
+        const std::uint64_t gen = slot >= 0 ? node(st, slot).gen : 0;
+        if (notifyCode(st, right ? NM_RCLICK : NM_CLICK) || st.dead || right)
+            return;
+        if (slot >= 0 && !alive(st, slot, gen))
+            return;
+        if ((flags & TVHT_ONITEMSTATEICON) && slot == press.slot) {
+            toggleCheck(st, slot);
+            return;
+        }
         if (st.editOnRelease && slot >= 0 && slot == st.selected && (flags & TVHT_ONITEMLABEL))
             beginEdit(st, slot);
         st.editOnRelease = false;
@@ -967,21 +1325,72 @@ void onButton(TreeState& st, UINT message, POINT pt)
     }
     if (GetFocus() != st.hwnd)
         SetFocus(st.hwnd);
-    if (slot < 0)
+    if (st.dead)
         return;
+    if (message == WM_RBUTTONDOWN) {
+        // The right button selects nothing; it clicks or drags the item.
+        st.press = TreePress{slot, slot >= 0 ? node(st, slot).gen : 0, pt, true, true};
+        SetCapture(st.hwnd);
+        return;
+    }
+    if (slot < 0) {
+        st.press = TreePress{-1, 0, pt, false, true};
+        return;
+    }
     if (flags & TVHT_ONITEMBUTTON) {
         expand(st, slot, TVE_TOGGLE, true);
         return;
     }
     if (message == WM_LBUTTONDBLCLK) {
-        expand(st, slot, TVE_TOGGLE, true);
+        if (notifyCode(st, NM_DBLCLK) || st.dead)
+            return;
+        if (!(flags & TVHT_ONITEMSTATEICON))
+            expand(st, slot, TVE_TOGGLE, true);
         return;
     }
-    const bool onItem = (flags & TVHT_ONITEMLABEL) || ((treeStyle(st) & TVS_FULLROWSELECT) && slot >= 0);
-    if (!onItem)
+    const bool onItem = (flags & TVHT_ONITEM) || ((treeStyle(st) & TVS_FULLROWSELECT) && slot >= 0);
+    const std::uint64_t gen = node(st, slot).gen;
+    if (!onItem) {
+        st.press = TreePress{-1, 0, pt, false, true};
         return;
+    }
+    if (flags & TVHT_ONITEMSTATEICON) {
+        // The check box turns at the release (after NM_CLICK); the press
+        // may still become a drag.
+        st.press = TreePress{slot, gen, pt, false, true};
+        SetCapture(st.hwnd);
+        return;
+    }
     st.editOnRelease = slot == st.selected && (treeStyle(st) & TVS_EDITLABELS) && (flags & TVHT_ONITEMLABEL);
     selectItem(st, slot, TVC_BYMOUSE);
+    if (st.dead || !alive(st, slot, gen) || st.edit)
+        return;
+    st.press = TreePress{slot, gen, pt, false, true};
+    SetCapture(st.hwnd);
+}
+
+// Hot tracking and the item tips follow the pointer.
+void updateTip(TreeState& st, int slot, UINT flags);
+
+void onMouseMove(TreeState& st, POINT pt)
+{
+    onPressMove(st, pt);
+    if (st.dead)
+        return;
+    UINT flags = 0;
+    const int slot = hitTest(st, pt, &flags);
+    const int over = (flags & TVHT_ONITEM) ? slot : -1;
+    if ((treeStyle(st) & TVS_TRACKSELECT) && over != st.hot) {
+        st.hot = over;
+        InvalidateRect(st.hwnd, nullptr, FALSE);
+    }
+    if (!st.tracking && ((treeStyle(st) & TVS_TRACKSELECT) || st.tips)) {
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = st.hwnd;
+        st.tracking = TrackMouseEvent(&track) != FALSE;
+    }
+    updateTip(st, over, flags);
 }
 
 void onScroll(TreeState& st, WORD code, int thumb)
@@ -998,6 +1407,188 @@ void onScroll(TreeState& st, WORD code, int thumb)
     case SB_BOTTOM: scrollTo(st, 1 << 30); break;
     default: break;
     }
+}
+
+// --- Item tips ---
+//
+// The tree is one tool of its tooltip control whose rectangle is the label
+// under the pointer: with TVS_INFOTIP every item's, the text asked of the
+// parent with TVN_GETINFOTIP; otherwise only a label the window cuts, with
+// the label as the text. Moving to another item pops the tip, so the next
+// one comes after the tip's delays.
+
+constexpr UINT_PTR kTreeTipId = 1;
+
+TOOLINFO treeTool(const TreeState& st)
+{
+    TOOLINFO ti;
+    ti.cbSize = TTTOOLINFO_V2_SIZE;
+    ti.hwnd = st.hwnd;
+    ti.uId = kTreeTipId;
+    return ti;
+}
+
+void createTips(TreeState& st)
+{
+    if (treeStyle(st) & TVS_NOTOOLTIPS)
+        return;
+    st.tips = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, st.hwnd,
+                             nullptr, nullptr, nullptr);
+    st.ownTips = st.tips != nullptr;
+    if (!st.tips)
+        return;
+    TOOLINFO ti = treeTool(st);
+    ti.lpszText = LPSTR_TEXTCALLBACK;
+    SendMessage(st.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void updateTip(TreeState& st, int slot, UINT flags)
+{
+    if (!st.tips || !IsWindow(st.tips))
+        return;
+    RECT rect{};
+    int item = -1;
+    if (slot >= 0 && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON))) {
+        const int row = rowOf(st, slot);
+        const RECT label = row >= 0 ? labelRect(st, slot, row) : RECT{};
+        RECT client{};
+        GetClientRect(st.hwnd, &client);
+        if (row >= 0 && ((treeStyle(st) & TVS_INFOTIP) || label.right > client.right || label.left < 0)) {
+            item = slot;
+            rect = label;
+        }
+    }
+    if (item == st.tipItem)
+        return;
+    st.tipItem = item;
+    SendMessage(st.tips, TTM_POP, 0, 0);
+    TOOLINFO ti = treeTool(st);
+    ti.rect = rect;
+    SendMessage(st.tips, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void relayToTips(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!st.tips || !IsWindow(st.tips))
+        return;
+    MSG msg{};
+    msg.hwnd = st.hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    SendMessage(st.tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+// TTN_GETDISPINFO from the tooltip: the text of the item under the pointer.
+void answerTip(TreeState& st, NMTTDISPINFO* di)
+{
+    const int slot = st.tipItem;
+    st.tipText.clear();
+    if (slot >= 0) {
+        const std::uint64_t gen = node(st, slot).gen;
+        std::string text = itemText(st, slot);
+        if (!st.dead && alive(st, slot, gen) && (treeStyle(st) & TVS_INFOTIP)) {
+            std::vector<char> buffer(kMaxTreeText + 1, 0);
+            std::memcpy(buffer.data(), text.data(), std::min(text.size(), kMaxTreeText));
+            NMTVGETINFOTIP tip;
+            tip.pszText = buffer.data();
+            tip.cchTextMax = static_cast<int>(buffer.size());
+            tip.hItem = handleOf(st, slot);
+            tip.lParam = node(st, slot).lParam;
+            notifyParent(st, &tip.hdr, TVN_GETINFOTIP);
+            buffer.back() = 0;
+            text = buffer.data();
+        }
+        if (!st.dead && alive(st, slot, gen))
+            st.tipText = text;
+    }
+    di->lpszText = st.tipText.data();
+}
+
+// --- Drag images and check boxes ---
+
+// A new image list of `count` images of `width` x `height`, drawn by
+// `draw` into one strip whose `key` colour is transparent; null when it
+// cannot be made.
+template <class Draw>
+HIMAGELIST paintedImageList(int width, int height, int count, COLORREF key, Draw draw)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width * count, height);
+    ReleaseDC(nullptr, screen);
+    HIMAGELIST list = nullptr;
+    if (dc && bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        HBRUSH keyBrush = CreateSolidBrush(key);
+        RECT all{0, 0, width * count, height};
+        FillRect(dc, &all, keyBrush);
+        DeleteObject(keyBrush);
+        draw(dc);
+        SelectObject(dc, old);
+        list = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, count, 0);
+        if (list && ImageList_AddMasked(list, bitmap, key) < 0) {
+            ImageList_Destroy(list);
+            list = nullptr;
+        }
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (dc)
+        DeleteDC(dc);
+    return list;
+}
+
+// TVM_CREATEDRAGIMAGE: a new list holding one image, the item's image and
+// label on the window's colours, for ImageList_BeginDrag.
+HIMAGELIST createDragImage(TreeState& st, int slot)
+{
+    const std::uint64_t gen = node(st, slot).gen;
+    const std::string text = itemText(st, slot);
+    const int image = st.images ? imageOf(st, slot) : -1;
+    if (st.dead || !alive(st, slot, gen))
+        return nullptr;
+    const SIZE icon = treeImageSize(st.images);
+    const int gap = st.images ? 2 : 0;
+    const int width = static_cast<int>(icon.cx) + gap + textWidth(st, text) + 4;
+    const int height = std::max(rowHeight(st), static_cast<int>(icon.cy));
+    const COLORREF back = backColorOf(st);
+    return paintedImageList(width, height, 1, back, [&](HDC dc) {
+        if (image >= 0)
+            ImageList_Draw(st.images, image, dc, 0, (height - icon.cy) / 2, ILD_TRANSPARENT);
+        HGDIOBJ oldFont = SelectObject(dc, fontOf(st));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, textColorOf(st) == back ? back ^ 0xFFFFFF : textColorOf(st));
+        RECT t{static_cast<int>(icon.cx) + gap + 2, 0, width, height};
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+    });
+}
+
+// The check boxes of TVS_CHECKBOXES: a blank image, then unchecked and
+// checked boxes (state image indexes 1 and 2).
+HIMAGELIST createCheckImages(TreeState& st)
+{
+    const int size = std::max(13, std::min(rowHeight(st) - 2, 16));
+    return paintedImageList(size, size, 3, RGB(255, 0, 255), [&](HDC dc) {
+        for (int i = 1; i <= 2; ++i) {
+            RECT box{i * size + 1, 1, (i + 1) * size - 1, size - 1};
+            FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+            FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
+            if (i == 2) {
+                // A tick: two strokes two pixels thick.
+                const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+                const int x0 = box.left + 3, y0 = box.top + (size - 2) / 2;
+                for (int k = 0; k < 3; ++k)
+                    for (int w = 0; w < 2; ++w)
+                        SetPixel(dc, x0 + k, y0 + k + w, ink);
+                for (int k = 0; k < size - 9; ++k)
+                    for (int w = 0; w < 2; ++w)
+                        SetPixel(dc, x0 + 3 + k, y0 + 1 - k + w, ink);
+            }
+        }
+    });
 }
 
 // --- Item records ---
@@ -1080,16 +1671,37 @@ void setDropHilite(TreeState& st, int slot)
 LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: updateScrollBar(st); return 0;
+    case WM_CREATE:
+        if (treeStyle(st) & TVS_CHECKBOXES)
+            st.checkImages = createCheckImages(st);
+        createTips(st);
+        updateScrollBar(st);
+        return 0;
     case WM_DESTROY:
         endEdit(st, true);
+        endPress(st);
         deleteAll(st, true);
+        if (st.ownTips && IsWindow(st.tips))
+            DestroyWindow(st.tips);
+        st.tips = nullptr;
+        if (st.checkImages)
+            ImageList_Destroy(st.checkImages);
+        st.checkImages = nullptr;
         return 0;
-    case WM_SIZE: updateScrollBar(st); return 0;
+    case WM_SIZE:
+        updateScrollBar(st);
+        updateHorizontalBar(st);
+        return 0;
     case WM_ERASEBKGND: return TRUE;
-    case WM_PAINT: return paintControl(st, paint);
+    case WM_PAINT:
+        if (wParam) {  // into the caller's DC (a buffer the caller copies itself)
+            paint(st, reinterpret_cast<HDC>(wParam));
+            return 0;
+        }
+        return paintControl(st, paint);
     case WM_SETFONT:
         st.font = reinterpret_cast<HFONT>(wParam);
+        st.fontHeight = 0;
         changed(st);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(st.font);
@@ -1099,12 +1711,62 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
         st.focused = message == WM_SETFOCUS;
         InvalidateRect(st.hwnd, nullptr, TRUE);
         return 0;
-    case WM_KEYDOWN: onKey(st, wParam); return 0;
+    case WM_KEYDOWN:
+        relayToTips(st, message, wParam, lParam);
+        onKey(st, wParam);
+        return 0;
     case WM_CHAR: onChar(st, static_cast<char>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP: onButton(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        relayToTips(st, message, wParam, lParam);
+        onButton(st, message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSEMOVE:
+        onMouseMove(st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (!st.dead)
+            relayToTips(st, message, wParam, lParam);
+        return 0;
+    case WM_MOUSELEAVE:
+        st.tracking = false;
+        if (st.hot >= 0) {
+            st.hot = -1;
+            InvalidateRect(st.hwnd, nullptr, FALSE);
+        }
+        updateTip(st, -1, 0);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != st.hwnd)
+            st.press = TreePress{};
+        return 0;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && st.tips && hdr->hwndFrom == st.tips && hdr->code == TTN_GETDISPINFO) {
+            answerTip(st, reinterpret_cast<NMTTDISPINFO*>(lParam));
+            return 0;
+        }
+        return DefWindowProc(st.hwnd, message, wParam, lParam);
+    }
     case WM_VSCROLL: onScroll(st, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_HSCROLL: {
+        RECT client{};
+        GetClientRect(st.hwnd, &client);
+        const int page = std::max(1, static_cast<int>(client.right));
+        switch (LOWORD(wParam)) {
+        case SB_LINELEFT: scrollLeftTo(st, st.left - st.indent); break;
+        case SB_LINERIGHT: scrollLeftTo(st, st.left + st.indent); break;
+        case SB_PAGELEFT: scrollLeftTo(st, st.left - page); break;
+        case SB_PAGERIGHT: scrollLeftTo(st, st.left + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scrollLeftTo(st, HIWORD(wParam)); break;
+        case SB_LEFT: scrollLeftTo(st, 0); break;
+        case SB_RIGHT: scrollLeftTo(st, 1 << 30); break;
+        default: break;
+        }
+        return 0;
+    }
     case WM_MOUSEWHEEL: {
         const int steps = -static_cast<std::int16_t>(HIWORD(wParam)) / 120;
         scrollTo(st, st.top + 3 * steps);
@@ -1142,7 +1804,7 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
         const int row = slot >= 0 ? rowOf(st, slot) : -1;
         if (row < 0)
             return FALSE;
-        RECT label = labelRect(st, row);
+        RECT label = labelRect(st, slot, row);
         if (!wParam) {
             RECT client{};
             GetClientRect(st.hwnd, &client);
@@ -1227,6 +1889,45 @@ LRESULT handle(TreeState& st, UINT message, WPARAM wParam, LPARAM lParam)
         return old;
     }
     case TVM_GETITEMHEIGHT: return rowHeight(st);
+    case TVM_SETIMAGELIST:
+    case TVM_GETIMAGELIST: {
+        HIMAGELIST* list = wParam == TVSIL_NORMAL ? &st.images : (wParam == TVSIL_STATE ? &st.stateImages : nullptr);
+        if (!list)
+            return 0;
+        HIMAGELIST old = *list;
+        if (message == TVM_GETIMAGELIST)
+            return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE && !old ? st.checkImages : old);
+        *list = reinterpret_cast<HIMAGELIST>(lParam);
+        changed(st);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_CREATEDRAGIMAGE: {
+        const int slot = slotOf(st, reinterpret_cast<HTREEITEM>(lParam));
+        return reinterpret_cast<LRESULT>(slot < 0 ? nullptr : createDragImage(st, slot));
+    }
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR: {
+        COLORREF& color = message == TVM_SETBKCOLOR ? st.backColor : st.textColor;
+        const COLORREF old = color;
+        color = static_cast<COLORREF>(lParam);
+        InvalidateRect(st.hwnd, nullptr, TRUE);
+        return static_cast<LRESULT>(static_cast<std::int32_t>(old));
+    }
+    case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<std::int32_t>(st.backColor));
+    case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<std::int32_t>(st.textColor));
+    case TVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(st.tips);
+    case TVM_SETTOOLTIPS: {
+        HWND old = st.tips;
+        st.tips = reinterpret_cast<HWND>(wParam);
+        st.ownTips = false;  // the caller's now; the old one stays alive for the caller
+        st.tipItem = -1;
+        if (st.tips) {
+            TOOLINFO ti = treeTool(st);
+            ti.lpszText = LPSTR_TEXTCALLBACK;
+            SendMessage(st.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+        return reinterpret_cast<LRESULT>(old);
+    }
     default: return DefWindowProc(st.hwnd, message, wParam, lParam);
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/CustomDraw.h"
 #include "platform/window/WindowConstants.h"
 
 #include <cstdint>
@@ -22,8 +23,15 @@ constexpr DWORD TVS_HASLINES = 0x0002;
 constexpr DWORD TVS_LINESATROOT = 0x0004;
 constexpr DWORD TVS_EDITLABELS = 0x0008;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
+constexpr DWORD TVS_SINGLEEXPAND = 0x0400;
+constexpr DWORD TVS_INFOTIP = 0x0800;
 constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+constexpr DWORD TVS_NOSCROLL = 0x2000;
+constexpr DWORD TVS_NOHSCROLL = 0x8000;
 
 constexpr UINT TVIF_TEXT = 0x0001;
 constexpr UINT TVIF_IMAGE = 0x0002;
@@ -34,12 +42,17 @@ constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 constexpr UINT TVIF_CHILDREN = 0x0040;
 constexpr UINT TVIF_DI_SETITEM = 0x1000;
 
+constexpr UINT TVIS_FOCUSED = 0x0001;
 constexpr UINT TVIS_SELECTED = 0x0002;
 constexpr UINT TVIS_DROPHILITED = 0x0008;
 constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+// The state image index (1-based; 0 none) in TVIS_STATEIMAGEMASK.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr UINT STATEIMAGEMASKTOINDEX(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
 
 constexpr int I_CHILDRENCALLBACK = -1;
 constexpr int I_IMAGECALLBACK = -1;
@@ -77,12 +90,24 @@ constexpr UINT TVM_GETITEM = TV_FIRST + 12;
 constexpr UINT TVM_SETITEM = TV_FIRST + 13;
 constexpr UINT TVM_EDITLABEL = TV_FIRST + 14;  // answers the edit control
 constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
+constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;  // wParam TVSIL_*
+constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;  // wParam TVSIL_*, lParam the list; answers the old one
 constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
 constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+constexpr UINT TVM_CREATEDRAGIMAGE = TV_FIRST + 18;  // lParam the item; answers a new list the caller destroys
 constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;  // wParam TRUE: cancel
+constexpr UINT TVM_SETTOOLTIPS = TV_FIRST + 24;  // wParam the tooltip control; answers the old one
+constexpr UINT TVM_GETTOOLTIPS = TV_FIRST + 25;
 constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
 constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
+constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;  // lParam the colour (-1: the system's); answers the old
+constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;  // -1 while the system's colour is used
+constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+
+constexpr WPARAM TVSIL_NORMAL = 0;
+constexpr WPARAM TVSIL_STATE = 2;
 
 constexpr WPARAM TVE_COLLAPSE = 0x0001;
 constexpr WPARAM TVE_EXPAND = 0x0002;
@@ -109,6 +134,7 @@ constexpr UINT TVHT_ONITEMINDENT = 0x0008;
 constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
 constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
 constexpr UINT TVHT_ABOVE = 0x0100;
 constexpr UINT TVHT_BELOW = 0x0200;
 constexpr UINT TVHT_TORIGHT = 0x0400;
@@ -127,9 +153,14 @@ constexpr UINT TVN_SELCHANGED = TVN_FIRST - 2;
 constexpr UINT TVN_GETDISPINFO = TVN_FIRST - 3;
 constexpr UINT TVN_ITEMEXPANDING = TVN_FIRST - 5;
 constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 6;
+constexpr UINT TVN_BEGINDRAG = TVN_FIRST - 7;   // NMTREEVIEW: itemNew the item, ptDrag the press (client)
+constexpr UINT TVN_BEGINRDRAG = TVN_FIRST - 8;
 constexpr UINT TVN_DELETEITEM = TVN_FIRST - 9;
 constexpr UINT TVN_BEGINLABELEDIT = TVN_FIRST - 10;
 constexpr UINT TVN_ENDLABELEDIT = TVN_FIRST - 11;
+constexpr UINT TVN_GETINFOTIP = TVN_FIRST - 13;     // NMTVGETINFOTIP
+constexpr UINT TVN_ITEMCHANGING = TVN_FIRST - 16;   // NMTVITEMCHANGE; TRUE refuses
+constexpr UINT TVN_ITEMCHANGED = TVN_FIRST - 18;
 
 // The selection's cause (NMTREEVIEW::action of TVN_SELCHANG*).
 constexpr UINT TVC_UNKNOWN = 0;
@@ -147,6 +178,36 @@ struct NMTREEVIEW {
 struct NMTVDISPINFO {
     NMHDR hdr;
     TVITEM item;
+};
+
+// TVN_GETINFOTIP: pszText holds the label; the parent may write another
+// text (up to cchTextMax with its zero) for the item's tip.
+struct NMTVGETINFOTIP {
+    NMHDR hdr;
+    char* pszText = nullptr;
+    int cchTextMax = 0;
+    HTREEITEM hItem = nullptr;
+    LPARAM lParam = 0;
+};
+
+// TVN_ITEMCHANGING/ITEMCHANGED: a state change the user made (a check box).
+struct NMTVITEMCHANGE {
+    NMHDR hdr;
+    UINT uChanged = 0;  // TVIF_STATE
+    HTREEITEM hItem = nullptr;
+    UINT uStateNew = 0;
+    UINT uStateOld = 0;
+    LPARAM lParam = 0;
+};
+
+// NM_CUSTOMDRAW of a tree: dwItemSpec is the item's handle; clrText and
+// clrTextBk are the colours the item will be drawn with (the parent may
+// change them at CDDS_ITEMPREPAINT); iLevel the item's depth.
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText = 0;
+    COLORREF clrTextBk = 0;
+    int iLevel = 0;
 };
 
 }  // namespace win

@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/combobox/ComboBoxMessages.h"
+#include "platform/mfc/controls/OwnerDrawReflect.h"
 
 namespace win {
 
@@ -69,6 +70,18 @@ BOOL CComboBox::LimitText(int length) { return static_cast<BOOL>(SendMessage(CB_
 DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(SendMessage(CB_GETEDITSEL)); }
 BOOL CComboBox::SetEditSel(int start, int end) {
     return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(start, end)));
+}
+
+void CComboBox::DrawItem(DRAWITEMSTRUCT*) {}
+void CComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
+int CComboBox::CompareItem(COMPAREITEMSTRUCT*) { return 1; }
+void CComboBox::DeleteItem(DELETEITEMSTRUCT*) {}
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT local = 0;
+    if (!result)
+        result = &local;
+    return reflectOwnerDraw(*this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 }  // namespace win

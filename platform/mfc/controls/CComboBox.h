@@ -1,8 +1,11 @@
 // CComboBox: the framework's object for a COMBOBOX window; every call is
 // the matching CB_ message (platform/comctl/combobox/ComboBox.h has the
-// control's rules).
+// control's rules). An owner-drawn combo's requests its parent reflects
+// (the parent is a CWnd without its own handler) reach DrawItem,
+// MeasureItem, CompareItem and DeleteItem.
 #pragma once
 
+#include "platform/comctl/ControlMessages.h"
 #include "platform/mfc/window/CWnd.h"
 
 namespace win {
@@ -44,6 +47,14 @@ public:
     BOOL LimitText(int length);
     DWORD GetEditSel() const;
     BOOL SetEditSel(int start, int end);
+
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+    // Answers -1, 0 or 1; the default keeps the order items came in.
+    virtual int CompareItem(COMPAREITEMSTRUCT* item);
+    virtual void DeleteItem(DELETEITEMSTRUCT* item);
+
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 }  // namespace win

@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/mfc/controls/OwnerDrawReflect.h"
 
 namespace win {
 
@@ -81,25 +82,7 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     LRESULT local = 0;
     if (!result)
         result = &local;
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-        *result = TRUE;
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        *result = TRUE;
-        return TRUE;
-    case WM_COMPAREITEM:
-        *result = CompareItem(reinterpret_cast<COMPAREITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<DELETEITEMSTRUCT*>(lParam));
-        *result = TRUE;
-        return TRUE;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, result);
-    }
+    return reflectOwnerDraw(*this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 }  // namespace win

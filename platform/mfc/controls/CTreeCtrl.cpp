@@ -125,4 +125,83 @@ int CTreeCtrl::SetItemHeight(int height) {
     return static_cast<int>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(static_cast<std::uint16_t>(height))));
 }
 
+HTREEITEM CTreeCtrl::GetLastVisibleItem() const { return GetNextItem(nullptr, TVGN_LASTVISIBLE); }
+BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, itemParam(item)));
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+    TVITEM it;
+    it.mask = TVIF_CHILDREN;
+    it.hItem = item;
+    return GetItem(&it) && it.cChildren != 0;
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
+    TVITEM it;
+    it.mask = TVIF_STATE;
+    it.hItem = item;
+    it.state = state;
+    it.stateMask = mask;
+    return SetItem(&it);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+    TVITEM it;
+    it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    it.hItem = item;
+    if (!GetItem(&it))
+        return FALSE;
+    image = it.iImage;
+    selectedImage = it.iSelectedImage;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+    TVITEM it;
+    it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    it.hItem = item;
+    it.iImage = image;
+    it.iSelectedImage = selectedImage;
+    return SetItem(&it);
+}
+
+CImageList* CTreeCtrl::GetImageList(int which) const {
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(which)));
+    return list ? CImageList::FromHandle(list) : nullptr;
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int which) {
+    auto old = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which),
+                                                        reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr)));
+    return old ? CImageList::FromHandle(old) : nullptr;
+}
+
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const { return STATEIMAGEMASKTOINDEX(GetItemState(item, TVIS_STATEIMAGEMASK)) == 2; }
+BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
+    return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), TVIS_STATEIMAGEMASK);
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM item) {
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, itemParam(item)));
+    if (!list)
+        return nullptr;
+    auto* made = new CImageList;
+    made->Attach(list);
+    return made;
+}
+
+COLORREF CTreeCtrl::GetBkColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETBKCOLOR)); }
+COLORREF CTreeCtrl::SetBkColor(COLORREF color) {
+    return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(color)));
+}
+COLORREF CTreeCtrl::GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
+COLORREF CTreeCtrl::SetTextColor(COLORREF color) {
+    return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(color)));
+}
+HWND CTreeCtrl::GetToolTips() const { return reinterpret_cast<HWND>(SendMessage(TVM_GETTOOLTIPS)); }
+HWND CTreeCtrl::SetToolTips(HWND tips) {
+    return reinterpret_cast<HWND>(SendMessage(TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips)));
+}
+
 }  // namespace win

@@ -5,6 +5,7 @@
 
 #include "platform/comctl/treeview/TreeViewMessages.h"
 #include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CImageList.h"
 #include "platform/mfc/window/CWnd.h"
 
 namespace win {
@@ -53,6 +54,31 @@ public:
     void SetIndent(UINT indent);
     int GetItemHeight() const;
     int SetItemHeight(int height);
+
+    HTREEITEM GetLastVisibleItem() const;
+    BOOL SelectSetFirstVisible(HTREEITEM item);
+    BOOL ItemHasChildren(HTREEITEM item) const;
+    BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
+    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+    // `which` TVSIL_NORMAL or TVSIL_STATE; the answers are temporary
+    // wrappers of the lists (null when none).
+    CImageList* GetImageList(int which) const;
+    CImageList* SetImageList(CImageList* list, int which);
+    // The check box of TVS_CHECKBOXES: state image 2 is checked, 1 not.
+    BOOL GetCheck(HTREEITEM item) const;
+    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    // A new image list of the item's image and label, owned by the caller
+    // (delete it); null when the item is stale.
+    CImageList* CreateDragImage(HTREEITEM item);
+    COLORREF GetBkColor() const;
+    COLORREF SetBkColor(COLORREF color);  // CLR_NONE: the system's colour again
+    COLORREF GetTextColor() const;
+    COLORREF SetTextColor(COLORREF color);
+    // The tree's tooltip control (null with TVS_NOTOOLTIPS); setting one
+    // answers the old one, which the caller then owns.
+    HWND GetToolTips() const;
+    HWND SetToolTips(HWND tips);
 };
 
 }  // namespace win

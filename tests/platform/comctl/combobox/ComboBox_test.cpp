@@ -199,4 +199,62 @@ TEST_F(ComboBox, ASimpleComboShowsItsListAndFollowsIt)
     DestroyWindow(h);
 }
 
+TEST_F(ComboBox, OwnerDrawnCombosMeasureAndDrawThroughTheParent)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool strings;
+        std::vector<UINT> measured;  // itemIDs of WM_MEASUREITEM, the field's first
+    };
+    const UINT field = static_cast<UINT>(-1);
+    const Case cases[] = {
+        {"fixed, data only", CBS_OWNERDRAWFIXED, false, {field, 0}},
+        {"variable, with strings", CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, true, {field, 0, 1, 2}},
+        {"fixed, sorted data", CBS_OWNERDRAWFIXED | CBS_SORT, false, {field, 0}},
+    };
+    for (const Case& c : cases) {
+        parent = ctltest::ParentRecord{};
+        parent.itemHeight = 22;
+        HWND h = make("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | c.style, RECT{20, 20, 180, 220}, 401);
+        ASSERT_NE(h, nullptr) << c.name;
+        const char* names[] = {"kiwi", "apple", "fig"};
+        for (int i = 0; i < 3; ++i)
+            SendMessage(h, CB_ADDSTRING, 0,
+                        c.strings ? reinterpret_cast<LPARAM>(names[i]) : static_cast<LPARAM>(300 - i * 100));
+        EXPECT_EQ(parent.measured, c.measured) << c.name;
+        EXPECT_EQ(SendMessage(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 22) << c.name;
+        EXPECT_EQ(SendMessage(h, CB_GETITEMHEIGHT, 0, 0), 22) << c.name << ": the rows' height";
+        if (c.style & CBS_SORT)
+            EXPECT_GT(parent.compares, 0) << c.name;
+        if (!c.strings)
+            EXPECT_EQ(SendMessage(h, CB_GETITEMDATA, 0, 0), (c.style & CBS_SORT) ? 100 : 300) << c.name;
+        SendMessage(h, CB_SETCURSEL, 1, 0);
+        parent.drawn.clear();
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateWindow(h);
+        ASSERT_FALSE(parent.drawn.empty()) << c.name;
+        const ctltest::Drawn fieldDraw = parent.drawn.back();
+        EXPECT_EQ(fieldDraw.ctlType, ODT_COMBOBOX) << c.name;
+        EXPECT_EQ(fieldDraw.itemID, 1u) << c.name;
+        EXPECT_TRUE(fieldDraw.state & ODS_COMBOBOXEDIT) << c.name;
+
+        parent.drawn.clear();
+        SendMessage(h, CB_SHOWDROPDOWN, TRUE, 0);
+        scr.run();
+        UpdateWindow(droppedList(h));
+        std::vector<UINT> rows;
+        for (const ctltest::Drawn& d : parent.drawn)
+            if (!(d.state & ODS_COMBOBOXEDIT)) {
+                EXPECT_EQ(d.ctlType, ODT_COMBOBOX) << c.name;
+                rows.push_back(d.itemID);
+            }
+        EXPECT_EQ(rows, (std::vector<UINT>{0, 1, 2})) << c.name;
+        SendMessage(h, CB_SHOWDROPDOWN, FALSE, 0);
+        parent.deleted.clear();
+        DestroyWindow(h);
+        EXPECT_EQ(parent.deleted.size(), 3u) << c.name << ": every owner-drawn item is told it goes";
+    }
+}
+
 }  // namespace

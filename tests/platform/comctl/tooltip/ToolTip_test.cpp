@@ -7,6 +7,7 @@
 #include "platform/window/BandRegion.h"
 #include "platform/window/SystemTables.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct HostRecord {
     std::vector<UINT> codes;
     std::string answer = "asked";
     HWND deleteFrom = nullptr;  // a tip that loses the tool while asking
+    std::function<LRESULT(NMTTCUSTOMDRAW&)> customDraw;  // answers NM_CUSTOMDRAW when set
 };
 HostRecord* host = nullptr;
 
@@ -27,6 +29,8 @@ LRESULT hostProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_NOTIFY && host) {
         auto* hdr = reinterpret_cast<NMHDR*>(l);
+        if (hdr->code == NM_CUSTOMDRAW)
+            return host->customDraw ? host->customDraw(*reinterpret_cast<NMTTCUSTOMDRAW*>(l)) : 0;
         host->codes.push_back(hdr->code);
         if (hdr->code == TTN_GETDISPINFO) {
             auto* di = reinterpret_cast<NMTTDISPINFO*>(l);
@@ -285,6 +289,99 @@ TEST_F(ToolTip, HitTestAndToolInfoAnswerForTheToolUnderThePoint)
     scr.run();
     EXPECT_EQ(current(t), 4);
     DestroyWindow(t);
+}
+
+TEST_F(ToolTip, CustomDrawLetsTheToolsWindowColourOrDrawTheText)
+{
+    const COLORREF green = RGB(10, 160, 30);
+    struct Case {
+        const char* name;
+        LRESULT answer;
+        bool recolour;
+        std::vector<DWORD> stages;
+        bool textDrawn;
+    };
+    const Case cases[] = {
+        {"as usual", CDRF_DODEFAULT, false, {CDDS_PREPAINT}, true},
+        {"told after", CDRF_NOTIFYPOSTPAINT, false, {CDDS_PREPAINT, CDDS_POSTPAINT}, true},
+        {"another colour", CDRF_DODEFAULT, true, {CDDS_PREPAINT}, true},
+        {"drawn by the window", CDRF_SKIPDEFAULT, false, {CDDS_PREPAINT}, false},
+    };
+    for (const Case& c : cases) {
+        HWND t = tip();
+        ASSERT_TRUE(add(t, tools, 1, RECT{10, 10, 60, 40}, "Some tip text"));
+        std::vector<DWORD> stages;
+        RECT box{};
+        record.customDraw = [&](NMTTCUSTOMDRAW& cd) -> LRESULT {
+            stages.push_back(cd.nmcd.dwDrawStage);
+            box = cd.nmcd.rc;
+            if (c.recolour)
+                SetTextColor(cd.nmcd.hdc, green);
+            return c.answer;
+        };
+        scr.script().move(tools, POINT{20, 20}).advance(500);
+        scr.run();
+        ASSERT_TRUE(IsWindowVisible(t)) << c.name;
+        UpdateWindow(t);
+        record.customDraw = nullptr;
+        EXPECT_EQ(stages, c.stages) << c.name;
+        EXPECT_GT(box.right - box.left, 20) << c.name << ": the text's box";
+        const PixelBuffer p = uitest::Screen::snapshot(t);
+        int usual = 0, recoloured = 0;
+        const std::uint32_t ink = GetSysColor(COLOR_INFOTEXT);
+        const std::uint32_t inkPixel = ((ink & 0xFF) << 16) | (ink & 0xFF00) | ((ink >> 16) & 0xFF);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                usual += (p.pixel(x, y) & 0xFFFFFF) == inkPixel;
+                recoloured += (p.pixel(x, y) & 0xFFFFFF) == 0x0AA01Eu;
+            }
+        EXPECT_EQ(usual + recoloured > 0, c.textDrawn) << c.name;
+        EXPECT_EQ(recoloured > 0, c.recolour) << c.name;
+        DestroyWindow(t);
+    }
+}
+
+TEST_F(ToolTip, ATitleIconWidensTheTipAndDrawsBesideTheTitle)
+{
+    struct Case {
+        const char* name;
+        WPARAM icon;
+        int extra;         // the width the icon adds
+        COLORREF colour;  // a colour only the icon has
+    };
+    const Case cases[] = {
+        {"error", TTI_ERROR, 20, RGB(200, 30, 30)},
+        {"warning", TTI_WARNING, 20, RGB(230, 170, 0)},
+        {"large information", TTI_INFO_LARGE, 36, RGB(0, 90, 200)},
+    };
+    auto widthWith = [&](WPARAM icon, COLORREF colour, int* found) {
+        HWND t = tip();
+        add(t, tools, 1, RECT{10, 10, 60, 40}, "Text");
+        SendMessage(t, TTM_SETTITLE, icon, reinterpret_cast<LPARAM>("Title"));
+        scr.script().move(tools, POINT{20, 20}).advance(500);
+        scr.run();
+        UpdateWindow(t);
+        RECT r{};
+        GetWindowRect(t, &r);
+        const PixelBuffer p = uitest::Screen::snapshot(t);
+        const std::uint32_t want = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+        *found = 0;
+        for (int y = 0; y < r.bottom - r.top; ++y)
+            for (int x = 0; x < r.right - r.left; ++x)
+                *found += (p.pixel(x, y) & 0xFFFFFF) == want;
+        DestroyWindow(t);
+        scr.script().move(tools, POINT{390, 290}).advance(1000);
+        scr.run();
+        return r.right - r.left;
+    };
+    int none = 0;
+    const int plain = widthWith(TTI_NONE, RGB(200, 30, 30), &none);
+    EXPECT_EQ(none, 0);
+    for (const Case& c : cases) {
+        int found = 0;
+        EXPECT_EQ(widthWith(c.icon, c.colour, &found), plain + c.extra) << c.name;
+        EXPECT_GT(found, 20) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/comctl/combobox/ComboBoxMessages.h"
 #include "platform/mfc/controls/CComboBox.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Painting.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,49 @@ TEST(CComboBox, ADropDownListChosenByKeysTellsItsParent) {
             heard.push_back(c);
     EXPECT_EQ(heard, expected);
     parent.DestroyWindow();
+}
+
+namespace {
+
+// Owner-draws its field and rows through the parent's reflection.
+class ColourCombo : public CComboBox {
+public:
+    std::vector<UINT> measured;  // itemIDs, the field's -1 first
+    std::vector<UINT> fieldDrawn, rowsDrawn;
+    std::vector<ULONG_PTR> deleted;
+
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        (item->itemState & ODS_COMBOBOXEDIT ? fieldDrawn : rowsDrawn).push_back(item->itemID);
+    }
+    void MeasureItem(MEASUREITEMSTRUCT* item) override {
+        measured.push_back(item->itemID);
+        item->itemHeight = 19;
+    }
+    void DeleteItem(DELETEITEMSTRUCT* item) override { deleted.push_back(item->itemData); }
+};
+
+}  // namespace
+
+TEST(CComboBox, OwnerDrawRequestsReachTheControlThroughItsParent) {
+    uitest::Screen scr;
+    mfctest::ControlParent parent;
+    ASSERT_TRUE(parent.make());
+    ColourCombo combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, RECT{0, 0, 120, 150}, &parent, 9));
+    EXPECT_EQ(combo.measured, (std::vector<UINT>{static_cast<UINT>(-1), 0}));
+    EXPECT_EQ(combo.GetItemHeight(-1), 19);
+    for (ULONG_PTR colour : {0x30, 0x10})
+        combo.AddString(reinterpret_cast<const char*>(colour));
+    combo.SetCurSel(1);
+    scr.run();
+    win::InvalidateRect(combo.m_hWnd, nullptr, TRUE);
+    scr.run();
+    ASSERT_FALSE(combo.fieldDrawn.empty());
+    EXPECT_EQ(combo.fieldDrawn.back(), 1u);
+    combo.ShowDropDown(TRUE);
+    scr.run();
+    EXPECT_EQ(combo.rowsDrawn, (std::vector<UINT>{0, 1}));
+    combo.ShowDropDown(FALSE);
+    combo.DestroyWindow();
+    EXPECT_EQ(combo.deleted, (std::vector<ULONG_PTR>{0x30, 0x10}));
 }

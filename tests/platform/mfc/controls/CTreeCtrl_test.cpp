@@ -45,3 +45,49 @@ TEST(CTreeCtrl, ItemsAreMadeReadAndNavigatedAndStaleOnesRefused) {
     EXPECT_EQ(tree.GetCount(), 0u);
     parent.DestroyWindow();
 }
+
+TEST(CTreeCtrl, ChecksImagesColoursAndDragImagesGoThroughTheControl) {
+    uitest::Screen scr;
+    mfctest::ControlParent parent;
+    ASSERT_TRUE(parent.make());
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_CHECKBOXES, RECT{0, 0, 200, 200}, &parent, 9));
+    HTREEITEM a = tree.InsertItem("a");
+    HTREEITEM gone = tree.InsertItem("gone");
+    ASSERT_TRUE(tree.DeleteItem(gone));
+
+    EXPECT_FALSE(tree.GetCheck(a));
+    ASSERT_TRUE(tree.SetCheck(a));
+    EXPECT_TRUE(tree.GetCheck(a));
+    EXPECT_EQ(STATEIMAGEMASKTOINDEX(tree.GetItemState(a, TVIS_STATEIMAGEMASK)), 2u);
+    ASSERT_TRUE(tree.SetCheck(a, FALSE));
+    EXPECT_FALSE(tree.GetCheck(a));
+    EXPECT_FALSE(tree.SetCheck(gone));
+    ASSERT_NE(tree.GetImageList(TVSIL_STATE), nullptr) << "the tree's own check boxes";
+
+    CImageList images;
+    images.Attach(ImageList_Create(16, 16, ILC_COLOR32, 2, 1));
+    EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetSafeHandle(), images.GetSafeHandle());
+    ASSERT_TRUE(tree.SetItemImage(a, 1, 0));
+    int image = -1, selected = -1;
+    ASSERT_TRUE(tree.GetItemImage(a, image, selected));
+    EXPECT_EQ(image, 1);
+    EXPECT_EQ(selected, 0);
+    EXPECT_FALSE(tree.GetItemImage(gone, image, selected));
+
+    EXPECT_EQ(tree.GetBkColor(), CLR_NONE);
+    EXPECT_EQ(tree.SetBkColor(RGB(1, 2, 3)), CLR_NONE);
+    EXPECT_EQ(tree.GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(tree.SetTextColor(RGB(9, 8, 7)), CLR_NONE);
+    EXPECT_EQ(tree.GetTextColor(), RGB(9, 8, 7));
+    EXPECT_NE(tree.GetToolTips(), nullptr);
+
+    CImageList* drag = tree.CreateDragImage(a);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->GetImageCount(), 1);
+    delete drag;
+    EXPECT_EQ(tree.CreateDragImage(gone), nullptr);
+    tree.SetImageList(nullptr, TVSIL_NORMAL);
+    parent.DestroyWindow();
+}
