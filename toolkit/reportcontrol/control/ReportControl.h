@@ -234,8 +234,9 @@ public:
     // -74: the owner may change the text.
     virtual void NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* item, win::CString* text);
 
-    // Editing: the in-place editor comes with the report header's editing;
-    // until then no item is editable and nothing is being edited.
+    // CYCLE-SKELETON: in-place editing and keyboard navigation come with the report header
+    // Until the in-place editor exists no item starts editing and nothing
+    // is being edited.
     virtual win::BOOL EditItem(STK_REPORTRECORDITEM_ARGS* args);
     virtual win::BOOL IsEditing() const { return win::FALSE; }
 
