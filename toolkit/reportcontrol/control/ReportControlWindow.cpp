@@ -392,9 +392,6 @@ void CSTKReportControl::NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* 
     block.pItem = item;
     block.pText = text;
     NotifyOwner(kSTKReportNotifyTipText, &block.hdr);
-    // One blank means no tip, as an empty text does.
-    if (text && text->Compare(" ") == 0)
-        text->Empty();
 }
 
 BOOL CSTKReportControl::EditItem(STK_REPORTRECORDITEM_ARGS*) { return FALSE; }

@@ -345,16 +345,19 @@ void CSTKReportPaintManager::DrawFrozenColumnsDivider(CDC* dc, const RECT& rect,
     if (!control || m_nFreezeColsDividerStyle == 0 || control->GetReportHeader()->IsAutoColumnSizing())
         return;
     const int style = m_nFreezeColsDividerStyle;
+    // On a selected row the divider's own pixels are inverted (not the whole
+    // cell, which would turn the last frozen cell into a negative).
+    RECT divider{rect.right - 1, rect.top, rect.right, rect.bottom};
     if ((style & 8) && control->GetHorizontalOffset() > 0) {
-        const RECT shade{rect.right - 1, rect.top, rect.right + 3, rect.bottom};
-        CSTKDrawHelpers::Instance().GradientFill(dc, &shade, m_clrFreezeColsDivider, RGB(255, 255, 255), TRUE);
+        divider = RECT{rect.right - 1, rect.top, rect.right + 3, rect.bottom};
+        CSTKDrawHelpers::Instance().GradientFill(dc, &divider, m_clrFreezeColsDivider, RGB(255, 255, 255), TRUE);
     } else if (style & 3) {
         const int width = (style & 2) ? 2 : 1;
-        const RECT line{rect.right - width, rect.top, rect.right, rect.bottom};
-        dc->FillSolidRect(&line, m_clrFreezeColsDivider);
+        divider = RECT{rect.right - width, rect.top, rect.right, rect.bottom};
+        dc->FillSolidRect(&divider, m_clrFreezeColsDivider);
     }
     if (row && row->IsSelected() && (style & 11))
-        win::InvertRect(*dc, &rect);
+        win::InvertRect(*dc, &divider);
 }
 
 void CSTKReportPaintManager::FillGroupRowMetrics(CSTKReportRow* row, STK_REPORTRECORDITEM_METRICS* metrics,

@@ -404,7 +404,8 @@ void CSTKReportRow::ShowToolTip(POINT point, CSTKReportTip* tip) {
         return;
     tip->m_pItem = item;
     tip->m_nRowIndex = m_nIndex;
-    // An item with a tooltip of its own shows that one instead.
+    // An item with a tooltip of its own shows that one instead; an owner
+    // answering one blank asks for no tip at all.
     win::CString own = item->GetTooltip();
     m_pControl->NotifyTipText(this, item, &own);
     if (!own.IsEmpty() || (column->GetAlignment() & win::DT_WORDBREAK))

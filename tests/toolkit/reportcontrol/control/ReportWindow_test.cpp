@@ -467,15 +467,23 @@ TEST(ReportRows, CellTipOnlyForCutOffCellsWithoutTooltips) {
         const char* name;
         const char* text;
         const char* tooltip;
+        const char* ownerText;
         bool tip;
     } cases[] = {
-        {"fits", "ab", "", false},
-        {"cut off", "a long caption that never fits a narrow column", "", true},
-        {"cut off with its own tooltip", "a long caption that never fits a narrow column", "mine", false},
+        {"fits", "ab", "", nullptr, false},
+        {"cut off", "a long caption that never fits a narrow column", "", nullptr, true},
+        {"cut off with its own tooltip", "a long caption that never fits a narrow column", "mine", nullptr, false},
+        {"the owner answers one blank", "a long caption that never fits a narrow column", "", " ", false},
+        {"the owner answers nothing", "a long caption that never fits a narrow column", "", "", true},
     };
     for (const auto& c : cases) {
         Shown s;
         ASSERT_TRUE(s.made);
+        s.owner.answer = [&](NMHDR* hdr) -> LRESULT {
+            if (c.ownerText && static_cast<int>(hdr->code) == kSTKReportNotifyTipText)
+                *reinterpret_cast<STK_NM_REPORTTIPTEXT*>(hdr)->pText = c.ownerText;
+            return 0;
+        };
         auto* record = reporttest::textRecord({c.text, "", ""});
         record->GetItem(0)->SetTooltip(c.tooltip);
         s.report.AppendRecord(record);
@@ -490,19 +498,6 @@ TEST(ReportRows, CellTipOnlyForCutOffCellsWithoutTooltips) {
         if (c.tip)
             EXPECT_STREQ(tip->GetTipText(), c.text);
     }
-}
-
-TEST(ReportWindow, TipTextOfOneBlankShowsNone) {
-    Shown s;
-    ASSERT_TRUE(s.made);
-    s.owner.answer = [](NMHDR* hdr) -> LRESULT {
-        if (static_cast<int>(hdr->code) == kSTKReportNotifyTipText)
-            *reinterpret_cast<STK_NM_REPORTTIPTEXT*>(hdr)->pText = " ";
-        return 0;
-    };
-    CString text("shown");
-    s.report.NotifyTipText(nullptr, nullptr, &text);
-    EXPECT_TRUE(text.IsEmpty());
 }
 
 // Links.
