@@ -568,6 +568,30 @@ TEST(ReportLinks, EmptyCaptionDrawsNothingAndKeepsTheRectangle) {
     EXPECT_EQ(link.bottom, 4);
 }
 
+TEST(ReportLinks, LinksOutsideTheCaptionDrawNothing) {
+    const struct {
+        const char* name;
+        int start;
+        int length;
+        bool fixed;
+    } cases[] = {
+        {"starts past the end", 40, 3, TRUE},
+        {"negative start, huge length", -5, 2147483647, TRUE},
+        {"negative start, word-wrapped", -5, 2147483647, FALSE},
+        {"zero length", 2, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        LinkCell cell("short text", c.start, c.length);
+        cell.item.GetHyperlinkAt(0)->m_rcHyperSpot = RECT{1, 2, 3, 4};
+        cell.draw(s, RECT{0, 0, 200, 20}, DT_WORDBREAK, c.fixed);
+        const RECT link = cell.item.GetHyperlinkAt(0)->m_rcHyperSpot;
+        EXPECT_EQ(link.left, 1) << c.name;
+        EXPECT_EQ(link.right, 3) << c.name;
+    }
+}
+
 TEST(ReportLinks, SectionsLoadAndSaveInOrder) {
     CSTKReportRecordItemText saved("abcdefgh");
     saved.AddHyperlink(new CSTKReportHyperlink(5, 2));
