@@ -723,6 +723,29 @@ TEST(ReportItems, DrawAnswersTheRoomTaken) {
     }
 }
 
+TEST(ReportItems, MegabyteCaptionDrawsInANarrowCell) {
+    Shown s;
+    ASSERT_TRUE(s.made);
+    const std::string huge(1 << 20, 'w');
+    auto* record = reporttest::textRecord({huge.c_str(), "k", "d"});
+    s.report.AppendRecord(record);
+    s.report.column(0)->SetWidth(80);
+    s.report.Populate();
+    const PixelBuffer first = s.paint();
+    const PixelBuffer second = s.paint();
+    const RECT row = s.report.GetRows()->GetAt(0)->GetRect();
+    for (int x = 0; x < 80; x += 3)
+        EXPECT_EQ(first.pixel(x, row.top + 8), second.pixel(x, row.top + 8)) << x;
+    // The widest item drawn is the caption's whole width (measured once,
+    // then remembered).
+    CClientDC dc(&s.report);
+    HGDIOBJ old = SelectObject(dc, s.report.GetPaintManager()->GetTextFont()->GetSafeHandle());
+    SIZE whole{};
+    GetTextExtentPoint32(dc, huge.c_str(), static_cast<int>(huge.size()), &whole);
+    SelectObject(dc, old);
+    EXPECT_GE(s.report.column(0)->GetAutoWidth(), whole.cx + 4);
+}
+
 TEST(ReportItems, MissingItemDrawsAnEmptyCell) {
     Shown s;
     ASSERT_TRUE(s.made);
