@@ -269,18 +269,19 @@ def toolkit_bitmaps():
     cv.line(36, 3, 44, 11, (0, 0, 0, 255)), cv.line(44, 3, 36, 11, (0, 0, 0, 255))
     cv.save("tk_pins.pxm")
     # 9550: report glyphs, six 12 x 12 images (magenta): expanded, collapsed,
-    # sort up, sort down, check off, check on.
+    # check off, check on, and both check boxes disabled (grey).
     cv = Canvas(72, 12, MAGENTA)
     dark = (80, 80, 80, 255)
     for i in (0, 1):
         cv.rect(12 * i + 2, 2, 12 * i + 11, 11, WHITE), cv.frame(12 * i + 2, 2, 12 * i + 11, 11, dark)
         cv.rect(12 * i + 4, 6, 12 * i + 9, 7, BLACK)
     cv.rect(12 + 6, 4, 12 + 7, 9, BLACK)
-    cv.polygon([(24 + 6, 3), (24 + 10, 8), (24 + 2, 8)], dark)
-    cv.polygon([(36 + 2, 4), (36 + 10, 4), (36 + 6, 9)], dark)
-    for i in (4, 5):
-        cv.rect(12 * i + 1, 1, 12 * i + 11, 11, WHITE), cv.frame(12 * i + 1, 1, 12 * i + 11, 11, dark)
-    cv.line(60 + 3, 6, 60 + 5, 8, BLACK), cv.line(60 + 5, 8, 60 + 9, 3, BLACK)
+    for i in (2, 3, 4, 5):
+        fill = WHITE if i < 4 else GREY
+        cv.rect(12 * i + 1, 1, 12 * i + 11, 11, fill), cv.frame(12 * i + 1, 1, 12 * i + 11, 11, dark)
+    for i in (3, 5):
+        tick = BLACK if i == 3 else dark
+        cv.line(12 * i + 3, 6, 12 * i + 5, 8, tick), cv.line(12 * i + 5, 8, 12 * i + 9, 3, tick)
     cv.save("tk_report_glyphs.pxm")
 
 

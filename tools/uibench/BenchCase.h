@@ -12,6 +12,8 @@ namespace uibench {
 
 struct Options {
     int runs = 5;
+    // The report case also times painting.
+    bool paint = false;
 };
 
 struct Case {

@@ -4,7 +4,21 @@
 // the texts themselves).
 //
 //   report records=N populate_ms=MS filter_ms=MS bytes_per_record=B groups=G shown=S
+//
+// With --paint, the same report (sorted and grouped, unfiltered) in a
+// window whose body is 1,000 pixels high: a full repaint, and a repaint
+// after scrolling down one row.
+//
+//   report-paint rows=N body_px=H full_ms=MS scroll_ms=MS drawn=D
 #include "BenchCase.h"
+
+#include "platform/uitest/Screen.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/reportcontrol/header/ReportHeader.h"
 
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
@@ -40,6 +54,34 @@ std::string text(std::uint32_t& state, int words) {
     return out + " " + std::to_string(next(state) % 1000);
 }
 
+void runReportPaint(const Options& options, VNT::CSTKReportControl& report) {
+    uitest::Screen screen(win::SIZE{1280, 1200});
+    const char* cls = win::AfxRegisterWndClass(0);
+    win::CWnd host;
+    host.CreateEx(0, cls, "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 800, 1100, nullptr, nullptr);
+    report.SetFilterText("");
+    report.Populate();
+    report.Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL, win::RECT{0, 0, 780, 1000}, &host, 1);
+    report.GetReportHeader()->SetAutoColumnSizing(win::FALSE);
+    // The body 1,000 pixels high below the header.
+    const win::RECT first = report.GetBodyArea();
+    win::MoveWindow(report.GetSafeHwnd(), 0, 0, 780, 1000 + 1000 - (first.bottom - first.top), win::TRUE);
+    report.AdjustLayout();
+    report.UpdateScrollBars();
+    const win::HWND hwnd = report.GetSafeHwnd();
+    const double fullMs = medianMs(
+        options.runs, [&] { report.RequestRedraw(); }, [&] { win::UpdateWindow(hwnd); });
+    int position = 0;
+    const double scrollMs = medianMs(
+        options.runs, [&] { report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0); ++position; },
+        [&] { win::UpdateWindow(hwnd); });
+    const win::RECT body = report.GetBodyArea();
+    std::printf("report-paint rows=%d body_px=%ld full_ms=%.2f scroll_ms=%.2f drawn=%d\n", report.GetRows()->GetCount(),
+                static_cast<long>(body.bottom - body.top), fullMs, scrollMs, report.GetDrawnRows()->GetCount());
+    report.DestroyWindow();
+    host.DestroyWindow();
+}
+
 }  // namespace
 
 void runReport(const Options& options) {
@@ -70,6 +112,8 @@ void runReport(const Options& options) {
     const int shown = report.GetRows()->GetCount();
     std::printf("report records=%d populate_ms=%.1f filter_ms=%.1f bytes_per_record=%.0f groups=%d shown=%d\n",
                 kRecords, populateMs, filterMs, bytesPerRecord, groups, shown);
+    if (options.paint)
+        runReportPaint(options, report);
 }
 
 }  // namespace uibench

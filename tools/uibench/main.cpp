@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [CASE...]
+//   uibench [--runs N] [--paint] [CASE...]
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -25,9 +25,10 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [CASE...]\n"
         "       uibench --help | --version\n"
-        "Times the toolkit's data paths; prints one line per case. Cases (all by default):\n";
+        "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
+        "too). Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
         text += std::string("  ") + c.name + "  " + c.what + "\n";
     return text;
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.runs = static_cast<int>(n);
+        } else if (std::strcmp(argv[i], "--paint") == 0) {
+            options.paint = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {

@@ -91,6 +91,15 @@ public:
     void SetAllowRemove(win::BOOL allow) { m_bAllowRemove = allow; }
     // 1: best fit measures every row's item; other values the header only.
     int GetBestFitMode() const { return m_nBestFitMode; }
+    // The vertical grid line after the column in header and footer record
+    // rows.
+    win::BOOL m_bDrawHeaderRowsVGrid = win::TRUE;
+    win::BOOL m_bDrawFooterRowsVGrid = win::TRUE;
+    // Raises the widest item width drawn so far.
+    void NoteItemWidth(int width) { m_nMaxItemWidth = width > m_nMaxItemWidth ? width : m_nMaxItemWidth; }
+    // Where the header laid the column out (unscrolled client coordinates).
+    win::RECT GetRect() const { return m_rcColumn; }
+    void SetRect(const win::RECT& rect) { m_rcColumn = rect; }
     void SetBestFitMode(int mode) { m_nBestFitMode = mode; }
 
 private:

@@ -12,6 +12,7 @@
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
+#include "platform/window/SystemTables.h"
 
 #include <algorithm>
 #include <string>
@@ -34,9 +35,18 @@ CSTKReportControl::CSTKReportControl()
       m_pFooterRows(new CSTKReportRows),
       m_pPaintManager(new CSTKReportPaintManager),
       m_pHeader(new CSTKReportHeader(this, m_pColumns)),
-      m_pSelectedRows(new CSTKReportSelectedRows(this)) {}
+      m_pSelectedRows(new CSTKReportSelectedRows(this)),
+      m_pCellTip(new CSTKReportTip) {
+    win::UINT lines = 3;
+    if (win::SystemParametersInfo(win::SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        m_nWheelScrollLines = static_cast<int>(lines);
+}
 
 CSTKReportControl::~CSTKReportControl() {
+    if (m_pCellTip->GetSafeHwnd())
+        m_pCellTip->DestroyWindow();
+    delete m_pCellTip;
+    m_drawnRows.Clear(FALSE);
     // Rows first (they hold references to records), then the rest.
     m_pSelectedRows->InternalRelease();
     m_pVisibleRows->InternalRelease();
@@ -63,13 +73,20 @@ CSTKReportColumn* CSTKReportControl::AddColumnObject(CSTKReportColumn* column) {
 }
 
 void CSTKReportControl::EndUpdate() {
-    if (m_nLockUpdateCount > 0 && --m_nLockUpdateCount == 0 && m_bRenumberPending) {
+    if (m_nLockUpdateCount <= 0)
+        return;
+    m_bImageOutdated = TRUE;
+    if (--m_nLockUpdateCount > 0)
+        return;
+    if (m_bRenumberPending) {
         m_bRenumberPending = FALSE;
         RenumberRows(TRUE, FALSE);
     }
+    RequestRedraw();
 }
 
 void CSTKReportControl::RequestRedraw() {
+    m_bImageOutdated = TRUE;
     if (m_hWnd && m_nLockUpdateCount == 0)
         win::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -86,31 +103,9 @@ void CSTKReportControl::UpdateFieldChooser() {
         m_pFieldChooser->UpdateList();
 }
 
-void CSTKReportControl::AdjustLayout() {
-    // Without a window there is no width to share: columns keep theirs.
-    if (!m_hWnd)
-        return;
-    win::RECT client{};
-    GetClientRect(&client);
-    m_pHeader->AdjustColumnsWidth(client.right - client.left, 0);
-    RequestRedraw();
-}
-
 int CSTKReportControl::GetIndent(int levels) const { return std::max(0, m_pPaintManager->m_nTreeIndent * (levels - 1)); }
 
 int CSTKReportControl::GetGroupIndent() const { return GetIndent(m_nGroupCount); }
-
-win::LRESULT CSTKReportControl::NotifyOwner(int code, win::NMHDR* header) {
-    if (!m_hWnd || !header)
-        return 0;
-    CWnd* parent = GetParent();
-    if (!parent)
-        return 0;
-    header->hwndFrom = m_hWnd;
-    header->idFrom = GetDlgCtrlID();
-    header->code = static_cast<win::UINT>(code);
-    return parent->SendMessage(win::WM_NOTIFY, header->idFrom, reinterpret_cast<win::LPARAM>(header));
-}
 
 void CSTKReportControl::SetVirtualMode(CSTKReportRecord* record, int count) { m_pRecords->SetVirtualMode(record, count); }
 

@@ -1,12 +1,16 @@
-// The report control: a multi-column list and tree of records. This is its
-// data half: the records, the columns with their sort and group orders, the
-// rows that Populate builds from the records (filtered, sorted and grouped),
-// the focused row and the selection. The window (creation, painting,
-// scrolling, mouse and keyboard) comes with the report window.
+// The report control: a multi-column list and tree of records. It holds
+// the records, the columns with their sort and group orders, the rows that
+// Populate builds from the records (filtered, sorted and grouped), the
+// focused row and the selection; and it is the window that shows them
+// (ReportControlWindow.cpp): the header, the header and footer record rows,
+// the body drawn through the paint manager from a cached image, hit tests,
+// clicks, the check box and space key, cell tips and notifications to the
+// owner.
 #pragma once
 
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/AfxMessages.h"
+#include "platform/mfc/window/CGdiObject.h"
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 
@@ -21,9 +25,14 @@ class CSTKReportFieldChooserList;
 class CSTKReportHeader;
 class CSTKReportPaintManager;
 class CSTKReportRecord;
+class CSTKReportRecordItem;
 class CSTKReportRecords;
 class CSTKReportRow;
 class CSTKReportSelectedRows;
+class CSTKReportTip;
+class STK_REPORTRECORDITEM_METRICS;
+struct STK_REPORTRECORDITEM_ARGS;
+struct STK_REPORTRECORDITEM_DRAWARGS;
 
 // The notification sent before each selection change: the row (null when
 // the selection is cleared) and the action (0 added, 1 removed, 2 cleared).
@@ -33,16 +42,96 @@ struct STK_NM_SELECTIONCHANGING {
     int nType = 0;
 };
 
-// Notification codes sent to the parent.
+// The item notification: the row, item and column (each may be null), the
+// hyperlink index (-1 none) and a point (zero when none).
+struct STK_NM_REPORTRECORDITEM {
+    win::NMHDR hdr;
+    CSTKReportRow* pRow = nullptr;
+    CSTKReportRecordItem* pItem = nullptr;
+    CSTKReportColumn* pColumn = nullptr;
+    int nHyperlink = -1;
+    win::POINT pt{};
+};
+
+// The edit request: the item notification and a flag the owner sets to
+// refuse.
+struct STK_NM_REPORTREQUESTEDIT {
+    STK_NM_REPORTRECORDITEM item;
+    win::BOOL bCancel = win::FALSE;
+};
+
+// A key before the control handles it: the owner may change the key or set
+// the cancel flag.
+struct STK_NM_REPORTPREVIEWKEY {
+    win::NMHDR hdr;
+    win::UINT nChar = 0;
+    win::UINT nRepCnt = 0;
+    win::UINT nFlags = 0;
+    win::BOOL bCancel = win::FALSE;
+};
+
+// A cell tip about to show: the owner may change the text ("" or " " shows
+// none).
+struct STK_NM_REPORTTIPTEXT {
+    win::NMHDR hdr;
+    CSTKReportRow* pRow = nullptr;
+    CSTKReportRecordItem* pItem = nullptr;
+    int nReserved[4] = {};
+    win::CString* pText = nullptr;
+};
+
+// A key the control handled, and a character before it is handled.
+struct STK_NM_KEY {
+    win::NMHDR hdr;
+    win::UINT nVKey = 0;
+    win::UINT uFlags = 0;
+};
+struct STK_NM_CHAR {
+    win::NMHDR hdr;
+    win::UINT ch = 0;
+    win::DWORD dwItemPrev = 0;
+    win::DWORD dwItemNext = 0;
+};
+
+// An item about to be drawn: the owner may change the metrics.
+struct STK_NM_REPORTITEMMETRICS {
+    win::NMHDR hdr;
+    STK_REPORTRECORDITEM_DRAWARGS* pDrawArgs = nullptr;
+    STK_REPORTRECORDITEM_METRICS* pItemMetrics = nullptr;
+};
+
+// Notification codes sent to the owner.
+constexpr int kSTKReportNotifyClick = -2;
+constexpr int kSTKReportNotifyDblClick = -3;
+constexpr int kSTKReportNotifyRClick = -5;
+constexpr int kSTKReportNotifyKeyDown = -15;
+constexpr int kSTKReportNotifyChar = -18;
+constexpr int kSTKReportNotifyHeaderRClick = -51;
+constexpr int kSTKReportNotifySelectionChanged = -52;
+constexpr int kSTKReportNotifyCheck = -53;
+constexpr int kSTKReportNotifyHyperlink = -54;
+constexpr int kSTKReportNotifyRowExpanded = -59;
+constexpr int kSTKReportNotifyPreviewMouseDown = -60;
+constexpr int kSTKReportNotifyItemMetrics = -61;
+constexpr int kSTKReportNotifyRequestEdit = -62;
+constexpr int kSTKReportNotifyPreviewKeyDown = -69;
+constexpr int kSTKReportNotifyTipText = -74;
 constexpr int kSTKReportNotifySelectionChanging = -80;
 
-// CYCLE-SKELETON: the window, painting, scrolling, editing and input come with the report window
+// The window's answer to WM_GETDLGCODE: arrows and characters, and Tab
+// once cells take the focus.
+constexpr win::LRESULT kSTKReportDlgCode = 0x81;
+constexpr win::LRESULT kSTKReportDlgCodeCells = 0x83;
+
 class CSTKReportControl : public win::CWnd {
 public:
     CSTKReportControl();
     ~CSTKReportControl() override;
     CSTKReportControl(const CSTKReportControl&) = delete;
     CSTKReportControl& operator=(const CSTKReportControl&) = delete;
+
+    // The window ("STKReport", double clicks, no title).
+    virtual win::BOOL Create(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
 
     // Rebuilds every row from the records: filtered, sorted and grouped,
     // keeping the focused record and the records' expanded state.
@@ -93,11 +182,71 @@ public:
     CSTKReportColumn* AddColumnObject(CSTKReportColumn* column);
     void ArrangeLayout() { AdjustLayout(); }
 
+    // While locked, painting copies the last image; the last EndUpdate
+    // runs a renumbering asked for meanwhile and redraws.
     void BeginUpdate() { ++m_nLockUpdateCount; }
     void EndUpdate();
+    win::BOOL IsLocked() const { return m_nLockUpdateCount > 0; }
     void RequestRedraw();
+    // Lays out the areas (header, header records, body, footer records,
+    // footer) and the columns over the client width.
     void AdjustLayout();
-    void UpdateScrollBars() {}
+    void UpdateLayout() { AdjustLayout(); }
+    // The vertical scroll bar over the rows below the body's top.
+    virtual void UpdateScrollBars();
+    // The sum of the rows' heights; with maxHeight >= 0 it stops at the
+    // first row that passes it.
+    virtual int GetRowsHeight(CSTKReportRows* rows, int width, int maxHeight = -1);
+    virtual int GetHeaderRowsDividerHeight();
+    virtual int GetFooterRowsDividerHeight();
+    // The drawn row under the point in the body, else the header or footer
+    // record row under it; null elsewhere.
+    CSTKReportRow* HitTest(win::POINT point) const;
+
+    // Drawing.
+    virtual void OnDraw(win::CDC* dc);
+    virtual void DrawRows(win::CDC* dc, const win::RECT& area);
+    virtual void DrawEmptyText(win::CDC* dc, const win::RECT& area);
+    virtual void DrawFixedRows(win::CDC* dc, const win::RECT& area, CSTKReportRows* rows);
+    // The rows the last paint drew, for hit testing.
+    CSTKReportRows* GetDrawnRows() { return &m_drawnRows; }
+    win::RECT GetBodyArea() const { return m_rcBodyArea; }
+    win::RECT GetHeaderArea() const { return m_rcHeaderArea; }
+    win::RECT GetFooterArea() const { return m_rcFooterArea; }
+    win::RECT GetHeaderRecordsArea() const { return m_rcHeaderRecordsArea; }
+    win::RECT GetFooterRecordsArea() const { return m_rcFooterRecordsArea; }
+    int GetFreezeColumnsCount() const { return m_nFreezeColumnsCount; }
+    void SetFreezeColumnsCount(int count);
+    int GetHorizontalOffset() const { return m_nHorizontalOffset; }
+    void SetHorizontalOffset(int offset);
+    // The icons of items (the control does not own the list).
+    void SetImageList(win::HIMAGELIST list) { m_hImageList = list; }
+    win::HIMAGELIST GetImageList() const { return m_hImageList; }
+
+    // Notifications.
+    // The owner's answer to the item notification (0 without a window or
+    // an owner).
+    win::LRESULT NotifyItem(CSTKReportRow* row, CSTKReportRecordItem* item, CSTKReportColumn* column, int code,
+                            const win::POINT* point, int hyperlink);
+    // -69: FALSE when the owner cancelled; the key may come back changed.
+    virtual win::BOOL NotifyPreviewKey(win::UINT* key, win::UINT repeat, win::UINT flags);
+    virtual win::LRESULT NotifyItemMetrics(STK_REPORTRECORDITEM_DRAWARGS* args, STK_REPORTRECORDITEM_METRICS* metrics);
+    // -74: the owner may change the text.
+    virtual void NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* item, win::CString* text);
+
+    // CYCLE-SKELETON: in-place editing and keyboard navigation come with the report header
+    // Until the in-place editor exists no item starts editing and nothing
+    // is being edited.
+    virtual win::BOOL EditItem(STK_REPORTRECORDITEM_ARGS* args);
+    virtual win::BOOL IsEditing() const { return win::FALSE; }
+
+    // The window or one of its own windows has the keyboard focus.
+    win::BOOL HasFocus() const;
+    int GetFocusIndex(int section) const;
+    CSTKReportTip* GetCellTip() const { return m_pCellTip; }
+    // Rows per mouse wheel notch.
+    int m_nWheelScrollLines = 3;
+    win::BOOL PreTranslateMessage(win::MSG* msg) override;
     // The list that offers hidden columns (the application's window), kept
     // up to date by UpdateFieldChooser.
     void SetFieldChooser(CSTKReportFieldChooserList* list);
@@ -142,6 +291,33 @@ public:
     win::BOOL m_bRowSelection = win::TRUE;
     win::BOOL m_bCellFocus = win::FALSE;
     win::BOOL m_bStepOverGroupRows = win::TRUE;
+    win::BOOL m_bMultiSelect = win::TRUE;
+    win::BOOL m_bCellTips = win::TRUE;
+    win::BOOL m_bToggleCheckOnClick = win::TRUE;
+    win::BOOL m_bEditOnSingleClick = win::TRUE;
+    win::BOOL m_bBodyEditable = win::FALSE;
+    win::BOOL m_bHeaderRecordsEditable = win::FALSE;
+    win::BOOL m_bFooterRecordsEditable = win::FALSE;
+    win::BOOL m_bShowColumnHeader = win::TRUE;
+    win::BOOL m_bShowColumnFooter = win::FALSE;
+    win::BOOL m_bShowHeaderRecords = win::FALSE;
+    win::BOOL m_bShowFooterRecords = win::FALSE;
+    win::BOOL m_bDrawFocusRect = win::TRUE;
+    win::BOOL m_bHeaderRecordsFocusable = win::TRUE;
+    win::BOOL m_bFooterRecordsFocusable = win::TRUE;
+
+protected:
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+    virtual void OnPaint();
+    virtual void OnLButtonDown(win::UINT flags, win::POINT point);
+    virtual void OnLButtonDblClk(win::UINT flags, win::POINT point);
+    virtual void OnMouseMove(win::UINT flags, win::POINT point);
+    virtual void OnKeyDown(win::UINT key, win::UINT repeat, win::UINT flags);
+    virtual void OnChar(win::UINT ch, win::UINT repeat, win::UINT flags);
+    virtual void OnVScroll(win::UINT code, int position);
+    virtual void OnMouseWheel(short delta);
+    // Hides the cell tip on clicks, keys, the wheel and leaving.
+    void HideTipOnEvent(win::UINT message);
 
 private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
@@ -166,6 +342,23 @@ private:
     CSTKReportHeader* m_pHeader;
     CSTKReportSelectedRows* m_pSelectedRows;
     int m_nLockUpdateCount = 0;
+    win::BOOL m_bImageOutdated = win::TRUE;
+    win::CBitmap m_bmpCache;
+    win::SIZE m_szCache{};
+    win::RECT m_rcGroupBoxArea{};
+    win::RECT m_rcHeaderArea{};
+    win::RECT m_rcFooterArea{};
+    win::RECT m_rcBodyArea{};
+    win::RECT m_rcHeaderRecordsArea{};
+    win::RECT m_rcFooterRecordsArea{};
+    win::RECT m_rcHeaderRecordsDivider{};
+    win::RECT m_rcFooterRecordsDivider{};
+    CSTKReportRows m_drawnRows;
+    int m_nFreezeColumnsCount = 0;
+    int m_nHorizontalOffset = 0;
+    win::HIMAGELIST m_hImageList = nullptr;
+    CSTKReportTip* m_pCellTip;
+    win::BOOL m_bInSize = win::FALSE;
     win::BOOL m_bRenumberPending = win::FALSE;
     int m_nTopRow = 0;
     int m_nPageRows = 0;

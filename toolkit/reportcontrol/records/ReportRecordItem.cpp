@@ -2,6 +2,7 @@
 
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
+#include "toolkit/reportcontrol/records/ReportHyperlink.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRow.h"
@@ -102,10 +103,13 @@ struct CSTKReportRecordItem::Details {
     std::uintptr_t dwData = 0;
     CString strTooltip;
     CSTKReportRecordItemEditOptions* pEditOptions = nullptr;
+    CSTKReportHyperlinks* pHyperlinks = nullptr;
 
     ~Details() {
         if (pEditOptions)
             pEditOptions->InternalRelease();
+        if (pHyperlinks)
+            pHyperlinks->InternalRelease();
     }
 };
 
@@ -290,6 +294,20 @@ void CSTKReportRecordItem::DoPropExchange(CSTKPropExchange* px) {
     PX_String(px, "Tooltip", tooltip, "");
     if (px->GetSchema() > 16)
         PX_String(px, "Caption", caption, "");
+    {
+        // The links go through a collection of their own: a load that finds
+        // none clears the item's, one that finds some replaces them.
+        CSTKPropExchangeSection section(px->GetSection("Hyperlinks"));
+        if (section.get()) {
+            auto* links = new CSTKReportHyperlinks;
+            if (!loading)
+                links->CopyFrom(m_pDetails ? m_pDetails->pHyperlinks : nullptr);
+            links->DoPropExchange(section.get());
+            if (loading && (links->GetSize() > 0 || (m_pDetails && m_pDetails->pHyperlinks)))
+                GetHyperlinks()->CopyFrom(links);
+            links->InternalRelease();
+        }
+    }
     if (!loading)
         return;
     // Only what differs from the defaults makes the details block.
@@ -330,6 +348,31 @@ void CSTKReportRecordItem::OnConstraintChanged(STK_REPORTRECORDITEM_ARGS* args,
 }
 
 int CSTKReportRecordItem::GetSelectedConstraintData(STK_REPORTRECORDITEM_ARGS*) { return -1; }
+
+CSTKReportHyperlinks* CSTKReportRecordItem::GetHyperlinks() {
+    if (!details().pHyperlinks)
+        m_pDetails->pHyperlinks = new CSTKReportHyperlinks;
+    return m_pDetails->pHyperlinks;
+}
+
+int CSTKReportRecordItem::AddHyperlink(CSTKReportHyperlink* link) { return GetHyperlinks()->Add(link); }
+
+int CSTKReportRecordItem::GetHyperlinksCount() const {
+    return m_pDetails && m_pDetails->pHyperlinks ? m_pDetails->pHyperlinks->GetSize() : 0;
+}
+
+CSTKReportHyperlink* CSTKReportRecordItem::GetHyperlinkAt(int index) const {
+    return m_pDetails && m_pDetails->pHyperlinks ? m_pDetails->pHyperlinks->GetAt(index) : nullptr;
+}
+
+void CSTKReportRecordItem::RemoveHyperlinkAt(int index) {
+    if (m_pDetails && m_pDetails->pHyperlinks)
+        m_pDetails->pHyperlinks->RemoveAt(index);
+}
+
+win::RECT CSTKReportRecordItem::GetGlyphRect() const { return m_pDetails ? m_pDetails->rcGlyph : win::RECT{}; }
+
+void CSTKReportRecordItem::SetGlyphRect(const win::RECT& rect) { details().rcGlyph = rect; }
 
 CSTKReportRecordItemEditOptions* CSTKReportRecordItem::GetEditOptions(CSTKReportColumn* column) {
     if (m_pDetails && m_pDetails->pEditOptions)

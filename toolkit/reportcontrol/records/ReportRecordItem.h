@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace win {
+class CDC;
 class CFont;
 }
 
@@ -28,6 +29,8 @@ namespace VNT {
 class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportControl;
+class CSTKReportHyperlink;
+class CSTKReportHyperlinks;
 class CSTKReportRecord;
 class CSTKReportRecordItem;
 class CSTKReportRow;
@@ -88,6 +91,24 @@ struct STK_REPORTRECORDITEM_ARGS {
     CSTKReportColumn* pColumn = nullptr;
     CSTKReportRecordItem* pItem = nullptr;
     win::RECT rcItem{};
+};
+
+// The arguments of an item's drawing: the cell, the device context and the
+// column's alignment (DT_ bits, and the glyph and icon placement bits of
+// 0x0FF00000).
+struct STK_REPORTRECORDITEM_DRAWARGS {
+    win::CDC* pDC = nullptr;
+    CSTKReportControl* pControl = nullptr;
+    CSTKReportRow* pRow = nullptr;
+    CSTKReportColumn* pColumn = nullptr;
+    CSTKReportRecordItem* pItem = nullptr;
+    win::RECT rcItem{};
+    int nTextAlign = 0;
+};
+
+// A click on an item: the arguments and the point (client coordinates).
+struct STK_REPORTRECORDITEM_CLICKARGS : STK_REPORTRECORDITEM_ARGS {
+    win::POINT ptClient{};
 };
 
 // What the row draws an item with; the item and its record fill it in.
@@ -160,6 +181,40 @@ public:
     virtual void OnEditCanceled(STK_REPORTRECORDITEM_ARGS* args);
     virtual void OnConstraintChanged(STK_REPORTRECORDITEM_ARGS* args, CSTKReportRecordItemConstraint* constraint);
     virtual int GetSelectedConstraintData(STK_REPORTRECORDITEM_ARGS* args);
+
+    // Drawing and interaction (ReportRecordItemDraw.cpp).
+    // Draws the cell; answers the room it took: caption width + 4 + the tree
+    // indent, glyph, check box and icon.
+    virtual int Draw(STK_REPORTRECORDITEM_DRAWARGS* args);
+    virtual void OnDrawCaption(STK_REPORTRECORDITEM_DRAWARGS* args, STK_REPORTRECORDITEM_METRICS* metrics);
+    // Places and draws the check box, narrowing the rectangle; remembers the
+    // whole rectangle as the box's click target.
+    virtual void DrawCheckBox(STK_REPORTRECORDITEM_DRAWARGS* args, win::RECT& rect);
+    // Narrows the cell to where the caption goes (past the check box and
+    // icon).
+    virtual void GetCaptionRect(STK_REPORTRECORDITEM_ARGS* args, win::RECT& rect);
+    virtual void OnClick(STK_REPORTRECORDITEM_CLICKARGS* args);
+    virtual void OnDblClick(STK_REPORTRECORDITEM_CLICKARGS* args);
+    // TRUE when the point is over a link (the hand cursor is set).
+    virtual win::BOOL OnMouseMove(win::UINT flags, win::POINT point, CSTKReportControl* control);
+    // Space toggles the check box; other characters start editing.
+    virtual win::BOOL OnChar(STK_REPORTRECORDITEM_ARGS* args, win::UINT ch);
+    // Asks the parent (-62); FALSE when it refuses.
+    virtual win::BOOL OnRequestEdit(STK_REPORTRECORDITEM_ARGS* args);
+    virtual win::BOOL IsAllowEdit(STK_REPORTRECORDITEM_ARGS* args);
+    // The first link whose drawn rectangle holds the point, else -1.
+    virtual int HitTestHyperlink(win::POINT point);
+    // The rectangle last given to DrawCheckBox.
+    win::RECT GetGlyphRect() const;
+    void SetGlyphRect(const win::RECT& rect);
+
+    // The links, made on first call.
+    CSTKReportHyperlinks* GetHyperlinks();
+    // Takes over the caller's reference; answers the new index.
+    int AddHyperlink(CSTKReportHyperlink* link);
+    int GetHyperlinksCount() const;
+    CSTKReportHyperlink* GetHyperlinkAt(int index) const;
+    void RemoveHyperlinkAt(int index);
 
     // The item's own options, else the column's, else new options of its own.
     CSTKReportRecordItemEditOptions* GetEditOptions(CSTKReportColumn* column);

@@ -83,6 +83,13 @@ public:
     void OnEditChanged(STK_REPORTRECORDITEM_ARGS* args, const char* text) override;
 
     virtual win::CString GetPreviewText();
+    void GetItemMetrics(STK_REPORTRECORDITEM_ARGS* args, STK_REPORTRECORDITEM_METRICS* metrics) override;
+    void GetCaptionRect(STK_REPORTRECORDITEM_ARGS* args, win::RECT& rect) override;
+    void OnDrawCaption(STK_REPORTRECORDITEM_DRAWARGS* args, STK_REPORTRECORDITEM_METRICS* metrics) override;
+    // The band's height for the width: 0 for an empty text, else its lines
+    // (at most the maximum) in the preview font plus the top and bottom
+    // indents.
+    virtual int GetPreviewHeight(win::CDC* dc, CSTKReportRow* row, int width);
     void SetPreviewText(const char* text) { m_strPreviewText.assign(text); }
 
 private:

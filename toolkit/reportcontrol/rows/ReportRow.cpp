@@ -64,6 +64,7 @@ void CSTKReportRow::SetExpanded(BOOL expanded) {
             m_bExpanded = expanded;
         }
         m_pControl->RenumberRows(win::TRUE, win::FALSE);
+        m_pControl->NotifyItem(this, nullptr, nullptr, kSTKReportNotifyRowExpanded, nullptr, -1);
     } else {
         m_bExpanded = expanded;
     }

@@ -2,19 +2,33 @@
 // rows of one group caption. Rows form the control's tree (each row keeps
 // its child rows) and are listed flat in the visible rows, where a row's
 // index is its position. The rows are remade by every Populate.
+//
+// A row draws itself cell by cell (frozen columns last, over the scrolled
+// ones), finds the item under a point, hands clicks to its items and
+// decides whether a cut-off cell shows the cell tip (ReportRowDraw.cpp).
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/mfc/window/CGdiObject.h"
 #include "toolkit/reportcontrol/records/ReportDataAllocator.h"
+
+namespace win {
+class CDC;
+}
 
 namespace VNT {
 
+class CSTKReportColumn;
 class CSTKReportControl;
 class CSTKReportRecord;
+class CSTKReportRecordItem;
 class CSTKReportRows;
+class CSTKReportTip;
+class STK_REPORTRECORDITEM_METRICS;
+struct STK_REPORTRECORDITEM_DRAWARGS;
 
-// CYCLE-SKELETON: drawing, hit testing and cell tips of rows come with the report window
 class CSTKReportRow : public CSTKHeapObjectT<win::CCmdTarget> {
 public:
     CSTKReportRow() = default;
@@ -23,7 +37,47 @@ public:
     // Binds the row to the control and the record (one more reference to
     // the record) and takes the record's expanded flag.
     void InitRow(CSTKReportControl* control, CSTKReportRecord* record);
+    // Copies control, record (one more reference), rectangle, index,
+    // preview height, parent rows and tree depth of another row.
+    void InitRow(CSTKReportRow* row);
     virtual win::BOOL IsGroupRow() const { return win::FALSE; }
+
+    // Draws the row into the rectangle, scrolled left by the offset (frozen
+    // columns stay).
+    virtual void Draw(win::CDC* dc, win::RECT rect, int horizontalOffset);
+    // A row of the header or footer records, clipped to the clip rectangle.
+    void DrawFixedRow(win::CDC* dc, win::RECT rect, int horizontalOffset, const win::RECT& clip);
+    // The row's height with its preview band (stored as the preview height).
+    virtual int GetHeight(win::CDC* dc, int width);
+    win::BOOL IsFocused() const;
+    win::BOOL IsSelected() const;
+    // The item under the point (null when none); the cell rectangle and the
+    // column hit go to the out arguments.
+    virtual CSTKReportRecordItem* HitTest(win::POINT point, win::RECT* cell, CSTKReportColumn** column);
+    virtual void OnClick(win::POINT point);
+    virtual void OnDblClick(win::POINT point);
+    virtual void OnMouseMove(win::UINT flags, win::POINT point);
+    // Decides whether the cell under the point needs the cell tip and
+    // shows it.
+    virtual void ShowToolTip(win::POINT point, CSTKReportTip* tip);
+    virtual win::BOOL ShowsItems() const { return win::TRUE; }
+    win::BOOL IsPreviewVisible() const;
+    win::RECT GetRect() const { return m_rcRow; }
+    void SetRect(const win::RECT& rect) { m_rcRow = rect; }
+    win::RECT GetGlyphRect() const { return m_rcCollapse; }
+    void SetGlyphRect(const win::RECT& rect) { m_rcCollapse = rect; }
+    int GetPreviewHeight() const { return m_nPreviewHeight; }
+    // Font, colours and alignment of an item: the paint manager's, then the
+    // record's, the item's and the owner's changes, then selection colours.
+    virtual void GetItemMetrics(STK_REPORTRECORDITEM_DRAWARGS* args, STK_REPORTRECORDITEM_METRICS* metrics);
+    void FillMetrics(CSTKReportColumn* column, CSTKReportRecordItem* item, STK_REPORTRECORDITEM_METRICS* metrics);
+    // The cell of the item's first visible column (the preview band for the
+    // preview item); empty when not found.
+    win::RECT GetItemRect(CSTKReportRecordItem* item);
+    // In the tree column: past the tree indent and the expand glyph;
+    // answers the glyph's width + 1 (0 elsewhere).
+    int IndentTreeCell(win::RECT& rect, CSTKReportColumn* column);
+    win::BOOL IsLastTreeRow() const;
 
     CSTKReportRecord* GetRecord() const { return m_pRecord; }
     CSTKReportControl* GetControl() const { return m_pControl; }
@@ -57,6 +111,12 @@ public:
     int GetSection() const { return m_nRowType; }
     void SetSection(int section) { m_nRowType = section; }
 
+protected:
+    // The left of the item band for the first visible column (the group
+    // indent) and the item band's bottom.
+    int itemBandBottom() const { return m_rcRow.bottom - m_nPreviewHeight; }
+    void drawCells(win::CDC* dc, win::RECT rect, int horizontalOffset, int kind);
+
 private:
     friend class CSTKReportRows;
 
@@ -72,6 +132,9 @@ private:
     int m_nRowType = 0;
     win::BOOL m_bExpanded = win::FALSE;
     win::BOOL m_bVisible = win::FALSE;
+    win::RECT m_rcRow{};
+    win::RECT m_rcCollapse{};
+    int m_nPreviewHeight = 0;
 };
 
 class CSTKReportGroupRow : public CSTKReportRow {
@@ -79,11 +142,44 @@ public:
     CSTKReportGroupRow() { SetExpandedFlag(win::TRUE); }
 
     win::BOOL IsGroupRow() const override { return win::TRUE; }
+    void Draw(win::CDC* dc, win::RECT rect, int horizontalOffset) override;
+    void OnClick(win::POINT point) override;
+    void OnDblClick(win::POINT point) override;
     const win::CString& GetCaption() const { return m_strGroupText; }
     void SetCaption(const win::CString& caption) { m_strGroupText = caption; }
 
 private:
     win::CString m_strGroupText;
+};
+
+// The cell tip: a tool window over a cut-off cell showing its whole text;
+// it never takes the mouse.
+class CSTKReportTip : public win::CWnd {
+public:
+    CSTKReportTip() = default;
+    // A hidden popup; a second call does nothing.
+    virtual win::BOOL Create(CSTKReportControl* control);
+    // A copy of the font.
+    void SetFont(win::CFont* font);
+    void SetTipText(const win::CString& text) { m_strTooltipText = text; }
+    const win::CString& GetTipText() const { return m_strTooltipText; }
+    // Screen coordinates; the window moves there.
+    void SetHoverRect(const win::RECT& rect);
+    win::RECT GetHoverRect() const { return m_rcHover; }
+    // Shows (as wide as the text + 6) or hides the tip.
+    void Activate(win::BOOL show);
+
+    CSTKReportRecordItem* m_pItem = nullptr;
+    int m_nRowIndex = -1;
+
+protected:
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+
+private:
+    win::RECT m_rcHover{};
+    CSTKReportControl* m_pControl = nullptr;
+    win::CString m_strTooltipText;
+    win::CFont m_fntToolTip;
 };
 
 }  // namespace VNT

@@ -1,0 +1,652 @@
+// The report control's window: creation, layout of its areas, painting
+// from a cached image, hit tests, mouse and key input handed to rows and
+// items, the vertical scroll bar and wheel, cell tips and notifications.
+#include "toolkit/reportcontrol/control/ReportControl.h"
+
+#include "platform/comctl/ControlMessages.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/common/drawing/WindowClass.h"
+#include "toolkit/reportcontrol/columns/ReportColumn.h"
+#include "toolkit/reportcontrol/columns/ReportColumns.h"
+#include "toolkit/reportcontrol/header/ReportHeader.h"
+#include "toolkit/reportcontrol/paint/ReportGeometry.h"
+#include "toolkit/reportcontrol/paint/ReportPaintManager.h"
+#include "toolkit/reportcontrol/records/ReportRecord.h"
+#include "toolkit/reportcontrol/records/ReportRecordItem.h"
+#include "toolkit/reportcontrol/rows/ReportRow.h"
+#include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
+
+#include <algorithm>
+
+namespace VNT {
+
+using win::BOOL;
+using win::CDC;
+using win::FALSE;
+using win::LRESULT;
+using win::POINT;
+using win::RECT;
+using win::TRUE;
+
+namespace {
+
+constexpr const char* kReportWindowClass = "STKReport";
+constexpr win::UINT kReportWmPrintClient = 0x0318;
+
+// Set while a tip is being hidden, so that the messages hiding it sends do
+// not hide it again.
+bool g_reportHidingTip = false;
+
+POINT reportPointOf(win::LPARAM lParam) {
+    return POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+}
+
+}  // namespace
+
+BOOL CSTKReportControl::Create(win::DWORD style, const RECT& rect, win::CWnd* parent, win::UINT id) {
+    STKRegisterWindowClass(nullptr, kReportWindowClass, win::CS_DBLCLKS);
+    return CWnd::Create(kReportWindowClass, "", style, rect, parent, id);
+}
+
+void CSTKReportControl::AdjustLayout() {
+    if (!m_hWnd)
+        return;
+    RECT client{};
+    GetClientRect(&client);
+    const int w = client.right, h = client.bottom;
+    const int hh = m_bShowColumnHeader ? m_pPaintManager->GetHeaderHeight() : 0;
+    const int fh = m_bShowColumnFooter ? m_pPaintManager->GetFooterHeight() : 0;
+    int dh = GetHeaderRowsDividerHeight();
+    const int df = GetFooterRowsDividerHeight();
+    int hr = 0, fr = 0;
+    if (m_bShowHeaderRecords)
+        hr = GetRowsHeight(m_pHeaderRows, w, -1);
+    else
+        dh = 0;
+    if (m_bShowFooterRecords)
+        fr = GetRowsHeight(m_pFooterRows, w, -1);
+    m_rcGroupBoxArea = RECT{0, 0, w, 0};
+    m_rcHeaderArea = RECT{0, 0, w, hh};
+    m_rcHeaderRecordsArea = RECT{0, hh, w, hh + hr};
+    m_rcHeaderRecordsDivider = RECT{0, hh + hr, w, hh + hr + dh};
+    const int t = hh + hr + dh;
+    const int f = h - fr - fh;
+    m_rcFooterRecordsArea = t < f ? RECT{0, f, w, h - fh} : RECT{0, t, w, t + fr};
+    m_rcFooterRecordsDivider = RECT{0, m_rcFooterRecordsArea.top - df - 1, w, m_rcFooterRecordsArea.top};
+    m_rcFooterArea = RECT{0, h - fh, w, h};
+    m_rcBodyArea = RECT{0, t, w, std::max(t, static_cast<int>(m_rcFooterRecordsArea.top) - df)};
+    m_pHeader->AdjustColumnsWidth(w, 0);
+    // The columns' header positions, unscrolled.
+    int x = 0;
+    for (int i = 0; i < m_pColumns->GetCount(); ++i) {
+        CSTKReportColumn* column = m_pColumns->GetAt(i);
+        if (!column->IsVisible())
+            continue;
+        const int width = std::max(column->GetWidth(), 0);
+        column->SetRect(RECT{x, m_rcHeaderArea.top, x + width, m_rcHeaderArea.bottom});
+        x += width;
+    }
+    m_nPageRows = 0;
+    RequestRedraw();
+}
+
+int CSTKReportControl::GetRowsHeight(CSTKReportRows* rows, int width, int maxHeight) {
+    if (!rows || !m_hWnd)
+        return 0;
+    win::CWindowDC dc(this);
+    int sum = 0;
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        CSTKReportRow* row = rows->GetAt(i);
+        sum += row ? row->GetHeight(&dc, width) : 0;
+        if (maxHeight >= 0 && sum > maxHeight)
+            break;
+    }
+    return sum;
+}
+
+int CSTKReportControl::GetHeaderRowsDividerHeight() {
+    const int style = m_pPaintManager->GetHeaderDividerStyle();
+    return style == 8 ? 6 : style == 2 ? 2 : style == 1 ? 1 : 0;
+}
+
+int CSTKReportControl::GetFooterRowsDividerHeight() {
+    const int style = m_pPaintManager->GetFooterDividerStyle();
+    return style == 8 ? 6 : style == 2 ? 2 : style == 1 ? 1 : 0;
+}
+
+void CSTKReportControl::UpdateScrollBars() {
+    if (!m_hWnd || m_rcBodyArea.bottom <= m_rcBodyArea.top)
+        return;
+    const int count = m_pVisibleRows->GetCount();
+    // The rows that fit from the bottom up make the page.
+    const int bodyHeight = m_rcBodyArea.bottom - m_rcBodyArea.top;
+    int page = 0, used = 0;
+    {
+        win::CWindowDC dc(this);
+        for (int i = count - 1; i >= 0; --i) {
+            CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+            used += row ? row->GetHeight(&dc, m_pHeader->GetWidth()) : 0;
+            if (used > bodyHeight)
+                break;
+            ++page;
+        }
+    }
+    // A row taller than the body still pages by one row.
+    page = std::max(page, 1);
+    m_nPageRows = page;
+    SetTopRow(std::min(m_nTopRow, std::max(count - page, 0)));
+    win::SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = win::SIF_ALL;
+    si.nMin = 0;
+    si.nMax = std::max(count - 1, 0);
+    si.nPage = static_cast<win::UINT>(page);
+    si.nPos = m_nTopRow;
+    SetScrollInfo(win::SB_VERT, &si, TRUE);
+    RequestRedraw();
+}
+
+void CSTKReportControl::SetFreezeColumnsCount(int count) {
+    m_nFreezeColumnsCount = std::max(count, 0);
+    RequestRedraw();
+}
+
+void CSTKReportControl::SetHorizontalOffset(int offset) {
+    m_nHorizontalOffset = std::max(offset, 0);
+    RequestRedraw();
+}
+
+CSTKReportRow* CSTKReportControl::HitTest(POINT point) const {
+    if (STKRptContains(m_rcBodyArea, point)) {
+        for (int i = 0; i < m_drawnRows.GetCount(); ++i) {
+            CSTKReportRow* row = m_drawnRows.GetAt(i);
+            if (row && STKRptContains(row->GetRect(), point))
+                return row;
+        }
+        return nullptr;
+    }
+    for (int section = 1; section <= 2; ++section) {
+        const RECT& area = section == 1 ? m_rcHeaderRecordsArea : m_rcFooterRecordsArea;
+        CSTKReportRows* rows = section == 1 ? m_pHeaderRows : m_pFooterRows;
+        if (!STKRptContains(area, point))
+            continue;
+        for (int i = 0; i < rows->GetCount(); ++i)
+            if (STKRptContains(rows->GetAt(i)->GetRect(), point))
+                return rows->GetAt(i);
+    }
+    return nullptr;
+}
+
+// Drawing.
+
+void CSTKReportControl::OnDraw(CDC* dc) {
+    RECT client{};
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, m_pPaintManager->GetControlBackColor(this));
+    if (m_rcHeaderArea.bottom > m_rcHeaderArea.top) {
+        m_pPaintManager->FillHeaderBackground(dc, m_rcHeaderArea);
+        const int saved = dc->SaveDC();
+        win::IntersectClipRect(*dc, m_rcHeaderArea.left, m_rcHeaderArea.top, m_rcHeaderArea.right,
+                               m_rcHeaderArea.bottom);
+        const int visible = m_pColumns->GetVisibleColumnsCount();
+        const int frozen = std::min(m_nFreezeColumnsCount, visible);
+        // Scrolled captions first, frozen ones over them.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 0; n < visible; ++n) {
+                const bool isFrozen = n < frozen;
+                if ((pass == 1) != isFrozen)
+                    continue;
+                CSTKReportColumn* column = m_pColumns->GetVisibleAt(n);
+                RECT cell = column->GetRect();
+                if (!isFrozen)
+                    STKRptOffset(cell, -m_nHorizontalOffset, 0);
+                if (isFrozen)
+                    m_pPaintManager->FillHeaderBackground(dc, cell);
+                m_pPaintManager->DrawColumn(dc, column, cell);
+            }
+        dc->RestoreDC(saved);
+    }
+    DrawRows(dc, m_rcBodyArea);
+    if (m_bShowHeaderRecords && m_pHeaderRows->GetCount() > 0) {
+        DrawFixedRows(dc, m_rcHeaderRecordsArea, m_pHeaderRows);
+        if (m_rcHeaderRecordsDivider.bottom > m_rcHeaderRecordsDivider.top)
+            dc->FillSolidRect(&m_rcHeaderRecordsDivider, m_pPaintManager->m_clrHeaderRowsDivider);
+    }
+    if (m_bShowFooterRecords && m_pFooterRows->GetCount() > 0) {
+        DrawFixedRows(dc, m_rcFooterRecordsArea, m_pFooterRows);
+        const RECT divider{m_rcFooterRecordsDivider.left, m_rcFooterRecordsDivider.top + 1,
+                           m_rcFooterRecordsDivider.right, m_rcFooterRecordsArea.top};
+        if (divider.bottom > divider.top)
+            dc->FillSolidRect(&divider, m_pPaintManager->m_clrFooterRowsDivider);
+    }
+    if (m_rcFooterArea.bottom > m_rcFooterArea.top)
+        m_pPaintManager->FillHeaderBackground(dc, m_rcFooterArea);
+    m_bImageOutdated = FALSE;
+}
+
+void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
+    m_drawnRows.Clear(FALSE);
+    dc->SetBkMode(win::TRANSPARENT);
+    const int count = m_pVisibleRows->GetCount();
+    if (count == 0)
+        DrawEmptyText(dc, area);
+    if (m_pColumns->GetVisibleColumnsCount() == 0)
+        return;
+    int width = 0;
+    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
+        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    const int saved = dc->SaveDC();
+    win::IntersectClipRect(*dc, area.left, area.top, area.right, area.bottom);
+    int y = area.top;
+    // Every pass draws one row and moves on, so a row of any height (or
+    // none) ends the loop at the last row or the body's bottom.
+    for (int i = m_nTopRow; i < count && y < area.bottom; ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        if (!row)
+            continue;
+        const int h = std::max(row->GetHeight(dc, width), 0);
+        row->Draw(dc, RECT{area.left, y, area.left + width, y + h}, m_nHorizontalOffset);
+        if (IsVirtualMode()) {
+            // The virtual row stands for every index: the drawn list keeps
+            // a copy of it for this index.
+            CSTKReportRow* copy = CreateRow();
+            copy->InitRow(row);
+            copy->SetIndex(i);
+            m_drawnRows.Add(copy);
+        } else {
+            row->InternalAddRef();
+            m_drawnRows.Add(row);
+        }
+        y += h;
+    }
+    dc->RestoreDC(saved);
+}
+
+void CSTKReportControl::DrawEmptyText(CDC* dc, const RECT& area) {
+    const win::CString& text = m_pPaintManager->GetNoItemsText();
+    if (text.IsEmpty())
+        return;
+    RECT r{area.left + 5, area.top + 5, area.right - 5, area.bottom - 5};
+    dc->SetTextColor(m_pPaintManager->m_clrWindowText);
+    win::HGDIOBJ old = win::SelectObject(*dc, m_pPaintManager->GetTextFont()->GetSafeHandle());
+    dc->DrawText(text, text.GetLength(), &r,
+                 win::DT_CENTER | win::DT_WORDBREAK | win::DT_NOPREFIX | win::DT_EDITCONTROL | win::DT_END_ELLIPSIS |
+                     win::DT_WORD_ELLIPSIS);
+    win::SelectObject(*dc, old);
+}
+
+void CSTKReportControl::DrawFixedRows(CDC* dc, const RECT& area, CSTKReportRows* rows) {
+    dc->SetBkMode(win::TRANSPARENT);
+    if (!rows || rows->GetCount() == 0 || m_pColumns->GetVisibleColumnsCount() == 0)
+        return;
+    int width = 0;
+    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
+        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    int y = area.top;
+    for (int i = 0; i < rows->GetCount() && y <= area.bottom; ++i) {
+        CSTKReportRow* row = rows->GetAt(i);
+        const int h = std::max(row->GetHeight(dc, width), 0);
+        row->DrawFixedRow(dc, RECT{area.left, y, area.left + width, y + h}, m_nHorizontalOffset, area);
+        y += h;
+        if (h == 0)
+            break;
+    }
+}
+
+void CSTKReportControl::OnPaint() {
+    win::CPaintDC paint(this);
+    RECT client{};
+    GetClientRect(&client);
+    const win::SIZE size{client.right, client.bottom};
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    const bool cached = m_bmpCache.GetSafeHandle() && m_szCache.cx == size.cx && m_szCache.cy == size.cy;
+    if (cached && (m_nLockUpdateCount > 0 || !m_bImageOutdated)) {
+        win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
+        paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
+        win::SelectObject(memory, old);
+        return;
+    }
+    m_bmpCache.DeleteObject();
+    m_bmpCache.CreateCompatibleBitmap(&paint, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+    m_szCache = size;
+    win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
+    OnDraw(&memory);
+    paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
+    win::SelectObject(memory, old);
+}
+
+// Notifications.
+
+win::LRESULT CSTKReportControl::NotifyOwner(int code, win::NMHDR* header) {
+    if (!m_hWnd)
+        return 0;
+    win::NMHDR local{};
+    if (!header)
+        header = &local;
+    header->hwndFrom = m_hWnd;
+    header->idFrom = GetDlgCtrlID();
+    header->code = static_cast<win::UINT>(code);
+    win::HWND target = win::GetWindow(m_hWnd, win::GW_OWNER);
+    if (!target)
+        target = win::GetParent(m_hWnd);
+    if (!target || !win::IsWindow(target))
+        return 0;
+    return win::SendMessage(target, win::WM_NOTIFY, header->idFrom, reinterpret_cast<win::LPARAM>(header));
+}
+
+LRESULT CSTKReportControl::NotifyItem(CSTKReportRow* row, CSTKReportRecordItem* item, CSTKReportColumn* column,
+                                      int code, const POINT* point, int hyperlink) {
+    if (!m_hWnd)
+        return 0;
+    STK_NM_REPORTRECORDITEM block{};
+    block.pRow = row;
+    block.pItem = item;
+    block.pColumn = column;
+    block.nHyperlink = hyperlink;
+    if (point)
+        block.pt = *point;
+    // The owner may delete the record while it handles the notification:
+    // the row and the record stay until the answer is back.
+    CSTKReportRecord* record = row ? row->GetRecord() : nullptr;
+    if (row)
+        row->InternalAddRef();
+    if (record)
+        record->InternalAddRef();
+    const LRESULT result = NotifyOwner(code, &block.hdr);
+    if (record)
+        record->InternalRelease();
+    if (row)
+        row->InternalRelease();
+    return result;
+}
+
+BOOL CSTKReportControl::NotifyPreviewKey(win::UINT* key, win::UINT repeat, win::UINT flags) {
+    STK_NM_REPORTPREVIEWKEY block{};
+    block.nChar = *key;
+    block.nRepCnt = repeat;
+    block.nFlags = flags;
+    NotifyOwner(kSTKReportNotifyPreviewKeyDown, &block.hdr);
+    *key = block.nChar;
+    return !block.bCancel;
+}
+
+LRESULT CSTKReportControl::NotifyItemMetrics(STK_REPORTRECORDITEM_DRAWARGS* args,
+                                             STK_REPORTRECORDITEM_METRICS* metrics) {
+    STK_NM_REPORTITEMMETRICS block{};
+    block.pDrawArgs = args;
+    block.pItemMetrics = metrics;
+    return NotifyOwner(kSTKReportNotifyItemMetrics, &block.hdr);
+}
+
+void CSTKReportControl::NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* item, win::CString* text) {
+    STK_NM_REPORTTIPTEXT block{};
+    block.pRow = row;
+    block.pItem = item;
+    block.pText = text;
+    NotifyOwner(kSTKReportNotifyTipText, &block.hdr);
+}
+
+BOOL CSTKReportControl::EditItem(STK_REPORTRECORDITEM_ARGS*) { return FALSE; }
+
+BOOL CSTKReportControl::HasFocus() const {
+    if (!m_hWnd)
+        return FALSE;
+    win::HWND focus = win::GetFocus();
+    if (!focus)
+        return FALSE;
+    if (focus == m_hWnd || win::IsChild(m_hWnd, focus))
+        return TRUE;
+    win::HWND owner = win::GetWindow(focus, win::GW_OWNER);
+    if (!owner)
+        owner = win::GetParent(focus);
+    return owner == m_hWnd;
+}
+
+int CSTKReportControl::GetFocusIndex(int section) const {
+    return section == 1 ? m_nFocusIndexHeaderRecords : section == 2 ? m_nFocusIndexFooterRecords : m_nFocusIndexBody;
+}
+
+// Input.
+
+BOOL CSTKReportControl::PreTranslateMessage(win::MSG* msg) {
+    if (msg->message == win::WM_KEYDOWN && msg->hwnd == m_hWnd) {
+        win::UINT key = static_cast<win::UINT>(msg->wParam);
+        if (!NotifyPreviewKey(&key, static_cast<win::UINT>(msg->lParam & 0xFFFF),
+                              static_cast<win::UINT>((msg->lParam >> 16) & 0xFFFF)))
+            return TRUE;
+        msg->wParam = key;
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CSTKReportControl::HideTipOnEvent(win::UINT message) {
+    if (!m_pCellTip->GetSafeHwnd() || !m_pCellTip->IsWindowVisible() || g_reportHidingTip)
+        return;
+    g_reportHidingTip = true;
+    POINT cursor{};
+    win::GetCursorPos(&cursor);
+    const bool left = !STKRptContains(m_pCellTip->GetHoverRect(), cursor);
+    switch (message) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONUP:
+    case win::WM_MOUSEWHEEL:
+    case win::WM_MOUSELEAVE:
+        m_pCellTip->Activate(FALSE);
+        break;
+    default:
+        if (left && message == win::WM_MOUSEMOVE) {
+            m_pCellTip->SetTipText("");
+            m_pCellTip->Activate(FALSE);
+        }
+        break;
+    }
+    g_reportHidingTip = false;
+}
+
+void CSTKReportControl::OnLButtonDown(win::UINT, POINT point) {
+    win::SetFocus(m_hWnd);
+    CSTKReportRow* row = HitTest(point);
+    if (!row)
+        return;
+    RECT cell{};
+    CSTKReportColumn* column = nullptr;
+    CSTKReportRecordItem* item = row->HitTest(point, &cell, &column);
+    // The row stays while the owner hears of the press and the row and its
+    // item handle it, even when the owner deletes its record meanwhile.
+    row->InternalAddRef();
+    if (!NotifyItem(row, item, column, kSTKReportNotifyPreviewMouseDown, &point, -1)) {
+        if (row->GetSection() == 0 || (row->GetSection() == 1 ? m_bHeaderRecordsFocusable : m_bFooterRecordsFocusable)) {
+            if (m_bCellFocus && column)
+                m_pFocusedColumn = column;
+            SetFocusedRow(row);
+        }
+        row->OnClick(point);
+    }
+    row->InternalRelease();
+    RequestRedraw();
+}
+
+void CSTKReportControl::OnLButtonDblClk(win::UINT, POINT point) {
+    CSTKReportRow* row = HitTest(point);
+    if (!row) {
+        NotifyItem(nullptr, nullptr, nullptr, kSTKReportNotifyDblClick, &point, -1);
+        return;
+    }
+    row->InternalAddRef();
+    row->OnDblClick(point);
+    row->InternalRelease();
+    RequestRedraw();
+}
+
+void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
+    CSTKReportRow* row = HitTest(point);
+    if (!row)
+        return;
+    row->OnMouseMove(flags, point);
+    if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
+        row->ShowToolTip(point, m_pCellTip);
+}
+
+void CSTKReportControl::OnKeyDown(win::UINT key, win::UINT, win::UINT) {
+    const int count = m_pVisibleRows->GetCount();
+    CSTKReportRow* focused = GetFocusedRow();
+    int index = focused && focused->GetSection() == 0 ? focused->GetIndex() : -1;
+    switch (key) {
+    case win::VK_DOWN: index = std::min(index + 1, count - 1); break;
+    case win::VK_UP: index = std::max(index - 1, 0); break;
+    case win::VK_HOME: index = 0; break;
+    case win::VK_END: index = count - 1; break;
+    case win::VK_NEXT: index = std::min(index + std::max(m_nPageRows, 1), count - 1); break;
+    case win::VK_PRIOR: index = std::max(index - std::max(m_nPageRows, 1), 0); break;
+    default: index = -2; break;
+    }
+    if (index >= 0 && index < count)
+        SetFocusedRow(m_pVisibleRows->GetAt(index));
+    STK_NM_KEY block{};
+    block.nVKey = key;
+    NotifyOwner(kSTKReportNotifyKeyDown, &block.hdr);
+    RequestRedraw();
+}
+
+void CSTKReportControl::OnChar(win::UINT ch, win::UINT, win::UINT) {
+    STK_NM_CHAR block{};
+    block.ch = ch;
+    NotifyOwner(kSTKReportNotifyChar, &block.hdr);
+    CSTKReportRow* row = GetFocusedRow();
+    if (!row || !row->GetRecord())
+        return;
+    CSTKReportColumn* column = m_pFocusedColumn;
+    if (!column) {
+        // Without a focused cell the space key goes to the first check box.
+        for (int n = 0; n < m_pColumns->GetVisibleColumnsCount() && !column; ++n) {
+            CSTKReportRecordItem* item = row->GetRecord()->GetItem(m_pColumns->GetVisibleAt(n));
+            if (item && item->GetHasCheckbox())
+                column = m_pColumns->GetVisibleAt(n);
+        }
+    }
+    CSTKReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
+    if (!item)
+        return;
+    STK_REPORTRECORDITEM_ARGS args(this, row, column);
+    args.pItem = item;
+    args.rcItem = row->GetItemRect(item);
+    row->InternalAddRef();
+    item->OnChar(&args, ch);
+    row->InternalRelease();
+}
+
+void CSTKReportControl::OnVScroll(win::UINT code, int position) {
+    int top = m_nTopRow;
+    const int page = std::max(m_nPageRows, 1);
+    switch (code) {
+    case win::SB_LINEUP: --top; break;
+    case win::SB_LINEDOWN: ++top; break;
+    case win::SB_PAGEUP: top -= page; break;
+    case win::SB_PAGEDOWN: top += page; break;
+    case win::SB_THUMBTRACK:
+    case win::SB_THUMBPOSITION: top = position; break;
+    case win::SB_TOP: top = 0; break;
+    case win::SB_BOTTOM: top = m_pVisibleRows->GetCount(); break;
+    default: return;
+    }
+    top = std::max(0, std::min(top, m_pVisibleRows->GetCount() - page));
+    if (top == m_nTopRow)
+        return;
+    SetTopRow(top);
+    SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
+    RequestRedraw();
+}
+
+void CSTKReportControl::OnMouseWheel(short delta) {
+    const int notches = delta / 120;
+    if (notches == 0)
+        return;
+    const int lines = std::max(m_nWheelScrollLines, 1);
+    const int top = std::max(0, std::min(m_nTopRow - notches * lines, m_pVisibleRows->GetCount() - std::max(m_nPageRows, 1)));
+    if (top == m_nTopRow)
+        return;
+    SetTopRow(top);
+    SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
+    RequestRedraw();
+}
+
+BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
+    HideTipOnEvent(message);
+    switch (message) {
+    case win::WM_PAINT: OnPaint(); *result = 0; return TRUE;
+    case kReportWmPrintClient: {
+        CDC* dc = CDC::FromHandle(reinterpret_cast<win::HDC>(wParam));
+        if (m_bmpCache.GetSafeHandle()) {
+            CDC memory;
+            memory.CreateCompatibleDC(dc);
+            win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
+            dc->BitBlt(0, 0, m_szCache.cx, m_szCache.cy, &memory, 0, 0, win::SRCCOPY);
+            win::SelectObject(memory, old);
+        } else {
+            OnDraw(dc);
+        }
+        *result = TRUE;
+        return TRUE;
+    }
+    case win::WM_ERASEBKGND: *result = TRUE; return TRUE;
+    case win::WM_SIZE:
+        if (!m_bInSize) {
+            m_bInSize = TRUE;
+            CWnd::OnWndMsg(message, wParam, lParam, result);
+            AdjustLayout();
+            UpdateScrollBars();
+            m_bInSize = FALSE;
+        }
+        *result = 0;
+        return TRUE;
+    case win::WM_GETDLGCODE: *result = m_bCellFocus ? kSTKReportDlgCodeCells : kSTKReportDlgCode; return TRUE;
+    case win::WM_LBUTTONDOWN: OnLButtonDown(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_MOUSEMOVE: OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_KEYDOWN:
+        OnKeyDown(static_cast<win::UINT>(wParam), static_cast<win::UINT>(lParam & 0xFFFF),
+                  static_cast<win::UINT>((lParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
+    case win::WM_CHAR:
+        OnChar(static_cast<win::UINT>(wParam), static_cast<win::UINT>(lParam & 0xFFFF),
+               static_cast<win::UINT>((lParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
+    case win::WM_VSCROLL:
+        OnVScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
+    case win::WM_MOUSEWHEEL: OnMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)); *result = 0; return TRUE;
+    case win::WM_SETFOCUS:
+    case win::WM_KILLFOCUS:
+    case win::WM_STYLECHANGED:
+        CWnd::OnWndMsg(message, wParam, lParam, result);
+        RequestRedraw();
+        return TRUE;
+    case win::WM_SYSCOLORCHANGE:
+        CWnd::OnWndMsg(message, wParam, lParam, result);
+        m_pPaintManager->RefreshMetrics();
+        RequestRedraw();
+        return TRUE;
+    case win::WM_ENABLE: UpdateScrollBars(); RequestRedraw(); *result = 0; return TRUE;
+    default: break;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+}  // namespace VNT
