@@ -43,6 +43,22 @@ void tabpaintFill(CDC* dc, const RECT& rc, COLORREF color) {
     dc->FillSolidRect(&rc, color);
 }
 
+// A text cut down to what an ellipsis in `width` pixels can show. Every
+// character is at least a pixel wide, so a text longer than a few times the
+// width overflows it anyway and ends in "..." just the same: the cut keeps
+// the system's ellipsis from re-measuring a huge caption once per character.
+// A path keeps its end (the file name) as well as its start.
+CString tabpaintCapped(const CString& text, int width, bool path) {
+    const int cap = 4 * std::max(width, 0) + 16;
+    if (text.GetLength() <= cap)
+        return text;
+    if (!path)
+        return text.Left(cap);
+    CString capped = text.Left(cap / 2);
+    capped += text.Right(cap / 2);
+    return capped;
+}
+
 }  // namespace
 
 // ---- the painter ----
@@ -267,17 +283,22 @@ CString CSTKTabPaintManager::ShortenText(CDC* dc, const CString& text, int width
         return CString("...");
     const int free = width - dotsWidth;
     const int length = text.GetLength();
-    // Start from the proportional guess and correct it one character at a
-    // time; each step measures two short parts, never the whole text anew
-    // per character.
-    int n = textWidth > 0 ? static_cast<int>(static_cast<long long>(free) * length / textWidth) : 0;
-    n = std::max(0, std::min(n, length));
-    auto parts = [&](int count) { return GetTextWidth(dc, text.Left(count - count / 2), format) +
-                                         GetTextWidth(dc, text.Right(count / 2), format); };
-    while (n < length && parts(n + 1) <= free)
-        ++n;
-    while (n > 0 && parts(n) > free)
-        --n;
+    // The longest n whose two parts fit, by halving: a caption of tens of
+    // thousands of characters costs a few dozen measurements, not one
+    // (or two) per character.
+    auto parts = [&](int count) {
+        return GetTextWidth(dc, text.Left(count - count / 2), format) + GetTextWidth(dc, text.Right(count / 2), format);
+    };
+    int low = 0;
+    int high = length;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (parts(mid) <= free)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const int n = low;
     CString result = text.Left(n - n / 2);
     result += "...";
     result += text.Right(n / 2);
@@ -286,7 +307,8 @@ CString CSTKTabPaintManager::ShortenText(CDC* dc, const CString& text, int width
 
 void CSTKTabPaintManager::DrawTextPathEllipsis(CDC* dc, const CString& text, RECT rc, UINT format) {
     if (text.Find('\\') >= 0) {
-        ::win::DrawText(*dc, text, text.GetLength(), &rc, format | DT_PATH_ELLIPSIS);
+        const CString capped = tabpaintCapped(text, rc.right - rc.left, true);
+        ::win::DrawText(*dc, capped, capped.GetLength(), &rc, format | DT_PATH_ELLIPSIS);
         return;
     }
     const CString shown = ShortenText(dc, text, rc.right - rc.left, format);
@@ -492,7 +514,7 @@ int CSTKTabPaintManager::DrawSingleButtonIconAndText(CDC* dc, CSTKTabManagerItem
                 DrawTextPathEllipsis(dc, caption, rc,
                                      DT_SINGLELINE | m_nDrawTextFormat | (m_bDrawTextNoPrefix ? DT_NOPREFIX : 0));
             } else {
-                CString shown = caption;
+                CString shown = m_bDrawTextEndEllipsis ? tabpaintCapped(caption, rc.right - rc.left, false) : caption;
                 if (m_bDrawTextHidePrefix)
                     CSTKDrawHelpers::StripMnemonics(shown);
                 const UINT format = DT_SINGLELINE | m_nDrawTextFormat | (m_bDrawTextEndEllipsis ? DT_END_ELLIPSIS : 0) |
@@ -519,7 +541,9 @@ int CSTKTabPaintManager::DrawSingleButtonIconAndText(CDC* dc, CSTKTabManagerItem
             const int x = rc.right - (rc.right - rc.left - (position == 3 ? 1 : 0) - extent.cy) / 2;
             RECT text{x, rc.top, x + rc.bottom - rc.top,
                       rc.bottom - std::max(m_rcButtonTextPadding.right - 4, 0) - m_rcButtonMargin.right};
-            CString shown = caption;
+            CString shown = m_bDrawTextEndEllipsis && !m_bDrawTextPathEllipsis
+                                ? tabpaintCapped(caption, text.right - text.left, false)
+                                : caption;
             if (!m_bDrawTextNoPrefix)
                 CSTKDrawHelpers::StripMnemonics(shown);
             const UINT format = DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;

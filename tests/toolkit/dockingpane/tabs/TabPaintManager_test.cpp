@@ -320,3 +320,32 @@ TEST(TabPaintManager, DisabledNavigateGlyphIsAnOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TabPaintManager, HugeCaptionDrawsShortened) {
+    for (BOOL pathEllipsis : {FALSE, TRUE}) {
+        TabHost host(SIZE{300, 80});
+        host.strip.GetPaintManager()->m_bDrawTextPathEllipsis = pathEllipsis;
+        host.strip.GetPaintManager()->m_nMaxTabWidth = 200;
+        host.create();
+        const std::string caption(32767, 'w');
+        host.fill({caption, "next"});
+        EXPECT_EQ(host.strip.GetItem(0)->m_nLength, 200);
+        HDC screenDc = GetDC(nullptr);
+        HDC hdc = CreateCompatibleDC(screenDc);
+        HBITMAP target = CreateCompatibleBitmap(screenDc, 300, 80);
+        SelectObject(hdc, target);
+        host.strip.Paint(hdc);
+        SelectObject(hdc, host.strip.GetPaintManager()->GetFont(FALSE)->GetSafeHandle());
+        const std::string shown =
+            host.strip.GetPaintManager()->ShortenText(CDC::FromHandle(hdc), caption.c_str(), 150, DT_NOPREFIX).str();
+        EXPECT_LT(shown.size(), 100u);
+        EXPECT_NE(shown.find("..."), std::string::npos);
+        DeleteDC(hdc);
+        DeleteObject(target);
+        ReleaseDC(nullptr, screenDc);
+    }
+}
+
+}  // namespace
