@@ -1,5 +1,6 @@
 #include "TabsScene.h"
 
+#include "platform/comctl/ControlClasses.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -121,6 +122,7 @@ void tabsSceneFacts(std::vector<std::string>* facts) {
 
 bool runTabsScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{800, 600});
+    RegisterControlClasses();
     tabsSceneFacts(facts);
 
     WNDCLASS wc;

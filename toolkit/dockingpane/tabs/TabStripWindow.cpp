@@ -1,5 +1,6 @@
 #include "toolkit/dockingpane/tabs/TabStripWindow.h"
 
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
@@ -8,7 +9,11 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/WindowClass.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace VNT {
 
@@ -24,6 +29,9 @@ constexpr LRESULT kTabStripWantArrows = 0x0001;
 CSTKTabStripWindow::CSTKTabStripWindow() : m_pPaintManager(new CSTKTabPaintManager()) {}
 
 CSTKTabStripWindow::~CSTKTabStripWindow() {
+    if (m_hTip)
+        DestroyWindow(m_hTip);
+    m_hTip = nullptr;
     if (m_hWnd) {
         SetWindowLongPtr(m_hWnd, GWLP_USERDATA, 0);
         DestroyWindow(m_hWnd);
@@ -55,6 +63,8 @@ BOOL CSTKTabStripWindow::Create(HWND parent, const RECT& rect, UINT id) {
     if (!m_hWnd)
         return FALSE;
     SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_hTip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                            m_hWnd, nullptr, nullptr, nullptr);
     Reposition();
     return TRUE;
 }
@@ -137,6 +147,53 @@ void CSTKTabStripWindow::Paint(HDC hdc) {
     m_pPaintManager->DrawTabControl(this, dc, m_rcControl);
 }
 
+void CSTKTabStripWindow::removeTool() {
+    if (!m_hTip || m_nTipId < 0)
+        return;
+    TOOLINFO ti;
+    ti.cbSize = TTTOOLINFO_V1_SIZE;
+    ti.hwnd = m_hWnd;
+    ti.uId = static_cast<UINT_PTR>(m_nTipId);
+    SendMessage(m_hTip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    m_nTipId = -1;
+}
+
+void CSTKTabStripWindow::relayToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hTip)
+        return;
+    if (message == WM_MOUSEMOVE) {
+        const POINT pt{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+        STKToolInfoExtra extra;
+        STKToolInfo info;
+        info.cbSize = STK_TOOLINFO_EX_SIZE;
+        info.extra = &extra;
+        const int id = PerformToolHitTest(m_hWnd, pt, &info);
+        const bool same = id == m_nTipId && (id < 0 || std::memcmp(&info.rect, &m_rcTip, sizeof(RECT)) == 0);
+        if (!same) {
+            removeTool();
+            if (id >= 0 && info.lpszText) {
+                TOOLINFO ti;
+                ti.cbSize = TTTOOLINFO_V1_SIZE;
+                ti.hwnd = m_hWnd;
+                ti.uId = static_cast<UINT_PTR>(id);
+                ti.rect = info.rect;
+                ti.lpszText = info.lpszText;
+                SendMessage(m_hTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+                SendMessage(m_hTip, TTM_SETTITLE, TTI_NONE, reinterpret_cast<LPARAM>(extra.title.GetString()));
+                m_nTipId = id;
+                m_rcTip = info.rect;
+            }
+        }
+        std::free(info.lpszText);
+    }
+    MSG msg{};
+    msg.hwnd = m_hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendMessage(m_hTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
 LRESULT CSTKTabStripWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* strip = reinterpret_cast<CSTKTabStripWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (!strip)
@@ -160,14 +217,17 @@ LRESULT CSTKTabStripWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam
         Reposition();
         return 0;
     case WM_LBUTTONDOWN:
+        relayToolTip(message, wParam, lParam);
         SetFocus(m_hWnd);
         PerformClick(m_hWnd, pt);
         return 0;
     case WM_MOUSEMOVE:
         PerformMouseMove(m_hWnd, pt);
+        relayToolTip(message, wParam, lParam);
         return 0;
     case WM_MOUSELEAVE:
         PerformMouseMove(m_hWnd, POINT{-1, -1});
+        removeTool();
         return 0;
     case WM_KEYDOWN:
         if (PerformKeyDown(m_hWnd, static_cast<UINT>(wParam)))

@@ -43,13 +43,23 @@ public:
     void Paint(win::HDC dc);
     // How many times the strip was laid out.
     long GetLayoutCount() const { return m_nLayouts; }
+    // The tooltip window that shows the strip's tips (NULL when the
+    // tooltip class is not registered).
+    win::HWND GetToolTipWindow() const { return m_hTip; }
 
 private:
     static win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
                                             win::LPARAM lParam);
     win::LRESULT onMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    // Keeps the tip's one tool on what the strip answers for the mouse
+    // point and hands the mouse message to the tip.
+    void relayToolTip(win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+    void removeTool();
 
     win::HWND m_hWnd = nullptr;
+    win::HWND m_hTip = nullptr;
+    int m_nTipId = -1;
+    win::RECT m_rcTip{};
     win::RECT m_rcStrip{};
     CSTKTabPaintManager* m_pPaintManager = nullptr;
     std::vector<CSTKImageManagerIcon*> m_icons;

@@ -2,7 +2,10 @@
 
 #include "TabFixture.h"
 
+#include "platform/comctl/ControlClasses.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/tips/ToolInfo.h"
@@ -307,6 +310,33 @@ TEST(TabManager, TooltipModeTwoShowsOnlyForCutTabs) {
             EXPECT_EQ(extra.title.str(), host.strip.GetItem(c.tab)->GetCaption().str());
         }
         std::free(info.lpszText);
+    }
+}
+
+TEST(TabManager, StripWindowShowsTheTipOfACutTabOnly) {
+    TabHost host(SIZE{200, 120});
+    RegisterControlClasses();
+    host.create(0, 1);
+    host.fill({"ok", "a rather long caption that cannot fit", "another caption that cannot fit"});
+    for (int i = 0; i < 3; ++i)
+        host.strip.GetItem(i)->m_strToolTip = "tip";
+    HWND tip = host.strip.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    HWND hwnd = host.strip.GetSafeHwnd();
+    struct Case {
+        int tab;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        host.screen.script().move(hwnd, host.centre(c.tab)).advance(700);
+        host.screen.run();
+        EXPECT_EQ(IsWindowVisible(tip) != FALSE, c.shown) << c.tab;
+        if (c.shown) {
+            TOOLINFO ti;
+            ti.cbSize = TTTOOLINFO_V1_SIZE;
+            ASSERT_TRUE(SendMessage(tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+            EXPECT_EQ(ti.uId, UINT_PTR(c.tab));
+        }
     }
 }
 
