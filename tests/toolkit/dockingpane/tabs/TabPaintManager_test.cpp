@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace win;
 using namespace VNT;
 using namespace tabs_test;
@@ -104,6 +106,38 @@ TEST(TabLayout, CompressedGivesTheSelectedTabTheLongestCaption) {
     EXPECT_EQ(host.strip.GetItem(0)->m_nLength, longest);
     EXPECT_EQ(host.strip.GetItem(1)->m_nLength, 16 + 8);
     EXPECT_EQ(host.strip.GetItem(2)->m_nLength, 16 + 8);
+}
+
+TEST(TabLayout, RotatedTabsHangFromTheClientSide) {
+    TabHost host(SIZE{400, 200});
+    host.create(0, 5);
+    host.fill({"a", "a longer caption", "mid"});
+    CSTKTabPaintManager* painter = host.strip.GetPaintManager();
+    const int h = painter->GetAppearanceSet()->GetButtonHeight(&host.strip);
+    const RECT header = host.strip.GetHeaderRect();
+    const RECT margin = painter->GetAppearanceSet()->GetHeaderMargin();
+    int longest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const RECT rc = host.strip.GetItem(i)->GetRect();
+        EXPECT_EQ(rc.right - rc.left, h) << i;
+        EXPECT_EQ(rc.bottom, header.bottom - margin.bottom) << i;
+        EXPECT_EQ(rc.bottom - rc.top, host.strip.GetItem(i)->m_nLength) << i;
+        longest = std::max(longest, host.strip.GetItem(i)->m_nLength);
+    }
+    EXPECT_GT(host.strip.GetItem(1)->m_nLength, host.strip.GetItem(0)->m_nLength);
+    EXPECT_EQ(header.bottom - header.top, margin.top + margin.bottom + longest);
+    EXPECT_EQ(host.strip.GetItemsLength(), 3 * h);
+}
+
+TEST(TabLayout, SelectingAHiddenTabScrollsItIntoView) {
+    TabHost host(SIZE{200, 120});
+    host.create();
+    host.fill({"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta"});
+    host.strip.SetCurSel(6);
+    EXPECT_LT(host.strip.GetScrollOffset(), 0);
+    EXPECT_LE(host.strip.GetItem(6)->GetRect().right, host.strip.GetHeaderRect().right);
+    host.strip.SetCurSel(0);
+    EXPECT_GE(host.strip.GetItem(0)->GetRect().left, host.strip.GetHeaderRect().left);
 }
 
 TEST(TabLayout, RemovingTabsRaisesTheScrollOffset) {
