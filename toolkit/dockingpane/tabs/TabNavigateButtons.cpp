@@ -136,6 +136,7 @@ void CSTKTabManagerNavigateButton::PerformClick(HWND hwnd, POINT pt) {
     m_bPressed = FALSE;
     owner->PerformMouseMove(hwnd, last);
     owner->RedrawControl(nullptr, FALSE);
+    // Last: a tab's close button closes its tab, which deletes the button.
     if (accepted)
         OnExecute(FALSE);
 }

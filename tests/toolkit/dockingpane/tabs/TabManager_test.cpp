@@ -233,6 +233,25 @@ TEST(TabManager, ClosePressCancelledClosesNothing) {
     }
 }
 
+TEST(TabManager, TabCloseButtonClosesItsOwnTab) {
+    TabHost host;
+    host.strip.m_closeButtonMode = 2;
+    host.create();
+    host.fill({"a", "b", "c"});
+    host.strip.SetCurSel(0);
+    uitest::Screen::pump();  // the painter places a tab's buttons as it draws the tab
+    CSTKTabManagerNavigateButton* close = host.strip.GetItem(1)->GetNavigateButton(0);
+    ASSERT_NE(close, nullptr);
+    const RECT rc = close->GetRect();
+    ASSERT_GT(rc.right, rc.left);
+    const RECT tab = host.strip.GetItem(1)->GetRect();
+    EXPECT_TRUE(rc.left >= tab.left && rc.right <= tab.right);
+    host.screen.script().click(host.strip.GetSafeHwnd(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    host.screen.run();
+    EXPECT_EQ(captionsOf(host.strip), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(host.strip.GetCurSel(), 0);
+}
+
 TEST(TabManager, CloseButtonInAutomaticModeFollowsTheSelection) {
     TabHost host;
     host.create();

@@ -108,6 +108,26 @@ TEST(TabLayout, CompressedGivesTheSelectedTabTheLongestCaption) {
     EXPECT_EQ(host.strip.GetItem(2)->m_nLength, 16 + 8);
 }
 
+TEST(TabLayout, BoldSelectedOnlyInAnActiveStrip) {
+    struct Case {
+        BOOL boldSelected;
+        BOOL active;
+        bool wider;
+    };
+    const Case cases[] = {{TRUE, TRUE, true}, {TRUE, FALSE, false}, {FALSE, TRUE, false}};
+    for (const Case& c : cases) {
+        TabHost host;
+        host.strip.GetPaintManager()->m_bBoldSelected = c.boldSelected;
+        host.create();
+        host.fill({"Wide caption text", "Wide caption text"});
+        host.strip.SetCurSel(0);
+        host.strip.SetActive(c.active);
+        host.strip.Reposition();
+        EXPECT_EQ(host.strip.GetItem(0)->m_nLength > host.strip.GetItem(1)->m_nLength, c.wider)
+            << c.boldSelected << c.active;
+    }
+}
+
 TEST(TabLayout, RotatedTabsHangFromTheClientSide) {
     TabHost host(SIZE{400, 200});
     host.create(0, 5);
