@@ -329,12 +329,10 @@ BOOL CSTKTabManager::DeleteItem(int index) {
     CSTKTabManagerItem* item = m_arrItems[static_cast<size_t>(index)];
     if (m_pHighlighted == item)
         m_pHighlighted = nullptr;
+    // A tab removed while held down (by a host's notification) must not
+    // stay the pressed one.
     if (m_pPressed == item)
         m_pPressed = nullptr;
-    // The hot button may be one of the item's own: it goes with the item.
-    for (CSTKTabManagerNavigateButton* button : item->m_arrNavigateButtons)
-        if (m_pHighlightedNavigateButton == button)
-            m_pHighlightedNavigateButton = nullptr;
     const bool wasSelected = m_pSelected == item;
     m_arrItems.erase(m_arrItems.begin() + index);
     item->OnRemoved();
@@ -356,13 +354,12 @@ void CSTKTabManager::DeleteAllItems() {
     std::vector<CSTKTabManagerItem*> items;
     items.swap(m_arrItems);
     m_pPressed = m_pSelected = m_pHighlighted = nullptr;
-    m_pHighlightedNavigateButton = nullptr;
+    // A tab's buttons clear the hot button themselves as they go.
     for (CSTKTabManagerItem* item : items) {
         item->OnRemoved();
         item->m_pTabManager = nullptr;
         item->InternalRelease();
     }
-    // The strip's own buttons stay hot-trackable; only item buttons went.
     OnItemsChanged();
 }
 
