@@ -28,8 +28,8 @@ void CSTKTabPaintManager::CColorSet::RefreshMetrics() {
     m_clrFrameBorder.SetStandardValue(shadow);
     m_clrControlFace.SetStandardValue(face);
     m_clrButtonHighlight.SetStandardValue(highlight);
-    const bool excel = m_pPaintManager && m_pPaintManager->GetAppearance() == 7;
-    m_clrButtonSelected.SetStandardValue(excel ? tabcolorSys(COLOR_WINDOW) : face);
+    const bool sheetShape = m_pPaintManager && m_pPaintManager->GetAppearance() == 7;
+    m_clrButtonSelected.SetStandardValue(sheetShape ? tabcolorSys(COLOR_WINDOW) : face);
     m_clrButtonHighlighted.SetStandardValue(face);
     m_clrButtonPressed.SetStandardValue(face);
     m_clrButtonNormal.SetStandardValue(face);
@@ -43,15 +43,15 @@ void CSTKTabPaintManager::CColorSet::RefreshMetrics() {
     m_csPropertyPage[0].SetStandardValue(highlight);
     m_csPropertyPage[1].SetStandardValue(shadow);
     m_csPropertyPage[2].SetStandardValue(tabcolorSys(COLOR_3DDKSHADOW));
-    m_clrPage2003Border.SetStandardValue(shadow);
-    m_clrPage2003SelectedBorder.SetStandardValue(shadow);
-    m_clrPage2003InnerShadow.SetStandardValue(face);
-    m_clrPage2003InnerHighlight.SetStandardValue(face);
+    m_clrSlantedBorder.SetStandardValue(shadow);
+    m_clrSlantedSelectedBorder.SetStandardValue(shadow);
+    m_clrSlantedInnerShadow.SetStandardValue(face);
+    m_clrSlantedInnerHighlight.SetStandardValue(face);
     const COLORREF selected[6] = {text, shadow, text, CLR_NONE, CLR_NONE, CLR_NONE};
     const COLORREF normal[6] = {text, shadow, text, tabcolorSys(COLOR_WINDOW), shadow, CLR_NONE};
     for (int i = 0; i < 6; ++i) {
-        m_csExcelSelected[i].SetStandardValue(selected[i]);
-        m_csExcelNormal[i].SetStandardValue(normal[i]);
+        m_csSheetSelectedEdges[i].SetStandardValue(selected[i]);
+        m_csSheetNormalEdges[i].SetStandardValue(normal[i]);
     }
 }
 
@@ -70,7 +70,7 @@ void CSTKTabPaintManager::CColorSet::SetTextColor(CDC* dc, CSTKTabManagerItem* i
 }
 
 COLORREF CSTKTabPaintManager::CColorSet::GetItemColor(CSTKTabManagerItem* item) {
-    if (m_pPaintManager->m_bOneNoteColors)
+    if (m_pPaintManager->m_bItemColors)
         return item->GetColor();
     return item->IsSelected() ? m_clrButtonSelected.GetColor() : m_clrButtonNormal.GetColor();
 }
@@ -112,7 +112,7 @@ void CSTKTabPaintManager::CColorSet::FillClient(CDC* dc, RECT rc, CSTKTabManager
 void CSTKTabPaintManager::CColorSet::FillStateButton(CDC* dc, RECT rc, CSTKTabManagerItem* item) {
     CSTKTabManager* strip = item->GetTabManager();
     if (item->IsSelected()) {
-        if (m_pPaintManager->m_bOneNoteColors)
+        if (m_pPaintManager->m_bItemColors)
             dc->FillSolidRect(&rc, item->GetColor());
         else
             FillGradient(dc, rc, m_clrStateButtonFace.clrLight, m_clrStateButtonFace.clrDark, strip->GetPosition());
@@ -144,8 +144,8 @@ void CSTKTabPaintManager::CColorSetDefault::RefreshMetrics() {
     const COLORREF selected[6] = {text, text, text, window, shadow, shadow};
     const COLORREF normal[6] = {text, text, text, CLR_NONE, CLR_NONE, CLR_NONE};
     for (int i = 0; i < 6; ++i) {
-        m_csExcelSelected[i].SetStandardValue(selected[i]);
-        m_csExcelNormal[i].SetStandardValue(normal[i]);
+        m_csSheetSelectedEdges[i].SetStandardValue(selected[i]);
+        m_csSheetNormalEdges[i].SetStandardValue(normal[i]);
     }
     if (m_pPaintManager && m_pPaintManager->GetAppearance() == 7) {
         m_clrButtonSelected.SetStandardValue(tabcolorSys(COLOR_3DFACE));

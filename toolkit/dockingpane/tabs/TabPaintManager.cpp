@@ -135,8 +135,8 @@ void CSTKTabPaintManager::SetFontIndirect(const LOGFONT* lf, BOOL useStandardFon
     if (!lf)
         return;
     LOGFONT font = *lf;
-    if (m_bClearTypeTextQuality)
-        font.lfQuality = 5;  // CLEARTYPE_QUALITY
+    if (m_bSmoothTextQuality)
+        font.lfQuality = 5;  // the sub-pixel smoothed quality
     m_fntNormal.DeleteObject();
     m_fntBold.DeleteObject();
     m_fntVertical.DeleteObject();

@@ -116,12 +116,12 @@ public:
         CSTKPaintManagerColorGradient m_clrStateButtonFace;
         CSTKPaintManagerColorGradient m_clrStateButtonBorder;
         CSTKPaintManagerColor m_csPropertyPage[3];  // highlight, shadow, dark shadow
-        CSTKPaintManagerColor m_clrPage2003Border;
-        CSTKPaintManagerColor m_clrPage2003SelectedBorder;
-        CSTKPaintManagerColor m_clrPage2003InnerShadow;
-        CSTKPaintManagerColor m_clrPage2003InnerHighlight;
-        CSTKPaintManagerColor m_csExcelSelected[6];
-        CSTKPaintManagerColor m_csExcelNormal[6];
+        CSTKPaintManagerColor m_clrSlantedBorder;
+        CSTKPaintManagerColor m_clrSlantedSelectedBorder;
+        CSTKPaintManagerColor m_clrSlantedInnerShadow;
+        CSTKPaintManagerColor m_clrSlantedInnerHighlight;
+        CSTKPaintManagerColor m_csSheetSelectedEdges[6];
+        CSTKPaintManagerColor m_csSheetNormalEdges[6];
         CSTKTabPaintManager* m_pPaintManager = nullptr;
     };
 
@@ -195,8 +195,8 @@ public:
     win::BOOL m_bShowIcons = win::TRUE;
     win::BOOL m_bBoldSelected = win::FALSE;
     win::BOOL m_bBoldNormal = win::FALSE;
-    win::BOOL m_bDisableLunaColors = win::FALSE;
-    win::BOOL m_bOneNoteColors = win::FALSE;
+    win::BOOL m_bDisableThemePalettes = win::FALSE;
+    win::BOOL m_bItemColors = win::FALSE;
     int m_clientFrame = 0;
     win::BOOL m_bStaticFrame = win::FALSE;
     win::RECT m_rcClientMargin{};
@@ -217,7 +217,7 @@ public:
     win::BOOL m_bSelectOnDragOver = win::TRUE;
     int m_nButtonExtraLength = 0;
     win::BOOL m_bSelectOnButtonDown = win::TRUE;
-    win::BOOL m_bClearTypeTextQuality = win::FALSE;
+    win::BOOL m_bSmoothTextQuality = win::FALSE;
     win::BOOL m_bRotateImageOnVerticalDraw = win::FALSE;
     win::BOOL m_bClipHeader = win::TRUE;
     win::SIZE m_szNavigateButton{14, 15};
