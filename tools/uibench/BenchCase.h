@@ -40,5 +40,6 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
 void runReport(const Options& options);
 void runMaskEdit(const Options& options);
 void runTree(const Options& options);
+void runTabs(const Options& options);
 
 }  // namespace uibench

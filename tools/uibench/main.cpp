@@ -21,6 +21,7 @@ const uibench::Case kCases[] = {
     {"maskedit", "type 1,000 characters into a 64-position masked edit; a message through 8 window hooks",
      uibench::runMaskEdit},
     {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
+    {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
 };
 
 std::string usage() {
