@@ -307,12 +307,12 @@ void endTrack(HeaderState& st, int x, bool cancel)
     const int index = st.tracking;
     if (index < 0)
         return;
+    const int width = cancel || index >= headerCount(st) ? st.trackStart : trackedWidth(st, x);
     st.tracking = -1;
     if (GetCapture() == st.hwnd)
         ReleaseCapture();
     if (index >= headerCount(st))
         return;
-    const int width = cancel ? st.trackStart : trackedWidth(st, x);
     HDITEM item;
     describe(st, index, item);
     item.mask = HDI_WIDTH;
