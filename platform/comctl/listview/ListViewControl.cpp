@@ -1,6 +1,7 @@
 #include "platform/comctl/listview/ListView.h"
 
 #include "platform/comctl/ControlWindow.h"
+#include "platform/comctl/LabelEdit.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/header/HeaderMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
@@ -1100,36 +1101,6 @@ void endEdit(ListState& st, bool cancel)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT listEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND list = GetParent(edit);
-    auto* st = list ? controlRecord<ListState>(list) : nullptr;
-    if (!st || st->dead || st->edit != edit)
-        return CallWindowProc(editClassProc(), edit, message, wParam, lParam);
-    RecordHold<ListState> hold(st);
-    const WNDPROC proc = st->editProc;
-    switch (message) {
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            endEdit(*st, wParam == VK_ESCAPE);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B)
-            return 0;
-        break;
-    case WM_GETDLGCODE: return CallWindowProc(proc, edit, message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS: {
-        const LRESULT r = CallWindowProc(proc, edit, message, wParam, lParam);
-        endEdit(*st, false);
-        return r;
-    }
-    default: break;
-    }
-    return CallWindowProc(proc, edit, message, wParam, lParam);
-}
-
 HWND beginEdit(ListState& st, int i)
 {
     endEdit(st, false);
@@ -1152,7 +1123,7 @@ HWND beginEdit(ListState& st, int i)
     st.editing = i;
     st.editingId = ownerData(st) ? 0 : st.rows[static_cast<std::size_t>(i)].id;
     st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
-    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&listEditProc));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<ListState, endEdit>));
     NMLVDISPINFO di;
     di.item.mask = LVIF_TEXT | LVIF_PARAM;
     di.item.iItem = i;

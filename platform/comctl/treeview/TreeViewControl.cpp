@@ -1,6 +1,7 @@
 #include "platform/comctl/treeview/TreeView.h"
 
 #include "platform/comctl/ControlWindow.h"
+#include "platform/comctl/LabelEdit.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
@@ -712,36 +713,6 @@ void endEdit(TreeState& st, bool cancel)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND tree = GetParent(edit);
-    auto* st = tree ? controlRecord<TreeState>(tree) : nullptr;
-    if (!st || st->dead || st->edit != edit)
-        return CallWindowProc(editClassProc(), edit, message, wParam, lParam);
-    RecordHold<TreeState> hold(st);
-    const WNDPROC proc = st->editProc;
-    switch (message) {
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            endEdit(*st, wParam == VK_ESCAPE);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B)
-            return 0;
-        break;
-    case WM_GETDLGCODE: return CallWindowProc(proc, edit, message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS: {
-        const LRESULT r = CallWindowProc(proc, edit, message, wParam, lParam);
-        endEdit(*st, false);
-        return r;
-    }
-    default: break;
-    }
-    return CallWindowProc(proc, edit, message, wParam, lParam);
-}
-
 HWND beginEdit(TreeState& st, int slot)
 {
     endEdit(st, false);
@@ -770,7 +741,7 @@ HWND beginEdit(TreeState& st, int slot)
     st.edit = edit;
     st.editing = slot;
     st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
-    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&editProc));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<TreeState, endEdit>));
     NMTVDISPINFO di;
     describe(st, slot, di.item);
     di.item.mask |= TVIF_TEXT;
