@@ -21,6 +21,22 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor)
     RegisterClass(&wc);
 }
 
+UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    UINT f = 0;
+    if (pt.y < 0)
+        f |= flags.above;
+    else if (pt.y >= client.bottom)
+        f |= flags.below;
+    if (pt.x < 0)
+        f |= flags.toLeft;
+    else if (pt.x >= client.right)
+        f |= flags.toRight;
+    return f;
+}
+
 WNDPROC editClassProc()
 {
     WNDCLASS wc;

@@ -104,17 +104,7 @@ LRESULT notifyParent(HeaderState& st, UINT code, int item, HDITEM* record, int b
 // zero-width item can be widened again).
 int hitTest(const HeaderState& st, POINT pt, UINT* flags)
 {
-    RECT client{};
-    GetClientRect(st.hwnd, &client);
-    UINT f = 0;
-    if (pt.y < 0)
-        f |= HHT_ABOVE;
-    else if (pt.y >= client.bottom)
-        f |= HHT_BELOW;
-    if (pt.x < 0)
-        f |= HHT_TOLEFT;
-    else if (pt.x >= client.right)
-        f |= HHT_TORIGHT;
+    const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{HHT_ABOVE, HHT_BELOW, HHT_TOLEFT, HHT_TORIGHT});
     if (f) {
         *flags = f;
         return -1;

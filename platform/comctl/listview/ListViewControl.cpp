@@ -1005,18 +1005,8 @@ int nextItem(ListState& st, int start, UINT flags)
 
 int hitTest(ListState& st, POINT pt, UINT* flags, int* subItem)
 {
-    RECT client{};
-    GetClientRect(st.hwnd, &client);
     *subItem = 0;
-    UINT f = 0;
-    if (pt.y < 0)
-        f |= LVHT_ABOVE;
-    else if (pt.y >= client.bottom)
-        f |= LVHT_BELOW;
-    if (pt.x < 0)
-        f |= LVHT_TOLEFT;
-    else if (pt.x >= client.right)
-        f |= LVHT_TORIGHT;
+    const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{LVHT_ABOVE, LVHT_BELOW, LVHT_TOLEFT, LVHT_TORIGHT});
     if (f) {
         *flags = f;
         return -1;

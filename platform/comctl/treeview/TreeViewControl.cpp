@@ -648,17 +648,7 @@ int nextItem(TreeState& st, WPARAM code, int slot)
 int hitTest(TreeState& st, POINT pt, UINT* flags)
 {
     rebuildRows(st);
-    RECT client{};
-    GetClientRect(st.hwnd, &client);
-    UINT f = 0;
-    if (pt.y < 0)
-        f |= TVHT_ABOVE;
-    else if (pt.y >= client.bottom)
-        f |= TVHT_BELOW;
-    if (pt.x < 0)
-        f |= TVHT_TOLEFT;
-    else if (pt.x >= client.right)
-        f |= TVHT_TORIGHT;
+    const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{TVHT_ABOVE, TVHT_BELOW, TVHT_TOLEFT, TVHT_TORIGHT});
     if (f) {
         *flags = f;
         return -1;
