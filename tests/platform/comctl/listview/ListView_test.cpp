@@ -704,6 +704,66 @@ TEST_F(ListView, CallbackTextsAndCheckBoxes)
     DestroyWindow(l);
 }
 
+TEST_F(ListView, StylesShapeInsertionAndSelection)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::string order;
+        std::vector<int> afterShiftDown;  // from item 0 selected
+    };
+    const Case cases[] = {
+        {"plain", LVS_REPORT, "pear apple Fig", {0, 1}},
+        {"sorted up, any case", LVS_REPORT | LVS_SORTASCENDING, "apple Fig pear", {0, 1}},
+        {"sorted down", LVS_REPORT | LVS_SORTDESCENDING, "pear Fig apple", {0, 1}},
+        {"single selection ignores Shift", LVS_REPORT | LVS_SINGLESEL, "pear apple Fig", {1}},
+    };
+    for (const Case& c : cases) {
+        HWND l = list(c.style);
+        addColumn(l, 0, "Name", 80);
+        addItem(l, 0, "pear");
+        addItem(l, 1, "apple");
+        addItem(l, 2, "Fig");
+        EXPECT_EQ(texts(l), c.order) << c.name;
+        SetFocus(l);
+        setState(l, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        scr.script().keyDown(VK_SHIFT).key(VK_DOWN).keyUp(VK_SHIFT);
+        scr.run();
+        EXPECT_EQ(selection(l), c.afterShiftDown) << c.name;
+        // Selecting another row by message keeps one row with LVS_SINGLESEL.
+        setState(l, 2, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), (c.style & LVS_SINGLESEL) ? 1 : 3) << c.name;
+        DestroyWindow(l);
+    }
+}
+
+TEST_F(ListView, OwnerDataTypeAheadAsksTheParent)
+{
+    HWND l = list(LVS_REPORT | LVS_OWNERDATA);
+    addColumn(l, 0, "Name", 80);
+    SendMessage(l, LVM_SETITEMCOUNT, 1000, 0);
+    std::string asked;
+    record.react = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != LVN_ODFINDITEM)
+            return 0;
+        const auto* nm = reinterpret_cast<NMLVFINDITEM*>(hdr);
+        asked = nm->lvfi.psz ? nm->lvfi.psz : "";
+        return asked == "r5" ? 500 : (asked == "x" ? 5000 : -1);  // 5000: past the count
+    };
+    SetFocus(l);
+    scr.script().chars("r5");
+    scr.run();
+    EXPECT_EQ(asked, "r5");
+    EXPECT_EQ(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 500);
+    EXPECT_EQ(selection(l), std::vector<int>{500});
+    EXPECT_GE(SendMessage(l, LVM_GETTOPINDEX, 0, 0) + SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0), 500);
+    scr.script().advance(2000).chars("x");
+    scr.run();
+    EXPECT_EQ(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 500) << "an answer out of range is none";
+    record.react = nullptr;
+    DestroyWindow(l);
+}
+
 TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
 {
     struct Case {
