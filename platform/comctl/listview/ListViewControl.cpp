@@ -118,8 +118,12 @@ HGDIOBJ fontOf(const ListState& st)
 // True while the indices the caller holds still name the same items.
 bool steady(const ListState& st, std::uint64_t epoch) { return !st.dead && st.epoch == epoch; }
 
-int indexOfId(const ListState& st, std::uint64_t id)
+// The item's index now: `hint` when it is still there (the usual case),
+// else found by its id; -1 when it is gone.
+int indexOfId(const ListState& st, std::uint64_t id, int hint = -1)
 {
+    if (hint >= 0 && static_cast<std::size_t>(hint) < st.rows.size() && st.rows[static_cast<std::size_t>(hint)].id == id)
+        return hint;
     for (std::size_t i = 0; i < st.rows.size(); ++i)
         if (st.rows[i].id == id)
             return static_cast<int>(i);
@@ -699,7 +703,7 @@ int insertItem(ListState& st, const LVITEM* item)
     NMLISTVIEW nm;
     fillListView(st, at, nm);
     notifyParent(st, &nm.hdr, LVN_INSERTITEM);
-    return st.dead ? -1 : indexOfId(st, id);
+    return st.dead ? -1 : indexOfId(st, id, at);
 }
 
 void removeRow(ListState& st, int i)
@@ -746,7 +750,7 @@ BOOL deleteItem(ListState& st, int i)
         endEdit(st, true);
     if (st.dead)
         return FALSE;
-    i = indexOfId(st, id);
+    i = indexOfId(st, id, i);
     if (i < 0)
         return FALSE;
     NMLISTVIEW nm;
@@ -754,7 +758,7 @@ BOOL deleteItem(ListState& st, int i)
     notifyParent(st, &nm.hdr, LVN_DELETEITEM);
     if (st.dead)
         return FALSE;
-    i = indexOfId(st, id);  // the parent may have deleted it, or others, meanwhile
+    i = indexOfId(st, id, i);  // the parent may have deleted it, or others, meanwhile
     if (i < 0)
         return TRUE;
     removeRow(st, i);
@@ -1070,7 +1074,7 @@ void endEdit(ListState& st, bool cancel)
     st.editing = -1;
     std::string text = windowText(edit);
     if (!ownerData(st))
-        i = indexOfId(st, id);
+        i = indexOfId(st, id, i);
     if (validItem(st, i) && !st.dead) {
         NMLVDISPINFO di;
         di.item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -1080,7 +1084,7 @@ void endEdit(ListState& st, bool cancel)
         di.item.cchTextMax = static_cast<int>(text.size()) + 1;
         const LRESULT keep = notifyParent(st, &di.hdr, LVN_ENDLABELEDIT);
         if (!cancel && keep && !st.dead && !ownerData(st)) {
-            const int now = indexOfId(st, id);  // the parent may have moved or deleted it
+            const int now = indexOfId(st, id, i);  // the parent may have moved or deleted it
             if (now >= 0 && !st.rows[static_cast<std::size_t>(now)].texts[0].callback)
                 st.rows[static_cast<std::size_t>(now)].texts[0] = LvText{text.substr(0, kMaxListText), false};
         }
