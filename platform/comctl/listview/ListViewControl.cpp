@@ -75,7 +75,6 @@ struct ListState {
     HFONT font = nullptr;
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
     DWORD exStyle = 0;
-    UINT callbackMask = 0;
     COLORREF bkColor = CLR_NONE;
     COLORREF textColor = CLR_NONE;
     COLORREF textBkColor = CLR_NONE;
@@ -1965,8 +1964,6 @@ LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_INSERTITEM: return insertItem(st, reinterpret_cast<const LVITEM*>(lParam));
     case LVM_DELETEITEM: return deleteItem(st, static_cast<int>(wParam));
     case LVM_DELETEALLITEMS: deleteAll(st); return TRUE;
-    case LVM_GETCALLBACKMASK: return st.callbackMask;
-    case LVM_SETCALLBACKMASK: st.callbackMask = static_cast<UINT>(wParam); return TRUE;
     case LVM_GETNEXTITEM: return nextItem(st, static_cast<int>(wParam), LOWORD(lParam));
     case LVM_FINDITEM: return findItem(st, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFO*>(lParam));
     case LVM_GETITEMRECT: return getItemRect(st, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam), 0);

@@ -18,7 +18,7 @@ constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_SORTASCENDING = 0x0010;
 constexpr DWORD LVS_SORTDESCENDING = 0x0020;
-constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
+constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;  // every list is shared: the caller's lists are never destroyed here
 constexpr DWORD LVS_AUTOARRANGE = 0x0100;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
 constexpr DWORD LVS_ALIGNTOP = 0x0000;
@@ -156,8 +156,6 @@ constexpr UINT LVM_SETITEM = LVM_FIRST + 6;
 constexpr UINT LVM_INSERTITEM = LVM_FIRST + 7;      // answers the index or -1
 constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
 constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
-constexpr UINT LVM_GETCALLBACKMASK = LVM_FIRST + 10;
-constexpr UINT LVM_SETCALLBACKMASK = LVM_FIRST + 11;
 constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;    // wParam the start (-1: from the first), LOWORD(lParam) LVNI_*
 constexpr UINT LVM_FINDITEM = LVM_FIRST + 13;       // wParam the start (-1), lParam LVFINDINFO*
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;    // RECT::left in: LVIR_*
@@ -212,7 +210,6 @@ constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
 constexpr UINT LVN_ODCACHEHINT = LVN_FIRST - 13;
 constexpr UINT LVN_ITEMACTIVATE = LVN_FIRST - 14;
-constexpr UINT LVN_ODSTATECHANGED = LVN_FIRST - 15;
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 50;
 constexpr UINT LVN_ODFINDITEM = LVN_FIRST - 52;    // answers the index or -1
 constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
@@ -265,14 +262,6 @@ struct NMLVFINDITEM {
     NMHDR hdr;
     int iStart = 0;
     LVFINDINFO lvfi;
-};
-
-struct NMLVODSTATECHANGE {
-    NMHDR hdr;
-    int iFrom = 0;
-    int iTo = 0;
-    UINT uNewState = 0;
-    UINT uOldState = 0;
 };
 
 }  // namespace win
