@@ -8,8 +8,10 @@
 // keeps every item (LVM_SETITEMCOUNT gives the count): the control keeps
 // only selection and focus, asks LVN_GETDISPINFO for what it draws (only
 // the rows shown, after LVN_ODCACHEHINT names them) and LVN_ODFINDITEM for
-// type-ahead and LVM_FINDITEM. A parent may change the items inside any
-// notification: the control then stops using the indices it held.
+// type-ahead and LVM_FINDITEM; its selection changes are told item by
+// item. Image lists (LVM_SETIMAGELIST) stay the caller's: the list never
+// destroys them. A parent may change the items inside any notification: the
+// control then stops using the indices it held.
 //
 // The parent hears, by WM_NOTIFY: LVN_ITEMCHANGING (non-zero refuses) and
 // LVN_ITEMCHANGED for every item whose state changes (focus and selection,
@@ -39,7 +41,8 @@
 //
 // Not offered: custom and owner draw, tooltips, groups, tiles, work areas,
 // free item positions in icon modes, marquee selection, hot tracking,
-// column reordering by drag.
+// column reordering by drag, state kept by the parent (callback masks),
+// the type-ahead string (LVM_GETISEARCHSTRING).
 #pragma once
 
 #include "platform/window/WinTypes.h"
