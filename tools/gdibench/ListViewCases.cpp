@@ -83,6 +83,8 @@ void selectFirst(HWND list)
 void runListViewCases(const std::function<void(const char*, const std::function<void()>&)>& run)
 {
     RegisterControlClasses();
+    // The screen's message log would time itself: the list alone is timed.
+    setMessageObserver(nullptr);
     WNDCLASS wc;
     wc.lpfnWndProc = benchListHostProc;
     wc.lpszClassName = "GdiBenchListHost";
