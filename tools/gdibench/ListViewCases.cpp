@@ -6,6 +6,9 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "platform/uitest/Screen.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +105,17 @@ void runListViewCases(const std::function<void(const char*, const std::function<
             SendMessage(owner, WM_KEYDOWN, VK_NEXT, 0);
             UpdateWindow(owner);
         }
+    });
+    run("listview pagedown queued", [&] {
+        selectFirst(owner);
+        UpdateWindow(owner);
+        // The presses wait in the queue, as a held key's repeats do when
+        // painting lags: the list paints once the queue is empty.
+        const int page = static_cast<int>(SendMessage(owner, LVM_GETCOUNTPERPAGE, 0, 0));
+        for (int i = 0; i <= kOwnerRows / std::max(1, page - 1) + 1; ++i)
+            PostMessage(owner, WM_KEYDOWN, VK_NEXT, 0);
+        uitest::Screen::pump();
+        UpdateWindow(owner);
     });
     DestroyWindow(owner);
 

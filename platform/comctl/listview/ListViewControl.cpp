@@ -73,6 +73,7 @@ struct ListState {
     HWND header = nullptr;
     bool syncing = false;  // the control itself changes its header
     HFONT font = nullptr;
+    mutable int fontHeight = 0;  // 0: not measured since the font changed
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
     DWORD exStyle = 0;
     COLORREF bkColor = CLR_NONE;
@@ -252,15 +253,19 @@ int headerHeight(const ListState& st)
     return r.bottom - r.top;
 }
 
+// The font's height, measured once per font (every layout step needs it).
 int lvFontHeight(const ListState& st)
 {
+    if (st.fontHeight > 0)
+        return st.fontHeight;
     HDC dc = GetDC(st.hwnd);
     HGDIOBJ old = SelectObject(dc, fontOf(st));
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(st.hwnd, dc);
-    return static_cast<int>(tm.tmHeight);
+    st.fontHeight = std::max(1, static_cast<int>(tm.tmHeight));
+    return st.fontHeight;
 }
 
 SIZE lvImageSize(HIMAGELIST list)
@@ -414,8 +419,16 @@ void placeHeader(ListState& st)
     lay.prc = &area;
     lay.pwpos = &wp;
     SendMessage(st.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&lay));
-    SetWindowPos(st.header, nullptr, -st.xScroll, 0, std::max<int>(client.right + st.xScroll, totalColumnWidth(st)),
-                 wp.cy, SWP_NOZORDER | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    const RECT want{-st.xScroll, 0, -st.xScroll + std::max<int>(client.right + st.xScroll, totalColumnWidth(st)), wp.cy};
+    RECT now{};
+    GetWindowRect(st.header, &now);
+    MapWindowPoints(nullptr, st.hwnd, reinterpret_cast<POINT*>(&now), 2);
+    const bool visible = (GetWindowLongPtr(st.header, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible == shown && now.left == want.left && now.top == want.top && now.right == want.right &&
+        now.bottom == want.bottom)
+        return;  // scrolling rows leaves the header where it is
+    SetWindowPos(st.header, nullptr, want.left, want.top, want.right - want.left, want.bottom - want.top,
+                 SWP_NOZORDER | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void updateScrollBars(ListState& st)
@@ -1888,6 +1901,7 @@ LRESULT handle(ListState& st, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: return paintControl(st, paint);
     case WM_SETFONT:
         st.font = reinterpret_cast<HFONT>(wParam);
+        st.fontHeight = 0;
         if (st.header)
             SendMessage(st.header, WM_SETFONT, wParam, lParam);
         relayout(st);
