@@ -764,6 +764,46 @@ TEST_F(ListView, OwnerDataTypeAheadAsksTheParent)
     DestroyWindow(l);
 }
 
+TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        bool focused;
+        COLORREF label;  // behind row 1's label, right of its text
+        COLORREF subItem;  // in row 1's second column
+    };
+    const COLORREF window = GetSysColor(COLOR_WINDOW), hilite = GetSysColor(COLOR_HIGHLIGHT),
+                   face = GetSysColor(COLOR_3DFACE);
+    const Case cases[] = {
+        {"focused", LVS_REPORT, 0, true, hilite, window},
+        {"focused, full row", LVS_REPORT, LVS_EX_FULLROWSELECT, true, hilite, hilite},
+        {"unfocused", LVS_REPORT, 0, false, window, window},
+        {"unfocused, always shown", LVS_REPORT | LVS_SHOWSELALWAYS, 0, false, face, window},
+    };
+    for (const Case& c : cases) {
+        HWND l = report(4, c.style);
+        SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, c.exStyle);
+        setState(l, 1, LVIS_SELECTED, LVIS_SELECTED);
+        SetFocus(c.focused ? l : hostWindow);
+        InvalidateRect(l, nullptr, TRUE);
+        UpdateWindow(l);
+        const PixelBuffer p = uitest::Screen::snapshot(l);
+        const RECT label = itemRect(l, 1, LVIR_LABEL);
+        RECT sub{};
+        sub.top = 1;
+        sub.left = LVIR_BOUNDS;
+        SendMessage(l, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&sub));
+        const int y = (label.top + label.bottom) / 2;
+        EXPECT_EQ(p.pixel(label.right - 3, y) & 0xFFFFFF, pixelFromColor(c.label) & 0xFFFFFF) << c.name;
+        EXPECT_EQ(p.pixel(sub.right - 3, y) & 0xFFFFFF, pixelFromColor(c.subItem) & 0xFFFFFF) << c.name;
+        EXPECT_EQ(p.pixel(label.right - 3, y + (label.bottom - label.top)) & 0xFFFFFF, pixelFromColor(window) & 0xFFFFFF)
+            << c.name << ": row 2 is not selected";
+        DestroyWindow(l);
+    }
+}
+
 TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
 {
     struct Case {
