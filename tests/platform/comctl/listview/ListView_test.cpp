@@ -7,6 +7,7 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/header/HeaderMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
+#include "platform/gdi/images/ImageLists.h"
 
 #include <cstdio>
 #include <cstring>
@@ -802,6 +803,45 @@ TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
             << c.name << ": row 2 is not selected";
         DestroyWindow(l);
     }
+}
+
+TEST_F(ListView, HeaderAndImageListsShapeTheRows)
+{
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 4, 4);
+    HIMAGELIST big = ImageList_Create(48, 48, ILC_COLOR32, 4, 4);
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool images;
+        bool headerShown;
+        int iconWidth;  // of LVIR_ICON
+    };
+    const Case cases[] = {
+        {"report", LVS_REPORT, false, true, 0},
+        {"report without a header", LVS_REPORT | LVS_NOCOLUMNHEADER, false, false, 0},
+        {"report with small icons", LVS_REPORT, true, true, 18},
+        {"list with small icons", LVS_LIST, true, false, 18},
+        {"icons", LVS_ICON, true, false, 48},
+    };
+    for (const Case& c : cases) {
+        HWND l = report(3, c.style);
+        if (c.images) {
+            EXPECT_EQ(SendMessage(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small)), 0) << c.name;
+            SendMessage(l, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(big));
+            EXPECT_EQ(SendMessage(l, LVM_GETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(small)) << c.name;
+        }
+        HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(IsWindowVisible(header) != FALSE, c.headerShown) << c.name;
+        RECT h{};
+        GetWindowRect(header, &h);
+        EXPECT_EQ(itemRect(l, 0, LVIR_BOUNDS).top, c.headerShown ? h.bottom - h.top : 0) << c.name;
+        const RECT icon = itemRect(l, 0, LVIR_ICON);
+        EXPECT_EQ(icon.right - icon.left, c.iconWidth) << c.name;
+        DestroyWindow(l);
+    }
+    // The lists stay the caller's.
+    EXPECT_TRUE(ImageList_Destroy(small));
+    EXPECT_TRUE(ImageList_Destroy(big));
 }
 
 TEST_F(ListView, DeletingEveryItemTellsTheParentOnce)
