@@ -803,6 +803,18 @@ TEST_F(ListView, TheSelectionIsPaintedWhereItShows)
             << c.name << ": row 2 is not selected";
         DestroyWindow(l);
     }
+    // Grid lines: under every row and right of every column, below the rows too.
+    HWND l = report(2);
+    for (DWORD ex : {DWORD{0}, LVS_EX_GRIDLINES}) {
+        SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, ex);
+        UpdateWindow(l);
+        const PixelBuffer p = uitest::Screen::snapshot(l);
+        const RECT row = itemRect(l, 0, LVIR_BOUNDS);
+        const std::uint32_t want = pixelFromColor(ex ? face : window) & 0xFFFFFF;
+        EXPECT_EQ(p.pixel(row.left + 40, row.bottom - 1) & 0xFFFFFF, want) << "under row 0, grid " << ex;
+        EXPECT_EQ(p.pixel(row.left + 79, row.bottom + 60) & 0xFFFFFF, want) << "column 0's edge below the rows, grid " << ex;
+    }
+    DestroyWindow(l);
 }
 
 TEST_F(ListView, HeaderAndImageListsShapeTheRows)
