@@ -1,5 +1,7 @@
 #include "platform/comctl/ControlWindow.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
@@ -35,6 +37,17 @@ UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags)
     else if (pt.x >= client.right)
         f |= flags.toRight;
     return f;
+}
+
+int controlFontHeight(HWND control, HGDIOBJ font)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(tm.tmHeight);
 }
 
 WNDPROC editClassProc()

@@ -30,6 +30,10 @@ struct OutsideFlags {
 };
 UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags);
 
+// The height of the font's characters (TEXTMETRIC::tmHeight) as the
+// control's window draws them.
+int controlFontHeight(HWND control, HGDIOBJ font);
+
 // The EDIT class's own procedure: where a control's subclass of its edit
 // child passes the edit's messages once the control lets go of it.
 WNDPROC editClassProc();

@@ -412,15 +412,8 @@ BOOL layout(HeaderState& st, HDLAYOUT* lay)
     if (!lay || !lay->prc || !lay->pwpos)
         return FALSE;
     int height = 0;
-    if (!(headerStyle(st) & HDS_HIDDEN)) {
-        HDC dc = GetDC(st.hwnd);
-        HGDIOBJ old = SelectObject(dc, fontOf(st));
-        TEXTMETRIC tm{};
-        GetTextMetrics(dc, &tm);
-        SelectObject(dc, old);
-        ReleaseDC(st.hwnd, dc);
-        height = static_cast<int>(tm.tmHeight) + 8;
-    }
+    if (!(headerStyle(st) & HDS_HIDDEN))
+        height = controlFontHeight(st.hwnd, fontOf(st)) + 8;
     RECT& r = *lay->prc;
     WINDOWPOS& wp = *lay->pwpos;
     wp.hwnd = st.hwnd;

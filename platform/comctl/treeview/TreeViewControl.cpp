@@ -227,13 +227,7 @@ int rowHeight(const TreeState& st)
 {
     if (st.itemHeight > 0)
         return st.itemHeight;
-    HDC dc = GetDC(st.hwnd);
-    HGDIOBJ old = SelectObject(dc, fontOf(st));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(st.hwnd, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight) + 3);
+    return std::max(1, controlFontHeight(st.hwnd, fontOf(st)) + 3);
 }
 
 int visibleCount(const TreeState& st)
