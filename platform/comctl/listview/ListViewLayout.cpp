@@ -328,6 +328,20 @@ void lvDrawText(HDC dc, const std::string& text, RECT r, int fmt, bool icon)
         align = DT_RIGHT;
     else if ((fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER || icon)
         align = DT_CENTER;
+    // A label that fits is written as it is; only a longer one is shortened
+    // with an ellipsis (the formatter's work, much dearer per row).
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (size.cx <= r.right - r.left && !icon) {
+        int x = r.left;
+        if (align == DT_RIGHT)
+            x = r.right - size.cx;
+        else if (align == DT_CENTER)
+            x = (r.left + r.right - size.cx) / 2;
+        ExtTextOut(dc, x, (r.top + r.bottom - size.cy) / 2, ETO_CLIPPED, &r, text.c_str(),
+                   static_cast<UINT>(text.size()), nullptr);
+        return;
+    }
     DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r,
              align | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | (icon ? DT_TOP : DT_VCENTER));
 }
