@@ -6,7 +6,9 @@
 #include "platform/comctl/dialog/MessageBoxes.h"
 #include "platform/comctl/edit/Edit.h"
 #include "platform/comctl/edit/RichEdit.h"
+#include "platform/comctl/header/Header.h"
 #include "platform/comctl/listbox/ListBox.h"
+#include "platform/comctl/listview/ListView.h"
 #include "platform/comctl/mdi/MdiClient.h"
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
@@ -34,6 +36,8 @@ void RegisterControlClasses()
     registerUpDownClass();
     registerStatusBarClass();
     registerToolbarClass();
+    registerHeaderClass();
+    registerListViewClass();
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();

@@ -7,6 +7,7 @@
 // object when it is constructed, by the framework's control classes before
 // they create their window, by vntprobe's scenes, and by the main() of the
 // controls' tests. The window layer below cannot call it.
+// It also registers the header (SysHeader32) and list view (SysListView32).
 #pragma once
 
 namespace win {

@@ -44,6 +44,15 @@ struct NMHDR {
     UINT code = 0;
 };
 
+// Notifications every common control may send (NMHDR, or the control's
+// larger record).
+constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+constexpr UINT NM_RETURN = static_cast<UINT>(-4);
+constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
+constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
+
 // WM_GETDLGCODE answers.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 constexpr LRESULT DLGC_WANTTAB = 0x0002;

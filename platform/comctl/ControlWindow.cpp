@@ -1,5 +1,7 @@
 #include "platform/comctl/ControlWindow.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/text/Text.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowConstants.h"
@@ -19,6 +21,33 @@ void registerControlClass(const char* name, WNDPROC proc, HCURSOR cursor)
     wc.hCursor = cursor;
     wc.lpszClassName = name;
     RegisterClass(&wc);
+}
+
+UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    UINT f = 0;
+    if (pt.y < 0)
+        f |= flags.above;
+    else if (pt.y >= client.bottom)
+        f |= flags.below;
+    if (pt.x < 0)
+        f |= flags.toLeft;
+    else if (pt.x >= client.right)
+        f |= flags.toRight;
+    return f;
+}
+
+int controlFontHeight(HWND control, HGDIOBJ font)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(tm.tmHeight);
 }
 
 WNDPROC editClassProc()

@@ -23,6 +23,17 @@ HBRUSH askParentColors(HWND control, HDC dc, UINT message);
 // bar with nothing to scroll shown disabled instead of hiding it.
 void updateControlScrollBar(HWND control, int bar, int max, int page, int pos, bool keepShown);
 
+// Hit tests' flags for a point outside the control's client area: `above`
+// or `below`, with `toLeft` or `toRight`; 0 for a point inside.
+struct OutsideFlags {
+    UINT above, below, toLeft, toRight;
+};
+UINT outsideClient(HWND control, POINT pt, const OutsideFlags& flags);
+
+// The height of the font's characters (TEXTMETRIC::tmHeight) as the
+// control's window draws them.
+int controlFontHeight(HWND control, HGDIOBJ font);
+
 // The EDIT class's own procedure: where a control's subclass of its edit
 // child passes the edit's messages once the control lets go of it.
 WNDPROC editClassProc();

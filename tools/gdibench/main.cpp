@@ -7,9 +7,10 @@
 // template, makes and shows the dialog on a headless screen, paints it and
 // destroys it. The case "scroll thumb" drags the thumb of a 10,000-row
 // list box through 60 pointer moves (each repaints the list and its bar):
-// under 1000 ms is 60 steps a second or better.
+// under 1000 ms is 60 steps a second or better. "gdibench listview" runs
+// only the list view's cases (ListViewCases.h).
 //
-//   gdibench [--runs N] [--fonts fonts.conf]
+//   gdibench [--runs N] [--fonts fonts.conf] [listview]
 //   gdibench --help | --version
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -22,6 +23,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
+#include "ListViewCases.h"
 
 #include <pixman.h>
 
@@ -83,7 +85,7 @@ HBITMAP makeDib(void** bits) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: gdibench [--runs N] [--fonts fonts.conf]\n"
+    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview]\n"
     "       gdibench --help | --version\n"
     "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer.\n";
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     if (answered >= 0)
         return answered;
     int runs = 21;
+    bool listViewOnly = false;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
@@ -103,10 +106,23 @@ int main(int argc, char** argv) {
             runs = int(n);
         } else if (std::strcmp(argv[i], "--fonts") == 0 && i + 1 < argc) {
             setenv("FONTCONFIG_FILE", argv[++i], 1);
+        } else if (std::strcmp(argv[i], "listview") == 0) {
+            listViewOnly = true;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
         }
+    }
+
+    if (listViewOnly) {
+        uitest::Screen screen;
+        runListViewCases([&](const char* name, const std::function<void()>& body) {
+            body();  // warm
+            std::string shown = name;
+            std::replace(shown.begin(), shown.end(), ' ', '_');
+            std::printf("gdi case=%s ms=%.3f\n", shown.c_str(), medianMs(runs, body));
+        });
+        return 0;
     }
 
     void* bits = nullptr;
@@ -269,6 +285,7 @@ int main(int argc, char** argv) {
             screen.run();
         });
         DestroyWindow(host);
+        runListViewCases(run);
     }
 
     for (const Result& r : results) {

@@ -1,6 +1,7 @@
 #include "platform/comctl/treeview/TreeView.h"
 
 #include "platform/comctl/ControlWindow.h"
+#include "platform/comctl/LabelEdit.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/comctl/treeview/TreeViewMessages.h"
@@ -335,15 +336,8 @@ int rowHeight(TreeState& st)
 {
     if (st.itemHeight > 0)
         return st.itemHeight;
-    if (st.fontHeight <= 0) {
-        HDC dc = GetDC(st.hwnd);
-        HGDIOBJ old = SelectObject(dc, fontOf(st));
-        TEXTMETRIC tm{};
-        GetTextMetrics(dc, &tm);
-        SelectObject(dc, old);
-        ReleaseDC(st.hwnd, dc);
-        st.fontHeight = std::max(1, static_cast<int>(tm.tmHeight) + 3);
-    }
+    if (st.fontHeight <= 0)
+        st.fontHeight = std::max(1, controlFontHeight(st.hwnd, fontOf(st)) + 3);
     return std::max({st.fontHeight, static_cast<int>(treeImageSize(st.images).cy),
                      static_cast<int>(treeImageSize(stateList(st)).cy)});
 }
@@ -813,17 +807,7 @@ int nextItem(TreeState& st, WPARAM code, int slot)
 
 int hitTest(TreeState& st, POINT pt, UINT* flags)
 {
-    RECT client{};
-    GetClientRect(st.hwnd, &client);
-    UINT f = 0;
-    if (pt.y < 0)
-        f |= TVHT_ABOVE;
-    else if (pt.y >= client.bottom)
-        f |= TVHT_BELOW;
-    if (pt.x < 0)
-        f |= TVHT_TOLEFT;
-    else if (pt.x >= client.right)
-        f |= TVHT_TORIGHT;
+    const UINT f = outsideClient(st.hwnd, pt, OutsideFlags{TVHT_ABOVE, TVHT_BELOW, TVHT_TOLEFT, TVHT_TORIGHT});
     if (f) {
         *flags = f;
         return -1;
@@ -884,36 +868,6 @@ void endEdit(TreeState& st, bool cancel)
         InvalidateRect(st.hwnd, nullptr, TRUE);
 }
 
-LRESULT editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND tree = GetParent(edit);
-    auto* st = tree ? controlRecord<TreeState>(tree) : nullptr;
-    if (!st || st->dead || st->edit != edit)
-        return CallWindowProc(editClassProc(), edit, message, wParam, lParam);
-    RecordHold<TreeState> hold(st);
-    const WNDPROC proc = st->editProc;
-    switch (message) {
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            endEdit(*st, wParam == VK_ESCAPE);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B)
-            return 0;
-        break;
-    case WM_GETDLGCODE: return CallWindowProc(proc, edit, message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS: {
-        const LRESULT r = CallWindowProc(proc, edit, message, wParam, lParam);
-        endEdit(*st, false);
-        return r;
-    }
-    default: break;
-    }
-    return CallWindowProc(proc, edit, message, wParam, lParam);
-}
-
 HWND beginEdit(TreeState& st, int slot)
 {
     endEdit(st, false);
@@ -942,7 +896,7 @@ HWND beginEdit(TreeState& st, int slot)
     st.edit = edit;
     st.editing = slot;
     st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
-    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&editProc));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<TreeState, endEdit>));
     NMTVDISPINFO di;
     describe(st, slot, di.item);
     di.item.mask |= TVIF_TEXT;

@@ -268,7 +268,6 @@ TEST_F(TreeView, NextItemAnswersAndHitTestsOnTheFixtureTree)
         EXPECT_EQ(label(t, next(t, c.code, c.from)), c.answer) << c.code << " from " << label(t, c.from);
 
     const RECT child = itemRect(t, kids[0][1]);
-    const RECT root = itemRect(t, roots[1]);
     struct Hit {
         const char* name;
         POINT p;
