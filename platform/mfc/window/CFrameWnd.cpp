@@ -1,6 +1,8 @@
 #include "platform/mfc/window/CFrameWnd.h"
 
+#include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CControlBar.h"
+#include "platform/mfc/window/CStatusBar.h"
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CView.h"
@@ -23,9 +25,12 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 namespace {
+constexpr int kVkNumLock = 0x90;
+constexpr int kVkScrollLock = 0x91;
 constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
 }
 
@@ -307,6 +312,11 @@ void CFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) {
         state->visibleBars.clear();
     }
     RecalcLayout();
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {
+    const int key = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? kVkNumLock : kVkScrollLock;
+    ui->Enable((::win::GetKeyState(key) & 1) != 0);
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
