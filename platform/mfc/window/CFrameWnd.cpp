@@ -2,6 +2,7 @@
 
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CControlBar.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/mfc/window/CStatusBar.h"
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CDocument.h"
@@ -16,6 +17,7 @@
 #include "platform/window/Menus.h"
 #include "platform/window/Painting.h"
 
+#include <algorithm>
 #include <string>
 
 namespace win {
@@ -337,6 +339,30 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
         return TRUE;
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (CWnd::OnNotify(wParam, lParam, result))
+        return TRUE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_GETDISPINFO)
+        return FALSE;
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT>(::win::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    std::string text;
+    CWinApp* app = AfxGetApp();
+    if (id != 0 && loadStringText(app ? app->m_hInstance : nullptr, id, &text)) {
+        const std::size_t newline = text.find('\n');
+        text = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+    }
+    const std::size_t n = std::min(text.size(), sizeof info->szText - 1);
+    text.copy(info->szText, n);
+    info->szText[n] = '\0';
+    info->lpszText = info->szText;
+    *result = 0;
+    return TRUE;
 }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

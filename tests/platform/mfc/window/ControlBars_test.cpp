@@ -4,6 +4,7 @@
 // data refused), and the clicks of its buttons reaching the frame.
 #include "platform/comctl/statusbar/StatusBarMessages.h"
 #include "platform/comctl/toolbar/ToolbarMessages.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/images/ImageLists.h"
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CFrameWnd.h"
@@ -333,6 +334,44 @@ TEST(CToolBar, SetButtonInfoAndStylesReadBack)
     set.tools.SetButtonStyle(1, TBBS_CHECKBOX | TBBS_DISABLED);
     EXPECT_EQ(set.state(ID_UNDERLINE), 0);
     EXPECT_EQ(set.tools.GetButtonStyle(1), TBBS_CHECKBOX | TBBS_DISABLED);
+}
+
+}  // namespace
+
+namespace {
+
+// The text of the tool whose tip shows ("" when none shows).
+std::string tipShowing(HWND tip)
+{
+    TOOLINFO ti;
+    ti.cbSize = TTTOOLINFO_V2_SIZE;
+    if (!tip || !IsWindowVisible(tip) || !SendMessage(tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&ti)))
+        return "";
+    char text[80] = {};
+    ti.lpszText = text;
+    SendMessage(tip, TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
+}
+
+TEST(CToolBar, AButtonsTipIsTheCommandsStringAfterItsNewline)
+{
+    BarsSet set;
+    ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
+    set.frame->RecalcLayout();
+    RECT r;
+    set.tools.GetItemRect(set.tools.CommandToIndex(ID_BOLD), &r);
+    HWND tip = reinterpret_cast<HWND>(set.tools.SendMessage(TB_GETTOOLTIPS));
+    ASSERT_TRUE(tip);
+    std::vector<std::string> seen;
+    auto look = [&] { seen.push_back(tipShowing(tip)); };
+    set.scr.script()
+        .move(set.tools.m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})
+        .advance(499)
+        .call(look)
+        .advance(1)
+        .call(look);
+    set.scr.run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Bold"}));
 }
 
 }  // namespace
