@@ -155,3 +155,32 @@ TEST_F(ControlTips, APartsTipShowsAfterTheHoverDelay)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTips, StatusTipTextsReadBackWithinTheBuffer)
+{
+    HWND h = makeStatus();
+    const struct {
+        WORD part;
+        WORD room;
+        LRESULT length;
+        const char* text;
+    } cases[] = {
+        {1, 64, 14, "Part one's tip"},
+        {1, 5, 4, "Part"},   // cut to the buffer, terminated
+        {1, 0, 0, "xxxx"},   // no room: nothing written
+        {0, 64, 0, ""},      // a part without a tip
+        {7, 64, 0, "xxxx"},  // no such part
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "xxxx");
+        EXPECT_EQ(SendMessage(h, SB_GETTIPTEXT, MAKEWPARAM(c.part, c.room), reinterpret_cast<LPARAM>(buffer)), c.length)
+            << c.part << "/" << c.room;
+        EXPECT_STREQ(buffer, c.text) << c.part << "/" << c.room;
+    }
+    EXPECT_FALSE(SendMessage(h, SB_SETTIPTEXT, 9, reinterpret_cast<LPARAM>("nowhere")));
+}
+
+}  // namespace
