@@ -45,7 +45,7 @@ struct StatusBarControl {
     int minHeight = 0;
     HFONT font = nullptr;  // the caller's (WM_SETFONT)
     HWND tip = nullptr;    // SBT_TOOLTIPS: the parts' tips
-    std::vector<UINT_PTR> tipIds;
+    std::vector<ControlTipTool> tipTools;
     int busy = 0;
     bool dead = false;
 };
@@ -301,7 +301,7 @@ void syncTips(StatusBarControl& st)
                 tool.text = st.parts[i].tip;
                 tools.push_back(tool);
             }
-    setControlTipTools(st.tip, st.hwnd, tools, &st.tipIds);
+    setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
 }
 
 LRESULT setTipText(StatusBarControl& st, WPARAM which, const char* text)

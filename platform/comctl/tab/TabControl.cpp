@@ -48,7 +48,7 @@ struct TabControl {
     HIMAGELIST images = nullptr;
     bool focused = false;
     HWND tip = nullptr;            // TCS_TOOLTIPS: the tabs' tips
-    std::vector<UINT_PTR> tipIds;  // the tabs with a tool
+    std::vector<ControlTipTool> tipTools;  // the tabs with a tool
     int busy = 0;
     bool dead = false;
 };
@@ -124,7 +124,7 @@ void layout(TabControl& st)
             tools[i].id = i;
             tools[i].rect = st.items[i].rect;
         }
-        setControlTipTools(st.tip, st.hwnd, tools, &st.tipIds);
+        setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
     }
 }
 

@@ -52,7 +52,7 @@ struct ToolbarControl {
     int hot = -1;
     HFONT font = nullptr;
     HWND tip = nullptr;                 // TBSTYLE_TOOLTIPS: the buttons' tips
-    std::vector<UINT_PTR> tipIds;       // the commands with a tool
+    std::vector<ControlTipTool> tipTools;  // the buttons with a tool
     int busy = 0;
     bool dead = false;
     ~ToolbarControl()
@@ -115,7 +115,7 @@ void layout(ToolbarControl& st)
                 tool.rect = b.rect;
                 tools.push_back(tool);
             }
-        setControlTipTools(st.tip, st.hwnd, tools, &st.tipIds);
+        setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
     }
 }
 

@@ -13,30 +13,70 @@ HWND createControlTip(HWND control)
                           nullptr);
 }
 
-void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool>& tools, std::vector<UINT_PTR>* ids)
+namespace {
+
+TOOLINFO controlTipInfo(HWND control, const ControlTipTool& tool)
+{
+    TOOLINFO ti;
+    ti.cbSize = TTTOOLINFO_V2_SIZE;
+    ti.hwnd = control;
+    ti.uId = tool.id;
+    ti.rect = tool.rect;
+    return ti;
+}
+
+bool sameParts(const std::vector<ControlTipTool>& a, const std::vector<ControlTipTool>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].callback != b[i].callback)
+            return false;
+    return true;
+}
+
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool>& tools,
+                        std::vector<ControlTipTool>* current)
 {
     if (!tip || !IsWindow(tip))
         return;
-    for (UINT_PTR id : *ids) {
-        TOOLINFO gone;
-        gone.cbSize = TTTOOLINFO_V2_SIZE;
-        gone.hwnd = control;
-        gone.uId = id;
-        SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&gone));
+    // Parts without room have no tool.
+    std::vector<ControlTipTool> wanted;
+    for (const ControlTipTool& tool : tools)
+        if (tool.rect.right > tool.rect.left && tool.rect.bottom > tool.rect.top)
+            wanted.push_back(tool);
+    if (sameParts(wanted, *current)) {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            TOOLINFO ti = controlTipInfo(control, wanted[i]);
+            if (!sameRect(wanted[i].rect, (*current)[i].rect))
+                SendMessage(tip, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
+            if (!wanted[i].callback && wanted[i].text != (*current)[i].text) {
+                std::string text = wanted[i].text;
+                ti.lpszText = text.data();
+                SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+            }
+        }
+        *current = std::move(wanted);
+        return;
     }
-    ids->clear();
-    for (const ControlTipTool& tool : tools) {
-        if (tool.rect.right <= tool.rect.left || tool.rect.bottom <= tool.rect.top)
-            continue;
+    for (const ControlTipTool& gone : *current) {
+        TOOLINFO ti = controlTipInfo(control, gone);
+        SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    current->clear();
+    for (const ControlTipTool& tool : wanted) {
         std::string text = tool.text;
-        TOOLINFO ti;
-        ti.cbSize = TTTOOLINFO_V2_SIZE;
-        ti.hwnd = control;
-        ti.uId = tool.id;
-        ti.rect = tool.rect;
+        TOOLINFO ti = controlTipInfo(control, tool);
         ti.lpszText = tool.callback ? LPSTR_TEXTCALLBACK : text.data();
         if (SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)))
-            ids->push_back(tool.id);
+            current->push_back(tool);
     }
 }
 

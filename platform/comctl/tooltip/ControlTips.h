@@ -22,9 +22,12 @@ struct ControlTipTool {
 
 // A tooltip owned by the control (null when it cannot be made).
 HWND createControlTip(HWND control);
-// Replaces the tip's tools for the control's parts; `ids` holds the ids of
-// the tools added last time and becomes the new ones.
-void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool>& tools, std::vector<UINT_PTR>* ids);
+// Gives the tip the tools of the control's parts; `current` holds the
+// tools it was given last time and becomes the new ones. The same parts in
+// the same order keep their tools (rectangles and texts updated, a tip that
+// shows stays); otherwise the tools are replaced.
+void setControlTipTools(HWND tip, HWND control, const std::vector<ControlTipTool>& tools,
+                        std::vector<ControlTipTool>* current);
 // The tip's part of the control's message handling, called before the
 // control's own: WM_CREATE makes the tip when `wanted`, WM_DESTROY destroys
 // it, mouse messages are relayed to it, and a WM_NOTIFY from it goes on to

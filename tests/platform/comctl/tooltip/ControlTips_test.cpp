@@ -184,3 +184,31 @@ TEST_F(ControlTips, StatusTipTextsReadBackWithinTheBuffer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTips, AShownTipStaysWhileItsControlLaysOutAgainAndFollowsANewText)
+{
+    HWND bar = makeToolbar();
+    HWND status = makeStatus();
+    scr.run();
+    SetActiveWindow(frame);
+    std::vector<std::string> seen;
+    auto look = [&] { seen.push_back(shownText(shownBy)); };
+    scr.script()
+        .move(bar, partCentre(bar, 9502))
+        .advance(500)
+        .call(look)
+        // Another button's state lays the bar out again: the tip stays.
+        .call([&] { SendMessage(bar, TB_SETSTATE, 9500, MAKELPARAM(TBSTATE_CHECKED | TBSTATE_ENABLED, 0)); })
+        .call(look)
+        .move(status, partCentre(status, 1))
+        .advance(500)
+        .call(look)
+        .call([&] { SendMessage(status, SB_SETTIPTEXT, 1, reinterpret_cast<LPARAM>("Another tip")); })
+        .call(look);
+    scr.run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"tip 9502", "tip 9502", "Part one's tip", "Another tip"}));
+}
+
+}  // namespace
