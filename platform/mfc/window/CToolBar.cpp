@@ -5,6 +5,9 @@
 #include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CWinApp.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/images/ImageLists.h"
+#include "platform/res/ImageResources.h"
 #include "platform/res/Resources.h"
 #include "platform/res/layouts/ToolBarResource.h"
 
@@ -21,6 +24,7 @@ constexpr DWORD kToolBarBarStyles = 0x0040FFFF;  // the CBRS_ bits of a Create s
 // The control's look: it neither places nor sizes itself (the frame does).
 constexpr DWORD kToolBarWindowStyles = CCS_NOPARENTALIGN | CCS_NORESIZE;
 constexpr int kToolBarMaxButtons = 4096;
+constexpr COLORREF kToolBarMaskColor = 0x00C0C0C0;  // the grey of bitmap strips' backgrounds
 
 UINT styleOf(const TBBUTTON& b) {
     return b.fsStyle | (static_cast<UINT>(b.fsState ^ TBSTATE_ENABLED) << 16);
@@ -97,10 +101,10 @@ BOOL CToolBar::LoadToolBar(HINSTANCE module, UINT id) {
         return FALSE;
     const SIZE image{bar.width, bar.height};
     // The images first: a missing bitmap leaves the bar as it was.
-    const HIMAGELIST kept = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETIMAGELIST));
-    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(image.cx, image.cy));
+    const SIZE keptSize = m_sizeImage;
+    m_sizeImage = image;
     if (!LoadBitmap(module, id)) {
-        SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(kept));
+        m_sizeImage = keptSize;
         return FALSE;
     }
     std::vector<UINT> ids(bar.ids.begin(), bar.ids.end());
@@ -111,21 +115,37 @@ BOOL CToolBar::LoadToolBar(HINSTANCE module, UINT id) {
 BOOL CToolBar::LoadBitmap(HINSTANCE module, UINT id) {
     if (!m_hWnd)
         return FALSE;
-    HINSTANCE holder = resourceModuleFor(module, MAKEINTRESOURCE(id), RT_BITMAP);
-    if (!holder && !FindResource(nullptr, MAKEINTRESOURCE(id), RT_BITMAP))
+    HBITMAP bitmap = ::win::LoadBitmap(module, MAKEINTRESOURCE(id));
+    if (!bitmap)
         return FALSE;
-    // A fresh list of the current image size, which the control makes for
-    // its first bitmap.
-    SendMessage(TB_SETIMAGELIST, 0, 0);
-    TBADDBITMAP add;
-    add.hInst = holder;
-    add.nID = id;
-    return SendMessage(TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&add)) >= 0;
+    HIMAGELIST images = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK, 8, 8);
+    const bool added = images && ImageList_AddMasked(images, bitmap, kToolBarMaskColor) >= 0;
+    DeleteObject(bitmap);
+    if (!added) {
+        if (images)
+            ImageList_Destroy(images);
+        return FALSE;
+    }
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(m_sizeImage.cx, m_sizeImage.cy));
+    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    if (m_images)
+        ImageList_Destroy(m_images);
+    m_images = images;
+    return TRUE;
+}
+
+CToolBar::~CToolBar() {
+    // The control goes first, so that it never draws with a destroyed list.
+    if (m_hWnd && ::win::IsWindow(m_hWnd))
+        DestroyWindow();
+    if (m_images)
+        ImageList_Destroy(m_images);
 }
 
 void CToolBar::SetSizes(SIZE button, SIZE image) {
     if (!m_hWnd)
         return;
+    m_sizeImage = image;
     SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(image.cx, image.cy));
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(button.cx, button.cy));
 }

@@ -44,6 +44,9 @@ class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
     CToolBar() = default;
+    ~CToolBar() override;
+    CToolBar(const CToolBar&) = delete;
+    CToolBar& operator=(const CToolBar&) = delete;
 
     // The bar style is `style`'s CBRS_ bits (CBRS_TOOLTIPS gives the
     // control TBSTYLE_TOOLTIPS); `controlStyle` goes to the control.
@@ -54,7 +57,8 @@ public:
     // From the application's resources (then the module given).
     BOOL LoadToolBar(UINT id);
     BOOL LoadToolBar(HINSTANCE module, UINT id);
-    // The bar's images from a bitmap resource, cells of the image size.
+    // The bar's images from a bitmap resource, cells of the image size
+    // (SetSizes), in a list the bar owns; FALSE (images kept) without it.
     BOOL LoadBitmap(HINSTANCE module, UINT id);
     // Button and image sizes in pixels.
     void SetSizes(SIZE button, SIZE image);
@@ -77,6 +81,9 @@ public:
 
 private:
     bool replaceButton(int index, const TBBUTTON& button);
+
+    SIZE m_sizeImage{16, 15};
+    HIMAGELIST m_images = nullptr;  // made by LoadBitmap, destroyed here
 };
 
 }  // namespace win

@@ -232,6 +232,11 @@ TEST(CToolBar, LoadToolBarMakesButtonsImagesAndSizesFromTheResource)
     EXPECT_EQ(cx, 16);
     EXPECT_EQ(cy, 15);
     EXPECT_EQ(ImageList_GetImageCount(images), 3);
+    // Loading again replaces the buttons and the images.
+    ASSERT_TRUE(set.tools.LoadToolBar(kBarResource));
+    EXPECT_EQ(set.tools.GetCount(), 4);
+    images = reinterpret_cast<HIMAGELIST>(set.tools.SendMessage(TB_GETIMAGELIST));
+    EXPECT_EQ(ImageList_GetImageCount(images), 3);
     // Placed across the frame's top under the layout.
     set.frame->RecalcLayout();
     RECT bar;
