@@ -181,6 +181,10 @@ TEST(CStatusBar, IndexLookUpsAndPaneCallsOutOfRange)
     const UINT unknown[] = {ID_SEPARATOR, 0x7777, ID_INDICATOR_CAPS};
     EXPECT_FALSE(set.status.SetIndicators(unknown, 3));
     EXPECT_EQ(set.status.GetCount(), 1);
+    // More panes than the control has parts for are refused.
+    const std::vector<UINT> tooMany(kMaxStatusParts + 1, ID_SEPARATOR);
+    EXPECT_FALSE(set.status.SetIndicators(tooMany.data(), static_cast<int>(tooMany.size())));
+    ASSERT_TRUE(set.status.SetIndicators(kIndicators, 3));
     // The frame's prompts go to the message pane.
     set.status.SetWindowText("Ready to go");
     EXPECT_EQ(set.partText(0), "Ready to go");
