@@ -32,6 +32,7 @@
 #include "ClassicScene.h"
 #include "ReportDataScene.h"
 #include "ResourcesScene.h"
+#include "SheetScene.h"
 #include "ToolBarsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -149,7 +150,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
 
 std::string sceneList()
 {
@@ -274,7 +275,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -351,7 +352,7 @@ int runScene(const std::vector<std::string>& args)
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
     if (args[0] == "dialog" && x11)
         return runDialogOnX11(diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi" || args[0] == "dialog") {
+    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
@@ -363,8 +364,9 @@ int runScene(const std::vector<std::string>& args)
         }
         std::vector<std::string> facts;
         win::PixelBuffer pixels;
-        const bool complete =
-            args[0] == "mdi" ? runMdiScene(&facts, &pixels, x11) : runDialogScene(&facts, &pixels, x11);
+        const bool complete = args[0] == "mdi"     ? runMdiScene(&facts, &pixels, x11)
+                              : args[0] == "sheet" ? runSheetScene(&facts, &pixels, x11)
+                                                   : runDialogScene(&facts, &pixels, x11);
         if (x11)
             win::uninstallBackend();
         for (const std::string& line : facts)

@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/statusbar/StatusBarMessages.h"
+#include "platform/comctl/tooltip/ControlTips.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/drawing/ControlDrawing.h"
 #include "platform/gdi/images/Icons.h"
@@ -32,6 +33,7 @@ struct StatusPart {
     UINT kind = 0;
     ULONG_PTR data = 0;   // the owner-drawn value
     HICON icon = nullptr;  // the caller's, never destroyed here
+    std::string tip;       // SB_SETTIPTEXT
 };
 
 // The record behind one status bar.
@@ -42,6 +44,8 @@ struct StatusBarControl {
     bool simpleMode = false;
     int minHeight = 0;
     HFONT font = nullptr;  // the caller's (WM_SETFONT)
+    HWND tip = nullptr;    // SBT_TOOLTIPS: the parts' tips
+    std::vector<ControlTipTool> tipTools;
     int busy = 0;
     bool dead = false;
 };
@@ -281,14 +285,63 @@ bool overGrip(const StatusBarControl& st)
     return hasGrip(st) && p.x >= gripRect(st).left;
 }
 
+// One tool per part with a tip text, over the part.
+void syncTips(StatusBarControl& st)
+{
+    if (!st.tip)
+        return;
+    std::vector<ControlTipTool> tools;
+    if (!st.simpleMode)
+        for (std::size_t i = 0; i < st.parts.size(); ++i)
+            if (!st.parts[i].tip.empty()) {
+                ControlTipTool tool;
+                tool.id = i;
+                tool.rect = partRect(st, static_cast<int>(i));
+                tool.callback = false;
+                tool.text = st.parts[i].tip;
+                tools.push_back(tool);
+            }
+    setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
+}
+
+LRESULT setTipText(StatusBarControl& st, WPARAM which, const char* text)
+{
+    const std::size_t index = which & 0xff;
+    if (index >= st.parts.size())
+        return FALSE;
+    st.parts[index].tip.assign(text ? text : "", text ? strnlen(text, kMaxText) : 0);
+    syncTips(st);
+    return TRUE;
+}
+
+LRESULT getTipText(const StatusBarControl& st, WPARAM which, char* out)
+{
+    const std::size_t index = LOWORD(which);
+    const std::size_t room = HIWORD(which);
+    if (!out || room == 0 || index >= st.parts.size())
+        return 0;
+    const std::string& tip = st.parts[index].tip;
+    const std::size_t n = std::min(tip.size(), room - 1);
+    tip.copy(out, n);
+    out[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
 LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT tipAnswer = 0;
+    const bool tips = (statusStyle(st.hwnd) & SBT_TOOLTIPS) != 0;
+    if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
+        return tipAnswer;
     switch (message) {
     case WM_CREATE: place(st); return 0;
+    case SB_SETTIPTEXT: return setTipText(st, wParam, reinterpret_cast<const char*>(lParam));
+    case SB_GETTIPTEXT: return getTipText(st, wParam, reinterpret_cast<char*>(lParam));
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(st); return 0;
     case WM_SIZE:
         place(st);
+        syncTips(st);
         InvalidateRect(st.hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFONT:
@@ -309,7 +362,11 @@ LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
     case SB_SETTEXT: return setText(st, wParam, lParam);
     case SB_GETTEXT: return textInfo(st, wParam, reinterpret_cast<char*>(lParam));
     case SB_GETTEXTLENGTH: return textInfo(st, wParam, nullptr);
-    case SB_SETPARTS: return setParts(st, wParam, reinterpret_cast<const int*>(lParam));
+    case SB_SETPARTS: {
+        const LRESULT set = setParts(st, wParam, reinterpret_cast<const int*>(lParam));
+        syncTips(st);
+        return set;
+    }
     case SB_GETPARTS: return getParts(st, wParam, reinterpret_cast<int*>(lParam));
     case SB_GETBORDERS:
         if (int* b = reinterpret_cast<int*>(lParam)) {
@@ -322,6 +379,7 @@ LRESULT handle(StatusBarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
     case SB_SETMINHEIGHT: st.minHeight = std::clamp(static_cast<int>(wParam), 0, 0x7fff); return 0;
     case SB_SIMPLE:
         st.simpleMode = wParam != 0;
+        syncTips(st);
         InvalidateRect(st.hwnd, nullptr, FALSE);
         return 0;
     case SB_ISSIMPLE: return st.simpleMode ? TRUE : FALSE;

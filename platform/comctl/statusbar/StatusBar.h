@@ -11,7 +11,8 @@
 // simple mode (SB_SIMPLE) one part fills the bar with the text of part
 // SB_SIMPLEID, and the parts come back unchanged afterwards. With
 // SBARS_SIZEGRIP a press on the grip sizes the top-level window
-// (HTBOTTOMRIGHT).
+// (HTBOTTOMRIGHT). With SBT_TOOLTIPS the bar owns a tooltip showing, over each part that has one, the text
+// SB_SETTIPTEXT gave it.
 #pragma once
 
 #include "platform/window/WinTypes.h"

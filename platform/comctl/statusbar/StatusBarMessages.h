@@ -10,6 +10,7 @@ namespace win {
 constexpr const char* STATUSCLASSNAME = "msctls_statusbar32";
 
 constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+constexpr DWORD SBT_TOOLTIPS = 0x0800;  // a style: parts with a tip text show it
 // Placement styles the bar shares with the other common bars.
 constexpr DWORD CCS_TOP = 0x0001;
 constexpr DWORD CCS_NOMOVEY = 0x0002;
@@ -28,6 +29,8 @@ constexpr UINT SB_SIMPLE = WM_USER + 9;         // wParam TRUE: one part with th
 constexpr UINT SB_GETRECT = WM_USER + 10;       // wParam part, lParam RECT*
 constexpr UINT SB_ISSIMPLE = WM_USER + 14;
 constexpr UINT SB_SETICON = WM_USER + 15;       // wParam part (or SB_SIMPLEID), lParam HICON
+constexpr UINT SB_SETTIPTEXT = WM_USER + 16;   // wParam part, lParam text (SBT_TOOLTIPS)
+constexpr UINT SB_GETTIPTEXT = WM_USER + 18;   // wParam MAKEWPARAM(part, buffer size), lParam buffer
 constexpr UINT SB_GETICON = WM_USER + 20;
 
 constexpr UINT SB_SIMPLEID = 0x00ff;            // the part of the simple text

@@ -2,6 +2,7 @@
 
 #include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/tab/TabMessages.h"
+#include "platform/comctl/tooltip/ControlTips.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/drawing/ControlDrawing.h"
 #include "platform/gdi/images/ImageLists.h"
@@ -46,6 +47,8 @@ struct TabControl {
     HFONT font = nullptr;  // the caller's (WM_SETFONT), never deleted here
     HIMAGELIST images = nullptr;
     bool focused = false;
+    HWND tip = nullptr;            // TCS_TOOLTIPS: the tabs' tips
+    std::vector<ControlTipTool> tipTools;  // the tabs with a tool
     int busy = 0;
     bool dead = false;
 };
@@ -113,6 +116,15 @@ void layout(TabControl& st)
         const int top = (buttons(st) ? 0 : kEdge) + shown * (st.rowHeight + gap);
         item.rect.top = top;
         item.rect.bottom = top + st.rowHeight;
+    }
+    if (st.tip) {
+        // One tool per tab, its id the tab's index, asking the parent for its text.
+        std::vector<ControlTipTool> tools(st.items.size());
+        for (std::size_t i = 0; i < st.items.size(); ++i) {
+            tools[i].id = i;
+            tools[i].rect = st.items[i].rect;
+        }
+        setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
     }
 }
 
@@ -360,8 +372,13 @@ void onButtonDown(TabControl& st, LPARAM lParam)
 
 LRESULT handle(TabControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT tipAnswer = 0;
+    const bool tips = (tabStyle(st.hwnd) & TCS_TOOLTIPS) != 0;
+    if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
+        return tipAnswer;
     switch (message) {
     case WM_CREATE: layout(st); return 0;
+    case TCM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(st.tip);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(st); return 0;
     case WM_SIZE: redraw(st); return 0;

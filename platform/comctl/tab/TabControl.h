@@ -9,7 +9,10 @@
 // selection, then TCN_SELCHANGE; TCM_SETCURSEL sends nothing.
 // TCM_GETITEMRECT answers the unselected tab's rectangle in client
 // coordinates; TCM_ADJUSTRECT maps between the window rectangle and the
-// display area.
+// display area. With TCS_TOOLTIPS the control owns a tooltip
+// (TCM_GETTOOLTIPS) with a tool per tab whose id is the tab's index; the
+// tip asks for the text by TTN_GETDISPINFO, which the control passes on to
+// its parent.
 #pragma once
 
 #include "platform/window/WinTypes.h"

@@ -36,6 +36,7 @@ constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;      // wParam TRUE: display -> 
 constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;     // lParam MAKELPARAM(cx, cy); answers the old size
 constexpr UINT TCM_SETPADDING = TCM_FIRST + 43;      // lParam MAKELPARAM(cx, cy)
 constexpr UINT TCM_GETROWCOUNT = TCM_FIRST + 44;
+constexpr UINT TCM_GETTOOLTIPS = TCM_FIRST + 45;  // the tip of TCS_TOOLTIPS, or null
 constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
 constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
 

@@ -3,6 +3,7 @@
 #include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/toolbar/ToolbarMessages.h"
+#include "platform/comctl/tooltip/ControlTips.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/drawing/ControlDrawing.h"
 #include "platform/gdi/images/ImageLists.h"
@@ -52,6 +53,8 @@ struct ToolbarControl {
     bool pressInside = false;
     int hot = -1;
     HFONT font = nullptr;
+    HWND tip = nullptr;                 // TBSTYLE_TOOLTIPS: the buttons' tips
+    std::vector<ControlTipTool> tipTools;  // the buttons with a tool
     int busy = 0;
     bool dead = false;
     ~ToolbarControl()
@@ -104,6 +107,18 @@ void layout(ToolbarControl& st)
     }
     SelectObject(dc, old);
     ReleaseDC(st.hwnd, dc);
+    if (st.tip) {
+        // One tool per visible button, asking the parent for its text.
+        std::vector<ControlTipTool> tools;
+        for (const ToolButton& b : st.buttons)
+            if (!(b.style & BTNS_SEP) && !(b.state & TBSTATE_HIDDEN)) {
+                ControlTipTool tool;
+                tool.id = static_cast<UINT_PTR>(static_cast<unsigned>(b.command));
+                tool.rect = b.rect;
+                tools.push_back(tool);
+            }
+        setControlTipTools(st.tip, st.hwnd, tools, &st.tipTools);
+    }
 }
 
 void relayout(ToolbarControl& st)
@@ -357,7 +372,12 @@ LRESULT setStateOf(ToolbarControl& st, WPARAM command, BYTE mask, bool on)
 
 LRESULT handle(ToolbarControl& st, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT tipAnswer = 0;
+    const bool tips = (toolbarStyle(st.hwnd) & TBSTYLE_TOOLTIPS) != 0;
+    if (controlTipMessage(&st.tip, st.hwnd, tips, message, wParam, lParam, &tipAnswer))
+        return tipAnswer;
     switch (message) {
+    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(st.tip);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(st); return 0;
     case WM_SIZE: return 0;

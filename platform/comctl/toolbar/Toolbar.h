@@ -10,7 +10,10 @@
 // TBN_DROPDOWN instead. Disabled and hidden buttons take no presses. The
 // button under the pointer is hot (drawn raised with TBSTYLE_FLAT).
 // TB_AUTOSIZE (and the parent's WM_SIZE, forwarded) puts the bar across
-// the top of the parent.
+// the top of the parent. With TBSTYLE_TOOLTIPS the toolbar owns a tooltip
+// (TB_GETTOOLTIPS) with a tool per visible button whose id is the command;
+// the tip asks for the text by TTN_GETDISPINFO, which the toolbar passes
+// on to its parent.
 #pragma once
 
 #include "platform/window/WinTypes.h"

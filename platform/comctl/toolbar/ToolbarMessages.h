@@ -50,6 +50,7 @@ constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;     // lParam MAKELPARAM(cx, cy)
 constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;     // lParam MAKELPARAM(cx, cy)
 constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;    // the tip of TBSTYLE_TOOLTIPS, or null
 constexpr UINT TB_GETHOTITEM = WM_USER + 71;
 constexpr UINT TB_SETIMAGELIST = WM_USER + 48;      // lParam HIMAGELIST; answers the old one
 constexpr UINT TB_GETIMAGELIST = WM_USER + 49;

@@ -47,6 +47,8 @@ constexpr UINT WM_POPMESSAGESTRING = 0x0375;
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
 // Frame and pane ids.
+// A separator among a bar's commands (and the status bar's message pane).
+constexpr UINT ID_SEPARATOR = 0;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;

@@ -1,6 +1,9 @@
 #include "platform/mfc/window/CFrameWnd.h"
 
+#include "platform/mfc/base/CCmdUI.h"
 #include "platform/mfc/window/CControlBar.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
+#include "platform/mfc/window/CStatusBar.h"
 #include "platform/mfc/window/CCreateContext.h"
 #include "platform/mfc/window/CDocument.h"
 #include "platform/mfc/window/CView.h"
@@ -14,6 +17,7 @@
 #include "platform/window/Menus.h"
 #include "platform/window/Painting.h"
 
+#include <algorithm>
 #include <string>
 
 namespace win {
@@ -23,9 +27,12 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 namespace {
+constexpr int kVkNumLock = 0x90;
+constexpr int kVkScrollLock = 0x91;
 constexpr int CW_USEDEFAULT_VALUE = static_cast<int>(0x80000000);
 }
 
@@ -309,6 +316,11 @@ void CFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) {
     RecalcLayout();
 }
 
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {
+    const int key = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? kVkNumLock : kVkScrollLock;
+    ui->Enable((::win::GetKeyState(key) & 1) != 0);
+}
+
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_bLayoutPending)
         RecalcLayout();
@@ -327,6 +339,30 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
         return TRUE;
     CWinApp* app = AfxGetApp();
     return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (CWnd::OnNotify(wParam, lParam, result))
+        return TRUE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header || header->code != TTN_GETDISPINFO)
+        return FALSE;
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT>(::win::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    std::string text;
+    CWinApp* app = AfxGetApp();
+    if (id != 0 && loadStringText(app ? app->m_hInstance : nullptr, id, &text)) {
+        const std::size_t newline = text.find('\n');
+        text = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+    }
+    const std::size_t n = std::min(text.size(), sizeof info->szText - 1);
+    text.copy(info->szText, n);
+    info->szText[n] = '\0';
+    info->lpszText = info->szText;
+    *result = 0;
+    return TRUE;
 }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {

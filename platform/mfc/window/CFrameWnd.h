@@ -27,6 +27,7 @@
 
 namespace win {
 
+class CCmdUI;
 class CControlBar;
 class CDocument;
 class CView;
@@ -113,6 +114,11 @@ protected:
     void OnClose();
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     virtual void OnIdleUpdateCmdUI();
+    // The status bar's key indicators show while their key is toggled on.
+    void OnUpdateKeyIndicator(CCmdUI* ui);
+    // TTN_GETDISPINFO that no handler answered: the tip of the command is
+    // the part after "\n" of its string resource.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     // Frames are owned by their windows: the window holds a reference
