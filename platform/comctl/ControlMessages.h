@@ -52,6 +52,12 @@ constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
+constexpr UINT NM_RDBLCLK = static_cast<UINT>(-6);
+constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+
+// A state image index (1-based; 0 none) as the item state bits 12 to 15
+// that list and tree items share.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 
 // WM_GETDLGCODE answers.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -1,22 +1,11 @@
-// The notifications every common control shares (NM_*) and the custom-draw
-// record: a control that paints asks its parent with NM_CUSTOMDRAW at each
-// stage, and the answer (CDRF_*) says what the parent wants to hear next or
-// what it drew itself.
+// The custom-draw record: a control that paints asks its parent with
+// NM_CUSTOMDRAW (in ControlMessages.h) at each stage, and the answer
+// (CDRF_*) says what the parent wants to hear next or what it drew itself.
 #pragma once
 
 #include "platform/comctl/ControlMessages.h"
 
 namespace win {
-
-constexpr UINT NM_FIRST = 0;
-constexpr UINT NM_CLICK = NM_FIRST - 2;
-constexpr UINT NM_DBLCLK = NM_FIRST - 3;
-constexpr UINT NM_RETURN = NM_FIRST - 4;
-constexpr UINT NM_RCLICK = NM_FIRST - 5;
-constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
-constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
-constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
-constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
 
 // Draw stages (NMCUSTOMDRAW::dwDrawStage).
 constexpr DWORD CDDS_PREPAINT = 0x00000001;

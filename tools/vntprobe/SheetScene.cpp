@@ -1,7 +1,7 @@
 #include "SheetScene.h"
 
 #include "platform/comctl/ControlClasses.h"
-#include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/comctl/propsheet/PropertySheets.h"
 #include "platform/comctl/statusbar/StatusBarMessages.h"
 #include "platform/comctl/tab/TabMessages.h"
@@ -111,7 +111,7 @@ private:
     const char* name_;
 };
 
-// The 50 demo rows: "b" and "a" first, then the other names backwards, so
+// The 50 names: "b", "a", then the rest from the back of the alphabet, so
 // that sorting them moves "a b c" to the top.
 std::vector<std::string> demoRows()
 {
@@ -123,40 +123,62 @@ std::vector<std::string> demoRows()
     std::vector<std::string> rows{names[1], names[0]};
     for (auto it = names.rbegin(); it != names.rend() - 2; ++it)
         rows.push_back(*it);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] += "    " + std::to_string(i + 1) + "    row";
     return rows;
 }
 
-std::string listRow(HWND list, int index)
+std::string listRow(HWND list, int index, int column = 0)
 {
-    const auto length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0)
-        return std::string();
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return text.substr(0, text.find(' '));
+    char text[64] = {};
+    LVITEM item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
 }
 
-// Page 1's list of 50 rows of three columns (name, number, kind), sorted
-// by name; answers the sort's fact: the first rows before and after.
+// Orders two rows, named by index, by their names.
+int compareDemoRows(LPARAM a, LPARAM b, LPARAM list)
+{
+    const HWND h = reinterpret_cast<HWND>(list);
+    return listRow(h, static_cast<int>(a)).compare(listRow(h, static_cast<int>(b)));
+}
+
+// Page 1's list view in report mode: 50 rows of three columns (name,
+// number, kind), sorted by name; answers the sort's fact: the first rows
+// before and after.
 std::string addDemoList(HWND page)
 {
-    HWND list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL,
-                               10, 30, 300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
+    HWND list = CreateWindowEx(0, "SysListView32", "",
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 10,
+                               30, 300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
     if (!list)
         return "sort none";
-    std::vector<std::string> rows = demoRows();
-    for (const std::string& row : rows)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    const char* const titles[] = {"Name", "Number", "Kind"};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<char*>(titles[c]);
+        column.cx = 90;
+        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    }
+    const std::vector<std::string> rows = demoRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string cells[3] = {rows[i], std::to_string(i + 1), "row"};
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = cells[0].data();
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        for (int c = 1; c < 3; ++c) {
+            LVITEM sub{};
+            sub.iSubItem = c;
+            sub.pszText = cells[c].data();
+            SendMessage(list, LVM_SETITEMTEXT, i, reinterpret_cast<LPARAM>(&sub));
+        }
+    }
     std::string fact = "sort " + listRow(list, 0) + " " + listRow(list, 1) + " -> sorted";
-    std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
-        return a.substr(0, a.find(' ')) < b.substr(0, b.find(' '));
-    });
-    SendMessage(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& row : rows)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SendMessage(list, LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(list), reinterpret_cast<LPARAM>(&compareDemoRows));
     for (int i = 0; i < 3; ++i)
         fact += " " + listRow(list, i);
     return fact;
