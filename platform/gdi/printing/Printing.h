@@ -193,3 +193,15 @@ int SetAbortProc(HDC hdc, ABORTPROC proc);
 std::string GetPrintOutput(HDC hdc);
 
 }  // namespace win
+
+namespace win {
+
+// A stand-in for a printer DC that draws on a screen DC: it answers the
+// printer's capabilities and takes drawing in the printer's device points,
+// and its pixels land on `canvas` scaled by numerator / denominator, device
+// point (0, 0) at the canvas point `origin`. Text takes the font at the
+// scaled size. The canvas DC must outlive the stand-in. Null when either
+// DC is not valid or the scale is not positive.
+HDC CreatePreviewDC(HDC printer, HDC canvas, int numerator, int denominator, POINT origin);
+
+}  // namespace win
