@@ -2,6 +2,7 @@
 
 #include "platform/gdi/GdiTestSupport.h"
 #include "platform/win/CRuntime.h"
+#include "support/PdfTools.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,19 +35,6 @@ std::vector<std::string> filesIn(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
     return names;
 }
-
-// The output of a command line, or nullopt when the command is missing.
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool havePdfTools() { return !run("command -v pdfinfo && command -v pdftotext").empty(); }
 
 // Prints "Page N of count" centred at the top of each page, inside a
 // one-inch frame.
@@ -292,7 +279,7 @@ TEST(Printing, CancelledDocumentsLeaveNoFile) {
 }
 
 TEST(Printing, PagesReachThePdfAsText) {
-    if (!havePdfTools()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    if (!testing_support::havePdfTools()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
     testing_support::TempFolder folder;
     HDC dc = printerDC(paper(DMPAPER_LETTER, DMORIENT_PORTRAIT));
     const std::string out = folder.path + "/three.pdf";
@@ -314,13 +301,13 @@ TEST(Printing, PagesReachThePdfAsText) {
     EXPECT_EQ(GetPrintOutput(dc), out);
     DeleteDC(dc);
     EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"three.pdf"});
-    const std::string pdfInfo = run("pdfinfo '" + out + "'");
-    EXPECT_TRUE(std::regex_search(pdfInfo, std::regex("Pages: +4\\n"))) << pdfInfo;
+    EXPECT_EQ(testing_support::pdfPageCount(out), 4);
+    const std::string pdfInfo = testing_support::commandOutput("pdfinfo '" + out + "'");
     EXPECT_NE(pdfInfo.find("612 x 792 pts"), std::string::npos) << pdfInfo;  // Letter
-    const std::string second = run("pdftotext -f 2 -l 2 '" + out + "' -");
+    const std::string second = testing_support::pdfText(out, 2, 2);
     EXPECT_NE(second.find("Page 2 of 3"), std::string::npos) << second;
     EXPECT_EQ(second.find("Page 1 of 3"), std::string::npos) << second;
-    EXPECT_NE(run("pdfimages -list '" + out + "'").find("image"), std::string::npos);
+    EXPECT_NE(testing_support::commandOutput("pdfimages -list '" + out + "'").find("image"), std::string::npos);
 }
 
 TEST(Printing, TheSpoolFolderNeverOverwritesAFile) {
