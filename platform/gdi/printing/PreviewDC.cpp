@@ -39,9 +39,15 @@ public:
 
     void fill(const RECT& r, std::uint32_t color, const std::vector<RECT>& clip) override {
         HBRUSH brush = CreateSolidBrush(pvwColor(color));
-        const RECT s = scaled(r);
+        // Anything drawn stays at least a pixel wide on the screen, as a
+        // hairline does on paper.
+        RECT s = scaled(r);
+        if (r.right > r.left) s.right = std::max(s.right, s.left + 1);
+        if (r.bottom > r.top) s.bottom = std::max(s.bottom, s.top + 1);
         for (const RECT& c : clip) {
-            const RECT k = scaled(c);
+            RECT k = scaled(c);
+            k.right = std::max(k.right, k.left + 1);
+            k.bottom = std::max(k.bottom, k.top + 1);
             const RECT part{std::max(s.left, k.left), std::max(s.top, k.top), std::min(s.right, k.right),
                             std::min(s.bottom, k.bottom)};
             if (part.left < part.right && part.top < part.bottom) FillRect(canvas_, &part, brush);
