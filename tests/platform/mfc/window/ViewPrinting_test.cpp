@@ -1,4 +1,4 @@
-#include "../window/FrameFixture.h"
+#include "FrameFixture.h"
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
