@@ -139,20 +139,44 @@ TEST(Printing, MappingModesScaleLogicalUnitsToDevicePoints) {
 }
 
 TEST(Printing, DrawingOnAScreenBitmapGoesThroughTheMappingMode) {
-    // 96 points per inch: a rectangle of one logical inch in MM_LOENGLISH,
-    // drawn upwards from the origin moved to the bottom, fills 96 x 96.
-    gditest::Canvas canvas(120, 120, false, 0x00FFFFFF);
-    SetMapMode(canvas.dc, MM_LOENGLISH);
-    SetViewportOrgEx(canvas.dc, 0, 120, nullptr);
-    RECT inch{0, 0, 100, 100};
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(canvas.dc, &inch, black);
-    DeleteObject(black);
-    const RECT ink = canvas.ink(0x00FFFFFF);
-    EXPECT_EQ(ink.left, 0);
-    EXPECT_EQ(ink.top, 120 - 96);
-    EXPECT_EQ(ink.right, 96);
-    EXPECT_EQ(ink.bottom, 120);
+    // 96 points per inch: one logical inch square in MM_LOENGLISH, drawn
+    // upwards from the origin moved to the bottom, fills 96 x 96 whichever
+    // call draws it.
+    struct Case {
+        const char* name;
+        void (*draw)(HDC dc, HBRUSH black);
+    };
+    const Case cases[] = {
+        {"FillRect", [](HDC dc, HBRUSH black) {
+             const RECT inch{0, 0, 100, 100};
+             FillRect(dc, &inch, black);
+         }},
+        {"PatBlt", [](HDC dc, HBRUSH black) {
+             SelectObject(dc, black);
+             PatBlt(dc, 0, 0, 100, 100, PATCOPY);
+         }},
+        {"FillRgn", [](HDC dc, HBRUSH black) {
+             HRGN inch = CreateRectRgn(0, 0, 100, 100);
+             FillRgn(dc, inch, black);
+             DeleteObject(inch);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gditest::Canvas canvas(120, 120, false, 0x00FFFFFF);
+        SetMapMode(canvas.dc, MM_LOENGLISH);
+        SetViewportOrgEx(canvas.dc, 0, 120, nullptr);
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+        c.draw(canvas.dc, black);
+        SelectObject(canvas.dc, old);
+        DeleteObject(black);
+        const RECT ink = canvas.ink(0x00FFFFFF);
+        EXPECT_EQ(ink.left, 0);
+        EXPECT_EQ(ink.top, 120 - 96);
+        EXPECT_EQ(ink.right, 96);
+        EXPECT_EQ(ink.bottom, 120);
+    }
 }
 
 TEST(Printing, OnlyThePdfPrinterIsListedWithoutAPrintServer) {
