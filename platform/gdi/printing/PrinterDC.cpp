@@ -2,6 +2,7 @@
 // cairo, and the document calls over it.
 #include "platform/gdi/drawing/DeviceContext.h"
 #include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/printing/PrintQueues.h"
 #include "platform/gdi/printing/Printing.h"
 #include "platform/gdi/text/FontEngine.h"
 #include "platform/win/CRuntime.h"
@@ -56,7 +57,10 @@ void prnColor(cairo_t* cr, std::uint32_t c) {
 
 class PdfTarget : public DeviceTarget {
 public:
-    PdfTarget(const DEVMODE& mode, bool informationOnly) : mode_(mode), paper_(prnPaperOf(mode)), info_(informationOnly) {}
+    // `queue`: the print queue the finished file goes to (empty for the
+    // PDF printer).
+    PdfTarget(const DEVMODE& mode, bool informationOnly, std::string queue)
+        : mode_(mode), paper_(prnPaperOf(mode)), info_(informationOnly), queue_(std::move(queue)) {}
     ~PdfTarget() override { abort(); }
 
     RECT bounds() const override {
@@ -162,7 +166,13 @@ public:
     // Documents.
     int startDoc(const DOCINFO& info) {
         if (info_ || surface_ || info.cbSize != int(sizeof(DOCINFO))) return fail(EINVAL);
-        std::string out = info.lpszOutput && *info.lpszOutput ? std::string(info.lpszOutput) : spoolPath(info);
+        // A queue's document goes through a file of its own unless an
+        // output file is asked for.
+        toQueue_ = !queue_.empty() && !(info.lpszOutput && *info.lpszOutput);
+        title_ = info.lpszDocName ? info.lpszDocName : "";
+        std::string out = info.lpszOutput && *info.lpszOutput ? std::string(info.lpszOutput)
+                          : toQueue_                         ? queuePath()
+                                                             : spoolPath(info);
         if (out.empty()) return SP_ERROR;
         std::string temp = out + ".XXXXXX";
         std::vector<char> name(temp.begin(), temp.end());
@@ -239,6 +249,12 @@ public:
             return fail(e);
         }
         temp_.clear();
+        if (toQueue_) {
+            int error = 0;
+            const bool sent = SendToQueue(queue_, output_, title_, mode_.dmCopies, &error);
+            unlink(output_.c_str());
+            if (!sent) return fail(error);
+        }
         lastOutput_ = output_;
         return 1;
     }
@@ -302,6 +318,12 @@ private:
         SetLastError(EEXIST);
         return "";
     }
+    // A file of this process's own in the temporary folder.
+    std::string queuePath() const {
+        const char* dir = std::getenv("TMPDIR");
+        return std::string(dir && *dir ? dir : "/tmp") + "/vantor-print-" + std::to_string(getpid()) + "-" +
+               std::to_string(jobs_ + 1) + ".pdf";
+    }
     bool begin(const std::vector<RECT>& clip) {
         if (!cr_ || clip.empty()) return false;
         cairo_save(cr_);
@@ -326,6 +348,9 @@ private:
     std::string lastOutput_;
     ABORTPROC abortProc_ = nullptr;
     int jobs_ = 0;
+    std::string queue_;
+    bool toQueue_ = false;
+    std::string title_;
 };
 
 HDC prnCreate(const char* driver, const char* device, const DEVMODE* mode, bool informationOnly) {
@@ -345,7 +370,8 @@ HDC prnCreate(const char* driver, const char* device, const DEVMODE* mode, bool 
         m = *mode;
     }
     auto dc = std::make_unique<DeviceContext>(false);
-    dc->target = std::make_unique<PdfTarget>(m, informationOnly);
+    dc->target = std::make_unique<PdfTarget>(m, informationOnly,
+                                             std::string(device) == kPdfPrinterName ? std::string() : std::string(device));
     dc->updateClip();
     return static_cast<HDC>(HandleTable::instance().add(std::move(dc)));
 }

@@ -1,5 +1,6 @@
 #include "platform/gdi/printing/Printing.h"
 
+#include "platform/gdi/printing/PrintQueues.h"
 #include "platform/win/CRuntime.h"
 
 #include <cerrno>
@@ -49,7 +50,12 @@ DEVMODE DefaultDevMode(const char* printer) {
     return m;
 }
 
-std::vector<std::string> PrinterNames() { return {kPdfPrinterName}; }
+std::vector<std::string> PrinterNames() {
+    std::vector<std::string> names{kPdfPrinterName};
+    for (std::string& queue : PrintQueues())
+        if (queue != kPdfPrinterName) names.push_back(std::move(queue));
+    return names;
+}
 
 bool ValidDevMode(const DEVMODE& m) {
     const bool ok = m.dmSize == sizeof(DEVMODE) && m.dmDriverExtra == 0 &&
@@ -126,9 +132,10 @@ BOOL EnumPrinters(DWORD flags, const char*, DWORD level, BYTE* buffer, DWORD siz
         return prnEnumerate<PRINTER_INFO_1>(buffer, size, needed, returned,
                                             [](PRINTER_INFO_1& r, const std::string& n, bool, PrnPacker& p) {
                                                 r.Flags = PRINTER_ENUM_ICON8;
-                                                r.pDescription = p.text(n + ",PDF,");
+                                                const bool pdf = n == kPdfPrinterName;
+                                                r.pDescription = p.text(n + (pdf ? ",PDF," : ",queue,"));
                                                 r.pName = p.text(n);
-                                                r.pComment = p.text("Writes PDF files");
+                                                r.pComment = p.text(pdf ? "Writes PDF files" : "A print queue");
                                             });
     case 2:
         return prnEnumerate<PRINTER_INFO_2>(
@@ -136,9 +143,10 @@ BOOL EnumPrinters(DWORD flags, const char*, DWORD level, BYTE* buffer, DWORD siz
                 r.pServerName = p.text("");
                 r.pPrinterName = p.text(n);
                 r.pShareName = p.text("");
-                r.pPortName = p.text("FILE:");
+                const bool pdf = n == kPdfPrinterName;
+                r.pPortName = p.text(pdf ? "FILE:" : n);
                 r.pDriverName = p.text("PDF");
-                r.pComment = p.text("Writes PDF files");
+                r.pComment = p.text(pdf ? "Writes PDF files" : "A print queue");
                 r.pLocation = p.text("");
                 r.pDevMode = p.devMode(DefaultDevMode(n.c_str()));
                 r.pSepFile = p.text("");

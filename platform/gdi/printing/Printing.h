@@ -1,7 +1,8 @@
 // Printers and printer device contexts.
 //
 // One printer is always present: "Vantor PDF", which writes each document
-// as a PDF file. Its pages are drawn as shapes and text (not pixels), with
+// as a PDF file; the system's print queues follow it where a print server
+// answers (PrintQueues.h), their documents PDF files handed to the queue. Its pages are drawn as shapes and text (not pixels), with
 // text through the same font engine as the screen, so a text measures the
 // same at the printer's resolution as it would on a screen of that
 // resolution. The paper is A4, Letter or Legal, portrait or landscape; the
@@ -86,7 +87,8 @@ extern const char* const kPdfPrinterName;
 DEVMODE DefaultDevMode(const char* printer);
 // The paper this locale uses: DMPAPER_LETTER or DMPAPER_A4.
 short LocalePaperSize();
-// The names of the printers, the default one first.
+// The names of the printers: "Vantor PDF" (the default) first, then the
+// system's print queues.
 std::vector<std::string> PrinterNames();
 // Checks a DEVMODE: size, orientation, paper, copies, colour, collation and
 // resolution. False (last error EINVAL) for anything out of range.

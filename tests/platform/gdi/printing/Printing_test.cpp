@@ -180,6 +180,8 @@ TEST(Printing, DrawingOnAScreenBitmapGoesThroughTheMappingMode) {
 }
 
 TEST(Printing, OnlyThePdfPrinterIsListedWithoutAPrintServer) {
+    testing_support::TempFolder noTools;
+    testing_support::ScopedEnv path("PATH", noTools.path);
     for (DWORD level : {1u, 2u, 4u}) {
         SCOPED_TRACE(level);
         DWORD needed = 0, returned = 0;
@@ -352,4 +354,60 @@ TEST(Printing, TheSpoolFolderNeverOverwritesAFile) {
     EXPECT_EQ(std::fread(kept, 1, 7, f), 4u);
     std::fclose(f);
     EXPECT_STREQ(kept, "keep");
+}
+
+TEST(Printing, PrintQueuesJoinWhenAPrintServerAnswers) {
+    // A print server's commands: lpstat lists two queues, lp keeps what it
+    // is given.
+    testing_support::TempFolder folder;
+    const std::string bin = folder.path + "/bin", tmp = folder.path + "/tmp";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(tmp);
+    auto script = [&](const char* name, const std::string& body) {
+        const std::string file = bin + "/" + name;
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs(("#!/bin/sh\n" + body).c_str(), f);
+        std::fclose(f);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    script("lpstat", "printf 'Office\\nLab\\n'\n");
+    script("lp", "echo \"$@\" > '" + folder.path + "/lp-args'\nfor a; do last=$a; done\ncp \"$last\" '" + folder.path +
+                     "/sent.pdf'\n");
+    testing_support::ScopedEnv path("PATH", bin + ":/usr/bin:/bin"), tmpdir("TMPDIR", tmp);
+
+    DWORD needed = 0, returned = 0;
+    EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &returned);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(EnumPrinters(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &returned));
+    ASSERT_EQ(returned, 3u);
+    const auto* info = reinterpret_cast<PRINTER_INFO_4*>(buffer.data());
+    EXPECT_STREQ(info[0].pPrinterName, "Vantor PDF");
+    EXPECT_STREQ(info[1].pPrinterName, "Office");
+    EXPECT_STREQ(info[2].pPrinterName, "Lab");
+    char name[64];
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetDefaultPrinter(name, &size));
+    EXPECT_STREQ(name, "Vantor PDF");
+
+    DEVMODE m = paper(DMPAPER_A4, DMORIENT_PORTRAIT);
+    m.dmCopies = 2;
+    gditest::useFixtureFonts();
+    HDC dc = CreateDC("WINSPOOL", "Office", nullptr, &m);
+    ASSERT_NE(dc, nullptr);
+    DOCINFO doc;
+    doc.lpszDocName = "Minutes";
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    printPages(dc, 1, 1, 1);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    std::FILE* f = std::fopen((folder.path + "/lp-args").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char args[256] = {};
+    std::fread(args, 1, sizeof args - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(args).find("-d Office -n 2 -t Minutes --"), 0u) << args;
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "/sent.pdf"));
+    // The file handed over is gone from the temporary folder.
+    EXPECT_TRUE(filesIn(tmp).empty());
+    if (testing_support::havePdfTools()) EXPECT_EQ(testing_support::pdfPageCount(folder.path + "/sent.pdf"), 1);
 }
