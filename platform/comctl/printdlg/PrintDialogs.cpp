@@ -153,23 +153,23 @@ INT_PTR pdlgPrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::vector<BYTE> pdlgPrintTemplate() {
     DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 170, "Print");
-    t.control("STATIC", "&Printer:", 0xFFFF, 0, 8, 10, 40, 10)
-        .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 8, 200, 80)
-        .control("BUTTON", "Print range", 0xFFFF, BS_GROUPBOX, 8, 28, 130, 80)
-        .control("BUTTON", "&All", IDC_PRINT_ALL, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 40, 110, 10)
-        .control("BUTTON", "&Selection", IDC_PRINT_SELECTION, BS_AUTORADIOBUTTON, 16, 54, 110, 10)
-        .control("BUTTON", "P&ages", IDC_PRINT_PAGES, BS_AUTORADIOBUTTON, 16, 68, 110, 10)
-        .control("STATIC", "&from:", 0xFFFF, WS_GROUP, 16, 86, 20, 10)
-        .control("EDIT", "", IDC_PRINT_FROM, pdlgEditStyle, 38, 84, 30, 12)
-        .control("STATIC", "&to:", 0xFFFF, 0, 74, 86, 14, 10)
-        .control("EDIT", "", IDC_PRINT_TO, pdlgEditStyle, 90, 84, 30, 12)
-        .control("BUTTON", "Copies", 0xFFFF, BS_GROUPBOX, 146, 28, 106, 80)
-        .control("STATIC", "Number of &copies:", 0xFFFF, 0, 154, 42, 64, 10)
-        .control("EDIT", "", IDC_PRINT_COPIES, pdlgEditStyle, 220, 40, 26, 12)
-        .control("BUTTON", "C&ollate", IDC_PRINT_COLLATE, BS_AUTOCHECKBOX | WS_TABSTOP, 154, 62, 90, 10)
-        .control("BUTTON", "Print to fi&le", IDC_PRINT_TOFILE, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 116, 120, 10)
-        .control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 148, 50, 14)
-        .control("BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 202, 148, 50, 14);
+    t.control("STATIC", "&Printer:", 0xFFFF, WS_VISIBLE, 8, 10, 40, 10)
+        .control("COMBOBOX", "", IDC_PRINT_PRINTER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 50, 8, 200, 80)
+        .control("BUTTON", "Print range", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 28, 130, 80)
+        .control("BUTTON", "&All", IDC_PRINT_ALL, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 40, 110, 10)
+        .control("BUTTON", "&Selection", IDC_PRINT_SELECTION, WS_VISIBLE | BS_AUTORADIOBUTTON, 16, 54, 110, 10)
+        .control("BUTTON", "P&ages", IDC_PRINT_PAGES, WS_VISIBLE | BS_AUTORADIOBUTTON, 16, 68, 110, 10)
+        .control("STATIC", "&from:", 0xFFFF, WS_VISIBLE | WS_GROUP, 16, 86, 20, 10)
+        .control("EDIT", "", IDC_PRINT_FROM, WS_VISIBLE | pdlgEditStyle, 38, 84, 30, 12)
+        .control("STATIC", "&to:", 0xFFFF, WS_VISIBLE, 74, 86, 14, 10)
+        .control("EDIT", "", IDC_PRINT_TO, WS_VISIBLE | pdlgEditStyle, 90, 84, 30, 12)
+        .control("BUTTON", "Copies", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 146, 28, 106, 80)
+        .control("STATIC", "Number of &copies:", 0xFFFF, WS_VISIBLE, 154, 42, 64, 10)
+        .control("EDIT", "", IDC_PRINT_COPIES, WS_VISIBLE | pdlgEditStyle, 220, 40, 26, 12)
+        .control("BUTTON", "C&ollate", IDC_PRINT_COLLATE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 154, 62, 90, 10)
+        .control("BUTTON", "Print to fi&le", IDC_PRINT_TOFILE, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 8, 116, 120, 10)
+        .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 148, 50, 14)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 148, 50, 14);
     return t.bytes();
 }
 
@@ -404,23 +404,23 @@ INT_PTR psdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::vector<BYTE> psdTemplate() {
     DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 260, 180, "Page Setup");
-    t.control("STATIC", "", IDC_SETUP_SAMPLE, 0, 80, 6, 100, 70)
-        .control("STATIC", "Paper si&ze:", 0xFFFF, 0, 8, 86, 50, 10)
-        .control("COMBOBOX", "", IDC_SETUP_PAPER, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 60, 84, 190, 60)
-        .control("BUTTON", "Orientation", 0xFFFF, BS_GROUPBOX, 8, 102, 80, 48)
-        .control("BUTTON", "P&ortrait", IDC_SETUP_PORTRAIT, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 114, 70, 10)
-        .control("BUTTON", "L&andscape", IDC_SETUP_LANDSCAPE, BS_AUTORADIOBUTTON, 14, 130, 70, 10)
-        .control("BUTTON", "Margins", 0xFFFF, BS_GROUPBOX, 96, 102, 156, 48)
-        .control("STATIC", "&Left:", 0xFFFF, WS_GROUP, 102, 116, 24, 10)
-        .control("EDIT", "", IDC_SETUP_LEFT, pdlgEditStyle, 128, 114, 40, 12)
-        .control("STATIC", "&Right:", 0xFFFF, 0, 176, 116, 24, 10)
-        .control("EDIT", "", IDC_SETUP_RIGHT, pdlgEditStyle, 204, 114, 40, 12)
-        .control("STATIC", "&Top:", 0xFFFF, 0, 102, 132, 24, 10)
-        .control("EDIT", "", IDC_SETUP_TOP, pdlgEditStyle, 128, 130, 40, 12)
-        .control("STATIC", "&Bottom:", 0xFFFF, 0, 176, 132, 26, 10)
-        .control("EDIT", "", IDC_SETUP_BOTTOM, pdlgEditStyle, 204, 130, 40, 12)
-        .control("BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 158, 50, 14)
-        .control("BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 202, 158, 50, 14);
+    t.control("STATIC", "", IDC_SETUP_SAMPLE, WS_VISIBLE, 80, 6, 100, 70)
+        .control("STATIC", "Paper si&ze:", 0xFFFF, WS_VISIBLE, 8, 86, 50, 10)
+        .control("COMBOBOX", "", IDC_SETUP_PAPER, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 60, 84, 190, 60)
+        .control("BUTTON", "Orientation", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 8, 102, 80, 48)
+        .control("BUTTON", "P&ortrait", IDC_SETUP_PORTRAIT, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 114, 70, 10)
+        .control("BUTTON", "L&andscape", IDC_SETUP_LANDSCAPE, WS_VISIBLE | BS_AUTORADIOBUTTON, 14, 130, 70, 10)
+        .control("BUTTON", "Margins", 0xFFFF, WS_VISIBLE | BS_GROUPBOX, 96, 102, 156, 48)
+        .control("STATIC", "&Left:", 0xFFFF, WS_VISIBLE | WS_GROUP, 102, 116, 24, 10)
+        .control("EDIT", "", IDC_SETUP_LEFT, WS_VISIBLE | pdlgEditStyle, 128, 114, 40, 12)
+        .control("STATIC", "&Right:", 0xFFFF, WS_VISIBLE, 176, 116, 24, 10)
+        .control("EDIT", "", IDC_SETUP_RIGHT, WS_VISIBLE | pdlgEditStyle, 204, 114, 40, 12)
+        .control("STATIC", "&Top:", 0xFFFF, WS_VISIBLE, 102, 132, 24, 10)
+        .control("EDIT", "", IDC_SETUP_TOP, WS_VISIBLE | pdlgEditStyle, 128, 130, 40, 12)
+        .control("STATIC", "&Bottom:", 0xFFFF, WS_VISIBLE, 176, 132, 26, 10)
+        .control("EDIT", "", IDC_SETUP_BOTTOM, WS_VISIBLE | pdlgEditStyle, 204, 130, 40, 12)
+        .control("BUTTON", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 146, 158, 50, 14)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 202, 158, 50, 14);
     return t.bytes();
 }
 

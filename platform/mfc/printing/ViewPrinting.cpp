@@ -78,9 +78,9 @@ class VprStatusBox {
 public:
     VprStatusBox(HWND owner, const char* document) : owner_(owner) {
         DialogTemplateWriter t(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 180, 70, "Printing");
-        t.control("STATIC", document, kVprDocument, SS_CENTER | SS_NOPREFIX, 8, 8, 164, 10)
-            .control("STATIC", "", kVprPage, SS_CENTER, 8, 24, 164, 10)
-            .control("BUTTON", "Cancel", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 46, 50, 14);
+        t.control("STATIC", document, kVprDocument, WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 8, 8, 164, 10)
+            .control("STATIC", "", kVprPage, WS_VISIBLE | SS_CENTER, 8, 24, 164, 10)
+            .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 46, 50, 14);
         vprCancelled = false;
         box_ = createDialogFromBytes(nullptr, t.bytes().data(), t.size(), owner, vprBoxProc, 0);
         vprBox = box_;

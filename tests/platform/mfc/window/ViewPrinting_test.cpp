@@ -88,6 +88,7 @@ public:
         if (cancelAfterFirst && info->m_nCurPage == 1) {
             HWND box = topLevelCalled("Printing");
             EXPECT_NE(box, nullptr);
+            if (box) EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, IDCANCEL)));
             if (box) ::win::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
     }
@@ -237,8 +238,9 @@ TEST(ViewPrinting, ThePrintDialogChecksItsNumbersAndFillsTheStructure) {
         pd.Flags = c.flags | PD_RETURNDC;
         pd.nMinPage = 1;
         pd.nMaxPage = 5;
-        bool stayedOpen = false;
+        bool stayedOpen = false, controlsShown = false;
         setCommonDialogAnswer([&](HWND d) {
+            controlsShown = IsWindowVisible(GetDlgItem(d, IDC_PRINT_PRINTER)) && IsWindowVisible(GetDlgItem(d, IDC_PRINT_COPIES));
             CheckRadioButton(d, IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
             SetDlgItemInt(d, IDC_PRINT_FROM, UINT(c.from), FALSE);
             SetDlgItemInt(d, IDC_PRINT_TO, UINT(c.to), FALSE);
@@ -254,6 +256,7 @@ TEST(ViewPrinting, ThePrintDialogChecksItsNumbersAndFillsTheStructure) {
         setCommonDialogAnswer(nullptr);
         EXPECT_EQ(answered != FALSE, c.ok);
         EXPECT_EQ(stayedOpen, !c.ok);
+        EXPECT_TRUE(controlsShown);
         if (c.ok) {
             EXPECT_NE(pd.Flags & PD_PAGENUMS, 0u);
             EXPECT_EQ(pd.nFromPage, c.wantFrom);
@@ -314,8 +317,9 @@ TEST(ViewPrinting, PageSetupCountsInTheLocalesUnits) {
     // Margins that leave nothing of the page keep the dialog open; landscape
     // turns the paper.
     CPageSetupDialog dialog(PSD_INTHOUSANDTHSOFINCHES);
-    bool stayedOpen = false;
+    bool stayedOpen = false, controlsShown = false;
     setCommonDialogAnswer([&](HWND d) {
+        controlsShown = IsWindowVisible(GetDlgItem(d, IDC_SETUP_SAMPLE)) && IsWindowVisible(GetDlgItem(d, IDC_SETUP_LEFT));
         SetDlgItemInt(d, IDC_SETUP_LEFT, 5000, FALSE);
         SetDlgItemInt(d, IDC_SETUP_RIGHT, 5000, FALSE);
         SendMessage(d, WM_COMMAND, IDOK, 0);
@@ -328,6 +332,7 @@ TEST(ViewPrinting, PageSetupCountsInTheLocalesUnits) {
     ASSERT_EQ(dialog.DoModal(), IDOK);
     setCommonDialogAnswer(nullptr);
     EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(controlsShown);
     EXPECT_GT(dialog.GetPaperSize().cx, dialog.GetPaperSize().cy);
     DEVMODE m;
     ASSERT_TRUE(devModeOfBlock(dialog.m_psd.hDevMode, &m));
