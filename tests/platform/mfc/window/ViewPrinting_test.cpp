@@ -88,7 +88,7 @@ public:
         if (cancelAfterFirst && info->m_nCurPage == 1) {
             HWND box = topLevelCalled("Printing");
             EXPECT_NE(box, nullptr);
-            if (box) EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, IDCANCEL)));
+            if (box) EXPECT_TRUE(::win::IsWindowVisible(::win::GetDlgItem(box, IDCANCEL)));
             if (box) ::win::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
     }
