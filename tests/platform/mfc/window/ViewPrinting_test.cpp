@@ -397,3 +397,24 @@ TEST(PrintPreview, APageIsLaidOutOnlyWhenShown) {
     EXPECT_EQ(set.view->callText(), "dc50 print50");
     set.click(AFX_ID_PREVIEW_CLOSE);
 }
+
+TEST(ViewPrinting, PrintSetupChangesTheApplicationsPrinterDefaults) {
+    PrintSet set;
+    setCommonDialogAnswer([](HWND d) {
+        SetDlgItemInt(d, IDC_PRINT_COPIES, 4, FALSE);
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    set.app.OnFilePrintSetup();
+    DEVMODE kept;
+    ASSERT_TRUE(devModeOfBlock(set.app.m_hDevMode, &kept));
+    EXPECT_EQ(kept.dmCopies, 4);
+    // The next print dialog starts from them.
+    UINT shownCopies = 0;
+    setCommonDialogAnswer([&](HWND d) {
+        shownCopies = GetDlgItemInt(d, IDC_PRINT_COPIES, nullptr, FALSE);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    set.view->OnFilePrint();
+    EXPECT_EQ(shownCopies, 4u);
+    EXPECT_EQ(set.view->callText(), "prepare");
+}
