@@ -119,6 +119,8 @@ bool runPrintScene(const std::string& pdf, std::vector<std::string>* facts, Pixe
     frame->RecalcLayout();
     uitest::Screen::pump();
 
+    // A file that cannot be written is reported in a message box: OK it.
+    screen.answerNextMessageBox(IDOK);
     CPrintInfo info;
     info.m_bDirect = TRUE;
     const BOOL printed = view->PrintWith(info);
