@@ -154,7 +154,7 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 
 void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
-    if (info && info->GetMaxPage() == 0xFFFF && !info->m_bPreview) info->m_bContinuePrinting = info->m_nCurPage == 1;
+    if (info && info->GetMaxPage() == 0xFFFF) info->m_bContinuePrinting = info->m_nCurPage == 1;
 }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {

@@ -418,3 +418,16 @@ TEST(ViewPrinting, PrintSetupChangesTheApplicationsPrinterDefaults) {
     EXPECT_EQ(shownCopies, 4u);
     EXPECT_EQ(set.view->callText(), "prepare");
 }
+
+TEST(PrintPreview, AnUnknownLengthIsCountedByAskingThePages) {
+    // The view does not say how many pages there are; its OnPrepareDC (the
+    // default) ends the document after page 1.
+    PrintSet set;
+    set.view->pages = 0;
+    ASSERT_TRUE(set.view->DoPrintPreview());
+    set.click(AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(set.preview()->GetCurrentPage(), 1u);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(set.preview()->m_hWnd, int(AFX_ID_PREVIEW_NEXT))));
+    set.click(AFX_ID_PREVIEW_CLOSE);
+    EXPECT_EQ(set.frame->GetActiveView(), set.view);
+}
