@@ -374,6 +374,23 @@ TEST(PrintPreview, PagesStepWithinTheDocumentAndTwoPagesShowSideBySide) {
             if ((pixels.pixel(x, y) & 0xFF) < 0x80) ++dark;
     EXPECT_GT(dark, 0);
 
+    // Zoom steps double the sheet, between 1 and 3.
+    set.click(AFX_ID_PREVIEW_NUMPAGE);
+    const LONG fitWidth = preview->GetPageRect(0).right - preview->GetPageRect(0).left;
+    struct Zoom {
+        UINT command;
+        int zoom;
+    };
+    const Zoom zooms[] = {{AFX_ID_PREVIEW_ZOOMOUT, 1}, {AFX_ID_PREVIEW_ZOOMIN, 2}, {AFX_ID_PREVIEW_ZOOMIN, 3},
+                          {AFX_ID_PREVIEW_ZOOMIN, 3}, {AFX_ID_PREVIEW_ZOOMOUT, 2}};
+    for (const Zoom& z : zooms) {
+        set.click(z.command);
+        EXPECT_EQ(preview->GetZoom(), z.zoom);
+        const LONG width = preview->GetPageRect(0).right - preview->GetPageRect(0).left;
+        // Whole pixels at each zoom: within one pixel per step of the fit.
+        const double expected = double(fitWidth) * (1 << (z.zoom - 1));
+        EXPECT_NEAR(double(width), expected, 1.0 + (1 << (z.zoom - 1)));
+    }
     set.click(AFX_ID_PREVIEW_CLOSE);
     EXPECT_EQ(set.view->calls.back(), "end");
     EXPECT_NE(std::find(set.view->calls.begin(), set.view->calls.end(), "endpreview"), set.view->calls.end());
