@@ -12,5 +12,6 @@
 #include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/objects/Objects.h"
 #include "platform/gdi/objects/SysColors.h"
+#include "platform/gdi/printing/Printing.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/text/Text.h"

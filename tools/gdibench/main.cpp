@@ -10,7 +10,15 @@
 // under 1000 ms is 60 steps a second or better. "gdibench listview" runs
 // only the list view's cases (ListViewCases.h).
 //
+// "gdibench print" instead prints 100 pages of 60 text lines each to a PDF
+// file in a temporary folder with the Vantor PDF printer, then draws page
+// 50 alone at screen scale through a preview DC:
+//   print case=pdf_100_pages ms=MS pages=100 bytes=FILE_SIZE peak_rss_kb=KB
+//   print case=preview_page_50 ms=MS
+// (peak_rss_kb is the whole process's high-water mark).
+//
 //   gdibench [--runs N] [--fonts fonts.conf] [listview]
+//   gdibench print [--fonts fonts.conf]
 //   gdibench --help | --version
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -26,6 +34,9 @@
 #include "ListViewCases.h"
 
 #include <pixman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,12 +93,88 @@ HBITMAP makeDib(void** bits) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
+// One page of the print case: 60 numbered lines of text in 10-point type.
+void printBenchPage(HDC dc, int page) {
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    const int lineHeight = GetDeviceCaps(dc, VERTRES) / 62;
+    for (int line = 0; line < 60; ++line) {
+        const std::string text = "Page " + std::to_string(page) + ", line " + std::to_string(line + 1) +
+                                 ": the quick brown fox jumps over the lazy dog.";
+        TextOut(dc, dpi / 2, lineHeight * (line + 1), text.c_str(), int(text.size()));
+    }
+}
+
+int runPrintBench() {
+    char folder[] = "/tmp/gdibench_print_XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("gdibench print");
+        return 1;
+    }
+    const std::string file = std::string(folder) + "/bench.pdf";
+    HDC printer = CreateDC("WINSPOOL", kPdfPrinterName, nullptr, nullptr);
+    LOGFONT lf;
+    lf.lfHeight = -(10 * GetDeviceCaps(printer, LOGPIXELSY) / 72);
+    std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirect(&lf);
+    SelectObject(printer, font);
+    DOCINFO doc;
+    doc.lpszDocName = "gdibench";
+    doc.lpszOutput = file.c_str();
+    int status = 0;
+    const double printMs = medianMs(1, [&] {
+        if (StartDoc(printer, &doc) <= 0) {
+            status = 1;
+            return;
+        }
+        for (int page = 1; page <= 100; ++page) {
+            StartPage(printer);
+            printBenchPage(printer, page);
+            EndPage(printer);
+        }
+        if (EndDoc(printer) <= 0) status = 1;
+    });
+    struct stat st {};
+    stat(file.c_str(), &st);
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    if (status == 0)
+        std::printf("print case=pdf_100_pages ms=%.3f pages=100 bytes=%lld peak_rss_kb=%ld\n", printMs,
+                    static_cast<long long>(st.st_size), usage.ru_maxrss);
+
+    // Page 50 on a screen sheet, as print preview draws it: no other page.
+    const int sheetWidth = 612, sheetHeight = 792;
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = sheetWidth;
+    info.bmiHeader.biHeight = -sheetHeight;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP sheet = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HDC canvas = CreateCompatibleDC(nullptr);
+    SelectObject(canvas, sheet);
+    const double previewMs = medianMs(1, [&] {
+        HDC preview = CreatePreviewDC(printer, canvas, sheetWidth, GetDeviceCaps(printer, PHYSICALWIDTH), POINT{8, 8});
+        SelectObject(preview, font);
+        printBenchPage(preview, 50);
+        DeleteDC(preview);
+    });
+    std::printf("print case=preview_page_50 ms=%.3f\n", previewMs);
+    DeleteDC(canvas);
+    DeleteObject(sheet);
+    DeleteDC(printer);
+    DeleteObject(font);
+    unlink(file.c_str());
+    rmdir(folder);
+    if (status) std::fputs("gdibench print: the document could not be written\n", stderr);
+    return status;
+}
+
 }  // namespace
 
 const char kUsage[] =
     "usage: gdibench [--runs N] [--fonts fonts.conf] [listview]\n"
+    "       gdibench print [--fonts fonts.conf]\n"
     "       gdibench --help | --version\n"
-    "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer.\n";
+    "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer;\n"
+    "with print, 100 text pages printed to PDF and one page drawn for preview.\n";
 
 int main(int argc, char** argv) {
     const int answered = win::answerHelpOrVersion(argc, argv, "gdibench", kUsage, VANTOR_VERSION);
@@ -95,9 +182,10 @@ int main(int argc, char** argv) {
         return answered;
     int runs = 21;
     bool listViewOnly = false;
-    for (int i = 1; i < argc; ++i) {
+    const bool print = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    for (int i = print ? 2 : 1; i < argc; ++i) {
         char* end = nullptr;
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && !print) {
             const long n = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end || n < 1 || n > 10000) {
                 std::fputs(kUsage, stderr);
@@ -113,6 +201,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (print)
+        return runPrintBench();
 
     if (listViewOnly) {
         uitest::Screen screen;

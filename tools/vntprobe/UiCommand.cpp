@@ -21,6 +21,7 @@
 #include "TabsScene.h"
 #include "TreeScene.h"
 #include "ReportScene.h"
+#include "PrintScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -150,7 +151,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print"};
 
 std::string sceneList()
 {
@@ -181,6 +182,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
     {"report", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportScene(f, p); }},
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
+    {"print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runPrintScene(pdf, f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -275,7 +277,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -303,6 +305,8 @@ int runScene(const std::vector<std::string>& args)
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--save" && i + 1 < args.size() && (args[0] == "icons" || args[0] == "frame")) {
             save = args[++i];
+        } else if (args[i] == "--pdf" && i + 1 < args.size() && args[0] == "print") {
+            save = args[++i];  // the print scene's output file
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {

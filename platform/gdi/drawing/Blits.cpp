@@ -332,6 +332,33 @@ void clampAll(T&... values) {
     ((values = DeviceContext::clampCoordinate(values)), ...);
 }
 
+// A copy onto a printer: the source pixels (mirrored for negative sizes)
+// go to the device as one image scaled to the destination rectangle.
+// Raster operations other than copies have no meaning on paper.
+BOOL blitToTarget(DeviceContext& dst, int x, int y, int width, int height, DeviceContext& src, int sx, int sy, int sw,
+                  int sh) {
+    if (width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
+    const POINT s = src.toDevice(sx, sy);
+    const int left = sw < 0 ? s.x + sw : s.x, top = sh < 0 ? s.y + sh : s.y;
+    const int w = std::abs(sw), h = std::abs(sh);
+    const Surface& from = src.surface;
+    const int ox = src.surfaceOrigin.x, oy = src.surfaceOrigin.y;
+    if (!from.valid() || left + ox < 0 || top + oy < 0 || left + ox + w > from.width || top + oy + h > from.height)
+        return FALSE;
+    const bool flipX = (sw < 0) != (width < 0), flipY = (sh < 0) != (height < 0);
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+    for (int r = 0; r < h; ++r) {
+        const std::uint32_t* row = from.row(top + oy + (flipY ? h - 1 - r : r)) + left + ox;
+        std::uint32_t* out = &pixels[std::size_t(r) * std::size_t(w)];
+        for (int c = 0; c < w; ++c) out[c] = row[flipX ? w - 1 - c : c] & raster::rgbMask;
+    }
+    const RECT to = dst.toDevice(RECT{width < 0 ? x + width : x, height < 0 ? y + height : y,
+                                      width < 0 ? x : x + width, height < 0 ? y : y + height});
+    if (dst.clipRects().empty()) return TRUE;
+    dst.target->image(to, pixels.data(), w, h, dst.clipRects());
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
@@ -342,6 +369,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
     DeviceContext* src = dcOf(source);
     if (!src) return FALSE;
+    if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, width, height);
     if (width < 0 || height < 0) return StretchBlt(destination, x, y, width, height, source, sx, sy, width, height, rop);
     POINT d = dst->toDevice(x, y);
     POINT s = src->toDevice(sx, sy);
@@ -374,6 +402,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     if (!dst) return FALSE;
     if (!raster::usesSource(code)) return PatBlt(destination, x, y, width, height, DWORD(code) << 16);
     if (!src || width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
+    if (dst->target) return blitToTarget(*dst, x, y, width, height, *src, sx, sy, sw, sh);
     if (width == sw && height == sh && width > 0 && height > 0)
         return BitBlt(destination, x, y, width, height, source, sx, sy, rop);
     const POINT s = src->toDevice(sx, sy);

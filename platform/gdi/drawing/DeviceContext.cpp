@@ -92,24 +92,41 @@ FontFace* DeviceContext::font() const {
     return f ? f->face() : nullptr;
 }
 
+namespace {
+RECT dcOrdered(RECT r, bool order) {
+    if (order && r.left > r.right) std::swap(r.left, r.right);
+    if (order && r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
+}
+}  // namespace
+
 RECT DeviceContext::toDevice(const RECT& r) const {
     const POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
-    return RECT{a.x, a.y, b.x, b.y};
+    return dcOrdered(RECT{a.x, a.y, b.x, b.y}, state.mapMode != 1);
+}
+
+POINT DeviceContext::toLogical(int x, int y) const {
+    if (state.mapMode == 1)
+        return POINT{clampCoordinate(std::int64_t(x) + state.windowOrg.x - state.viewportOrg.x),
+                     clampCoordinate(std::int64_t(y) + state.windowOrg.y - state.viewportOrg.y)};
+    return POINT{clampCoordinate(scaled(std::int64_t(x) - state.viewportOrg.x, state.windowExt.cx, state.viewportExt.cx) +
+                                 state.windowOrg.x),
+                 clampCoordinate(scaled(std::int64_t(y) - state.viewportOrg.y, state.windowExt.cy, state.viewportExt.cy) +
+                                 state.windowOrg.y)};
 }
 
 RECT DeviceContext::toLogical(const RECT& r) const {
-    const std::int64_t dx = std::int64_t(state.windowOrg.x) - state.viewportOrg.x;
-    const std::int64_t dy = std::int64_t(state.windowOrg.y) - state.viewportOrg.y;
-    return RECT{clampCoordinate(r.left + dx), clampCoordinate(r.top + dy), clampCoordinate(r.right + dx),
-                clampCoordinate(r.bottom + dy)};
+    const POINT a = toLogical(r.left, r.top), b = toLogical(r.right, r.bottom);
+    return dcOrdered(RECT{a.x, a.y, b.x, b.y}, state.mapMode != 1);
 }
 
 void DeviceContext::updateClip() {
     clipRects_.clear();
     clipBounds_ = RECT{};
-    if (!surface.valid()) return;
-    Region r(RECT{-surfaceOrigin.x, -surfaceOrigin.y, surface.width - surfaceOrigin.x,
-                  surface.height - surfaceOrigin.y});
+    if (!target && !surface.valid()) return;
+    Region r(target ? target->bounds()
+                    : RECT{-surfaceOrigin.x, -surfaceOrigin.y, surface.width - surfaceOrigin.x,
+                           surface.height - surfaceOrigin.y});
     if (systemRegion) r.combine(r, systemRegion.get(), RGN_AND);
     if (state.clip) r.combine(r, state.clip.get(), RGN_AND);
     clipRects_ = r.rects();
@@ -159,6 +176,10 @@ Pattern DeviceContext::brushPattern(const Brush* b) const {
 
 void DeviceContext::fillSpan(int y, int x0, int x1, const Pattern& p, std::uint8_t rop) const {
     if (p.none) return;
+    if (target) {
+        fillRect(RECT{x0, y, x1, y + 1}, p, rop);
+        return;
+    }
     spans(y, x0, x1, [&](std::uint32_t* row, int a, int b, int yy) {
         if (p.solid) {
             raster::ropSpan(rop, row + a, raster::Constant{p.color}, raster::Constant{}, b - a, raster::rgbMask);
@@ -182,6 +203,12 @@ void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) 
     const int top = std::max(r.top, clipBounds_.top), bottom = std::min(r.bottom, clipBounds_.bottom);
     const int left = std::max(r.left, clipBounds_.left), right = std::min(r.right, clipBounds_.right);
     if (p.none || top >= bottom || left >= right) return;
+    if (target) {
+        // Paper takes the brush's colour: patterns and raster operations
+        // have no meaning on it.
+        target->fill(RECT{left, top, right, bottom}, p.solid ? p.color : p.pixels.front(), clipRects_);
+        return;
+    }
     if (p.solid || right - left < 4 * p.width) {
         for (int y = top; y < bottom; ++y) fillSpan(y, r.left, r.right, p, rop);
         return;
@@ -197,6 +224,10 @@ void DeviceContext::fillRect(const RECT& r, const Pattern& p, std::uint8_t rop) 
 
 void DeviceContext::plot(int x, int y, const Pattern& p, std::uint8_t rop) const {
     if (p.none || !visible(x, y)) return;
+    if (target) {
+        fillRect(RECT{x, y, x + 1, y + 1}, p, rop);
+        return;
+    }
     std::uint32_t& d = surface.at(x + surfaceOrigin.x, y + surfaceOrigin.y);
     d = raster::rop3(rop, p.at(x, y), 0, d) & raster::rgbMask;
 }
@@ -221,6 +252,10 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     if (!p || (p->style & PS_STYLE_MASK) == PS_NULL) return;
     const std::uint8_t rop = raster::rop3OfMix(state.rop2);
     const Pattern ink = solidPattern(p->dcPen ? state.dcPenColor : p->color);
+    if (target && (p->style & PS_STYLE_MASK) == PS_SOLID) {
+        target->line(a, b, p->width, ink.color, clipRects_);
+        return;
+    }
     if (p->width > 1) {
         // A wide pen: the segment as a filled band, with round ends.
         const double dx = b.x - a.x, dy = b.y - a.y;
@@ -313,6 +348,19 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
                                  const RECT* clip, bool opaque) {
     FontFace* f = font();
     if (!f) return;
+    if (target) {
+        std::vector<RECT> inside;
+        for (const RECT& r : clipRects_) {
+            const RECT c = clip ? RECT{std::max(r.left, clip->left), std::max(r.top, clip->top),
+                                       std::min(r.right, clip->right), std::min(r.bottom, clip->bottom)}
+                                : r;
+            if (c.left < c.right && c.top < c.bottom) inside.push_back(c);
+        }
+        if (inside.empty()) return;
+        const std::uint32_t bk = colorPixel(state.bkColor);
+        target->text(x, y, utf8, *f, colorPixel(state.textColor), opaque ? &bk : nullptr, inside);
+        return;
+    }
     const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
     RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
     auto inClip = [&](int px, int py) {

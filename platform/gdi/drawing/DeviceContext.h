@@ -1,10 +1,15 @@
 // A device context: the drawing state (selected objects, colours, modes,
 // origins, clipping) over a 32-bit surface, and the pixel primitives every
 // drawing call ends in. Coordinates: logical points become device points by
-// the window and viewport origins (MM_TEXT only); device point (0, 0) is the
-// surface pixel `surfaceOrigin`. Clip regions are in device points.
+// the window and viewport origins and, outside MM_TEXT, the ratio of the
+// viewport extent to the window extent (rounded to the nearest point);
+// device point (0, 0) is the surface pixel `surfaceOrigin`. Clip regions are
+// in device points. Sizes that are not points (pen widths, font heights)
+// stay in device units. A DC with a DeviceTarget (printers) sends its
+// primitives there instead of into a surface.
 #pragma once
 
+#include "platform/gdi/drawing/DeviceTarget.h"
 #include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/objects/Brush.h"
 #include "platform/gdi/objects/Pen.h"
@@ -60,6 +65,9 @@ public:
         POINT position;
         POINT windowOrg;
         POINT viewportOrg;
+        int mapMode = 1;  // MM_TEXT
+        SIZE windowExt{1, 1};
+        SIZE viewportExt{1, 1};
         DWORD layout = 0;
         COLORREF dcBrushColor = RGB(255, 255, 255);
         COLORREF dcPenColor = RGB(0, 0, 0);
@@ -73,6 +81,7 @@ public:
     POINT surfaceOrigin;
     HBITMAP bitmap = nullptr;                // memory DCs: the selected bitmap
     std::unique_ptr<Region> systemRegion;    // window DCs: the visible region
+    std::unique_ptr<DeviceTarget> target;    // printer DCs: where drawing goes
 
     // Selection helpers (they keep the objects' selection counts).
     HGDIOBJ select(HGDIOBJ object);
@@ -94,11 +103,29 @@ public:
     }
 
     POINT toDevice(int x, int y) const {
-        return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
-                     clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
+        if (state.mapMode == 1)
+            return POINT{clampCoordinate(std::int64_t(x) - state.windowOrg.x + state.viewportOrg.x),
+                         clampCoordinate(std::int64_t(y) - state.windowOrg.y + state.viewportOrg.y)};
+        return POINT{clampCoordinate(scaled(std::int64_t(x) - state.windowOrg.x, state.viewportExt.cx, state.windowExt.cx) +
+                                     state.viewportOrg.x),
+                     clampCoordinate(scaled(std::int64_t(y) - state.windowOrg.y, state.viewportExt.cy, state.windowExt.cy) +
+                                     state.viewportOrg.y)};
     }
+    POINT toLogical(int x, int y) const;
+    // Rectangles come out with left <= right and top <= bottom when the
+    // mapping turns an axis over.
     RECT toDevice(const RECT& r) const;
     RECT toLogical(const RECT& r) const;
+    // v * num / den rounded to the nearest integer (halves away from zero).
+    static std::int64_t scaled(std::int64_t v, std::int64_t num, std::int64_t den) {
+        if (den == 0) return 0;
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        const std::int64_t p = v * num;
+        return p >= 0 ? (2 * p + den) / (2 * den) : -((-2 * p + den) / (2 * den));
+    }
 
     // Recomputes the clip rectangles after a change of surface, system
     // region or clip region.

@@ -161,6 +161,58 @@ BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous) {
     dc->state.windowOrg = POINT{p.x + dx, p.y + dy};
     return TRUE;
 }
+int SetMapMode(HDC hdc, int mode) {
+    DC_OR(0);
+    long per = 0;  // logical units per inch of the fixed modes, numerator over 10
+    switch (mode) {
+    case MM_TEXT:
+    case MM_ANISOTROPIC: break;
+    case MM_LOMETRIC: per = 2540; break;
+    case MM_HIMETRIC: per = 25400; break;
+    case MM_LOENGLISH: per = 1000; break;
+    case MM_HIENGLISH: per = 10000; break;
+    case MM_TWIPS: per = 14400; break;
+    default: return 0;
+    }
+    const int previous = dc->state.mapMode;
+    DeviceContext::State& s = dc->state;
+    if (mode == MM_TEXT) {
+        s.windowExt = SIZE{1, 1};
+        s.viewportExt = SIZE{1, 1};
+    } else if (per) {
+        s.windowExt = SIZE{int(per), int(per)};
+        s.viewportExt = SIZE{GetDeviceCaps(hdc, LOGPIXELSX) * 10, -GetDeviceCaps(hdc, LOGPIXELSY) * 10};
+    }
+    s.mapMode = mode;
+    return previous;
+}
+int GetMapMode(HDC hdc) { DC_OR(0); return dc->state.mapMode; }
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous) {
+    DC_OR(FALSE);
+    if (previous) *previous = dc->state.windowExt;
+    if (dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
+    if (x == 0 || y == 0) return FALSE;
+    dc->state.windowExt = SIZE{x, y};
+    return TRUE;
+}
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent) {
+    DC_OR(FALSE);
+    if (extent) *extent = dc->state.windowExt;
+    return TRUE;
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous) {
+    DC_OR(FALSE);
+    if (previous) *previous = dc->state.viewportExt;
+    if (dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
+    if (x == 0 || y == 0) return FALSE;
+    dc->state.viewportExt = SIZE{x, y};
+    return TRUE;
+}
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent) {
+    DC_OR(FALSE);
+    if (extent) *extent = dc->state.viewportExt;
+    return TRUE;
+}
 BOOL LPtoDP(HDC hdc, POINT* points, int count) {
     DC_OR(FALSE);
     if (count < 0 || (count > 0 && !points)) return FALSE;
@@ -170,8 +222,7 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count) {
 BOOL DPtoLP(HDC hdc, POINT* points, int count) {
     DC_OR(FALSE);
     if (count < 0 || (count > 0 && !points)) return FALSE;
-    const int dx = dc->state.windowOrg.x - dc->state.viewportOrg.x, dy = dc->state.windowOrg.y - dc->state.viewportOrg.y;
-    for (int i = 0; i < count; ++i) points[i] = POINT{points[i].x + dx, points[i].y + dy};
+    for (int i = 0; i < count; ++i) points[i] = dc->toLogical(points[i].x, points[i].y);
     return TRUE;
 }
 DWORD SetLayout(HDC hdc, DWORD layout) { DC_OR(0xFFFFFFFF); return swapValue(dc->state.layout, layout); }
@@ -179,7 +230,11 @@ DWORD GetLayout(HDC hdc) { DC_OR(0xFFFFFFFF); return dc->state.layout; }
 
 int GetDeviceCaps(HDC hdc, int index) {
     DC_OR(0);
+    if (int value = 0; dc->target && dc->target->deviceCaps(index, &value)) return value;
     switch (index) {
+    case HORZSIZE: return int(std::int64_t(dc->surface.width) * 254 / 960);
+    case VERTSIZE: return int(std::int64_t(dc->surface.height) * 254 / 960);
+    case RASTERCAPS: return RC_BITBLT | RC_DI_BITMAP | RC_STRETCHBLT | RC_STRETCHDIB;
     case HORZRES: return dc->surface.width;
     case VERTRES: return dc->surface.height;
     case BITSPIXEL: return dc->surface.monochrome ? 1 : 32;

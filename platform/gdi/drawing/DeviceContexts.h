@@ -50,6 +50,15 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous);
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* previous);
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* previous);
+// Mapping modes: the fixed ones set both extents from the device's
+// LOGPIXELSX/Y (y upwards); extents are set only in MM_ANISOTROPIC, and a
+// zero extent is refused. MM_ISOTROPIC is not offered.
+int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous);
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous);
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent);
 BOOL LPtoDP(HDC hdc, POINT* points, int count);
 BOOL DPtoLP(HDC hdc, POINT* points, int count);
 // The layout is kept and answered; drawing is not mirrored (see the notes
@@ -57,7 +66,9 @@ BOOL DPtoLP(HDC hdc, POINT* points, int count);
 DWORD SetLayout(HDC hdc, DWORD layout);
 DWORD GetLayout(HDC hdc);
 // HORZRES, VERTRES (the surface's size), BITSPIXEL (32, or 1 for a
-// monochrome surface), PLANES 1, NUMCOLORS -1, LOGPIXELSX and LOGPIXELSY 96.
+// monochrome surface), PLANES 1, NUMCOLORS -1, LOGPIXELSX and LOGPIXELSY 96,
+// HORZSIZE and VERTSIZE (millimetres at 96 points per inch). Printer DCs
+// answer their paper's values (Printing.h).
 int GetDeviceCaps(HDC hdc, int index);
 
 }  // namespace win

@@ -310,7 +310,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     const auto code = std::uint8_t((rop >> 16) & 0xff);
     if (!dc || raster::usesSource(code)) return FALSE;
     const POINT p = dc->toDevice(x, y);
-    const RECT r = ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
+    RECT r = ordered(p.x, p.y, p.x + DeviceContext::clampCoordinate(width), p.y + DeviceContext::clampCoordinate(height));
+    if (dc->state.mapMode != MM_TEXT)
+        r = dc->toDevice(RECT{x, y, DeviceContext::clampCoordinate(std::int64_t(x) + width),
+                              DeviceContext::clampCoordinate(std::int64_t(y) + height)});
     Pattern pat = raster::usesPattern(code) ? dc->brushPattern(dc->brush()) : Pattern{};
     if (pat.none) return TRUE;
     dc->fillRect(r, pat, code);

@@ -44,8 +44,7 @@ int clipResult(DeviceContext& dc) {
 }
 
 void fillRegion(DeviceContext& dc, const Region& r, const Pattern& p, std::uint8_t rop) {
-    const int dx = dc.state.viewportOrg.x - dc.state.windowOrg.x, dy = dc.state.viewportOrg.y - dc.state.windowOrg.y;
-    for (RECT c : r.rects()) dc.fillRect(RECT{c.left + dx, c.top + dy, c.right + dx, c.bottom + dy}, p, rop);
+    for (const RECT& c : r.rects()) dc.fillRect(dc.toDevice(c), p, rop);
 }
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "platform/gdi/images/Dib.h"
 
+#include "platform/gdi/drawing/Blits.h"
 #include "platform/gdi/drawing/DeviceContext.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/drawing/Raster.h"
 #include "platform/gdi/objects/Bitmap.h"
 #include "platform/gdi/objects/HandleTable.h"
+#include "platform/gdi/objects/Objects.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +133,36 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
         }
     }
     return int(count);
+}
+
+}  // namespace win
+
+namespace win {
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+    if (!dcOf(hdc) || !info || !bits || usage != DIB_RGB_COLORS) return 0;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (!readable(h) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
+    // The image goes through a top-down 32-bit bitmap of its own size.
+    BITMAPINFO top;
+    top.bmiHeader.biWidth = h.biWidth;
+    top.bmiHeader.biHeight = -std::abs(h.biHeight);
+    top.bmiHeader.biBitCount = 32;
+    HBITMAP image = CreateDIBSection(nullptr, &top, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    if (!image) return 0;
+    const int rows = std::abs(h.biHeight);
+    int result = 0;
+    if (SetDIBits(nullptr, image, 0, UINT(rows), bits, info, DIB_RGB_COLORS) == rows) {
+        HDC source = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(source, image);
+        const int top0 = h.biHeight > 0 ? rows - sy - sh : sy;
+        if (StretchBlt(hdc, x, y, width, height, source, sx, top0, sw, sh, rop)) result = std::abs(sh);
+        SelectObject(source, old);
+        DeleteDC(source);
+    }
+    DeleteObject(image);
+    return result;
 }
 
 }  // namespace win

@@ -19,5 +19,11 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
 // (counted from the bottom for a bottom-up format) and answers their number.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+// Draws part of DIB memory (a format SetDIBits reads) scaled to a rectangle
+// of the DC, as StretchBlt does; `sy` counts from the image's bottom row
+// for a bottom-up image. Answers the number of scan lines copied, 0 on
+// failure.
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop);
 
 }  // namespace win

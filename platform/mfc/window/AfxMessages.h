@@ -63,6 +63,18 @@ constexpr UINT ID_FILE_SAVE = 0xE103;
 // Closes the main window (as its close box does), which ends the program.
 constexpr UINT ID_APP_EXIT = 0xE141;
 // The recent-file list's commands: ID_FILE_MRU_FILE1 + index.
+constexpr UINT ID_FILE_PAGE_SETUP = 0xE105;
+constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
+constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
+constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 0xE301;
+constexpr UINT AFX_ID_PREVIEW_NEXT = 0xE302;
+constexpr UINT AFX_ID_PREVIEW_PREV = 0xE303;
+constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;
+constexpr UINT AFX_ID_PREVIEW_ZOOMIN = 0xE305;
+constexpr UINT AFX_ID_PREVIEW_ZOOMOUT = 0xE306;
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
 constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
 constexpr UINT ID_WINDOW_NEW = 0xE130;

@@ -5,6 +5,7 @@
 // temporary one). FromHandle answers a temporary CDC, deleted at idle.
 #pragma once
 
+#include "platform/gdi/printing/Printing.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "platform/window/Painting.h"
 
@@ -62,6 +63,27 @@ public:
         return ::win::DrawText(m_hDC, text, count, rect, format);
     }
     SIZE GetTextExtent(const char* text, int count) const;
+    // Printing: a printer DC (or the preview's stand-in for one) answers
+    // TRUE; views draw for paper then.
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting = FALSE;
+    int StartDoc(const DOCINFO* info) { return ::win::StartDoc(m_hDC, info); }
+    int StartPage() { return ::win::StartPage(m_hDC); }
+    int EndPage() { return ::win::EndPage(m_hDC); }
+    int EndDoc() { return ::win::EndDoc(m_hDC); }
+    int AbortDoc() { return ::win::AbortDoc(m_hDC); }
+    int SetAbortProc(ABORTPROC proc) { return ::win::SetAbortProc(m_hDC, proc); }
+    int GetDeviceCaps(int index) const { return ::win::GetDeviceCaps(m_hDC, index); }
+    int SetMapMode(int mode) { return ::win::SetMapMode(m_hDC, mode); }
+    int GetMapMode() const { return ::win::GetMapMode(m_hDC); }
+    SIZE SetWindowExt(int x, int y) { SIZE s{}; ::win::SetWindowExtEx(m_hDC, x, y, &s); return s; }
+    SIZE SetViewportExt(int x, int y) { SIZE s{}; ::win::SetViewportExtEx(m_hDC, x, y, &s); return s; }
+    POINT SetWindowOrg(int x, int y) { POINT p{}; ::win::SetWindowOrgEx(m_hDC, x, y, &p); return p; }
+    POINT SetViewportOrg(int x, int y) { POINT p{}; ::win::SetViewportOrgEx(m_hDC, x, y, &p); return p; }
+    void LPtoDP(POINT* points, int count = 1) const { ::win::LPtoDP(m_hDC, points, count); }
+    void DPtoLP(POINT* points, int count = 1) const { ::win::DPtoLP(m_hDC, points, count); }
+    UINT SetTextAlign(UINT align) { return ::win::SetTextAlign(m_hDC, align); }
+
     int SelectClipRgn(CRgn* region) {
         return ::win::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr);
     }

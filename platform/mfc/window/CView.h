@@ -16,6 +16,8 @@ namespace win {
 
 class CDC;
 class CDocument;
+class CPrintInfo;
+class CPreviewView;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -37,6 +39,40 @@ public:
     virtual void OnActivateFrame(UINT, CFrameWnd*) {}
     // Paints the document; OnPaint calls it with the paint DC.
     virtual void OnDraw(CDC*) {}
+
+    // Printing (platform/mfc/printing/ViewPrinting.cpp). OnFilePrint (for
+    // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT, which skips the dialog) runs
+    // OnPreparePrinting, OnBeginPrinting, then per page from GetFromPage:
+    // OnPrepareDC (which may clear m_bContinuePrinting), StartPage, OnPrint,
+    // EndPage; then OnEndPrinting. A "Printing" box with Cancel shows while
+    // it runs; Cancel, a failed page or CPrintInfo::kPageLimit pages without
+    // an end abort the document (no file is left) and say why. The view
+    // maps the commands it offers (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
+    // ID_FILE_PRINT_PREVIEW) to these handlers.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    // Screen painting passes no info. With an unknown page count (0xFFFF)
+    // the default ends the loop after page 1.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view);
+    // The printer: the dialog (the application's printer defaults filled
+    // in), or those defaults alone for direct printing and preview. FALSE
+    // when cancelled or no printer DC could be made.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // Replaces the frame's view with a preview of the pages (CPreviewView,
+    // platform/mfc/printing): OnPreparePrinting with m_bPreview set,
+    // OnBeginPrinting, then OnPrepareDC and OnPrint for each page shown;
+    // closing it calls OnEndPrintPreview, whose default calls
+    // OnEndPrinting and gives the frame its view and bars back.
+    BOOL DoPrintPreview();
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints with `info` as OnFilePrint does; FALSE when nothing was
+    // printed (cancelled, refused or failed).
+    BOOL PrintWith(CPrintInfo& info);
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);

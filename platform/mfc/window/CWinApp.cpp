@@ -96,6 +96,10 @@ CWinApp::CWinApp(const char* appName) {
 CWinApp::~CWinApp() {
     if (theApp == this)
         theApp = nullptr;
+    if (m_hDevMode)
+        GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        GlobalFree(m_hDevNames);
 }
 
 void CWinApp::SetRegistryKey(const char* key) {

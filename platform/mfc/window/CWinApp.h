@@ -7,6 +7,7 @@
 // writes fail.
 #pragma once
 
+#include "platform/comctl/printdlg/PrintDialogs.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CRecentFileList.h"
 #include "platform/mfc/window/CWinThread.h"
@@ -19,6 +20,7 @@ class CCommandLineInfo;
 class CDocManager;
 class CDocTemplate;
 class CDocument;
+class CPrintDialog;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -48,6 +50,16 @@ public:
     virtual void AddToRecentFileList(const char* path);
     int ExitInstance() override;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+
+    // The application's printer and its settings: the default printer until
+    // the print dialog or File > Print Setup picks others.
+    void OnFilePrintSetup();
+    // Fresh copies of the defaults' blocks in pd (the caller frees them).
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+    // Runs the dialog starting from the defaults and keeps what it chose.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* dialog);
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
 
     // The message box of the back end, captioned with the application name.
     virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);

@@ -136,6 +136,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// A child's rectangle in its frame's client coordinates.
+inline RECT childRectIn(HWND frame, CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(frame, &tl);
+    ScreenToClient(frame, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
 // The whole set, made visible in a popup frame whose client is 400×300.
 struct FrameSet {
     uitest::Screen scr{SIZE{800, 600}};
@@ -166,14 +176,7 @@ struct FrameSet {
     FrameSet(const FrameSet&) = delete;
     FrameSet& operator=(const FrameSet&) = delete;
 
-    RECT childRect(CWnd& child) const {
-        RECT r;
-        child.GetWindowRect(&r);
-        POINT tl{r.left, r.top}, br{r.right, r.bottom};
-        ScreenToClient(frame->m_hWnd, &tl);
-        ScreenToClient(frame->m_hWnd, &br);
-        return RECT{tl.x, tl.y, br.x, br.y};
-    }
+    RECT childRect(CWnd& child) const { return childRectIn(frame->m_hWnd, child); }
 };
 
 }  // namespace mfctest
