@@ -111,6 +111,9 @@ CSTColorPageCustom::CSTColorPageCustom(CSTColorDialog* dialog) : m_pDialog(dialo
 
 win::BOOL CSTColorPageCustom::OnInitDialog()
 {
+    // The spins write their buddies while they are set up: those changes
+    // are not the user's and must not change the dialog's colour.
+    m_bUpdating = true;
     const win::BOOL result = CPropertyPage::OnInitDialog();
     const struct {
         int spin, edit;
@@ -138,6 +141,7 @@ win::BOOL CSTColorPageCustom::OnInitDialog()
             colorMove(bar, r);
         }
     }
+    m_bUpdating = false;
     return result;
 }
 
@@ -350,6 +354,12 @@ void CSTColorDialog::RepositionControls()
     win::RECT cancelRect = colorChildRect(sheet, cancel);
     cancelRect.left -= 15;
     cancelRect.right -= 15;
+    // The tab keeps the width its pages were laid out for: when the button
+    // column would cut into it, the column (and the sheet) move right
+    // instead of the buttons covering the page.
+    const int shift = std::max<int>(0, tabRect.right - (cancelRect.left - 5));
+    cancelRect.left += shift;
+    cancelRect.right += shift;
     tabRect.right = cancelRect.left - 5;
     tabRect.bottom = cancelRect.top - 15;
     colorMove(tab, tabRect);
@@ -365,7 +375,8 @@ void CSTColorDialog::RepositionControls()
     win::GetWindowRect(sheet, &window);
     win::POINT tabBottom{0, tabRect.bottom};
     win::ClientToScreen(sheet, &tabBottom);
-    win::MoveWindow(sheet, window.left, window.top, window.right - window.left - 15, tabBottom.y + 10 - window.top, win::TRUE);
+    win::MoveWindow(sheet, window.left, window.top, window.right - window.left - 15 + shift, tabBottom.y + 10 - window.top,
+                   win::TRUE);
 }
 
 win::RECT CSTColorDialog::swatchRect()

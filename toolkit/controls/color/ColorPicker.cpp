@@ -59,7 +59,7 @@ win::LRESULT CSTColorBase::WindowProc(win::UINT message, win::WPARAM wParam, win
         return 0;
     }
     case win::WM_ERASEBKGND: return 1;
-    case win::WM_GETDLGCODE: return win::DLGC_WANTARROWS | win::DLGC_WANTALLKEYS;
+    case win::WM_GETDLGCODE: return win::DLGC_WANTARROWS;
     case win::WM_KEYDOWN:
         if (onKey(static_cast<win::UINT>(wParam)))
             return 0;
