@@ -12,6 +12,7 @@ namespace uibench {
 
 struct Options {
     int runs = 5;
+    bool multi = false;  // the tree case times the multi-select tree's Shift+End instead
 };
 
 struct Case {
@@ -38,5 +39,6 @@ inline double medianMs(int runs, const std::function<void()>& prepare, const std
 void runReport(const Options& options);
 void runMaskEdit(const Options& options);
 void runTree(const Options& options);
+void runTreeMulti(const Options& options);
 
 }  // namespace uibench

@@ -70,6 +70,10 @@ long residentKb() {
 }  // namespace
 
 void runTree(const Options& options) {
+    if (options.multi) {
+        runTreeMulti(options);
+        return;
+    }
     uitest::Screen screen(SIZE{1280, 1024});
     RegisterControlClasses();
     WNDCLASS wc;

@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [CASE...]
+//   uibench [--runs N] [--multi] [CASE...]   (--multi: the tree case times a multiple selection)
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -25,7 +25,7 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [CASE...]\n"
+        "usage: uibench [--runs N] [--multi] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case. Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.runs = static_cast<int>(n);
+        } else if (std::strcmp(argv[i], "--multi") == 0) {
+            options.multi = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {

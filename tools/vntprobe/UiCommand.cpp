@@ -19,6 +19,7 @@
 #include "ControlsScene.h"
 #include "DialogScene.h"
 #include "TreeScene.h"
+#include "ColourTreeScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -147,7 +148,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "colour-tree"};
 
 std::string sceneList()
 {
@@ -176,13 +177,14 @@ const HeadlessScene kHeadlessScenes[] = {
     {"toolbars", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runToolBarsScene(f, p); }},
     {"classic", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runClassicScene(f, p); }},
     {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
+    {"colour-tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColourTreeScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree";
+           scene == "tree" || scene == "colour-tree";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -270,7 +272,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | colour-tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

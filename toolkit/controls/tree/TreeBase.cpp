@@ -297,11 +297,8 @@ void CSTTreeBase::setSelected(win::HTREEITEM item, win::UINT selected)
     if (!item)
         return;
     const bool changed = selected ? m_selected.insert(item).second : m_selected.erase(item) != 0;
-    if (changed && hwnd()) {
-        win::RECT r{};
-        if (m_pTree->GetItemRect(item, &r, win::TRUE))
-            win::InvalidateRect(hwnd(), nullptr, win::FALSE);
-    }
+    if (changed && hwnd())
+        win::InvalidateRect(hwnd(), nullptr, win::FALSE);
 }
 
 win::BOOL CSTTreeBase::HasEditLabels() const { return (style() & win::TVS_EDITLABELS) ? win::TRUE : win::FALSE; }
