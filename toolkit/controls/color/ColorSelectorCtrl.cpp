@@ -101,7 +101,9 @@ std::vector<win::COLORREF>& STColorRecentList()
     return recent;
 }
 
-CSTColorSelectorCtrl::CSTColorSelectorCtrl() : CSTThemeManagerStyleHost(RUNTIME_CLASS(CSTColorSelectorCtrlThemeFactory)) {}
+win::CRuntimeClass* CSTColorSelectorCtrl::GetFactoryRuntimeClass() { return RUNTIME_CLASS(CSTColorSelectorCtrlThemeFactory); }
+
+CSTColorSelectorCtrl::CSTColorSelectorCtrl() : CSTThemeManagerStyleHost(GetFactoryRuntimeClass()) {}
 
 CSTColorSelectorCtrl::~CSTColorSelectorCtrl()
 {

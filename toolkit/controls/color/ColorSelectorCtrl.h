@@ -127,6 +127,8 @@ public:
     void SetCellSize(int width, int height);
 
     CSTColorSelectorCtrlTheme* GetThemeStyle();
+    // The theme factory class the selector's host is bound to.
+    static win::CRuntimeClass* GetFactoryRuntimeClass();
     const std::vector<STColorCell>& GetCells() const { return m_cells; }
     int GetHotIndex() const { return m_nHot; }
     win::DWORD GetColorStyle() const { return m_dwStyle; }

@@ -111,6 +111,21 @@ TEST(ColorSelector, LayoutFollowsTheStyle)
     EXPECT_EQ(STColorTable40()[18].nameId, 9918u);
     EXPECT_EQ(STColorTable16()[13].nameId, 9920u);
     EXPECT_FALSE(CSTColorSelectorCtrl().Create(kAnchor, nullptr, 0, 0, 0)) << "no owner";
+
+    // The theme follows the manager's number; a child answers activation by
+    // default, a popup never takes it.
+    CSTThemeManager::Instance().SetTheme(1);
+    CSTColorSelectorCtrl themed;
+    ASSERT_TRUE(themed.Create(kAnchor, &f.owner, 0, 0, 0));
+    ASSERT_NE(themed.GetThemeStyle(), nullptr);
+    EXPECT_EQ(themed.GetThemeStyle()->m_nThemeKind, 1);
+    EXPECT_NE(themed.SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    CSTThemeManager::Instance().SetTheme(0);
+    EXPECT_EQ(themed.GetThemeStyle()->m_nThemeKind, 0);
+    CSTColorPopup popup(FALSE);
+    ASSERT_TRUE(popup.Create(kAnchor, &f.owner, 0, 0, 0));
+    EXPECT_EQ(popup.SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATE);
+    popup.DestroyWindow();
 }
 
 TEST(ColorSelector, SelectionsNotifyEveryListenerInOrder)
