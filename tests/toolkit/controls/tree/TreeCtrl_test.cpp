@@ -168,6 +168,27 @@ TEST(TreeCtrl, DragFromACtrlClickSelectsAndStarts)
     EXPECT_NE(std::find(f.owner.codes.begin(), f.owner.codes.end(), static_cast<UINT>(-407)), f.owner.codes.end());
 }
 
+TEST(TreeCtrl, RubberBandBelowTheWindowScrollsAndKeepsSelecting)
+{
+    Trees f;
+    f.tree.MoveWindow(RECT{0, 0, 300, 120}, TRUE);
+    const std::vector<HTREEITEM> items = f.roots(40);
+    RECT first{};
+    f.tree.GetItemRect(items[1], &first, TRUE);
+    const POINT from{first.right + 40, (first.top + first.bottom) / 2};  // right of the label
+    f.screen.script().move(f.tree.GetSafeHwnd(), from).down();
+    f.screen.script().move(f.tree.GetSafeHwnd(), POINT{20, 200}).advance(400);
+    f.screen.script().move(f.tree.GetSafeHwnd(), POINT{20, 200}).up();
+    f.screen.run();
+    EXPECT_NE(f.tree.GetFirstVisibleItem(), items[0]) << "the tree scrolled";
+    const std::vector<int> selected = f.selected(items);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front(), 1);
+    EXPECT_GT(selected.back(), 6) << "items below the first view are selected";
+    for (std::size_t i = 1; i < selected.size(); ++i)
+        EXPECT_EQ(selected[i], selected[i - 1] + 1);
+}
+
 TEST(TreeCtrl, FindHonoursWholeWords)
 {
     Trees f;
