@@ -14,6 +14,7 @@ struct Options {
     int runs = 5;
     // The report case also times painting.
     bool paint = false;
+    bool multi = false;  // the tree case times the multi-select tree's Shift+End instead
 };
 
 struct Case {
@@ -41,5 +42,6 @@ void runReport(const Options& options);
 void runMaskEdit(const Options& options);
 void runTree(const Options& options);
 void runTabs(const Options& options);
+void runTreeMulti(const Options& options);
 
 }  // namespace uibench

@@ -70,6 +70,10 @@ long residentKb() {
 }  // namespace
 
 void runTree(const Options& options) {
+    if (options.multi) {
+        runTreeMulti(options);
+        return;
+    }
     uitest::Screen screen(SIZE{1280, 1024});
     // The screen's message log would keep every one of the case's messages:
     // the case times the tree, not the log.

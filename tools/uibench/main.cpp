@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [--paint] [CASE...]
+//   uibench [--runs N] [--paint] [--multi] [CASE...]   (--multi: the tree case times a multiple selection)
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -26,7 +26,7 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [--paint] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [--multi] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
         "too). Cases (all by default):\n";
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
             options.runs = static_cast<int>(n);
         } else if (std::strcmp(argv[i], "--paint") == 0) {
             options.paint = true;
+        } else if (std::strcmp(argv[i], "--multi") == 0) {
+            options.multi = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {

@@ -22,6 +22,7 @@
 #include "TreeScene.h"
 #include "ReportScene.h"
 #include "PrintScene.h"
+#include "ColourTreeScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -151,7 +152,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree"};
 
 std::string sceneList()
 {
@@ -183,13 +184,15 @@ const HeadlessScene kHeadlessScenes[] = {
     {"report", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportScene(f, p); }},
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
     {"print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runPrintScene(pdf, f, p); }},
+    {"colour-tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColourTreeScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree" || scene == "report" || scene == "tabs";
+           scene == "tree" || scene == "report" || scene == "tabs" ||
+           scene == "colour-tree";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -277,7 +280,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

@@ -1,0 +1,262 @@
+#include "toolkit/controls/tree/TreeCtrl.h"
+
+#include "platform/gdi/objects/SysColors.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Keyboard.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+class TreeOwner : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY)
+            codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> codes;
+};
+
+struct Trees {
+    Trees()
+    {
+        owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{0, 0, 300, 400},
+                    &owner, 7);
+        tree.SetMultiSelect(TRUE);
+    }
+    // Items "0".."n-1" at the root.
+    std::vector<HTREEITEM> roots(int n)
+    {
+        std::vector<HTREEITEM> items;
+        for (int i = 0; i < n; ++i)
+            items.push_back(tree.InsertItem(std::to_string(i).c_str()));
+        return items;
+    }
+    void click(HTREEITEM item, UINT keys = 0)
+    {
+        RECT r{};
+        ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
+        if (keys & MK_SHIFT)
+            screen.script().keyDown(VK_SHIFT);
+        if (keys & MK_CONTROL)
+            screen.script().keyDown(VK_CONTROL);
+        screen.script().click(tree.GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        if (keys & MK_CONTROL)
+            screen.script().keyUp(VK_CONTROL);
+        if (keys & MK_SHIFT)
+            screen.script().keyUp(VK_SHIFT);
+        screen.run();
+    }
+    std::vector<int> selected(const std::vector<HTREEITEM>& items)
+    {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (tree.IsSelected(items[i]))
+                out.push_back(static_cast<int>(i));
+        return out;
+    }
+    uitest::Screen screen;
+    TreeOwner owner;
+    CSTTreeCtrl tree;
+};
+
+TEST(TreeCtrl, ClickSequencesSelect)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, UINT>> clicks;
+        std::vector<int> selected;
+        int caret;
+    } cases[] = {
+        {"range then toggle", {{3, 0}, {6, MK_SHIFT}, {4, MK_CONTROL}}, {3, 5, 6}, 4},
+        {"ranges start at the first click", {{3, 0}, {6, MK_SHIFT}, {8, MK_SHIFT}}, {3, 4, 5, 6, 7, 8}, 8},
+        {"ctrl toggles one only", {{1, 0}, {2, MK_CONTROL}, {5, MK_CONTROL}, {2, MK_CONTROL}}, {1, 5}, 2},
+        {"ctrl+shift adds a range", {{1, 0}, {6, MK_CONTROL}, {8, MK_CONTROL | MK_SHIFT}}, {1, 6, 7, 8}, 8},
+        {"a plain click keeps one", {{1, 0}, {3, MK_SHIFT}, {7, 0}}, {7}, 7},
+    };
+    for (const auto& c : cases) {
+        Trees f;
+        const std::vector<HTREEITEM> items = f.roots(10);
+        for (const auto& click : c.clicks)
+            f.click(items[static_cast<std::size_t>(click.first)], click.second);
+        EXPECT_EQ(f.selected(items), c.selected) << c.what;
+        EXPECT_EQ(f.tree.GetSelectedItem(), items[static_cast<std::size_t>(c.caret)]) << c.what;
+        EXPECT_EQ(f.tree.CountSelected(), static_cast<int>(c.selected.size())) << c.what;
+    }
+}
+
+TEST(TreeCtrl, KeyboardExtendsFromTheAnchor)
+{
+    Trees f;
+    const std::vector<HTREEITEM> items = f.roots(10);
+    f.click(items[2]);
+    f.screen.script().keyDown(VK_SHIFT).key(VK_DOWN).key(VK_DOWN).keyUp(VK_SHIFT);
+    f.screen.run();
+    EXPECT_EQ(f.selected(items), (std::vector<int>{2, 3, 4}));
+    f.screen.script().keyDown(VK_SHIFT).key(VK_END).keyUp(VK_SHIFT);
+    f.screen.run();
+    EXPECT_EQ(f.selected(items), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    f.screen.script().key(VK_UP);
+    f.screen.run();
+    EXPECT_EQ(f.selected(items), (std::vector<int>{8})) << "a plain key keeps one";
+}
+
+TEST(TreeCtrl, CollapseMovesTheCaretToTheBranch)
+{
+    Trees f;
+    const HTREEITEM branch = f.tree.InsertItem("branch");
+    std::vector<HTREEITEM> children;
+    for (int i = 0; i < 3; ++i)
+        children.push_back(f.tree.InsertItem(("child" + std::to_string(i)).c_str(), branch));
+    const HTREEITEM after = f.tree.InsertItem("after");
+    f.tree.Expand(branch, static_cast<UINT>(TVE_EXPAND));
+    f.click(children[0]);
+    f.click(children[2], MK_SHIFT);
+    f.click(after, MK_CONTROL);
+    ASSERT_EQ(f.tree.CountSelected(), 4);
+    f.click(children[1], MK_CONTROL);  // the caret inside the branch
+    ASSERT_EQ(f.tree.GetSelectedItem(), children[1]);
+    // Collapse by its button: left of the label.
+    RECT r{};
+    f.tree.GetItemRect(branch, &r, TRUE);
+    POINT button{-1, (r.top + r.bottom) / 2};
+    for (int x = 0; x < r.left; ++x) {
+        UINT hit = 0;
+        f.tree.HitTest(CPoint(x, button.y), &hit);
+        if (hit & TVHT_ONITEMBUTTON) {
+            button.x = x;
+            break;
+        }
+    }
+    ASSERT_GE(button.x, 0);
+    f.screen.script().click(f.tree.GetSafeHwnd(), button);
+    f.screen.run();
+    EXPECT_EQ(f.tree.GetSelectedItem(), branch);
+    EXPECT_FALSE(f.tree.IsSelected(branch)) << "focused, not selected";
+    for (HTREEITEM child : children)
+        EXPECT_FALSE(f.tree.IsSelected(child));
+    EXPECT_TRUE(f.tree.IsSelected(after)) << "outside the branch nothing changes";
+}
+
+TEST(TreeCtrl, DragFromACtrlClickSelectsAndStarts)
+{
+    Trees f;
+    const std::vector<HTREEITEM> items = f.roots(5);
+    f.click(items[0]);
+    RECT r{};
+    f.tree.GetItemRect(items[3], &r, TRUE);
+    const POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    f.owner.codes.clear();
+    f.screen.script().keyDown(VK_CONTROL).move(f.tree.GetSafeHwnd(), from).down();
+    f.screen.script().move(f.tree.GetSafeHwnd(), POINT{from.x + 30, from.y + 30}).up().keyUp(VK_CONTROL);
+    f.screen.run();
+    EXPECT_TRUE(f.tree.IsSelected(items[3]));
+    EXPECT_TRUE(f.tree.IsSelected(items[0]));
+    EXPECT_NE(std::find(f.owner.codes.begin(), f.owner.codes.end(), static_cast<UINT>(-407)), f.owner.codes.end());
+}
+
+TEST(TreeCtrl, RubberBandBelowTheWindowScrollsAndKeepsSelecting)
+{
+    Trees f;
+    f.tree.MoveWindow(RECT{0, 0, 300, 120}, TRUE);
+    const std::vector<HTREEITEM> items = f.roots(40);
+    RECT first{};
+    f.tree.GetItemRect(items[1], &first, TRUE);
+    const POINT from{first.right + 40, (first.top + first.bottom) / 2};  // right of the label
+    f.screen.script().move(f.tree.GetSafeHwnd(), from).down();
+    f.screen.script().move(f.tree.GetSafeHwnd(), POINT{20, 200}).advance(400);
+    f.screen.script().move(f.tree.GetSafeHwnd(), POINT{20, 200}).up();
+    f.screen.run();
+    EXPECT_NE(f.tree.GetFirstVisibleItem(), items[0]) << "the tree scrolled";
+    const std::vector<int> selected = f.selected(items);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front(), 1);
+    EXPECT_GT(selected.back(), 6) << "items below the first view are selected";
+    for (std::size_t i = 1; i < selected.size(); ++i)
+        EXPECT_EQ(selected[i], selected[i - 1] + 1);
+}
+
+TEST(TreeCtrl, FindHonoursWholeWords)
+{
+    Trees f;
+    const char* labels[] = {"cab", "ab_x", "x ab", "abc", "AB"};
+    std::vector<HTREEITEM> items;
+    for (const char* label : labels)
+        items.push_back(f.tree.InsertItem(label));
+    const struct {
+        const char* text;
+        BOOL matchCase, wholeWord;
+        int found;  // -1 none
+    } cases[] = {
+        {"ab", FALSE, TRUE, 2}, {"ab", FALSE, FALSE, 0}, {"ab", TRUE, TRUE, 2},
+        {"AB", TRUE, TRUE, 4},  {"", FALSE, FALSE, -1},  {"zz", FALSE, FALSE, -1},
+    };
+    for (const auto& c : cases) {
+        const HTREEITEM found = f.tree.FindTextItem(c.text, c.matchCase, c.wholeWord, TRUE, items[0]);
+        EXPECT_EQ(found, c.found < 0 ? nullptr : items[static_cast<std::size_t>(c.found)]) << c.text;
+    }
+    // Searching up wraps to the last item; a branch search looks inside.
+    EXPECT_EQ(f.tree.FindTextItem("ab", FALSE, TRUE, FALSE, items[1]), items[4]);
+    const HTREEITEM inner = f.tree.InsertItem("deep ab", items[3]);
+    EXPECT_EQ(f.tree.FindTextInBranch("ab", FALSE, TRUE, items[3]), inner);
+    EXPECT_EQ(f.tree.FindTextInBranch("ab", FALSE, TRUE, items[0]), nullptr);
+}
+
+TEST(TreeCtrl, ColoursFollowStateAndDeletedItemsForgetTheirs)
+{
+    Trees f;
+    const struct {
+        UINT state;
+        BOOL focused;
+        DWORD style;
+        int fill;  // a system colour index, -1 the default
+        int text;
+    } cases[] = {
+        {0, TRUE, 0, -1, -1},
+        {TVIS_SELECTED, TRUE, 0, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT},
+        {TVIS_DROPHILITED, FALSE, 0, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT},
+        {TVIS_SELECTED, FALSE, TVS_SHOWSELALWAYS, COLOR_BTNFACE, COLOR_WINDOWTEXT},
+        {TVIS_SELECTED, FALSE, 0, -1, -1},
+        {TVIS_SELECTED, TRUE, WS_DISABLED, COLOR_GRAYTEXT, COLOR_BTNFACE},
+    };
+    const COLORREF def = RGB(1, 2, 3);
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.tree.GetStateFillColor(c.state, c.focused, c.style, def), c.fill < 0 ? def : GetSysColor(c.fill));
+        EXPECT_EQ(f.tree.GetStateTextColor(c.state, c.focused, c.style, def), c.text < 0 ? def : GetSysColor(c.text));
+    }
+
+    const HTREEITEM red = f.tree.InsertItem("red");
+    f.tree.SetItemTextColor(red, RGB(255, 0, 0));
+    LOGFONT lf{};
+    lf.lfHeight = -14;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Sans");
+    f.tree.SetItemLogFont(red, lf);
+    EXPECT_EQ(f.tree.GetItemTextColor(red), RGB(255, 0, 0));
+    EXPECT_EQ(f.tree.GetItemFillColor(red), STTreeNoColor);
+    LOGFONT back{};
+    EXPECT_TRUE(f.tree.GetItemLogFont(red, &back));
+    f.tree.DeleteItem(red);
+    EXPECT_FALSE(f.tree.HasItemAttributes(red));
+    const HTREEITEM fresh = f.tree.InsertItem("fresh");
+    EXPECT_EQ(f.tree.GetItemTextColor(fresh), STTreeNoColor) << "a new item has no colour of its own";
+    EXPECT_FALSE(f.tree.GetItemLogFont(fresh, &back));
+
+    f.tree.SetItemBoldState(fresh, TRUE);
+    EXPECT_TRUE(f.tree.IsItemBold(fresh));
+    UpdateWindow(f.tree.GetSafeHwnd());
+}
+
+}  // namespace
