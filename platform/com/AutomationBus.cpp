@@ -103,6 +103,7 @@ struct AutomationBus::State {
     std::map<std::string, guint> watches;
     std::uint64_t next = 1;
     unsigned graceMs = kDefaultGraceMs;
+    std::size_t maxCallBytes = kMaxCallBytes;
     guint sweeper = 0;
 
     static std::string objectPath(std::uint64_t id) {
@@ -402,7 +403,7 @@ void onObjectCall(GDBusConnection*, const gchar* sender, const gchar*, const gch
     AutomationBus::State::Entry* entry = found->second.get();
     const std::string who = sender ? sender : "";
     state->adopt(*entry, who);
-    if (g_variant_get_size(parameters) > AutomationBus::kMaxCallBytes) {
+    if (g_variant_get_size(parameters) > state->maxCallBytes) {
         returnError(invocation, E_OUTOFMEMORY, "Automation", "the call is too large");
         return;
     }
@@ -569,10 +570,11 @@ std::string AutomationBus::introspection(const InterfaceInfo& table) {
 
 std::unique_ptr<AutomationBus> AutomationBus::start(std::vector<ClassObject> classes,
                                                     std::function<void(const std::string&)> log, std::string* error,
-                                                    unsigned graceMs) {
+                                                    unsigned graceMs, std::size_t maxCallBytes) {
     GError* e = nullptr;
     auto state = std::make_unique<State>();
     state->graceMs = graceMs;
+    state->maxCallBytes = maxCallBytes;
     state->log = std::move(log);
     state->bus = sessionBus(&e);
     if (!state->bus) {

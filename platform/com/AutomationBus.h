@@ -55,10 +55,12 @@ public:
     // Exports the class objects on the session bus and asks for the name.
     // Null with the reason in *error when there is no session bus. `log`
     // receives the server's notes (the name taken by another process).
+    // Calls larger than maxCallBytes are refused.
     static constexpr unsigned kDefaultGraceMs = 10000;
     static std::unique_ptr<AutomationBus> start(std::vector<ClassObject> classes,
                                                 std::function<void(const std::string&)> log, std::string* error,
-                                                unsigned graceMs = kDefaultGraceMs);
+                                                unsigned graceMs = kDefaultGraceMs,
+                                                std::size_t maxCallBytes = kMaxCallBytes);
     // Unexports everything and releases every object and class object.
     ~AutomationBus();
     AutomationBus(const AutomationBus&) = delete;

@@ -69,6 +69,8 @@ public:
     }
 };
 
+constexpr std::size_t kTestCallLimit = 1u << 20;
+
 class Bus : public testing::Test {
 protected:
     void SetUp() override {
@@ -83,7 +85,7 @@ protected:
                   return S_OK;
               }),
               &IEcho()}},
-            nullptr, &error, 100);
+            nullptr, &error, 100, kTestCallLimit);
         ASSERT_NE(server, nullptr) << error;
         client = connect();
     }
@@ -119,6 +121,12 @@ protected:
     std::string call(GDBusConnection* from, const std::string& path, const char* interface, const char* method,
                      const char* parameters = nullptr) {
         GVariant* args = parameters ? g_variant_parse(nullptr, parameters, nullptr, nullptr, nullptr) : nullptr;
+        return callWith(from, path, interface, method, args);
+    }
+
+    // The same with the parameters built by the caller (the call takes them).
+    std::string callWith(GDBusConnection* from, const std::string& path, const char* interface, const char* method,
+                         GVariant* args) {
         std::atomic<bool> done{false};
         std::string answer;
         const std::string destination = server->uniqueName();
@@ -202,6 +210,25 @@ TEST_F(Bus, BadCallsAnswerErrorsAndRunNothing) {
         EXPECT_EQ(call(client, echo, c.interface, c.method, c.args), c.answer);
     // Parameters of the wrong D-Bus type never reach the object.
     EXPECT_EQ(call(client, echo, "org.vantor.IEcho", "Echo", "(1, @a(qv) [])").rfind("error ", 0), 0u);
+    EXPECT_EQ(server->liveObjects(), 1u);
+}
+
+// A call larger than the bus layer takes (64 MiB in the program; the test
+// server takes 1 MiB, since the bus daemon itself refuses messages near
+// the program's limit) is refused before any of it is read into values;
+// one just under it runs.
+TEST_F(Bus, ACallOverTheLimitIsRefusedBeforeItIsRead) {
+    const std::string echo = create();
+    const auto echoOf = [&](std::size_t bytes) {
+        const std::string text(bytes, 'x');
+        GVariantBuilder values;
+        g_variant_builder_init(&values, G_VARIANT_TYPE("a(qv)"));
+        g_variant_builder_add(&values, "(qv)", guint16(8), g_variant_new_string(text.c_str()));
+        return callWith(client, echo, "org.vantor.IEcho", "Echo", g_variant_new("(sa(qv))", "t", &values));
+    };
+    EXPECT_EQ(echoOf(kTestCallLimit + 1),
+              "error org.vantor.Automation.Error 0x8007000E Automation: the call is too large");
+    EXPECT_EQ(echoOf(kTestCallLimit - 4096).rfind("([(8, <'t'>), (8, <'x", 0), 0u);
     EXPECT_EQ(server->liveObjects(), 1u);
 }
 
