@@ -2,6 +2,7 @@
 // registered, as the program's start-up does, and with the stand-in
 // services of the layers above.
 #include "core/registerCore.h"
+#include "physics/World.h"
 #include "world/registerWorld.h"
 #include "world/TestServices.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     // Every data model starts a sound system: OpenAL's silent driver, so
     // that the tests need no audio device. OpenAL reads this once.
     setenv("ALSOFT_DRIVERS", "null", 1);
+    // The kernel throttles steps when it falls behind the wall clock; the
+    // tests compare simulated results, which must not follow the machine's
+    // load, so they step unthrottled (tests of the throttle set it).
+    VNT::World::setThrottle(VNT::World::Disabled);
     VNT::registerCore();
     VNT::registerWorld();
     VNT::test::registerTestServices();
