@@ -39,6 +39,7 @@
 #include "web/Marshaller.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace VNT {
@@ -59,6 +60,28 @@ bool crashReportingWanted() {
     win::RegCloseKey(key);
     return value != 0;
 }
+
+// The errors printed while it lives (from any thread).
+class AppErrorCollector : public Listener<StandardOut, StandardOutMessage> {
+public:
+    AppErrorCollector() { StandardOut::singleton()->addListener(this); }
+    ~AppErrorCollector() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& message) override {
+        if (message.type != MessageType::Error)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (errors.size() < 8)
+            errors.push_back(message.message);
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return errors;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> errors;
+};
 
 }  // namespace
 
@@ -448,11 +471,28 @@ win::BOOL CVantorApp::RunCommandLineScripts(const std::vector<std::string>& scri
     CVntPlayDocTemplate* studio = studioTemplate();
     if (!studio)
         return scripts.empty() ? win::TRUE : win::FALSE;
+    const std::string service = baseUrl();
     for (const std::string& text : scripts) {
         for (win::POSITION p = studio->GetFirstDocPosition(); p;) {
             auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
-            if (document && !document->RunScript(text))
-                return win::FALSE;
+            if (!document)
+                continue;
+            AppErrorCollector errors;
+            if (document->RunScript(text))
+                continue;
+            // A script from the web service that could not be had: the user
+            // is told in one message which address failed and why (the log
+            // has it too), instead of a game that never comes.
+            if (!service.empty()) {
+                std::string failure;
+                for (const std::string& line : errors.taken())
+                    if (line.find(service) != std::string::npos || !failure.empty())
+                        failure += (failure.empty() ? "" : "\n") + line;
+                if (!failure.empty())
+                    win::AfxMessageBox(("The game script could not be loaded from " + service + ":\n" + failure).c_str(),
+                                       kIconError);
+            }
+            return win::FALSE;
         }
     }
     return win::TRUE;
