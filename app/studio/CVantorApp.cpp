@@ -211,8 +211,8 @@ win::BOOL CVantorApp::runStartup() {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
             frame->OnLockPlayMode();
     // The studio serves other programs too; on a desktop without a session
-    // bus it runs without.
-    {
+    // bus it runs without. A game serves none.
+    if (!playing) {
         std::string why;
         if (!module->RegisterClassObjects(false, &why))
             StandardOut::singleton()->print(MessageType::Warning, "No automation server: %s", why.c_str());

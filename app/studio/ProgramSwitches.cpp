@@ -43,6 +43,16 @@ bool readWholeNumber(const std::string& text, int low, int high, int& value) {
     return true;
 }
 
+// An argument as a one-line message shows it: control characters become
+// '?' and a long one is cut.
+std::string shown(const std::string& text) {
+    std::string line = text.substr(0, 200);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text.size() > 200 ? line + "..." : line;
+}
+
 bool isStudioFlag(const char* name) {
     static const char* const kFlags[] = {"No3D",      "Browser",     "Embedding", "Automation",
                                          "Regserver", "Unregserver", "Register",  "Unregister"};
@@ -75,12 +85,12 @@ SwitchCheck readProgramSwitches(const std::vector<std::string>& arguments, Progr
     bool studioPlace = false;
     std::string studioMode;
     const auto bad = [&error](const std::string& text) {
-        error = "vantor: " + text;
+        error = "vantor: " + shown(text);
         return SwitchCheck::Bad;
     };
     const auto setMode = [&](GameMode mode, const std::string& arg) {
         if (switches.mode != GameMode::Studio) {
-            error = "vantor: " + arg + " cannot go with another of --server, --join and --play";
+            error = "vantor: " + shown(arg) + " cannot go with another of --server, --join and --play";
             return false;
         }
         switches.mode = mode;

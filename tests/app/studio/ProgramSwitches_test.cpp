@@ -52,6 +52,8 @@ TEST(ProgramSwitches, ReadsTheGameSwitchesBesideTheStudiosOwn) {
         {{"--join", "h:1", "--name", ""}, SwitchCheck::Bad, GameMode::Join, {}, "1 to 100 characters"},
         {{"--serve", "a.vntl"}, SwitchCheck::Bad, GameMode::Studio, {}, "unknown option --serve"},
         {{"a.vntl", "b.vntl"}, SwitchCheck::Bad, GameMode::Studio, {}, "more than one place: b.vntl"},
+        // Outside text stays on the message's one line.
+        {{"a.vntl", "b\n.vntl"}, SwitchCheck::Bad, GameMode::Studio, {}, "more than one place: b?.vntl"},
         {{"-Script"}, SwitchCheck::Bad, GameMode::Studio, {}, "-Script needs a value"},
     };
     for (const SwitchCase& c : cases) {
