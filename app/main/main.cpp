@@ -1,6 +1,9 @@
-// vantor: the studio.
+// vantor: the studio, a game server and a game player in one program.
 //
 //     vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]
+//     vantor --server PLACE [--port N] [--headless]
+//     vantor --join HOST:PORT [--name NAME]
+//     vantor --play PLACE
 //     vantor --version | --help
 //
 // Opens the studio on the X display with PLACE (or an empty place) in a
@@ -12,14 +15,30 @@
 // /Embedding) serves the automation objects on the session bus instead of
 // opening the studio (docs/automation.md); /Regserver and /Unregserver
 // register and unregister the server and end. --version prints
-// the file version from the program's version block and ends. The process
-// ends with status 1 when start-up fails (a place that does not open, a script
-// that fails, a settings error). --help prints the usage; an unknown switch,
-// a switch without its value or a second place prints it to standard error
-// and ends with status 2, before anything opens.
+// the file version from the program's version block and ends.
+//
+// --server, --join and --play run a game in the frame in play mode, locked,
+// with one of the shipped scripts (content/scripts): gameserver.lua serves
+// PLACE on port N (default 53640, 0: any free port; "serving PORT" is
+// printed), join.lua joins the server at HOST:PORT with an empty place, and
+// visit.lua plays PLACE alone. A server without a display (no DISPLAY) or
+// with --headless runs on the headless screen with the real clock and
+// without graphics: no X connection, no GL, no sound device.
+//
+// SIGINT and SIGTERM close the program in order: a game closes its place
+// unsaved (a server tells its players); the studio saves each modified
+// place as a recovery copy in the per-user "Test" folder first and logs
+// where. The process ends with status 0 after an orderly close, 1 when
+// start-up fails (a place that does not open, a script that fails, a
+// settings error). --help prints the usage; an unknown switch, a switch
+// without its value, a bad value or a second place prints a one-line
+// message and the usage to standard error and ends with status 2, before
+// anything opens.
 
 #include "app/studio/CVantorApp.h"
 #include "app/studio/CommandItemUpdate.h"
+#include "app/studio/ProgramSwitches.h"
+#include "app/studio/SignalWatch.h"
 #include "app/version/FileVersionReader.h"
 #include "app/studio/registerStudio.h"
 #include "core/ConsoleEcho.h"
@@ -29,110 +48,80 @@
 #include "platform/mfc/window/CWnd.h"
 #include "platform/win/CommandLine.h"
 #include "platform/window/BackendBootstrap.h"
+#include "platform/window/headless/HeadlessBackend.h"
+#include "platform/window/Messaging.h"
+#include "platform/win/Threads.h"
 #include "platform/window/Windows.h"
 #include "resources/studio_resources.h"
 
 #include "GLV3D/Win32Window.h"
 
-#include <cstring>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <strings.h>
+#include <thread>
+#include <vector>
 
 using namespace VNT;
 
-namespace {
-
-const char kUsage[] =
-    "usage: vantor [PLACE] [-BaseUrl URL] [-Script TEXT]... [-No3D] [--diagnostics]\n"
-    "       vantor --version | --help\n"
-    "Opens the studio on the X display with PLACE (or an empty place) and runs each\n"
-    "-Script text in every open place. Switches start with '-' or '/', in any case.\n"
-    "/Automation (or /Embedding) serves the automation objects on the session bus\n"
-    "(org.vantor.Automation) without a window until the last client lets go;\n"
-    "/Regserver and /Unregserver register and unregister that server (and its D-Bus\n"
-    "service file) and end. -Browser is refused.\n";
-
-enum class Arguments { Run, Help, Bad };
-
-// Checks the command line as the studio's parser will read it, so that a
-// mistyped switch is reported instead of ignored: a switch is '-' or '/'
-// and a name in any case (an argument that starts with '/' and holds another
-// slash is an absolute path); BaseUrl and Script take the next argument as
-// it stands; there is one place at the most.
-Arguments checkArguments(int argc, char** argv) {
-    static const char* const kSwitches[] = {"No3D",     "Browser",     "Embedding", "Automation",
-                                            "Regserver", "Unregserver", "Register",  "Unregister"};
-    bool help = false;
-    bool place = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help") {
-            help = true;
-            continue;
-        }
-        if (arg == "--version" || arg == "--diagnostics")
-            continue;
-        const bool path = arg[0] == '/' && arg.find('/', 1) != std::string::npos;
-        if (arg.empty() || path || (arg[0] != '-' && arg[0] != '/')) {
-            if (place) {
-                std::cerr << "vantor: more than one place: " << arg << "\n";
-                return Arguments::Bad;
-            }
-            place = true;
-            continue;
-        }
-        const char* name = arg.c_str() + 1;
-        if (strcasecmp(name, "BaseUrl") == 0 || strcasecmp(name, "Script") == 0) {
-            if (++i == argc) {
-                std::cerr << "vantor: " << arg << " needs a value\n";
-                return Arguments::Bad;
-            }
-            continue;
-        }
-        bool known = false;
-        for (const char* s : kSwitches)
-            known = known || strcasecmp(name, s) == 0;
-        if (!known) {
-            std::cerr << "vantor: unknown option " << arg << "\n";
-            return Arguments::Bad;
-        }
-    }
-    return help ? Arguments::Help : Arguments::Run;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    switch (checkArguments(argc, argv)) {
-    case Arguments::Help:
-        std::cout << kUsage;
+    ProgramSwitches switches;
+    std::string error;
+    switch (readProgramSwitches(std::vector<std::string>(argv + 1, argv + argc), switches, error)) {
+    case SwitchCheck::Help:
+        std::cout << programUsage();
         return 0;
-    case Arguments::Bad:
-        std::cerr << kUsage;
+    case SwitchCheck::Bad:
+        std::cerr << error << "\n" << programUsage();
         return 2;
-    case Arguments::Run:
+    case SwitchCheck::Version: {
+        FileVersionReader reader;
+        const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
+        if (version.empty()) {
+            std::cerr << "vantor: the program carries no version block\n";
+            return 1;
+        }
+        std::cout << "vantor " << version << std::endl;
+        return 0;
+    }
+    case SwitchCheck::Run:
         break;
     }
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) {
-            FileVersionReader reader;
-            const std::string version = reader.openModule() ? reader.getFileVersion() : std::string();
-            if (version.empty()) {
-                std::cerr << "vantor: the program carries no version block\n";
-                return 1;
-            }
-            std::cout << "vantor " << version << std::endl;
-            return 0;
+    // A server without a display, or asked to, runs without one: on the
+    // headless screen with the real clock and without graphics.
+    const char* display = std::getenv("DISPLAY");
+    const bool headless =
+        switches.mode == GameMode::Server && (switches.headless || !display || !*display);
+    if (headless)
+        switches.studioArguments.push_back("-No3D");
+    // Before any thread starts: the close signals reach the message loop.
+    const win::DWORD uiThread = win::GetCurrentThreadId();
+    SignalWatch signals([uiThread](int number) {
+        // The UI thread's queue exists once the window layer has started;
+        // a signal before that waits for it.
+        for (int tries = 0; tries < 200; ++tries) {
+            if (win::PostThreadMessage(uiThread, CVantorApp::kCloseSignalMessage, static_cast<win::WPARAM>(number), 0))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    });
     registerStudio();
-    win::SetCommandLineArguments(argc, argv);
-    bool diagnostics = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--diagnostics") == 0)
-            diagnostics = true;
-    if (!win::installBackend("x11")) {
+    // The studio's command line: a game's place and the studio's switches.
+    std::vector<std::string> studioLine{argv[0]};
+    studioLine.insert(studioLine.end(), switches.studioArguments.begin(), switches.studioArguments.end());
+    std::vector<char*> studioArgv;
+    for (std::string& a : studioLine)
+        studioArgv.push_back(&a[0]);
+    studioArgv.push_back(nullptr);
+    win::SetCommandLineArguments(static_cast<int>(studioLine.size()), studioArgv.data());
+    const bool diagnostics = switches.diagnostics;
+    if (headless) {
+        auto* screen = static_cast<win::HeadlessBackend*>(win::installBackend("headless"));
+        screen->useRealClock();
+    } else if (!win::installBackend("x11")) {
         std::cerr << "vantor: there is no X display\n";
         return 1;
     }
@@ -152,6 +141,7 @@ int main(int argc, char** argv) {
     {
         CVantorApp app;
         app.m_hInstance = registerStudioResources();
+        app.setGame(switches.mode, gameScript(switches));
         // The channel's command probe asks the main frame's routing.
         if (channel)
             diag::setCommandUiProvider([&app](unsigned id, diag::CommandUiState* state) {

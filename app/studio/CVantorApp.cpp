@@ -12,6 +12,7 @@
 #include "app/studio/CVantorDoc.h"
 #include "app/studio/BaseUrl.h"
 #include "app/studio/DocTemplates.h"
+#include "app/studio/DocumentScripts.h"
 #include "app/studio/SettingsLoad.h"
 #include "app/version/FileVersionReader.h"
 #include "app/window/BackendChoice.h"
@@ -21,7 +22,11 @@
 #include "core/Security.h"
 #include "core/settings/DebugSettings.h"
 #include "core/StandardOut.h"
+#include "core/FileSystem.h"
 #include "network/NetworkModule.h"
+#include "network/peers/Server.h"
+#include "web/CWorkspace.h"
+#include "world/model/DataModel.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/mfc/window/CMDIFrameWnd.h"
@@ -33,6 +38,8 @@
 #include "platform/window/Windows.h"
 #include "web/Marshaller.h"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace VNT {
@@ -53,6 +60,28 @@ bool crashReportingWanted() {
     win::RegCloseKey(key);
     return value != 0;
 }
+
+// The errors printed while it lives (from any thread).
+class AppErrorCollector : public Listener<StandardOut, StandardOutMessage> {
+public:
+    AppErrorCollector() { StandardOut::singleton()->addListener(this); }
+    ~AppErrorCollector() { StandardOut::singleton()->removeListener(this); }
+    void onEvent(StandardOut*, const StandardOutMessage& message) override {
+        if (message.type != MessageType::Error)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (errors.size() < 8)
+            errors.push_back(message.message);
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return errors;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> errors;
+};
 
 }  // namespace
 
@@ -173,13 +202,17 @@ win::BOOL CVantorApp::runStartup() {
     }
 
     m_pDocManager = std::make_unique<CIDEDocManager>(info.no3D());
-    if (!CreateMainFrame(win::FALSE)) {
+    const bool playing = game != GameMode::Studio;
+    if (!CreateMainFrame(playing ? win::TRUE : win::FALSE)) {
         failed = true;
         return win::FALSE;
     }
+    if (playing)
+        if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+            frame->OnLockPlayMode();
     // The studio serves other programs too; on a desktop without a session
-    // bus it runs without.
-    {
+    // bus it runs without. A game serves none.
+    if (!playing) {
         std::string why;
         if (!module->RegisterClassObjects(false, &why))
             StandardOut::singleton()->print(MessageType::Warning, "No automation server: %s", why.c_str());
@@ -188,7 +221,7 @@ win::BOOL CVantorApp::runStartup() {
     switch (info.m_nShellCommand) {
     case win::CCommandLineInfo::FileNew:
         if (info.scripts().empty()) {
-            if (!info.no3D())
+            if (!info.no3D() || playing)
                 OpenEmptyDocument();
             result = win::TRUE;
         } else {
@@ -203,6 +236,8 @@ win::BOOL CVantorApp::runStartup() {
         result = ProcessShellCommand(info);
         break;
     }
+    if (result && playing)
+        result = runGameScript() ? win::TRUE : win::FALSE;
     failed = !result;
     // Libraries loaded during start-up may have put signal handlers of
     // their own in place of the crash handler.
@@ -268,6 +303,10 @@ int CVantorApp::ExitInstance() {
 }
 
 win::BOOL CVantorApp::PreTranslateMessage(win::MSG* msg) {
+    if (msg && !msg->hwnd && msg->message == kCloseSignalMessage) {
+        closeForSignal(static_cast<int>(msg->wParam));
+        return win::TRUE;
+    }
     if (msg && !msg->hwnd && msg->message == kInstallerQuitMessage) {
         if (win::CWnd* main = GetMainWnd()) {
             if (main->m_hWnd)
@@ -350,15 +389,110 @@ win::BOOL CVantorApp::ProcessShellCommand(const CVantorCommandLineInfo& info) {
     }
 }
 
+void CVantorApp::setGame(GameMode mode, GameScript script) {
+    game = mode;
+    gameLaunch = std::move(script);
+}
+
+bool CVantorApp::runGameScript() {
+    CVntPlayDocTemplate* studio = studioTemplate();
+    bool ran = false;
+    for (win::POSITION p = studio ? studio->GetFirstDocPosition() : nullptr; p;) {
+        auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
+        if (!document)
+            continue;
+        if (!runDocumentScript(document->GetDataModel(), gameLaunch.chunk, gameLaunch.identity,
+                               gameLaunch.arguments))
+            return false;
+        ran = true;
+    }
+    return ran;
+}
+
+std::string CVantorApp::saveRecoveryCopy(CVantorDoc& document) {
+    CWorkspace* workspace = document.getWorkspaceObject();
+    std::string folder = FileSystem::getUserDirectory(true, "Test");
+    if (!workspace || folder.empty()) {
+        StandardOut::singleton()->print(MessageType::Error, "The modified place %s could not be saved: no folder",
+                                        document.GetTitle().GetString());
+        return std::string();
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    // The title as a file name: what a path cannot hold becomes '_'.
+    std::string name = document.GetTitle().GetString();
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vntl") == 0)
+        name.resize(name.size() - 5);
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (name.empty() || name == "." || name == "..")
+        name = "Place";
+    // Two places of one title in this run keep both copies.
+    static std::vector<std::string> written;
+    std::string path = folder + "Recovery-" + name + ".vntl";
+    for (int n = 2; std::find(written.begin(), written.end(), path) != written.end(); ++n)
+        path = folder + "Recovery-" + name + "-" + std::to_string(n) + ".vntl";
+    if (workspace->SaveToFile(path) != CWorkspace::S_OK) {
+        StandardOut::singleton()->print(MessageType::Error, "The modified place %s could not be saved: %s",
+                                        document.GetTitle().GetString(), workspace->lastError().c_str());
+        return std::string();
+    }
+    written.push_back(path);
+    StandardOut::singleton()->print(MessageType::Warning, "The modified place %s was saved as %s",
+                                    document.GetTitle().GetString(), path.c_str());
+    return path;
+}
+
+void CVantorApp::closeForSignal(int signal) {
+    if (closingForSignal)
+        return;
+    closingForSignal = true;
+    StandardOut::singleton()->print(MessageType::Info, "Closing on signal %d", signal);
+    CVntPlayDocTemplate* studio = studioTemplate();
+    for (win::POSITION p = studio ? studio->GetFirstDocPosition() : nullptr; p;) {
+        auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
+        if (!document)
+            continue;
+        if (game == GameMode::Studio && document->IsModified())
+            saveRecoveryCopy(*document);
+        document->SetModifiedFlag(win::FALSE);
+        // A server stops listening and tells its players it goes.
+        if (const std::shared_ptr<DataModel> model = document->GetDataModel()) {
+            DataModel::Lock lock(model);
+            if (auto* server = model->ServiceProvider::find<Network::Server>())
+                server->stop(500);
+        }
+    }
+    win::PostQuitMessage(0);
+}
+
 win::BOOL CVantorApp::RunCommandLineScripts(const std::vector<std::string>& scripts) {
     CVntPlayDocTemplate* studio = studioTemplate();
     if (!studio)
         return scripts.empty() ? win::TRUE : win::FALSE;
+    const std::string service = baseUrl();
     for (const std::string& text : scripts) {
         for (win::POSITION p = studio->GetFirstDocPosition(); p;) {
             auto* document = dynamic_cast<CVantorDoc*>(studio->GetNextDoc(p));
-            if (document && !document->RunScript(text))
-                return win::FALSE;
+            if (!document)
+                continue;
+            AppErrorCollector errors;
+            if (document->RunScript(text))
+                continue;
+            // A script from the web service that could not be had: the user
+            // is told in one message which address failed and why (the log
+            // has it too), instead of a game that never comes.
+            if (!service.empty()) {
+                std::string failure;
+                for (const std::string& line : errors.taken())
+                    if (line.find(service) != std::string::npos || !failure.empty())
+                        failure += (failure.empty() ? "" : "\n") + line;
+                if (!failure.empty())
+                    win::AfxMessageBox(("The game script could not be loaded from " + service + ":\n" + failure).c_str(),
+                                       kIconError);
+            }
+            return win::FALSE;
         }
     }
     return win::TRUE;

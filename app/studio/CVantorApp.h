@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/studio/CVantorCommandLineInfo.h"
+#include "app/studio/ProgramSwitches.h"
 #include "platform/mfc/window/CWinApp.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ class MainLogManager;
 namespace VNT {
 
 class CVntPlayDocTemplate;
+class CVantorDoc;
 class CVantorModule;
 class CrashReporter;
 class ErrorUploader;
@@ -80,8 +82,30 @@ public:
     // The program's file version, read at start-up.
     const std::string& fileVersion() const { return version; }
 
+    // The game this run is, set before InitInstance: the studio unless
+    // the program's switches said otherwise. A game opens its frame in
+    // play mode, locked, always with a document, and runs its script in
+    // the document once the place is open (a failing script fails start-up).
+    void setGame(GameMode mode, GameScript script);
+    GameMode gameMode() const { return game; }
+
+    // The thread message (WM_USER + 3) a close signal posts, wParam the
+    // signal: the program closes in order. Modified places of the studio
+    // are saved as recovery copies first (their paths logged); a game's
+    // place is closed unsaved and its network server stops, telling its
+    // players. The message loop then ends with code 0.
+    static constexpr win::UINT kCloseSignalMessage = 0x0400 + 3;
+    void closeForSignal(int signal);
+    // Saves the document's place as "Recovery-TITLE.vntl" (a number added
+    // when the name is taken in this run) in the per-user "Test" folder;
+    // the path, or empty when it could not be saved (reported).
+    static std::string saveRecoveryCopy(CVantorDoc& document);
+
 private:
     win::BOOL runStartup();
+    // The game's script in every document; false when one fails or there
+    // is no document.
+    bool runGameScript();
 
     // Makes the crash reporter for this run's logs and installs it.
     void enableCrashReporting();
@@ -93,6 +117,9 @@ private:
     win::HWND atom = nullptr;
     bool failed = false;
     bool crashReporting = true;
+    GameMode game = GameMode::Studio;
+    GameScript gameLaunch;
+    bool closingForSignal = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,7 @@
 #include "core/content/ContentProvider.h"
 #include "core/Security.h"
 #include "core/StandardOut.h"
+#include "network/players/Players.h"
 #include "script/ScriptContext.h"
 #include "world/model/DataModel.h"
 
@@ -62,16 +63,24 @@ std::string readScriptFile(const std::string& path, std::size_t limit) {
 }
 
 bool runDocumentScript(const std::shared_ptr<DataModel>& dataModel, const std::string& text) {
+    return runDocumentScript(dataModel, text, 1, {});
+}
+
+bool runDocumentScript(const std::shared_ptr<DataModel>& dataModel, const std::string& text, int identity,
+                       const std::vector<Reflection::Value>& arguments) {
     if (!dataModel)
         return false;
     try {
-        Security::Impersonator identity(1);
+        Security::Impersonator as(identity);
         DataModel::Lock lock(dataModel);
+        // Every game has its players service, a solo game included: the
+        // scripts find it, and scripts cannot make it.
+        dataModel->ServiceProvider::create<Network::Players>();
         ScriptContext* context = dataModel->ServiceProvider::create<ScriptContext>();
         // Run on the window's thread: a script that never ends is stopped
         // by the script timeout instead of holding the studio for good.
         ScriptContext::TimedCommand timed(*context);
-        context->executeForResults(1, text, "Doc script", {});
+        context->executeForResults(identity, text, "Doc script", arguments);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -5,9 +5,12 @@
 // fetched.
 #pragma once
 
+#include "core/reflection/Value.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VNT {
 
@@ -21,10 +24,13 @@ constexpr std::size_t kMaxScriptBytes = 16u << 20;
 // cannot be opened or holds more than `limit` bytes.
 std::string readScriptFile(const std::string& path, std::size_t limit = kMaxScriptBytes);
 
-// Runs the text under the data-model lock; false when it failed to compile
-// or failed before its first yield (the script context has written its
-// error to the output).
+// Runs the text under the data-model lock, with the game's players service
+// made first; false when it failed to compile or failed before its first
+// yield (the script context has written its error to the output).
 bool runDocumentScript(const std::shared_ptr<DataModel>& dataModel, const std::string& text);
+// The same under another identity, with the values the chunk reads as "...".
+bool runDocumentScript(const std::shared_ptr<DataModel>& dataModel, const std::string& text, int identity,
+                       const std::vector<Reflection::Value>& arguments);
 
 // Runs a script file, or the script at an http or https address fetched
 // through the data model's content provider. A file or address that cannot

@@ -1,5 +1,6 @@
 #include "app/studio/TestLaunch.h"
 
+#include "app/studio/ProgramSwitches.h"
 #include "core/FileSystem.h"
 #include "web/CWorkspace.h"
 
@@ -55,6 +56,23 @@ std::vector<std::string> testArguments(TestLaunch launch, const std::string& cop
     if (!copy.empty())
         arguments.push_back(copy);
     arguments.push_back("-script");
+    if (baseUrl.empty()) {
+        // No web service: the scripts shipped with the program, called with
+        // the same values the service's addresses carry (the user id 0 and
+        // the port 53640); the player joins this machine.
+        switch (launch) {
+        case TestLaunch::PlaySolo:
+            arguments.push_back("loadfile('" + shippedScriptAddress("visit") + "')()");
+            break;
+        case TestLaunch::StartServer:
+            arguments.push_back("loadfile('" + shippedScriptAddress("gameserver") + "')(0, 53640)");
+            break;
+        case TestLaunch::StartPlayer:
+            arguments.push_back("loadfile('" + shippedScriptAddress("join") + "')('127.0.0.1', 53640)");
+            break;
+        }
+        return arguments;
+    }
     switch (launch) {
     case TestLaunch::PlaySolo:
         arguments.push_back("loadfile('" + baseUrl + "/game/visit.ashx')()");

@@ -1,7 +1,7 @@
 // Play Solo, Start Server and Start Player: the place is saved to a test
 // copy and the program itself is started again with that copy and a
 // "-script" chunk that loads the web service's visit, server or join
-// script. Each argument is passed whole, so paths with blanks need no
+// script, or, without a base URL, the same script shipped with the program. Each argument is passed whole, so paths with blanks need no
 // quoting or short names.
 #pragma once
 
@@ -23,7 +23,8 @@ using ProcessStarter = std::function<bool(const std::vector<std::string>& argume
 bool startProcess(const std::vector<std::string>& arguments, const std::string& folder);
 
 // The arguments after the program: the saved copy (when the launch has
-// one), then "-script" and the chunk for the base URL.
+// one), then "-script" and the chunk for the base URL (the shipped scripts
+// when it is empty).
 std::vector<std::string> testArguments(TestLaunch launch, const std::string& copy, const std::string& baseUrl);
 
 // Saves the test copy ("Visit" or "Server" in the per-user "Test" folder;

@@ -32,10 +32,9 @@ const SignalDesc<Client, void(std::string, std::shared_ptr<Instance>)>* eventCon
 const SignalDesc<Client, void(std::string)>* eventConnectionRejected = nullptr;
 const SignalDesc<Client, void(std::string, int, std::string)>* eventConnectionFailed = nullptr;
 
-// A dotted address a.b.c.d of four decimal numbers up to 255 whose first
-// two are 192 and 168; a host name is never one, whatever it begins with.
-bool isPrivate192168(const std::string& text) {
-    int octets[4];
+// Reads a dotted address a.b.c.d of four decimal numbers up to 255; false
+// for anything else (a host name never is one, whatever it begins with).
+bool readDottedAddress(const std::string& text, int (&octets)[4]) {
     std::size_t at = 0;
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
@@ -51,7 +50,17 @@ bool isPrivate192168(const std::string& text) {
             return false;
         octets[i] = value;
     }
-    return at == text.size() && octets[0] == 192 && octets[1] == 168;
+    return at == text.size();
+}
+
+// The addresses a script may connect to without the extranet permission:
+// this machine ("localhost" or a loopback address 127.x.y.z) and the
+// private 192.168.x.y network.
+bool isLocalServer(const std::string& text) {
+    if (text == "localhost")
+        return true;
+    int octets[4];
+    return readDottedAddress(text, octets) && (octets[0] == 127 || (octets[0] == 192 && octets[1] == 168));
 }
 
 }  // namespace
@@ -99,7 +108,7 @@ bool Client::clientIsPresent(const Instance* instance) { return Players::clientI
 bool Client::askAddChild(const Instance* child) const { return dynamic_cast<const Replicator*>(child) != nullptr; }
 
 void Client::connect(const std::string& server, int serverPort, int clientPort, int threadSleepTime) {
-    if (server != "localhost" && !isPrivate192168(server))
+    if (!isLocalServer(server))
         Security::Context::requirePermission(4, " connect to an extranet game");
     TransportPeerInterface* transport = getTransport();
     const SocketBinding binding(std::uint16_t(clientPort), "");

@@ -102,4 +102,8 @@ public:
 // clock and waits on the thread's main context alone.
 Backend* backend();
 
+// The answer of a box's default button (MB_DEFBUTTON1..3 of its button
+// set): how a screen nobody can answer on answers.
+int defaultMessageBoxAnswer(UINT type);
+
 }  // namespace win

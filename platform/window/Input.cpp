@@ -941,6 +941,18 @@ std::atomic<MessageBoxProvider> g_messageBoxProvider{nullptr};
 
 void setMessageBoxProvider(MessageBoxProvider provider) { g_messageBoxProvider = provider; }
 
+int defaultMessageBoxAnswer(UINT type)
+{
+    static const int kButtons[6][3] = {{IDOK, 0, 0},     {IDOK, IDCANCEL, 0},  {3, 4, 5},
+                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {4, IDCANCEL, 0}};
+    const UINT set = type & 0xF;
+    const int* buttons = kButtons[set < 6 ? set : 0];
+    int index = static_cast<int>((type >> 8) & 0xF);
+    if (index > 2 || !buttons[index])
+        index = 0;
+    return buttons[index];
+}
+
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     Backend* b = sys().backend;

@@ -8,6 +8,8 @@
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace win {
@@ -29,6 +31,28 @@ void HeadlessBackend::runStep()
         steps_.push_front(std::move(step));
 }
 
+void HeadlessBackend::useRealClock()
+{
+    realStart_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(now_);
+    realClock_ = true;
+}
+
+DWORD HeadlessBackend::tickCount()
+{
+    if (!realClock_)
+        return now_;
+    const auto since = std::chrono::steady_clock::now() - realStart_;
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void HeadlessBackend::sleep(DWORD milliseconds)
+{
+    if (realClock_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    else
+        now_ += milliseconds;
+}
+
 void HeadlessBackend::wait(const WaitRequest& request)
 {
     if (std::this_thread::get_id() != uiThread_) {
@@ -37,6 +61,16 @@ void HeadlessBackend::wait(const WaitRequest& request)
     }
     if (!steps_.empty()) {
         runStep();
+        return;
+    }
+    if (realClock_) {
+        // Until work comes or the thread's next timer is due.
+        int timeout = -1;
+        if (request.hasDeadline) {
+            const auto left = static_cast<std::int32_t>(request.deadline - tickCount());
+            timeout = left < 0 ? 0 : left;
+        }
+        waitOnMainContext(timeout);
         return;
     }
     if (request.dispatchDepth > 0)
@@ -169,9 +203,16 @@ HANDLE HeadlessBackend::readForeignClipboard(UINT format)
     return block;
 }
 
-bool HeadlessBackend::presetMessageBoxAnswer(HWND, const std::string& text, const std::string& caption, UINT,
+bool HeadlessBackend::presetMessageBoxAnswer(HWND, const std::string& text, const std::string& caption, UINT type,
                                              int* answer)
 {
+    if (answers_.empty() && realClock_) {
+        // Nobody can answer on this screen: reported and answered with the
+        // default button, as the program's log keeps it.
+        *answer = defaultMessageBoxAnswer(type);
+        std::fprintf(stderr, "message box \"%s\": %s (answered %d)\n", caption.c_str(), text.c_str(), *answer);
+        return true;
+    }
     shownBoxes_.push_back(caption + ": " + text);
     if (answers_.empty())
         return false;

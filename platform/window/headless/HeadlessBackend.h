@@ -2,12 +2,17 @@
 // surfaces and islands the core asks for, and a script of steps that runs
 // whenever the UI thread would block. A script that ends while a window
 // procedure waits in a message loop fails with a report instead of hanging.
+// A program without a display (a game server) runs on it with the real
+// clock instead: waits block until work or the next timer, and message
+// boxes are reported on standard error and answered with their default
+// button.
 #pragma once
 
 #include "platform/window/Backend.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/PixelBuffer.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -49,6 +54,9 @@ public:
 
     // The clock starts at 0 and moves only when told.
     void setClock(DWORD tick) { now_ = tick; }
+    // From now on the real clock: the milliseconds of the monotonic clock.
+    void useRealClock();
+    bool realClock() const { return realClock_; }
     void advanceClock(DWORD milliseconds) { now_ += milliseconds; }
 
     void pushStep(Step step) { steps_.push_back(std::move(step)); }
@@ -80,9 +88,9 @@ public:
     PixelBuffer screen() const;
     int presents() const { return presents_; }
 
-    DWORD tickCount() override { return now_; }
+    DWORD tickCount() override;
     void wait(const WaitRequest& request) override;
-    void sleep(DWORD milliseconds) override { now_ += milliseconds; }
+    void sleep(DWORD milliseconds) override;
     SIZE screenSize() override { return screen_; }
     RECT workArea() override { return workArea_; }
     // One monitor: the whole screen with the work area.
@@ -115,6 +123,8 @@ private:
     RECT workArea_;
     bool compositor_ = false;
     DWORD now_ = 0;
+    bool realClock_ = false;
+    std::chrono::steady_clock::time_point realStart_;
     std::deque<Step> steps_;
     std::thread::id uiThread_;
     int realWaitLimit_ = 10000;

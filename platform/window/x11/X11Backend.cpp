@@ -1116,15 +1116,9 @@ int X11Backend::messageBox(HWND, const std::string& text, const std::string& cap
 {
     // No drawn message box on this screen yet: the box is reported and
     // answered with its default button.
-    static const int kButtons[6][3] = {{IDOK, 0, 0},     {IDOK, IDCANCEL, 0},  {3, 4, 5},
-                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {4, IDCANCEL, 0}};
-    const UINT set = type & 0xF;
-    const int* buttons = kButtons[set < 6 ? set : 0];
-    int index = static_cast<int>((type >> 8) & 0xF);
-    if (index > 2 || !buttons[index])
-        index = 0;
-    std::fprintf(stderr, "message box \"%s\": %s (answered %d)\n", caption.c_str(), text.c_str(), buttons[index]);
-    return buttons[index];
+    const int answer = defaultMessageBoxAnswer(type);
+    std::fprintf(stderr, "message box \"%s\": %s (answered %d)\n", caption.c_str(), text.c_str(), answer);
+    return answer;
 }
 
 bool X11Backend::readBack(HWND hwnd, PixelBuffer* out)

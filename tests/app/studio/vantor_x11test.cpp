@@ -10,9 +10,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +51,12 @@ public:
             const std::string& out, const std::string& err) {
         pid = fork();
         if (pid == 0) {
+            // An empty value takes the variable away (a program without a display).
             for (const auto& e : environment)
-                setenv(e.first.c_str(), e.second.c_str(), 1);
+                if (e.second.empty())
+                    unsetenv(e.first.c_str());
+                else
+                    setenv(e.first.c_str(), e.second.c_str(), 1);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(o, 1);
@@ -1295,6 +1303,195 @@ TEST_F(VantorAutomation, RegserverWritesTheClassesAndTheServiceFileAndUnregserve
     EXPECT_EQ(left.find("{EEC6B245-01BE-4A51-92BA-2AFDAF97581B}"), std::string::npos);
     EXPECT_NE(left.find("[HKEY_CLASSES_ROOT\\AppID]"), std::string::npos) << left;
     EXPECT_FALSE(std::filesystem::exists(service));
+}
+
+// Waits until the text of a file matches; the first group of the match, or
+// empty when it never does.
+std::string waitForText(const std::string& file, const std::string& pattern, int seconds = 120) {
+    const std::regex wanted(pattern);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::smatch found;
+        const std::string text = readBytes(file);
+        if (std::regex_search(text, found, wanted))
+            return found.size() > 1 ? found[1].str() : found[0].str();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return std::string();
+}
+
+// A UDP port of the loopback address that nothing listens on now.
+int freeUdpPort() {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(s);
+    return port;
+}
+
+// The server runs without a display; a player joins it on the display, is
+// counted by the server's script, sees the red brick, sees a brick the
+// server moves, and is told when the server goes.
+TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsEnd) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    std::map<std::string, std::string> headless = environment;
+    headless["DISPLAY"] = "";
+    const std::string serverOut = home.path + "/server-out.txt";
+    Process server({VANTOR_PROGRAM, "--server", place, "--port", "0", "-Script",
+                    "local players = game:GetService('Players') "
+                    "players.PlayerAdded:connect(function() "
+                    "print('server sees ' .. #players:GetPlayers() .. ' player') "
+                    "delay(2, function() workspace.Brick2.Position = Vector3.new(4, 0.6, -8) end) end)"},
+                   headless, serverOut, home.path + "/server-err.txt");
+    const std::string port = waitForText(serverOut, R"(serving (\d+)\n)");
+    ASSERT_FALSE(port.empty()) << readBytes(home.path + "/server-err.txt");
+    ASSERT_NE(port, "0");
+    const std::string address = "127.0.0.1:" + port;
+    auto player = start({"--join", address, "--diagnostics", "-Script",
+                         "delay(0, function() while true do wait(0.2) local b = workspace:FindFirstChild('Brick2') "
+                         "if b and b.Position.z < -7 then print('the player sees the move') return end end end)"});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected " + address + "\n").empty()) << err();
+    EXPECT_FALSE(waitForText(serverOut, "server sees 1 player\n").empty()) << readBytes(serverOut);
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "the player sees the move\n").empty()) << out();
+
+    // The game window shows the server's red brick (bright red, 196 40 28).
+    ASSERT_NE(gameWindow(waitForWindow([](const Window& w) { return w.text == "Vantor" && w.id == 1; })), nullptr);
+    settle();
+    const std::string shot = home.path + "/game.png";
+    vntui({"snapshot", "--id", "1", shot});
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << err();
+    int red = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        if (rgb[i] > 140 && rgb[i + 1] < 90 && rgb[i + 2] < 90)
+            ++red;
+    EXPECT_GT(red, 50);
+
+    // The server ends in order and the player hears of it.
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(std::chrono::seconds(60)), 0) << readBytes(home.path + "/server-err.txt");
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "disconnected " + address + "\n").empty()) << out();
+    player->signal(SIGTERM);
+    EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, PlayingAPlaceAloneGivesTheLocalPlayerACharacter) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({"--play", place, "-Script",
+                         "delay(0, function() local p = game:GetService('Players') while not (p.LocalPlayer and "
+                         "p.LocalPlayer.Character) do wait(0.2) end print('playing as ' .. p.LocalPlayer.Name) end)"});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "playing as Player\n").empty()) << out() << err();
+    // The game changed the place; a signal closes it without saving.
+    vantor->signal(SIGINT);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    EXPECT_EQ(readBytes(place), readBytes(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl"));
+}
+
+TEST_F(VantorProgram, ATerminatedStudioKeepsItsModifiedPlaceAsARecoveryCopy) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics", "-Script", "workspace.Brick1.Name = 'Renamed'"});
+    ASSERT_FALSE(waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; }).empty()) << err();
+    settle();
+    vantor->signal(SIGTERM);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+    const std::string copy = home.path + "/data/Vantor/Test/Recovery-bricks.vntl";
+    EXPECT_NE(readBytes(copy).find("Renamed"), std::string::npos) << err();
+    EXPECT_NE(mainLog().find(copy), std::string::npos);
+    // The place itself is as it was: nothing was saved over it unasked.
+    EXPECT_EQ(readBytes(place).find("Renamed"), std::string::npos);
+}
+
+// The processes the studio started for this test (its home is theirs).
+std::vector<pid_t> processesOfHome(const std::string& home) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    for (dirent* entry = proc ? readdir(proc) : nullptr; entry; entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        const std::string environ = readBytes("/proc/" + std::string(entry->d_name) + "/environ");
+        if (environ.find(std::string("HOME=") + home + '\0') != std::string::npos &&
+            readBytes("/proc/" + std::string(entry->d_name) + "/cmdline").find("-script") != std::string::npos)
+            found.push_back(pid);
+    }
+    if (proc)
+        closedir(proc);
+    return found;
+}
+
+TEST_F(VantorProgram, StartServerThenStartPlayerConnectWithoutAWebService) {
+    // The test launches' port; another program on it would answer instead.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53640);
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    close(probe);
+    if (taken)
+        GTEST_SKIP() << "port 53640 is in use";
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    auto vantor = start({place, "--diagnostics"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // The started programs write to the studio's own output.
+    vntui({"command", "33032"});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "serving 53640\n").empty()) << out() << err();
+    vntui({"command", "33033"});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "connected 127.0.0.1:53640\n").empty()) << out() << err();
+    const std::vector<pid_t> started = processesOfHome(home.path);
+    EXPECT_EQ(started.size(), 2u);
+    for (pid_t pid : started)
+        kill(pid, SIGTERM);
+    for (pid_t pid : started)
+        for (int i = 0; i < 600 && kill(pid, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"--port", "70000", "--server", "x.vntl"}, 2, "vantor: --port needs a whole number from 0 to 65535: 70000"},
+        {{"--join", "127.0.0.1"}, 2, "vantor: --join needs HOST:PORT: 127.0.0.1"},
+        {{"--play", "a.vntl", "--server", "b.vntl"}, 2, "vantor: --server cannot go with another of --server, --join and --play"},
+        {{"--server", home.path + "/missing.vntl", "--headless"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        EXPECT_EQ(start(c.arguments)->wait(std::chrono::seconds(120)), c.status) << err();
+        if (!c.firstLine.empty())
+            EXPECT_EQ(err().substr(0, err().find('\n')), c.firstLine);
+    }
+    EXPECT_EQ(start({"--help"})->wait(std::chrono::seconds(60)), 0);
+    EXPECT_NE(out().find("vantor --server PLACE [--port N] [--headless]"), std::string::npos) << out();
+    EXPECT_NE(out().find("/Regserver"), std::string::npos);
+    std::filesystem::remove_all(home.path + "/data/Vantor/logs");
+    EXPECT_EQ(start({"--help", "--server", "x.vntl"})->wait(std::chrono::seconds(60)), 0);
+    EXPECT_FALSE(std::filesystem::exists(home.path + "/data/Vantor/logs"));
+
+    // A server that does not answer: the join says so and stays until closed.
+    const std::string address = "127.0.0.1:" + std::to_string(freeUdpPort());
+    auto player = start({"--join", address});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty()) << out() << err();
+    player->signal(SIGTERM);
+    EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
 TEST_F(ClientTest, ExtranetServersNeedTheExtranetPermission) {
     // Refused before the peer starts, so nothing leaves this machine.
     for (const char* server : {"10.0.0.1", "192.168.example.com", "192.168.1.300", "192.1681.1.1", "192.168.1",
-                               "localhost.example.com"}) {
+                               "localhost.example.com", "127.0.0", "127.0.0.1.5", "127.example.com"}) {
         Security::Impersonator identity(1);
         try {
             client->connect(server, 53640, 0, 30);
@@ -90,6 +90,15 @@ TEST_F(ClientTest, ExtranetServersNeedTheExtranetPermission) {
             EXPECT_STREQ(e.what(), "The current security context cannot  connect to an extranet game") << server;
         }
         EXPECT_FALSE(client->getTransport()->IsActive()) << server;
+    }
+}
+
+TEST_F(ClientTest, ThisMachineNeedsNoExtranetPermission) {
+    for (const char* server : {"localhost", "127.0.0.1", "127.1.2.3"}) {
+        Security::Impersonator identity(1);
+        EXPECT_NO_THROW(client->connect(server, 9, 0, 30)) << server;
+        EXPECT_TRUE(client->getTransport()->IsActive()) << server;
+        client->disconnect(0);
     }
 }
 

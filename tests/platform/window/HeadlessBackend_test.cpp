@@ -119,3 +119,33 @@ TEST_F(Headless, AnOutermostLoopWithNothingToWaitForFailsInsteadOfHanging)
         EXPECT_NE(std::string(e.what()).find("only the clock"), std::string::npos) << e.what();
     }
 }
+
+// A program without a display: the timer comes when the real clock reaches
+// it (the wait blocks instead of failing), and boxes nobody can answer take
+// their default button.
+TEST_F(Headless, OnTheRealClockATimerComesWithoutAScriptAndBoxesTakeTheirDefault)
+{
+    scr.backend().useRealClock();
+    HWND w = make("Plain", "w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+    scr.run();
+    SetTimer(w, 7, 10, nullptr);
+    MSG m{};
+    while (GetMessage(&m, nullptr, 0, 0) && m.message != WM_TIMER)
+        DispatchMessage(&m);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.wParam, 7u);
+    KillTimer(w, 7);
+    const struct {
+        UINT type;
+        int answer;
+    } boxes[] = {{MB_OK, IDOK},
+                 {MB_YESNO, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDNO},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                 {MB_OKCANCEL | MB_DEFBUTTON3, IDOK}};
+    for (const auto& box : boxes)
+        EXPECT_EQ(MessageBox(nullptr, "Save changes?", "Vantor", box.type), box.answer) << box.type;
+    // A test's own answer still comes first.
+    scr.answerNextMessageBox(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "Save changes?", "Vantor", MB_YESNOCANCEL), IDCANCEL);
+}
