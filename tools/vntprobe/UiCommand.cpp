@@ -18,6 +18,7 @@
 #include "ColorsScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
+#include "TabShapesScene.h"
 #include "TabsScene.h"
 #include "TreeScene.h"
 #include "ReportScene.h"
@@ -150,7 +151,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "tab-shapes"};
 
 std::string sceneList()
 {
@@ -181,13 +182,15 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
     {"report", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportScene(f, p); }},
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
+    {"tab-shapes", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree" || scene == "report" || scene == "tabs";
+           scene == "tree" || scene == "report" || scene == "tabs" ||
+           scene == "tab-shapes";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -275,7 +278,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | tab-shapes) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
