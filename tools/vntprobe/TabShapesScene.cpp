@@ -6,6 +6,7 @@
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/ColorManager.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 #include "toolkit/dockingpane/tabs/TabStripWindow.h"
@@ -41,7 +42,10 @@ void tabshapesFacts(std::vector<std::string>* facts) {
         strip.Reposition();
         facts->push_back("2003-first-tab " + std::to_string(strip.GetItem(0)->GetRect().left));
     }
-    facts->push_back("image-set absent");
+    facts->push_back("ini 300,0,0=" + tabshapesRgb(STKImageSetParseColor("300 0 0")));
+    const RECT borders = STKImageSetNinePartBorders(10, 21, RECT{3, 3, 3, 3}, 40, 4);
+    facts->push_back("nine-part top=" + std::to_string(borders.top) + " bottom=" + std::to_string(borders.bottom));
+    facts->push_back(CSTKOffice2007Images::Instance().IsValid() ? "image-set loaded" : "image-set absent");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/CheckerFill.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/common/theme/WinThemeWrapper.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
@@ -58,6 +59,34 @@ void tabcolorApplyLuna(CSTKTabPaintManager::CColorSetOffice2003& set, const Tabc
     set.m_clrButtonNormal.SetStandardValue(luna.normal);
     set.m_clrButtonSelected.SetStandardValue(RGB(255, 194, 115));
     set.m_clrButtonHighlighted.SetStandardValue(luna.hot);
+}
+
+// Every colour of `set` whose standard value is -1 takes the standard
+// value of the same colour in `fallback`.
+void tabcolorKeepWhereMissing(CSTKTabPaintManager::CColorSetOffice2003& set,
+                              const CSTKTabPaintManager::CColorSetOffice2003& fallback) {
+    auto keep = [](CSTKPaintManagerColor& to, const CSTKPaintManagerColor& from) {
+        if (to.GetStandardColor() == CLR_NONE)
+            to.SetStandardValue(from.GetStandardColor());
+    };
+    keep(set.m_clrFrameBorder, fallback.m_clrFrameBorder);
+    keep(set.m_clrSlantedSelectedBorder, fallback.m_clrSlantedSelectedBorder);
+    keep(set.m_csPropertyPage[2], fallback.m_csPropertyPage[2]);
+    keep(set.m_clrSlantedBorder, fallback.m_clrSlantedBorder);
+    keep(set.m_csPropertyPage[1], fallback.m_csPropertyPage[1]);
+    keep(set.m_clrSlantedInnerShadow, fallback.m_clrSlantedInnerShadow);
+    keep(set.m_clrHeaderFace.clrLight, fallback.m_clrHeaderFace.clrLight);
+    keep(set.m_clrHeaderFace.clrDark, fallback.m_clrHeaderFace.clrDark);
+    keep(set.m_clrAutoHideFace.clrLight, fallback.m_clrAutoHideFace.clrLight);
+    keep(set.m_clrAutoHideFace.clrDark, fallback.m_clrAutoHideFace.clrDark);
+    keep(set.m_clrButtonNormal, fallback.m_clrButtonNormal);
+    keep(set.m_clrButtonSelected, fallback.m_clrButtonSelected);
+    keep(set.m_clrButtonHighlighted, fallback.m_clrButtonHighlighted);
+    keep(set.m_clrNavigateButtonBorder, fallback.m_clrNavigateButtonBorder);
+    const COLORREF text = tabcolorSys(COLOR_BTNTEXT);
+    for (CSTKPaintManagerColor* c : {&set.m_clrButtonText, &set.m_clrHighlightText, &set.m_clrSelectedText})
+        if (c->GetStandardColor() == CLR_NONE)
+            c->SetStandardValue(text);
 }
 
 bool tabcolorHot(CSTKTabManagerNavigateButton* button) {
@@ -395,10 +424,37 @@ COLORREF CSTKTabPaintManager::CColorSetWhidbey::FillPropertyButton(CDC* dc, RECT
 
 void CSTKTabPaintManager::CColorSetOffice2007::RefreshMetrics() {
     CColorSetOffice2003::RefreshMetrics();
-    // This system ships no theme image set: the blue Office 2003 palette.
-    tabcolorApplyLuna(*this, kTabcolorBlue);
-    m_clrButtonPressed.SetStandardValue(tabcolorSys(33));
-    m_clrHighlightText.SetStandardValue(tabcolorSys(COLOR_BTNTEXT));
+    const CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    if (images.IsValid()) {
+        auto color = [&images](const char* section, const char* key) { return images.GetImageColor(section, key); };
+        m_clrFrameBorder.SetStandardValue(color("TabManager", "FrameBorder"));
+        m_clrSlantedSelectedBorder.SetStandardValue(m_clrFrameBorder.GetColor());
+        m_csPropertyPage[2].SetStandardValue(color("TabManager", "DarkShadow"));
+        m_clrSlantedBorder.SetStandardValue(m_csPropertyPage[2].GetColor());
+        m_csPropertyPage[1].SetStandardValue(color("TabManager", "LightShadow"));
+        m_clrSlantedInnerShadow.SetStandardValue(m_csPropertyPage[1].GetColor());
+        m_clrHeaderFace.SetStandardColor(color("Ribbon", "RibbonFace"));
+        m_clrAutoHideFace.CopyStandardValue(m_clrHeaderFace);
+        m_clrButtonNormal.SetStandardValue(color("Window", "ButtonFace"));
+        m_clrButtonSelected.SetStandardValue(color("Window", "HighlightChecked"));
+        m_clrButtonHighlighted.SetStandardValue(color("Window", "HighlightSelected"));
+        m_clrNavigateButtonBorder.SetStandardValue(color("Window", "WindowFrame"));
+        m_clrButtonText.SetStandardValue(color("Ribbon", "TabNormalText"));
+        m_clrHighlightText.SetStandardValue(color("Ribbon", "TabNormalText"));
+        m_clrSelectedText.SetStandardValue(color("Ribbon", "TabSelectedText"));
+        m_clrSlantedInnerHighlight.SetStandardValue(RGB(255, 255, 255));
+        // A key the set lacks keeps the blue Office 2003 value rather than
+        // drawing nothing.
+        CColorSetOffice2003 blue;
+        blue.m_pPaintManager = m_pPaintManager;
+        tabcolorApplyLuna(blue, kTabcolorBlue);
+        tabcolorKeepWhereMissing(*this, blue);
+    } else {
+        // Without an image set: the blue Office 2003 palette.
+        tabcolorApplyLuna(*this, kTabcolorBlue);
+        m_clrButtonPressed.SetStandardValue(tabcolorSys(33));
+        m_clrHighlightText.SetStandardValue(tabcolorSys(COLOR_BTNTEXT));
+    }
     m_bLunaColors = TRUE;
 }
 

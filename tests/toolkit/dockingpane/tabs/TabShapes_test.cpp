@@ -6,6 +6,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/uitest/Screen.h"
 #include "toolkit/common/color/ColorManager.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 #include "toolkit/dockingpane/tabs/TabStripWindow.h"
 
@@ -354,6 +355,38 @@ TEST(TabShapes, FlatPageCornersKeepTheHeader) {
     EXPECT_NE(blended, border);
     // Away from the corners the outline is the frame colour.
     EXPECT_EQ(s.at((other.left + other.right) / 2, other.top), border);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabShapes, Office2007PaletteReadsTheImageSetOrFallsBackToBlue) {
+    uitest::Screen screen;
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    struct Case {
+        const char* ini;
+        COLORREF frame;
+        COLORREF selected;
+        COLORREF normal;
+    };
+    const Case cases[] = {
+        {"", RGB(59, 97, 156), RGB(255, 194, 115), RGB(162, 192, 246)},  // no set: blue Office 2003
+        {"[TabManager]\r\nFrameBorder=1 2 3\r\n[Window]\r\nHighlightChecked=0x10 0x20 0x30\r\n", RGB(1, 2, 3),
+         RGB(16, 32, 48), RGB(162, 192, 246)},  // a missing key keeps the blue value, never "no colour"
+    };
+    for (const Case& c : cases) {
+        images.SetIniText(c.ini);
+        CSTKTabPaintManager painter;
+        painter.SetAppearance(10);
+        CSTKTabPaintManager::CColorSet* colors = painter.GetColorSet();
+        EXPECT_EQ(colors->m_clrFrameBorder.GetColor(), c.frame) << c.ini;
+        EXPECT_EQ(colors->m_clrSlantedSelectedBorder.GetColor(), c.frame) << c.ini;
+        EXPECT_EQ(colors->m_clrButtonSelected.GetColor(), c.selected) << c.ini;
+        EXPECT_EQ(colors->m_clrButtonNormal.GetColor(), c.normal) << c.ini;
+        EXPECT_NE(colors->m_clrSelectedText.GetColor(), CLR_NONE) << c.ini;
+    }
+    images.SetIniText("");
 }
 
 }  // namespace
