@@ -14,6 +14,9 @@ struct Options {
     int runs = 5;
     // The report case also times painting.
     bool paint = false;
+    // The tabs case also times a 20-tab strip in every shape and an image
+    // set's colour lookup.
+    bool allShapes = false;
 };
 
 struct Case {
