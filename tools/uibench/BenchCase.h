@@ -15,6 +15,9 @@ struct Options {
     // The report case also times painting.
     bool paint = false;
     bool multi = false;  // the tree case times the multi-select tree's Shift+End instead
+    // The tabs case also times a 20-tab strip in every shape and an image
+    // set's colour lookup.
+    bool allShapes = false;
 };
 
 struct Case {

@@ -3,12 +3,19 @@
 // adding one more tab makes.
 //
 //   tabs items=500 layout_ms=MS paint_ms=MS insert_layouts=N
+//
+// With --all-shapes, a 20-tab strip painted in each tab shape (0 to 11)
+// and a colour looked up in a 200-key image-set text:
+//
+//   tabs-shape appearance=A items=20 paint_ms=MS
+//   tabs-imageset keys=200 lookup_ms=MS
 #include "BenchCase.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 #include "toolkit/dockingpane/tabs/TabStripWindow.h"
 
@@ -22,6 +29,36 @@ namespace {
 using namespace win;
 
 constexpr int kTabs = 500;
+
+void runTabShapes(const Options& options) {
+    HDC screenDc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screenDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 1000, 200);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int appearance = 0; appearance < 12; ++appearance) {
+        VNT::CSTKTabStripWindow strip;
+        strip.GetPaintManager()->SetAppearance(appearance);
+        strip.SetStripRect(RECT{0, 0, 1000, 200});
+        for (int i = 0; i < 20; ++i)
+            strip.InsertItem(-1)->m_strCaption = ("Document " + std::to_string(i)).c_str();
+        strip.SetCurSel(3);
+        strip.Reposition();
+        const double paintMs = medianMs(options.runs, [] {}, [&] { strip.Paint(dc); });
+        std::printf("tabs-shape appearance=%d items=20 paint_ms=%.3f\n", appearance, paintMs);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screenDc);
+    std::string ini = "[Window]\r\n";
+    for (int i = 0; i < 200; ++i)
+        ini += "Key" + std::to_string(i) + " = " + std::to_string(i) + " 66 139\r\n";
+    win::COLORREF last = 0;
+    const double lookupMs = medianMs(options.runs, [] {}, [&] {
+        last = VNT::STKImageSetParseColor(VNT::STKImageSetIniValue(ini.data(), ini.data() + ini.size(), "Window", "Key199"));
+    });
+    std::printf("tabs-imageset keys=200 lookup_ms=%.3f last=%lu\n", lookupMs, static_cast<unsigned long>(last & 0xFF));
+}
 
 }  // namespace
 
@@ -46,6 +83,8 @@ void runTabs(const Options& options) {
     strip.InsertItem(-1);
     std::printf("tabs items=%d layout_ms=%.3f paint_ms=%.3f insert_layouts=%ld\n", kTabs, layoutMs, paintMs,
                 strip.GetLayoutCount() - before);
+    if (options.allShapes)
+        runTabShapes(options);
 }
 
 }  // namespace uibench

@@ -18,6 +18,7 @@
 #include "ColorsScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
+#include "TabShapesScene.h"
 #include "TabsScene.h"
 #include "TreeScene.h"
 #include "ReportScene.h"
@@ -152,7 +153,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes"};
 
 std::string sceneList()
 {
@@ -185,6 +186,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
     {"print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runPrintScene(pdf, f, p); }},
     {"colour-tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColourTreeScene(f, p); }},
+    {"tab-shapes", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -192,7 +194,7 @@ bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
-           scene == "colour-tree";
+           scene == "colour-tree" || scene == "tab-shapes";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -280,7 +282,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

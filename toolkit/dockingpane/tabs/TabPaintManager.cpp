@@ -80,8 +80,43 @@ void CSTKTabPaintManager::RemoveAtom(CSTKTabManagerAtom* atom) {
 
 CSTKTabPaintManager::CAppearanceSet* CSTKTabPaintManager::SetAppearance(int number) {
     m_nAppearance = number;
-    // CYCLE-SKELETON: the other shapes (numbers 1 to 10) come with the tab shapes; until then every number draws the property page
-    return SetAppearanceSet(new CAppearanceSetPropertyPage());
+    CAppearanceSet* set = nullptr;
+    switch (number) {
+    case 1:
+        set = new CAppearanceSetPropertyPageSelected();
+        break;
+    case 2:
+        set = new CAppearanceSetPropertyPageFlat();
+        break;
+    case 3:
+        set = new CAppearanceSetPropertyPage2003();
+        break;
+    case 4:
+        set = new CAppearanceSetStateButtons();
+        break;
+    case 5:
+        set = new CAppearanceSetVisualStudio();
+        break;
+    case 6:
+        set = new CAppearanceSetFlat();
+        break;
+    case 7:
+        set = new CAppearanceSetExcel();
+        break;
+    case 8:
+        set = new CAppearanceSetVisio();
+        break;
+    case 9:
+        set = new CAppearanceSetVisualStudio2005();
+        break;
+    case 10:
+        set = new CAppearanceSetPropertyPage2007();
+        break;
+    default:
+        set = new CAppearanceSetPropertyPage();
+        break;
+    }
+    return SetAppearanceSet(set);
 }
 
 CSTKTabPaintManager::CAppearanceSet* CSTKTabPaintManager::SetAppearanceSet(CAppearanceSet* set) {
@@ -98,8 +133,28 @@ CSTKTabPaintManager::CAppearanceSet* CSTKTabPaintManager::SetAppearanceSet(CAppe
 
 CSTKTabPaintManager::CColorSet* CSTKTabPaintManager::SetColor(int number) {
     m_nColor = number;
-    // CYCLE-SKELETON: the other palettes (numbers 2 to 32) come with the tab colour sets; until then every number takes the default palette
-    return SetColorSet(new CColorSetDefault());
+    CColorSet* set = nullptr;
+    switch (number) {
+    case 2:
+        set = new CColorSetVisualStudio();
+        break;
+    case 4:
+        set = new CColorSetOffice2003();
+        break;
+    case 8:
+        set = new CColorSetWinXP();
+        break;
+    case 16:
+        set = new CColorSetWhidbey();
+        break;
+    case 32:
+        set = new CColorSetOffice2007();
+        break;
+    default:
+        set = new CColorSetDefault();
+        break;
+    }
+    return SetColorSet(set);
 }
 
 CSTKTabPaintManager::CColorSet* CSTKTabPaintManager::SetColorSet(CColorSet* set) {

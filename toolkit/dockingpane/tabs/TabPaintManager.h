@@ -1,8 +1,9 @@
 // The painter of tab strips: measures, lays out (TabLayout.cpp) and draws
 // a CSTKTabManager. It holds the look-independent settings and owns two
-// exchangeable objects: the appearance set (the shape of the tabs) and the
-// colour set (the palette). The default shape is the property page and the
-// default palette the system's 3D colours; other numbers fall back to them.
+// exchangeable objects: the appearance set (the shape of the tabs, chosen by
+// SetAppearance 0 to 10) and the colour set (the palette, chosen by SetColor
+// 1, 2, 4, 8, 16 or 32). Unknown numbers fall back to the property page and
+// the system's 3D colours.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
@@ -24,6 +25,7 @@ class CSTKTabManager;
 class CSTKTabManagerAtom;
 class CSTKTabManagerItem;
 class CSTKTabManagerNavigateButton;
+class CSTKWinThemeWrapper;
 
 class CSTKTabPaintManager : public win::CCmdTarget {
 public:
@@ -56,6 +58,11 @@ public:
         virtual int GetDefaultColorSet() { return 1; }
 
         int GetHeaderHeight(CSTKTabManager* strip);
+        // Fills a polygon (absolute points, or steps from the first point
+        // when `absolute` is FALSE) with the colour set's tab fill, clipped
+        // to the polygon; answers the fill colour.
+        win::COLORREF FillPolygon(win::CDC* dc, CSTKTabManagerItem* item, const win::POINT* points, int count,
+                                  win::BOOL absolute);
 
         win::RECT m_rcHeaderMargin{};
         int m_nRowMargin = -2;
@@ -73,6 +80,110 @@ public:
         void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
         int GetSupportedColorSets() override { return 13; }
         int GetDefaultColorSet() override { return 1; }
+    };
+
+    // Raised 3D tabs, but only the selected and the hot tab are drawn as
+    // tabs; the others show their content on the header.
+    class CAppearanceSetPropertyPageSelected : public CAppearanceSetPropertyPage {
+    public:
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+    };
+
+    // Flat tabs sharing one-pixel outlines.
+    class CAppearanceSetFlat : public CAppearanceSet {
+    public:
+        CAppearanceSetFlat() { m_rcHeaderMargin = win::RECT{2, 2, 4, 0}; }
+        win::RECT FillTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetSupportedColorSets() override { return 7; }
+        int GetDefaultColorSet() override { return 2; }
+    };
+
+    // Flat tabs with softened outer corners.
+    class CAppearanceSetPropertyPageFlat : public CAppearanceSetFlat {
+    public:
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetDefaultColorSet() override { return 1; }
+        win::BOOL m_bRoundedCorners = win::TRUE;
+        win::BOOL m_bVisualStudio2005Style = win::FALSE;
+    };
+
+    // Trapezoid sheet tabs; the slants reach half a button height beyond
+    // the tab on both ends.
+    class CAppearanceSetExcel : public CAppearanceSetFlat {
+    public:
+        CAppearanceSetExcel() { m_rcHeaderMargin = win::RECT{2, 3, 2, 0}; }
+        win::RECT GetHeaderMargin() override;
+        win::RECT GetButtonDrawRect(const CSTKTabManagerItem* item) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+    };
+
+    // Toggle buttons on the control's background.
+    class CAppearanceSetStateButtons : public CAppearanceSet {
+    public:
+        CAppearanceSetStateButtons() {
+            m_rcHeaderMargin = win::RECT{2, 2, 4, 2};
+            m_nRowMargin = 0;
+        }
+        win::RECT FillTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetDefaultColorSet() override { return 2; }
+    };
+
+    // A raised selected tab; the others are separated by lines.
+    class CAppearanceSetVisualStudio : public CAppearanceSet {
+    public:
+        CAppearanceSetVisualStudio() { m_rcHeaderMargin = win::RECT{4, 2, 4, 0}; }
+        win::RECT FillTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetSupportedColorSets() override { return 7; }
+        int GetDefaultColorSet() override { return 2; }
+    };
+
+    // Full-width stacked bars: those up to the selected one at the top,
+    // the rest at the bottom, the selected bar's page between them.
+    class CAppearanceSetVisio : public CAppearanceSet {
+    public:
+        win::RECT GetHeaderRect(win::RECT rcControl, CSTKTabManager* strip) override;
+        win::RECT GetClientRect(win::RECT rcControl, CSTKTabManager* strip) override;
+        void DrawTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void RepositionTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void AdjustClientRect(CSTKTabManager* strip, win::RECT& rc) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetSupportedColorSets() override { return 5; }
+        int GetDefaultColorSet() override { return 1; }
+    };
+
+    // Tabs with a 45-degree leading edge that reaches back under the
+    // previous tab.
+    class CAppearanceSetPropertyPage2003 : public CAppearanceSet {
+    public:
+        CAppearanceSetPropertyPage2003() { m_rcHeaderMargin = win::RECT{2, 3, 6, 0}; }
+        win::RECT GetHeaderMargin() override;
+        win::RECT GetButtonDrawRect(const CSTKTabManagerItem* item) override;
+        win::RECT FillTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+        int GetSupportedColorSets() override { return 21; }
+        int GetDefaultColorSet() override { return 4; }
+    };
+
+    // Tabs with slanted sides overlapping towards the selected tab, which
+    // lies on top.
+    class CAppearanceSetVisualStudio2005 : public CAppearanceSetPropertyPage2003 {
+    public:
+        CAppearanceSetVisualStudio2005() { m_bButtonsReverseZOrder = win::TRUE; }
+        win::RECT GetHeaderMargin() override;
+        win::RECT GetButtonDrawRect(const CSTKTabManagerItem* item) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
+    };
+
+    // The theme-image tabs. This system ships no theme image set, so the
+    // strip draws the slanted 2003 tabs in the fallback colours (rather
+    // than nothing), so that its tabs and captions stay visible.
+    class CAppearanceSetPropertyPage2007 : public CAppearanceSetPropertyPage2003 {
+    public:
+        int GetSupportedColorSets() override { return 32; }
+        int GetDefaultColorSet() override { return 32; }
     };
 
     // The palette. Every colour has a standard value (RefreshMetrics) and
@@ -132,6 +243,60 @@ public:
         void FillNavigateButton(win::CDC* dc, CSTKTabManagerNavigateButton* button, win::RECT& rc) override;
     };
 
+    // The system's colours with the shadow colours in the header.
+    class CColorSetVisualStudio : public CColorSet {
+    public:
+        void RefreshMetrics() override;
+        void FillNavigateButton(win::CDC* dc, CSTKTabManagerNavigateButton* button, win::RECT& rc) override;
+    };
+
+    // Gradient tabs; the visual style's blue, olive or silver palette when
+    // one is in use and allowed.
+    class CColorSetOffice2003 : public CColorSetDefault {
+    public:
+        void RefreshMetrics() override;
+        win::COLORREF FillPropertyButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item) override;
+        void FillNavigateButton(win::CDC* dc, CSTKTabManagerNavigateButton* button, win::RECT& rc) override;
+        CSTKPaintManagerColor m_clrNavigateButtonBorder;
+        win::BOOL m_bLunaColors = win::FALSE;
+    };
+
+    // The Office 2003 palette while the style's colours are allowed, else
+    // light tabs on a plain header.
+    class CColorSetWhidbey : public CColorSetOffice2003 {
+    public:
+        void RefreshMetrics() override;
+        win::COLORREF FillPropertyButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item) override;
+        win::BOOL m_bGradientButtons = win::FALSE;
+    };
+
+    // Colours from the theme image set's text; without an image set the
+    // blue Office 2003 palette.
+    class CColorSetOffice2007 : public CColorSetOffice2003 {
+    public:
+        void RefreshMetrics() override;
+        void FillNavigateButton(win::CDC* dc, CSTKTabManagerNavigateButton* button, win::RECT& rc) override;
+    };
+
+    // The visual style's tab and toolbar parts when a style is active,
+    // else the default set, operation by operation.
+    class CColorSetWinXP : public CColorSetDefault {
+    public:
+        CColorSetWinXP();
+        ~CColorSetWinXP() override;
+        void RefreshMetrics() override;
+        void FillClient(win::CDC* dc, win::RECT rc, CSTKTabManager* strip) override;
+        void FillStateButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item) override;
+        win::COLORREF FillPropertyButton(win::CDC* dc, win::RECT rc, CSTKTabManagerItem* item) override;
+        void AdjustClipRegion(win::CDC* dc, win::RECT rcControl, CSTKTabManager* strip) override;
+        void FillNavigateButton(win::CDC* dc, CSTKTabManagerNavigateButton* button, win::RECT& rc) override;
+        win::BOOL IsAppThemed() override;
+
+    private:
+        CSTKWinThemeWrapper* m_pTabTheme = nullptr;
+        CSTKWinThemeWrapper* m_pToolbarTheme = nullptr;
+    };
+
     CSTKTabPaintManager();
     ~CSTKTabPaintManager() override;
 
@@ -184,6 +349,9 @@ public:
         InflateRectByPosition(rc, -left, -top, -right, -bottom, position);
     }
     static void DrawLine(win::CDC* dc, win::COLORREF color, int x1, int y1, int x2, int y2);
+    // Moves to steps[0], then draws count - 1 lines, each to the previous
+    // point plus the next step (the end point not drawn).
+    static void DrawPolyLine(win::CDC* dc, win::COLORREF color, const win::POINT* steps, int count);
     static void DrawSideLine(win::CDC* dc, win::RECT rc, int position, win::COLORREF first, win::COLORREF second);
     static void DrawVerticalLine(win::CDC* dc, int x, int y, int length, win::COLORREF color);
     // A one-pixel frame: topLeft along the top and left, bottomRight along
@@ -195,6 +363,7 @@ public:
     win::BOOL m_bShowIcons = win::TRUE;
     win::BOOL m_bBoldSelected = win::FALSE;
     win::BOOL m_bBoldNormal = win::FALSE;
+    // Colour sets ignore the visual style's palettes.
     win::BOOL m_bDisableThemePalettes = win::FALSE;
     win::BOOL m_bItemColors = win::FALSE;
     int m_clientFrame = 0;
