@@ -4,6 +4,8 @@
 #include "platform/comctl/ControlTest.h"
 
 #include "platform/comctl/tooltip/ToolTipMessages.h"
+#include "platform/gdi/drawing/DeviceContexts.h"
+#include "platform/gdi/objects/SysColors.h"
 #include "platform/window/BandRegion.h"
 #include "platform/window/SystemTables.h"
 
