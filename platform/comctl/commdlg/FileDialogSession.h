@@ -40,6 +40,8 @@ public:
     const std::vector<FileFilter>& filters() const { return filters_; }
     DWORD filterIndex() const { return filterIndex_; }  // 1-based
     const std::vector<std::string>& chosen() const { return chosen_; }
+    // The names AskOverwrite asks about.
+    const std::vector<std::string>& pending() const { return pending_; }
     DWORD error() const { return error_; }
 
     // Re-lists with filter index (1-based; out of range keeps the current).

@@ -1,6 +1,13 @@
 // The file dialog's rules over a fixture folder: filters, listings, typed
 // names, the overwrite question and the answers written to the caller.
 #include "platform/comctl/commdlg/FileDialog.h"
+#include "platform/comctl/commdlg/FileDialogBox.h"
+#include "platform/comctl/listview/ListViewMessages.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
 #include "platform/comctl/commdlg/FileDialogSession.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +247,91 @@ TEST_F(FileDialogFolder, BadRecordsAndNamesGiveTheirErrors)
     EXPECT_EQ(session.folder(), root);
     EXPECT_FALSE(session.EnterFolder("/no/such/folder"));
     EXPECT_EQ(session.folder(), root);
+}
+
+// The dialog on the headless screen, answered by scripted keys.
+class FileDialogBoxes : public FileDialogFolder {
+protected:
+    // The rows of the open dialog's list view.
+    static std::vector<std::string> rows()
+    {
+        HWND list = GetDlgItem(GetActiveWindow(), kFileDialogList);
+        std::vector<std::string> out;
+        int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[64] = {};
+            LVITEM item;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            SendMessage(list, LVM_GETITEMTEXT, i, reinterpret_cast<LPARAM>(&item));
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    uitest::Screen scr;
+};
+
+TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
+{
+    std::vector<std::string> first, inside;
+    scr.script()
+        .call([&] { first = rows(); })
+        .chars("Models")
+        .key(VK_RETURN)
+        .call([&] { inside = rows(); })
+        .chars("inner")
+        .key(VK_RETURN)  // refused: no such file, and the message box says so
+        .key(VK_RETURN)
+        .chars("inner.vntm")  // replaces the selected name
+        .key(VK_RETURN);
+    OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY);
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(first, (std::vector<std::string>{"Models/", "zeta/", "alpha.vntm", "Beta.VNTM", "gamma.vntm"}));
+    EXPECT_EQ(inside, (std::vector<std::string>{"inner.vntm"}));
+    EXPECT_EQ(std::string(file), root + "/Models/inner.vntm");
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    ASSERT_EQ(scr.backend().messageBoxesShown().size(), 1u);
+    EXPECT_NE(scr.backend().messageBoxesShown()[0].find("not found"), std::string::npos);
+}
+
+TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen)
+{
+    write("place.vntl", "kept");
+    std::string afterNo;
+    scr.script()
+        .chars("place")
+        .key(VK_RETURN)
+        .key('N')
+        .call([&] { afterNo = read("place.vntl") + (IsWindow(GetActiveWindow()) ? " open" : " closed"); })
+        .key(VK_ESCAPE);
+    OPENFILENAMEA ofn = record(OFN_OVERWRITEPROMPT, "vntl");
+    std::strcpy(file, "untouched");
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);  // cancelled, not failed
+    EXPECT_EQ(afterNo, "kept open");
+    EXPECT_EQ(std::string(file), "untouched");
+    EXPECT_EQ(read("place.vntl"), "kept");
+    ASSERT_EQ(scr.backend().messageBoxesShown().size(), 1u);
+    EXPECT_NE(scr.backend().messageBoxesShown()[0].find("place.vntl already exists"), std::string::npos);
+
+    // Yes accepts the name; the file is still the caller's to write.
+    scr.script().chars("place").key(VK_RETURN).key('Y');
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(std::string(file), root + "/place.vntl");
+    EXPECT_EQ(read("place.vntl"), "kept");
+}
+
+TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize)
+{
+    scr.script().chars("alpha.vntm").key(VK_RETURN);
+    OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
+    ofn.nMaxFile = 10;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    WORD needed = 0;
+    std::memcpy(&needed, file, sizeof(needed));
+    EXPECT_EQ(needed, root.size() + std::strlen("/alpha.vntm") + 1);
 }
 
 TEST(FileDialogTitle, NameWithoutFolderOrExtension)
