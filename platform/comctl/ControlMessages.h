@@ -44,6 +44,9 @@ struct NMHDR {
     UINT code = 0;
 };
 
+// The state image index (1-based; 0 none) in a tree or list item's state.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+
 // Notifications every common control may send (NMHDR, or the control's
 // larger record).
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
