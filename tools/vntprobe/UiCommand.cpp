@@ -16,6 +16,7 @@
 // frame's bars (frame) as a layout file.
 
 #include "ColorsScene.h"
+#include "CommdlgScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
 #include "TabsScene.h"
@@ -150,7 +151,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "commdlg"};
 
 std::string sceneList()
 {
@@ -352,7 +353,7 @@ int runScene(const std::vector<std::string>& args)
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
     if (args[0] == "dialog" && x11)
         return runDialogOnX11(diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet") {
+    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet" || args[0] == "commdlg") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
@@ -366,6 +367,7 @@ int runScene(const std::vector<std::string>& args)
         win::PixelBuffer pixels;
         const bool complete = args[0] == "mdi"     ? runMdiScene(&facts, &pixels, x11)
                               : args[0] == "sheet" ? runSheetScene(&facts, &pixels, x11)
+                              : args[0] == "commdlg" ? runCommdlgScene(&facts, &pixels, x11)
                                                    : runDialogScene(&facts, &pixels, x11);
         if (x11)
             win::uninstallBackend();

@@ -321,21 +321,21 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
     const bool multi = (ofn->Flags & OFN_ALLOWMULTISELECT) && !saving;
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (saving ? "Save As" : "Open");
     DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 330, 200, title);
-    t.control("STATIC", "Look &in:", 0xFFFF, SS_LEFT, 62, 8, 40, 8)
-        .control("COMBOBOX", "", kFileDialogFolderCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 104, 6, 170, 120)
-        .control("BUTTON", "&Up", kFileDialogUp, BS_PUSHBUTTON | WS_TABSTOP, 280, 5, 42, 14)
-        .control("BUTTON", "&Home", kFileDialogPlaces, BS_PUSHBUTTON | WS_TABSTOP, 6, 24, 50, 30)
-        .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
-        .control("BUTTON", "Do&cuments", kFileDialogPlaces + 2, BS_PUSHBUTTON | WS_TABSTOP, 6, 92, 50, 30)
+    t.control("STATIC", "Look &in:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 8, 40, 8)
+        .control("COMBOBOX", "", kFileDialogFolderCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 104, 6, 170, 120)
+        .control("BUTTON", "&Up", kFileDialogUp, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 280, 5, 42, 14)
+        .control("BUTTON", "&Home", kFileDialogPlaces, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 24, 50, 30)
+        .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
+        .control("BUTTON", "Do&cuments", kFileDialogPlaces + 2, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 92, 50, 30)
         .control(WC_LISTVIEW, "", kFileDialogList,
-                 LVS_LIST | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
+                 WS_VISIBLE | LVS_LIST | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
                  110)
-        .control("STATIC", "File &name:", 0xFFFF, SS_LEFT, 62, 144, 56, 8)
-        .control("EDIT", "", kFileDialogName, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 142, 150, 12)
-        .control("BUTTON", saving ? "&Save" : "&Open", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 276, 141, 46, 14)
-        .control("STATIC", "Files of &type:", 0xFFFF, SS_LEFT, 62, 164, 56, 8)
-        .control("COMBOBOX", "", kFileDialogTypeCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
-        .control("BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
+        .control("STATIC", "File &name:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 144, 56, 8)
+        .control("EDIT", "", kFileDialogName, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 142, 150, 12)
+        .control("BUTTON", saving ? "&Save" : "&Open", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 276, 141, 46, 14)
+        .control("STATIC", "Files of &type:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 164, 56, 8)
+        .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
     INT_PTR answer = dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc,
                                         reinterpret_cast<LPARAM>(&st));
     if (answer == -1) {

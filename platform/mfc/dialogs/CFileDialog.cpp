@@ -45,7 +45,8 @@ INT_PTR CFileDialog::DoModal()
         SetCommDlgExtendedError(CDERR_INITIALIZATION);
         return IDCANCEL;
     }
-    m_ofn.hwndOwner = ownerWindow();
+    if (!m_ofn.hwndOwner)
+        m_ofn.hwndOwner = ownerWindow();
     const BOOL chosen = open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn);
     return chosen ? IDOK : IDCANCEL;
 }

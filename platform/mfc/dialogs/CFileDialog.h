@@ -11,8 +11,8 @@
 // point m_ofn.lpstrFile at its own.
 //
 // DoModal answers IDOK or IDCANCEL (also when the dialog failed: the reason
-// is CommDlgExtendedError's). The owner is the parent's top-level, else the
-// application's main window.
+// is CommDlgExtendedError's). The owner is m_ofn.hwndOwner when the caller
+// set it, else the parent's top-level, else the application's main window.
 //
 // After IDOK: GetPathName is the full path (the first one of a multiple
 // selection); GetFileName its name, GetFileExt the extension without the

@@ -275,8 +275,15 @@ protected:
 TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
 {
     std::vector<std::string> first, inside;
+    bool shown = false;
     scr.script()
-        .call([&] { first = rows(); })
+        .call([&] {
+            first = rows();
+            HWND dialog = GetActiveWindow();
+            shown = true;
+            for (int id : {kFileDialogList, kFileDialogName, kFileDialogTypeCombo, kFileDialogFolderCombo, int(IDOK)})
+                shown = shown && IsWindowVisible(GetDlgItem(dialog, id));
+        })
         .chars("Models")
         .key(VK_RETURN)
         .call([&] { inside = rows(); })
@@ -287,6 +294,7 @@ TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
         .key(VK_RETURN);
     OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY);
     ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_TRUE(shown);
     EXPECT_EQ(first, (std::vector<std::string>{"Models/", "zeta/", "alpha.vntm", "Beta.VNTM", "gamma.vntm"}));
     EXPECT_EQ(inside, (std::vector<std::string>{"inner.vntm"}));
     EXPECT_EQ(std::string(file), root + "/Models/inner.vntm");
