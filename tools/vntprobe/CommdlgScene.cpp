@@ -3,7 +3,11 @@
 
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/commdlg/FileDialog.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/commdlg/FindReplace.h"
+#include "platform/comctl/dialog/Dialogs.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
+#include "platform/mfc/dialogs/CFindReplaceDialog.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -30,6 +34,7 @@ using namespace win;
 struct CommdlgRun {
     std::deque<std::function<void(HWND dialog)>> steps;
     PixelBuffer* pixels = nullptr;
+    std::vector<std::string> found;  // what the find dialog told the frame
 };
 CommdlgRun* g_commdlgRun = nullptr;
 
@@ -45,6 +50,15 @@ LRESULT commdlgFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         } else if (IsWindow(dialog) && wParam == MSGF_DIALOGBOX) {
             EndDialog(dialog, IDCANCEL);  // the script is over: no waiting for good
         }
+        return 0;
+    }
+    if (message == RegisterWindowMessage(FINDMSGSTRING) && g_commdlgRun) {
+        const CFindReplaceDialog* find = CFindReplaceDialog::GetNotifier(lParam);
+        std::string what = find->IsTerminating() ? "term" : find->FindNext() ? "next" : "other";
+        what += find->SearchDown() ? " down" : " up";
+        if (find->MatchCase())
+            what += " matchcase";
+        g_commdlgRun->found.push_back(what);
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -153,7 +167,23 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         }
         facts->push_back(second == IDOK ? "multi " + std::to_string(count)
                                         : "multi failed " + std::to_string(CommDlgExtendedError()));
-        complete = first == IDOK && second == IDOK && count == 3 && pixels->width() > 0;
+
+        // The modeless find dialog: match case, then Find Next; the frame's
+        // loop hands the dialog its keys.
+        auto* find = new CFindReplaceDialog;
+        find->m_fr.hwndOwner = frame;
+        const bool made = find->Create(TRUE, "model", nullptr, FR_DOWN);
+        if (made) {
+            HWND findWindow = find->m_hWnd;
+            SendDlgItemMessage(findWindow, kFindMatchCase, BM_CLICK, 0, 0);
+            SendDlgItemMessage(findWindow, IDOK, BM_CLICK, 0, 0);
+            SendDlgItemMessage(findWindow, IDCANCEL, BM_CLICK, 0, 0);
+        } else {
+            delete find;
+        }
+        facts->push_back(!run.found.empty() ? "find " + run.found.front() : "find failed");
+        complete = first == IDOK && second == IDOK && count == 3 && pixels->width() > 0 && run.found.size() == 2 &&
+                   run.found[0] == "next down matchcase";
     } catch (const HeadlessScriptError& e) {
         facts->push_back(std::string("error ") + e.what());
         complete = false;

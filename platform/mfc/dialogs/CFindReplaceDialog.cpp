@@ -42,7 +42,10 @@ BOOL CFindReplaceDialog::Create(BOOL findDialogOnly, const char* findWhat, const
     frdCopyIn(m_szReplaceWith, sizeof(m_szReplaceWith), replaceWith);
     m_fr.Flags |= flags;
     m_fr.lCustData = reinterpret_cast<LPARAM>(this);
-    m_fr.hwndOwner = parent && parent->m_hWnd ? parent->m_hWnd : ownerWindow();
+    if (parent && parent->m_hWnd)
+        m_fr.hwndOwner = parent->m_hWnd;
+    else if (!m_fr.hwndOwner)
+        m_fr.hwndOwner = ownerWindow();
     HWND hwnd = findDialogOnly ? FindText(&m_fr) : ReplaceText(&m_fr);
     if (!hwnd)
         return FALSE;

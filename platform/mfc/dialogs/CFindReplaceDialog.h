@@ -8,7 +8,8 @@
 // message (RegisterWindowMessage(FINDMSGSTRING)) and reads the object with
 // GetNotifier(lParam).
 //
-// m_fr may be set between construction and Create: FR_ENABLETEMPLATE with
+// The owner is the parent, else m_fr.hwndOwner when set, else the
+// application's main window. m_fr may be set between construction and Create: FR_ENABLETEMPLATE with
 // hInstance and lpTemplateName for a template of one's own (whose extra
 // controls a derived class reads in its own handlers). Create answers FALSE
 // (and deletes nothing: the caller still owns the object) when the dialog
