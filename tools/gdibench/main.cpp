@@ -8,9 +8,10 @@
 // destroys it. The case "scroll thumb" drags the thumb of a 10,000-row
 // list box through 60 pointer moves (each repaints the list and its bar):
 // under 1000 ms is 60 steps a second or better. "gdibench listview" runs
-// only the list view's cases (ListViewCases.h).
+// only the list view's cases (ListViewCases.h); "gdibench filedialog" only
+// the file dialog's (FileDialogCases.h).
 //
-//   gdibench [--runs N] [--fonts fonts.conf] [listview]
+//   gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]
 //   gdibench --help | --version
 #include "platform/comctl/ControlClasses.h"
 #include "platform/comctl/button/ButtonMessages.h"
@@ -23,6 +24,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
+#include "FileDialogCases.h"
 #include "ListViewCases.h"
 
 #include <pixman.h>
@@ -85,7 +87,7 @@ HBITMAP makeDib(void** bits) {
 }  // namespace
 
 const char kUsage[] =
-    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview]\n"
+    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]\n"
     "       gdibench --help | --version\n"
     "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer.\n";
 
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         return answered;
     int runs = 21;
     bool listViewOnly = false;
+    bool fileDialogOnly = false;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
@@ -108,12 +111,27 @@ int main(int argc, char** argv) {
             setenv("FONTCONFIG_FILE", argv[++i], 1);
         } else if (std::strcmp(argv[i], "listview") == 0) {
             listViewOnly = true;
+        } else if (std::strcmp(argv[i], "filedialog") == 0) {
+            fileDialogOnly = true;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
         }
     }
 
+    if (fileDialogOnly) {
+        uitest::Screen screen;
+        RegisterControlClasses();
+        const bool made = runFileDialogCases([&](const char* name, const std::function<void()>& body) {
+            body();  // warm
+            std::printf("gdi case=%s ms=%.3f\n", name, medianMs(runs, body));
+        });
+        if (!made) {
+            std::fputs("gdibench: the folder of files could not be made\n", stderr);
+            return 1;
+        }
+        return 0;
+    }
     if (listViewOnly) {
         uitest::Screen screen;
         runListViewCases([&](const char* name, const std::function<void()>& body) {

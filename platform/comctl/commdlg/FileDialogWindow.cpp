@@ -16,7 +16,9 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -71,25 +73,28 @@ void fdwFillFolders(HWND dialog, FdwState& st)
     SendMessage(combo, CB_SETCURSEL, chain.size() - 1, 0);
 }
 
+// The list keeps no items of its own (LVS_OWNERDATA): it asks the listing
+// for the rows it shows, so a large folder costs only its listing.
 void fdwFillList(HWND dialog, FdwState& st)
 {
     st.filling = true;
     HWND list = GetDlgItem(dialog, kFileDialogList);
-    SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
-    int index = 0;
-    for (const FolderEntry& entry : st.session.listing().entries) {
-        std::string label = entry.isFolder ? entry.name + "/" : entry.name;
-        LVITEM item;
-        item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = index;
-        item.pszText = label.data();
-        item.lParam = entry.isFolder ? 1 : 0;
-        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
-        ++index;
-    }
+    SendMessage(list, LVM_SETITEMCOUNT, 0, 0);
+    SendMessage(list, LVM_SETITEMCOUNT, st.session.listing().entries.size(), 0);
+    InvalidateRect(list, nullptr, TRUE);
     fdwFillFolders(dialog, st);
     EnableWindow(GetDlgItem(dialog, kFileDialogUp), st.session.folder() != "/");
     st.filling = false;
+}
+
+// A row's label: a folder's name with a final slash.
+std::string fdwLabel(const FdwState& st, int index)
+{
+    const std::vector<FolderEntry>& entries = st.session.listing().entries;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
+        return {};
+    const FolderEntry& entry = entries[static_cast<std::size_t>(index)];
+    return entry.isFolder ? entry.name + "/" : entry.name;
 }
 
 void fdwFillTypes(HWND dialog, FdwState& st)
@@ -159,17 +164,6 @@ void fdwEnter(HWND dialog, FdwState& st, const std::string& folder)
         fdwFillList(dialog, st);
 }
 
-std::string fdwListText(HWND list, int index)
-{
-    char buffer[kMaxDialogPath + 2] = {};
-    LVITEM item;
-    item.iSubItem = 0;
-    item.pszText = buffer;
-    item.cchTextMax = sizeof(buffer);
-    SendMessage(list, LVM_GETITEMTEXT, index, reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
-
 // The selected files of the list as the name edit shows them: one name, or
 // several in quotes.
 void fdwSelectionToName(HWND dialog, FdwState& st)
@@ -177,7 +171,7 @@ void fdwSelectionToName(HWND dialog, FdwState& st)
     HWND list = GetDlgItem(dialog, kFileDialogList);
     std::vector<std::string> files;
     for (int i = -1; (i = static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
-        std::string name = fdwListText(list, i);
+        std::string name = fdwLabel(st, i);
         if (!name.empty() && name.back() != '/')
             files.push_back(name);
     }
@@ -197,7 +191,7 @@ void fdwActivate(HWND dialog, FdwState& st, int index)
 {
     if (index < 0)
         return;
-    std::string name = fdwListText(GetDlgItem(dialog, kFileDialogList), index);
+    std::string name = fdwLabel(st, index);
     if (name.empty())
         return;
     if (name.back() == '/') {
@@ -270,8 +264,18 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_NOTIFY) {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (!hdr || hdr->idFrom != kFileDialogList || st->filling)
+        if (!hdr || hdr->idFrom != kFileDialogList || (st->filling && hdr->code != LVN_GETDISPINFO))
             return FALSE;
+        if (hdr->code == LVN_GETDISPINFO) {
+            LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(lParam)->item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+                const std::string label = fdwLabel(*st, item.iItem);
+                const std::size_t n = std::min(label.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+                std::memcpy(item.pszText, label.data(), n);
+                item.pszText[n] = '\0';
+            }
+            return TRUE;
+        }
         if (hdr->code == LVN_ITEMACTIVATE) {
             fdwActivate(dialog, *st, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
             return TRUE;
@@ -328,7 +332,7 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
         .control("BUTTON", "Do&cuments", kFileDialogPlaces + 2, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 92, 50, 30)
         .control(WC_LISTVIEW, "", kFileDialogList,
-                 WS_VISIBLE | LVS_LIST | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
+                 WS_VISIBLE | LVS_LIST | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
                  110)
         .control("STATIC", "File &name:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 144, 56, 8)
         .control("EDIT", "", kFileDialogName, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 142, 150, 12)
