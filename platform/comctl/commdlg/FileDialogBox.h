@@ -6,7 +6,9 @@
 // disabled), a list view of the folder (folders first, shown with a final
 // slash, then the files of the chosen type), the name edit, the type combo,
 // and OK (Open or Save) and Cancel. The name edit holds the focus at the
-// start, so typed keys go there; OK or Enter follows FileDialogSession's
+// start, so typed keys go there; typing completes the name of a folder of
+// the current folder that starts with the typed text (the completed part
+// selected, so the next key replaces it); OK or Enter follows FileDialogSession's
 // rules: a folder is entered, a file that must exist and does not is
 // refused with a message, an existing file to save asks first (No keeps the
 // dialog open), an accepted name ends the dialog. Selecting files in the

@@ -34,6 +34,8 @@ struct FdwState {
     bool saving = false;
     std::vector<std::string> places;  // folder of each place button
     bool filling = false;             // the dialog is refilling its controls
+    std::size_t typedLength = 0;      // the user's part of the name edit's text
+    bool completing = false;          // the edit's text is being completed
 };
 
 FdwState* fdwStateOf(HWND dialog)
@@ -106,6 +108,39 @@ void fdwFillTypes(HWND dialog, FdwState& st)
         SendMessage(combo, CB_SETCURSEL, st.session.filterIndex() - 1, 0);
 }
 
+// Typing into the name edit completes a folder of the current folder whose
+// name starts with the typed text (without regard to case); the completed
+// part is selected, so the next key replaces it. Deleting completes nothing.
+void fdwComplete(HWND dialog, FdwState& st)
+{
+    if (st.completing)
+        return;
+    HWND edit = GetDlgItem(dialog, kFileDialogName);
+    const std::string text = fdwText(edit);
+    const std::size_t previous = st.typedLength;
+    st.typedLength = text.size();
+    if (text.size() <= previous || text.find_first_of("\"/*?") != std::string::npos)
+        return;
+    auto lower = [](std::string v) {
+        for (char& c : v)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return v;
+    };
+    const std::string typed = lower(text);
+    for (const FolderEntry& entry : st.session.listing().entries) {
+        if (!entry.isFolder)
+            break;  // folders come first
+        if (entry.name.size() > text.size() && lower(entry.name.substr(0, text.size())) == typed) {
+            st.completing = true;
+            SetWindowText(edit, entry.name.c_str());  // the folder's own case
+            SendMessage(edit, EM_SETSEL, text.size(), -1);
+            st.completing = false;
+            return;
+        }
+    }
+}
+
 // After a question or a refusal the name edit has the focus again, its text
 // selected, so the user can correct it.
 void fdwBackToName(HWND dialog)
@@ -144,7 +179,10 @@ void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
     }
     switch (outcome) {
     case Outcome::EnteredFolder:
+        st.completing = true;
         SetDlgItemText(dialog, kFileDialogName, "");
+        st.completing = false;
+        st.typedLength = 0;
         fdwFillList(dialog, st);
         break;
     case Outcome::Accepted:
@@ -233,6 +271,10 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (id == IDCANCEL) {
             EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        if (id == kFileDialogName && code == EN_CHANGE) {
+            fdwComplete(dialog, *st);
             return TRUE;
         }
         if (id == kFileDialogUp && code == BN_CLICKED) {

@@ -2,6 +2,7 @@
 // names, the overwrite question and the answers written to the caller.
 #include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/commdlg/FileDialogBox.h"
+#include "platform/comctl/combobox/ComboBoxMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -301,6 +302,38 @@ TEST_F(FileDialogBoxes, TypedFolderThenFileAnswersTheFullPath)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     ASSERT_EQ(scr.backend().messageBoxesShown().size(), 1u);
     EXPECT_NE(scr.backend().messageBoxesShown()[0].find("not found"), std::string::npos);
+}
+
+TEST_F(FileDialogBoxes, TypingCompletesAFolderName)
+{
+    struct Case {
+        const char* typed;
+        std::string folder;  // where Enter leads
+    };
+    const Case cases[] = {
+        {"mo", "/Models"},      // completed without regard to case
+        {"ze", "/zeta"},
+        {"ga", ""},             // files are not completed: "ga" is no file, refused
+    };
+    for (const Case& c : cases) {
+        std::string folder;
+        scr.script().chars(c.typed).key(VK_RETURN);
+        if (c.folder.empty())
+            scr.script().key(VK_RETURN);  // the refusal's box
+        scr.script()
+            .call([&] {
+                char text[300] = {};
+                HWND combo = GetDlgItem(GetActiveWindow(), kFileDialogFolderCombo);
+                SendMessage(combo, CB_GETLBTEXT, SendMessage(combo, CB_GETCURSEL, 0, 0),
+                            reinterpret_cast<LPARAM>(text));
+                folder = text;
+            })
+            .key(VK_ESCAPE);
+        OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
+        EXPECT_FALSE(GetOpenFileName(&ofn)) << c.typed;
+        EXPECT_EQ(folder, root + c.folder) << c.typed;
+        scr.backend().clearSteps();
+    }
 }
 
 TEST_F(FileDialogBoxes, SaveOverAnExistingFileAsksAndNoKeepsTheDialogOpen)
