@@ -8,7 +8,8 @@
 // destroys it. The case "scroll thumb" drags the thumb of a 10,000-row
 // list box through 60 pointer moves (each repaints the list and its bar):
 // under 1000 ms is 60 steps a second or better. "gdibench listview" runs
-// only the list view's cases (ListViewCases.h).
+// only the list view's cases (ListViewCases.h); "gdibench filedialog" only
+// the file dialog's (FileDialogCases.h).
 //
 // "gdibench print" instead prints 100 pages of 60 text lines each to a PDF
 // file in a temporary folder with the Vantor PDF printer, then draws page
@@ -17,7 +18,7 @@
 //   print case=preview_page_50 ms=MS
 // (peak_rss_kb is the whole process's high-water mark).
 //
-//   gdibench [--runs N] [--fonts fonts.conf] [listview]
+//   gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]
 //   gdibench print [--fonts fonts.conf]
 //   gdibench --help | --version
 #include "platform/comctl/ControlClasses.h"
@@ -31,6 +32,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 #include "platform/win/HelpAndVersion.h"
+#include "FileDialogCases.h"
 #include "ListViewCases.h"
 
 #include <pixman.h>
@@ -170,7 +172,7 @@ int runPrintBench() {
 }  // namespace
 
 const char kUsage[] =
-    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview]\n"
+    "usage: gdibench [--runs N] [--fonts fonts.conf] [listview | filedialog]\n"
     "       gdibench print [--fonts fonts.conf]\n"
     "       gdibench --help | --version\n"
     "Times fills, blits, lines and text of the drawing layer on a 1280 x 1024 buffer;\n"
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
         return answered;
     int runs = 21;
     bool listViewOnly = false;
+    bool fileDialogOnly = false;
     const bool print = argc > 1 && std::strcmp(argv[1], "print") == 0;
     for (int i = print ? 2 : 1; i < argc; ++i) {
         char* end = nullptr;
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
             setenv("FONTCONFIG_FILE", argv[++i], 1);
         } else if (std::strcmp(argv[i], "listview") == 0) {
             listViewOnly = true;
+        } else if (std::strcmp(argv[i], "filedialog") == 0) {
+            fileDialogOnly = true;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
@@ -204,6 +209,19 @@ int main(int argc, char** argv) {
     if (print)
         return runPrintBench();
 
+    if (fileDialogOnly) {
+        uitest::Screen screen;
+        RegisterControlClasses();
+        const bool made = runFileDialogCases([&](const char* name, const std::function<void()>& body) {
+            body();  // warm
+            std::printf("gdi case=%s ms=%.3f\n", name, medianMs(runs, body));
+        });
+        if (!made) {
+            std::fputs("gdibench: the folder of files could not be made\n", stderr);
+            return 1;
+        }
+        return 0;
+    }
     if (listViewOnly) {
         uitest::Screen screen;
         runListViewCases([&](const char* name, const std::function<void()>& body) {

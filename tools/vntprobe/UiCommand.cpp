@@ -16,6 +16,7 @@
 // frame's bars (frame) as a layout file.
 
 #include "ColorsScene.h"
+#include "CommdlgScene.h"
 #include "ControlsScene.h"
 #include "DialogScene.h"
 #include "TabShapesScene.h"
@@ -153,7 +154,8 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
+                              "commdlg"};
 
 std::string sceneList()
 {
@@ -282,7 +284,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -361,7 +363,7 @@ int runScene(const std::vector<std::string>& args)
         return runFrame(save, x11, diagnostics, seconds.value_or(0), probes, png);
     if (args[0] == "dialog" && x11)
         return runDialogOnX11(diagnostics, seconds.value_or(0), probes, png);
-    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet") {
+    if (args[0] == "mdi" || args[0] == "dialog" || args[0] == "sheet" || args[0] == "commdlg") {
         // On a headless screen of its own, or on the X display.
         if (seconds || diagnostics) {
             std::cerr << "vntprobe ui: the " << args[0] << " scene takes neither --seconds nor --diagnostics\n";
@@ -375,6 +377,7 @@ int runScene(const std::vector<std::string>& args)
         win::PixelBuffer pixels;
         const bool complete = args[0] == "mdi"     ? runMdiScene(&facts, &pixels, x11)
                               : args[0] == "sheet" ? runSheetScene(&facts, &pixels, x11)
+                              : args[0] == "commdlg" ? runCommdlgScene(&facts, &pixels, x11)
                                                    : runDialogScene(&facts, &pixels, x11);
         if (x11)
             win::uninstallBackend();

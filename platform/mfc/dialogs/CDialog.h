@@ -62,9 +62,10 @@ protected:
     DECLARE_MESSAGE_MAP()
     // The template: the one given in memory, else the named resource.
     bool templateBytes(const BYTE** data, DWORD* size) const;
+    // The parent's top-level, else the application's main window.
+    HWND ownerWindow() const;
 
 private:
-    HWND ownerWindow() const;
     BOOL createFrom(const BYTE* data, DWORD size, HWND parent);
 
     const char* m_lpszTemplateName = nullptr;

@@ -1,0 +1,410 @@
+// GetOpenFileName and GetSaveFileName: the file dialog as a modal dialog of
+// the dialog manager over a FileDialogSession.
+#include "platform/comctl/commdlg/FileDialogBox.h"
+
+#include "platform/comctl/ControlMessages.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/combobox/ComboBoxMessages.h"
+#include "platform/comctl/commdlg/FileDialogSession.h"
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/dialog/TemplateWriter.h"
+#include "platform/comctl/edit/EditMessages.h"
+#include "platform/comctl/listview/ListViewMessages.h"
+#include "platform/comctl/static/StaticMessages.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+// What the dialog procedure works on, behind DWLP_USER.
+struct FdwState {
+    FileDialogSession session;
+    bool saving = false;
+    std::vector<std::string> places;  // folder of each place button
+    bool filling = false;             // the dialog is refilling its controls
+    std::size_t typedLength = 0;      // the user's part of the name edit's text
+    bool completing = false;          // the edit's text is being completed
+};
+
+FdwState* fdwStateOf(HWND dialog)
+{
+    return reinterpret_cast<FdwState*>(GetWindowLongPtr(dialog, DWLP_USER));
+}
+
+std::string fdwText(HWND window)
+{
+    int length = GetWindowTextLength(window);
+    if (length <= 0)
+        return {};
+    // A name longer than any path the dialog answers is refused anyway;
+    // reading one more character than that keeps the refusal.
+    if (length > static_cast<int>(kMaxDialogPath) * 4 + 1)
+        length = static_cast<int>(kMaxDialogPath) * 4 + 1;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    int got = GetWindowText(window, text.data(), length + 1);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+// The folder chain of the current folder, deepest last, into the
+// "Look in" combo.
+void fdwFillFolders(HWND dialog, FdwState& st)
+{
+    HWND combo = GetDlgItem(dialog, kFileDialogFolderCombo);
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    std::vector<std::string> chain;
+    for (std::string at = st.session.folder();; at = ParentFolder(at)) {
+        chain.insert(chain.begin(), at);
+        if (at == "/")
+            break;
+    }
+    for (const std::string& folder : chain)
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    SendMessage(combo, CB_SETCURSEL, chain.size() - 1, 0);
+}
+
+// The list keeps no items of its own (LVS_OWNERDATA): it asks the listing
+// for the rows it shows, so a large folder costs only its listing.
+void fdwFillList(HWND dialog, FdwState& st)
+{
+    st.filling = true;
+    HWND list = GetDlgItem(dialog, kFileDialogList);
+    SendMessage(list, LVM_SETITEMCOUNT, 0, 0);
+    SendMessage(list, LVM_SETITEMCOUNT, st.session.listing().entries.size(), 0);
+    InvalidateRect(list, nullptr, TRUE);
+    fdwFillFolders(dialog, st);
+    EnableWindow(GetDlgItem(dialog, kFileDialogUp), st.session.folder() != "/");
+    st.filling = false;
+}
+
+// A row's label: a folder's name with a final slash.
+std::string fdwLabel(const FdwState& st, int index)
+{
+    const std::vector<FolderEntry>& entries = st.session.listing().entries;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
+        return {};
+    const FolderEntry& entry = entries[static_cast<std::size_t>(index)];
+    return entry.isFolder ? entry.name + "/" : entry.name;
+}
+
+void fdwFillTypes(HWND dialog, FdwState& st)
+{
+    HWND combo = GetDlgItem(dialog, kFileDialogTypeCombo);
+    for (const FileFilter& f : st.session.filters())
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
+    if (!st.session.filters().empty())
+        SendMessage(combo, CB_SETCURSEL, st.session.filterIndex() - 1, 0);
+}
+
+// Typing into the name edit completes a folder of the current folder whose
+// name starts with the typed text (without regard to case); the completed
+// part is selected, so the next key replaces it. Deleting completes nothing.
+void fdwComplete(HWND dialog, FdwState& st)
+{
+    if (st.completing)
+        return;
+    HWND edit = GetDlgItem(dialog, kFileDialogName);
+    const std::string text = fdwText(edit);
+    const std::size_t previous = st.typedLength;
+    st.typedLength = text.size();
+    if (text.size() <= previous || text.find_first_of("\"/*?") != std::string::npos)
+        return;
+    auto lower = [](std::string v) {
+        for (char& c : v)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return v;
+    };
+    const std::string typed = lower(text);
+    for (const FolderEntry& entry : st.session.listing().entries) {
+        if (!entry.isFolder)
+            break;  // folders come first
+        if (entry.name.size() > text.size() && lower(entry.name.substr(0, text.size())) == typed) {
+            st.completing = true;
+            SetWindowText(edit, entry.name.c_str());  // the folder's own case
+            SendMessage(edit, EM_SETSEL, text.size(), -1);
+            st.completing = false;
+            return;
+        }
+    }
+}
+
+// After a question or a refusal the name edit has the focus again, its text
+// selected, so the user can correct it.
+void fdwBackToName(HWND dialog)
+{
+    if (!IsWindow(dialog))
+        return;
+    HWND edit = GetDlgItem(dialog, kFileDialogName);
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+}
+
+void fdwRefused(HWND dialog, FdwState& st, const std::string& typed)
+{
+    const char* text = st.session.error() == FNERR_INVALIDFILENAME
+                           ? "The file name is not valid."
+                           : (st.saving ? "The folder does not exist. Check the path and try again."
+                                        : "The file was not found. Check the name and try again.");
+    MessageBox(dialog, (typed.substr(0, kMaxDialogPath) + "\n" + text).c_str(),
+               st.saving ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
+    fdwBackToName(dialog);
+}
+
+// OK, Enter in the name edit, or an activated file: what the name means.
+void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
+{
+    using Outcome = FileDialogSession::Outcome;
+    Outcome outcome = st.session.Accept(typed);
+    if (outcome == Outcome::AskOverwrite) {
+        const std::string question = st.session.pending().front() + " already exists.\nDo you want to replace it?";
+        int answer = MessageBox(dialog, question.c_str(), "Confirm Save As", MB_YESNO | MB_ICONEXCLAMATION);
+        outcome = st.session.ConfirmOverwrite(answer == IDYES);
+        if (outcome != Outcome::Accepted) {
+            fdwBackToName(dialog);
+            return;  // No keeps the dialog open, the file untouched
+        }
+    }
+    switch (outcome) {
+    case Outcome::EnteredFolder:
+        st.completing = true;
+        SetDlgItemText(dialog, kFileDialogName, "");
+        st.completing = false;
+        st.typedLength = 0;
+        fdwFillList(dialog, st);
+        break;
+    case Outcome::Accepted:
+        EndDialog(dialog, IDOK);
+        break;
+    case Outcome::Refused:
+        fdwRefused(dialog, st, typed);
+        break;
+    case Outcome::AskOverwrite:
+        break;
+    }
+}
+
+void fdwEnter(HWND dialog, FdwState& st, const std::string& folder)
+{
+    if (st.session.EnterFolder(folder))
+        fdwFillList(dialog, st);
+}
+
+// The selected files of the list as the name edit shows them: one name, or
+// several in quotes.
+void fdwSelectionToName(HWND dialog, FdwState& st)
+{
+    HWND list = GetDlgItem(dialog, kFileDialogList);
+    std::vector<std::string> files;
+    for (int i = -1; (i = static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
+        std::string name = fdwLabel(st, i);
+        if (!name.empty() && name.back() != '/')
+            files.push_back(name);
+    }
+    if (files.empty())
+        return;
+    std::string text;
+    if (files.size() == 1) {
+        text = files[0];
+    } else {
+        for (const std::string& f : files)
+            text += (text.empty() ? "\"" : " \"") + f + "\"";
+    }
+    SetDlgItemText(dialog, kFileDialogName, text.c_str());
+}
+
+void fdwActivate(HWND dialog, FdwState& st, int index)
+{
+    if (index < 0)
+        return;
+    std::string name = fdwLabel(st, index);
+    if (name.empty())
+        return;
+    if (name.back() == '/') {
+        name.pop_back();
+        fdwEnter(dialog, st, name);
+        SetDlgItemText(dialog, kFileDialogName, "");
+        return;
+    }
+    fdwAccept(dialog, st, name);
+}
+
+INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        FdwState& st = *reinterpret_cast<FdwState*>(lParam);
+        fdwFillTypes(dialog, st);
+        fdwFillList(dialog, st);
+        for (std::size_t i = 0; i < 3; ++i)
+            EnableWindow(GetDlgItem(dialog, kFileDialogPlaces + static_cast<int>(i)), !st.places[i].empty());
+        SetFocus(GetDlgItem(dialog, kFileDialogName));
+        return FALSE;
+    }
+    FdwState* st = fdwStateOf(dialog);
+    if (!st)
+        return FALSE;
+    if (message == WM_COMMAND) {
+        WORD id = LOWORD(wParam), code = HIWORD(wParam);
+        if (id == IDOK) {
+            std::string typed = fdwText(GetDlgItem(dialog, kFileDialogName));
+            if (typed.empty()) {
+                HWND list = GetDlgItem(dialog, kFileDialogList);
+                int focused = static_cast<int>(SendMessage(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+                fdwActivate(dialog, *st, focused);
+                return TRUE;
+            }
+            fdwAccept(dialog, *st, typed);
+            return TRUE;
+        }
+        if (id == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        if (id == kFileDialogName && code == EN_CHANGE) {
+            fdwComplete(dialog, *st);
+            return TRUE;
+        }
+        if (id == kFileDialogUp && code == BN_CLICKED) {
+            if (st->session.Up())
+                fdwFillList(dialog, *st);
+            return TRUE;
+        }
+        if (id >= kFileDialogPlaces && id < kFileDialogPlaces + 3 && code == BN_CLICKED) {
+            fdwEnter(dialog, *st, st->places[id - kFileDialogPlaces]);
+            return TRUE;
+        }
+        if (id == kFileDialogTypeCombo && code == CBN_SELCHANGE) {
+            int sel = static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
+            st->session.SelectFilter(static_cast<DWORD>(sel + 1));
+            fdwFillList(dialog, *st);
+            return TRUE;
+        }
+        if (id == kFileDialogFolderCombo && code == CBN_SELCHANGE && !st->filling) {
+            HWND combo = GetDlgItem(dialog, id);
+            int sel = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
+            std::string folder = st->session.folder();
+            int depth = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
+            for (int i = depth; i > sel && folder != "/"; --i)
+                folder = ParentFolder(folder);
+            fdwEnter(dialog, *st, folder);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (message == WM_NOTIFY) {
+        const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!hdr || hdr->idFrom != kFileDialogList || (st->filling && hdr->code != LVN_GETDISPINFO))
+            return FALSE;
+        if (hdr->code == LVN_GETDISPINFO) {
+            LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(lParam)->item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+                const std::string label = fdwLabel(*st, item.iItem);
+                const std::size_t n = std::min(label.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+                std::memcpy(item.pszText, label.data(), n);
+                item.pszText[n] = '\0';
+            }
+            return TRUE;
+        }
+        if (hdr->code == LVN_ITEMACTIVATE) {
+            fdwActivate(dialog, *st, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+            return TRUE;
+        }
+        if (hdr->code == LVN_ITEMCHANGED) {
+            const NMLISTVIEW* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && !(nm->uOldState & LVIS_SELECTED))
+                fdwSelectionToName(dialog, *st);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+std::string fdwPlace(const char* relative)
+{
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return {};
+    std::string path = ResolveDialogPath("/", std::string(home) + "/" + relative);
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) ? path : std::string();
+}
+
+std::string fdwWorkingFolder()
+{
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string("/") : cwd.string();
+}
+
+BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
+{
+    SetCommDlgExtendedError(0);
+    if (!ofn) {
+        SetCommDlgExtendedError(CDERR_INITIALIZATION);
+        return FALSE;
+    }
+    FdwState st;
+    st.saving = saving;
+    if (!st.session.Begin(*ofn, saving, fdwWorkingFolder())) {
+        SetCommDlgExtendedError(st.session.error());
+        return FALSE;
+    }
+    st.places = {fdwPlace(""), fdwPlace("Desktop"), fdwPlace("Documents")};
+
+    const bool multi = (ofn->Flags & OFN_ALLOWMULTISELECT) && !saving;
+    const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (saving ? "Save As" : "Open");
+    DialogTemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 0, 330, 200, title);
+    t.control("STATIC", "Look &in:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 8, 40, 8)
+        .control("COMBOBOX", "", kFileDialogFolderCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 104, 6, 170, 120)
+        .control("BUTTON", "&Up", kFileDialogUp, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 280, 5, 42, 14)
+        .control("BUTTON", "&Home", kFileDialogPlaces, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 24, 50, 30)
+        .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
+        .control("BUTTON", "Do&cuments", kFileDialogPlaces + 2, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 92, 50, 30)
+        .control(WC_LISTVIEW, "", kFileDialogList,
+                 WS_VISIBLE | LVS_LIST | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
+                 110)
+        .control("STATIC", "File &name:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 144, 56, 8)
+        .control("EDIT", "", kFileDialogName, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 120, 142, 150, 12)
+        .control("BUTTON", saving ? "&Save" : "&Open", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 276, 141, 46, 14)
+        .control("STATIC", "Files of &type:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 164, 56, 8)
+        .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
+        .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
+    INT_PTR answer = dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc,
+                                        reinterpret_cast<LPARAM>(&st));
+    if (answer == -1) {
+        SetCommDlgExtendedError(CDERR_DIALOGFAILURE);
+        return FALSE;
+    }
+    if (answer != IDOK)
+        return FALSE;  // cancelled: the caller's record is unchanged
+    DWORD error = st.session.Finish(*ofn);
+    SetCommDlgExtendedError(error);
+    return error == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileName(OPENFILENAMEA* ofn)
+{
+    return fdwRun(ofn, false);
+}
+
+BOOL GetSaveFileName(OPENFILENAMEA* ofn)
+{
+    return fdwRun(ofn, true);
+}
+
+}  // namespace win

@@ -1,0 +1,199 @@
+// The commdlg scene: the file dialog answered by a script its owner runs.
+#include "CommdlgScene.h"
+
+#include "platform/comctl/ControlClasses.h"
+#include "platform/comctl/commdlg/FileDialog.h"
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/commdlg/FindReplace.h"
+#include "platform/comctl/dialog/Dialogs.h"
+#include "platform/mfc/dialogs/CFileDialog.h"
+#include "platform/mfc/dialogs/CFindReplaceDialog.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/RawInput.h"
+#include "platform/window/Windows.h"
+
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace VNT::Probe {
+
+namespace {
+
+using namespace win;
+
+// What the script does; the frame runs one step each time a dialog's modal
+// loop goes idle.
+struct CommdlgRun {
+    std::deque<std::function<void(HWND dialog)>> steps;
+    PixelBuffer* pixels = nullptr;
+    std::vector<std::string> found;  // what the find dialog told the frame
+};
+CommdlgRun* g_commdlgRun = nullptr;
+
+LRESULT commdlgFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && g_commdlgRun) {
+        HWND dialog = reinterpret_cast<HWND>(lParam);
+        if (!g_commdlgRun->steps.empty()) {
+            auto step = std::move(g_commdlgRun->steps.front());
+            g_commdlgRun->steps.pop_front();
+            step(dialog);
+            PostMessage(hwnd, WM_NULL, 0, 0);
+        } else if (IsWindow(dialog) && wParam == MSGF_DIALOGBOX) {
+            EndDialog(dialog, IDCANCEL);  // the script is over: no waiting for good
+        }
+        return 0;
+    }
+    if (message == RegisterWindowMessage(FINDMSGSTRING) && g_commdlgRun) {
+        const CFindReplaceDialog* find = CFindReplaceDialog::GetNotifier(lParam);
+        std::string what = find->IsTerminating() ? "term" : find->FindNext() ? "next" : "other";
+        what += find->SearchDown() ? " down" : " up";
+        if (find->MatchCase())
+            what += " matchcase";
+        g_commdlgRun->found.push_back(what);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void commdlgKey(int vk)
+{
+    RawInput in;
+    in.kind = RawInput::Kind::KeyDown;
+    in.vk = vk;
+    injectInput(in);
+    in.kind = RawInput::Kind::KeyUp;
+    injectInput(in);
+}
+
+void commdlgType(const std::string& text)
+{
+    for (char c : text) {
+        RawInput in;
+        in.kind = RawInput::Kind::Char;
+        in.character = static_cast<unsigned char>(c);
+        injectInput(in);
+    }
+    commdlgKey(VK_RETURN);
+}
+
+// The fixture folder: "scenes" with three models and a text file.
+bool makeFixture(std::string* root)
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/vntprobe-commdlg-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return false;
+    *root = pattern;
+    std::error_code ec;
+    std::filesystem::create_directory(*root + "/scenes", ec);
+    for (const char* name : {"a.vntm", "b.vntm", "c.vntm", "notes.txt"})
+        std::ofstream(*root + "/scenes/" + name) << "model\n";
+    return !ec;
+}
+
+}  // namespace
+
+bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool onInstalledScreen)
+{
+    std::optional<uitest::Screen> headless;
+    if (!onInstalledScreen)
+        headless.emplace();
+    RegisterControlClasses();
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, "VantorCommdlgFrame", &wc)) {
+        wc.lpfnWndProc = commdlgFrameProc;
+        wc.lpszClassName = "VantorCommdlgFrame";
+        RegisterClass(&wc);
+    }
+    HWND frame = CreateWindowEx(0, "VantorCommdlgFrame", "Common dialogs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                420, 300, nullptr, nullptr, nullptr, nullptr);
+    if (!frame) {
+        facts->push_back("error the frame window was not created");
+        return false;
+    }
+    for (int i = 0; i < 2; ++i)
+        CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10 + i * 200, 10, 190, 240,
+                       frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr, nullptr);
+    std::string root;
+    if (!makeFixture(&root)) {
+        facts->push_back("error the fixture folder was not made");
+        DestroyWindow(frame);
+        return false;
+    }
+
+    CommdlgRun run;
+    run.pixels = pixels;
+    g_commdlgRun = &run;
+    bool complete = true;
+    try {
+        const char* filter = "Models (*.vntm)|*.vntm|All Files (*.*)|*.*||";
+        CFileDialog open(TRUE, "vntm", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter);
+        open.m_ofn.hwndOwner = frame;
+        open.m_ofn.lpstrInitialDir = root.c_str();
+        run.steps.emplace_back([](HWND) { commdlgType("scenes"); });
+        run.steps.emplace_back([&run](HWND dialog) {
+            UpdateWindow(dialog);
+            if (const PixelBuffer* buffer = topLevelSurface(dialog))
+                *run.pixels = *buffer;
+            commdlgType("b.vntm");
+        });
+        const INT_PTR first = open.DoModal();
+        const std::string path = std::string(open.GetPathName());
+        const std::string shown = path.compare(0, root.size() + 1, root + "/") == 0 ? path.substr(root.size() + 1) : path;
+        facts->push_back(first == IDOK ? "open " + shown + " title=" + std::string(open.GetFileTitle()) +
+                                             " ext=" + std::string(open.GetFileExt()) +
+                                             " filter=" + std::to_string(open.m_ofn.nFilterIndex)
+                                       : "open failed " + std::to_string(CommDlgExtendedError()));
+
+        CFileDialog multi(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter);
+        const std::string scenes = root + "/scenes";
+        multi.m_ofn.hwndOwner = frame;
+        multi.m_ofn.lpstrInitialDir = scenes.c_str();
+        run.steps.clear();
+        run.steps.emplace_back([](HWND) { commdlgType("\"a.vntm\" \"b.vntm\" \"c.vntm\""); });
+        const INT_PTR second = multi.DoModal();
+        int count = 0;
+        for (POSITION pos = multi.GetStartPosition(); pos;) {
+            multi.GetNextPathName(pos);
+            ++count;
+        }
+        facts->push_back(second == IDOK ? "multi " + std::to_string(count)
+                                        : "multi failed " + std::to_string(CommDlgExtendedError()));
+
+        // The modeless find dialog: match case, then Find Next; the frame's
+        // loop hands the dialog its keys.
+        auto* find = new CFindReplaceDialog;
+        find->m_fr.hwndOwner = frame;
+        const bool made = find->Create(TRUE, "model", nullptr, FR_DOWN);
+        if (made) {
+            HWND findWindow = find->m_hWnd;
+            SendDlgItemMessage(findWindow, kFindMatchCase, BM_CLICK, 0, 0);
+            SendDlgItemMessage(findWindow, IDOK, BM_CLICK, 0, 0);
+            SendDlgItemMessage(findWindow, IDCANCEL, BM_CLICK, 0, 0);
+        } else {
+            delete find;
+        }
+        facts->push_back(!run.found.empty() ? "find " + run.found.front() : "find failed");
+        complete = first == IDOK && second == IDOK && count == 3 && pixels->width() > 0 && run.found.size() == 2 &&
+                   run.found[0] == "next down matchcase";
+    } catch (const HeadlessScriptError& e) {
+        facts->push_back(std::string("error ") + e.what());
+        complete = false;
+    }
+    g_commdlgRun = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    if (IsWindow(frame))
+        DestroyWindow(frame);
+    return complete;
+}
+
+}  // namespace VNT::Probe
