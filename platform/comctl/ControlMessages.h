@@ -46,9 +46,6 @@ struct NMHDR {
 
 // Notifications every common control may send (NMHDR, or the control's
 // larger record).
-// The state image index (1-based; 0 none) in the state bits of a tree or
-// list item.
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RETURN = static_cast<UINT>(-4);

@@ -9,6 +9,7 @@
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/dialogs/CFindReplaceDialog.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"

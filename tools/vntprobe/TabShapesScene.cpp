@@ -3,6 +3,7 @@
 #include "platform/comctl/ControlClasses.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/ColorManager.h"

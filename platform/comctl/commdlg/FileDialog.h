@@ -29,6 +29,7 @@
 // name alone (or nothing when too small for it, with the same error).
 #pragma once
 
+#include "platform/comctl/CommonDialogErrors.h"
 #include "platform/window/WinTypes.h"
 
 #include <cstddef>
@@ -83,10 +84,7 @@ constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 
-// CommDlgExtendedError's answers.
-constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
-constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+// CommDlgExtendedError's answers of the file dialog's own.
 constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
@@ -94,10 +92,6 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 constexpr std::size_t kMaxDialogPath = 259;
 constexpr std::size_t kMaxListedEntries = 100000;
 
-// The last error of a common dialog on this thread (0 after a success or a
-// cancel).
-DWORD CommDlgExtendedError();
-void SetCommDlgExtendedError(DWORD code);
 
 struct FileFilter {
     std::string description;

@@ -10,7 +10,6 @@ namespace win {
 
 namespace {
 
-thread_local DWORD fdlgLastError = 0;
 
 constexpr std::size_t kFdlgMaxFilterBytes = 32 * 1024;
 
@@ -78,16 +77,6 @@ bool fdlgLessNoCase(const FolderEntry& a, const FolderEntry& b)
 }
 
 }  // namespace
-
-DWORD CommDlgExtendedError()
-{
-    return fdlgLastError;
-}
-
-void SetCommDlgExtendedError(DWORD code)
-{
-    fdlgLastError = code;
-}
 
 bool ParseFileFilter(const char* filter, std::vector<FileFilter>& filters)
 {

@@ -19,7 +19,6 @@ namespace win {
 
 namespace {
 
-thread_local DWORD pdlgError = 0;
 CommonDialogAnswer& pdlgAnswer() {
     static CommonDialogAnswer answer;
     return answer;
@@ -30,7 +29,7 @@ constexpr UINT WM_PDLG_ANSWER = WM_USER + 0x3F0;
 constexpr DWORD pdlgEditStyle = WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL;
 
 BOOL pdlgFail(DWORD error) {
-    pdlgError = error;
+    SetCommDlgExtendedError(error);
     return FALSE;
 }
 
@@ -190,7 +189,6 @@ bool pdlgReplaceBlocks(HGLOBAL* devMode, HGLOBAL* devNames, const std::string& p
 
 }  // namespace
 
-DWORD CommDlgExtendedError() { return pdlgError; }
 
 CommonDialogAnswer setCommonDialogAnswer(CommonDialogAnswer answer) {
     CommonDialogAnswer previous = std::move(pdlgAnswer());
@@ -255,7 +253,7 @@ std::string deviceOfDevNames(HGLOBAL block) {
 }
 
 BOOL PrintDlg(PRINTDLG* pd) {
-    pdlgError = 0;
+    SetCommDlgExtendedError(0);
     if (!pd) return pdlgFail(CDERR_INITIALIZATION);
     if (pd->lStructSize != sizeof(PRINTDLG)) return pdlgFail(CDERR_STRUCTSIZE);
     PdlgState st;
@@ -427,7 +425,7 @@ std::vector<BYTE> psdTemplate() {
 }  // namespace
 
 BOOL PageSetupDlg(PAGESETUPDLG* psd) {
-    pdlgError = 0;
+    SetCommDlgExtendedError(0);
     if (!psd) return pdlgFail(CDERR_INITIALIZATION);
     if (psd->lStructSize != sizeof(PAGESETUPDLG)) return pdlgFail(CDERR_STRUCTSIZE);
     PsdState st;

@@ -28,6 +28,7 @@
 // and acts on it as a user would (setting controls, pressing OK or Cancel).
 #pragma once
 
+#include "platform/comctl/CommonDialogErrors.h"
 #include "platform/gdi/printing/Printing.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/window/WinTypes.h"
@@ -83,9 +84,6 @@ struct PAGESETUPDLG {
     LPARAM lCustData = 0;
 };
 
-constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
-constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD PDERR_RETDEFFAILURE = 0x1009;
 constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 
@@ -110,7 +108,6 @@ constexpr int IDC_SETUP_SAMPLE = 1080;
 
 BOOL PrintDlg(PRINTDLG* pd);
 BOOL PageSetupDlg(PAGESETUPDLG* psd);
-DWORD CommDlgExtendedError();
 
 // 0 metric, 1 inches: the measurement system of the locale's territory.
 int LocaleMeasure();
