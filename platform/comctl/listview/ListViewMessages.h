@@ -49,7 +49,11 @@ constexpr UINT LVIS_CUT = 0x0004;
 constexpr UINT LVIS_DROPHILITED = 0x0008;
 constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+// Shared by the tree and list views; whichever header comes first defines it.
+#ifndef VNT_COMCTL_STATEIMAGEMASK
+#define VNT_COMCTL_STATEIMAGEMASK
 constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+#endif
 
 
 struct LVITEM {

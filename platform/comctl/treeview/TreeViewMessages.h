@@ -51,7 +51,11 @@ constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
 // The state image index (1-based; 0 none) in TVIS_STATEIMAGEMASK.
+// Shared by the tree and list views; whichever header comes first defines it.
+#ifndef VNT_COMCTL_STATEIMAGEMASK
+#define VNT_COMCTL_STATEIMAGEMASK
 constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+#endif
 constexpr UINT STATEIMAGEMASKTOINDEX(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
 
 constexpr int I_CHILDRENCALLBACK = -1;
