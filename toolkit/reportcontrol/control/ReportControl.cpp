@@ -370,6 +370,8 @@ void CSTKReportControl::restoreFocus(CSTKReportRecord* focusedRecord) {
 }
 
 void CSTKReportControl::Populate() {
+    // The rows are rebuilt: an open edit ends (committed) first.
+    EditItem(nullptr);
     BeginUpdate();
     CSTKReportRow* focused = GetFocusedRow();
     CSTKReportRecord* focusedRecord = focused ? focused->GetRecord() : nullptr;
