@@ -21,6 +21,7 @@
 #include "TabsScene.h"
 #include "TreeScene.h"
 #include "ReportScene.h"
+#include "ReportEditScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -150,7 +151,8 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet",
+                              "report-edit"};
 
 std::string sceneList()
 {
@@ -181,13 +183,14 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
     {"report", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportScene(f, p); }},
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
+    {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree" || scene == "report" || scene == "tabs";
+           scene == "tree" || scene == "report" || scene == "tabs" || scene == "report-edit";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -275,7 +278,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | report-edit) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
