@@ -14,6 +14,8 @@ struct Options {
     int runs = 5;
     // The report case also times painting.
     bool paint = false;
+    // The report case also times keyboard steps and a sorting header click.
+    bool navigate = false;
 };
 
 struct Case {

@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [--paint] [CASE...]
+//   uibench [--runs N] [--paint] [--navigate] [CASE...]
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -26,10 +26,10 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [--paint] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [--navigate] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
-        "too). Cases (all by default):\n";
+        "too; --navigate: the report's Down key and a sorting header click). Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
         text += std::string("  ") + c.name + "  " + c.what + "\n";
     return text;
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
             options.runs = static_cast<int>(n);
         } else if (std::strcmp(argv[i], "--paint") == 0) {
             options.paint = true;
+        } else if (std::strcmp(argv[i], "--navigate") == 0) {
+            options.navigate = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {
