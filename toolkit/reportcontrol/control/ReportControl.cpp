@@ -40,7 +40,8 @@ CSTKReportControl::CSTKReportControl()
       m_pSelectedRows(new CSTKReportSelectedRows(this)),
       m_pCellTip(new CSTKReportTip),
       m_pNavigator(new CSTKReportNavigator(this)),
-      m_pInplaceEdit(new CSTKReportInplaceEdit(this)) {
+      m_pInplaceEdit(new CSTKReportInplaceEdit(this)),
+      m_pInplaceList(new CSTKReportInplaceList(this)) {
     win::UINT lines = 3;
     if (win::SystemParametersInfo(win::SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
         m_nWheelScrollLines = static_cast<int>(lines);
@@ -48,6 +49,10 @@ CSTKReportControl::CSTKReportControl()
 
 CSTKReportControl::~CSTKReportControl() {
     m_pEditedItem = nullptr;
+    m_pInplaceList->SetItemArgs(nullptr);
+    if (m_pInplaceList->GetSafeHwnd())
+        m_pInplaceList->DestroyWindow();
+    delete m_pInplaceList;
     m_pInplaceEdit->SetItemArgs(nullptr);
     if (m_pInplaceEdit->GetSafeHwnd())
         m_pInplaceEdit->DestroyWindow();

@@ -24,6 +24,7 @@ class CSTKReportColumns;
 class CSTKReportFieldChooserList;
 class CSTKReportHeader;
 class CSTKReportInplaceEdit;
+class CSTKReportInplaceList;
 class CSTKReportNavigator;
 class CSTKReportPaintManager;
 class CSTKReportRecord;
@@ -128,6 +129,7 @@ constexpr int kSTKReportNotifyRequestEdit = -62;
 constexpr int kSTKReportNotifyPreviewKeyDown = -69;
 constexpr int kSTKReportNotifyValueChanged = -57;
 constexpr int kSTKReportNotifyEditCanceled = -72;
+constexpr int kSTKReportNotifyConstraintChosen = -73;
 constexpr int kSTKReportNotifyFocusChanging = -76;
 constexpr int kSTKReportNotifyBeginEdit = -78;
 constexpr int kSTKReportNotifyTipText = -74;
@@ -257,6 +259,12 @@ public:
     virtual win::BOOL IsEditing() const { return m_pEditedItem != nullptr; }
     CSTKReportRecordItem* GetEditedItem() const { return m_pEditedItem; }
     CSTKReportInplaceEdit* GetInplaceEdit() const { return m_pInplaceEdit; }
+    CSTKReportInplaceList* GetInplaceList() const { return m_pInplaceList; }
+    // Ends the open edit, storing a changed text only with commit.
+    void EndEdit(win::BOOL commit) { endEdit(commit); }
+    // The combo button's action: opens the edited item's constraints in the
+    // drop-down list; FALSE when nothing is edited or it has none.
+    win::BOOL DropDownList();
     CSTKReportNavigator* GetNavigator() const { return m_pNavigator; }
     // -76: FALSE when the owner refuses the focus change.
     virtual win::BOOL NotifyFocusChanging(CSTKReportRow* row, CSTKReportColumn* column);
@@ -414,6 +422,7 @@ private:
     CSTKReportTip* m_pCellTip;
     CSTKReportNavigator* m_pNavigator;
     CSTKReportInplaceEdit* m_pInplaceEdit;
+    CSTKReportInplaceList* m_pInplaceList;
     CSTKReportRecordItem* m_pEditedItem = nullptr;
     // A plain press on a selected row focuses it on release (so that a
     // drag of the whole selection can start); held until then.

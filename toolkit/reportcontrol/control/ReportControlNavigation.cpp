@@ -488,7 +488,22 @@ void CSTKReportControl::OnChar(win::UINT ch, win::UINT, win::UINT) {
 
 // Editing.
 
+BOOL CSTKReportControl::DropDownList() {
+    CSTKReportRecordItem* item = m_pEditedItem;
+    if (!item)
+        return FALSE;
+    STK_REPORTRECORDITEM_ARGS args = m_pInplaceEdit->GetArgs();
+    CSTKReportRecordItemEditOptions* options = item->GetEditOptions(args.pColumn);
+    return options && m_pInplaceList->Open(args, options->GetConstraints());
+}
+
 void CSTKReportControl::endEdit(BOOL commit) {
+    if (m_pInplaceList->IsOpen()) {
+        m_pInplaceList->SetItemArgs(nullptr);
+        if (win::GetCapture() == m_pInplaceList->GetSafeHwnd())
+            win::ReleaseCapture();
+        m_pInplaceList->ShowWindow(win::SW_HIDE);
+    }
     CSTKReportRecordItem* item = m_pEditedItem;
     m_pEditedItem = nullptr;
     if (!m_bCellFocus)

@@ -569,3 +569,85 @@ TEST(ReportInplaceEditing, ACommitForARemovedRecordStoresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edited cell whose item offers constraints: "aa", "ab", "ac", "ba",
+// "bb", ... (25 of them).
+struct ListScene : EditScene {
+    ListScene() {
+        CSTKReportRecordItem* item = report.GetRecords()->GetAt(0)->GetItem(0);
+        CSTKReportRecordItemEditOptions* options = item->GetEditOptions(nullptr);
+        for (int i = 0; i < 25; ++i) {
+            const char text[3] = {static_cast<char>('a' + i / 3), static_cast<char>('a' + i % 3), 0};
+            options->AddConstraint(text, static_cast<std::uintptr_t>(i));
+        }
+        key(kVkF2);
+        opened = report.DropDownList() != FALSE;
+        list = report.GetInplaceList();
+    }
+    std::string selected() const {
+        char text[16] = {};
+        const int entry = list->GetCurSel();
+        if (entry >= 0)
+            list->GetText(entry, text);
+        return text;
+    }
+    void type(char ch) { list->SendMessage(WM_CHAR, static_cast<WPARAM>(ch), 1); }
+    bool opened = false;
+    CSTKReportInplaceList* list = nullptr;
+};
+
+TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
+    ListScene s;
+    ASSERT_TRUE(s.made);
+    ASSERT_TRUE(s.opened);
+    RECT client{};
+    GetClientRect(s.list->GetSafeHwnd(), &client);
+    EXPECT_EQ(client.bottom - client.top, kSTKInplaceListRows * s.list->GetItemHeight(0));
+    struct Step {
+        char ch;
+        DWORD pauseMs;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {'b', 0, "ba"},   {'b', 100, "bb"}, {'c', 100, "bb"},  // "bbc" matches nothing: the selection stays
+        {'c', kSTKInplaceListTypeResetMs + 100, "ca"}, {'a', kSTKInplaceListTypeResetMs + 100, "aa"},
+    };
+    for (const Step& step : steps) {
+        if (step.pauseMs) {
+            s.screen.script().advance(step.pauseMs);
+            s.screen.run();
+        }
+        s.type(step.ch);
+        EXPECT_EQ(s.selected(), step.selected) << step.ch << " after " << step.pauseMs;
+    }
+}
+
+TEST(ReportInplaceList, EnterAppliesAndAClickOutsideDoesNot) {
+    {
+        ListScene s;
+        ASSERT_TRUE(s.opened);
+        s.type('c');
+        s.list->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        EXPECT_FALSE(s.list->IsOpen());
+        EXPECT_FALSE(s.report.IsEditing());
+        EXPECT_EQ(s.caption(0, 0), "ca");
+        EXPECT_EQ(s.editCodes().back(), kSTKReportNotifyValueChanged);
+    }
+    {
+        ListScene s;
+        ASSERT_TRUE(s.opened);
+        s.type('c');
+        s.report.codes.clear();
+        // A press far outside the list, in the list's coordinates (it holds
+        // the mouse).
+        s.list->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>((5000 << 16) | 5000));
+        EXPECT_FALSE(s.list->IsOpen());
+        EXPECT_EQ(s.caption(0, 0), "") << "nothing applied";
+        EXPECT_TRUE(std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyValueChanged) ==
+                    s.report.codes.end());
+    }
+}
+
+}  // namespace
