@@ -525,6 +525,13 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
     case win::WM_LBUTTONDOWN: OnLButtonDown(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_LBUTTONUP: OnLButtonUp(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_CONTEXTMENU: OnContextMenu(reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_TIMER:
+        if (wParam == kSTKHeaderAutoScrollTimer) {
+            m_pHeader->OnAutoScrollTimer();
+            *result = 0;
+            return TRUE;
+        }
+        break;
     case win::WM_CAPTURECHANGED:
         if (reinterpret_cast<win::HWND>(lParam) != m_hWnd)
             m_pHeader->CancelMouseMode();

@@ -5,6 +5,8 @@
 #include "toolkit/reportcontrol/control/ReportControl.h"
 
 #include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
@@ -323,6 +325,8 @@ void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
             return;
         }
     }
+    m_ptLastDrag = point;
+    armAutoScroll(point);
     const win::BOOL inHeader = overHeaderRow(point);
     const win::BOOL inBox = !inHeader && m_pDragColumn->IsGroupable() && overGroupBox(point);
     if (!inHeader && !inBox) {
@@ -361,6 +365,7 @@ int CSTKReportHeader::SetDropPosition(int index, win::BOOL inHeader) {
 void CSTKReportHeader::OnLButtonUp(win::UINT flags, POINT point) {
     const int mode = m_nMouseMode;
     m_nMouseMode = kSTKHeaderModeNone;
+    stopAutoScroll();
     if (m_pControl->GetSafeHwnd() && win::GetCapture() == m_pControl->GetSafeHwnd())
         win::ReleaseCapture();
     CSTKReportColumn* column = m_pDragColumn;
@@ -482,6 +487,7 @@ void CSTKReportHeader::CancelMouseMode() {
     if (m_nMouseMode == kSTKHeaderModeNone)
         return;
     m_nMouseMode = kSTKHeaderModeNone;
+    stopAutoScroll();
     m_pDragColumn = nullptr;
     m_nDropIndex = -1;
     m_nDragState = kSTKHeaderDragNone;
@@ -489,6 +495,72 @@ void CSTKReportHeader::CancelMouseMode() {
     if (m_pControl->GetSafeHwnd() && win::GetCapture() == m_pControl->GetSafeHwnd())
         win::ReleaseCapture();
     m_pControl->RequestRedraw();
+}
+
+namespace {
+
+// How far the point sticks out of the control's client area sideways:
+// positive right of it, negative left of it, 0 inside.
+int headerOverhang(CSTKReportControl* control, POINT point) {
+    RECT client{};
+    control->GetClientRect(&client);
+    if (point.x >= client.right)
+        return point.x - client.right + 1;
+    if (point.x < client.left)
+        return point.x - client.left;
+    return 0;
+}
+
+}  // namespace
+
+void CSTKReportHeader::armAutoScroll(POINT point) {
+    if (!m_pControl->GetSafeHwnd() || m_bAutoColumnSizing)
+        return;
+    const int overhang = headerOverhang(m_pControl, point);
+    const STKHeaderAutoScroll scroll = STKHeaderAutoScrollFor(overhang < 0 ? -overhang : overhang);
+    if (scroll.step == 0) {
+        stopAutoScroll();
+        return;
+    }
+    if (!m_bAutoScrolling) {
+        // The first step waits for the timer, as holding still past the
+        // edge keeps scrolling without further moves.
+        win::SetTimer(m_pControl->GetSafeHwnd(), kSTKHeaderAutoScrollTimer, static_cast<win::UINT>(scroll.interval),
+                      nullptr);
+        m_bAutoScrolling = TRUE;
+    }
+}
+
+void CSTKReportHeader::stopAutoScroll() {
+    if (!m_bAutoScrolling)
+        return;
+    m_bAutoScrolling = FALSE;
+    if (m_pControl->GetSafeHwnd())
+        win::KillTimer(m_pControl->GetSafeHwnd(), kSTKHeaderAutoScrollTimer);
+}
+
+void CSTKReportHeader::OnAutoScrollTimer() {
+    if (m_nMouseMode != kSTKHeaderModeDragging || !m_pControl->GetSafeHwnd()) {
+        stopAutoScroll();
+        return;
+    }
+    const int overhang = headerOverhang(m_pControl, m_ptLastDrag);
+    const STKHeaderAutoScroll scroll = STKHeaderAutoScrollFor(overhang < 0 ? -overhang : overhang);
+    RECT body = m_pControl->GetBodyArea();
+    const int limit = std::max(m_nHeaderWidth - static_cast<int>(body.right - body.left), 0);
+    const int offset = m_pControl->GetHorizontalOffset();
+    const int next = overhang > 0 ? std::min(offset + scroll.step, limit) : std::max(offset - scroll.step, 0);
+    if (scroll.step == 0 || next == offset) {
+        stopAutoScroll();
+        return;
+    }
+    m_pControl->SetHorizontalOffset(next);
+    win::KillTimer(m_pControl->GetSafeHwnd(), kSTKHeaderAutoScrollTimer);
+    win::SetTimer(m_pControl->GetSafeHwnd(), kSTKHeaderAutoScrollTimer, static_cast<win::UINT>(scroll.interval),
+                  nullptr);
+    win::UpdateWindow(m_pControl->GetSafeHwnd());
+    // The drop position follows the columns under the pointer.
+    OnMouseMove(win::MK_LBUTTON, m_ptLastDrag);
 }
 
 void CSTKReportHeader::OnColumnsChanged() {

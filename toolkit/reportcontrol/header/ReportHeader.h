@@ -34,6 +34,9 @@ constexpr int kSTKReportNotifySortOrderChanged = -56;
 constexpr int kSTKReportNotifyColumnOrderChanged = -55;
 constexpr int kSTKReportNotifyColumnWidthChanged = -68;
 
+// The control's timer of the header drag's automatic scroll.
+constexpr win::UINT_PTR kSTKHeaderAutoScrollTimer = 1;
+
 // The automatic horizontal scroll of a column dragged `overhang` pixels
 // past the control's edge: the step in pixels and the next interval in
 // milliseconds; a step of 0 when nothing sticks out.
@@ -92,6 +95,8 @@ public:
     int SetDropPosition(int index, win::BOOL inHeader);
     // Re-lays out after a change of the columns and tells the owner (-55).
     void OnColumnsChanged();
+    // The drag's automatic horizontal scroll, from the control's timer.
+    void OnAutoScrollTimer();
 
     win::BOOL m_bAllowColumnRemove = win::TRUE;
     win::BOOL m_bAllowColumnResize = win::TRUE;
@@ -113,6 +118,9 @@ private:
     // The column is still one of the collection's (a gesture may outlive
     // a change of the columns made by the owner meanwhile).
     win::BOOL isLive(const CSTKReportColumn* column) const;
+    // Starts, re-arms or stops the drag's automatic scroll for the pointer.
+    void armAutoScroll(win::POINT point);
+    void stopAutoScroll();
 
     CSTKReportControl* m_pControl;
     CSTKReportColumns* m_pColumns;
@@ -125,6 +133,8 @@ private:
     win::BOOL m_bDragHeader = win::FALSE;
     win::BOOL m_bDragGroupBox = win::FALSE;
     win::POINT m_ptMouseDown{};
+    win::POINT m_ptLastDrag{};
+    win::BOOL m_bAutoScrolling = win::FALSE;
     win::RECT m_rcGroupBy{};
     // The widths of the group boxes, in group order, as last laid out.
     std::vector<int> m_groupWidths;

@@ -651,3 +651,34 @@ TEST(ReportInplaceList, EnterAppliesAndAClickOutsideDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportHeaderGestures, DraggingPastTheRightEdgeScrollsOnTheClock) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    for (int i = 0; i < 3; ++i)
+        s.report.column(i)->SetWidth(300);
+    s.report.AdjustLayout();
+    s.report.UpdateScrollBars();
+    RECT client{};
+    GetClientRect(s.report.GetSafeHwnd(), &client);
+    const POINT from = s.headerPoint(0);
+    const POINT past{client.right + 49, from.y};  // 50 pixels out
+    s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(POINT{from.x + 20, from.y}));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(past));
+    ASSERT_EQ(s.report.GetReportHeader()->GetMouseMode(), kSTKHeaderModeDragging);
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 0);
+    for (int expected : {5, 10, 15}) {
+        s.screen.script().advance(50);
+        s.screen.run();
+        EXPECT_EQ(s.report.GetHorizontalOffset(), expected);
+    }
+    s.report.SendMessage(WM_LBUTTONUP, 0, s.at(past));
+    s.screen.script().advance(200);
+    s.screen.run();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 15) << "the release stops the scroll";
+}
+
+}  // namespace
