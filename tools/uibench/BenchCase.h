@@ -18,6 +18,8 @@ struct Options {
     // The tabs case also times a 20-tab strip in every shape and an image
     // set's colour lookup.
     bool allShapes = false;
+    // The report case also times keyboard steps and a sorting header click.
+    bool navigate = false;
 };
 
 struct Case {

@@ -10,6 +10,14 @@
 // after scrolling down one row.
 //
 //   report-paint rows=N body_px=H full_ms=MS scroll_ms=MS drawn=D
+//
+// With --navigate, Down held through 10,000 rows of a report in a window
+// (each step the key's work; the window repaints every hundred steps,
+// untimed), and a click on a header column that sorts the 100,000-record
+// report by it.
+//
+//   report-navigate rows=N steps=S step_ms=MS max_step_ms=MS
+//   report-sort rows=N click_ms=MS
 #include "BenchCase.h"
 
 #include "platform/uitest/Screen.h"
@@ -29,6 +37,8 @@
 #include "toolkit/reportcontrol/records/ReportRecords.h"
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -82,6 +92,63 @@ void runReportPaint(const Options& options, VNT::CSTKReportControl& report) {
     host.DestroyWindow();
 }
 
+void runReportNavigate(const Options& options, VNT::CSTKReportControl& big) {
+    constexpr int kNavigateRows = 10000;
+    uitest::Screen screen(win::SIZE{1280, 1200});
+    const char* cls = win::AfxRegisterWndClass(0);
+    win::CWnd host;
+    host.CreateEx(0, cls, "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 800, 700, nullptr, nullptr);
+    VNT::CSTKReportControl report;
+    for (int i = 0; i < 3; ++i)
+        report.AddColumnObject(new VNT::CSTKReportColumn(i, ("Column" + std::to_string(i)).c_str(), 150, win::FALSE));
+    std::uint32_t state = 7;
+    for (int r = 0; r < kNavigateRows; ++r) {
+        auto* record = new VNT::CSTKReportRecord;
+        for (int i = 0; i < 3; ++i)
+            record->AddItem(new VNT::CSTKReportRecordItemText(text(state, 1).c_str()));
+        report.AppendRecord(record);
+    }
+    report.Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL, win::RECT{0, 0, 780, 600}, &host, 1);
+    report.Populate();
+    report.AdjustLayout();
+    report.UpdateScrollBars();
+    const win::HWND hwnd = report.GetSafeHwnd();
+    report.SetFocusedRow(report.GetRows()->GetAt(0), win::FALSE);
+    win::UpdateWindow(hwnd);
+    std::vector<double> steps;
+    // Key repeats come faster than paints: the window repaints once per
+    // hundred steps, untimed, as an idle queue would let it.
+    for (int i = 0; i + 1 < kNavigateRows; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        report.SendMessage(win::WM_KEYDOWN, win::VK_DOWN, 1);
+        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (i % 100 == 99)
+            win::UpdateWindow(hwnd);
+    }
+    std::vector<double> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("report-navigate rows=%d steps=%d step_ms=%.3f max_step_ms=%.3f focused=%d\n", kNavigateRows,
+                static_cast<int>(steps.size()), sorted[sorted.size() / 2], sorted.back(), report.GetFocusIndex(0));
+    report.DestroyWindow();
+
+    // A header click on the big report sorts it by the clicked column.
+    big.SetFilterText("");
+    big.GetColumns()->GetGroupsOrder()->Clear();
+    big.Populate();
+    big.Create(win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL, win::RECT{0, 0, 780, 600}, &host, 2);
+    big.AdjustLayout();
+    const win::RECT column = big.GetColumns()->GetAt(2)->GetRect();
+    const win::LPARAM at =
+        static_cast<win::LPARAM>((((column.top + column.bottom) / 2) << 16) | ((column.left + column.right) / 2));
+    const double clickMs = medianMs(options.runs, [] {}, [&] {
+        big.SendMessage(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        big.SendMessage(win::WM_LBUTTONUP, 0, at);
+    });
+    std::printf("report-sort rows=%d click_ms=%.1f\n", big.GetRows()->GetCount(), clickMs);
+    big.DestroyWindow();
+    host.DestroyWindow();
+}
+
 }  // namespace
 
 void runReport(const Options& options) {
@@ -114,6 +181,8 @@ void runReport(const Options& options) {
                 kRecords, populateMs, filterMs, bytesPerRecord, groups, shown);
     if (options.paint)
         runReportPaint(options, report);
+    if (options.navigate)
+        runReportNavigate(options, report);
 }
 
 }  // namespace uibench

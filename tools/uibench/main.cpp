@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [--paint] [--multi] [--all-shapes] [CASE...]   (--multi: the tree case times a multiple selection)
+//   uibench [--runs N] [--paint] [--multi] [--all-shapes] [--navigate] [CASE...]
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -26,10 +26,12 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes] [--navigate] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
-        "too; --all-shapes: the tabs case per tab shape and an image-set lookup too). Cases (all by default):\n";
+        "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
+        "case per tab shape and an image-set lookup too; --multi: the tree case times a multiple\n"
+        "selection instead). Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
         text += std::string("  ") + c.name + "  " + c.what + "\n";
     return text;
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             options.multi = true;
         } else if (std::strcmp(argv[i], "--all-shapes") == 0) {
             options.allShapes = true;
+        } else if (std::strcmp(argv[i], "--navigate") == 0) {
+            options.navigate = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {

@@ -25,6 +25,7 @@
 #include "ReportScene.h"
 #include "PrintScene.h"
 #include "ColourTreeScene.h"
+#include "ReportEditScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -155,7 +156,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg"};
+                              "commdlg", "report-edit"};
 
 std::string sceneList()
 {
@@ -189,6 +190,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runPrintScene(pdf, f, p); }},
     {"colour-tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColourTreeScene(f, p); }},
     {"tab-shapes", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(f, p); }},
+    {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -196,7 +198,7 @@ bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
-           scene == "colour-tree" || scene == "tab-shapes";
+           scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -284,7 +286,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

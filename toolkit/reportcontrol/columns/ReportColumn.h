@@ -79,6 +79,8 @@ public:
     int GetHeaderAlignment() const;
     void SetHeaderAlignment(int alignment) { m_nHeaderAlignment = alignment; }
     int GetFooterAlignment() const;
+    const win::CString& GetFooterText() const { return m_strFooterText; }
+    void SetFooterText(const char* text) { m_strFooterText = text; }
     void SetFooterAlignment(int alignment) { m_nFooterAlignment = alignment; }
 
     CSTKReportRecordItemEditOptions* GetEditOptions() const { return m_pEditOptions; }

@@ -5,6 +5,8 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
+#include "toolkit/reportcontrol/control/ReportNavigator.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
@@ -36,13 +38,27 @@ CSTKReportControl::CSTKReportControl()
       m_pPaintManager(new CSTKReportPaintManager),
       m_pHeader(new CSTKReportHeader(this, m_pColumns)),
       m_pSelectedRows(new CSTKReportSelectedRows(this)),
-      m_pCellTip(new CSTKReportTip) {
+      m_pCellTip(new CSTKReportTip),
+      m_pNavigator(new CSTKReportNavigator(this)),
+      m_pInplaceEdit(new CSTKReportInplaceEdit(this)),
+      m_pInplaceList(new CSTKReportInplaceList(this)) {
     win::UINT lines = 3;
     if (win::SystemParametersInfo(win::SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
         m_nWheelScrollLines = static_cast<int>(lines);
 }
 
 CSTKReportControl::~CSTKReportControl() {
+    m_pEditedItem = nullptr;
+    m_pInplaceList->SetItemArgs(nullptr);
+    if (m_pInplaceList->GetSafeHwnd())
+        m_pInplaceList->DestroyWindow();
+    delete m_pInplaceList;
+    m_pInplaceEdit->SetItemArgs(nullptr);
+    if (m_pInplaceEdit->GetSafeHwnd())
+        m_pInplaceEdit->DestroyWindow();
+    delete m_pInplaceEdit;
+    m_pNavigator->InternalRelease();
+    setPendingRow(nullptr);
     if (m_pCellTip->GetSafeHwnd())
         m_pCellTip->DestroyWindow();
     delete m_pCellTip;
@@ -126,32 +142,25 @@ CSTKReportRow* CSTKReportControl::GetFocusedRow() const {
 }
 
 void CSTKReportControl::SetFocusedRow(CSTKReportRow* row) {
-    m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
-    if (!row)
-        return;
-    int& index = row->GetSection() == 1 ? m_nFocusIndexHeaderRecords
-               : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
-                                        : m_nFocusIndexBody;
-    index = row->GetIndex();
-    if (m_bRowSelection)
+    placeFocus(row);
+    if (row && m_bRowSelection)
         m_pSelectedRows->Select(row);
     EnsureVisible(row);
 }
 
-void CSTKReportControl::SetTopRow(int index) {
-    m_nTopRow = std::max(0, std::min(index, m_pVisibleRows->GetCount() - 1));
+void CSTKReportControl::placeFocus(CSTKReportRow* row) {
+    if (!row)
+        return;
+    m_nFocusIndexBody = m_nFocusIndexHeaderRecords = m_nFocusIndexFooterRecords = -1;
+    int& index = row->GetSection() == 1 ? m_nFocusIndexHeaderRecords
+               : row->GetSection() == 2 ? m_nFocusIndexFooterRecords
+                                        : m_nFocusIndexBody;
+    index = row->GetIndex();
+    m_pNavigator->SetFocusSection(row->GetSection());
 }
 
-void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
-    if (!row || row->GetSection() != 0 || row->GetIndex() < 0)
-        return;
-    const int index = row->GetIndex();
-    if (index < m_nTopRow)
-        SetTopRow(index);
-    else if (m_nPageRows > 0 && index >= m_nTopRow + m_nPageRows)
-        SetTopRow(index - m_nPageRows + 1);
-    else
-        SetTopRow(m_nTopRow);
+void CSTKReportControl::SetTopRow(int index) {
+    m_nTopRow = std::max(0, std::min(index, m_pVisibleRows->GetCount() - 1));
 }
 
 // Populate and its steps.
@@ -366,6 +375,8 @@ void CSTKReportControl::restoreFocus(CSTKReportRecord* focusedRecord) {
 }
 
 void CSTKReportControl::Populate() {
+    // The rows are rebuilt: an open edit ends (committed) first.
+    EditItem(nullptr);
     BeginUpdate();
     CSTKReportRow* focused = GetFocusedRow();
     CSTKReportRecord* focusedRecord = focused ? focused->GetRecord() : nullptr;

@@ -23,6 +23,9 @@ class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportFieldChooserList;
 class CSTKReportHeader;
+class CSTKReportInplaceEdit;
+class CSTKReportInplaceList;
+class CSTKReportNavigator;
 class CSTKReportPaintManager;
 class CSTKReportRecord;
 class CSTKReportRecordItem;
@@ -100,6 +103,15 @@ struct STK_NM_REPORTITEMMETRICS {
     STK_REPORTRECORDITEM_METRICS* pItemMetrics = nullptr;
 };
 
+// A focus change the owner may refuse: the new row and column (either may
+// be null) and the flag the owner sets to refuse.
+struct STK_NM_FOCUSCHANGING {
+    win::NMHDR hdr;
+    CSTKReportRow* pNewRow = nullptr;
+    CSTKReportColumn* pNewColumn = nullptr;
+    win::BOOL bCancel = win::FALSE;
+};
+
 // Notification codes sent to the owner.
 constexpr int kSTKReportNotifyClick = -2;
 constexpr int kSTKReportNotifyDblClick = -3;
@@ -115,6 +127,11 @@ constexpr int kSTKReportNotifyPreviewMouseDown = -60;
 constexpr int kSTKReportNotifyItemMetrics = -61;
 constexpr int kSTKReportNotifyRequestEdit = -62;
 constexpr int kSTKReportNotifyPreviewKeyDown = -69;
+constexpr int kSTKReportNotifyValueChanged = -57;
+constexpr int kSTKReportNotifyEditCanceled = -72;
+constexpr int kSTKReportNotifyConstraintChosen = -73;
+constexpr int kSTKReportNotifyFocusChanging = -76;
+constexpr int kSTKReportNotifyBeginEdit = -78;
 constexpr int kSTKReportNotifyTipText = -74;
 constexpr int kSTKReportNotifySelectionChanging = -80;
 
@@ -234,11 +251,25 @@ public:
     // -74: the owner may change the text.
     virtual void NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* item, win::CString* text);
 
-    // CYCLE-SKELETON: in-place editing and keyboard navigation come with the report header
-    // Until the in-place editor exists no item starts editing and nothing
-    // is being edited.
+    // Ends the edit in progress (committing it) and, with arguments naming
+    // a row and an item, focuses the row and the item's column and opens
+    // the edit box over the item: the owner may refuse (-62); an opened
+    // edit sends -78. Null only ends the edit. TRUE when an edit opened.
     virtual win::BOOL EditItem(STK_REPORTRECORDITEM_ARGS* args);
-    virtual win::BOOL IsEditing() const { return win::FALSE; }
+    virtual win::BOOL IsEditing() const { return m_pEditedItem != nullptr; }
+    CSTKReportRecordItem* GetEditedItem() const { return m_pEditedItem; }
+    CSTKReportInplaceEdit* GetInplaceEdit() const { return m_pInplaceEdit; }
+    CSTKReportInplaceList* GetInplaceList() const { return m_pInplaceList; }
+    // Ends the open edit, storing a changed text only with commit.
+    void EndEdit(win::BOOL commit) { endEdit(commit); }
+    // The combo button's action: opens the edited item's constraints in the
+    // drop-down list; FALSE when nothing is edited or it has none.
+    win::BOOL DropDownList();
+    CSTKReportNavigator* GetNavigator() const { return m_pNavigator; }
+    // -76: FALSE when the owner refuses the focus change.
+    virtual win::BOOL NotifyFocusChanging(CSTKReportRow* row, CSTKReportColumn* column);
+    // -52 (and clears the selection's changed flag).
+    virtual void NotifySelectionChanged();
 
     // The window or one of its own windows has the keyboard focus.
     win::BOOL HasFocus() const;
@@ -279,7 +310,26 @@ public:
     CSTKReportRows* GetSectionRows(int section) const;
 
     CSTKReportRow* GetFocusedRow() const;
+    // Focuses the row quietly (no owner questions), selecting it alone.
     void SetFocusedRow(CSTKReportRow* row);
+    // Focuses the row; without Ctrl (or without multiple selection) it is
+    // selected alone. FALSE when the owner refuses.
+    win::BOOL SetFocusedRow(CSTKReportRow* row, win::BOOL controlKey);
+    // Keys and clicks: Shift selects the block from the anchor, Ctrl keeps
+    // the selection.
+    win::BOOL SetFocusedRow(CSTKReportRow* row, win::BOOL shiftKey, win::BOOL controlKey);
+    win::BOOL SetFocusedColumn(CSTKReportColumn* column);
+    // The next visible column in the direction (+1 right, -1 left) from an
+    // array position whose item in the row's record exists and takes focus.
+    virtual CSTKReportColumn* GetNextFocusableColumn(CSTKReportRow* row, int columnIndex, int direction);
+    // How many more rows fit in the body from the row at index downwards
+    // (or upwards); 0 when the body has no height or there are no rows.
+    int CountRowsInPage(int index, win::BOOL down);
+    // The group-by box above the header.
+    void ShowGroupBox(win::BOOL show);
+    win::BOOL IsGroupBoxVisible() const { return m_bShowGroupBox; }
+    win::RECT GetGroupBoxArea() const { return m_rcGroupBoxArea; }
+    win::BOOL IsVertScrollable() const { return m_bVertScrollable; }
     CSTKReportColumn* GetFocusedColumn() const { return m_pFocusedColumn; }
     int GetTopRowIndex() const { return m_nTopRow; }
     // Clamped to the visible rows.
@@ -305,12 +355,17 @@ public:
     win::BOOL m_bDrawFocusRect = win::TRUE;
     win::BOOL m_bHeaderRecordsFocusable = win::TRUE;
     win::BOOL m_bFooterRecordsFocusable = win::TRUE;
+    win::BOOL m_bShowGroupBox = win::FALSE;
+    win::BOOL m_bHeaderRecordsSelectable = win::TRUE;
+    win::BOOL m_bFooterRecordsSelectable = win::TRUE;
 
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     virtual void OnPaint();
     virtual void OnLButtonDown(win::UINT flags, win::POINT point);
+    virtual void OnLButtonUp(win::UINT flags, win::POINT point);
     virtual void OnLButtonDblClk(win::UINT flags, win::POINT point);
+    virtual void OnContextMenu(win::POINT screenPoint);
     virtual void OnMouseMove(win::UINT flags, win::POINT point);
     virtual void OnKeyDown(win::UINT key, win::UINT repeat, win::UINT flags);
     virtual void OnChar(win::UINT ch, win::UINT repeat, win::UINT flags);
@@ -321,6 +376,13 @@ protected:
 
 private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
+    // Ends the open edit: with commit the text is stored when it changed
+    // (-57) or the edit is reported unchanged (-72).
+    void endEdit(win::BOOL commit);
+    void setPendingRow(CSTKReportRow* row);
+    win::BOOL focusChangeAllowed(CSTKReportRow* row);
+    // Focus indexes and navigator section follow the row.
+    void placeFocus(CSTKReportRow* row);
     // The filter text's words, lower-cased, made once per text.
     const std::vector<std::string>& filterWords(const char* filterText);
     void groupTree(int groups);
@@ -358,6 +420,14 @@ private:
     int m_nHorizontalOffset = 0;
     win::HIMAGELIST m_hImageList = nullptr;
     CSTKReportTip* m_pCellTip;
+    CSTKReportNavigator* m_pNavigator;
+    CSTKReportInplaceEdit* m_pInplaceEdit;
+    CSTKReportInplaceList* m_pInplaceList;
+    CSTKReportRecordItem* m_pEditedItem = nullptr;
+    // A plain press on a selected row focuses it on release (so that a
+    // drag of the whole selection can start); held until then.
+    CSTKReportRow* m_pPendingFocusRow = nullptr;
+    win::BOOL m_bVertScrollable = win::FALSE;
     win::BOOL m_bInSize = win::FALSE;
     win::BOOL m_bRenumberPending = win::FALSE;
     int m_nTopRow = 0;

@@ -62,7 +62,11 @@ void CSTKReportControl::AdjustLayout() {
     GetClientRect(&client);
     const int w = client.right, h = client.bottom;
     const int hh = m_bShowColumnHeader ? m_pPaintManager->GetHeaderHeight() : 0;
-    const int fh = m_bShowColumnFooter ? m_pPaintManager->GetFooterHeight() : 0;
+    int fh = 0;
+    if (m_bShowColumnFooter) {
+        win::CWindowDC measure(this);
+        fh = m_pPaintManager->GetFooterHeight(this, &measure);
+    }
     int dh = GetHeaderRowsDividerHeight();
     const int df = GetFooterRowsDividerHeight();
     int hr = 0, fr = 0;
@@ -72,11 +76,13 @@ void CSTKReportControl::AdjustLayout() {
         dh = 0;
     if (m_bShowFooterRecords)
         fr = GetRowsHeight(m_pFooterRows, w, -1);
-    m_rcGroupBoxArea = RECT{0, 0, w, 0};
-    m_rcHeaderArea = RECT{0, 0, w, hh};
-    m_rcHeaderRecordsArea = RECT{0, hh, w, hh + hr};
-    m_rcHeaderRecordsDivider = RECT{0, hh + hr, w, hh + hr + dh};
-    const int t = hh + hr + dh;
+    const int gh = m_bShowGroupBox ? m_pHeader->GetGroupByHeight() : 0;
+    m_rcGroupBoxArea = RECT{0, 0, w, gh};
+    m_pHeader->LayoutGroupBy(m_rcGroupBoxArea);
+    m_rcHeaderArea = RECT{0, gh, w, gh + hh};
+    m_rcHeaderRecordsArea = RECT{0, gh + hh, w, gh + hh + hr};
+    m_rcHeaderRecordsDivider = RECT{0, gh + hh + hr, w, gh + hh + hr + dh};
+    const int t = gh + hh + hr + dh;
     const int f = h - fr - fh;
     m_rcFooterRecordsArea = t < f ? RECT{0, f, w, h - fh} : RECT{0, t, w, t + fr};
     m_rcFooterRecordsDivider = RECT{0, m_rcFooterRecordsArea.top - df - 1, w, m_rcFooterRecordsArea.top};
@@ -150,6 +156,7 @@ void CSTKReportControl::UpdateScrollBars() {
     si.nPage = static_cast<win::UINT>(page);
     si.nPos = m_nTopRow;
     SetScrollInfo(win::SB_VERT, &si, TRUE);
+    m_bVertScrollable = count > page;
     RequestRedraw();
 }
 
@@ -190,6 +197,8 @@ void CSTKReportControl::OnDraw(CDC* dc) {
     RECT client{};
     GetClientRect(&client);
     dc->FillSolidRect(&client, m_pPaintManager->GetControlBackColor(this));
+    if (m_rcGroupBoxArea.bottom > m_rcGroupBoxArea.top)
+        m_pHeader->DrawGroupByControl(dc, m_rcGroupBoxArea);
     if (m_rcHeaderArea.bottom > m_rcHeaderArea.top) {
         m_pPaintManager->FillHeaderBackground(dc, m_rcHeaderArea);
         const int saved = dc->SaveDC();
@@ -209,7 +218,9 @@ void CSTKReportControl::OnDraw(CDC* dc) {
                     STKRptOffset(cell, -m_nHorizontalOffset, 0);
                 if (isFrozen)
                     m_pPaintManager->FillHeaderBackground(dc, cell);
-                m_pPaintManager->DrawColumn(dc, column, cell);
+                const BOOL pressed = m_pHeader->GetMouseMode() == kSTKHeaderModePressed &&
+                                     m_pHeader->GetDragColumn() == column;
+                m_pPaintManager->DrawColumn(dc, column, cell, pressed);
             }
         dc->RestoreDC(saved);
     }
@@ -394,8 +405,6 @@ void CSTKReportControl::NotifyTipText(CSTKReportRow* row, CSTKReportRecordItem* 
     NotifyOwner(kSTKReportNotifyTipText, &block.hdr);
 }
 
-BOOL CSTKReportControl::EditItem(STK_REPORTRECORDITEM_ARGS*) { return FALSE; }
-
 BOOL CSTKReportControl::HasFocus() const {
     if (!m_hWnd)
         return FALSE;
@@ -457,29 +466,6 @@ void CSTKReportControl::HideTipOnEvent(win::UINT message) {
     g_reportHidingTip = false;
 }
 
-void CSTKReportControl::OnLButtonDown(win::UINT, POINT point) {
-    win::SetFocus(m_hWnd);
-    CSTKReportRow* row = HitTest(point);
-    if (!row)
-        return;
-    RECT cell{};
-    CSTKReportColumn* column = nullptr;
-    CSTKReportRecordItem* item = row->HitTest(point, &cell, &column);
-    // The row stays while the owner hears of the press and the row and its
-    // item handle it, even when the owner deletes its record meanwhile.
-    row->InternalAddRef();
-    if (!NotifyItem(row, item, column, kSTKReportNotifyPreviewMouseDown, &point, -1)) {
-        if (row->GetSection() == 0 || (row->GetSection() == 1 ? m_bHeaderRecordsFocusable : m_bFooterRecordsFocusable)) {
-            if (m_bCellFocus && column)
-                m_pFocusedColumn = column;
-            SetFocusedRow(row);
-        }
-        row->OnClick(point);
-    }
-    row->InternalRelease();
-    RequestRedraw();
-}
-
 void CSTKReportControl::OnLButtonDblClk(win::UINT, POINT point) {
     CSTKReportRow* row = HitTest(point);
     if (!row) {
@@ -493,95 +479,17 @@ void CSTKReportControl::OnLButtonDblClk(win::UINT, POINT point) {
 }
 
 void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
+    if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone || STKRptContains(m_rcHeaderArea, point) ||
+        STKRptContains(m_rcGroupBoxArea, point))
+        m_pHeader->OnMouseMove(flags, point);
+    if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone)
+        return;
     CSTKReportRow* row = HitTest(point);
     if (!row)
         return;
     row->OnMouseMove(flags, point);
     if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
         row->ShowToolTip(point, m_pCellTip);
-}
-
-void CSTKReportControl::OnKeyDown(win::UINT key, win::UINT, win::UINT) {
-    const int count = m_pVisibleRows->GetCount();
-    CSTKReportRow* focused = GetFocusedRow();
-    int index = focused && focused->GetSection() == 0 ? focused->GetIndex() : -1;
-    switch (key) {
-    case win::VK_DOWN: index = std::min(index + 1, count - 1); break;
-    case win::VK_UP: index = std::max(index - 1, 0); break;
-    case win::VK_HOME: index = 0; break;
-    case win::VK_END: index = count - 1; break;
-    case win::VK_NEXT: index = std::min(index + std::max(m_nPageRows, 1), count - 1); break;
-    case win::VK_PRIOR: index = std::max(index - std::max(m_nPageRows, 1), 0); break;
-    default: index = -2; break;
-    }
-    if (index >= 0 && index < count)
-        SetFocusedRow(m_pVisibleRows->GetAt(index));
-    STK_NM_KEY block{};
-    block.nVKey = key;
-    NotifyOwner(kSTKReportNotifyKeyDown, &block.hdr);
-    RequestRedraw();
-}
-
-void CSTKReportControl::OnChar(win::UINT ch, win::UINT, win::UINT) {
-    STK_NM_CHAR block{};
-    block.ch = ch;
-    NotifyOwner(kSTKReportNotifyChar, &block.hdr);
-    CSTKReportRow* row = GetFocusedRow();
-    if (!row || !row->GetRecord())
-        return;
-    CSTKReportColumn* column = m_pFocusedColumn;
-    if (!column) {
-        // Without a focused cell the space key goes to the first check box.
-        for (int n = 0; n < m_pColumns->GetVisibleColumnsCount() && !column; ++n) {
-            CSTKReportRecordItem* item = row->GetRecord()->GetItem(m_pColumns->GetVisibleAt(n));
-            if (item && item->GetHasCheckbox())
-                column = m_pColumns->GetVisibleAt(n);
-        }
-    }
-    CSTKReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
-    if (!item)
-        return;
-    STK_REPORTRECORDITEM_ARGS args(this, row, column);
-    args.pItem = item;
-    args.rcItem = row->GetItemRect(item);
-    row->InternalAddRef();
-    item->OnChar(&args, ch);
-    row->InternalRelease();
-}
-
-void CSTKReportControl::OnVScroll(win::UINT code, int position) {
-    int top = m_nTopRow;
-    const int page = std::max(m_nPageRows, 1);
-    switch (code) {
-    case win::SB_LINEUP: --top; break;
-    case win::SB_LINEDOWN: ++top; break;
-    case win::SB_PAGEUP: top -= page; break;
-    case win::SB_PAGEDOWN: top += page; break;
-    case win::SB_THUMBTRACK:
-    case win::SB_THUMBPOSITION: top = position; break;
-    case win::SB_TOP: top = 0; break;
-    case win::SB_BOTTOM: top = m_pVisibleRows->GetCount(); break;
-    default: return;
-    }
-    top = std::max(0, std::min(top, m_pVisibleRows->GetCount() - page));
-    if (top == m_nTopRow)
-        return;
-    SetTopRow(top);
-    SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
-}
-
-void CSTKReportControl::OnMouseWheel(short delta) {
-    const int notches = delta / 120;
-    if (notches == 0)
-        return;
-    const int lines = std::max(m_nWheelScrollLines, 1);
-    const int top = std::max(0, std::min(m_nTopRow - notches * lines, m_pVisibleRows->GetCount() - std::max(m_nPageRows, 1)));
-    if (top == m_nTopRow)
-        return;
-    SetTopRow(top);
-    SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
 }
 
 BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
@@ -615,6 +523,19 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         return TRUE;
     case win::WM_GETDLGCODE: *result = m_bCellFocus ? kSTKReportDlgCodeCells : kSTKReportDlgCode; return TRUE;
     case win::WM_LBUTTONDOWN: OnLButtonDown(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_LBUTTONUP: OnLButtonUp(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_CONTEXTMENU: OnContextMenu(reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_TIMER:
+        if (wParam == kSTKHeaderAutoScrollTimer) {
+            m_pHeader->OnAutoScrollTimer();
+            *result = 0;
+            return TRUE;
+        }
+        break;
+    case win::WM_CAPTURECHANGED:
+        if (reinterpret_cast<win::HWND>(lParam) != m_hWnd)
+            m_pHeader->CancelMouseMode();
+        break;
     case win::WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_MOUSEMOVE: OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_KEYDOWN:

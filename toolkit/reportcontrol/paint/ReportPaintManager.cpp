@@ -412,6 +412,10 @@ void CSTKReportPaintManager::FillHeaderBackground(CDC* dc, const RECT& rect) {
 }
 
 void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect) {
+    DrawColumn(dc, column, rect, FALSE);
+}
+
+void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect, BOOL pressed) {
     const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
     const COLORREF face = m_clrHeaderControl, shadow = m_clrControlDark;
     int textBottom = b - 1;
@@ -426,8 +430,8 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     case stkColumnOffice2003:
     case stkColumnResource: {
         const RECT cell{l, t, r, b};
-        CSTKDrawHelpers::Instance().GradientFill(dc, &cell, m_grcGradientColumn.clrLight, m_grcGradientColumn.clrDark,
-                                                 FALSE);
+        const CSTKPaintManagerColorGradient& fill = pressed ? m_grcGradientColumnPushed : m_grcGradientColumn;
+        CSTKDrawHelpers::Instance().GradientFill(dc, &cell, fill.clrLight, fill.clrDark, FALSE);
         drawLine(dc, l, b - 1, r - l, 1, m_clrGradientColumnShadow);
         drawLine(dc, r - 1, t + 2, 1, b - t - 6, m_clrGradientColumnSeparator);
         if (m_nColumnStyle == stkColumnOffice2003)
@@ -464,7 +468,85 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     const unsigned h = (align & 2) ? win::DT_RIGHT : (align & 1) ? win::DT_CENTER : win::DT_LEFT;
     dc->DrawText(column->GetCaption(), column->GetCaption().GetLength(), &text,
                  h | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    if (column->ShowsSortArrow()) {
+        const int captionWidth = std::min(MeasureCaption(dc, column->GetCaption()),
+                                          static_cast<int>(text.right - text.left));
+        DrawSortArrow(dc, text.left + captionWidth + 2, t, textBottom, r, column->IsSortedDecreasing());
+    }
     win::SelectObject(*dc, old);
+    if (pressed && (m_nColumnStyle == stkColumnShaded || m_nColumnStyle == stkColumnFlat) && m_bInvertColumnOnClick)
+        win::InvertRect(*dc, &rect);
+}
+
+BOOL CSTKReportPaintManager::DrawSortArrow(CDC* dc, int x, int top, int bottom, int right, BOOL decreasing) {
+    if (right - x < 16)
+        return FALSE;
+    const int m = (top + bottom) / 2;
+    if (m_nColumnStyle == stkColumnExplorer || m_nColumnStyle == stkColumnResource) {
+        const POINT down[3] = {{x + 6, m - 2}, {x + 10, m + 2}, {x + 14, m - 2}};
+        const POINT up[3] = {{x + 6, m + 2}, {x + 10, m - 2}, {x + 14, m + 2}};
+        win::CBrush brush;
+        brush.CreateSolidBrush(m_clrGradientColumnSeparator);
+        win::CPen pen;
+        pen.CreatePen(win::PS_SOLID, 1, m_clrGradientColumnSeparator);
+        win::HGDIOBJ oldBrush = win::SelectObject(*dc, brush.GetSafeHandle());
+        win::HGDIOBJ oldPen = win::SelectObject(*dc, pen.GetSafeHandle());
+        win::Polygon(*dc, decreasing ? down : up, 3);
+        win::SelectObject(*dc, oldPen);
+        win::SelectObject(*dc, oldBrush);
+        return TRUE;
+    }
+    struct Segment {
+        int x, y, dx, dy;
+        bool highlight;
+    };
+    static const Segment kDown[] = {{10, 3, 3, -6, true}, {10, 4, 3, -6, true}, {6, -2, 3, 6, false},
+                                    {9, 4, -4, -7, false}, {6, -2, 8, 0, false}};
+    static const Segment kUp[] = {{10, -3, 3, 6, true}, {10, -2, 3, 6, true}, {7, 3, 6, 0, true},
+                                  {9, -3, -3, 6, false}, {8, -2, -3, 6, false}};
+    win::CPen light, dark;
+    light.CreatePen(win::PS_SOLID, 1, m_clrControlLightLight);
+    dark.CreatePen(win::PS_SOLID, 1, m_clrControlDark);
+    win::HGDIOBJ oldPen = win::SelectObject(*dc, light.GetSafeHandle());
+    for (const Segment& s : decreasing ? kDown : kUp) {
+        win::SelectObject(*dc, (s.highlight ? light : dark).GetSafeHandle());
+        dc->MoveTo(x + s.x, m + s.y);
+        dc->LineTo(x + s.x + s.dx, m + s.y + s.dy);
+    }
+    win::SelectObject(*dc, oldPen);
+    return TRUE;
+}
+
+int CSTKReportPaintManager::DrawGroupBoxPrompt(CDC* dc, const RECT& rect) {
+    win::HGDIOBJ old = win::SelectObject(*dc, m_fntCaption.GetSafeHandle());
+    const int width = std::max(MeasureCaption(dc, m_strDragHere), 47) + 8;
+    RECT box{rect.left, rect.top, rect.left + width, rect.bottom};
+    if (m_nColumnStyle != stkColumnResource)
+        FillHeaderBackground(dc, box);
+    dc->SetTextColor(m_clrGroupBoxText);
+    dc->SetBkMode(win::TRANSPARENT);
+    dc->DrawText(m_strDragHere, m_strDragHere.GetLength(), &box,
+                 win::DT_CENTER | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    win::SelectObject(*dc, old);
+    return width;
+}
+
+int CSTKReportPaintManager::GetFooterHeight(CSTKReportControl* control, CDC* dc) {
+    if (!control || !dc)
+        return m_nFooterHeight;
+    int height = 22;
+    CSTKReportColumns* columns = control->GetColumns();
+    for (int n = 0; n < columns->GetVisibleColumnsCount(); ++n) {
+        const win::CString& text = columns->GetVisibleAt(n)->GetFooterText();
+        if (text.IsEmpty())
+            continue;
+        RECT r{3, 0, std::max(columns->GetVisibleAt(n)->GetWidth() - 3, 4), 0};
+        win::HGDIOBJ old = win::SelectObject(*dc, m_fntCaption.GetSafeHandle());
+        dc->DrawText(text, text.GetLength(), &r, win::DT_CALCRECT | win::DT_NOPREFIX | win::DT_SINGLELINE);
+        win::SelectObject(*dc, old);
+        height = std::max(height, static_cast<int>(r.bottom - r.top) + 8);
+    }
+    return height;
 }
 
 void CSTKReportPaintManager::DrawRowFocusFrame(CDC* dc, const RECT& rect) {

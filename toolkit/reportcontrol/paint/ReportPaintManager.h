@@ -81,6 +81,19 @@ public:
     // A plain header cell: the background of the column style and the
     // caption in the caption font.
     virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect);
+    // A header cell, pressed or not: a pressed cell is drawn with the
+    // pressed gradient in the gradient styles, inverted in the shaded and
+    // flat styles; a sorted column shows its sort arrow after the caption.
+    virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect, win::BOOL pressed);
+    // The sort arrow from x in a cell ending at `right`; FALSE (nothing
+    // drawn) when less than 16 pixels remain.
+    virtual win::BOOL DrawSortArrow(win::CDC* dc, int x, int top, int bottom, int right, win::BOOL decreasing);
+    // The group-by box's hint in a box from the rectangle's left: answers
+    // the box's width (the hint's width, at least 47, plus 8).
+    virtual int DrawGroupBoxPrompt(win::CDC* dc, const win::RECT& rect);
+    // The footer height measured for the control's footer texts: at least
+    // 22 with a device context, the plain footer height without one.
+    virtual int GetFooterHeight(CSTKReportControl* control, win::CDC* dc);
     virtual void DrawRowFocusFrame(win::CDC* dc, const win::RECT& rect);
     // Image width + 1 (0 when the glyph index is not in the list); without
     // a device context only measures.

@@ -99,8 +99,15 @@ struct Shown {
         UpdateWindow(report.GetSafeHwnd());
         return uitest::Screen::snapshot(owner.GetSafeHwnd());
     }
-    void click(POINT p, UINT message = WM_LBUTTONDOWN) {
-        report.SendMessage(message, MK_LBUTTON, static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF)));
+    // A whole click (press and release) unless one message is named.
+    void click(POINT p, UINT message = 0) {
+        const LPARAM at = static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF));
+        if (message) {
+            report.SendMessage(message, MK_LBUTTON, at);
+            return;
+        }
+        report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        report.SendMessage(WM_LBUTTONUP, 0, at);
     }
     uitest::Screen screen{SIZE{640, 480}};
     Owner owner;

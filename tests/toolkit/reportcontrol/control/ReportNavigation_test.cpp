@@ -1,0 +1,684 @@
+// The report's header gestures (sorting and grouping clicks, column drags
+// into the header and the group-by box), header painting details, focus and
+// selection by clicks and keys, page and wheel scrolling, the navigator
+// between sections, and the in-place edit cycle.
+#include "toolkit/reportcontrol/control/ReportControl.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/reportcontrol/ReportFixture.h"
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
+#include "toolkit/reportcontrol/header/ReportHeader.h"
+#include "toolkit/reportcontrol/paint/ReportPaintManager.h"
+#include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+
+namespace {
+
+constexpr int kVkF2 = 0x71;
+
+// A report that hears its own notifications, in a window whose body holds
+// exactly `bodyRows` rows.
+class NavReport : public reporttest::Report {
+public:
+    using reporttest::Report::Report;
+    LRESULT NotifyOwner(int code, NMHDR* header) override {
+        codes.push_back(code);
+        if (code == kSTKReportNotifyFocusChanging && refuseFocus)
+            reinterpret_cast<STK_NM_FOCUSCHANGING*>(header)->bCancel = TRUE;
+        return CSTKReportControl::NotifyOwner(code, header);
+    }
+    std::vector<int> codes;
+    bool refuseFocus = false;
+};
+
+struct NavScene {
+    explicit NavScene(int rows = 10, int bodyRows = 5) {
+        const char* cls = AfxRegisterWndClass(0);
+        owner.CreateEx(0, cls, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr);
+        made = report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 400, 400}, &owner, 7) != FALSE;
+        report.GetReportHeader()->SetAutoColumnSizing(FALSE);
+        for (int i = 0; i < rows; ++i)
+            report.add({("row " + std::to_string(i)).c_str(), i % 2 ? "odd" : "even", ""});
+        report.Populate();
+        report.AdjustLayout();
+        if (rows > 0) {
+            rowHeight = report.GetRowsHeight(report.GetRows(), 300, 0);
+            // Whatever the layout keeps below the body stays below it.
+            const RECT body = report.GetBodyArea();
+            RECT client{};
+            GetClientRect(report.GetSafeHwnd(), &client);
+            SetWindowPos(report.GetSafeHwnd(), nullptr, 0, 0, 400,
+                         body.top + bodyRows * rowHeight + (client.bottom - body.bottom), SWP_NOZORDER);
+        }
+        report.AdjustLayout();
+        report.UpdateScrollBars();
+        screen.run();
+        UpdateWindow(report.GetSafeHwnd());
+        win::SetFocus(report.GetSafeHwnd());
+        report.codes.clear();
+    }
+    LPARAM at(POINT p) const { return static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF)); }
+    void click(POINT p, WPARAM keys = 0) {
+        report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
+        report.SendMessage(WM_LBUTTONUP, keys, at(p));
+    }
+    // A press, a move and a release, the keys held throughout.
+    void drag(POINT from, POINT to, WPARAM keys = 0) {
+        report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at(from));
+        report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON | keys, at(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}));
+        report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON | keys, at(to));
+        report.SendMessage(WM_LBUTTONUP, keys, at(to));
+    }
+    POINT rowPoint(int index) {
+        UpdateWindow(report.GetSafeHwnd());
+        InvalidateRect(report.GetSafeHwnd(), nullptr, FALSE);
+        UpdateWindow(report.GetSafeHwnd());
+        const RECT r = report.GetRows()->GetAt(index)->GetRect();
+        return POINT{r.left + 40, (r.top + r.bottom) / 2};
+    }
+    POINT headerPoint(int column, int dx = 0) {
+        const RECT r = report.column(column)->GetRect();
+        return POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+    }
+    void key(int vk, bool shift = false, bool ctrl = false) {
+        if (shift)
+            screen.script().keyDown(VK_SHIFT);
+        if (ctrl)
+            screen.script().keyDown(VK_CONTROL);
+        screen.script().key(vk);
+        if (ctrl)
+            screen.script().keyUp(VK_CONTROL);
+        if (shift)
+            screen.script().keyUp(VK_SHIFT);
+        screen.run();
+    }
+    int focused() const { return report.GetFocusIndex(0); }
+    // The selected body rows as "a..b" ranges joined by commas.
+    std::string selection() const {
+        std::string out;
+        for (const auto& block : report.GetSelectedRows()->GetBlocks())
+            out += (out.empty() ? "" : ",") + std::to_string(block.nIndexBegin) + ".." +
+                   std::to_string(block.nIndexEnd - 1);
+        return out;
+    }
+    int count(int code) const { return static_cast<int>(std::count(report.codes.begin(), report.codes.end(), code)); }
+    std::string sortOrder() const {
+        std::string out;
+        CSTKReportColumnOrder* order = report.GetColumns()->GetSortOrder();
+        for (int i = 0; i < order->GetCount(); ++i)
+            out += (i ? "+" : "") + order->GetAt(i)->GetCaption().str() +
+                   (order->GetAt(i)->IsSortedIncreasing() ? "" : "-");
+        return out;
+    }
+    std::string groupOrder() const {
+        std::string out;
+        CSTKReportColumnOrder* order = report.GetColumns()->GetGroupsOrder();
+        for (int i = 0; i < order->GetCount(); ++i)
+            out += (i ? "+" : "") + order->GetAt(i)->GetCaption().str();
+        return out;
+    }
+    std::string columnOrder() const {
+        std::string out;
+        for (int i = 0; i < report.GetColumns()->GetCount(); ++i)
+            out += report.GetColumns()->GetAt(i)->GetCaption().str().substr(0, 1);
+        return out;
+    }
+
+    uitest::Screen screen{SIZE{800, 600}};
+    CWnd owner;
+    NavReport report;
+    int rowHeight = 0;
+    bool made = false;
+};
+
+// Header gestures.
+
+TEST(ReportHeaderGestures, ClicksSortAndShiftAddsAKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, WPARAM>> clicks;  // column, keys
+        const char* sort;
+    };
+    const Case cases[] = {
+        {"one click sorts by the column alone", {{1, 0}}, "Kind"},
+        {"a second click toggles", {{1, 0}, {1, 0}}, "Kind-"},
+        {"a click on another column replaces the key", {{1, 0}, {0, 0}}, "Name"},
+        {"shift adds a key", {{0, 0}, {2, MK_SHIFT}}, "Name+Date"},
+        {"shift on a key toggles it in place", {{0, 0}, {2, MK_SHIFT}, {0, MK_SHIFT}}, "Name-+Date"},
+    };
+    for (const Case& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        for (const auto& [column, keys] : c.clicks)
+            s.click(s.headerPoint(column), keys);
+        EXPECT_EQ(s.sortOrder(), c.sort) << c.name;
+        EXPECT_EQ(s.count(kSTKReportNotifySortOrderChanged), static_cast<int>(c.clicks.size())) << c.name;
+    }
+}
+
+TEST(ReportHeaderGestures, AMoveOfFourPixelsIsADragNotAClick) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    const POINT p = s.headerPoint(1);
+    s.drag(p, POINT{p.x + 3, p.y});
+    EXPECT_EQ(s.sortOrder(), "Kind") << "three pixels still click";
+    s.drag(p, POINT{p.x + 2, p.y + 2});
+    EXPECT_EQ(s.sortOrder(), "Kind") << "four pixels (two and two) drag, which sorts nothing";
+    EXPECT_EQ(s.columnOrder(), "NKD");
+}
+
+TEST(ReportHeaderGestures, GroupingClickNotifiesInOrder) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    s.report.GetReportHeader()->m_bShowItemsInGroups = TRUE;
+    s.click(s.headerPoint(1));
+    EXPECT_EQ(s.groupOrder(), "Kind");
+    EXPECT_EQ(s.sortOrder(), "");
+    std::vector<int> seen;
+    for (int code : s.report.codes)
+        if (code == kSTKReportNotifySortOrderChanging || code == kSTKReportNotifySortOrderChanged ||
+            code == kSTKReportNotifyColumnOrderChanged)
+            seen.push_back(code);
+    EXPECT_EQ(seen, (std::vector<int>{-67, -56, -55}));
+    EXPECT_TRUE(s.report.GetRows()->GetAt(0)->IsGroupRow()) << "re-populated into groups";
+    // A column that cannot group sorts instead.
+    s.report.column(0)->SetGroupable(FALSE);
+    s.click(s.headerPoint(0));
+    EXPECT_EQ(s.sortOrder(), "Name");
+}
+
+TEST(ReportHeaderGestures, DragsIntoTheHeaderAndTheGroupByBox) {
+    struct Case {
+        const char* name;
+        int column;
+        int target;  // a header column to drop left of, or -1 for the group-by box
+        WPARAM keys;
+        const char* order;
+        const char* groups;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"next to itself (its own left half) changes nothing", 1, 1, 0, "NKD", "", true},
+        {"next to itself (the next column's left half) changes nothing", 1, 2, 0, "NKD", "", true},
+        {"before the first column", 2, 0, 0, "DNK", "", true},
+        {"into the box without Ctrl hides it", 1, -1, 0, "NKD", "Kind", false},
+        {"into the box with Ctrl keeps it", 1, -1, MK_CONTROL, "NKD", "Kind", true},
+    };
+    for (const Case& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.ShowGroupBox(TRUE);
+        const RECT box = s.report.GetGroupBoxArea();
+        ASSERT_GT(box.bottom, box.top);
+        const RECT target = c.target >= 0 ? s.report.column(c.target)->GetRect() : RECT{};
+        const POINT to = c.target >= 0 ? POINT{target.left + 3, (target.top + target.bottom) / 2}
+                                       : POINT{box.right - 20, (box.top + box.bottom) / 2};
+        s.drag(s.headerPoint(c.column), to, c.keys);
+        EXPECT_EQ(s.columnOrder(), c.order) << c.name;
+        EXPECT_EQ(s.groupOrder(), c.groups) << c.name;
+        EXPECT_EQ(s.report.column(c.column)->IsVisible() != FALSE, c.visible) << c.name;
+        EXPECT_EQ(s.report.GetReportHeader()->GetMouseMode(), kSTKHeaderModeNone) << c.name;
+    }
+}
+
+TEST(ReportHeaderGestures, AGroupColumnDraggedOutLeavesTheGroupsUnlessRemovalIsRefused) {
+    for (BOOL allowRemove : {TRUE, FALSE}) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.GetColumns()->GetGroupsOrder()->Add(s.report.column(1));
+        s.report.Populate();
+        s.report.ShowGroupBox(TRUE);
+        s.report.GetReportHeader()->m_bAllowColumnRemove = allowRemove;
+        UpdateWindow(s.report.GetSafeHwnd());
+        const RECT box = s.report.GetReportHeader()->GetGroupByColumnRect(0);
+        ASSERT_GT(box.right, box.left);
+        const RECT body = s.report.GetBodyArea();
+        s.drag(POINT{box.left + 5, box.top + 3}, POINT{200, body.bottom - 5});
+        EXPECT_EQ(s.groupOrder(), allowRemove ? "" : "Kind") << allowRemove;
+    }
+}
+
+TEST(ReportHeaderGestures, GroupByBoxHeightFollowsTheGroupCount) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    const int h = s.report.GetPaintManager()->GetHeaderHeight();
+    CSTKReportHeader* header = s.report.GetReportHeader();
+    EXPECT_EQ(header->GetGroupByHeight(), (h - 3) / 2 * 2 + 15);
+    for (int i = 0; i < 3; ++i)
+        s.report.GetColumns()->GetGroupsOrder()->Add(s.report.column(i));
+    EXPECT_EQ(header->GetGroupByHeight(), (h - 3) / 2 * 4 + 15);
+}
+
+// Painting details.
+
+class PromptPaint : public CSTKReportPaintManager {
+public:
+    void setPrompt(const char* text) { m_strDragHere = text; }
+};
+
+struct PaintSurface {
+    PaintSurface() {
+        dc.CreateCompatibleDC(nullptr);
+        HDC screenDc = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screenDc, 120, 40);
+        ReleaseDC(nullptr, screenDc);
+        old = SelectObject(dc, bitmap);
+    }
+    ~PaintSurface() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    COLORREF at(int x, int y) { return GetPixel(dc, x, y) & 0xFFFFFF; }
+    CDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+TEST(ReportHeaderPaint, SortArrowNeedsSixteenPixels) {
+    uitest::Screen screen;
+    PaintSurface surface;
+    CSTKReportPaintManager paint;
+    EXPECT_FALSE(paint.DrawSortArrow(&surface.dc, 4, 0, 20, 4 + 15, FALSE));
+    EXPECT_TRUE(paint.DrawSortArrow(&surface.dc, 4, 0, 20, 4 + 16, FALSE));
+    // A 20-pixel column whose arrow would start 5 pixels in has no room.
+    EXPECT_FALSE(paint.DrawSortArrow(&surface.dc, 5, 0, 20, 20, TRUE));
+}
+
+TEST(ReportHeaderPaint, PressedColumnInvertedOrPressedGradient) {
+    uitest::Screen screen;
+    CSTKReportColumns columns;
+    auto* column = new CSTKReportColumn(0, "", 100);
+    columns.Add(column);
+    for (int style : {stkColumnShaded, stkColumnOffice2003}) {
+        PaintSurface surface;
+        CSTKReportPaintManager paint;
+        paint.SetColumnStyle(style);
+        const RECT cell{0, 0, 100, 30};
+        paint.FillHeaderBackground(&surface.dc, cell);
+        paint.DrawColumn(&surface.dc, column, cell, FALSE);
+        const COLORREF plain = surface.at(50, 15);
+        paint.FillHeaderBackground(&surface.dc, cell);
+        paint.DrawColumn(&surface.dc, column, cell, TRUE);
+        const COLORREF pressed = surface.at(50, 15);
+        if (style == stkColumnShaded)
+            EXPECT_EQ(pressed, ~plain & 0xFFFFFF) << "inverted";
+        else
+            EXPECT_NE(pressed, ~plain & 0xFFFFFF) << "the pressed gradient, not inverted";
+        EXPECT_NE(pressed, plain) << style;
+    }
+}
+
+TEST(ReportHeaderPaint, HintBoxAndFooterHeights) {
+    uitest::Screen screen;
+    PaintSurface surface;
+    PromptPaint paint;
+    paint.setPrompt("a");
+    EXPECT_EQ(paint.DrawGroupBoxPrompt(&surface.dc, RECT{0, 0, 120, 20}), 55);
+    reporttest::Report report;
+    EXPECT_EQ(paint.GetFooterHeight(&report, &surface.dc), 22) << "no footer text";
+    EXPECT_EQ(paint.GetFooterHeight(&report, nullptr), paint.GetFooterHeight());
+}
+
+TEST(ReportHeaderPaint, DragPastTheEdgeScrollsByTheOverhang) {
+    struct Case {
+        int overhang, step, interval;
+    };
+    for (const Case& c : {Case{50, 5, 50}, Case{10, 3, 90}, Case{95, 7, 10}, Case{0, 0, 0}}) {
+        const STKHeaderAutoScroll scroll = STKHeaderAutoScrollFor(c.overhang);
+        EXPECT_EQ(scroll.step, c.step) << c.overhang;
+        EXPECT_EQ(scroll.interval, c.interval) << c.overhang;
+    }
+}
+
+// Focus and selection.
+
+TEST(ReportFocus, ShiftDownExtendsFromTheClickedRow) {
+    NavScene s(10, 8);
+    ASSERT_TRUE(s.made);
+    s.click(s.rowPoint(3));
+    EXPECT_EQ(s.selection(), "3..3");
+    s.report.codes.clear();
+    s.key(VK_DOWN, true);
+    EXPECT_EQ(s.selection(), "3..4");
+    EXPECT_EQ(s.count(kSTKReportNotifySelectionChanged), 1);
+    s.key(VK_DOWN, true);
+    EXPECT_EQ(s.selection(), "3..5");
+    EXPECT_EQ(s.count(kSTKReportNotifySelectionChanged), 2);
+    EXPECT_EQ(s.focused(), 5);
+}
+
+TEST(ReportFocus, ClicksWithCtrlAndWithinASelection) {
+    NavScene s(10, 8);
+    ASSERT_TRUE(s.made);
+    s.click(s.rowPoint(2));
+    s.click(s.rowPoint(4), MK_SHIFT);
+    EXPECT_EQ(s.selection(), "2..4");
+    // Ctrl on a selected row removes it and focuses it.
+    s.click(s.rowPoint(3), MK_CONTROL);
+    EXPECT_FALSE(s.report.GetSelectedRows()->Contains(s.report.GetRows()->GetAt(3)));
+    EXPECT_EQ(s.focused(), 3);
+    s.click(s.rowPoint(3), MK_CONTROL);
+    EXPECT_TRUE(s.report.GetSelectedRows()->Contains(s.report.GetRows()->GetAt(3))) << "and adds it back";
+    // A plain press inside the selection keeps it until the release.
+    const LPARAM p = s.at(s.rowPoint(4));
+    s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, p);
+    EXPECT_EQ(s.selection(), "2..4");
+    s.report.SendMessage(WM_LBUTTONUP, 0, p);
+    EXPECT_EQ(s.selection(), "4..4");
+}
+
+TEST(ReportFocus, RefusedFocusChangeLeavesEverything) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    s.click(s.rowPoint(1));
+    s.report.refuseFocus = true;
+    s.key(VK_DOWN);
+    EXPECT_EQ(s.focused(), 1);
+    EXPECT_EQ(s.selection(), "1..1");
+}
+
+TEST(ReportFocus, PageKeysCountTheRowsThatFit) {
+    struct Case {
+        int from, key, to;
+    };
+    for (const Case& c : {Case{0, VK_NEXT, 4}, Case{8, VK_NEXT, 9}, Case{9, VK_PRIOR, 5}, Case{3, VK_END, 9},
+                          Case{6, VK_HOME, 0}}) {
+        NavScene s(10, 5);
+        ASSERT_TRUE(s.made);
+        s.report.SetFocusedRow(s.report.GetRows()->GetAt(c.from), FALSE);
+        s.key(c.key);
+        EXPECT_EQ(s.focused(), c.to) << c.from << " " << c.key;
+    }
+    {
+        NavScene s(10, 5);
+        const RECT body = s.report.GetBodyArea();
+        EXPECT_EQ(body.bottom - body.top, 5 * s.rowHeight);
+        EXPECT_EQ(s.report.CountRowsInPage(0, TRUE), 4);
+        EXPECT_EQ(s.report.CountRowsInPage(8, TRUE), 2);
+    }
+    NavScene empty(0, 5);
+    EXPECT_EQ(empty.report.CountRowsInPage(0, TRUE), 0) << "nothing to scroll";
+}
+
+TEST(ReportFocus, WheelScrollsBySystemLines) {
+    struct Case {
+        int lines, delta, top;
+    };
+    for (const Case& c : {Case{3, 120, 7}, Case{3, 60, 9}, Case{3, -120, 13}, Case{-1, 120, 6}}) {
+        NavScene s(30, 5);
+        ASSERT_TRUE(s.made);
+        ASSERT_TRUE(s.report.IsVertScrollable());
+        s.report.SetTopRow(10);
+        s.report.m_nWheelScrollLines = c.lines;
+        s.report.SendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned short>(c.delta)) << 16, 0);
+        EXPECT_EQ(s.report.GetTopRowIndex(), c.top) << c.lines << " " << c.delta;
+    }
+}
+
+TEST(ReportFocus, ATallRowBecomesTheTopRow) {
+    NavScene s(10, 5);
+    ASSERT_TRUE(s.made);
+    SetWindowPos(s.report.GetSafeHwnd(), nullptr, 0, 0, 400, s.report.GetBodyArea().top + s.rowHeight / 2,
+                 SWP_NOZORDER);
+    s.report.EnsureVisible(s.report.GetRows()->GetAt(6));
+    EXPECT_EQ(s.report.GetTopRowIndex(), 6);
+}
+
+// The navigator between sections.
+
+TEST(ReportNavigatorSections, DownIntoFooterRecordsAndUpBack) {
+    struct Case {
+        const char* name;
+        BOOL shown, focusable;
+        int footerFocus;
+    };
+    const Case cases[] = {
+        {"shown and focusable", TRUE, TRUE, 0},
+        {"not shown", FALSE, TRUE, -1},
+        {"not focusable", TRUE, FALSE, -1},
+    };
+    for (const Case& c : cases) {
+        NavScene s(10, 5);
+        ASSERT_TRUE(s.made);
+        s.report.GetFooterRecords()->Add(reporttest::textRecord({"total", "", ""}));
+        s.report.GetFooterRecords()->Add(reporttest::textRecord({"mean", "", ""}));
+        s.report.m_bShowFooterRecords = c.shown;
+        s.report.m_bFooterRecordsFocusable = c.focusable;
+        s.report.Populate();
+        s.report.AdjustLayout();
+        s.report.UpdateScrollBars();
+        s.report.SetFocusedRow(s.report.GetRows()->GetAt(9), FALSE);
+        s.key(VK_DOWN);
+        EXPECT_EQ(s.report.GetFocusIndex(2), c.footerFocus) << c.name;
+        EXPECT_EQ(s.focused(), c.footerFocus == 0 ? -1 : 9) << c.name;
+        if (c.footerFocus != 0)
+            continue;
+        s.report.SetTopRow(2);
+        s.key(VK_UP);
+        const int lastVisible = 2 + s.report.CountRowsInPage(2, TRUE);
+        EXPECT_EQ(s.focused(), std::min(lastVisible, 9)) << "the last visible body row";
+        EXPECT_LT(s.focused(), 9);
+    }
+}
+
+// In-place editing.
+
+struct EditScene : NavScene {
+    EditScene() : NavScene(4, 4) {
+        report.m_bBodyEditable = TRUE;
+        report.m_bCellFocus = TRUE;
+        report.m_bEditOnSingleClick = FALSE;
+        // An empty cell.
+        report.GetRecords()->GetAt(0)->GetItem(0)->OnEditChanged(nullptr, "");
+        report.SetFocusedRow(report.GetRows()->GetAt(0), FALSE);
+        report.SetFocusedColumn(report.column(0));
+        report.codes.clear();
+    }
+    std::vector<int> editCodes() const {
+        std::vector<int> out;
+        for (int code : report.codes)
+            if (code == kSTKReportNotifyRequestEdit || code == kSTKReportNotifyBeginEdit ||
+                code == kSTKReportNotifyValueChanged || code == kSTKReportNotifyEditCanceled)
+                out.push_back(code);
+        return out;
+    }
+    std::string caption(int record, int item) const {
+        return report.GetRecords()->GetAt(record)->GetItem(item)->GetCaption(nullptr).str();
+    }
+};
+
+TEST(ReportInplaceEditing, KeysAndTheirNotifications) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        int endKey;
+        std::vector<int> codes;
+        const char* caption;
+        int focusedColumn;
+    };
+    const Case cases[] = {
+        {"Enter commits", "xyz", VK_RETURN, {-62, -78, -57}, "xyz", 0},
+        {"Escape restores and ends unchanged", "xyz", VK_ESCAPE, {-62, -78, -72}, "", 0},
+        {"Tab commits and moves to the next cell", "ab", VK_TAB, {-62, -78, -57}, "ab", 1},
+    };
+    for (const Case& c : cases) {
+        EditScene s;
+        ASSERT_TRUE(s.made);
+        s.key(kVkF2);
+        ASSERT_TRUE(s.report.IsEditing()) << c.name;
+        s.screen.script().chars(c.typed);
+        s.screen.run();
+        s.key(c.endKey);
+        EXPECT_FALSE(s.report.IsEditing()) << c.name;
+        EXPECT_EQ(s.editCodes(), c.codes) << c.name;
+        EXPECT_EQ(s.caption(0, 0), c.caption) << c.name;
+        EXPECT_EQ(s.report.GetFocusedColumn(), s.report.column(c.focusedColumn)) << c.name;
+    }
+}
+
+TEST(ReportInplaceEditing, NoEditInRowModeOrForARefusal) {
+    {
+        EditScene s;
+        ASSERT_TRUE(s.made);
+        s.report.m_bCellFocus = FALSE;
+        s.report.SetFocusedColumn(nullptr);
+        s.key(kVkF2);
+        EXPECT_FALSE(s.report.IsEditing());
+        EXPECT_TRUE(s.editCodes().empty());
+    }
+    {
+        EditScene s;
+        ASSERT_TRUE(s.made);
+        s.report.m_bBodyEditable = FALSE;
+        s.key(kVkF2);
+        EXPECT_FALSE(s.report.IsEditing());
+    }
+}
+
+TEST(ReportInplaceEditing, ACommitForARemovedRecordStoresNothing) {
+    EditScene s;
+    ASSERT_TRUE(s.made);
+    CSTKReportRecord* record = s.report.GetRecords()->GetAt(0);
+    record->InternalAddRef();
+    s.key(kVkF2);
+    ASSERT_TRUE(s.report.IsEditing());
+    s.screen.script().chars("gone");
+    s.screen.run();
+    s.report.GetRecords()->RemoveAt(0);
+    s.report.Populate();
+    EXPECT_FALSE(s.report.IsEditing()) << "the re-population ended the edit";
+    EXPECT_EQ(record->GetItem(0)->GetCaption(nullptr).str(), "");
+    EXPECT_EQ(s.editCodes(), (std::vector<int>{-62, -78}));
+    record->InternalRelease();
+}
+
+}  // namespace
+
+namespace {
+
+// An edited cell whose item offers constraints: "aa", "ab", "ac", "ba",
+// "bb", ... (25 of them).
+struct ListScene : EditScene {
+    ListScene() {
+        CSTKReportRecordItem* item = report.GetRecords()->GetAt(0)->GetItem(0);
+        CSTKReportRecordItemEditOptions* options = item->GetEditOptions(nullptr);
+        for (int i = 0; i < 25; ++i) {
+            const char text[3] = {static_cast<char>('a' + i / 3), static_cast<char>('a' + i % 3), 0};
+            options->AddConstraint(text, static_cast<std::uintptr_t>(i));
+        }
+        key(kVkF2);
+        opened = report.DropDownList() != FALSE;
+        list = report.GetInplaceList();
+    }
+    std::string selected() const {
+        char text[16] = {};
+        const int entry = list->GetCurSel();
+        if (entry >= 0)
+            list->GetText(entry, text);
+        return text;
+    }
+    void type(char ch) { list->SendMessage(WM_CHAR, static_cast<WPARAM>(ch), 1); }
+    bool opened = false;
+    CSTKReportInplaceList* list = nullptr;
+};
+
+TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
+    ListScene s;
+    ASSERT_TRUE(s.made);
+    ASSERT_TRUE(s.opened);
+    RECT client{};
+    GetClientRect(s.list->GetSafeHwnd(), &client);
+    EXPECT_EQ(client.bottom - client.top, kSTKInplaceListRows * s.list->GetItemHeight(0));
+    struct Step {
+        char ch;
+        DWORD pauseMs;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {'b', 0, "ba"},   {'b', 100, "bb"}, {'c', 100, "bb"},  // "bbc" matches nothing: the selection stays
+        {'c', kSTKInplaceListTypeResetMs + 100, "ca"}, {'a', kSTKInplaceListTypeResetMs + 100, "aa"},
+    };
+    for (const Step& step : steps) {
+        if (step.pauseMs) {
+            s.screen.script().advance(step.pauseMs);
+            s.screen.run();
+        }
+        s.type(step.ch);
+        EXPECT_EQ(s.selected(), step.selected) << step.ch << " after " << step.pauseMs;
+    }
+}
+
+TEST(ReportInplaceList, EnterAppliesAndAClickOutsideDoesNot) {
+    {
+        ListScene s;
+        ASSERT_TRUE(s.opened);
+        s.type('c');
+        s.list->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        EXPECT_FALSE(s.list->IsOpen());
+        EXPECT_FALSE(s.report.IsEditing());
+        EXPECT_EQ(s.caption(0, 0), "ca");
+        EXPECT_EQ(s.editCodes().back(), kSTKReportNotifyValueChanged);
+    }
+    {
+        ListScene s;
+        ASSERT_TRUE(s.opened);
+        s.type('c');
+        s.report.codes.clear();
+        // A press far outside the list, in the list's coordinates (it holds
+        // the mouse).
+        s.list->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>((5000 << 16) | 5000));
+        EXPECT_FALSE(s.list->IsOpen());
+        EXPECT_EQ(s.caption(0, 0), "") << "nothing applied";
+        EXPECT_TRUE(std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyValueChanged) ==
+                    s.report.codes.end());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportHeaderGestures, DraggingPastTheRightEdgeScrollsOnTheClock) {
+    NavScene s;
+    ASSERT_TRUE(s.made);
+    for (int i = 0; i < 3; ++i)
+        s.report.column(i)->SetWidth(300);
+    s.report.AdjustLayout();
+    s.report.UpdateScrollBars();
+    RECT client{};
+    GetClientRect(s.report.GetSafeHwnd(), &client);
+    const POINT from = s.headerPoint(0);
+    const POINT past{client.right + 49, from.y};  // 50 pixels out
+    s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(POINT{from.x + 20, from.y}));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(past));
+    ASSERT_EQ(s.report.GetReportHeader()->GetMouseMode(), kSTKHeaderModeDragging);
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 0);
+    for (int expected : {5, 10, 15}) {
+        s.screen.script().advance(50);
+        s.screen.run();
+        EXPECT_EQ(s.report.GetHorizontalOffset(), expected);
+    }
+    s.report.SendMessage(WM_LBUTTONUP, 0, s.at(past));
+    s.screen.script().advance(200);
+    s.screen.run();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 15) << "the release stops the scroll";
+}
+
+}  // namespace
