@@ -9,13 +9,7 @@
 namespace win {
 
 constexpr UINT NM_FIRST = 0;
-constexpr UINT NM_CLICK = NM_FIRST - 2;
-constexpr UINT NM_DBLCLK = NM_FIRST - 3;
-constexpr UINT NM_RETURN = NM_FIRST - 4;
-constexpr UINT NM_RCLICK = NM_FIRST - 5;
 constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
-constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
-constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
 
 // Draw stages (NMCUSTOMDRAW::dwDrawStage).
