@@ -53,6 +53,10 @@ constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
 
+// The state image index (1-based; 0 none) in an item's state image bits,
+// the same for tree and list items.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+
 // WM_GETDLGCODE answers.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 constexpr LRESULT DLGC_WANTTAB = 0x0002;

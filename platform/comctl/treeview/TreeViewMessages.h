@@ -50,8 +50,6 @@ constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
-// The state image index (1-based; 0 none) in TVIS_STATEIMAGEMASK.
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 constexpr UINT STATEIMAGEMASKTOINDEX(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
 
 constexpr int I_CHILDRENCALLBACK = -1;
