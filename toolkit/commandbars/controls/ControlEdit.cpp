@@ -21,6 +21,8 @@ bool editRectSame(const win::RECT& a, const win::RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+constexpr win::UINT_PTR kSpinTimer = 435;
+
 // How many edit controls of this thread hold the keyboard.
 int& editFocusCount()
 {
@@ -112,6 +114,16 @@ void CSTKControlEdit::OnEditWindowDestroyed(const win::CString& text)
 {
     m_strEditText = text;
     m_bTextStale = win::FALSE;
+}
+
+void CSTKControlEdit::ShowSpinButtons(win::BOOL show)
+{
+    show = show ? win::TRUE : win::FALSE;
+    if (show == m_bSpinButtons)
+        return;
+    m_bSpinButtons = show;
+    m_bReposition = win::TRUE;
+    DelayLayoutParent();
 }
 
 void CSTKControlEdit::SetLabelWidth(int width)
@@ -373,10 +385,95 @@ void CSTKControlEdit::OnClick(win::BOOL keyboard, win::POINT point)
     if (m_bSpinButtons && point.x >= spin.left && point.x < spin.right && point.y >= spin.top &&
         point.y < spin.bottom) {
         if (GetEnabled())
-            IncrementValue(1, point.y < (spin.top + spin.bottom) / 2 ? 1 : -1);
+            TrackSpinButton(point);
         return;
     }
     SetFocused(win::TRUE);
+}
+
+void CSTKControlEdit::OnMouseMove(win::POINT point)
+{
+    if (!m_bSpinButtons || !GetEnabled() || !m_bSelected)
+        return;
+    const win::RECT spin = GetSpinButtonsRect();
+    const bool in = point.x >= spin.left && point.x < spin.right && point.y >= spin.top && point.y < spin.bottom;
+    int want = m_bSelected;
+    if (in)
+        want = point.y < (spin.top + spin.bottom) / 2 ? 3 : 4;
+    else if (m_bSelected == 3 || m_bSelected == 4)
+        want = 1;
+    if (want == m_bSelected)
+        return;
+    m_bSelected = want;
+    RedrawParent(win::FALSE);
+}
+
+void CSTKControlEdit::TrackSpinButton(win::POINT point)
+{
+    if (!m_pParent || !m_pParent->GetSafeHwnd())
+        return;
+    CSTKCommandBar* bar = m_pParent;
+    const win::HWND hwnd = bar->GetSafeHwnd();
+    const win::RECT spin = GetSpinButtonsRect();
+    const int middle = (spin.top + spin.bottom) / 2;
+    const int direction = point.y < middle ? 1 : -1;
+    // An up press tracks the upper half, a down press the whole area.
+    const win::RECT tracked = direction > 0 ? win::RECT{spin.left, spin.top, spin.right, middle} : spin;
+    bar->SetSelected(-1, 0);
+    bar->SetSelected(m_nIndex, 0);
+    InternalAddRef();
+    m_bPressed = direction > 0 ? 3 : 4;
+    m_bSelected = m_bPressed;
+    RedrawParent(win::FALSE);
+    IncrementValue(1, direction);
+
+    win::SetCapture(hwnd);
+    win::SetTimer(hwnd, kSpinTimer, 530, nullptr);
+    win::DWORD start = win::GetTickCount();
+    bool first = true;
+    while (m_pParent && win::GetCapture() == hwnd) {
+        win::MSG msg;
+        if (!win::GetMessage(&msg, nullptr, 0, 0)) {
+            win::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == win::WM_LBUTTONUP)
+            break;
+        if (msg.message == win::WM_MOUSEMOVE && msg.hwnd == hwnd) {
+            const win::POINT at{static_cast<short>(msg.lParam & 0xFFFF),
+                                static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+            const bool in = at.x >= tracked.left && at.x < tracked.right && at.y >= tracked.top &&
+                            at.y < tracked.bottom;
+            const int want = in ? m_bPressed : 0;
+            if (want != m_bSelected) {
+                m_bSelected = want;
+                start = win::GetTickCount();
+                RedrawParent(win::FALSE);
+            }
+            continue;
+        }
+        if (msg.message == win::WM_TIMER && msg.hwnd == hwnd && msg.wParam == kSpinTimer) {
+            if (m_bSelected)
+                IncrementValue(SpinStepForHeldTime(win::GetTickCount() - start), direction);
+            if (first) {
+                win::SetTimer(hwnd, kSpinTimer, 100, nullptr);
+                first = false;
+            }
+        }
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+    }
+    if (win::IsWindow(hwnd))
+        win::KillTimer(hwnd, kSpinTimer);
+    m_bPressed = 0;
+    if (m_bSelected)
+        m_bSelected = 1;
+    if (win::GetCapture() == hwnd)
+        win::ReleaseCapture();
+    RedrawParent(win::FALSE);
+    if (m_pParent && m_pParent->GetPosition() != stkBarPopup)
+        m_pParent->SetTrackingMode(win::FALSE, win::TRUE, win::FALSE);
+    InternalRelease();
 }
 
 void CSTKControlEdit::Copy(const CSTKControl* source, win::BOOL recursive)

@@ -68,6 +68,9 @@ public:
     int OnHookKeyDown(win::UINT key, win::LPARAM keyData) override;
     win::BOOL IsFocused() const override { return m_bFocused; }
     void OnMouseHover() override;
+    // Over the spin buttons the half under the cursor is hot (selected
+    // state 3 up, 4 down).
+    void OnMouseMove(win::POINT point) override;
     // Edit controls of the calling thread that hold the keyboard.
     static int GetFocusedCount();
     void Copy(const CSTKControl* source, win::BOOL recursive = win::FALSE) override;
@@ -90,7 +93,8 @@ public:
     void SetReadOnly(win::BOOL readOnly);
 
     win::BOOL HasSpinButtons() const { return m_bSpinButtons; }
-    void ShowSpinButtons(win::BOOL show) { m_bSpinButtons = show; }
+    // A change narrows or widens the edit window at the next layout.
+    void ShowSpinButtons(win::BOOL show);
     // The two spin buttons at the right end (the upper half steps up), or
     // an empty rectangle without them.
     win::RECT GetSpinButtonsRect() const
@@ -104,6 +108,10 @@ public:
     // then up to the next multiple of count; the site may take the step
     // instead (it answers the spin notification).
     void IncrementValue(int count, int direction);
+    // Holds the spin button under the point until the button is released:
+    // one step at once, then repeated steps while the cursor stays on it,
+    // faster the longer it is held.
+    void TrackSpinButton(win::POINT point);
     // The step of a held spin button after the milliseconds it was held.
     static int SpinStepForHeldTime(win::DWORD heldMs);
 

@@ -134,6 +134,34 @@ TEST(ControlEdit, UpAndDownStepAFocusedSpinBoxAndTabAndEnterStayWithTheBar)
     EXPECT_EQ(frame.edit->OnHookKeyDown(VK_RETURN, 0), 0);
 }
 
+TEST(ControlEdit, ClickingASpinHalfStepsOnceAndTheCursorMakesItsHalfHot)
+{
+    struct Case {
+        bool upper;
+        const char* expected;
+        int hot;
+    };
+    for (const Case c : {Case{true, "8", 3}, Case{false, "6", 4}}) {
+        uitest::Screen screen;
+        EditOnBar frame;
+        frame.edit->ShowSpinButtons(TRUE);
+        frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        frame.edit->SetEditText("7");
+        const RECT s = frame.edit->GetSpinButtonsRect();
+        const POINT at{(s.left + s.right) / 2, c.upper ? s.top + 2 : s.bottom - 2};
+        screen.script().click(frame.bar->GetSafeHwnd(), at);
+        screen.run();
+        EXPECT_STREQ(frame.edit->GetEditText(), c.expected) << c.upper;
+        EXPECT_EQ(frame.edit->GetPressed(), 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        frame.edit->SetSelectedState(1);
+        frame.edit->OnMouseMove(at);
+        EXPECT_EQ(frame.edit->GetSelected(), c.hot);
+        frame.edit->OnMouseMove(POINT{s.left - 30, at.y});
+        EXPECT_EQ(frame.edit->GetSelected(), 1);
+    }
+}
+
 TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
 {
     uitest::Screen screen;
