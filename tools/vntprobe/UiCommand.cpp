@@ -34,6 +34,7 @@
 #include "ResourcesScene.h"
 #include "SheetScene.h"
 #include "ToolBarsScene.h"
+#include "BarControlsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
 #include "platform/diagnostics/RgbPng.h"
@@ -150,7 +151,7 @@ void showFor(win::HWND frame, double seconds)
 
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
-                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet"};
+                              "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "bar-controls"};
 
 std::string sceneList()
 {
@@ -181,13 +182,14 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTreeScene(f, p); }},
     {"report", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportScene(f, p); }},
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
+    {"bar-controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runBarControlsScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
 bool shownOnX11(const std::string& scene)
 {
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
-           scene == "tree" || scene == "report" || scene == "tabs";
+           scene == "tree" || scene == "report" || scene == "tabs" || scene == "bar-controls";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -275,7 +277,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | bar-controls) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

@@ -171,6 +171,8 @@ void CSTKControlEdit::SetRect(const win::RECT& rect)
         }
         if (!GetEnabled())
             win::EnableWindow(m_pEditCtrl->GetSafeHwnd(), win::FALSE);
+        // The cache held the old window's text; the new one starts empty.
+        m_bTextStale = win::TRUE;
     }
     CSTKPaintManager* pm = m_pParent->GetPaintManager();
     win::CFont* font = pm ? pm->GetControlFont(m_pParent->GetPosition(), win::FALSE) : nullptr;

@@ -40,7 +40,7 @@ public:
 
 // A tool bar across the site's top holding one edit control (id 500).
 struct EditOnBar {
-    EditOnBar()
+    explicit EditOnBar(const char* hintBeforeLayout = nullptr)
     {
         site.make(RECT{0, 0, 600, 400});
         bars.SetSite(&site);
@@ -49,6 +49,8 @@ struct EditOnBar {
         bar->CreateBar(&site, RECT{0, 0, 600, 30});
         edit = static_cast<CSTKControlEdit*>(bar->GetControls()->Add(stkControlEdit, 500));
         edit->SetWidth(120);
+        if (hintBeforeLayout)
+            edit->SetEditHint(hintBeforeLayout);
         bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
     }
     ~EditOnBar()
@@ -178,6 +180,15 @@ TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
 
     frame.edit->SetFocused(FALSE);
     EXPECT_NE(GetFocus(), frame.window());
+    EXPECT_EQ(frame.shown(), "Search");
+    EXPECT_STREQ(frame.edit->GetEditText(), "");
+}
+
+TEST(ControlEdit, AHintSetBeforeTheWindowExistsShowsInIt)
+{
+    uitest::Screen screen;
+    EditOnBar frame("Search");
+    ASSERT_NE(frame.window(), nullptr);
     EXPECT_EQ(frame.shown(), "Search");
     EXPECT_STREQ(frame.edit->GetEditText(), "");
 }
