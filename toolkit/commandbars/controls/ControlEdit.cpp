@@ -41,6 +41,12 @@ void CSTKControlEdit::OnMouseHover()
         CSTKControl::OnMouseHover();
 }
 
+void CSTKControlEdit::OnUnderlineActivate()
+{
+    CSTKCommandBars::ClosePopups();
+    SetFocused(win::TRUE);
+}
+
 CSTKControlEdit::CSTKControlEdit()
 {
     m_controlType = stkControlEdit;

@@ -68,6 +68,9 @@ public:
     int OnHookKeyDown(win::UINT key, win::LPARAM keyData) override;
     win::BOOL IsFocused() const override { return m_bFocused; }
     void OnMouseHover() override;
+    // Its mnemonic closes every popup and gives the box the keyboard (it
+    // never executes the box).
+    void OnUnderlineActivate() override;
     // Over the spin buttons the half under the cursor is hot (selected
     // state 3 up, 4 down).
     void OnMouseMove(win::POINT point) override;

@@ -164,6 +164,18 @@ TEST(ControlEdit, ClickingASpinHalfStepsOnceAndTheCursorMakesItsHalfHot)
     }
 }
 
+TEST(ControlEdit, ItsMnemonicFocusesTheBoxAndNeverRunsIt)
+{
+    uitest::Screen screen;
+    EditOnBar frame;
+    for (int i = 0; i < 2; ++i) {
+        frame.edit->OnUnderlineActivate();
+        EXPECT_TRUE(frame.edit->IsFocused());
+        EXPECT_EQ(GetFocus(), frame.window());
+    }
+    EXPECT_TRUE(frame.site.commands.empty());
+}
+
 TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
 {
     uitest::Screen screen;
