@@ -41,6 +41,12 @@ void CSTKControlEdit::OnMouseHover()
         CSTKControl::OnMouseHover();
 }
 
+win::BOOL CSTKControlEdit::IsInCustomizeMode() const
+{
+    const CSTKCommandBars* bars = GetCommandBars();
+    return bars && bars->IsCustomizeMode();
+}
+
 void CSTKControlEdit::OnUnderlineActivate()
 {
     CSTKCommandBars::ClosePopups();
@@ -376,8 +382,7 @@ int CSTKControlEdit::OnHookKeyDown(win::UINT key, win::LPARAM keyData)
 
 void CSTKControlEdit::OnClick(win::BOOL keyboard, win::POINT point)
 {
-    CSTKCommandBars* bars = GetCommandBars();
-    if (bars && bars->IsCustomizeMode()) {
+    if (IsInCustomizeMode()) {
         CSTKControl::OnClick(keyboard, point);
         return;
     }

@@ -131,6 +131,8 @@ public:
     // The window is going: its text is kept.
     void OnEditWindowDestroyed(const win::CString& text);
 
+    // The box's command bars are being customised.
+    win::BOOL IsInCustomizeMode() const;
     CSTKControlEditCtrl* GetEditCtrl() const { return m_pEditCtrl; }
     // How often the edit window was placed.
     int GetPlacementCount() const { return m_nPlacements; }

@@ -31,6 +31,9 @@ win::LRESULT CSTKControlEditCtrl::WindowProc(win::UINT message, win::WPARAM wPar
 {
     switch (message) {
     case win::WM_SETFOCUS: {
+        // In customise mode the box is a thing to move, not to type into.
+        if (m_pControl && m_pControl->IsInCustomizeMode())
+            return 0;
         if (m_pControl)
             m_pControl->OnSetFocus(win::CWnd::FromHandle(reinterpret_cast<win::HWND>(wParam)));
         const win::LRESULT answer = CSTKEdit::WindowProc(message, wParam, lParam);
@@ -52,6 +55,13 @@ win::LRESULT CSTKControlEditCtrl::WindowProc(win::UINT message, win::WPARAM wPar
             const int got = win::GetWindowText(m_hWnd, text.data(), length + 1);
             text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
             m_pControl->OnEditWindowDestroyed(win::CString(text.c_str()));
+        }
+        break;
+    case win::WM_LBUTTONDOWN:
+        if (m_pControl && m_pControl->IsInCustomizeMode()) {
+            if (m_pControl->IsCustomizeMovable())
+                m_pControl->OnClick(win::FALSE, win::POINT{0, 0});
+            return 0;
         }
         break;
     case win::WM_CONTEXTMENU:

@@ -176,6 +176,22 @@ TEST(ControlEdit, ItsMnemonicFocusesTheBoxAndNeverRunsIt)
     EXPECT_TRUE(frame.site.commands.empty());
 }
 
+TEST(ControlEdit, InCustomiseModeAClickOnTheBoxNeverGivesItTheKeyboard)
+{
+    uitest::Screen screen;
+    EditOnBar frame;
+    frame.bars.SetCustomizeMode(TRUE);
+    screen.script().click(frame.window(), POINT{5, 5});
+    screen.run();
+    EXPECT_FALSE(frame.edit->IsFocused());
+    EXPECT_NE(GetFocus(), frame.window());
+    frame.bars.SetCustomizeMode(FALSE);
+    screen.script().click(frame.window(), POINT{5, 5});
+    screen.run();
+    EXPECT_TRUE(frame.edit->IsFocused());
+    EXPECT_EQ(GetFocus(), frame.window());
+}
+
 TEST(ControlEdit, TheHintShowsOnlyWhileTheBoxIsEmptyAndUnfocused)
 {
     uitest::Screen screen;
