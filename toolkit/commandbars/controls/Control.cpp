@@ -369,9 +369,19 @@ win::LRESULT CSTKControl::NotifySite(win::CWnd* site, win::UINT code)
     if (!site || !site->GetSafeHwnd())
         return 0;
     STKNMHDR_CONTROL record;
-    record.idFrom = static_cast<win::UINT_PTR>(m_nId);
     record.code = code;
+    return NotifySiteRecord(site, record);
+}
+
+win::LRESULT CSTKControl::NotifySiteRecord(win::CWnd* site, STKNMHDR_CONTROL& record)
+{
+    if (!site)
+        site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
+    if (!site || !site->GetSafeHwnd())
+        return 0;
+    record.idFrom = static_cast<win::UINT_PTR>(m_nId);
     record.pControl = this;
+    const win::UINT code = record.code;
     const win::HWND hwnd = site->GetSafeHwnd();
     const win::LRESULT answer = win::SendMessage(hwnd, STKWM_CONTROLNOTIFY, static_cast<win::WPARAM>(m_nId),
                                                  reinterpret_cast<win::LPARAM>(&record));

@@ -238,6 +238,9 @@ public:
     // the owner window's command map as a notify. Answers the result.
     win::LRESULT NotifySite(win::UINT code) { return NotifySite(nullptr, code); }
     win::LRESULT NotifySite(win::CWnd* site, win::UINT code);
+    // Sends a record that starts with the control's header (its id and the
+    // control are filled in); the code is the record's.
+    win::LRESULT NotifySiteRecord(win::CWnd* site, STKNMHDR_CONTROL& record);
     // The execution notification, then WM_COMMAND when nobody answered.
     void SendCommand(win::BOOL byNotify = win::TRUE);
     // The same to the given window (nothing without one).

@@ -7,11 +7,47 @@
 
 namespace VNT {
 
-// CYCLE-SKELETON: the toolkit edit's behaviour comes with the edit and combo controls
+class CSTKControlEdit;
+
 class CSTKEdit : public win::CEdit {
     DECLARE_DYNAMIC(CSTKEdit)
 public:
     CSTKEdit() = default;
+
+    // Makes the window: a plain single-line edit child of the parent.
+    virtual win::BOOL CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
+    // Replaces the text without the change counting as typing.
+    void SetTextQuietly(const win::CString& text);
+    win::BOOL IsComposing() const { return m_bComposing; }
+    void SetComposing(win::BOOL composing) { m_bComposing = composing; }
+    win::BOOL IsGlass() const { return m_bGlass; }
+    void SetGlass(win::BOOL glass) { m_bGlass = glass; }
+    win::BOOL IsNotifySuppressed() const { return m_bSuppressNotify; }
+
+protected:
+    win::BOOL m_bComposing = win::FALSE;
+    win::BOOL m_bGlass = win::FALSE;
+    win::BOOL m_bSuppressNotify = win::FALSE;
+};
+
+// The edit window of a command-bar edit control, a child of the bar.
+class CSTKControlEditCtrl : public CSTKEdit {
+    DECLARE_DYNAMIC(CSTKControlEditCtrl)
+public:
+    CSTKControlEditCtrl() = default;
+    CSTKControlEdit* GetControl() const { return m_pControl; }
+    void SetControl(CSTKControlEdit* control) { m_pControl = control; }
+
+protected:
+    // Focus changes and the window's end reach the control.
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    // Text changes mark the control's text stale; the hint and a disabled
+    // box's text are drawn grey.
+    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                            win::LRESULT* result) override;
+
+private:
+    CSTKControlEdit* m_pControl = nullptr;
 };
 
 }  // namespace VNT

@@ -544,8 +544,8 @@ win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control,
         return size;
     const win::RECT spin = edit->GetSpinButtonsRect();
     const int textRight = edit->HasSpinButtons() ? spin.left - 2 : box.right - 3;
-    drawBoxText(dc, edit->GetEditText(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
-                GetColor(e ? 8 : 17));
+    drawBoxText(dc, edit->GetEditTextRaw(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
+                GetColor(e && !edit->IsShowingHint() ? 8 : 17));
     if (edit->HasSpinButtons())
         DrawControlEditSpin(dc, edit);
     return size;

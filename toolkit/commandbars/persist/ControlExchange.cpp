@@ -160,12 +160,11 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
             PX_Bool(px, "HasLabel", hasLabel, FALSE);
             PX_Int(px, "Width", width, 0);
         }
-        if (schema > 7) {
-            BOOL readOnly = FALSE;
+        BOOL readOnly = edit->GetReadOnly();
+        if (schema > 7)
             PX_Bool(px, "ReadOnly", readOnly, FALSE);
-        }
+        CString hint = edit->GetEditHint();
         if (schema > 8) {
-            CString hint;
             int autoComplete = 0;
             PX_String(px, "EditHint", hint, "");
             PX_Int(px, "ShellAutoCompleteFlags", autoComplete, 0);
@@ -182,6 +181,8 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
                 return FALSE;
             control->SetWidth(width);
             edit->ShowSpinButtons(spin);
+            edit->SetReadOnly(readOnly);
+            edit->SetEditHint(hint);
         }
         return TRUE;
     }

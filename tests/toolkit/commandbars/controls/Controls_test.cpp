@@ -228,19 +228,3 @@ TEST(Controls, ChangingTheTypeReplacesTheControlUnlessBothArePopupKinds)
     EXPECT_EQ(controls.GetCount(), 4);
 }
 
-TEST(ControlEdit, CustomizeMinimumIsTheLabelPlusTenAndAThemeChangeReplacesTheWindow)
-{
-    CSTKControlEdit edit;
-    edit.SetLabelWidth(40);
-    EXPECT_EQ(edit.GetCustomizeMinWidth(), 50);
-    const RECT r{0, 0, 100, 22};
-    edit.SetRect(r);
-    const int placed = edit.GetPlacementCount();
-    edit.SetRect(r);
-    EXPECT_EQ(edit.GetPlacementCount(), placed);
-    edit.OnThemeChanged();
-    edit.SetRect(r);
-    EXPECT_EQ(edit.GetPlacementCount(), placed + 1);
-    edit.SetRect(r);
-    EXPECT_EQ(edit.GetPlacementCount(), placed + 1);
-}

@@ -73,6 +73,8 @@ TEST(ControlExchange, EverySavedKeyOfAControlComesBack)
     auto* edit = static_cast<CSTKControlEdit*>(list.Add(stkControlEdit, 121));
     edit->ShowSpinButtons(TRUE);
     edit->SetWidth(150);
+    edit->SetReadOnly(TRUE);
+    edit->SetEditHint("Find");
     auto* selector = new CSTKControlSelector;
     list.InsertAt(selector, -1);
     selector->SetItems(SIZE{3, 2}, SIZE{8, 6}, SIZE{18, 16});
@@ -109,6 +111,9 @@ TEST(ControlExchange, EverySavedKeyOfAControlComesBack)
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->HasSpinButtons());
     EXPECT_EQ(e->GetWidth(), 150);
+    EXPECT_TRUE(e->GetReadOnly());
+    EXPECT_EQ(text(e->GetEditHint()), "Find");
+    EXPECT_EQ(text(e->GetEditText()), "");
     auto* s = dynamic_cast<CSTKControlSelector*>(back.GetAt(2));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetItemsCount().cx, 3);
