@@ -142,17 +142,7 @@ RECT CSTKTabPaintManager::CAppearanceSetVisualStudio2005::GetHeaderMargin() {
 }
 
 RECT CSTKTabPaintManager::CAppearanceSetVisualStudio2005::GetButtonDrawRect(const CSTKTabManagerItem* item) {
-    RECT rc = item->GetRect();
-    if (item->GetTabManager()->IsHorizontalPosition()) {
-        const int half = (rc.bottom - rc.top) / 2;
-        rc.left -= half;
-        rc.right += half;
-    } else {
-        const int half = (rc.right - rc.left) / 2;
-        rc.top -= half;
-        rc.bottom += half;
-    }
-    return rc;
+    return SlantedButtonRect(item);
 }
 
 void CSTKTabPaintManager::CAppearanceSetVisualStudio2005::DrawSingleButton(CDC* dc, CSTKTabManagerItem* item) {

@@ -701,6 +701,20 @@ int CSTKTabPaintManager::CAppearanceSet::GetButtonHeight(CSTKTabManager* strip) 
     return h;
 }
 
+RECT CSTKTabPaintManager::CAppearanceSet::SlantedButtonRect(const CSTKTabManagerItem* item) {
+    RECT rc = item->GetRect();
+    if (item->GetTabManager()->IsHorizontalPosition()) {
+        const int half = (rc.bottom - rc.top) / 2;
+        rc.left -= half;
+        rc.right += half;
+    } else {
+        const int half = (rc.right - rc.left) / 2;
+        rc.top -= half;
+        rc.bottom += half;
+    }
+    return rc;
+}
+
 RECT CSTKTabPaintManager::CAppearanceSet::GetButtonDrawRect(const CSTKTabManagerItem* item) {
     const RECT& rc = item->GetRect();
     return RECT{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2};

@@ -58,6 +58,9 @@ public:
         virtual int GetDefaultColorSet() { return 1; }
 
         int GetHeaderHeight(CSTKTabManager* strip);
+        // The tab's rectangle widened along the strip by half its thickness
+        // at each end: the slanted shapes draw past their neighbours.
+        static win::RECT SlantedButtonRect(const CSTKTabManagerItem* item);
         // Fills a polygon (absolute points, or steps from the first point
         // when `absolute` is FALSE) with the colour set's tab fill, clipped
         // to the polygon; answers the fill colour.
