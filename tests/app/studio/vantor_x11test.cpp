@@ -680,10 +680,10 @@ TEST_F(VantorProgram, TheGamesExitClosesTheProgramInPlayMode) {
     settle();
     EXPECT_EQ(vntui({"command-ui", "33013"}), "enabled 1 checked 1 text \"\"\n");
     vntui({"command", "32966"});
-    // The game changed the place: closing asks to save it (Enter: Yes).
-    EXPECT_TRUE(answerMessageBox("return")) << err();
+    // Running the game changed nothing the user made: closing asks nothing.
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
     EXPECT_NE(out().find("exit asked"), std::string::npos) << err();
+    EXPECT_EQ(err().find("message box"), std::string::npos) << err();
 }
 
 TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
@@ -699,9 +699,10 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The game changed the place: closing it asks to save (Enter: Yes).
-    EXPECT_TRUE(answerMessageBox("return")) << err();
+    // Running the game changed nothing the user made: the place closes
+    // without a question.
     settle();
+    EXPECT_EQ(err().find("message box"), std::string::npos) << err();
     // The place's window went; the program and its frame stay.
     const std::vector<Window> after = windows();
     EXPECT_FALSE(hasGameWindow(after));
