@@ -151,7 +151,7 @@ std::string addDemoList(HWND page)
 {
     HWND list = CreateWindowEx(0, "SysListView32", "",
                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 10,
-                               30, 300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
+                               44, 300, 160, page, reinterpret_cast<HMENU>(std::uintptr_t{1004}), nullptr, nullptr);
     if (!list)
         return "sort none";
     const char* const titles[] = {"Name", "Number", "Kind"};
