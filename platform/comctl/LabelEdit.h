@@ -7,7 +7,11 @@
 
 #include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/ControlWindow.h"
+#include "platform/comctl/edit/EditMessages.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Windows.h"
+
+#include <string>
 
 namespace win {
 
@@ -40,6 +44,44 @@ LRESULT labelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return CallWindowProc(proc, edit, message, wParam, lParam);
+}
+
+// Makes the edit child in `box` with the control's font, hooked by
+// labelEditProc; the record remembers it as its edit. Null when it cannot
+// be made.
+template <class Record, void (*end)(Record&, bool)>
+HWND openLabelEdit(Record& st, const std::string& text, const RECT& box)
+{
+    HWND edit = CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, box.left, box.top,
+                               box.right - box.left, box.bottom - box.top, st.hwnd, nullptr, nullptr, nullptr);
+    if (!edit)
+        return nullptr;
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), 0);
+    st.edit = edit;
+    st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
+    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<Record, end>));
+    return edit;
+}
+
+// After the parent heard the edit begin: when it refused, or the control
+// changed so that the edit no longer fits, the edit goes (null); otherwise
+// it shows with its text selected and the focus.
+template <class Record>
+HWND showLabelEditUnless(Record& st, HWND edit, bool dropped)
+{
+    if (dropped) {
+        if (st.edit == edit) {
+            st.edit = nullptr;
+            st.editing = -1;
+        }
+        if (IsWindow(edit))
+            DestroyWindow(edit);
+        return nullptr;
+    }
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    ShowWindow(edit, SW_SHOW);
+    SetFocus(edit);
+    return edit;
 }
 
 }  // namespace win

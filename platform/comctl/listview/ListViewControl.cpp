@@ -738,36 +738,20 @@ HWND beginEdit(ListState& st, int i)
         return nullptr;
     const LvGrid g = gridOf(st);
     const RECT r = partsOf(st, g, i).label;
-    HWND edit = CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-                               std::max<int>(r.right - r.left, 60), r.bottom - r.top, st.hwnd, nullptr, nullptr,
-                               nullptr);
+    HWND edit = openLabelEdit<ListState, endEdit>(
+        st, text, RECT{r.left, r.top, r.left + std::max<int>(r.right - r.left, 60), r.bottom});
     if (!edit)
         return nullptr;
-    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), 0);
-    st.edit = edit;
     st.editing = i;
     st.editingId = ownerData(st) ? 0 : st.rows[static_cast<std::size_t>(i)].id;
-    st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
-    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<ListState, endEdit>));
     NMLVDISPINFO di;
     di.item.mask = LVIF_TEXT | LVIF_PARAM;
     di.item.iItem = i;
     di.item.lParam = paramOf(st, i);
     std::string copy = text;
     di.item.pszText = copy.data();
-    if (notifyParent(st, &di.hdr, LVN_BEGINLABELEDIT) || !steady(st, epoch) || st.edit != edit) {
-        if (st.edit == edit) {
-            st.edit = nullptr;
-            st.editing = -1;
-        }
-        if (IsWindow(edit))
-            DestroyWindow(edit);
-        return nullptr;
-    }
-    SendMessage(edit, EM_SETSEL, 0, -1);
-    ShowWindow(edit, SW_SHOW);
-    SetFocus(edit);
-    return edit;
+    const bool refused = notifyParent(st, &di.hdr, LVN_BEGINLABELEDIT) != 0;
+    return showLabelEditUnless(st, edit, refused || !steady(st, epoch) || st.edit != edit);
 }
 
 // --- Columns ---

@@ -887,34 +887,19 @@ HWND beginEdit(TreeState& st, int slot)
     const std::string text = itemText(st, slot);
     if (!alive(st, slot, gen))
         return nullptr;
-    HWND edit = CreateWindowEx(0, "EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left - 2, r.top,
-                               std::max<int>(r.right - r.left + 40, 60), r.bottom - r.top, st.hwnd, nullptr, nullptr,
-                               nullptr);
+    const int left = r.left - 2;
+    HWND edit = openLabelEdit<TreeState, endEdit>(
+        st, text, RECT{left, r.top, left + std::max<int>(r.right - r.left + 40, 60), r.bottom});
     if (!edit)
         return nullptr;
-    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), 0);
-    st.edit = edit;
     st.editing = slot;
-    st.editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit, GWLP_WNDPROC));
-    SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelEditProc<TreeState, endEdit>));
     NMTVDISPINFO di;
     describe(st, slot, di.item);
     di.item.mask |= TVIF_TEXT;
     std::string copy = text;
     di.item.pszText = copy.data();
-    if (notifyParent(st, &di.hdr, TVN_BEGINLABELEDIT) || st.dead || st.edit != edit || !alive(st, slot, gen)) {
-        if (st.edit == edit) {
-            st.edit = nullptr;
-            st.editing = -1;
-        }
-        if (IsWindow(edit))
-            DestroyWindow(edit);
-        return nullptr;
-    }
-    SendMessage(edit, EM_SETSEL, 0, -1);
-    ShowWindow(edit, SW_SHOW);
-    SetFocus(edit);
-    return edit;
+    const bool refused = notifyParent(st, &di.hdr, TVN_BEGINLABELEDIT) != 0;
+    return showLabelEditUnless(st, edit, refused || st.dead || st.edit != edit || !alive(st, slot, gen));
 }
 
 // --- Painting ---
