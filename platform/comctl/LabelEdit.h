@@ -8,6 +8,7 @@
 #include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Windows.h"
 
