@@ -14,6 +14,8 @@
 
 #include "support/X11Settle.h"
 
+#include <X11/Xlib.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,22 @@ struct Press {
     UINT message;
     int x, y;
 };
+// Where the server's pointer is now, asked of the server itself (the
+// window layer knows only the moves it was told of).
+POINT serverPointer()
+{
+    POINT at{-1, -1};
+    if (Display* d = XOpenDisplay(nullptr)) {
+        Window root, child;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask))
+            at = POINT{rootX, rootY};
+        XCloseDisplay(d);
+    }
+    return at;
+}
+
 std::vector<Press>& presses()
 {
     static std::vector<Press> seen;
@@ -118,10 +136,21 @@ TEST_F(ServerInput, ButtonsLandWhereAskedAndMovesComeAsRawMotion)
         std::string error;
         ASSERT_TRUE(diag::parseInput(c.text, &input, &error)) << error;
         std::vector<RawInput> placing(input.begin(), input.begin() + 1);
+        // Placing the pointer is a move of its own: it is counted out by
+        // waiting for all of it (from where the server had the pointer),
+        // however late its raw motion comes.
+        raw->drain();
+        const POINT before = serverPointer();
+        ASSERT_GE(before.x, 0) << c.text;
+        movedX = movedY = 0;
         bool placed = false;
         diag::playThroughServer(placing, [&](const std::string&) { placed = true; });
         ASSERT_TRUE(settleUntil([&] { return placed; })) << c.text;
-        raw->drain();
+        const POINT first = input.front().point;
+        EXPECT_TRUE(settleUntil([&] {
+            raw->drain();
+            return movedX == first.x - before.x && movedY == first.y - before.y;
+        })) << c.text << " placing moved " << movedX << "," << movedY;
         movedX = movedY = 0;
         EXPECT_EQ(play(c.text), "") << c.text;
         // The presses reach the window and the moves come back as raw
