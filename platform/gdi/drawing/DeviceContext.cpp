@@ -89,7 +89,16 @@ Pen* DeviceContext::pen() const { return HandleTable::instance().as<Pen>(state.p
 Brush* DeviceContext::brush() const { return HandleTable::instance().as<Brush>(state.brush, OBJ_BRUSH); }
 FontFace* DeviceContext::font() const {
     Font* f = HandleTable::instance().as<Font>(state.font, OBJ_FONT);
-    return f ? f->face() : nullptr;
+    FontFace* face = f ? f->face() : nullptr;
+    if (!face || state.mapMode == 1) return face;
+    // The logical font's sizes in device pixels; the engine keeps every
+    // face it made, so the pointer stays valid as the font's own does.
+    LOGFONT lf = face->logFont;
+    auto deviceSize = [](LONG v, int device) { return v == 0 ? 0 : LONG(v < 0 ? -std::max(1, device) : std::max(1, device)); };
+    lf.lfHeight = deviceSize(lf.lfHeight, deviceLengthY(int(std::labs(lf.lfHeight))));
+    lf.lfWidth = deviceSize(lf.lfWidth, deviceLengthX(int(std::labs(lf.lfWidth))));
+    if (lf.lfHeight == face->logFont.lfHeight && lf.lfWidth == face->logFont.lfWidth) return face;
+    return FontEngine::instance().face(lf).get();
 }
 
 namespace {
@@ -253,14 +262,15 @@ void DeviceContext::drawLine(POINT a, POINT b, bool includeLast) {
     const std::uint8_t rop = raster::rop3OfMix(state.rop2);
     const Pattern ink = solidPattern(p->dcPen ? state.dcPenColor : p->color);
     if (target && (p->style & PS_STYLE_MASK) == PS_SOLID) {
-        target->line(a, b, p->width, ink.color, clipRects_);
+        target->line(a, b, penWidth(*p), ink.color, clipRects_);
         return;
     }
-    if (p->width > 1) {
+    const int width = penWidth(*p);
+    if (width > 1) {
         // A wide pen: the segment as a filled band, with round ends.
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double len = std::sqrt(dx * dx + dy * dy);
-        const double hw = p->width / 2.0;
+        const double hw = width / 2.0;
         auto disc = [&](POINT c) {
             for (int y = int(std::floor(c.y - hw + 0.5)); y < int(std::ceil(c.y + hw + 0.5)); ++y) {
                 const double ry = y + 0.5 - (c.y + 0.5);

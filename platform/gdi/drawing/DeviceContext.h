@@ -4,9 +4,10 @@
 // the window and viewport origins and, outside MM_TEXT, the ratio of the
 // viewport extent to the window extent (rounded to the nearest point);
 // device point (0, 0) is the surface pixel `surfaceOrigin`. Clip regions are
-// in device points. Sizes that are not points (pen widths, font heights)
-// stay in device units. A DC with a DeviceTarget (printers) sends its
-// primitives there instead of into a surface.
+// in device points. Lengths (pen widths, font sizes, text extents) are
+// logical too and scale by the magnitude of each axis's ratio. A DC with a
+// DeviceTarget (printers) sends its primitives there instead of into a
+// surface.
 #pragma once
 
 #include "platform/gdi/drawing/DeviceTarget.h"
@@ -16,6 +17,7 @@
 #include "platform/gdi/objects/Region.h"
 #include "platform/gdi/text/FontEngine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,7 +118,23 @@ public:
     // mapping turns an axis over.
     RECT toDevice(const RECT& r) const;
     RECT toLogical(const RECT& r) const;
+    // Lengths along an axis, logical to device and back (magnitudes,
+    // rounded to the nearest unit).
+    int deviceLengthX(int v) const { return lengthOf(v, state.viewportExt.cx, state.windowExt.cx); }
+    int deviceLengthY(int v) const { return lengthOf(v, state.viewportExt.cy, state.windowExt.cy); }
+    int logicalLengthX(int v) const { return lengthOf(v, state.windowExt.cx, state.viewportExt.cx); }
+    int logicalLengthY(int v) const { return lengthOf(v, state.windowExt.cy, state.viewportExt.cy); }
+    // A pen's width in device pixels: zero (one pixel whatever the mapping)
+    // stays zero, a logical width never falls below one pixel.
+    int penWidth(const Pen& p) const {
+        if (state.mapMode == 1 || p.width <= 0) return p.width;
+        return std::max(1, deviceLengthX(p.width));
+    }
     // v * num / den rounded to the nearest integer (halves away from zero).
+    int lengthOf(int v, std::int64_t num, std::int64_t den) const {
+        if (state.mapMode == 1) return v;
+        return clampCoordinate(scaled(v, num < 0 ? -num : num, den < 0 ? -den : den));
+    }
     static std::int64_t scaled(std::int64_t v, std::int64_t num, std::int64_t den) {
         if (den == 0) return 0;
         if (den < 0) {

@@ -52,7 +52,7 @@ void drawShape(DeviceContext& dc, int left, int top, const std::vector<Span>& ro
     const Pattern fill = dc.brushPattern(dc.brush());
     const Pattern ink = outline ? dc.solidPattern(pen->dcPen ? dc.state.dcPenColor : pen->color) : Pattern{};
     const int n = int(rows.size());
-    const int w = outline ? std::max(1, pen->width) : 0;
+    const int w = outline ? std::max(1, dc.penWidth(*pen)) : 0;
     auto inside = [&](int x, int y) {
         if (y < 0 || y >= n) return false;
         return x >= rows[std::size_t(y)].x0 && x < rows[std::size_t(y)].x1;
@@ -142,10 +142,10 @@ std::uint32_t gradientPixel(int r, int g, int b, int a) {
 // inside the box given.
 RECT penBox(const DeviceContext& dc, const RECT& r) {
     const Pen* pen = dc.pen();
-    if (!pen || pen->width <= 1 || (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME ||
+    if (!pen || dc.penWidth(*pen) <= 1 || (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME ||
         (pen->style & PS_STYLE_MASK) == PS_NULL)
         return r;
-    const int w = std::min(pen->width, DeviceContext::coordinateLimit);
+    const int w = std::min(dc.penWidth(*pen), DeviceContext::coordinateLimit);
     return DeviceContext::clamped(RECT{r.left - w / 2, r.top - w / 2, r.right + (w - 1) / 2, r.bottom + (w - 1) / 2});
 }
 
@@ -201,7 +201,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         dc->fillRect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, fill, rop);
         return TRUE;
     }
-    const int w = std::max(1, pen->width);
+    const int w = std::max(1, dc->penWidth(*pen));
     if (r.right - r.left <= 2 * w || r.bottom - r.top <= 2 * w) {
         dc->fillRect(r, dc->solidPattern(pen->dcPen ? dc->state.dcPenColor : pen->color), rop);
         return TRUE;

@@ -92,7 +92,15 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     DeviceContext* dc = dcOf(hdc);
     FontFace* f = dc ? dc->font() : nullptr;
     if (!f || !metrics) return FALSE;
+    // The face is the font at its device size; its figures go back to
+    // logical units.
     *metrics = f->metrics;
+    if (dc->state.mapMode != MM_TEXT) {
+        for (LONG* v : {&metrics->tmHeight, &metrics->tmAscent, &metrics->tmDescent, &metrics->tmInternalLeading,
+                        &metrics->tmExternalLeading})
+            *v = dc->logicalLengthY(int(*v));
+        for (LONG* v : {&metrics->tmAveCharWidth, &metrics->tmMaxCharWidth}) *v = dc->logicalLengthX(int(*v));
+    }
     return TRUE;
 }
 
@@ -113,8 +121,8 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
     DeviceContext* dc = dcOf(hdc);
     FontFace* f = dc ? dc->font() : nullptr;
     if (!f || !size || (count > 0 && !text)) return FALSE;
-    size->cx = FontEngine::instance().textWidth(*f, textOf(text, count));
-    size->cy = f->metrics.tmHeight;
+    size->cx = dc->logicalLengthX(FontEngine::instance().textWidth(*f, textOf(text, count)));
+    size->cy = dc->logicalLengthY(f->metrics.tmHeight);
     return TRUE;
 }
 
@@ -147,11 +155,15 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
         dc->drawTextLine(p.x, p.y, s, {}, clip, opaque);
         return TRUE;
     }
+    // The caller's advances are logical: each character goes where the
+    // sum of the advances before it maps to, so rounding never adds up.
     const std::u32string chars = decodeUtf8(s);
-    int cx = p.x;
+    const int start = dc->toDevice(x, y).x;
+    std::int64_t advanced = 0;
     for (std::size_t i = 0; i < chars.size() && i < count; ++i) {
+        const int cx = p.x + dc->toDevice(DeviceContext::clampCoordinate(x + advanced), y).x - start;
         dc->drawTextLine(cx, p.y, encodeUtf8(chars.substr(i, 1)), {}, clip, opaque);
-        cx += dx[i];
+        advanced += dx[i];
     }
     return TRUE;
 }
@@ -162,7 +174,12 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (!f || !rect || (count != 0 && !text)) return 0;
     FontEngine& engine = FontEngine::instance();
     const TextFormatter formatter([&](char32_t c) { return engine.advance(*f, c); }, f->metrics.tmAveCharWidth);
-    const RECT bounds = DeviceContext::clamped(*rect);
+    // Formatting and drawing happen in device units, with the face at its
+    // device size; what goes back to the caller is logical. The rectangle's
+    // first corner stays its first corner when the mapping turns an axis.
+    const RECT given = DeviceContext::clamped(*rect);
+    const POINT anchor = dc->toDevice(given.left, given.top);
+    const RECT bounds = dc->toDevice(given);
     const int width = bounds.right - bounds.left;
     std::vector<TextLine> lines = formatter.format(decodeUtf8(textOf(text, count)), format, width);
     const int lineHeight = f->metrics.tmHeight + ((format & DT_EXTERNALLEADING) ? f->metrics.tmExternalLeading : 0);
@@ -171,9 +188,11 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const TextLine& l : lines) widest = std::max(widest, l.width);
-        rect->right = DeviceContext::clampCoordinate(std::int64_t(rect->left) + widest);
-        rect->bottom = DeviceContext::clampCoordinate(std::int64_t(rect->top) + height);
-        return height;
+        const POINT corner = dc->toLogical(DeviceContext::clampCoordinate(std::int64_t(anchor.x) + widest),
+                                           DeviceContext::clampCoordinate(std::int64_t(anchor.y) + height));
+        rect->right = corner.x;
+        rect->bottom = corner.y;
+        return dc->logicalLengthY(height);
     }
 
     // DT_MODIFYSTRING with an ellipsis: the caller's string receives the
@@ -197,8 +216,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
         else if (format & DT_BOTTOM) y = bounds.bottom - lineHeight;
         if (format & (DT_VCENTER | DT_BOTTOM)) result = y - bounds.top + lineHeight;
     }
-    const RECT deviceRect = dc->toDevice(bounds);
-    const RECT* clip = (format & DT_NOCLIP) ? nullptr : &deviceRect;
+    const RECT* clip = (format & DT_NOCLIP) ? nullptr : &bounds;
     for (const TextLine& l : lines) {
         if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE) && y + lineHeight > bounds.bottom && y > bounds.top)
             break;  // no partly visible last line
@@ -206,11 +224,10 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
         int x = bounds.left;
         if (format & DT_CENTER) x = bounds.left + (width - l.width) / 2;
         else if (format & DT_RIGHT) x = bounds.right - l.width;
-        const POINT p = dc->toDevice(x, y);
-        drawLine(*dc, *f, l, p.x, p.y, clip);
+        drawLine(*dc, *f, l, x, y, clip);
         y += lineHeight;
     }
-    return result;
+    return dc->logicalLengthY(result);
 }
 
 }  // namespace win
