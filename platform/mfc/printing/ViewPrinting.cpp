@@ -4,6 +4,7 @@
 #include "platform/comctl/dialog/Dialogs.h"
 #include "platform/comctl/dialog/TemplateWriter.h"
 #include "platform/comctl/static/StaticMessages.h"
+#include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/printing/CPrintInfo.h"
 #include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CDC.h"
@@ -192,6 +193,15 @@ BOOL CView::PrintWith(CPrintInfo& info) {
     if (!OnPreparePrinting(&info)) return FALSE;
     HDC hdc = info.m_pPD->m_pd.hDC;
     if (!hdc) return FALSE;
+    // "Print to file" in the print dialog: the file is asked for before
+    // anything starts, and no name means nothing is printed.
+    if ((info.m_pPD->m_pd.Flags & PD_PRINTTOFILE) && info.m_strOutput.IsEmpty()) {
+        CFileDialog ask(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                        "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
+        ask.m_ofn.lpstrTitle = "Print to File";
+        if (ask.DoModal() != IDOK) return FALSE;
+        info.m_strOutput = ask.GetPathName();
+    }
     CDC dc;
     dc.Attach(hdc);
     dc.m_bPrinting = TRUE;

@@ -182,6 +182,40 @@ TEST(ViewPrinting, TheLoopCallsTheViewInOrderForEachWayOfPrinting) {
     }
 }
 
+TEST(ViewPrinting, PrintToFileAsksForTheFileFirst) {
+    struct Case {
+        const char* name;
+        const char* typed;  // into the file dialog; null: Escape
+        std::string calls;
+    };
+    const Case cases[] = {
+        {"a name", "chosen.pdf", "prepare begin dc1 print1 dc2 print2 dc3 print3 end"},
+        {"cancelled", nullptr, "prepare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintSet set;
+        set.view->output.clear();
+        const std::string chosen = set.folder.path + "/" + (c.typed ? c.typed : "");
+        setCommonDialogAnswer([&](HWND d) {
+            CheckDlgButton(d, IDC_PRINT_TOFILE, BST_CHECKED);
+            // The file dialog that follows gets the keys once it shows.
+            if (c.typed)
+                set.scr.script().chars(chosen.c_str()).key(VK_RETURN);
+            else
+                set.scr.script().key(VK_ESCAPE);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        set.view->OnFilePrint();
+        EXPECT_EQ(set.view->callText(), c.calls);
+        EXPECT_EQ(filesIn(set.folder.path).size(), c.typed ? 1u : 0u);
+        if (c.typed) {
+            EXPECT_TRUE(std::filesystem::exists(chosen));
+            if (testing_support::havePdfTools()) EXPECT_EQ(testing_support::pdfPageCount(chosen), 3);
+        }
+    }
+}
+
 TEST(ViewPrinting, CancelInThePrintingBoxAbortsAndLeavesNoFile) {
     PrintSet set;
     set.view->cancelAfterFirst = true;
