@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -109,6 +110,13 @@ public:
         if (!begin(clip)) return;
         FontEngine& engine = FontEngine::instance();
         auto* desc = static_cast<PangoFontDescription*>(face.description);
+        // A font with an escapement turns the line about its reference
+        // point, counter-clockwise on the page as on the screen.
+        if (const int escapement = int(face.logFont.lfEscapement % 3600)) {
+            cairo_translate(cr_, x, y);
+            cairo_rotate(cr_, -double(escapement) * M_PI / 1800.0);
+            x = y = 0;
+        }
         if (background) {
             prnColor(cr_, *background);
             cairo_rectangle(cr_, x, y, engine.textWidth(face, utf8), face.metrics.tmHeight);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,58 @@ TEST(Printing, PagesReachThePdfAsText) {
     EXPECT_NE(second.find("Page 2 of 3"), std::string::npos) << second;
     EXPECT_EQ(second.find("Page 1 of 3"), std::string::npos) << second;
     EXPECT_NE(testing_support::commandOutput("pdfimages -list '" + out + "'").find("image"), std::string::npos);
+}
+
+TEST(Printing, TextWithAnEscapementIsTurnedOnPaper) {
+    if (!testing_support::havePdfTools()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    // The word's box on the page (pdftotext's word boxes, y downwards): a
+    // line turned by 90 degrees is taller than wide and rises from its
+    // reference point, one turned by 270 falls from it; the unturned line's
+    // top-left corner is the reference point.
+    struct Box {
+        double left, top, right, bottom;
+    };
+    auto printed = [](int escapement) {
+        testing_support::TempFolder folder;
+        HDC dc = printerDC(paper(DMPAPER_LETTER, DMORIENT_PORTRAIT));
+        const std::string out = folder.path + "/turned.pdf";
+        DOCINFO info;
+        info.lpszDocName = "Turned";
+        info.lpszOutput = out.c_str();
+        EXPECT_GT(StartDoc(dc, &info), 0);
+        EXPECT_GT(StartPage(dc), 0);
+        LOGFONT lf{};
+        lf.lfHeight = -100;
+        lf.lfEscapement = lf.lfOrientation = escapement;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        HGDIOBJ old = SelectObject(dc, CreateFontIndirect(&lf));
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 2000, 3000, "Sideways", 8);
+        DeleteObject(SelectObject(dc, old));
+        EXPECT_GT(EndPage(dc), 0);
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+        const std::string boxes = testing_support::commandOutput("pdftotext -bbox '" + out + "' -");
+        std::smatch m;
+        Box box{0, 0, 0, 0};
+        if (std::regex_search(boxes, m,
+                              std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                         "yMax=\"([0-9.]+)\">Sideways<")))
+            box = Box{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+        else
+            ADD_FAILURE() << escapement << ": " << boxes;
+        return box;
+    };
+    const Box flat = printed(0), up = printed(900), down = printed(2700);
+    EXPECT_GT(flat.right - flat.left, flat.bottom - flat.top);
+    EXPECT_GT(up.bottom - up.top, up.right - up.left);
+    EXPECT_GT(down.bottom - down.top, down.right - down.left);
+    // Rising: above the reference point, the text's top towards the left.
+    EXPECT_LT(up.bottom, flat.top + 2);
+    EXPECT_GT(up.left, flat.left - 2);
+    // Falling: below it, the text's top towards the right.
+    EXPECT_GT(down.top, flat.top - 2);
+    EXPECT_LT(down.right, flat.left + 2);
 }
 
 TEST(Printing, TheSpoolFolderNeverOverwritesAFile) {
