@@ -7,6 +7,8 @@
 #include "platform/mfc/window/CWinApp.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
 #include <algorithm>
@@ -19,6 +21,9 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
     ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
     ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
     ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
     ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
@@ -102,25 +107,120 @@ int CPreviewView::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-void CPreviewView::OnSize(UINT, int, int) { InvalidateRect(m_hWnd, nullptr, TRUE); }
+void CPreviewView::OnSize(UINT, int, int) {
+    UpdateScrollBars();
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+SIZE CPreviewView::PageSize() const {
+    // The fit is measured on the view with its scroll bars taken away, so
+    // showing them never changes the zoom.
+    RECT client{};
+    if (m_hWnd) ::win::GetClientRect(m_hWnd, &client);
+    const LONG_PTR style = m_hWnd ? GetWindowLongPtr(m_hWnd, GWL_STYLE) : 0;
+    const int viewW = int(client.right) + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int viewH = int(client.bottom) + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    HDC printer = m_pInfo->m_pPD->m_pd.hDC;
+    const int pw = GetDeviceCaps(printer, PHYSICALWIDTH), ph = GetDeviceCaps(printer, PHYSICALHEIGHT);
+    if (pw <= 0 || ph <= 0) return SIZE{0, 0};
+    const int availW = std::max(1, viewW - kPvwGap * int(m_nPages + 1));
+    const int availH = std::max(1, viewH - kToolbarHeight - 2 * kPvwGap);
+    // Zoom 1: the pages fit; each zoom step doubles.
+    double scale = std::min(double(availW) / (double(pw) * m_nPages), double(availH) / ph);
+    scale *= double(1 << (m_nZoom - 1));
+    return SIZE{std::max(1, int(pw * scale)), std::max(1, int(ph * scale))};
+}
+
+SIZE CPreviewView::ContentSize() const {
+    const SIZE page = PageSize();
+    return SIZE{kPvwGap + int(page.cx) * int(m_nPages) + kPvwGap * int(m_nPages), int(page.cy) + 2 * kPvwGap};
+}
 
 RECT CPreviewView::GetPageRect(int slot) const {
     RECT client{};
     if (m_hWnd) ::win::GetClientRect(m_hWnd, &client);
-    HDC printer = m_pInfo->m_pPD->m_pd.hDC;
-    const int pw = GetDeviceCaps(printer, PHYSICALWIDTH), ph = GetDeviceCaps(printer, PHYSICALHEIGHT);
-    const int availW = std::max(1, int(client.right) - kPvwGap * int(m_nPages + 1));
-    const int availH = std::max(1, int(client.bottom) - kToolbarHeight - 2 * kPvwGap);
-    if (pw <= 0 || ph <= 0) return RECT{};
-    // Zoom 1: the pages fit; each zoom step doubles.
-    double scale = std::min(double(availW) / (double(pw) * m_nPages), double(availH) / ph);
-    scale *= double(1 << (m_nZoom - 1));
-    const int w = std::max(1, int(pw * scale)), h = std::max(1, int(ph * scale));
+    const SIZE page = PageSize();
+    if (page.cx <= 0) return RECT{};
+    const int w = int(page.cx), h = int(page.cy);
     const int total = w * int(m_nPages) + kPvwGap * int(m_nPages - 1);
-    const int left = m_nZoom == 1 ? std::max(kPvwGap, int(client.right - total) / 2) : kPvwGap;
-    const int top = kToolbarHeight + (m_nZoom == 1 ? std::max(kPvwGap, int(client.bottom - kToolbarHeight - h) / 2) : kPvwGap);
+    const int left = m_nZoom == 1 ? std::max(kPvwGap, int(client.right - total) / 2) : kPvwGap - int(m_scroll.x);
+    const int top = kToolbarHeight + (m_nZoom == 1 ? std::max(kPvwGap, int(client.bottom - kToolbarHeight - h) / 2)
+                                                   : kPvwGap - int(m_scroll.y));
     const int x = left + slot * (w + kPvwGap);
     return RECT{x, top, x + w, top + h};
+}
+
+void CPreviewView::UpdateScrollBars() {
+    if (!m_hWnd) return;
+    if (m_nZoom == 1) {
+        m_scroll = POINT{0, 0};
+        ::win::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+        return;
+    }
+    const SIZE content = ContentSize();
+    // Twice: a bar that appears narrows the room the other one pages over.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client{};
+        ::win::GetClientRect(m_hWnd, &client);
+        const int viewH = std::max(0, int(client.bottom) - kToolbarHeight);
+        SCROLLINFO h{};
+        h.cbSize = sizeof h;
+        h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        h.nMax = int(content.cx) - 1;
+        h.nPage = UINT(std::max(0, int(client.right)));
+        h.nPos = int(m_scroll.x);
+        m_scroll.x = ::win::SetScrollInfo(m_hWnd, SB_HORZ, &h, TRUE);
+        SCROLLINFO v = h;
+        v.nMax = int(content.cy) - 1;
+        v.nPage = UINT(viewH);
+        v.nPos = int(m_scroll.y);
+        m_scroll.y = ::win::SetScrollInfo(m_hWnd, SB_VERT, &v, TRUE);
+    }
+}
+
+void CPreviewView::ScrollTo(int bar, int position) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    si.nPos = position;
+    const int now = ::win::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+    LONG& at = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+    if (at == now) return;
+    at = now;
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CPreviewView::OnScroll(int bar, UINT code) {
+    if (m_nZoom == 1) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    if (!::win::GetScrollInfo(m_hWnd, bar, &si)) return;
+    constexpr int line = 20;
+    const int page = std::max(line, int(si.nPage) - line);
+    int to = si.nPos;
+    switch (code) {
+    case SB_LINEUP: to -= line; break;
+    case SB_LINEDOWN: to += line; break;
+    case SB_PAGEUP: to -= page; break;
+    case SB_PAGEDOWN: to += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = si.nTrackPos; break;
+    case SB_TOP: to = si.nMin; break;
+    case SB_BOTTOM: to = si.nMax; break;
+    default: return;
+    }
+    ScrollTo(bar, to);
+}
+
+void CPreviewView::OnHScroll(UINT code, UINT, CScrollBar*) { OnScroll(SB_HORZ, code); }
+void CPreviewView::OnVScroll(UINT code, UINT, CScrollBar*) { OnScroll(SB_VERT, code); }
+
+LRESULT CPreviewView::OnMouseWheel(WPARAM wParam, LPARAM) {
+    // Three lines a notch, as the system's wheel setting has it by default.
+    const int notches = short(HIWORD(wParam)) / WHEEL_DELTA;
+    for (int i = 0; i < 3 * std::abs(notches); ++i) OnScroll(SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+    return 0;
 }
 
 bool CPreviewView::PageExists(UINT page) {
@@ -210,6 +310,8 @@ void CPreviewView::OnPaint() {
     RECT strip{0, 0, client.right, kToolbarHeight};
     FillRect(paint.m_hDC, &strip, bar);
     DeleteObject(bar);
+    // Scrolled pages pass under the button row, never over it.
+    IntersectClipRect(paint.m_hDC, 0, kToolbarHeight, client.right, client.bottom);
     const UINT current = m_pInfo->m_nCurPage;
     for (UINT slot = 0; slot < m_nPages; ++slot) {
         const UINT page = m_nCurrentPage + slot;
@@ -227,6 +329,7 @@ void CPreviewView::UpdateButtons() {
     enable(AFX_ID_PREVIEW_ZOOMIN, m_nZoom < 3);
     enable(AFX_ID_PREVIEW_ZOOMOUT, m_nZoom > 1);
     ::win::SetWindowText(::win::GetDlgItem(m_hWnd, int(AFX_ID_PREVIEW_NUMPAGE)), m_nPages == 1 ? "&Two Page" : "&One Page");
+    UpdateScrollBars();
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -250,6 +353,7 @@ void CPreviewView::OnNumPageChange() {
 
 void CPreviewView::OnZoomIn() {
     m_nZoom = std::min(3, m_nZoom + 1);
+    m_scroll = POINT{0, 0};  // from the top-left corner
     UpdateButtons();
 }
 

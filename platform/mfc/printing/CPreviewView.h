@@ -4,7 +4,8 @@
 // Its toolbar (a row of buttons at its top) offers Print, Next Page, Prev
 // Page, One Page/Two Page, Zoom In, Zoom Out and Close. Zoom 1 fits the
 // page (or the two pages side by side) in the view; zoom 2 and 3 show it at
-// twice and four times that, from its top-left corner. Each shown page is
+// twice and four times that, from its top-left corner, with scroll bars
+// (and the wheel) to move over what does not fit. Each shown page is
 // drawn when shown, through a preview DC (CreatePreviewDC) that answers the
 // printer's capabilities, so a page measures as on paper; pages that are
 // not shown are never laid out. With an unknown page count a page exists
@@ -45,8 +46,11 @@ public:
     CView* GetOriginalView() const { return m_pOrigView; }
     // The pages drawn so far, in order (each time one was drawn).
     const std::vector<UINT>& GetDrawnPages() const { return m_drawn; }
-    // Where page slot 0 or 1 is drawn in the client area at the current zoom.
+    // Where page slot 0 or 1 is drawn in the client area at the current zoom
+    // and scroll position.
     RECT GetPageRect(int slot) const;
+    // How far a zoomed preview is scrolled (0, 0 at zoom 1).
+    POINT GetScrollPosition() const { return m_scroll; }
 
     void OnNextPage();
     void OnPrevPage();
@@ -60,6 +64,9 @@ protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnPaint();
     void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
     void OnDraw(CDC*) override {}
     void OnActivateView(BOOL, CView*, CView*) override {}
     DECLARE_MESSAGE_MAP()
@@ -68,6 +75,13 @@ private:
     bool PageExists(UINT page);
     void DrawPage(HDC target, UINT page, const RECT& where);
     void UpdateButtons();
+    // The pages' size at the current zoom, fitted to the view as it is
+    // without scroll bars, and the area they scroll in.
+    SIZE PageSize() const;
+    SIZE ContentSize() const;
+    void UpdateScrollBars();
+    void ScrollTo(int bar, int position);
+    void OnScroll(int bar, UINT code);
 
     CView* m_pOrigView;
     std::unique_ptr<CPrintInfo> m_pInfo;
@@ -75,6 +89,7 @@ private:
     UINT m_nCurrentPage = 1;
     UINT m_nPages = 1;
     int m_nZoom = 1;
+    POINT m_scroll{0, 0};
     std::vector<UINT> m_drawn;
     UINT m_origId = 0;
 };

@@ -436,6 +436,73 @@ TEST(PrintPreview, PagesStepWithinTheDocumentAndTwoPagesShowSideBySide) {
     EXPECT_EQ(set.childRect(*set.view), (RECT{0, 24, 400, 300}));
 }
 
+TEST(PrintPreview, AZoomedPageScrollsOverWhatDoesNotFit) {
+    PrintSet set;
+    ASSERT_TRUE(set.view->DoPrintPreview());
+    CPreviewView* preview = set.preview();
+    ASSERT_NE(preview, nullptr);
+    HWND w = preview->m_hWnd;
+    auto style = [&] { return GetWindowLongPtr(w, GWL_STYLE); };
+    EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+    const RECT fit = preview->GetPageRect(0);
+    set.click(AFX_ID_PREVIEW_ZOOMIN);
+    set.click(AFX_ID_PREVIEW_ZOOMIN);
+    ASSERT_EQ(preview->GetZoom(), 3);
+    // Four times the fitted page: both bars, and the page starts at the
+    // top-left corner with its size unchanged by the bars.
+    EXPECT_TRUE(style() & WS_VSCROLL);
+    EXPECT_TRUE(style() & WS_HSCROLL);
+    const RECT start = preview->GetPageRect(0);
+    EXPECT_NEAR(double(start.right - start.left), 4.0 * double(fit.right - fit.left), 5.0);
+    RECT client;
+    GetClientRect(w, &client);
+    struct Step {
+        UINT message;
+        UINT code;
+        const char* expect;  // where the page's edge must be afterwards
+    };
+    const Step steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN, "down 20"},
+        {WM_VSCROLL, SB_PAGEDOWN, "down more"},
+        {WM_VSCROLL, SB_BOTTOM, "bottom"},
+        {WM_VSCROLL, SB_LINEDOWN, "bottom"},
+        {WM_HSCROLL, SB_BOTTOM, "right"},
+        {WM_VSCROLL, SB_TOP, "top"},
+        {WM_HSCROLL, SB_TOP, "left"},
+    };
+    RECT before = start;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.expect);
+        SendMessage(w, s.message, MAKEWPARAM(s.code, 0), 0);
+        const RECT now = preview->GetPageRect(0);
+        const std::string e = s.expect;
+        if (e == "down 20") EXPECT_EQ(now.top, before.top - 20);
+        if (e == "down more") EXPECT_LT(now.top, before.top - 20);
+        // At the end of the range the page's far edge and its gap meet the
+        // view's edge, and further steps stay there.
+        if (e == "bottom") EXPECT_EQ(now.bottom + 8, client.bottom);
+        if (e == "right") EXPECT_EQ(now.right + 8, client.right);
+        if (e == "top") EXPECT_EQ(now.top, start.top);
+        if (e == "left") EXPECT_EQ(now.left, start.left);
+        before = now;
+    }
+    // The wheel: a notch down is three lines.
+    SendMessage(w, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(preview->GetPageRect(0).top, start.top - 60);
+    // The page drawn under the button row leaves the row as it was.
+    UpdateWindow(w);
+    const PixelBuffer pixels = uitest::Screen::snapshot(w);
+    EXPECT_EQ(pixels.pixel(client.right - 30, 1) & 0x00FFFFFF, 0x00D4D0C8u);
+    // Back to the fit: no bars, nothing scrolled.
+    set.click(AFX_ID_PREVIEW_ZOOMOUT);
+    set.click(AFX_ID_PREVIEW_ZOOMOUT);
+    EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL));
+    EXPECT_EQ(preview->GetScrollPosition().x, 0);
+    EXPECT_EQ(preview->GetScrollPosition().y, 0);
+    EXPECT_EQ(preview->GetPageRect(0).top, fit.top);
+    set.click(AFX_ID_PREVIEW_CLOSE);
+}
+
 TEST(PrintPreview, APageIsLaidOutOnlyWhenShown) {
     PrintSet set;
     set.view->pages = 100;
