@@ -106,8 +106,12 @@ def toolbar_buttons():
     return p
 
 
+USAGE = ("usage: make-image-set.py FOLDER\n"
+         "Writes a theme image set drawn here (an INI text of colours and PNG pictures) into FOLDER.\n")
+
+
 def main():
-    folder = folder_argument(__doc__)
+    folder = folder_argument(USAGE)
     for sub in ("Tabs", "Toolbar"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     write(folder, "Office2007Blue.ini", INI.encode("ascii"))
