@@ -9,6 +9,7 @@
 #include "platform/res/ResourceTable.h"
 #include "platform/res/Resources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -131,7 +132,8 @@ inline std::vector<std::uint8_t> png(const Picture& p) {
         a = (a + v) % 65521;
         b = (b + a) % 65521;
     }
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    std::size_t at = 0;
+    do {  // stored blocks of at most 65,535 bytes, the last one marked
         const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
         z.push_back(at + n >= raw.size() ? 1 : 0);
         z.push_back(n & 0xFF);
@@ -139,9 +141,8 @@ inline std::vector<std::uint8_t> png(const Picture& p) {
         z.push_back(~n & 0xFF);
         z.push_back((~n >> 8) & 0xFF);
         z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-        if (raw.empty())
-            break;
-    }
+        at += n;
+    } while (at < raw.size());
     const std::uint32_t adler = (b << 16) | a;
     for (int s = 24; s >= 0; s -= 8)
         z.push_back((adler >> s) & 0xFF);

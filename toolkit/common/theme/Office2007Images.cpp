@@ -203,11 +203,9 @@ void imagesetCollect(const std::filesystem::path& dir, const std::string& prefix
         const bool text = extension == ".ini";
         if (!text && size > STK_IMAGESET_MAX_PICTURE)
             continue;  // a picture too large to be part of a look
-        files.push_back(ImagesetFile{STKImageSetResourceName(prefix + leaf), path, text,
-                                     static_cast<size_t>(std::min<std::uintmax_t>(size, STK_IMAGESET_MAX_TEXT +
-                                                                                          STK_IMAGESET_MAX_PICTURE))});
-        if (text)
-            files.back().size = std::min(files.back().size, STK_IMAGESET_MAX_TEXT);
+        // A text is read up to the reader's limit; a picture whole.
+        const std::uintmax_t bytes = text ? std::min<std::uintmax_t>(size, STK_IMAGESET_MAX_TEXT) : size;
+        files.push_back(ImagesetFile{STKImageSetResourceName(prefix + leaf), path, text, static_cast<size_t>(bytes)});
     }
 }
 

@@ -260,6 +260,46 @@ TEST(ThemeImageSet, FolderBindingAndItsFailures) {
     EXPECT_EQ(STKImageSetResourceName("Tabs/RibbonTab.png"), "TABS_RIBBONTAB_PNG");
 }
 
+TEST(ThemeImageSet, FolderFilesPastTheLimitsAreLeftOut) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantor-imageset-big-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "Deep" / "Deeper");
+    auto write = [](const std::filesystem::path& path, size_t size, char fill) {
+        std::FILE* f = std::fopen(path.string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string bytes(size, fill);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    write(dir / "Look.ini", STK_IMAGESET_MAX_TEXT + 100, ';');
+    write(dir / "Small.png", 100, 'x');
+    write(dir / "Big.png", STK_IMAGESET_MAX_PICTURE + 1, 'x');
+    write(dir / "Deep" / "Below.png", 100, 'x');
+    write(dir / "Deep" / "Deeper" / "TooDeep.png", 100, 'x');
+    write(dir / "Notes.txt", 100, 'x');
+    std::string error;
+    const HINSTANCE module = STKImageSetRegisterFolder(dir.string().c_str(), &error);
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(module, nullptr) << error;
+    struct Case {
+        const char* name;
+        const char* type;
+        DWORD size;  // 0: left out
+    };
+    const Case cases[] = {
+        {"LOOK_INI", "TEXTFILE", DWORD(STK_IMAGESET_MAX_TEXT)},  // cut at the reader's limit
+        {"SMALL_PNG", "PNG", 100},
+        {"BIG_PNG", "PNG", 0},
+        {"DEEP_BELOW_PNG", "PNG", 100},     // a direct subfolder
+        {"DEEP_DEEPER_TOODEEP_PNG", "PNG", 0},  // no deeper
+        {"NOTES_TXT", "TEXTFILE", 0},
+    };
+    for (const Case& c : cases) {
+        HRSRC found = FindResource(module, c.name, c.type);
+        EXPECT_EQ(found ? SizeofResource(module, found) : 0, c.size) << c.name;
+    }
+}
+
 TEST(ThemeImageSet, PicturesLoadOncePerNameAndMissingOnesAreNotCached) {
     uitest::Screen screen;
     BoundTestSet set;
