@@ -64,6 +64,7 @@ PROGRAMS = [
     ("make-test-images", ["tools/content/make-test-images.py"], []),
     ("make-tool-cursors", ["tools/content/make-tool-cursors.py"], []),
     ("make-brick-on-plate", ["tools/fixtures/make-brick-on-plate.py"], []),
+    ("make-image-set", ["tools/content/make-image-set.py"], []),
 ]
 
 # Programs that pass unknown options on instead of refusing them: tools/run

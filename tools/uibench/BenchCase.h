@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 #include <algorithm>
+#include <string>
 
 namespace uibench {
 
@@ -18,6 +19,8 @@ struct Options {
     // The tabs case also times a 20-tab strip in every shape and an image
     // set's colour lookup.
     bool allShapes = false;
+    // With allShapes: the theme image set's folder to bind first.
+    std::string imageSet;
     // The report case also times keyboard steps and a sorting header click.
     bool navigate = false;
 };

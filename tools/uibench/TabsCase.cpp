@@ -9,6 +9,12 @@
 //
 //   tabs-shape appearance=A items=20 paint_ms=MS
 //   tabs-imageset keys=200 lookup_ms=MS
+//
+// With --image-set DIR the folder's theme image set is bound first (the
+// 2007 shape then draws its pictures), and a picture's first load and a
+// cached one are timed:
+//
+//   tabs-imageset-picture first_ms=MS cached_ms=MS loads_once=1
 #include "BenchCase.h"
 
 #include "platform/gdi/Gdi.h"
@@ -30,7 +36,26 @@ using namespace win;
 
 constexpr int kTabs = 500;
 
+// Binds the set and times loading its tab picture; false when it cannot.
+bool bindImageSet(const Options& options) {
+    VNT::CSTKOffice2007Images& images = VNT::CSTKOffice2007Images::Instance();
+    std::string error;
+    if (!images.SetFolder(options.imageSet.c_str(), &error)) {
+        std::fprintf(stderr, "uibench: the image set cannot be bound: %s\n", error.c_str());
+        return false;
+    }
+    VNT::CSTKOffice2007Image* first = nullptr;
+    VNT::CSTKOffice2007Image* cached = nullptr;
+    const double firstMs = medianMs(options.runs, [&] { images.RemoveAll(); }, [&] { first = images.LoadImage("RibbonTab"); });
+    const double cachedMs = medianMs(options.runs, [] {}, [&] { cached = images.LoadImage("RibbonTab"); });
+    std::printf("tabs-imageset-picture first_ms=%.3f cached_ms=%.3f loads_once=%d\n", firstMs, cachedMs,
+                first && first == cached ? 1 : 0);
+    return first != nullptr;
+}
+
 void runTabShapes(const Options& options) {
+    if (!options.imageSet.empty() && !bindImageSet(options))
+        return;
     HDC screenDc = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screenDc);
     HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 1000, 200);
@@ -58,6 +83,7 @@ void runTabShapes(const Options& options) {
         last = VNT::STKImageSetParseColor(VNT::STKImageSetIniValue(ini.data(), ini.data() + ini.size(), "Window", "Key199"));
     });
     std::printf("tabs-imageset keys=200 lookup_ms=%.3f last=%lu\n", lookupMs, static_cast<unsigned long>(last & 0xFF));
+    VNT::CSTKOffice2007Images::Instance().SetHandle(nullptr);
 }
 
 }  // namespace

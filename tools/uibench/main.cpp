@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [--paint] [--multi] [--all-shapes] [--navigate] [CASE...]
+//   uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [CASE...]
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -26,11 +26,12 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes] [--navigate] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
         "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
-        "case per tab shape and an image-set lookup too; --multi: the tree case times a multiple\n"
+        "case per tab shape and an image-set lookup too, with --image-set the folder's theme image\n"
+        "set bound and its picture loads timed; --multi: the tree case times a multiple\n"
         "selection instead). Cases (all by default):\n";
     for (const uibench::Case& c : kCases)
         text += std::string("  ") + c.name + "  " + c.what + "\n";
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             options.multi = true;
         } else if (std::strcmp(argv[i], "--all-shapes") == 0) {
             options.allShapes = true;
+        } else if (std::strcmp(argv[i], "--image-set") == 0 && i + 1 < argc) {
+            options.imageSet = argv[++i];
         } else if (std::strcmp(argv[i], "--navigate") == 0) {
             options.navigate = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
             std::fputs(text.c_str(), stderr);
             return 2;
         }
+    }
+    if (!options.imageSet.empty() && !options.allShapes) {
+        std::fputs(text.c_str(), stderr);
+        return 2;
     }
     if (chosen.empty())
         for (const uibench::Case& c : kCases)

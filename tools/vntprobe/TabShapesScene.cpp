@@ -46,14 +46,34 @@ void tabshapesFacts(std::vector<std::string>* facts) {
     facts->push_back("ini 300,0,0=" + tabshapesRgb(STKImageSetParseColor("300 0 0")));
     const RECT borders = STKImageSetNinePartBorders(10, 21, RECT{3, 3, 3, 3}, 40, 4);
     facts->push_back("nine-part top=" + std::to_string(borders.top) + " bottom=" + std::to_string(borders.bottom));
-    facts->push_back(CSTKOffice2007Images::Instance().IsValid() ? "image-set loaded" : "image-set absent");
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    facts->push_back(images.IsValid() ? "image-set loaded" : "image-set absent");
+    if (CSTKOffice2007Image* tab = images.IsValid() ? images.LoadImage("RibbonTab") : nullptr) {
+        CSTKTabStripWindow strip;
+        strip.GetPaintManager()->SetAppearance(10);
+        for (int i = 0; i < 3; ++i)
+            strip.InsertItem(-1)->SetCaption("Tab");
+        strip.SetCurSel(1);
+        facts->push_back("image-set RibbonTab " + std::to_string(tab->GetWidth()) + "x" +
+                         std::to_string(tab->GetHeight()) + " part=" +
+                         std::to_string(CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetTabImagePart(
+                             strip.GetItem(1))));
+    }
 }
 
 }  // namespace
 
-bool runTabShapesScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
+bool runTabShapesScene(const std::string& imageSet, std::vector<std::string>* facts, PixelBuffer* pixels) {
     uitest::Screen screen(SIZE{800, 600});
     RegisterControlClasses();
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    if (!imageSet.empty()) {
+        std::string error;
+        if (!images.SetFolder(imageSet.c_str(), &error)) {
+            facts->push_back("the image set cannot be bound: " + error);
+            return false;
+        }
+    }
     CSTKColorManager& colorManager = CSTKColorManager::Instance();
     const int savedStyle = colorManager.m_nForcedSystemTheme;
     colorManager.m_nForcedSystemTheme = stkSystemThemeSilver;
@@ -73,6 +93,7 @@ bool runTabShapesScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     if (!frame) {
         colorManager.m_nForcedSystemTheme = savedStyle;
         colorManager.RefreshColors();
+        images.SetHandle(nullptr);
         facts->push_back("the scene's window cannot be made");
         return false;
     }
@@ -108,6 +129,7 @@ bool runTabShapesScene(std::vector<std::string>* facts, PixelBuffer* pixels) {
     DestroyWindow(frame);
     colorManager.m_nForcedSystemTheme = savedStyle;
     colorManager.RefreshColors();
+    images.SetHandle(nullptr);
     return made;
 }
 

@@ -169,7 +169,7 @@ std::string sceneList()
 
 // The scenes drawn on a headless screen of their own (colors, paint and
 // controls also show on the X display, below): each fills the facts and
-// the picture and answers whether it completed. `save` is the icons scene's --save file.
+// the picture and answers whether it completed. `save` is the icons scene's --save file (the print scene's --pdf, the tab-shapes scene's --image-set).
 struct HeadlessScene {
     const char* name;
     bool (*run)(const std::string& save, std::vector<std::string>* facts, win::PixelBuffer* pixels);
@@ -190,7 +190,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabsScene(f, p); }},
     {"print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runPrintScene(pdf, f, p); }},
     {"colour-tree", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runColourTreeScene(f, p); }},
-    {"tab-shapes", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(f, p); }},
+    {"tab-shapes", [](const std::string& set, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(set, f, p); }},
     {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
     {"bar-controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runBarControlsScene(f, p); }},
 };
@@ -289,7 +289,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -319,6 +319,8 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];
         } else if (args[i] == "--pdf" && i + 1 < args.size() && args[0] == "print") {
             save = args[++i];  // the print scene's output file
+        } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
+            save = args[++i];  // the theme image set's folder
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {

@@ -460,7 +460,19 @@ void CSTKTabPaintManager::CColorSetOffice2007::RefreshMetrics() {
 
 void CSTKTabPaintManager::CColorSetOffice2007::FillNavigateButton(CDC* dc, CSTKTabManagerNavigateButton* button,
                                                                  RECT& rc) {
-    CColorSetDefault::FillNavigateButton(dc, button, rc);
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    if (!images.IsValid()) {
+        CColorSetDefault::FillNavigateButton(dc, button, rc);
+        return;
+    }
+    if (!button->GetItem())
+        dc->SetTextColor(m_clrButtonText);
+    if (button->IsEnabled() && (button->IsPressed() || tabcolorHot(button))) {
+        // A missing picture draws no background.
+        if (CSTKOffice2007Image* face = images.LoadImage("ToolbarButtons22"))
+            face->DrawImageState(dc, rc, face->GetSource(button->IsPressed() ? 1 : 0, 4), RECT{8, 8, 8, 8}, CLR_NONE);
+        dc->SetTextColor(RGB(0, 0, 0));
+    }
 }
 
 // ---- visual style ----

@@ -1,11 +1,14 @@
 // The property-page family beyond the plain page: the selected-only page,
 // the slanted 2003 page, the overlapping 2005 page and the theme-image
-// page, which draws the 2003 page while no theme image set is installed.
+// page, which draws the 2003 page while no theme image set is bound.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
+#include "toolkit/common/images/ImageHelpers.h"
+#include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -182,6 +185,130 @@ void CSTKTabPaintManager::CAppearanceSetVisualStudio2005::DrawSingleButton(CDC* 
         break;
     }
     m_pPaintManager->DrawSingleButtonIconAndText(dc, item, rc, TRUE);
+}
+
+// ---- the theme-image page ----
+
+namespace {
+
+// The tab picture when a theme image set is bound and has one; the shape
+// draws from images only then.
+CSTKOffice2007Image* tabpageRibbonTab() {
+    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    return images.IsValid() ? images.LoadImage("RibbonTab") : nullptr;
+}
+
+// The pixel (x, y from the top) of a bottom-up 32-bit DIB of width w and
+// height h.
+std::uint32_t& tabpagePixel(BYTE* bits, int w, int h, int x, int y) {
+    return reinterpret_cast<std::uint32_t*>(bits)[static_cast<size_t>(h - 1 - y) * w + x];
+}
+
+// Draws part `src` of the tab picture into the tab's rectangle: directly
+// on a top strip; for the other strips as a top tab into a bitmap of the
+// turned size on the header's face, then turned so that the tab's outer
+// edge lies on the strip's outer side.
+void tabpageDrawTurned(CDC* dc, CSTKOffice2007Image* image, const RECT& src, const RECT& rc, int position,
+                       COLORREF face) {
+    const RECT margins{5, 5, 5, 5};
+    const COLORREF key = RGB(255, 0, 255);
+    if (position != 1 && position != 2 && position != 3) {
+        image->DrawImageState(dc, rc, src, margins, key);
+        return;
+    }
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w <= 0 || h <= 0)
+        return;
+    const bool sideways = position != 2;
+    const int tw = sideways ? h : w, th = sideways ? w : h;
+    BYTE* topBits = nullptr;
+    BYTE* outBits = nullptr;
+    HBITMAP top = STKCreateDIBSection32(*dc, tw, th, &topBits);
+    HBITMAP out = STKCreateDIBSection32(*dc, w, h, &outBits);
+    HDC memory = top && out && topBits && outBits ? CreateCompatibleDC(*dc) : nullptr;
+    if (memory) {
+        HGDIOBJ old = SelectObject(memory, top);
+        const RECT whole{0, 0, tw, th};
+        CDC::FromHandle(memory)->FillSolidRect(&whole, face);
+        image->DrawImageState(CDC::FromHandle(memory), whole, src, margins, key);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int sx = x, sy = h - 1 - y;  // bottom: upside down
+                if (position == 1) {
+                    sx = y;  // left: the top edge along the left
+                    sy = x;
+                } else if (position == 3) {
+                    sx = y;  // right: the top edge along the right
+                    sy = w - 1 - x;
+                }
+                tabpagePixel(outBits, w, h, x, y) = tabpagePixel(topBits, tw, th, sx, sy);
+            }
+        }
+        SelectObject(memory, out);
+        BitBlt(*dc, rc.left, rc.top, w, h, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (top)
+        DeleteObject(top);
+    if (out)
+        DeleteObject(out);
+}
+
+}  // namespace
+
+int CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetTabImagePart(const CSTKTabManagerItem* item) {
+    const CSTKTabManager* strip = item->GetTabManager();
+    const bool hot = item->IsHighlighted() != FALSE;
+    if (item->IsSelected())
+        return strip->HasFocus() ? 5 : hot ? 4 : 3;
+    if (strip->GetPressedItem() == item)
+        return 2;
+    return hot ? 1 : 0;
+}
+
+RECT CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetHeaderMargin() {
+    if (!tabpageRibbonTab())
+        return CAppearanceSetPropertyPage2003::GetHeaderMargin();
+    return RECT{4, 1, 0, 0};
+}
+
+RECT CSTKTabPaintManager::CAppearanceSetPropertyPage2007::GetButtonDrawRect(const CSTKTabManagerItem* item) {
+    if (!tabpageRibbonTab())
+        return CAppearanceSetPropertyPage2003::GetButtonDrawRect(item);
+    return CAppearanceSet::GetButtonDrawRect(item);
+}
+
+RECT CSTKTabPaintManager::CAppearanceSetPropertyPage2007::FillTabControl(CSTKTabManager* strip, CDC* dc, RECT rc) {
+    if (!tabpageRibbonTab())
+        return CAppearanceSetPropertyPage2003::FillTabControl(strip, dc, rc);
+    CColorSet* colors = m_pPaintManager->GetColorSet();
+    const RECT header = GetHeaderRect(rc, strip);
+    const COLORREF face = colors->m_clrHeaderFace.clrLight;
+    if (face != CLR_NONE && header.right > header.left && header.bottom > header.top)
+        dc->FillSolidRect(&header, face);
+    const RECT client = GetClientRect(rc, strip);
+    if (m_pPaintManager->m_clientFrame == 0) {
+        if (CSTKOffice2007Image* page = CSTKOffice2007Images::Instance().LoadImage("RibbonGroups"))
+            page->DrawImage(dc, client, page->GetSource(0, 1), RECT{8, 8, 8, 8});
+    } else if (m_pPaintManager->m_clientFrame == 1) {
+        const COLORREF shadow = colors->m_csPropertyPage[1];
+        DrawSideLine(dc, client, strip->GetPosition(), shadow, shadow);
+    }
+    return rc;
+}
+
+void CSTKTabPaintManager::CAppearanceSetPropertyPage2007::DrawSingleButton(CDC* dc, CSTKTabManagerItem* item) {
+    CSTKOffice2007Image* tab = tabpageRibbonTab();
+    if (!tab) {
+        CAppearanceSetPropertyPage2003::DrawSingleButton(dc, item);
+        return;
+    }
+    if (item->IsSelected() || item->IsHighlighted())
+        tabpageDrawTurned(dc, tab, tab->GetSource(GetTabImagePart(item), 6), item->GetRect(),
+                          item->GetTabManager()->GetPosition(),
+                          m_pPaintManager->GetColorSet()->m_clrHeaderFace.clrLight);
+    m_pPaintManager->DrawSingleButtonIconAndText(dc, item, item->GetRect(), TRUE);
 }
 
 }  // namespace VNT

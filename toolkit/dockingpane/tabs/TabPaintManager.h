@@ -180,13 +180,24 @@ public:
         void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
     };
 
-    // The theme-image tabs. This system ships no theme image set, so the
-    // strip draws the slanted 2003 tabs in the fallback colours (rather
-    // than nothing), so that its tabs and captions stay visible.
+    // The theme-image tabs: the selected and the hot tab drawn from the
+    // bound theme image set's "RibbonTab" picture, the page from
+    // "RibbonGroups". This system ships no image set; while none is bound
+    // (or its tab picture is missing) the strip draws the slanted 2003
+    // tabs in the fallback colours rather than nothing, so that its tabs
+    // and captions stay visible.
     class CAppearanceSetPropertyPage2007 : public CAppearanceSetPropertyPage2003 {
     public:
+        win::RECT GetHeaderMargin() override;
+        win::RECT GetButtonDrawRect(const CSTKTabManagerItem* item) override;
+        win::RECT FillTabControl(CSTKTabManager* strip, win::CDC* dc, win::RECT rcControl) override;
+        void DrawSingleButton(win::CDC* dc, CSTKTabManagerItem* item) override;
         int GetSupportedColorSets() override { return 32; }
         int GetDefaultColorSet() override { return 32; }
+        // The part of the six-part tab picture an item is drawn with: 5 the
+        // selected tab of a focused strip, 4 or 3 a selected tab hot or
+        // not, 2 the pressed tab, 1 the hot tab, else 0.
+        static int GetTabImagePart(const CSTKTabManagerItem* item);
     };
 
     // The palette. Every colour has a standard value (RefreshMetrics) and

@@ -9,10 +9,14 @@
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/dockingpane/tabs/TabManager.h"
 #include "toolkit/dockingpane/tabs/TabStripWindow.h"
+#include "toolkit/common/ImageSetArt.h"
+#include "toolkit/dockingpane/tabs/TabFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,13 @@ using namespace win;
 using namespace VNT;
 
 namespace {
+
+// A strip whose focus a test sets.
+class FocusStrip : public CSTKTabStripWindow {
+public:
+    BOOL HasFocus() const override { return focus ? TRUE : FALSE; }
+    bool focus = false;
+};
 
 // A window-less strip drawn into a memory bitmap.
 struct ShapeStrip {
@@ -56,7 +67,7 @@ struct ShapeStrip {
     const RECT& item(int i) { return strip.GetItem(i)->GetRect(); }
 
     RECT rect;
-    CSTKTabStripWindow strip;
+    FocusStrip strip;
     HDC hdc = nullptr;
     HBITMAP bitmap = nullptr;
 };
@@ -361,32 +372,194 @@ TEST(TabShapes, FlatPageCornersKeepTheHeader) {
 
 namespace {
 
+// Binds a theme image set for one test and unbinds it after.
+struct BoundImageSet {
+    explicit BoundImageSet(HINSTANCE module) { bound = CSTKOffice2007Images::Instance().SetHandle(module); }
+    ~BoundImageSet() { CSTKOffice2007Images::Instance().SetHandle(nullptr); }
+    BOOL bound;
+};
+
+// A module holding one INI text, registered once per name.
+HINSTANCE textModule(const char* name, const char* text) {
+    if (HINSTANCE known = GetResourceModule(name))
+        return known;
+    static std::list<ResourceEntry> entries;
+    entries.push_back(ResourceEntry{0, "TEXTFILE", 0, "OFFICE2007BLUE_INI", LANG_ENGLISH_US,
+                                    reinterpret_cast<const unsigned char*>(text), DWORD(std::strlen(text))});
+    return registerResourceModule(name, false, &entries.back(), 1);
+}
+
 TEST(TabShapes, Office2007PaletteReadsTheImageSetOrFallsBackToBlue) {
     uitest::Screen screen;
-    CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
     struct Case {
-        const char* ini;
+        HINSTANCE module;
         COLORREF frame;
         COLORREF selected;
         COLORREF normal;
     };
     const Case cases[] = {
-        {"", RGB(59, 97, 156), RGB(255, 194, 115), RGB(162, 192, 246)},  // no set: blue Office 2003
-        {"[TabManager]\r\nFrameBorder=1 2 3\r\n[Window]\r\nHighlightChecked=0x10 0x20 0x30\r\n", RGB(1, 2, 3),
-         RGB(16, 32, 48), RGB(162, 192, 246)},  // a missing key keeps the blue value, never "no colour"
+        {nullptr, RGB(59, 97, 156), RGB(255, 194, 115), RGB(162, 192, 246)},  // no set: blue Office 2003
+        {textModule("tabshapes-palette",
+                    "[TabManager]\r\nFrameBorder=1 2 3\r\n[Window]\r\nHighlightChecked=0x10 0x20 0x30\r\n"),
+         RGB(1, 2, 3), RGB(16, 32, 48), RGB(162, 192, 246)},  // a missing key keeps the blue value, never "no colour"
     };
     for (const Case& c : cases) {
-        images.SetIniText(c.ini);
+        BoundImageSet set(c.module);
         CSTKTabPaintManager painter;
         painter.SetAppearance(10);
         CSTKTabPaintManager::CColorSet* colors = painter.GetColorSet();
-        EXPECT_EQ(colors->m_clrFrameBorder.GetColor(), c.frame) << c.ini;
-        EXPECT_EQ(colors->m_clrSlantedSelectedBorder.GetColor(), c.frame) << c.ini;
-        EXPECT_EQ(colors->m_clrButtonSelected.GetColor(), c.selected) << c.ini;
-        EXPECT_EQ(colors->m_clrButtonNormal.GetColor(), c.normal) << c.ini;
-        EXPECT_NE(colors->m_clrSelectedText.GetColor(), CLR_NONE) << c.ini;
+        EXPECT_EQ(colors->m_clrFrameBorder.GetColor(), c.frame);
+        EXPECT_EQ(colors->m_clrSlantedSelectedBorder.GetColor(), c.frame);
+        EXPECT_EQ(colors->m_clrButtonSelected.GetColor(), c.selected);
+        EXPECT_EQ(colors->m_clrButtonNormal.GetColor(), c.normal);
+        EXPECT_NE(colors->m_clrSelectedText.GetColor(), CLR_NONE);
     }
-    images.SetIniText("");
+}
+
+TEST(TabShapes, Office2007ShapeDrawsTheTabPictureByFocusOnEverySide) {
+    uitest::Screen screen;
+    BoundImageSet set(imagesetart::registerModule("tabshapes-imageset"));
+    ASSERT_TRUE(set.bound);
+    using imagesetart::colorOf;
+    const COLORREF face = RGB(190, 214, 244);  // the test set's ribbon face
+    const COLORREF border = colorOf(imagesetart::kTabBorder);
+    struct Case {
+        int position;
+        bool focus;
+        int part;
+    };
+    const Case cases[] = {
+        {0, true, 5}, {0, false, 3}, {1, true, 5}, {1, false, 3},
+        {2, true, 5}, {2, false, 3}, {3, true, 5}, {3, false, 3},
+    };
+    for (const Case& c : cases) {
+        const bool vertical = c.position == 1 || c.position == 3;
+        ShapeStrip s(10, -1, vertical ? RECT{0, 0, 80, 300} : RECT{0, 0, 300, 80}, c.position);
+        s.strip.focus = c.focus;
+        s.paint();
+        const RECT r = s.item(1);
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        // One pixel in from the tab's outer edge, its outer corner (the
+        // key colour shows the header) and an inner corner (the frame).
+        POINT inside{cx, r.top + 1}, outer{r.left, r.top}, inner{r.left, r.bottom - 1};
+        if (c.position == 1) {
+            inside = {r.left + 1, cy};
+            inner = {r.right - 1, r.top};
+        } else if (c.position == 2) {
+            inside = {cx, r.bottom - 2};
+            outer = {r.left, r.bottom - 1};
+            inner = {r.left, r.top};
+        } else if (c.position == 3) {
+            inside = {r.right - 2, cy};
+            outer = {r.right - 1, r.top};
+            inner = {r.left, r.top};
+        }
+        const std::string what = "position " + std::to_string(c.position) + (c.focus ? " focused" : "");
+        EXPECT_EQ(s.at(inside.x, inside.y), colorOf(imagesetart::kTabFill[c.part])) << what;
+        EXPECT_EQ(s.at(outer.x, outer.y), face) << what;
+        EXPECT_EQ(s.at(inner.x, inner.y), border) << what;
+        // The tabs that are neither selected nor hot are not drawn from the
+        // picture: the header shows through.
+        const RECT o = s.item(0);
+        EXPECT_EQ(s.at(o.left + 1, o.top + 1), face) << what;
+    }
+    // Without its picture the strip keeps the 2003 fallback, tabs and all.
+}
+
+TEST(TabShapes, Office2007PartsFollowHotAndPressed) {
+    BoundImageSet set(imagesetart::registerModule("tabshapes-imageset"));
+    ASSERT_TRUE(set.bound);
+    tabs_test::TabHost host;
+    host.strip.GetPaintManager()->SetAppearance(10);
+    host.strip.GetPaintManager()->m_bHotTracking = TRUE;
+    host.create();
+    host.fill({"One", "Two", "Three"});
+    host.strip.SetCurSel(1);
+    using P = CSTKTabPaintManager::CAppearanceSetPropertyPage2007;
+    struct Case {
+        int hover;  // the tab under the mouse
+        int item;
+        int part;
+    };
+    const Case cases[] = {
+        {1, 1, 4},  // selected and hot
+        {0, 1, 3},  // selected
+        {0, 0, 1},  // hot
+        {0, 2, 0},  // neither
+    };
+    for (const Case& c : cases) {
+        host.strip.PerformMouseMove(host.strip.GetSafeHwnd(), host.centre(c.hover));
+        ASSERT_EQ(host.strip.GetHighlightedItem(), host.strip.GetItem(c.hover));
+        EXPECT_EQ(P::GetTabImagePart(host.strip.GetItem(c.item)), c.part) << c.hover << " " << c.item;
+    }
+}
+
+TEST(TabShapes, Office2007ShapeWithoutASetDrawsLikeThe2003Shape) {
+    uitest::Screen screen;
+    BoundImageSet none(nullptr);
+    EXPECT_EQ(CSTKOffice2007Images::Instance().GetImageColor("Ribbon", "RibbonFace"), CLR_NONE);
+    // A set with colours but no tab picture falls back the same way.
+    for (HINSTANCE module : {static_cast<HINSTANCE>(nullptr), textModule("tabshapes-nopictures", "[Window]\r\n")}) {
+        BoundImageSet set(module);
+        ShapeStrip image(10);
+        ShapeStrip slanted(3, 32);
+        image.paint();
+        slanted.paint();
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(image.at(x, y), slanted.at(x, y)) << x << "," << y;
+    }
+}
+
+TEST(TabShapes, Office2007NavigateButtonsDrawFromTheButtonPicture) {
+    uitest::Screen screen;
+    BoundImageSet set(imagesetart::registerModule("tabshapes-imageset"));
+    ASSERT_TRUE(set.bound);
+    ShapeStrip s(10, -1, RECT{0, 0, 120, 40});
+    for (int i = 0; i < 6; ++i)
+        s.strip.InsertItem(-1)->SetCaption("A longer caption");
+    s.strip.Reposition();
+    CSTKTabManagerNavigateButton* right = s.strip.FindNavigateButton(1);
+    ASSERT_NE(right, nullptr);
+    struct Case {
+        bool hot;
+        COLORREF fill;
+    };
+    const Case cases[] = {
+        {true, imagesetart::colorOf(imagesetart::kButtonFill[0])},
+        {false, RGB(190, 214, 244)},  // neither hot nor pressed: no background
+    };
+    for (const Case& c : cases) {
+        s.strip.SetHighlightedButton(c.hot ? right : nullptr);
+        s.paint();
+        const RECT r = right->GetRect();
+        ASSERT_GT(r.right - r.left, 6);
+        EXPECT_EQ(s.at(r.left + 3, r.top + 3), c.fill) << c.hot;
+    }
+    s.strip.SetHighlightedButton(nullptr);
+}
+
+TEST(TabShapes, VisualStudio2005TabsOverlapTowardsTheSelectedOne) {
+    uitest::Screen screen;
+    ShapeStrip s(9, 1, RECT{0, 0, 400, 60});
+    s.painter()->m_bItemColors = TRUE;
+    s.strip.InsertItem(-1)->SetCaption("Four");
+    s.strip.InsertItem(-1)->SetCaption("Five");
+    const COLORREF colours[5] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0), RGB(0, 200, 200)};
+    for (int i = 0; i < 5; ++i)
+        s.strip.GetItem(i)->SetColor(colours[i]);
+    s.strip.SetCurSel(2);
+    s.strip.Reposition();
+    s.paint();
+    // Where two neighbours' slants overlap, near the client, the later one
+    // drawn shows: each tab covers its neighbour on the side away from
+    // the selected tab, which lies on top of both its neighbours.
+    const int owner[4] = {1, 2, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        const RECT a = s.item(i), b = s.item(i + 1);
+        const int x = (a.right + b.left) / 2;
+        EXPECT_EQ(s.at(x, a.bottom - 3), colours[owner[i]]) << "between " << i << " and " << i + 1;
+    }
 }
 
 }  // namespace
