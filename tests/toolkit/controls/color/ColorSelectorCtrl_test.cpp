@@ -1,6 +1,8 @@
 #include "toolkit/controls/color/ColorSelectorCtrl.h"
 
 #include "toolkit/common/system/MouseHookTarget.h"
+#include "toolkit/controls/theme/ThemeManager.h"
+#include "toolkit/common/color/ColorManager.h"
 
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -10,6 +12,8 @@
 #include "platform/window/Windows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -307,6 +311,44 @@ TEST(ColorSelector, PopupNearTheBottomMovesUpOverItsAnchor)
         EXPECT_EQ(r.left, anchor.left);
         popup.DestroyWindow();
     }
+}
+
+// The default look gets the dialog frame, the others a 1-pixel border in
+// colour 43; either way the cells keep a 4-pixel margin on both sides
+// inside the client area.
+TEST(ColorSelector, PopupFramePerLook)
+{
+    Selectors f;
+    const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+    const struct {
+        int theme;
+        int frame;
+        COLORREF corner;  // the border pixel, or the dialog frame's second ring
+    } cases[] = {{0, dialogFrame, GetSysColor(COLOR_BTNHIGHLIGHT)},
+                 {1, 1, CSTKColorManager::Instance().GetColor(43)}};
+    for (const auto& c : cases) {
+        CSTThemeManager::Instance().SetTheme(c.theme);
+        CSTColorPopup popup(FALSE);
+        ASSERT_TRUE(popup.Create(RECT{200, 80, 300, 100}, &f.owner, 0, 0, 0));
+        RECT window{}, client{};
+        popup.GetWindowRect(&window);
+        popup.GetClientRect(&client);
+        POINT origin{0, 0};
+        ClientToScreen(popup.GetSafeHwnd(), &origin);
+        EXPECT_EQ(origin.x - window.left, c.frame) << c.theme;
+        EXPECT_EQ(origin.y - window.top, c.frame) << c.theme;
+        EXPECT_EQ(client.right, window.right - window.left - 2 * c.frame) << c.theme;
+        int right = 0;
+        for (const STColorCell& cell : popup.GetCells())
+            right = std::max<int>(right, cell.rect.right);
+        EXPECT_EQ(client.right - right, 4) << c.theme;
+        UpdateWindow(popup.GetSafeHwnd());
+        const PixelBuffer pixels = f.screen.screen();
+        const int at = c.frame > 1 ? 1 : 0;
+        EXPECT_EQ(colorFromPixel(pixels.pixel(window.left + at, window.top + at)), c.corner) << c.theme;
+        popup.DestroyWindow();
+    }
+    CSTThemeManager::Instance().SetTheme(0);
 }
 
 }  // namespace
