@@ -94,6 +94,12 @@ win::BOOL CSTTreeView::PreTranslateMessage(win::MSG* msg)
     return CView::PreTranslateMessage(msg);
 }
 
+win::BOOL CSTTreeView::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
+{
+    CSTTreeBase::OnNotify(wParam, reinterpret_cast<win::NMHDR*>(lParam), result);
+    return CView::OnNotify(wParam, lParam, result);
+}
+
 win::BOOL CSTTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
 {
     if (message == win::WM_NOTIFY) {

@@ -11,6 +11,8 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include "toolkit/controls/ZOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -357,18 +359,6 @@ public:
     HWND tip() const { return m_tooltip.GetSafeHwnd(); }
 };
 
-// Whether `upper` comes before `lower` among the top-level windows.
-bool above(HWND upper, HWND lower)
-{
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w == upper)
-            return true;
-        if (w == lower)
-            return false;
-    }
-    return false;
-}
-
 // A hit test brings the selector's tooltip back over windows that came up
 // since, without activating it.
 TEST(ColorSelector, HitTestRaisesTheTooltip)
@@ -381,10 +371,10 @@ TEST(ColorSelector, HitTestRaisesTheTooltip)
     cover.CreateEx(0, AfxRegisterWndClass(0), "cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
     // Topmost like the tooltip, and above it.
     SetWindowPos(cover.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_TRUE(above(cover.GetSafeHwnd(), selector.tip()));
+    ASSERT_TRUE(controls_test::topLevelAbove(cover.GetSafeHwnd(), selector.tip()));
     const HWND active = GetActiveWindow();
     selector.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(20, 20));
-    EXPECT_TRUE(above(selector.tip(), cover.GetSafeHwnd()));
+    EXPECT_TRUE(controls_test::topLevelAbove(selector.tip(), cover.GetSafeHwnd()));
     EXPECT_EQ(GetActiveWindow(), active);
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/controls/tree/TreeCtrl.h"
 
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -7,6 +8,8 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+
+#include "toolkit/controls/ZOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -418,6 +421,42 @@ TEST(TreeView, IsATreeViewWindowWithTheTreesBehaviour)
     view->SetItemTextColor(items[0], RGB(255, 0, 0));
     tree.DeleteItem(items[0]);
     EXPECT_FALSE(view->HasItemAttributes(items[0]));
+    owner.DestroyWindow();
+}
+
+// The control and the view raise their tooltip when it shows, without
+// activating it; other notifications leave it where it is.
+TEST(TreeView, TheTooltipComesToTheTopWhenItShows)
+{
+    uitest::Screen screen;
+    TreeOwner owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+    CSTTreeCtrl control;
+    ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &owner, 7));
+    auto* view = new CSTTreeView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{100, 0, 200, 100}, &owner, 8));
+    const struct {
+        const char* what;
+        HWND tree;
+        UINT code;
+        bool raised;
+    } cases[] = {
+        {"control", control.GetSafeHwnd(), TTN_SHOW, true},
+        {"view", view->GetSafeHwnd(), TTN_SHOW, true},
+        {"another code", control.GetSafeHwnd(), TTN_POP, false},
+    };
+    for (const auto& c : cases) {
+        CWnd tip, cover;
+        const char* cls = AfxRegisterWndClass(0);
+        tip.CreateEx(0, cls, "tip", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr);
+        cover.CreateEx(0, cls, "cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
+        ASSERT_TRUE(controls_test::topLevelAbove(cover.GetSafeHwnd(), tip.GetSafeHwnd()));
+        const HWND active = GetActiveWindow();
+        NMHDR header{tip.GetSafeHwnd(), 0, c.code};
+        SendMessage(c.tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(controls_test::topLevelAbove(tip.GetSafeHwnd(), cover.GetSafeHwnd()), c.raised) << c.what;
+        EXPECT_EQ(GetActiveWindow(), active) << c.what;
+    }
     owner.DestroyWindow();
 }
 
