@@ -182,7 +182,9 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
             return false;
         }
     }
-    buttons[0].SetButtonStyleBits(ButtonStyleSemiFlat | ButtonStyleFocusRect);
+    // The default button asks for the system's visual style; where there is
+    // none (as here) it keeps its classic face.
+    buttons[0].SetButtonStyleBits(ButtonStyleSemiFlat | ButtonStyleFocusRect | ButtonStyleWinTheme);
     buttons[1].SetButtonStyleBits(ButtonStyleOfficeXP);
     auto* office2003 = new CSTButtonThemeOffice2003;
     office2003->m_nThemeKind = 2;
