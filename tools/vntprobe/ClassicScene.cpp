@@ -182,7 +182,9 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
             return false;
         }
     }
-    buttons[0].SetButtonStyleBits(ButtonStyleSemiFlat | ButtonStyleFocusRect);
+    // The default button asks for the system's visual style; where there is
+    // none (as here) it keeps its classic face.
+    buttons[0].SetButtonStyleBits(ButtonStyleSemiFlat | ButtonStyleFocusRect | ButtonStyleWinTheme);
     buttons[1].SetButtonStyleBits(ButtonStyleOfficeXP);
     auto* office2003 = new CSTButtonThemeOffice2003;
     office2003->m_nThemeKind = 2;
@@ -205,7 +207,7 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     // shown again.
     auto splitter = std::make_unique<CSTSplitterWnd>();
     CWnd holder;
-    holder.CreateEx(0, cls, "", WS_CHILD | WS_VISIBLE, 10, 80, 462, 170, site.GetSafeHwnd(), nullptr);
+    holder.CreateEx(0, cls, "", WS_CHILD | WS_VISIBLE, 10, 80, 466, 170, site.GetSafeHwnd(), nullptr);
     if (!splitter->CreateStatic(&holder, 1, 3)) {
         facts->push_back("the splitter cannot be made");
         return false;
@@ -215,7 +217,7 @@ bool runClassicScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
         splitter->CreateView(0, c, RUNTIME_CLASS(PaneView), SIZE{widths[c], 0}, nullptr);
     for (int c = 0; c < 3; ++c)
         splitter->SetColumnInfo(c, widths[c], 0);
-    MoveWindow(splitter->GetSafeHwnd(), 0, 0, 462, 170, TRUE);
+    MoveWindow(splitter->GetSafeHwnd(), 0, 0, 466, 170, TRUE);
     splitter->RecalcLayout();
     const bool hidden = splitter->HideColumn(1) && splitter->GetColumnCount() == 2;
     const bool shown = splitter->ShowColumn() && splitter->GetColumnCount() == 3;

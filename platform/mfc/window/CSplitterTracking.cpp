@@ -27,15 +27,16 @@ RECT CSplitterWnd::GetHitRect(int hit) const
     RECT client;
     ::win::GetClientRect(m_hWnd, &client);
     const RECT in = GetInsideRect();
+    const RECT boxed = boxedRect();
     const bool vBox = m_bHasVBox && m_nRows < m_nMaxRows;
     const bool hBox = m_bHasHBox && m_nCols < m_nMaxCols;
     switch (hit) {
     case vSplitterBox:
-        return vBox ? RECT{in.left, client.top, client.right, in.top} : none;
+        return vBox ? RECT{boxed.left, client.top, client.right, boxed.top} : none;
     case hSplitterBox:
-        return hBox ? RECT{client.left, in.top, in.left, client.bottom} : none;
+        return hBox ? RECT{client.left, boxed.top, boxed.left, client.bottom} : none;
     case bothSplitterBox:
-        return vBox && hBox ? RECT{client.left, client.top, in.left, in.top} : none;
+        return vBox && hBox ? RECT{client.left, client.top, boxed.left, boxed.top} : none;
     default:
         break;
     }

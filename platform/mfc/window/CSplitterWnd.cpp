@@ -215,7 +215,7 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* wnd)
     ::win::SetFocus(pane->m_hWnd);
 }
 
-RECT CSplitterWnd::GetInsideRect() const
+RECT CSplitterWnd::boxedRect() const
 {
     RECT r{0, 0, 0, 0};
     if (!m_hWnd)
@@ -225,6 +225,18 @@ RECT CSplitterWnd::GetInsideRect() const
         r.top = std::min(r.bottom, r.top + m_cySplitterGap);
     if (m_bHasHBox && m_nCols < m_nMaxCols)
         r.left = std::min(r.right, r.left + m_cxSplitterGap);
+    return r;
+}
+
+RECT CSplitterWnd::GetInsideRect() const
+{
+    RECT r = boxedRect();
+    // A splitter smaller than its borders keeps an empty inside, never an
+    // inverted one.
+    r.left = std::min(r.right, r.left + m_cxBorder);
+    r.right = std::max(r.left, r.right - m_cxBorder);
+    r.top = std::min(r.bottom, r.top + m_cyBorder);
+    r.bottom = std::max(r.top, r.bottom - m_cyBorder);
     return r;
 }
 
@@ -335,9 +347,14 @@ void CSplitterWnd::DeleteColumn(int col) { deleteAlong(false, col); }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
 
-void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType, const RECT& rect)
+void CSplitterWnd::OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect)
 {
     RECT r = rect;
+    if (kind == splitBorder) {
+        // Only the band: the pane covers what lies inside it.
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+        return;
+    }
     FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
 }
@@ -353,11 +370,26 @@ void CSplitterWnd::DrawSplitters(HDC dc)
             OnDrawSplitter(dc, splitBox, b);
 }
 
+void CSplitterWnd::DrawBorders(HDC dc)
+{
+    for (int r = 0; r < m_nRows; ++r)
+        for (int c = 0; c < m_nCols; ++c) {
+            const int width = m_pColInfo[static_cast<std::size_t>(c)].nCurSize;
+            const int height = m_pRowInfo[static_cast<std::size_t>(r)].nCurSize;
+            if (width <= 0 || height <= 0)
+                continue;
+            const int left = ColumnLeft(c), top = RowTop(r);
+            OnDrawSplitter(dc, splitBorder,
+                           RECT{left - m_cxBorder, top - m_cyBorder, left + width + m_cxBorder, top + height + m_cyBorder});
+        }
+}
+
 void CSplitterWnd::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
     DrawSplitters(dc);
+    DrawBorders(dc);
     EndPaint(m_hWnd, &ps);
 }
 

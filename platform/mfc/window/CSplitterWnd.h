@@ -12,7 +12,11 @@
 // Layout (RecalcLayout): rows from the top, each as tall as its ideal size
 // (a row whose ideal is below its minimum is collapsed to 0), the last row
 // taking what is left; bars of m_cySplitterGap pixels between rows; columns
-// likewise. Pane ids are AFX_IDW_PANE_FIRST + 16 * row + column.
+// likewise. Every pane sits in a border band of m_cxBorder by m_cyBorder
+// pixels (drawn as the splitBorder kind): along the outer edges the band
+// lies inside the client area, between panes it is the outer part of the
+// gap, so a bar's drawn middle is the gap less two borders. Pane ids are
+// AFX_IDW_PANE_FIRST + 16 * row + column.
 //
 // Hit codes: a bar below row i answers vSplitterBar1 + i, a bar right of
 // column j hSplitterBar1 + j, their crossing splitterIntersection1 +
@@ -96,6 +100,9 @@ public:
 
     int m_cxSplitterGap = 7;
     int m_cySplitterGap = 7;
+    // The border band around every pane.
+    int m_cxBorder = 2;
+    int m_cyBorder = 2;
 
 protected:
     struct CRowColInfo {
@@ -105,7 +112,8 @@ protected:
     };
 
     BOOL CreateCommon(CWnd* parent, SIZE sizeMin, DWORD style, UINT id);
-    // The area the panes share: the client without the split boxes' bands.
+    // The area the panes share: the client without the split boxes' bands
+    // and the outer border band.
     RECT GetInsideRect() const;
     int RowTop(int row) const;
     int ColumnLeft(int col) const;
@@ -116,6 +124,8 @@ protected:
     virtual void OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect);
     // The split bars, then the split boxes that can still split, into dc.
     void DrawSplitters(HDC dc);
+    // The border band around every pane that has a size, into dc.
+    void DrawBorders(HDC dc);
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnPaint();
@@ -153,6 +163,8 @@ private:
     void deleteAlong(bool rows, int index);
     void finishTracking();
     void finishAlong(bool rows);
+    // The client without the split boxes' bands.
+    RECT boxedRect() const;
 
     // What the current tracking moves: the row bar below trackRow_ and/or
     // the column bar right of trackCol_ (-1: a new split from a box).

@@ -1,6 +1,7 @@
 #include "toolkit/controls/button/Button.h"
 
 #include "toolkit/controls/button/ButtonTheme.h"
+#include "toolkit/common/drawing/DeviceContextScopes.h"
 #include "toolkit/common/images/ImageHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/resources/ResourceManager.h"
@@ -324,12 +325,11 @@ win::LRESULT CSTButton::WindowProc(win::UINT message, win::WPARAM wParam, win::L
 {
     switch (message) {
     case win::WM_PAINT: {
-        win::PAINTSTRUCT ps;
-        win::CDC dc;
-        dc.Attach(win::BeginPaint(GetSafeHwnd(), &ps));
-        DrawButton(&dc);
-        dc.Detach();
-        win::EndPaint(GetSafeHwnd(), &ps);
+        // Drawn off screen and copied at once, so the face never shows
+        // half drawn; straight onto the screen when no buffer can be had.
+        win::CPaintDC paintDC(this);
+        CSTKBufferDC buffer(paintDC);
+        DrawButton(buffer.GetSafeHdc() ? static_cast<win::CDC*>(&buffer) : &paintDC);
         return 0;
     }
     case kWmPrintClient:

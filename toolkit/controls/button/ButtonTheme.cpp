@@ -6,6 +6,8 @@
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 
+#include "platform/com/ComTypes.h"
+#include "platform/comctl/ControlWindow.h"
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/gdi/drawing/ControlDrawing.h"
 #include "platform/gdi/drawing/Drawing.h"
@@ -49,6 +51,15 @@ win::RECT deflated(win::RECT r, int dx, int dy)
     return r;
 }
 
+// The visual style's push-button part, its states and its text colour.
+constexpr int kButtonPushPart = 1;
+constexpr int kPushStateNormal = 1;
+constexpr int kPushStateHot = 2;
+constexpr int kPushStatePressed = 3;
+constexpr int kPushStateDisabled = 4;
+constexpr int kPushStateDefaulted = 5;
+constexpr int kThemeTextColor = 3803;
+
 bool isDefPush(CSTButton* button) { return (button->GetStyle() & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON; }
 
 win::SIZE textExtent(win::CDC* dc, const std::string& text)
@@ -79,11 +90,54 @@ void CSTButtonTheme::RefreshMetrics()
     m_crBorderShadow.SetStandardValue(tableColor(16));
     m_crBorderHilite.SetStandardValue(tableColor(20));
     m_crBorder3DShadow.SetStandardValue(tableColor(21));
+    m_themeButton.OpenThemeData(nullptr, "BUTTON");
 }
 
 win::BOOL CSTButtonTheme::IsHotTrackStyle(CSTButton* button) const
 {
-    return (button->GetButtonStyleBits() & (ButtonStyleFlat | ButtonStyleSemiFlat)) != 0;
+    return UsesWinTheme(button) || (button->GetButtonStyleBits() & (ButtonStyleFlat | ButtonStyleSemiFlat)) != 0;
+}
+
+win::BOOL CSTButtonTheme::UsesWinTheme(CSTButton* button) const
+{
+    if (!(button->GetButtonStyleBits() & ButtonStyleWinTheme))
+        return win::FALSE;
+    if (!m_themeButton.IsThemeOpen() && !m_themeButton.OpenThemeData(button->GetSafeHwnd(), "BUTTON"))
+        return win::FALSE;
+    return m_themeButton.IsAppThemed();
+}
+
+int CSTButtonTheme::winThemeState(win::UINT state, CSTButton* button)
+{
+    if (state & win::ODS_DISABLED)
+        return kPushStateDisabled;
+    if (pushed(state, button))
+        return kPushStatePressed;
+    if (button->IsHotOrCaptured())
+        return kPushStateHot;
+    return isDefPush(button) ? kPushStateDefaulted : kPushStateNormal;
+}
+
+win::BOOL CSTButtonTheme::winThemeTextColor(win::UINT state, CSTButton* button, win::COLORREF* color) const
+{
+    if (!UsesWinTheme(button))
+        return win::FALSE;
+    // The text colour stands in when the style has none for the state.
+    if (!win::SUCCEEDED(m_themeButton.GetThemeColor(kButtonPushPart, winThemeState(state, button), kThemeTextColor,
+                                                    color)))
+        *color = m_crText;
+    return win::TRUE;
+}
+
+win::BOOL CSTButtonTheme::DrawWinThemeBackground(win::DRAWITEMSTRUCT* item, CSTButton* button)
+{
+    if (!UsesWinTheme(button))
+        return win::FALSE;
+    win::HBRUSH brush = win::askParentColors(button->GetSafeHwnd(), item->hDC, win::WM_CTLCOLORBTN);
+    win::FillRect(item->hDC, &item->rcItem, brush ? brush : win::GetSysColorBrush(win::COLOR_BTNFACE));
+    return win::SUCCEEDED(m_themeButton.DrawThemeBackground(item->hDC, kButtonPushPart,
+                                                            winThemeState(item->itemState, button), &item->rcItem,
+                                                            nullptr));
 }
 
 win::CFont* CSTButtonTheme::GetThemeFont(CSTButton* button) const
@@ -182,8 +236,11 @@ win::POINT CSTButtonTheme::CalcImagePos(win::CDC* dc, const win::RECT& rect, win
     return pt;
 }
 
-win::COLORREF CSTButtonTheme::GetTextColor(win::UINT state, CSTButton*) const
+win::COLORREF CSTButtonTheme::GetTextColor(win::UINT state, CSTButton* button) const
 {
+    win::COLORREF themed = 0;
+    if (winThemeTextColor(state, button, &themed))
+        return themed;
     return (state & win::ODS_DISABLED) ? m_crTextDisabled.GetColor() : m_crText.GetColor();
 }
 
@@ -191,7 +248,8 @@ void CSTButtonTheme::DrawItem(win::DRAWITEMSTRUCT* item, CSTButton* button)
 {
     win::CDC dc;
     dc.Attach(item->hDC);
-    DrawButtonBackground(item, button);
+    if (!DrawWinThemeBackground(item, button))
+        DrawButtonBackground(item, button);
     dc.SetBkMode(win::TRANSPARENT);
     DrawButtonText(&dc, item->itemState, item->rcItem, button);
     DrawButtonImage(&dc, item->itemState, item->rcItem, button);
@@ -304,6 +362,9 @@ void CSTButtonThemeOfficeXP::RefreshMetrics()
 
 win::COLORREF CSTButtonThemeOfficeXP::GetTextColor(win::UINT state, CSTButton* button) const
 {
+    win::COLORREF themed = 0;
+    if (winThemeTextColor(state, button, &themed))
+        return themed;
     if (state & win::ODS_DISABLED)
         return win::GetSysColor(win::COLOR_GRAYTEXT);
     if (state & win::ODS_SELECTED)

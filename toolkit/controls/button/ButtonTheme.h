@@ -4,6 +4,7 @@
 #pragma once
 
 #include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/theme/WinThemeWrapper.h"
 #include "toolkit/controls/theme/ThemeManager.h"
 
 #include "platform/comctl/ControlMessages.h"
@@ -22,7 +23,11 @@ public:
     CSTButtonTheme();
     void RefreshMetrics() override;
 
+    // The visual style's hot state counts too.
     virtual win::BOOL IsHotTrackStyle(CSTButton* button) const;
+    // ButtonStyleWinTheme is set, the system's "BUTTON" visual style opens
+    // (on demand) and the application is themed.
+    virtual win::BOOL UsesWinTheme(CSTButton* button) const;
     win::BOOL GetShowImage() const { return m_bShowImage; }
     void SetShowImage(win::BOOL show) { m_bShowImage = show; }
     win::CFont* GetThemeFont(CSTButton* button) const;
@@ -43,6 +48,9 @@ public:
     virtual void DrawItem(win::DRAWITEMSTRUCT* item, CSTButton* button);
     virtual void DrawButtonText(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button);
     virtual void DrawButtonImage(win::CDC* dc, win::UINT state, const win::RECT& rect, CSTButton* button);
+    // Only while UsesWinTheme: the parent's button colour, then the visual
+    // style's push button for the state; TRUE when the style drew.
+    virtual win::BOOL DrawWinThemeBackground(win::DRAWITEMSTRUCT* item, CSTButton* button);
     virtual void DrawButtonBackground(win::DRAWITEMSTRUCT* item, CSTButton* button);
     virtual void DrawFocusRect(win::CDC* dc, const win::RECT& rect, CSTButton* button);
 
@@ -57,8 +65,15 @@ public:
     CSTKPaintManagerColor m_crBorderHilite;
     CSTKPaintManagerColor m_crBorder3DShadow;
 
+    // The system's "BUTTON" visual style (reopened by RefreshMetrics).
+    mutable CSTKWinThemeWrapper m_themeButton;
+
 protected:
     static bool pushed(win::UINT state, CSTButton* button);
+    // The visual style's push-button state for the drawing state.
+    static int winThemeState(win::UINT state, CSTButton* button);
+    // The visual style's text colour for the state; FALSE without one.
+    win::BOOL winThemeTextColor(win::UINT state, CSTButton* button, win::COLORREF* color) const;
 };
 
 class CSTButtonThemeOfficeXP : public CSTButtonTheme {

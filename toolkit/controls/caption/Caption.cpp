@@ -292,8 +292,22 @@ void CSTCaption::UpdateCaption(const char* text, win::HICON icon)
     }
     if (icon) {
         m_hIcon = icon;
-        DrawCaptionIcon(&dc, &client);
+        win::RECT area = iconArea();
+        DrawCaptionIcon(&dc, &area);
     }
+}
+
+int CSTCaption::closeButtonRoom()
+{
+    return (m_nCaptionStyle & CaptionStyleCloseButton) && m_button.GetSafeHwnd() ? 18 : 0;
+}
+
+win::RECT CSTCaption::iconArea()
+{
+    win::RECT area{};
+    GetClientRect(&area);
+    area.right = std::max<int>(area.left, area.right - closeButtonRoom());
+    return area;
 }
 
 win::RECT* CSTCaption::GetTextRect(win::RECT* rect)
@@ -311,7 +325,7 @@ win::RECT* CSTCaption::GetTextRect(win::RECT* rect)
     if (old)
         dc.SelectObject(old);
     const int width = size.cx + tm.tmAveCharWidth + 12;
-    const int room = m_hIcon ? client.right - 18 : client.right;
+    const int room = m_hIcon ? client.right - 18 - closeButtonRoom() : client.right;
     *rect = win::RECT{m_nBorder, m_nBorder, m_nBorder + std::min(room, width), client.bottom - m_nBorder};
     return rect;
 }
@@ -387,7 +401,8 @@ void CSTCaption::paintAll(win::CDC* dc)
     GetClientRect(&client);
     DrawCaptionBack(dc, &client);
     DrawCaptionText(dc);
-    DrawCaptionIcon(dc, &client);
+    win::RECT area = iconArea();
+    DrawCaptionIcon(dc, &area);
 }
 
 void CSTCaption::OnThemeChanged()

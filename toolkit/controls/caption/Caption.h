@@ -72,6 +72,8 @@ public:
     // FALSE without a parent or when a window cannot be made.
     virtual win::BOOL Create(win::CWnd* parent, const char* text, win::DWORD captionStyle, win::DWORD style,
                              const win::RECT& rect, win::UINT id = 0xFFFF);
+    // An icon narrows the text by 18 pixels; an icon beside a close button
+    // by 18 more, the icon sitting left of the button.
     virtual win::RECT* GetTextRect(win::RECT* rect);
     virtual void DrawCaptionBack(win::CDC* dc, win::RECT* rect);
     virtual void DrawCaptionText(win::CDC* dc);
@@ -116,6 +118,11 @@ protected:
     void onPin();
     void onPopupClose();
     void paintAll(win::CDC* dc);
+    // Where the icon goes: the client rectangle, less the close button's
+    // strip at the right while there is one, so the two never overlap.
+    win::RECT iconArea();
+    // The close button's strip (18 pixels) while the caption has one.
+    int closeButtonRoom();
 };
 
 class CSTCaptionPopupWnd : public win::CWnd {

@@ -574,6 +574,11 @@ win::LRESULT CSTColorPopup::WindowProc(win::UINT message, win::WPARAM wParam, wi
         } else {
             popupChangeStyle(GetSafeHwnd(), win::GWL_STYLE, 0, win::WS_DLGFRAME);
         }
+        // The frame (or border) takes its place around the client area: the
+        // margins of the default look leave room for the dialog frame.
+        win::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                          win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
+                              win::SWP_NOACTIVATE);
         // Kept inside the work area; moved up over the anchor, never
         // flipped above it.
         win::RECT r{};

@@ -1,7 +1,7 @@
 #include "toolkit/controls/tree/TreeBase.h"
 
-#include "toolkit/controls/theme/AuxData.h"
 #include "toolkit/common/color/ColorManager.h"
+#include "toolkit/common/system/OsVersion.h"
 
 #include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
@@ -504,9 +504,12 @@ win::BOOL CSTTreeBase::SetMultiSelect(win::BOOL on)
     const win::BOOL previous = m_bMulti;
     m_bMulti = on;
     // Switching off, the control's own single selection (the caret)
-    // stands again.
+    // stands again; switching on, the caret stays selected.
     if (previous && !on)
         m_selected.clear();
+    if (!previous && on && hwnd())
+        if (const win::HTREEITEM caret = m_pTree->GetSelectedItem())
+            m_selected.insert(caret);
     return previous;
 }
 
@@ -914,9 +917,12 @@ void CSTTreeBase::DoPaint(win::CDC* dc, win::BOOL drawItems)
         }
         if (haveFont && own.CreateFontIndirect(&lf))
             font = static_cast<win::HFONT>(own.GetSafeHandle());
+        // The hot-light colour, except on the two systems without it (that
+        // exact version of each, not the families).
         if ((windowStyle & kTreeTrackSelect) && item == m_hHot && !(state & win::TVIS_SELECTED))
-            text = treeSysColor((CSTAuxData::Instance().m_bWin95 || CSTAuxData::Instance().m_bWinNT4) ? win::COLOR_HIGHLIGHT
-                                                                                                     : win::COLOR_HOTLIGHT);
+            text = treeSysColor((CSTKOsVersion::Instance().IsWin95() || CSTKOsVersion::Instance().IsWinNT4())
+                                    ? win::COLOR_HIGHLIGHT
+                                    : win::COLOR_HOTLIGHT);
         const win::HGDIOBJ oldFont = win::SelectObject(dc->GetSafeHdc(), font);
         const std::string label = m_pTree->GetItemText(item).GetString();
         const win::SIZE size = dc->GetTextExtent(label.c_str(), static_cast<int>(label.size()));
@@ -1056,6 +1062,26 @@ win::BOOL CSTTreeBase::HandleMessage(win::UINT message, win::WPARAM wParam, win:
         if (m_bMulti)
             invalidateSelected();
         return win::TRUE;
+    case win::TVM_SETITEM:
+    case win::TVM_GETITEM: {
+        // In multi-select mode the selected state is this object's set:
+        // callers reading or writing it through the item calls see the
+        // same selection as the mouse and keys make.
+        auto* it = reinterpret_cast<win::TVITEM*>(lParam);
+        if (!m_bMulti || !it || !(it->mask & win::TVIF_STATE) || !(it->stateMask & win::TVIS_SELECTED))
+            return win::FALSE;
+        const win::UINT stateMask = it->stateMask;
+        it->stateMask &= ~win::TVIS_SELECTED;
+        *result = callDefault(message, wParam, lParam);
+        it->stateMask = stateMask;
+        if (!*result)
+            return win::TRUE;
+        if (message == win::TVM_SETITEM)
+            setSelected(it->hItem, it->state & win::TVIS_SELECTED);
+        else
+            it->state = (it->state & ~win::TVIS_SELECTED) | (m_selected.count(it->hItem) ? win::TVIS_SELECTED : 0);
+        return win::TRUE;
+    }
     case win::WM_ERASEBKGND: *result = 1; return win::TRUE;
     case win::WM_PAINT: {
         *result = callDefault(message, wParam, lParam);

@@ -94,6 +94,12 @@ win::BOOL CSTTreeView::PreTranslateMessage(win::MSG* msg)
     return CView::PreTranslateMessage(msg);
 }
 
+win::BOOL CSTTreeView::OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
+{
+    CSTTreeBase::OnNotify(wParam, reinterpret_cast<win::NMHDR*>(lParam), result);
+    return CView::OnNotify(wParam, lParam, result);
+}
+
 win::BOOL CSTTreeView::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
 {
     if (message == win::WM_NOTIFY) {
@@ -108,9 +114,9 @@ win::LRESULT CSTTreeView::WindowProc(win::UINT message, win::WPARAM wParam, win:
     if (message == win::WM_NCCREATE || message == win::WM_CREATE)
         m_tree.bind(GetSafeHwnd());
     if (message == win::WM_NCDESTROY) {
-        const win::LRESULT result = CView::WindowProc(message, wParam, lParam);
+        // Let go first: the view may delete itself while handling it.
         m_tree.bind(nullptr);
-        return result;
+        return CView::WindowProc(message, wParam, lParam);
     }
     win::LRESULT result = 0;
     if (HandleMessage(message, wParam, lParam, &result))

@@ -46,6 +46,7 @@ public:
     win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
     void OnDraw(win::CDC*) override {}
     win::BOOL PreTranslateMessage(win::MSG* msg) override;
+    win::BOOL OnNotify(win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 

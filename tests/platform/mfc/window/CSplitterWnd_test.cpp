@@ -5,10 +5,13 @@
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/gdi/objects/SysColors.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace win;
 
@@ -72,16 +75,18 @@ TEST(CSplitterWnd, StaticRowsLayOutFromTheIdealSizeAndAnswerHitCodes)
     RECT client;
     set.splitter->GetClientRect(&client);
     ASSERT_EQ(client, (RECT{0, 0, 400, 300}));
-    EXPECT_EQ(set.splitter->GetHitRect(CSplitterWnd::vSplitterBar1), (RECT{0, 100, 400, 107}));
-    EXPECT_EQ(set.paneRect(0, 0), (RECT{0, 0, 400, 100}));
-    EXPECT_EQ(set.paneRect(1, 0), (RECT{0, 107, 400, 300}));
+    // Every pane sits 2 pixels inside its border band.
+    EXPECT_EQ(set.splitter->GetHitRect(CSplitterWnd::vSplitterBar1), (RECT{2, 102, 398, 109}));
+    EXPECT_EQ(set.paneRect(0, 0), (RECT{2, 2, 398, 102}));
+    EXPECT_EQ(set.paneRect(1, 0), (RECT{2, 109, 398, 298}));
     EXPECT_EQ(set.row0(), 100);
     struct Case {
         CPoint at;
         int hit;
     };
-    for (const Case& k : {Case{CPoint(200, 103), CSplitterWnd::vSplitterBar1}, Case{CPoint(200, 99), CSplitterWnd::noHit},
-                          Case{CPoint(200, 107), CSplitterWnd::noHit}, Case{CPoint(5, 100), CSplitterWnd::vSplitterBar1}})
+    for (const Case& k : {Case{CPoint(200, 105), CSplitterWnd::vSplitterBar1}, Case{CPoint(200, 101), CSplitterWnd::noHit},
+                          Case{CPoint(200, 109), CSplitterWnd::noHit}, Case{CPoint(5, 102), CSplitterWnd::vSplitterBar1},
+                          Case{CPoint(1, 105), CSplitterWnd::noHit}})
         EXPECT_EQ(set.splitter->HitTest(k.at), k.hit) << k.at.x << "," << k.at.y;
     // A row whose ideal falls below its minimum is collapsed.
     set.splitter->SetRowInfo(0, 10, 20);
@@ -101,7 +106,7 @@ TEST(CSplitterWnd, ColumnsAndCrossingsHaveTheirOwnCodes)
                           Case{CPoint(153, 103), CSplitterWnd::splitterIntersection1},
                           Case{CPoint(300, 103), CSplitterWnd::vSplitterBar1}})
         EXPECT_EQ(set.splitter->HitTest(k.at), k.hit) << k.at.x << "," << k.at.y;
-    EXPECT_EQ(set.paneRect(1, 1), (RECT{157, 107, 400, 300}));
+    EXPECT_EQ(set.paneRect(1, 1), (RECT{159, 109, 398, 298}));
 }
 
 TEST(CSplitterWnd, DraggingABarResizesAndEscapeCancels)
@@ -136,11 +141,49 @@ TEST(CSplitterWnd, DraggingABarResizesAndEscapeCancels)
     set.scr.script().advance(1000).move(sp, {200, 103}).down().move(sp, {200, 153}).up();
     set.scr.run();
     EXPECT_EQ(set.row0(), 150);
-    EXPECT_EQ(set.splitter->GetHitRect(CSplitterWnd::vSplitterBar1).top, 150);
-    // The drag stops at the far edge of the next row.
-    set.scr.script().advance(1000).move(sp, {200, 153}).down().move(sp, {200, 500}).up();
+    EXPECT_EQ(set.splitter->GetHitRect(CSplitterWnd::vSplitterBar1).top, 2 + 150);
+    // The drag stops at the far edge of the next row, inside the borders.
+    set.scr.script().advance(1000).move(sp, {200, 155}).down().move(sp, {200, 500}).up();
     set.scr.run();
-    EXPECT_EQ(set.row0(), 300 - 7);
+    EXPECT_EQ(set.row0(), 300 - 2 * 2 - 7);
+}
+
+// Records what painting asks to draw.
+class DrawnSplitter : public CSplitterWnd {
+public:
+    struct Drawn {
+        ESplitType kind;
+        RECT rect;
+    };
+    std::vector<Drawn> drawn;
+
+protected:
+    void OnDrawSplitter(HDC dc, ESplitType kind, const RECT& rect) override
+    {
+        drawn.push_back(Drawn{kind, rect});
+        CSplitterWnd::OnDrawSplitter(dc, kind, rect);
+    }
+};
+
+TEST(CSplitterWnd, PaintingDrawsABorderAroundEveryPaneInItsBand)
+{
+    SplitSet set;
+    auto* splitter = new DrawnSplitter;
+    set.splitter.reset(splitter);
+    set.makeStatic(2, 2, SIZE{150, 100});
+    splitter->drawn.clear();
+    RedrawWindow(splitter->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::vector<RECT> borders;
+    for (const DrawnSplitter::Drawn& d : splitter->drawn)
+        if (d.kind == CSplitterWnd::splitBorder)
+            borders.push_back(d.rect);
+    const std::vector<RECT> expected{RECT{0, 0, 154, 104}, RECT{157, 0, 400, 104}, RECT{0, 107, 154, 300},
+                                     RECT{157, 107, 400, 300}};
+    EXPECT_EQ(borders, expected);
+    // The band is drawn (a sunken edge), not left to the panes.
+    const win::PixelBuffer pixels = uitest::Screen::snapshot(set.frame->m_hWnd);
+    EXPECT_EQ(colorFromPixel(pixels.pixel(0, 50)), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(colorFromPixel(pixels.pixel(399, 50)), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 TEST(CSplitterWnd, ActivePaneFollowsTheFramesActiveView)
@@ -168,7 +211,7 @@ TEST(CSplitterWnd, ADynamicSplitterSplitsFromItsBoxAndJoinsWhenAPaneGetsTooSmall
     set.frame->RecalcLayout();
     HWND sp = set.splitter->m_hWnd;
     EXPECT_EQ(set.splitter->HitTest(CPoint(200, 3)), CSplitterWnd::vSplitterBox);
-    EXPECT_EQ(set.paneRect(0, 0).top, 7);
+    EXPECT_EQ(set.paneRect(0, 0).top, 7 + 2);  // the box's band, then the border
     set.scr.script().move(sp, {200, 3}).down().move(sp, {200, 123}).up();
     set.scr.run();
     ASSERT_EQ(set.splitter->GetRowCount(), 2);
@@ -176,11 +219,11 @@ TEST(CSplitterWnd, ADynamicSplitterSplitsFromItsBoxAndJoinsWhenAPaneGetsTooSmall
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->initialUpdates, 1);
     EXPECT_EQ(set.row0(), 120);
-    EXPECT_EQ(set.paneRect(0, 0), (RECT{0, 0, 400, 120}));
+    EXPECT_EQ(set.paneRect(0, 0), (RECT{2, 2, 398, 122}));
     // Dragging the bar nearly to the top leaves the upper pane below its
     // minimum: that row goes and the other takes the place.
     HWND lower = added->m_hWnd;
-    set.scr.script().advance(1000).move(sp, {200, 123}).down().move(sp, {200, 5}).up();
+    set.scr.script().advance(1000).move(sp, {200, 125}).down().move(sp, {200, 5}).up();
     set.scr.run();
     EXPECT_EQ(set.splitter->GetRowCount(), 1);
     EXPECT_EQ(set.splitter->GetPane(0, 0)->m_hWnd, lower);

@@ -1,3 +1,5 @@
+#include "toolkit/common/FakeLibraries.h"
+
 #include "toolkit/controls/button/Button.h"
 
 #include "toolkit/controls/button/ButtonTheme.h"
@@ -17,6 +19,8 @@
 #include "platform/window/Windows.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace win;
 using namespace VNT;
@@ -212,6 +216,106 @@ TEST(Button, PaintsItsFaceAndFollowsThePushedState)
     button.SendMessage(BM_SETSTATE, TRUE, 0);
     EXPECT_TRUE(button.IsPushed());
     EXPECT_TRUE(IsWindowVisible(button.GetSafeHwnd()));
+}
+
+// A stand-in visual-style library: its push button fills the rectangle in
+// a colour of the state and answers a text colour of the state; its
+// drawing can be made to fail.
+int themedState = 0;
+bool themedDrawFails = false;
+COLORREF themedFace(int state) { return RGB(10 * state, 60, 200); }
+COLORREF themedText(int state) { return RGB(5, 5 * state, 5); }
+HTHEME openButtonTheme(HWND, const char*)
+{
+    static int handle;
+    return &handle;
+}
+HRESULT closeButtonTheme(HTHEME) { return S_OK; }
+BOOL buttonAppThemed() { return TRUE; }
+HRESULT drawButtonTheme(HTHEME, HDC dc, int part, int state, const RECT* rect, const RECT*)
+{
+    themedState = part == 1 ? state : -1;
+    if (themedDrawFails)
+        return E_FAIL;
+    CDC::FromHandle(dc)->FillSolidRect(rect, themedFace(state));
+    return S_OK;
+}
+HRESULT buttonThemeColor(HTHEME, int part, int state, int property, COLORREF* color)
+{
+    if (part != 1 || property != 3803)
+        return E_FAIL;
+    *color = themedText(state);
+    return S_OK;
+}
+
+// The push-button state by what the button shows; without the style bit,
+// without the library or when its drawing fails the classic face shows.
+TEST(Button, VisualStyleBackgroundByStateElseTheClassicFace)
+{
+    enum Setup { plain, disabled, pushed, hot, defaulted };
+    const struct {
+        const char* name;
+        bool library;
+        bool drawFails;
+        DWORD bits;
+        Setup setup;
+        int state;  // 0: the classic face
+    } cases[] = {
+        {"normal", true, false, ButtonStyleWinTheme, plain, 1},
+        {"hot", true, false, ButtonStyleWinTheme, hot, 2},
+        {"pushed", true, false, ButtonStyleWinTheme, pushed, 3},
+        {"disabled", true, false, ButtonStyleWinTheme, disabled, 4},
+        {"default button", true, false, ButtonStyleWinTheme, defaulted, 5},
+        {"without the bit", true, false, ButtonStyleFocusRect, plain, 0},
+        {"drawing fails", true, true, ButtonStyleWinTheme, plain, 0},
+        {"no library", false, false, ButtonStyleWinTheme, plain, 0},
+    };
+    const COLORREF face = RGB(40, 200, 40);
+    for (const auto& c : cases) {
+        std::unique_ptr<tk::FakeLibraries> fake;
+        if (c.library) {
+            fake = std::make_unique<tk::FakeLibraries>();
+            fake->add("uxtheme.dll", "OpenThemeData", &openButtonTheme);
+            fake->add("uxtheme.dll", "CloseThemeData", &closeButtonTheme);
+            fake->add("uxtheme.dll", "IsAppThemed", &buttonAppThemed);
+            fake->add("uxtheme.dll", "DrawThemeBackground", &drawButtonTheme);
+            fake->add("uxtheme.dll", "GetThemeColor", &buttonThemeColor);
+            fake->add("uxtheme.dll");
+        }
+        themedState = 0;
+        themedDrawFails = c.drawFails;
+        {
+            Buttons f;
+            CSTButton button;
+            ASSERT_TRUE(f.make(button, "", c.setup == defaulted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                               RECT{0, 0, 40, 20}, 9));
+            // A private default theme (the flat bit), gone with the button.
+            button.SetButtonStyleBits(c.bits | ButtonStyleFlat);
+            button.SetColors(face, RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0));
+            if (c.setup == disabled)
+                EnableWindow(button.GetSafeHwnd(), FALSE);
+            if (c.setup == pushed)
+                button.SendMessage(BM_SETSTATE, TRUE, 0);
+            if (c.setup == hot)
+                button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+            UpdateWindow(button.GetSafeHwnd());
+            const PixelBuffer pixels = uitest::Screen::snapshot(button.GetSafeHwnd());
+            const UINT drawState = c.setup == disabled ? ODS_DISABLED : c.setup == pushed ? ODS_SELECTED : 0;
+            EXPECT_EQ(button.GetTheme()->UsesWinTheme(&button) != FALSE, c.library && (c.bits & ButtonStyleWinTheme))
+                << c.name;
+            if (c.state) {
+                EXPECT_EQ(themedState, c.state) << c.name;
+                EXPECT_EQ(colorFromPixel(pixels.pixel(20, 10)), themedFace(c.state)) << c.name;
+                EXPECT_EQ(button.GetTheme()->GetTextColor(drawState, &button), themedText(c.state)) << c.name;
+                EXPECT_TRUE(button.GetTheme()->IsHotTrackStyle(&button)) << c.name;
+            } else {
+                EXPECT_EQ(colorFromPixel(pixels.pixel(20, 10)), face) << c.name;
+                EXPECT_EQ(button.GetTheme()->GetTextColor(drawState, &button), c.drawFails ? themedText(1) : RGB(0, 0, 0))
+                    << c.name;
+            }
+        }
+    }
+    themedDrawFails = false;
 }
 
 }  // namespace

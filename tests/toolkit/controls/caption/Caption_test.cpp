@@ -1,5 +1,8 @@
 #include "toolkit/controls/caption/Caption.h"
 
+#include "toolkit/common/color/ColorManager.h"
+#include "toolkit/controls/theme/ThemeManager.h"
+
 #include "platform/comctl/button/ButtonMessages.h"
 #include "platform/gdi/images/Icons.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -56,7 +59,11 @@ TEST(Caption, TextRectIconAndCloseButtonGeometry)
         DWORD style;
         bool icon;
         int textRight;  // of a text wider than the bar
-    } cases[] = {{0, false, 200}, {0, true, 182}, {CaptionStyleCloseButton, true, 182}};
+        int iconLeft;   // -1: no icon
+    } cases[] = {{0, false, 200, -1},
+                 {0, true, 182, 182},
+                 // The icon moves left of the close button, the text with it.
+                 {CaptionStyleCloseButton, true, 164, 164}};
     for (const auto& c : cases) {
         CSTCaption caption;
         ASSERT_TRUE(caption.Create(&f.frame, longText.c_str(), c.style, WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 21}, 7));
@@ -69,6 +76,13 @@ TEST(Caption, TextRectIconAndCloseButtonGeometry)
         const std::string shown = caption.GetShownText();
         ASSERT_GE(shown.size(), 3u);
         EXPECT_EQ(shown.substr(shown.size() - 3), "...") << "a long text ends with an ellipsis";
+        if (c.iconLeft >= 0) {
+            // The test icon is white, 16 x 16, vertically centred.
+            UpdateWindow(caption.GetSafeHwnd());
+            const PixelBuffer pixels = uitest::Screen::snapshot(caption.GetSafeHwnd());
+            EXPECT_EQ(colorFromPixel(pixels.pixel(c.iconLeft + 8, 10)), RGB(255, 255, 255)) << c.style;
+            EXPECT_NE(colorFromPixel(pixels.pixel(c.iconLeft - 1, 10)), RGB(255, 255, 255)) << c.style;
+        }
         if (c.style & CaptionStyleCloseButton) {
             RECT button{};
             caption.GetButtonRect(&button);
@@ -93,6 +107,50 @@ TEST(Caption, TextRectIconAndCloseButtonGeometry)
     CSTCaption orphan;
     EXPECT_FALSE(orphan.Create(nullptr, "x", 0, WS_CHILD, RECT{0, 0, 10, 10}, 1)) << "no parent";
     EXPECT_EQ(orphan.GetSafeHwnd(), nullptr);
+}
+
+// The flat look fills with the border colour and frames a plain caption
+// raised, a text-button caption gets its background inside the border; the
+// gradient look fills with gradient 1 (framed) or 4 (a line along the
+// bottom). Each gradient is set to one colour so its pixels are exact.
+TEST(Caption, FlatAndGradientLooks)
+{
+    Captions f;
+    CSTKColorManager& colours = CSTKColorManager::Instance();
+    const CSTKPaintManagerColorGradient saved1 = colours.m_grcGradients[0], saved4 = colours.m_grcGradients[3];
+    const COLORREF g1 = RGB(10, 120, 30), g4 = RGB(30, 10, 120);
+    colours.m_grcGradients[0].clrLight.SetCustomValue(g1);
+    colours.m_grcGradients[0].clrDark.SetCustomValue(g1);
+    colours.m_grcGradients[3].clrLight.SetCustomValue(g4);
+    colours.m_grcGradients[3].clrDark.SetCustomValue(g4);
+    const COLORREF border = RGB(200, 0, 0), back = RGB(0, 200, 0);
+    const COLORREF light = colours.GetColor(20), dark = colours.GetColor(16), line = colours.GetLunaColor(54);
+    const struct {
+        const char* name;
+        int theme;
+        DWORD style;
+        COLORREF topLeft, bottom, middle;
+    } cases[] = {
+        {"flat, text button", 1, 0, border, border, back},
+        {"flat, close button", 1, CaptionStyleCloseButton, light, dark, border},
+        {"gradient, text button", 2, 0, line, line, g1},
+        {"gradient, close button", 2, CaptionStyleCloseButton, g4, line, g4},
+    };
+    for (const auto& c : cases) {
+        CSTThemeManager::Instance().SetTheme(c.theme);
+        CSTCaption caption;
+        ASSERT_TRUE(caption.Create(&f.frame, "", c.style, WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 21}, 7));
+        caption.SetCaptionColors(border, back, RGB(0, 0, 0));
+        caption.ModifyCaptionStyle(2);
+        UpdateWindow(caption.GetSafeHwnd());
+        const PixelBuffer pixels = uitest::Screen::snapshot(caption.GetSafeHwnd());
+        EXPECT_EQ(colorFromPixel(pixels.pixel(0, 0)), c.topLeft) << c.name;
+        EXPECT_EQ(colorFromPixel(pixels.pixel(100, 20)), c.bottom) << c.name;
+        EXPECT_EQ(colorFromPixel(pixels.pixel(100, 10)), c.middle) << c.name;
+    }
+    CSTThemeManager::Instance().SetTheme(0);
+    colours.m_grcGradients[0] = saved1;
+    colours.m_grcGradients[3] = saved4;
 }
 
 TEST(Caption, CloseClickGoesToTheOwnerAndUserColoursSurviveAColourChange)

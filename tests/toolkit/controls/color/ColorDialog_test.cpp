@@ -102,6 +102,34 @@ TEST(ColorDialog, DoubleClickEndsWithOKAndThatColour)
     EXPECT_EQ(dialog.GetCurrentColor(), RGB(1, 2, 3));
 }
 
+// The hue field: a double click picks the point's colour, as a click
+// there does, and ends with OK.
+TEST(ColorDialog, DoubleClickOnTheHueFieldEndsWithOKAndItsColour)
+{
+    ColorDialogs f;
+    CSTColorDialog dialog(RGB(120, 60, 30), RGB(120, 60, 30));
+    COLORREF atB = 0, atA = 0;
+    f.screen.script().call([&] { dialog.SetActivePage(1); });
+    f.screen.script().call([&] {
+        const HWND field = dialog.GetCustomPage()->m_field.GetSafeHwnd();
+        ASSERT_NE(field, nullptr);
+        RECT client{};
+        GetClientRect(field, &client);
+        const LPARAM a = MAKELPARAM(client.right / 5, client.bottom / 4);
+        const LPARAM b = MAKELPARAM(client.right * 3 / 5, client.bottom / 2);
+        for (LPARAM at : {b, a}) {
+            SendMessage(field, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessage(field, WM_LBUTTONUP, 0, at);
+            (at == b ? atB : atA) = dialog.GetNewColor();
+        }
+        PostMessage(field, WM_LBUTTONDBLCLK, MK_LBUTTON, b);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_NE(atA, atB);
+    EXPECT_EQ(dialog.GetNewColor(), atB);
+    EXPECT_EQ(dialog.GetCurrentColor(), RGB(120, 60, 30));
+}
+
 TEST(ColorDialog, CustomValuesChangeOnlyTheNewColourAndAreClamped)
 {
     ColorDialogs f;

@@ -1,6 +1,8 @@
 #include "toolkit/controls/color/ColorSelectorCtrl.h"
 
 #include "toolkit/common/system/MouseHookTarget.h"
+#include "toolkit/controls/theme/ThemeManager.h"
+#include "toolkit/common/color/ColorManager.h"
 
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -9,7 +11,11 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include "toolkit/controls/ZOrder.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -307,6 +313,69 @@ TEST(ColorSelector, PopupNearTheBottomMovesUpOverItsAnchor)
         EXPECT_EQ(r.left, anchor.left);
         popup.DestroyWindow();
     }
+}
+
+// The default look gets the dialog frame, the others a 1-pixel border in
+// colour 43; either way the cells keep a 4-pixel margin on both sides
+// inside the client area.
+TEST(ColorSelector, PopupFramePerLook)
+{
+    Selectors f;
+    const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+    const struct {
+        int theme;
+        int frame;
+        COLORREF corner;  // the border pixel, or the dialog frame's second ring
+    } cases[] = {{0, dialogFrame, GetSysColor(COLOR_BTNHIGHLIGHT)},
+                 {1, 1, CSTKColorManager::Instance().GetColor(43)}};
+    for (const auto& c : cases) {
+        CSTThemeManager::Instance().SetTheme(c.theme);
+        CSTColorPopup popup(FALSE);
+        ASSERT_TRUE(popup.Create(RECT{200, 80, 300, 100}, &f.owner, 0, 0, 0));
+        RECT window{}, client{};
+        popup.GetWindowRect(&window);
+        popup.GetClientRect(&client);
+        POINT origin{0, 0};
+        ClientToScreen(popup.GetSafeHwnd(), &origin);
+        EXPECT_EQ(origin.x - window.left, c.frame) << c.theme;
+        EXPECT_EQ(origin.y - window.top, c.frame) << c.theme;
+        EXPECT_EQ(client.right, window.right - window.left - 2 * c.frame) << c.theme;
+        int right = 0;
+        for (const STColorCell& cell : popup.GetCells())
+            right = std::max<int>(right, cell.rect.right);
+        EXPECT_EQ(client.right - right, 4) << c.theme;
+        UpdateWindow(popup.GetSafeHwnd());
+        const PixelBuffer pixels = f.screen.screen();
+        const int at = c.frame > 1 ? 1 : 0;
+        EXPECT_EQ(colorFromPixel(pixels.pixel(window.left + at, window.top + at)), c.corner) << c.theme;
+        popup.DestroyWindow();
+    }
+    CSTThemeManager::Instance().SetTheme(0);
+}
+
+// Opens access to the tooltip window.
+class TipSelector : public CSTColorSelectorCtrl {
+public:
+    HWND tip() const { return m_tooltip.GetSafeHwnd(); }
+};
+
+// A hit test brings the selector's tooltip back over windows that came up
+// since, without activating it.
+TEST(ColorSelector, HitTestRaisesTheTooltip)
+{
+    Selectors f;
+    TipSelector selector;
+    ASSERT_TRUE(selector.Create(kAnchor, &f.owner, 0, 0, 0));
+    ASSERT_NE(selector.tip(), nullptr);
+    CWnd cover;
+    cover.CreateEx(0, AfxRegisterWndClass(0), "cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
+    // Topmost like the tooltip, and above it.
+    SetWindowPos(cover.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(controls_test::topLevelAbove(cover.GetSafeHwnd(), selector.tip()));
+    const HWND active = GetActiveWindow();
+    selector.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(20, 20));
+    EXPECT_TRUE(controls_test::topLevelAbove(selector.tip(), cover.GetSafeHwnd()));
+    EXPECT_EQ(GetActiveWindow(), active);
 }
 
 }  // namespace

@@ -281,7 +281,8 @@ TEST(SplitterWnd, PrintClientDrawsTheBarsIntoTheGivenDC)
 }
 
 // The border's two rings: outer top-left, outer bottom-right, inner
-// top-left, inner bottom-right, per look.
+// top-left, inner bottom-right, per look; painting draws them in the band
+// around every pane (here the first pane's left edge).
 TEST(SplitterWnd, BorderKinds)
 {
     SplitSet set;
@@ -310,6 +311,10 @@ TEST(SplitterWnd, BorderKinds)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(got[i], c.ring[i]) << "flat " << c.flat << " style " << c.style << " ring " << i;
         EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(255, 255, 255));  // the inside stays
+        RedrawWindow(set.splitter->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const PixelBuffer pixels = uitest::Screen::snapshot(set.frame->m_hWnd);
+        EXPECT_EQ(colorFromPixel(pixels.pixel(0, 50)), c.ring[0]) << "painted, flat " << c.flat << " style " << c.style;
+        EXPECT_EQ(colorFromPixel(pixels.pixel(1, 50)), c.ring[2]) << "painted, flat " << c.flat << " style " << c.style;
     }
 }
 

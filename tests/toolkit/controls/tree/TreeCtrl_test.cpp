@@ -1,5 +1,6 @@
 #include "toolkit/controls/tree/TreeCtrl.h"
 
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
@@ -7,6 +8,8 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+
+#include "toolkit/controls/ZOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,25 @@ public:
     std::vector<UINT> codes;
 };
 
+// A click on the item's label with Shift and Ctrl as the keys say, a
+// second after anything before it (never a double click).
+void clickTreeItem(uitest::Screen& screen, CTreeCtrl& tree, HTREEITEM item, UINT keys)
+{
+    RECT r{};
+    ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
+    screen.script().advance(1000);
+    if (keys & MK_SHIFT)
+        screen.script().keyDown(VK_SHIFT);
+    if (keys & MK_CONTROL)
+        screen.script().keyDown(VK_CONTROL);
+    screen.script().click(tree.GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (keys & MK_CONTROL)
+        screen.script().keyUp(VK_CONTROL);
+    if (keys & MK_SHIFT)
+        screen.script().keyUp(VK_SHIFT);
+    screen.run();
+}
+
 struct Trees {
     Trees()
     {
@@ -45,21 +67,7 @@ struct Trees {
             items.push_back(tree.InsertItem(std::to_string(i).c_str()));
         return items;
     }
-    void click(HTREEITEM item, UINT keys = 0)
-    {
-        RECT r{};
-        ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
-        if (keys & MK_SHIFT)
-            screen.script().keyDown(VK_SHIFT);
-        if (keys & MK_CONTROL)
-            screen.script().keyDown(VK_CONTROL);
-        screen.script().click(tree.GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        if (keys & MK_CONTROL)
-            screen.script().keyUp(VK_CONTROL);
-        if (keys & MK_SHIFT)
-            screen.script().keyUp(VK_SHIFT);
-        screen.run();
-    }
+    void click(HTREEITEM item, UINT keys = 0) { clickTreeItem(screen, tree, item, keys); }
     std::vector<int> selected(const std::vector<HTREEITEM>& items)
     {
         std::vector<int> out;
@@ -257,6 +265,199 @@ TEST(TreeCtrl, ColoursFollowStateAndDeletedItemsForgetTheirs)
     f.tree.SetItemBoldState(fresh, TRUE);
     EXPECT_TRUE(f.tree.IsItemBold(fresh));
     UpdateWindow(f.tree.GetSafeHwnd());
+}
+
+// In multi-select mode the item calls read and write the tree's own
+// selection: what clicks select shows as TVIS_SELECTED, and TVIS_SELECTED
+// set through the item joins the selection without moving the caret.
+TEST(TreeCtrl, ItemStateAndTheTreesSelectionAgree)
+{
+    Trees f;
+    const std::vector<HTREEITEM> items = f.roots(6);
+    f.click(items[1]);
+    f.click(items[3], MK_CONTROL);
+    const struct {
+        const char* what;
+        int item;
+        UINT state;  // what SetItemState writes; 99: a Ctrl+click instead
+        std::vector<int> selected;
+    } steps[] = {
+        {"clicks show", -1, 0, {1, 3}},
+        {"set through the item", 4, TVIS_SELECTED, {1, 3, 4}},
+        {"cleared through the item", 1, 0, {3, 4}},
+        {"the caret deselected by Ctrl+click", 3, 99, {4}},
+    };
+    for (const auto& step : steps) {
+        if (step.item >= 0 && step.state == 99)
+            f.click(items[static_cast<std::size_t>(step.item)], MK_CONTROL);
+        else if (step.item >= 0)
+            EXPECT_TRUE(f.tree.SetItemState(items[static_cast<std::size_t>(step.item)], step.state, TVIS_SELECTED))
+                << step.what;
+        std::vector<int> byState;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (f.tree.GetItemState(items[i], TVIS_SELECTED | TVIS_BOLD) & TVIS_SELECTED)
+                byState.push_back(static_cast<int>(i));
+        EXPECT_EQ(byState, step.selected) << step.what;
+        EXPECT_EQ(f.selected(items), step.selected) << step.what;
+        EXPECT_EQ(f.tree.GetSelectedItem(), items[3]) << step.what << ": the caret stays";
+    }
+    // Other bits still reach the control; a bad handle changes nothing.
+    EXPECT_TRUE(f.tree.SetItemState(items[0], TVIS_BOLD | TVIS_SELECTED, TVIS_BOLD | TVIS_SELECTED));
+    EXPECT_TRUE(f.tree.IsItemBold(items[0]));
+    EXPECT_TRUE(f.tree.IsSelected(items[0]));
+    EXPECT_FALSE(f.tree.SetItemState(nullptr, TVIS_SELECTED, TVIS_SELECTED));
+    EXPECT_EQ(f.tree.CountSelected(), 2);
+}
+
+// Hot tracking follows the mouse over icons and labels, paints the hot
+// item's text in the hot-light colour, and ends when the mouse leaves.
+TEST(TreeCtrl, HotTrackingFollowsTheMouse)
+{
+    uitest::Screen screen;
+    TreeOwner owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+    CSTTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_TRACKSELECT, RECT{0, 0, 200, 300}, &owner, 7));
+    std::vector<HTREEITEM> items;
+    for (const char* label : {"alpha", "beta", "gamma"})
+        items.push_back(tree.InsertItem(label));
+    RECT text[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(tree.GetItemRect(items[static_cast<std::size_t>(i)], &text[i], TRUE));
+    auto middle = [&](int i) { return POINT{(text[i].left + text[i].right) / 2, (text[i].top + text[i].bottom) / 2}; };
+    // Pixels of the hot-light colour in an item's text rectangle.
+    auto hotPixels = [&](int i) {
+        UpdateWindow(tree.GetSafeHwnd());
+        const PixelBuffer pixels = uitest::Screen::snapshot(tree.GetSafeHwnd());
+        int n = 0;
+        for (int y = text[i].top; y < text[i].bottom; ++y)
+            for (int x = text[i].left; x < text[i].right; ++x)
+                n += colorFromPixel(pixels.pixel(x, y)) == GetSysColor(COLOR_HOTLIGHT);
+        return n;
+    };
+    const struct {
+        const char* what;
+        POINT at;
+        bool outside;  // the move goes to the owner, far from the tree
+        int hot;       // -1 none
+    } moves[] = {
+        {"onto a label", middle(1), false, 1},
+        {"onto another", middle(2), false, 2},
+        {"below the items", POINT{50, 250}, false, -1},
+        {"back", middle(0), false, 0},
+        {"out of the window", POINT{290, 390}, true, -1},
+    };
+    for (const auto& m : moves) {
+        screen.script().move(m.outside ? owner.GetSafeHwnd() : tree.GetSafeHwnd(), m.at).advance(200);
+        screen.run();
+        EXPECT_EQ(tree.m_hHot, m.hot < 0 ? nullptr : items[static_cast<std::size_t>(m.hot)]) << m.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(hotPixels(i) > 0, i == m.hot) << m.what << ", item " << i;
+    }
+}
+
+// The label's edit box follows its item when the tree is resized; Enter
+// toggles the caret's branch.
+TEST(TreeCtrl, EditBoxFollowsAResizeAndEnterTogglesTheBranch)
+{
+    Trees f;
+    SetWindowLongPtr(f.tree.GetSafeHwnd(), GWL_STYLE,
+                     static_cast<LONG_PTR>(GetWindowLongPtr(f.tree.GetSafeHwnd(), GWL_STYLE) | TVS_EDITLABELS));
+    const HTREEITEM branch = f.tree.InsertItem("branch");
+    f.tree.InsertItem("leaf", branch);
+    const HTREEITEM other = f.tree.InsertItem("other");
+    const HWND edit = f.tree.EditLabel(other);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(f.tree.m_hEdited, other);
+    RECT before{};
+    GetWindowRect(edit, &before);
+    MoveWindow(edit, 150, 300, before.right - before.left, before.bottom - before.top, TRUE);
+    f.tree.MoveWindow(RECT{0, 0, 280, 380}, TRUE);
+    RECT label{}, now{};
+    ASSERT_TRUE(f.tree.GetItemRect(other, &label, TRUE));
+    GetWindowRect(edit, &now);
+    POINT at{now.left, now.top};
+    ScreenToClient(f.tree.GetSafeHwnd(), &at);
+    EXPECT_EQ(at.x, label.left - 3);
+    EXPECT_EQ(at.y, label.top - 1);
+    EXPECT_EQ(now.right - now.left, before.right - before.left) << "the size stays";
+    f.tree.EndEditLabelNow(TRUE);
+
+    f.tree.SelectItem(branch);
+    for (bool expanded : {true, false}) {
+        MSG msg{};
+        msg.hwnd = f.tree.GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = VK_RETURN;
+        f.tree.PreTranslateMessage(&msg);
+        EXPECT_EQ((f.tree.GetItemState(branch, TVIS_EXPANDED) & TVIS_EXPANDED) != 0, expanded);
+    }
+}
+
+// The view is the tree view window itself and behaves as the control does.
+TEST(TreeView, IsATreeViewWindowWithTheTreesBehaviour)
+{
+    uitest::Screen screen;
+    TreeOwner owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+    auto* view = new CSTTreeView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 400}, &owner, 8));
+    char cls[64] = {};
+    GetClassName(view->GetSafeHwnd(), cls, sizeof cls);
+    EXPECT_STREQ(cls, WC_TREEVIEW);
+    EXPECT_TRUE(view->GetStyle() & WS_BORDER);
+    view->SetMultiSelect(TRUE);
+    CTreeCtrl& tree = view->GetTreeCtrl();
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 8; ++i)
+        items.push_back(tree.InsertItem(std::to_string(i).c_str()));
+    for (const auto& click : std::vector<std::pair<int, UINT>>{{3, 0}, {6, MK_SHIFT}, {4, MK_CONTROL}})
+        clickTreeItem(screen, tree, items[static_cast<std::size_t>(click.first)], click.second);
+    std::vector<HTREEITEM> selected;
+    view->CollectSelected(&selected);
+    EXPECT_EQ(selected, (std::vector<HTREEITEM>{items[3], items[5], items[6]}));
+    EXPECT_EQ(tree.GetSelectedItem(), items[4]);
+    // Colours and their forgetting work on the view's items too.
+    view->SetItemTextColor(items[0], RGB(255, 0, 0));
+    tree.DeleteItem(items[0]);
+    EXPECT_FALSE(view->HasItemAttributes(items[0]));
+    owner.DestroyWindow();
+}
+
+// The control and the view raise their tooltip when it shows, without
+// activating it; other notifications leave it where it is.
+TEST(TreeView, TheTooltipComesToTheTopWhenItShows)
+{
+    uitest::Screen screen;
+    TreeOwner owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr);
+    CSTTreeCtrl control;
+    ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, &owner, 7));
+    auto* view = new CSTTreeView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{100, 0, 200, 100}, &owner, 8));
+    const struct {
+        const char* what;
+        HWND tree;
+        UINT code;
+        bool raised;
+    } cases[] = {
+        {"control", control.GetSafeHwnd(), TTN_SHOW, true},
+        {"view", view->GetSafeHwnd(), TTN_SHOW, true},
+        {"another code", control.GetSafeHwnd(), TTN_POP, false},
+    };
+    for (const auto& c : cases) {
+        CWnd tip, cover;
+        const char* cls = AfxRegisterWndClass(0);
+        tip.CreateEx(0, cls, "tip", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr);
+        cover.CreateEx(0, cls, "cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr);
+        ASSERT_TRUE(controls_test::topLevelAbove(cover.GetSafeHwnd(), tip.GetSafeHwnd()));
+        const HWND active = GetActiveWindow();
+        NMHDR header{tip.GetSafeHwnd(), 0, c.code};
+        SendMessage(c.tree, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(controls_test::topLevelAbove(tip.GetSafeHwnd(), cover.GetSafeHwnd()), c.raised) << c.what;
+        EXPECT_EQ(GetActiveWindow(), active) << c.what;
+    }
+    owner.DestroyWindow();
 }
 
 }  // namespace
