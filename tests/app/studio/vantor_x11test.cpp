@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -749,14 +750,18 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
                                    "<token name=\"errorReporting\">"
                                 << value << "</token></Properties></Item></vantor>";
     };
-    auto runOnce = [&](bool asks) {
+    // One run of the studio, closed once `handled` holds (what the start
+    // does with the dump runs beside the frame; a minute bounds a hang).
+    auto runOnce = [&](bool asks, const std::function<bool()>& handled) {
         auto again = start({"-No3D", "--diagnostics", "-BaseUrl", server.url("")});
         // The question about the last run's crash (Enter: its default).
         if (asks)
             EXPECT_TRUE(answerMessageBox("return")) << err();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         settle();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!handled() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         closeMainFrame(shown);
         EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
     };
@@ -764,9 +769,6 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
         const std::vector<std::string> names = logFiles(subfolder);
         return std::find(names.begin(), names.end(), dump) != names.end();
     };
-    reporting(0);
-    runOnce(false);
-    EXPECT_TRUE(holds(""));
     auto dumpPosts = [&] {
         std::vector<HttpRequest> posts;
         for (const HttpRequest& r : server.requests())
@@ -774,12 +776,16 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
                 posts.push_back(r);
         return posts;
     };
+    // Left alone: nothing to wait for (the dump stays where it is).
+    reporting(0);
+    runOnce(false, [] { return true; });
+    EXPECT_TRUE(holds(""));
     EXPECT_TRUE(dumpPosts().empty());
 
     // Without settings the studio asks; the question's default answer is
     // No (Enter takes it): the dump goes to the archive unsent.
     std::filesystem::remove(settings);
-    runOnce(true);
+    runOnce(true, [&] { return holds("archive"); });
     const std::size_t asked = err().find("VANTOR quit unexpectedly when it last ran. Send the error report?");
     ASSERT_NE(asked, std::string::npos) << err();
     EXPECT_NE(err().find("answered 7", asked), std::string::npos) << err();
@@ -791,7 +797,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
 
     // Report: the dump and its run's logs go to the archive and are sent.
     reporting(2);
-    runOnce(false);
+    runOnce(false, [&] { return holds("archive") && !dumpPosts().empty(); });
     EXPECT_FALSE(holds(""));
     EXPECT_TRUE(holds("archive"));
     const std::vector<HttpRequest> posts = dumpPosts();
