@@ -2,10 +2,12 @@
 #include "CommdlgScene.h"
 
 #include "platform/comctl/ControlClasses.h"
-#include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/commdlg/ColorDialog.h"
+#include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/commdlg/FindReplace.h"
 #include "platform/comctl/dialog/Dialogs.h"
+#include "platform/mfc/dialogs/CColorDialog.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/dialogs/CFindReplaceDialog.h"
 #include "platform/uitest/Screen.h"
@@ -169,6 +171,24 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         facts->push_back(second == IDOK ? "multi " + std::to_string(count)
                                         : "multi failed " + std::to_string(CommDlgExtendedError()));
 
+        // The colour dialog: red from the basic colours, added as the first
+        // custom colour, then OK.
+        CColorDialog color(RGB(0, 255, 0));
+        color.m_cc.hwndOwner = frame;
+        run.steps.clear();
+        run.steps.emplace_back([](HWND dialog) {
+            for (int id : {kColorDefineCustom, kColorBasicFirst + 8, kColorAddCustom, int(IDOK)})
+                SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0);
+        });
+        const INT_PTR third = color.DoModal();
+        const auto rgbText = [](COLORREF c) {
+            return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+                   std::to_string(GetBValue(c));
+        };
+        facts->push_back(third == IDOK ? "color " + rgbText(color.GetColor()) +
+                                             " custom0=" + rgbText(CColorDialog::GetSavedCustomColors()[0])
+                                       : "color failed " + std::to_string(CommDlgExtendedError()));
+
         // The modeless find dialog: match case, then Find Next; the frame's
         // loop hands the dialog its keys.
         auto* find = new CFindReplaceDialog;
@@ -183,7 +203,7 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
             delete find;
         }
         facts->push_back(!run.found.empty() ? "find " + run.found.front() : "find failed");
-        complete = first == IDOK && second == IDOK && count == 3 && pixels->width() > 0 && run.found.size() == 2 &&
+        complete = first == IDOK && second == IDOK && count == 3 && third == IDOK && pixels->width() > 0 && run.found.size() == 2 &&
                    run.found[0] == "next down matchcase";
     } catch (const HeadlessScriptError& e) {
         facts->push_back(std::string("error ") + e.what());
