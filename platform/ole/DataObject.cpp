@@ -16,6 +16,15 @@ void ReleaseStgMedium(STGMEDIUM* medium)
     *medium = STGMEDIUM{};
 }
 
+HRESULT CheckGlobalRequest(const FORMATETC* format)
+{
+    if (!format)
+        return E_INVALIDARG;
+    if (format->dwAspect != DVASPECT_CONTENT)
+        return DV_E_DVASPECT;
+    return (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_TYMED;
+}
+
 HGLOBAL CopyGlobalBlock(HGLOBAL block)
 {
     if (!block || GlobalFlags(block) == GMEM_INVALID_HANDLE)

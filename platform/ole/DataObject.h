@@ -61,6 +61,26 @@ protected:
 
 void ReleaseStgMedium(STGMEDIUM* medium);
 
+// QueryGetData's checks of a request apart from its format: E_INVALIDARG
+// for none, DV_E_DVASPECT for an aspect other than the content, DV_E_TYMED
+// for a medium without TYMED_HGLOBAL; S_OK otherwise.
+HRESULT CheckGlobalRequest(const FORMATETC* format);
+
+// QueryInterface for an object offering IUnknown and one interface (iid
+// `own`): a reference through *out, or E_NOINTERFACE.
+template <class Interface>
+HRESULT QueryOwnInterface(Interface* self, REFIID iid, REFIID own, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != own)
+        return E_NOINTERFACE;
+    self->AddRef();
+    *out = self;
+    return S_OK;
+}
+
 // A fresh movable copy of the block: null for a null or bad handle, or
 // when the copy cannot be had (GlobalAlloc bounds every block).
 HGLOBAL CopyGlobalBlock(HGLOBAL block);
