@@ -280,7 +280,10 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     g_oleDrag = &d;
     SetCapture(tracker);
     SetTimer(tracker, oleOverTimer, kDragOverInterval, nullptr);
-    GetCursorPos(&d.point);
+    // Where the pointer was at the last message taken, not where it is
+    // now: input still queued is the drag's own.
+    const DWORD at = GetMessagePos();
+    d.point = POINT{GET_X_LPARAM(LPARAM(at)), GET_Y_LPARAM(LPARAM(at))};
     oleStep(d, false);
     while (!d.done) {
         MSG msg;

@@ -6,7 +6,9 @@
 // A window's target serves its children that have none of their own.
 //
 // DoDragDrop runs a loop under mouse capture (a hidden window of its own
-// holds it) until the source ends the drag. At the start and at every mouse
+// holds it) until the source ends the drag. At the start (at the point of
+// the last message taken, so that input already queued belongs to the
+// drag) and at every mouse
 // move, key change and tick of kDragOverInterval it asks the source
 // (QueryContinueDrag with Escape's press and the key state: MK_LBUTTON,
 // MK_RBUTTON, MK_MBUTTON, MK_SHIFT, MK_CONTROL, MK_ALT); on S_OK it finds

@@ -6,7 +6,9 @@
 // which enters it, then a model's name and Enter; a second, multi-select
 // dialog takes the three models in quotes. The colour dialog picks red and
 // adds it as the first custom colour. The modeless find dialog then
-// checks Match case and presses Find Next and Close. Runs on the installed screen
+// checks Match case and presses Find Next and Close. Last, the two lists are
+// drop targets: an item of the first is dragged onto the second (moved),
+// and a second drag is cancelled with Escape. Runs on the installed screen
 // (the headless one or the X display).
 #pragma once
 
@@ -23,6 +25,8 @@ namespace VNT::Probe {
 //   multi 3                                       (the paths of the selection)
 //   color 255,0,0 custom0=255,0,0                 (the chosen and first custom colour)
 //   find next down matchcase                      (the frame's first find message)
+//   drag enter over drop MOVE                     (what the second list heard)
+//   drag-escape none                              (the cancelled drag's effect)
 // The picture is the file dialog, frame included, inside the folder. False
 // (with the reason as the last fact) when the scene cannot be made or its
 // script does not finish.
