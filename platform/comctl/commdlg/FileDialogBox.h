@@ -15,11 +15,18 @@
 // list puts their names into the edit (several in quotes); activating a
 // folder enters it, a file accepts it.
 //
+// Without OFN_HIDEREADONLY an "Open as read-only" box shows, checked for
+// OFN_READONLY; accepting sets or clears OFN_READONLY as the box stands.
+// The caller's hook and templates are not offered: OFN_ENABLEHOOK is
+// refused with CDERR_NOHOOK, OFN_ENABLETEMPLATE and OFN_ENABLETEMPLATEHANDLE
+// with CDERR_NOTEMPLATE, before anything shows.
+//
 // Answers: TRUE with the caller's record filled (WriteFileResult's form and
 // nFilterIndex); FALSE with CommDlgExtendedError 0 when the user cancels
 // (the record unchanged), else the error: CDERR_STRUCTSIZE,
-// CDERR_INITIALIZATION (no buffer, a bad filter), CDERR_DIALOGFAILURE (the
-// dialog could not be made), FNERR_BUFFERTOOSMALL or FNERR_INVALIDFILENAME.
+// CDERR_INITIALIZATION (no buffer, a bad filter), CDERR_NOHOOK,
+// CDERR_NOTEMPLATE, CDERR_DIALOGFAILURE (the dialog could not be made),
+// FNERR_BUFFERTOOSMALL or FNERR_INVALIDFILENAME.
 #pragma once
 
 #include "platform/comctl/commdlg/FileDialog.h"
@@ -33,6 +40,7 @@ constexpr int kFileDialogFolderCombo = 1137;
 constexpr int kFileDialogName = 1152;
 constexpr int kFileDialogUp = 1153;
 constexpr int kFileDialogPlaces = 1160;  // home, Desktop, Documents: 1160..1162
+constexpr int kFileDialogReadOnly = 1040;
 
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
 BOOL GetSaveFileName(OPENFILENAMEA* ofn);

@@ -36,6 +36,7 @@ struct FdwState {
     bool filling = false;             // the dialog is refilling its controls
     std::size_t typedLength = 0;      // the user's part of the name edit's text
     bool completing = false;          // the edit's text is being completed
+    bool readOnly = false;            // the read-only box at the accepting press
 };
 
 FdwState* fdwStateOf(HWND dialog)
@@ -186,6 +187,7 @@ void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
         fdwFillList(dialog, st);
         break;
     case Outcome::Accepted:
+        st.readOnly = IsDlgButtonChecked(dialog, kFileDialogReadOnly) == BST_CHECKED;
         EndDialog(dialog, IDOK);
         break;
     case Outcome::Refused:
@@ -250,6 +252,7 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         fdwFillList(dialog, st);
         for (std::size_t i = 0; i < 3; ++i)
             EnableWindow(GetDlgItem(dialog, kFileDialogPlaces + static_cast<int>(i)), !st.places[i].empty());
+        CheckDlgButton(dialog, kFileDialogReadOnly, st.readOnly ? BST_CHECKED : BST_UNCHECKED);
         SetFocus(GetDlgItem(dialog, kFileDialogName));
         return FALSE;
     }
@@ -356,8 +359,19 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         SetCommDlgExtendedError(CDERR_INITIALIZATION);
         return FALSE;
     }
+    // The caller's hooks and dialog templates are not offered: refused
+    // before anything shows, so no caller believes its hook ran.
+    if (ofn->Flags & OFN_ENABLEHOOK) {
+        SetCommDlgExtendedError(CDERR_NOHOOK);
+        return FALSE;
+    }
+    if (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) {
+        SetCommDlgExtendedError(CDERR_NOTEMPLATE);
+        return FALSE;
+    }
     FdwState st;
     st.saving = saving;
+    st.readOnly = (ofn->Flags & OFN_READONLY) != 0;
     if (!st.session.Begin(*ofn, saving, fdwWorkingFolder())) {
         SetCommDlgExtendedError(st.session.error());
         return FALSE;
@@ -382,6 +396,9 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         .control("STATIC", "Files of &type:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 164, 56, 8)
         .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
+    if (!(ofn->Flags & OFN_HIDEREADONLY))
+        t.control("BUTTON", "Open as &read-only", kFileDialogReadOnly, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 120,
+                  180, 150, 10);
     INT_PTR answer = dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc,
                                         reinterpret_cast<LPARAM>(&st));
     if (answer == -1) {
@@ -392,6 +409,8 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         return FALSE;  // cancelled: the caller's record is unchanged
     DWORD error = st.session.Finish(*ofn);
     SetCommDlgExtendedError(error);
+    if (error == 0 && !(ofn->Flags & OFN_HIDEREADONLY))
+        ofn->Flags = st.readOnly ? (ofn->Flags | OFN_READONLY) : (ofn->Flags & ~OFN_READONLY);
     return error == 0 ? TRUE : FALSE;
 }
 
