@@ -295,6 +295,15 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
             oleEnd(d, DRAGDROP_S_CANCEL, DROPEFFECT_NONE);
             break;
         }
+        if (d.captureLost) {
+            // Another window took the mouse: the message is its, and the
+            // drag is over.
+            oleLeave(d);
+            oleEnd(d, DRAGDROP_S_CANCEL, DROPEFFECT_NONE);
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            break;
+        }
         if (oleIsMouse(msg.message)) {
             POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             if (msg.message == WM_MOUSEWHEEL || !msg.hwnd)
@@ -315,10 +324,6 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
         } else {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
-        }
-        if (d.captureLost && !d.done) {
-            oleLeave(d);
-            oleEnd(d, DRAGDROP_S_CANCEL, DROPEFFECT_NONE);
         }
     }
     d.ending = true;

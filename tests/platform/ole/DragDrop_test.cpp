@@ -3,6 +3,9 @@
 // the cursors, cancelling, and targets revoked or destroyed mid-drag.
 #include "platform/ole/DragDrop.h"
 
+#include "platform/comctl/imagedrag/ImageListDrag.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/images/ImageLists.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
@@ -192,6 +195,7 @@ TEST_F(DragLoop, KeysChooseTheEffectWithinWhatTheSourceAllows)
     const Case cases[] = {
         {{}, all, DRAGDROP_S_DROP, DROPEFFECT_MOVE, {"enter", "over", "drop MOVE"}},
         {{VK_CONTROL}, all, DRAGDROP_S_DROP, DROPEFFECT_COPY, {"enter", "over", "drop COPY"}},
+        {{VK_SHIFT}, all, DRAGDROP_S_DROP, DROPEFFECT_MOVE, {"enter", "over", "drop MOVE"}},
         {{VK_CONTROL, VK_SHIFT}, all, DRAGDROP_S_DROP, DROPEFFECT_LINK, {"enter", "over", "drop LINK"}},
         // A copy-only source: the move the target wants is not allowed, so
         // the drop does not happen.
@@ -249,6 +253,16 @@ TEST_F(DragLoop, ARefusingTargetShowsTheNoDropCursorAndTheDropAnswersNone)
         EXPECT_EQ(e, DROPEFFECT_NONE);
 }
 
+TEST_F(DragLoop, AnotherWindowTakingTheMouseCancels)
+{
+    scr.script().move(b, POINT{20, 20}).call([&] { SetCapture(a); }).move(b, POINT{30, 30}).up();
+    DWORD effect = 99;
+    EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(target.heard, (std::vector<std::string>{"enter", "leave"}));
+    ReleaseCapture();
+}
+
 TEST_F(DragLoop, ARevokedTargetHearsNothingMore)
 {
     scr.script()
@@ -277,11 +291,37 @@ TEST_F(DragLoop, ATargetDestroyedDuringDragOverEndsTheDrag)
 TEST_F(DragLoop, RestingPointerStillHearsDragOver)
 {
     int overs = 0;
-    target.onOver = [&] { ++overs; };
+    HRESULT nested = S_OK;
+    target.onOver = [&] {
+        ++overs;
+        DWORD effect = 0;
+        nested = DoDragDrop(&data, &source, DROPEFFECT_MOVE, &effect);  // one drag at a time
+    };
     scr.script().move(b, POINT{20, 20}).advance(5 * kDragOverInterval).call([&] { EXPECT_GE(overs, 3); }).up();
     DWORD effect = 99;
     EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_EQ(nested, E_UNEXPECTED);
+}
+
+TEST_F(DragLoop, AnImageListDragFollowsThePointer)
+{
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HBITMAP strip = CreateBitmap(16, 16, 1, 32, nullptr);
+    ImageList_Add(images, strip, nullptr);
+    DeleteObject(strip);
+    ASSERT_TRUE(ImageList_BeginDrag(images, 0, 4, 6));
+    ImageList_Destroy(images);
+    ASSERT_TRUE(ImageList_DragEnter(nullptr, 0, 0));
+    RECT shown{};
+    scr.script().move(b, POINT{20, 30}).call([&] { GetWindowRect(dragImageWindow(), &shown); }).up();
+    DWORD effect = 99;
+    EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    ImageList_EndDrag();
+    POINT expected{20, 30};
+    ClientToScreen(b, &expected);
+    EXPECT_EQ(shown.left, expected.x - 4);
+    EXPECT_EQ(shown.top, expected.y - 6);
 }
 
 TEST_F(DragLoop, BadCallsAnswerTheirErrors)
