@@ -120,6 +120,7 @@ struct CcdlgState {
     int selected = -1;  // the selected swatch's id, -1 none
     bool updating = false;
     int fullWidth = 0;  // pixels
+    HWND dialog = nullptr;
 };
 
 CcdlgState* ccdlgStateOf(HWND dialog)
@@ -503,6 +504,7 @@ INT_PTR ccdlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         st = reinterpret_cast<CcdlgState*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, LONG_PTR(st));
+        st->dialog = dialog;
     }
     if (!st)
         return FALSE;
@@ -547,6 +549,16 @@ BOOL ChooseColor(CHOOSECOLORA* cc)
         return ccdlgFail(CDERR_NOTEMPLATE);
     ccdlgRegisterSpectrum();
     CcdlgState st;
+    // The state lives only as long as this call, which a failing script
+    // may leave by an exception: a dialog left behind then forgets it.
+    struct Detach {
+        CcdlgState& st;
+        ~Detach()
+        {
+            if (IsWindow(st.dialog) && ccdlgStateOf(st.dialog) == &st)
+                SetWindowLongPtr(st.dialog, DWLP_USER, 0);
+        }
+    } detach{st};
     st.cc = cc;
     for (int i = 0; i < kCustomColorCount; ++i)
         st.custom[i] = cc->lpCustColors[i] & 0xFFFFFF;

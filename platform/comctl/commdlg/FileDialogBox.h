@@ -4,7 +4,9 @@
 // combo with the current folder and its parents, an Up button, the user's
 // places (home, Desktop, Documents; a place that does not exist is
 // disabled), a list view of the folder (folders first, shown with a final
-// slash, then the files of the chosen type), the name edit, the type combo,
+// slash and a folder icon, then the files of the chosen type with a page
+// icon; the Details button switches to a report with each file's size in
+// KB and its modification time), the name edit, the type combo,
 // and OK (Open or Save) and Cancel. The name edit holds the focus at the
 // start, so typed keys go there; typing completes the name of a folder of
 // the current folder that starts with the typed text (the completed part
@@ -41,6 +43,7 @@ constexpr int kFileDialogName = 1152;
 constexpr int kFileDialogUp = 1153;
 constexpr int kFileDialogPlaces = 1160;  // home, Desktop, Documents: 1160..1162
 constexpr int kFileDialogReadOnly = 1040;
+constexpr int kFileDialogDetails = 1164;  // a push-like check box: the details view
 
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
 BOOL GetSaveFileName(OPENFILENAMEA* ofn);

@@ -408,6 +408,47 @@ TEST_F(FileDialogBoxes, TheReadOnlyBoxShowsUnlessHiddenAndAnswersInTheFlags)
     }
 }
 
+TEST_F(FileDialogBoxes, DetailsShowSizeAndDateAndIconsTellFoldersFromFiles)
+{
+    write("gamma.vntm", std::string(1500, 'x'));
+    std::vector<std::string> row;
+    std::vector<int> images;
+    DWORD viewBefore = 99, viewAfter = 99;
+    scr.script().call([&] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, kFileDialogList);
+        viewBefore = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+        SendDlgItemMessage(dialog, kFileDialogDetails, BM_CLICK, 0, 0);
+        viewAfter = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+        const int gamma = 4;  // Models/, zeta/, alpha, Beta, gamma
+        for (int sub = 0; sub < 3; ++sub) {
+            char text[64] = {};
+            LVITEM item;
+            item.iSubItem = sub;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            SendMessage(list, LVM_GETITEMTEXT, gamma, reinterpret_cast<LPARAM>(&item));
+            row.push_back(text);
+        }
+        for (int i : {0, gamma}) {
+            LVITEM item;
+            item.mask = LVIF_IMAGE;
+            item.iItem = i;
+            SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            images.push_back(item.iImage);
+        }
+    }).key(VK_ESCAPE);
+    OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(viewBefore, LV_VIEW_LIST);
+    EXPECT_EQ(viewAfter, LV_VIEW_DETAILS);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0], "gamma.vntm");
+    EXPECT_EQ(row[1], "2 KB");
+    EXPECT_EQ(row[2].size(), std::strlen("2026-12-13 19:05")) << row[2];
+    EXPECT_EQ(images, (std::vector<int>{0, 1}));
+}
+
 TEST_F(FileDialogBoxes, CallerHooksAndTemplatesAreRefusedBeforeAnythingShows)
 {
     struct Case {
