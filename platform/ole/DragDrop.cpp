@@ -278,6 +278,24 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     data->AddRef();
     source->AddRef();
     g_oleDrag = &d;
+    // Undone however the loop ends, an exception out of a handler included:
+    // the mouse, the timer, the references and the one-drag guard.
+    struct Cleanup {
+        OleDrag& d;
+        HWND tracker;
+        ~Cleanup()
+        {
+            d.ending = true;
+            KillTimer(tracker, oleOverTimer);
+            if (GetCapture() == tracker)
+                ReleaseCapture();
+            DestroyWindow(tracker);
+            oleForgetTarget(d);
+            g_oleDrag = nullptr;
+            d.source->Release();
+            d.data->Release();
+        }
+    } cleanup{d, tracker};
     SetCapture(tracker);
     SetTimer(tracker, oleOverTimer, kDragOverInterval, nullptr);
     // Where the pointer was at the last message taken, not where it is
@@ -326,16 +344,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
             DispatchMessage(&msg);
         }
     }
-    d.ending = true;
-    KillTimer(tracker, oleOverTimer);
-    if (GetCapture() == tracker)
-        ReleaseCapture();
-    DestroyWindow(tracker);
-    oleForgetTarget(d);
-    g_oleDrag = nullptr;
     *effect = d.result == DRAGDROP_S_DROP ? d.effect : DROPEFFECT_NONE;
-    source->Release();
-    data->Release();
     return d.result;
 }
 

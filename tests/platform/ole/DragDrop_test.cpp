@@ -324,6 +324,20 @@ TEST_F(DragLoop, AnImageListDragFollowsThePointer)
     EXPECT_EQ(shown.top, expected.y - 6);
 }
 
+TEST_F(DragLoop, AScriptEndingInsideTheDragLeavesNothingBehind)
+{
+    scr.script().move(b, POINT{20, 20});  // no release: the script runs dry inside the loop
+    DWORD effect = 99;
+    EXPECT_THROW(drag(DROPEFFECT_MOVE, &effect), HeadlessScriptError);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(data.refs, 0u);
+    // The next drag runs as usual.
+    target.heard.clear();
+    scr.script().move(b, POINT{30, 30}).up();
+    EXPECT_EQ(drag(DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+}
+
 TEST_F(DragLoop, BadCallsAnswerTheirErrors)
 {
     DWORD effect = 0;
