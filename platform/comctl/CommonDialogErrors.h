@@ -10,6 +10,8 @@ namespace win {
 constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
+constexpr DWORD CDERR_NOHOOK = 0x000B;
 
 DWORD CommDlgExtendedError();
 void SetCommDlgExtendedError(DWORD code);

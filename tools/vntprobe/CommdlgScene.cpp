@@ -2,21 +2,29 @@
 #include "CommdlgScene.h"
 
 #include "platform/comctl/ControlClasses.h"
-#include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/commdlg/ColorDialog.h"
+#include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/commdlg/FindReplace.h"
 #include "platform/comctl/dialog/Dialogs.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/mfc/dialogs/CColorDialog.h"
 #include "platform/mfc/dialogs/CFileDialog.h"
 #include "platform/mfc/dialogs/CFindReplaceDialog.h"
+#include "platform/mfc/ole/COleDataSource.h"
+#include "platform/mfc/ole/COleDropTarget.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/RawInput.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/Windows.h"
 
 #include <stdlib.h>
+
+#include <cstring>
 
 #include <deque>
 #include <filesystem>
@@ -86,6 +94,89 @@ void commdlgType(const std::string& text)
     commdlgKey(VK_RETURN);
 }
 
+// A list taking dropped text: Ctrl copies, else the item moves. Records
+// what the drag told it.
+class CommdlgListTarget : public COleDropTarget {
+public:
+    static DROPEFFECT choose(DWORD keys) { return (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE; }
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
+    {
+        heard.push_back("enter");
+        return data->IsDataAvailable(CF_TEXT) ? choose(keys) : DROPEFFECT_NONE;
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
+    {
+        if (heard.empty() || heard.back() != "over")
+            heard.push_back("over");
+        return data->IsDataAvailable(CF_TEXT) ? choose(keys) : DROPEFFECT_NONE;
+    }
+    void OnDragLeave(CWnd*) override { heard.push_back("leave"); }
+    BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint) override
+    {
+        HGLOBAL block = data->GetGlobalData(CF_TEXT);
+        if (!block)
+            return FALSE;
+        const auto* text = static_cast<const char*>(GlobalLock(block));
+        const std::string item(text, text ? strnlen(text, GlobalSize(block)) : 0);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        SendMessage(wnd->m_hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        heard.push_back(effect == DROPEFFECT_COPY ? "drop COPY" : "drop MOVE");
+        return TRUE;
+    }
+    std::vector<std::string> heard;
+};
+
+void commdlgMouse(RawInput::Kind kind, HWND hwnd, POINT client)
+{
+    RawInput in;
+    in.kind = kind;
+    in.point = client;
+    ClientToScreen(hwnd, &in.point);
+    injectInput(in);
+}
+
+// Drags the first item of list `from` onto list `to` (Escape before the
+// release when `escape`): the press is handled first, then the drag runs
+// over the input queued for it. Each drag presses at its own point, so two
+// never make a double click.
+DROPEFFECT commdlgDrag(HWND from, HWND to, bool escape)
+{
+    const POINT press{escape ? 70 : 30, 8};
+    commdlgMouse(RawInput::Kind::MouseMove, from, press);
+    commdlgMouse(RawInput::Kind::ButtonDown, from, press);
+    uitest::Screen::pump();
+    const int row = static_cast<int>(SendMessage(from, LB_GETCURSEL, 0, 0));
+    char text[256] = {};
+    if (row < 0 || SendMessage(from, LB_GETTEXTLEN, WPARAM(row), 0) >= LRESULT(sizeof(text)))
+        return DROPEFFECT_NONE;
+    SendMessage(from, LB_GETTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+    for (int dx : {30, 90})
+        commdlgMouse(RawInput::Kind::MouseMove, from, POINT{press.x + dx, press.y});
+    for (POINT p : {POINT{30, 40}, POINT{40, 50}})
+        commdlgMouse(RawInput::Kind::MouseMove, to, p);
+    if (escape)
+        commdlgKey(VK_ESCAPE);
+    commdlgMouse(RawInput::Kind::ButtonUp, to, POINT{40, 50});
+    const std::size_t length = std::strlen(text);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, text, length + 1);
+        GlobalUnlock(block);
+    }
+    COleDataSource source;
+    source.CacheGlobalData(CF_TEXT, block);
+    POINT at = press;
+    ClientToScreen(from, &at);
+    const int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
+    const RECT start{at.x - cx + 1, at.y - cy + 1, at.x + cx, at.y + cy};
+    const DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, &start);
+    if (effect == DROPEFFECT_MOVE)
+        SendMessage(from, LB_DELETESTRING, WPARAM(row), 0);
+    uitest::Screen::pump();
+    return effect;
+}
+
 // The fixture folder: "scenes" with three models and a text file.
 bool makeFixture(std::string* root)
 {
@@ -120,9 +211,16 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         facts->push_back("error the frame window was not created");
         return false;
     }
+    HWND lists[2] = {};
     for (int i = 0; i < 2; ++i)
-        CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10 + i * 200, 10, 190, 240,
-                       frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr, nullptr);
+        lists[i] = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10 + i * 200, 10,
+                                  190, 240, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr,
+                                  nullptr);
+    for (const char* item : {"brick", "plate", "wedge"})
+        SendMessage(lists[0], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    CommdlgListTarget targets[2];
+    for (int i = 0; i < 2; ++i)
+        targets[i].Register(CWnd::FromHandle(lists[i]));
     std::string root;
     if (!makeFixture(&root)) {
         facts->push_back("error the fixture folder was not made");
@@ -169,6 +267,24 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
         facts->push_back(second == IDOK ? "multi " + std::to_string(count)
                                         : "multi failed " + std::to_string(CommDlgExtendedError()));
 
+        // The colour dialog: red from the basic colours, added as the first
+        // custom colour, then OK.
+        CColorDialog color(RGB(0, 255, 0));
+        color.m_cc.hwndOwner = frame;
+        run.steps.clear();
+        run.steps.emplace_back([](HWND dialog) {
+            for (int id : {kColorDefineCustom, kColorBasicFirst + 8, kColorAddCustom, int(IDOK)})
+                SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0);
+        });
+        const INT_PTR third = color.DoModal();
+        const auto rgbText = [](COLORREF c) {
+            return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+                   std::to_string(GetBValue(c));
+        };
+        facts->push_back(third == IDOK ? "color " + rgbText(color.GetColor()) +
+                                             " custom0=" + rgbText(CColorDialog::GetSavedCustomColors()[0])
+                                       : "color failed " + std::to_string(CommDlgExtendedError()));
+
         // The modeless find dialog: match case, then Find Next; the frame's
         // loop hands the dialog its keys.
         auto* find = new CFindReplaceDialog;
@@ -183,13 +299,30 @@ bool runCommdlgScene(std::vector<std::string>* facts, PixelBuffer* pixels, bool 
             delete find;
         }
         facts->push_back(!run.found.empty() ? "find " + run.found.front() : "find failed");
-        complete = first == IDOK && second == IDOK && count == 3 && pixels->width() > 0 && run.found.size() == 2 &&
-                   run.found[0] == "next down matchcase";
+
+        // Drag and drop between the lists: an item moved from the first to
+        // the second, then a drag cancelled with Escape.
+        const DROPEFFECT moved = commdlgDrag(lists[0], lists[1], false);
+        std::string heard;
+        for (const std::string& h : targets[1].heard)
+            heard += " " + h;
+        facts->push_back("drag" + heard);
+        const int counts[] = {static_cast<int>(SendMessage(lists[0], LB_GETCOUNT, 0, 0)),
+                              static_cast<int>(SendMessage(lists[1], LB_GETCOUNT, 0, 0))};
+        targets[1].heard.clear();
+        const DROPEFFECT escaped = commdlgDrag(lists[0], lists[1], true);
+        const bool escapeHeard = targets[1].heard == std::vector<std::string>{"enter", "over", "leave"};
+        facts->push_back(escaped == DROPEFFECT_NONE && escapeHeard ? "drag-escape none" : "drag-escape failed");
+        complete = first == IDOK && second == IDOK && count == 3 && third == IDOK && pixels->width() > 0 && run.found.size() == 2 &&
+                   run.found[0] == "next down matchcase" && moved == DROPEFFECT_MOVE && counts[0] == 2 &&
+                   counts[1] == 1 && escaped == DROPEFFECT_NONE && escapeHeard;
     } catch (const HeadlessScriptError& e) {
         facts->push_back(std::string("error ") + e.what());
         complete = false;
     }
     g_commdlgRun = nullptr;
+    for (CommdlgListTarget& t : targets)
+        t.Revoke();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     if (IsWindow(frame))

@@ -11,13 +11,21 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/comctl/static/StaticMessages.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/images/Dib.h"
+#include "platform/gdi/images/ImageLists.h"
+#include "platform/gdi/objects/Objects.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -36,6 +44,10 @@ struct FdwState {
     bool filling = false;             // the dialog is refilling its controls
     std::size_t typedLength = 0;      // the user's part of the name edit's text
     bool completing = false;          // the edit's text is being completed
+    bool readOnly = false;            // the read-only box at the accepting press
+    HIMAGELIST icons = nullptr;       // folder and file, the dialog's own
+    bool columnsMade = false;         // the details view's columns
+    HWND dialog = nullptr;
 };
 
 FdwState* fdwStateOf(HWND dialog)
@@ -97,6 +109,99 @@ std::string fdwLabel(const FdwState& st, int index)
         return {};
     const FolderEntry& entry = entries[static_cast<std::size_t>(index)];
     return entry.isFolder ? entry.name + "/" : entry.name;
+}
+
+// The list's two small icons, drawn here: 0 a folder, 1 a file.
+HIMAGELIST fdwMakeIcons()
+{
+    constexpr int size = 16;
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 2 * size;
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP strip = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!strip || !bits)
+        return nullptr;
+    auto* px = static_cast<std::uint32_t*>(bits);
+    auto put = [px](int x, int y, std::uint32_t argb) { px[y * 2 * size + x] = argb; };
+    const std::uint32_t edge = 0xFF806020, folder = 0xFFF0C850, page = 0xFFFFFFFF, line = 0xFF606060;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // The folder: a tab over a body.
+            const bool tab = y >= 2 && y < 4 && x >= 1 && x < 7;
+            const bool body = y >= 4 && y < 14 && x >= 1 && x < 15;
+            if (tab || body) {
+                const bool border = (tab && (y == 2 || x == 1 || x == 6)) ||
+                                    (body && (y == 4 || y == 13 || x == 1 || x == 14));
+                put(x, y, border ? edge : folder);
+            }
+            // The page: a sheet with a folded corner and two lines of text.
+            if (y >= 1 && y < 15 && x >= 3 && x < 13 && !(x >= 10 && y < 4 && x - 10 > y - 1)) {
+                const bool border = y == 1 || y == 14 || x == 3 || x == 12 || (x >= 10 && y < 4 && x - 10 == y - 1);
+                const bool text = (y == 6 || y == 9) && x >= 5 && x < 11;
+                put(size + x, y, border || text ? line : page);
+            }
+        }
+    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32, 2, 0);
+    if (list && ImageList_Add(list, strip, nullptr) < 0) {
+        ImageList_Destroy(list);
+        list = nullptr;
+    }
+    DeleteObject(strip);
+    return list;
+}
+
+// A row's size and modification time for the details view: "12 KB" for a
+// file (nothing for a folder), "2026-12-13 19:05" in local time.
+std::string fdwDetail(const FdwState& st, int index, int column)
+{
+    const std::vector<FolderEntry>& entries = st.session.listing().entries;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size())
+        return {};
+    const FolderEntry& entry = entries[static_cast<std::size_t>(index)];
+    struct stat info {};
+    const std::string path = (st.session.folder() == "/" ? "" : st.session.folder()) + "/" + entry.name;
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    if (column == 1) {
+        if (entry.isFolder)
+            return {};
+        const long long kb = (static_cast<long long>(info.st_size) + 1023) / 1024;
+        return std::to_string(kb) + " KB";
+    }
+    std::tm local{};
+    const std::time_t when = info.st_mtime;
+    char text[32] = {};
+    if (!localtime_r(&when, &local) || std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", &local) == 0)
+        return {};
+    return text;
+}
+
+// The details view: the list as a report with name, size and date columns
+// (made on the first switch), or back to the list of names.
+void fdwShowDetails(HWND dialog, FdwState& st, bool details)
+{
+    HWND list = GetDlgItem(dialog, kFileDialogList);
+    if (details && !st.columnsMade) {
+        st.columnsMade = true;
+        struct Column {
+            const char* title;
+            int width;
+            int fmt;
+        };
+        const Column columns[] = {{"Name", 200, 0}, {"Size", 70, LVCFMT_RIGHT}, {"Date Modified", 110, 0}};
+        for (int i = 0; i < 3; ++i) {
+            LVCOLUMN c;
+            c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+            c.fmt = columns[i].fmt;
+            c.cx = columns[i].width;
+            c.pszText = const_cast<char*>(columns[i].title);
+            c.iSubItem = i;
+            SendMessage(list, LVM_INSERTCOLUMN, i, reinterpret_cast<LPARAM>(&c));
+        }
+    }
+    SendMessage(list, LVM_SETVIEW, details ? LV_VIEW_DETAILS : LV_VIEW_LIST, 0);
 }
 
 void fdwFillTypes(HWND dialog, FdwState& st)
@@ -186,6 +291,7 @@ void fdwAccept(HWND dialog, FdwState& st, const std::string& typed)
         fdwFillList(dialog, st);
         break;
     case Outcome::Accepted:
+        st.readOnly = IsDlgButtonChecked(dialog, kFileDialogReadOnly) == BST_CHECKED;
         EndDialog(dialog, IDOK);
         break;
     case Outcome::Refused:
@@ -246,16 +352,28 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
         FdwState& st = *reinterpret_cast<FdwState*>(lParam);
+        st.dialog = dialog;
         fdwFillTypes(dialog, st);
         fdwFillList(dialog, st);
         for (std::size_t i = 0; i < 3; ++i)
             EnableWindow(GetDlgItem(dialog, kFileDialogPlaces + static_cast<int>(i)), !st.places[i].empty());
+        CheckDlgButton(dialog, kFileDialogReadOnly, st.readOnly ? BST_CHECKED : BST_UNCHECKED);
+        st.icons = fdwMakeIcons();
+        SendDlgItemMessage(dialog, kFileDialogList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(st.icons));
         SetFocus(GetDlgItem(dialog, kFileDialogName));
         return FALSE;
     }
     FdwState* st = fdwStateOf(dialog);
     if (!st)
         return FALSE;
+    if (message == WM_DESTROY) {
+        // The list never destroys the image lists it is given.
+        SendDlgItemMessage(dialog, kFileDialogList, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+        if (st->icons)
+            ImageList_Destroy(st->icons);
+        st->icons = nullptr;
+        return FALSE;
+    }
     if (message == WM_COMMAND) {
         WORD id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == IDOK) {
@@ -275,6 +393,10 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (id == kFileDialogName && code == EN_CHANGE) {
             fdwComplete(dialog, *st);
+            return TRUE;
+        }
+        if (id == kFileDialogDetails && code == BN_CLICKED) {
+            fdwShowDetails(dialog, *st, IsDlgButtonChecked(dialog, kFileDialogDetails) == BST_CHECKED);
             return TRUE;
         }
         if (id == kFileDialogUp && code == BN_CLICKED) {
@@ -310,8 +432,15 @@ INT_PTR fdwProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         if (hdr->code == LVN_GETDISPINFO) {
             LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(lParam)->item;
+            if (item.mask & LVIF_IMAGE) {
+                const std::vector<FolderEntry>& entries = st->session.listing().entries;
+                const bool folder = item.iItem >= 0 && static_cast<std::size_t>(item.iItem) < entries.size() &&
+                                    entries[static_cast<std::size_t>(item.iItem)].isFolder;
+                item.iImage = folder ? 0 : 1;
+            }
             if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-                const std::string label = fdwLabel(*st, item.iItem);
+                const std::string label =
+                    item.iSubItem == 0 ? fdwLabel(*st, item.iItem) : fdwDetail(*st, item.iItem, item.iSubItem);
                 const std::size_t n = std::min(label.size(), static_cast<std::size_t>(item.cchTextMax - 1));
                 std::memcpy(item.pszText, label.data(), n);
                 item.pszText[n] = '\0';
@@ -356,8 +485,33 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         SetCommDlgExtendedError(CDERR_INITIALIZATION);
         return FALSE;
     }
+    // The caller's hooks and dialog templates are not offered: refused
+    // before anything shows, so no caller believes its hook ran.
+    if (ofn->Flags & OFN_ENABLEHOOK) {
+        SetCommDlgExtendedError(CDERR_NOHOOK);
+        return FALSE;
+    }
+    if (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) {
+        SetCommDlgExtendedError(CDERR_NOTEMPLATE);
+        return FALSE;
+    }
     FdwState st;
+    // The state lives only as long as this call, which a failing script
+    // may leave by an exception: a dialog left behind then forgets it.
+    struct Detach {
+        FdwState& st;
+        ~Detach()
+        {
+            if (IsWindow(st.dialog) && fdwStateOf(st.dialog) == &st) {
+                SetWindowLongPtr(st.dialog, DWLP_USER, 0);
+                SendDlgItemMessage(st.dialog, kFileDialogList, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+            }
+            if (st.icons)
+                ImageList_Destroy(st.icons);
+        }
+    } detach{st};
     st.saving = saving;
+    st.readOnly = (ofn->Flags & OFN_READONLY) != 0;
     if (!st.session.Begin(*ofn, saving, fdwWorkingFolder())) {
         SetCommDlgExtendedError(st.session.error());
         return FALSE;
@@ -373,6 +527,8 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         .control("BUTTON", "&Home", kFileDialogPlaces, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 24, 50, 30)
         .control("BUTTON", "&Desktop", kFileDialogPlaces + 1, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 58, 50, 30)
         .control("BUTTON", "Do&cuments", kFileDialogPlaces + 2, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 6, 92, 50, 30)
+        .control("BUTTON", "Detai&ls", kFileDialogDetails, WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 6,
+                 126, 50, 14)
         .control(WC_LISTVIEW, "", kFileDialogList,
                  WS_VISIBLE | LVS_LIST | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (multi ? 0 : LVS_SINGLESEL) | WS_BORDER | WS_TABSTOP, 62, 24, 260,
                  110)
@@ -382,6 +538,9 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         .control("STATIC", "Files of &type:", 0xFFFF, WS_VISIBLE | SS_LEFT, 62, 164, 56, 8)
         .control("COMBOBOX", "", kFileDialogTypeCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 120, 162, 150, 80)
         .control("BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 276, 161, 46, 14);
+    if (!(ofn->Flags & OFN_HIDEREADONLY))
+        t.control("BUTTON", "Open as &read-only", kFileDialogReadOnly, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 120,
+                  180, 150, 10);
     INT_PTR answer = dialogBoxFromBytes(nullptr, t.bytes().data(), t.size(), ofn->hwndOwner, fdwProc,
                                         reinterpret_cast<LPARAM>(&st));
     if (answer == -1) {
@@ -392,6 +551,8 @@ BOOL fdwRun(OPENFILENAMEA* ofn, bool saving)
         return FALSE;  // cancelled: the caller's record is unchanged
     DWORD error = st.session.Finish(*ofn);
     SetCommDlgExtendedError(error);
+    if (error == 0 && !(ofn->Flags & OFN_HIDEREADONLY))
+        ofn->Flags = st.readOnly ? (ofn->Flags | OFN_READONLY) : (ofn->Flags & ~OFN_READONLY);
     return error == 0 ? TRUE : FALSE;
 }
 

@@ -32,6 +32,7 @@
 // not be made).
 #pragma once
 
+#include "platform/comctl/CommonDialogErrors.h"
 #include "platform/window/WinTypes.h"
 
 namespace win {
@@ -72,8 +73,6 @@ constexpr DWORD FR_HIDEUPDOWN = 0x00004000;
 constexpr DWORD FR_HIDEMATCHCASE = 0x00008000;
 constexpr DWORD FR_HIDEWHOLEWORD = 0x00010000;
 
-constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
-constexpr DWORD CDERR_NOHOOK = 0x000B;
 constexpr DWORD FRERR_BUFFERLENGTHZERO = 0x4001;
 
 // The controls' ids.

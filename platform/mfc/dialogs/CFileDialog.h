@@ -44,6 +44,8 @@ public:
     CString GetFileName() const;
     CString GetFileExt() const;
     CString GetFileTitle() const;
+    // Whether the read-only box was checked (OFN_READONLY).
+    BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE; }
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
 

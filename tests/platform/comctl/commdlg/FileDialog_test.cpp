@@ -2,6 +2,7 @@
 // names, the overwrite question and the answers written to the caller.
 #include "platform/comctl/commdlg/FileDialog.h"
 #include "platform/comctl/commdlg/FileDialogBox.h"
+#include "platform/comctl/button/ButtonMessages.h"
 #include "platform/comctl/combobox/ComboBoxMessages.h"
 #include "platform/comctl/listview/ListViewMessages.h"
 #include "platform/uitest/Screen.h"
@@ -373,6 +374,101 @@ TEST_F(FileDialogBoxes, ASmallBufferFailsWithTheNeededSize)
     WORD needed = 0;
     std::memcpy(&needed, file, sizeof(needed));
     EXPECT_EQ(needed, root.size() + std::strlen("/alpha.vntm") + 1);
+}
+
+TEST_F(FileDialogBoxes, TheReadOnlyBoxShowsUnlessHiddenAndAnswersInTheFlags)
+{
+    struct Case {
+        const char* what;
+        DWORD flags;
+        bool click;
+        bool shown;
+        bool readOnly;  // OFN_READONLY after the answer
+    };
+    const Case cases[] = {
+        {"shown, left alone", 0, false, true, false},
+        {"shown, checked", 0, true, true, true},
+        {"shown checked, unchecked", OFN_READONLY, true, true, false},
+        {"hidden", OFN_HIDEREADONLY, false, false, false},
+    };
+    for (const Case& c : cases) {
+        bool shown = false;
+        scr.script().call([&] {
+            HWND box = GetDlgItem(GetActiveWindow(), kFileDialogReadOnly);
+            shown = box && IsWindowVisible(box);
+            if (c.click)
+                SendMessage(box, BM_CLICK, 0, 0);
+        });
+        scr.script().chars("alpha.vntm").key(VK_RETURN);
+        OPENFILENAMEA ofn = record(c.flags);
+        ASSERT_TRUE(GetOpenFileName(&ofn)) << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ((ofn.Flags & OFN_READONLY) != 0, c.readOnly) << c.what;
+        scr.backend().clearSteps();
+    }
+}
+
+TEST_F(FileDialogBoxes, DetailsShowSizeAndDateAndIconsTellFoldersFromFiles)
+{
+    write("gamma.vntm", std::string(1500, 'x'));
+    std::vector<std::string> row;
+    std::vector<int> images;
+    DWORD viewBefore = 99, viewAfter = 99;
+    scr.script().call([&] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, kFileDialogList);
+        viewBefore = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+        SendDlgItemMessage(dialog, kFileDialogDetails, BM_CLICK, 0, 0);
+        viewAfter = DWORD(SendMessage(list, LVM_GETVIEW, 0, 0));
+        const int gamma = 4;  // Models/, zeta/, alpha, Beta, gamma
+        for (int sub = 0; sub < 3; ++sub) {
+            char text[64] = {};
+            LVITEM item;
+            item.iSubItem = sub;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            SendMessage(list, LVM_GETITEMTEXT, gamma, reinterpret_cast<LPARAM>(&item));
+            row.push_back(text);
+        }
+        for (int i : {0, gamma}) {
+            LVITEM item;
+            item.mask = LVIF_IMAGE;
+            item.iItem = i;
+            SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            images.push_back(item.iImage);
+        }
+    }).key(VK_ESCAPE);
+    OPENFILENAMEA ofn = record(OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(viewBefore, LV_VIEW_LIST);
+    EXPECT_EQ(viewAfter, LV_VIEW_DETAILS);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0], "gamma.vntm");
+    EXPECT_EQ(row[1], "2 KB");
+    EXPECT_EQ(row[2].size(), std::strlen("2026-12-13 19:05")) << row[2];
+    EXPECT_EQ(images, (std::vector<int>{0, 1}));
+}
+
+TEST_F(FileDialogBoxes, CallerHooksAndTemplatesAreRefusedBeforeAnythingShows)
+{
+    struct Case {
+        DWORD flags;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {OFN_ENABLEHOOK, CDERR_NOHOOK},
+        {OFN_ENABLETEMPLATE, CDERR_NOTEMPLATE},
+        {OFN_ENABLETEMPLATEHANDLE, CDERR_NOTEMPLATE},
+    };
+    for (const Case& c : cases) {
+        OPENFILENAMEA ofn = record(c.flags | OFN_EXPLORER);
+        std::strcpy(file, "kept");
+        EXPECT_FALSE(GetOpenFileName(&ofn)) << c.flags;
+        EXPECT_EQ(CommDlgExtendedError(), c.error) << c.flags;
+        EXPECT_FALSE(GetSaveFileName(&ofn)) << c.flags;
+        EXPECT_EQ(CommDlgExtendedError(), c.error) << c.flags;
+        EXPECT_EQ(std::string(file), "kept") << c.flags;
+    }
 }
 
 TEST(FileDialogTitle, NameWithoutFolderOrExtension)
