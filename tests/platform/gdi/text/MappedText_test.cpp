@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../GdiTestSupport.h"
+#include "platform/gdi/GdiTestSupport.h"
 
 #include <cstring>
 
