@@ -201,6 +201,15 @@ win::CString CSTKPropertyGridInplaceEdit::GetEditText() const {
     return win::CString(buffer.c_str());
 }
 
+void CSTKPropertyGridInplaceEdit::SetTextQuietly(const char* text) {
+    if (!GetSafeHwnd())
+        return;
+    const win::BOOL was = m_bCompleting;
+    m_bCompleting = TRUE;
+    SetWindowText(text);
+    m_bCompleting = was;
+}
+
 void CSTKPropertyGridInplaceEdit::HideWindow() {
     if (GetSafeHwnd() && IsWindowVisible())
         ShowWindow(win::SW_HIDE);
@@ -242,10 +251,7 @@ void CSTKPropertyGridInplaceEdit::Create(CSTKPropertyGridItem* item, win::RECT r
     SendMessage(win::EM_LIMITTEXT, metrics ? static_cast<win::WPARAM>(metrics->m_nMaxLength) : 0, 0);
     if (CSTKPropertyGridPaintManager* paint = m_pGrid->GetPaintManager())
         SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(paint->GetItemFont(item, TRUE)), TRUE);
-    CSTKPropertyGridItem* keep = m_pItem;
-    m_pItem = nullptr;
-    SetWindowText(m_strValue);
-    m_pItem = keep;
+    SetTextQuietly(m_strValue);
     win::SetWindowPos(GetSafeHwnd(), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                       win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
     SendMessage(win::EM_SETMARGINS, win::EC_LEFTMARGIN | win::EC_RIGHTMARGIN, (3 << 16) | 3);

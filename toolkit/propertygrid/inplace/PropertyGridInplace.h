@@ -99,6 +99,8 @@ public:
     win::BOOL HasBegun() const { return m_bEditMode; }
     const win::CString& GetInitialText() const { return m_strValue; }
     win::CString GetEditText() const;
+    // Shows a text set from the item's value: no edit-changed notice.
+    void SetTextQuietly(const char* text);
     // Forgets the item (the edit's end is being handled).
     void DetachItem() { m_pItem = nullptr; }
 

@@ -644,7 +644,7 @@ void CSTKPropertyGridItem::SetEditText(const char* text) {
         return;
     CSTKPropertyGridInplaceEdit& edit = GetInplaceEdit();
     if (edit.GetSafeHwnd() && edit.GetItem() == this)
-        edit.SetWindowText(text);
+        edit.SetTextQuietly(text);
 }
 
 void CSTKPropertyGridItem::OnBeforeInsert() {
