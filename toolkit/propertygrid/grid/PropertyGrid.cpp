@@ -52,6 +52,48 @@ const char* gridToolTipText(win::UINT id) {
     return id == STK_GRID_SORT_CATEGORIZED ? "Categorized" : id == STK_GRID_SORT_ALPHABETICAL ? "Alphabetical" : nullptr;
 }
 
+// The sort toolbar's two 16 x 16 pictures side by side: rows under two
+// category boxes, and rows beside an "A" over a "Z".
+win::HBITMAP gridToolBarImages() {
+    win::HDC screen = win::GetDC(nullptr);
+    win::HDC dc = win::CreateCompatibleDC(screen);
+    win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, 32, 16);
+    win::ReleaseDC(nullptr, screen);
+    win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    auto fill = [dc](int l, int t, int r, int b, win::COLORREF c) {
+        win::RECT rect{l, t, r, b};
+        win::HBRUSH brush = win::CreateSolidBrush(c);
+        win::FillRect(dc, &rect, brush);
+        win::DeleteObject(brush);
+    };
+    const win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
+    const win::COLORREF ink = win::RGB(0, 0, 0);
+    const win::COLORREF blue = win::RGB(0, 0, 160);
+    fill(0, 0, 32, 16, face);
+    for (int band : {1, 9}) {
+        fill(1, band, 6, band + 5, ink);
+        fill(2, band + 1, 5, band + 4, win::RGB(255, 255, 255));
+        fill(3, band + 2, 4, band + 3, ink);
+        fill(8, band + 1, 15, band + 2, blue);
+        fill(8, band + 4, 15, band + 5, blue);
+    }
+    // "A": two legs and a bar; "Z": top, diagonal, bottom.
+    for (int y = 1; y < 7; ++y) {
+        fill(16 + 3 - y / 2, y, 16 + 4 - y / 2, y + 1, ink);
+        fill(16 + 3 + y / 2, y, 16 + 4 + y / 2, y + 1, ink);
+    }
+    fill(18, 5, 22, 6, ink);
+    fill(17, 9, 23, 10, ink);
+    for (int y = 10; y < 14; ++y)
+        fill(16 + 6 - (y - 9), y, 16 + 7 - (y - 9), y + 1, ink);
+    fill(17, 14, 23, 15, ink);
+    for (int y : {3, 7, 11})
+        fill(25, y, 31, y + 1, blue);
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    return bitmap;
+}
+
 // Every item of the categories, depth first.
 void gridWalk(CSTKPropertyGridItems* items, const std::function<void(CSTKPropertyGridItem*)>& visit) {
     for (int i = 0; i < items->GetCount(); ++i) {
@@ -134,6 +176,8 @@ CSTKPropertyGrid::~CSTKPropertyGrid() {
     delete m_pPaintManager;
     if (GetSafeHwnd())
         DestroyWindow();
+    if (m_hToolBarBitmap)
+        win::DeleteObject(m_hToolBarBitmap);
 }
 
 BOOL CSTKPropertyGrid::PreCreateWindow(win::CREATESTRUCT& cs) {
@@ -338,6 +382,12 @@ void CSTKPropertyGrid::CreateToolBar() {
                                win::AFX_IDW_TOOLBAR))
         return;
     static const win::UINT ids[] = {STK_GRID_SORT_CATEGORIZED, STK_GRID_SORT_ALPHABETICAL};
+    m_wndToolbar.SetSizes(win::SIZE{23, 22}, win::SIZE{16, 16});
+    if (!m_hToolBarBitmap)
+        m_hToolBarBitmap = gridToolBarImages();
+    win::TBADDBITMAP strip;
+    strip.nID = reinterpret_cast<win::UINT_PTR>(m_hToolBarBitmap);
+    m_wndToolbar.SendMessage(win::TB_ADDBITMAP, 2, reinterpret_cast<win::LPARAM>(&strip));
     m_wndToolbar.SetButtons(ids, 2);
     m_wndToolbar.SetOwner(this);
 }
@@ -644,6 +694,7 @@ void CSTKPropertyGrid::TrackSplitter(int hit, int y) {
     if (!win::IsWindow(hwnd))
         return;
     invert(tracker);
+    m_nLastTracker = tracker;
     if (win::GetCapture() == hwnd)
         win::ReleaseCapture();
     if (apply) {

@@ -153,6 +153,8 @@ public:
     void SetNotifyWindow(win::HWND hwnd) { m_hNotifyWnd = hwnd; }
     // Drags a splitter from the given client y; used by WM_LBUTTONDOWN.
     void TrackSplitter(int hit, int y);
+    // Where the last splitter drag's tracker ended (client y), -1 before one.
+    int GetLastTrackerTop() const { return m_nLastTracker; }
 
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     win::BOOL PreCreateWindow(win::CREATESTRUCT& cs) override;
@@ -189,6 +191,8 @@ protected:
     win::BOOL m_bVerbActivate = win::FALSE;
     int m_nBorderStyle = 2;
     win::HWND m_hNotifyWnd = nullptr;
+    int m_nLastTracker = -1;
+    win::HBITMAP m_hToolBarBitmap = nullptr;
 };
 
 }  // namespace VNT
