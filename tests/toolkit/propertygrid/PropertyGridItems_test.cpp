@@ -221,10 +221,12 @@ TEST(PropertyGridView, TipOnlyOverCutCaptions) {
     s.pump();
     const int divider = s.view().GetDividerPos();
     const win::RECT narrowRow = s.grid.FindItem("Name")->GetItemRect();
-    s.view().ShowToolTip(win::POINT{divider / 2, (narrowRow.top + narrowRow.bottom) / 2});
+    s.screen.script().move(s.viewHwnd(), win::POINT{divider / 2, (narrowRow.top + narrowRow.bottom) / 2});
+    s.pump();
     EXPECT_EQ(s.view().GetTipWindow(), nullptr);
     const win::RECT row = wide->GetItemRect();
-    s.view().ShowToolTip(win::POINT{divider / 2, (row.top + row.bottom) / 2});
+    s.screen.script().move(s.viewHwnd(), win::POINT{divider / 2, (row.top + row.bottom) / 2});
+    s.pump();
     ASSERT_NE(s.view().GetTipWindow(), nullptr);
     EXPECT_EQ(s.view().GetTipText().str(), wide->GetCaption().str());
     win::RECT tip{};

@@ -1,0 +1,122 @@
+// The in-place edit's keys over constraints, auto-completion, and the
+// press loop of in-place buttons.
+#include "toolkit/propertygrid/GridFixture.h"
+
+#include "platform/comctl/edit/EditMessages.h"
+#include "platform/window/Input.h"
+#include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
+
+#include <gtest/gtest.h>
+
+using namespace VNT;
+using gridtest::Scene;
+
+namespace {
+
+// A text item with the three shape names as constraints, selected, its
+// edit focused.
+CSTKPropertyGridItem* shapesItem(Scene& s, const char* value, win::BOOL constraintEdit, win::BOOL autoComplete) {
+    CSTKPropertyGridItem* category = s.grid.AddCategory("C");
+    auto* item = new CSTKPropertyGridItem("Pick", value);
+    category->AddChildItem(item);
+    for (const char* text : {"Ball", "Block", "Bl", "Cylinder"})
+        item->GetConstraints()->AddConstraint(text);
+    item->SetConstraintEdit(constraintEdit);
+    item->SetAutoComplete(autoComplete);
+    category->Expand();
+    s.pump();
+    item->Select();
+    item->SetFocusToInplaceControl();
+    return item;
+}
+
+TEST(PropertyGridInplace, KeysOverConstraints) {
+    struct Case {
+        const char* start;
+        std::vector<int> keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Ball", {win::VK_UP}, "Ball"},                        // Up at the first stays
+        {"Cylinder", {win::VK_DOWN}, "Cylinder"},              // Down at the last stays
+        {"Ball", {win::VK_DOWN, win::VK_DOWN}, "Bl"},
+        {"Other", {win::VK_DOWN}, "Other"},                    // no constraint matches: nothing
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        shapesItem(s, c.start, win::TRUE, win::FALSE);
+        for (int key : c.keys)
+            s.screen.script().key(key);
+        s.pump();
+        EXPECT_EQ(s.grid.GetInplaceEdit().GetEditText().str(), c.text) << c.start;
+    }
+}
+
+TEST(PropertyGridInplace, FirstLetterJumpsWithWrap) {
+    struct Case {
+        const char* start;
+        const char* typed;
+        const char* text;
+    };
+    for (const Case& c : {Case{"Ball", "b", "Block"}, Case{"Bl", "b", "Ball"}, Case{"Ball", "c", "Cylinder"},
+                          Case{"Ball", "x", "Ball"}, Case{"Ball", "bb", "Bl"}}) {
+        Scene s;
+        shapesItem(s, c.start, win::TRUE, win::FALSE);
+        s.screen.script().chars(c.typed);
+        s.pump();
+        EXPECT_EQ(s.grid.GetInplaceEdit().GetEditText().str(), c.text) << c.start << " " << c.typed;
+    }
+}
+
+TEST(PropertyGridInplace, AutoCompleteTakesTheFirstLongerMatch) {
+    Scene s;
+    shapesItem(s, "", win::FALSE, win::TRUE);
+    s.screen.script().chars("b");
+    s.pump();
+    CSTKPropertyGridInplaceEdit& edit = s.grid.GetInplaceEdit();
+    EXPECT_EQ(edit.GetEditText().str(), "Ball");
+    const win::DWORD sel = static_cast<win::DWORD>(edit.SendMessage(win::EM_GETSEL, 0, 0));
+    EXPECT_EQ(win::LOWORD(sel), 1);
+    EXPECT_EQ(win::HIWORD(sel), 4);
+    // Backspace takes the completed tail and does not complete again.
+    s.screen.script().key(win::VK_BACK);
+    s.pump();
+    EXPECT_EQ(edit.GetEditText().str(), "B");
+    // "Bl" is no longer than the typed text: the next longer one completes.
+    s.screen.script().chars("l");
+    s.pump();
+    EXPECT_EQ(edit.GetEditText().str(), "Block");
+}
+
+TEST(PropertyGridInplace, ButtonPressNeedsTheReleaseOverIt) {
+    struct Case {
+        bool moveOff;
+        const char* codes;
+    };
+    for (const Case& c : {Case{false, "5"}, Case{true, ""}}) {
+        Scene s;
+        CSTKPropertyGridItem* category = s.grid.AddCategory("C");
+        auto* item = new CSTKPropertyGridItem("Path", "x");
+        category->AddChildItem(item);
+        item->SetFlags(STK_GRID_FLAG_EDIT | STK_GRID_FLAG_EXPAND);
+        category->Expand();
+        s.pump();
+        item->Select();
+        s.pump();
+        s.owner.answers[STK_GRID_BUTTON_DOWN] = 1;
+        CSTKPropertyGridInplaceButton* button = item->GetInplaceButtons()->Find(STK_GRID_BUTTON_EXPAND);
+        ASSERT_NE(button, nullptr);
+        const win::RECT r = button->GetRect();
+        ASSERT_GT(r.right, r.left);
+        const win::POINT on{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        s.owner.take();
+        s.screen.script().move(s.viewHwnd(), on).down();
+        if (c.moveOff)
+            s.screen.script().move(s.viewHwnd(), win::POINT{5, on.y + 40});
+        s.screen.script().up();
+        s.pump();
+        EXPECT_EQ(s.owner.take(), c.codes) << c.moveOff;
+    }
+}
+
+}  // namespace
