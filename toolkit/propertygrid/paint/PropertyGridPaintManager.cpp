@@ -11,7 +11,6 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/ColorManager.h"
-#include "toolkit/common/drawing/DeviceContextScopes.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/propertygrid/grid/PropertyGrid.h"
@@ -369,8 +368,11 @@ void CSTKPropertyGridPaintManager::DrawItem(win::DRAWITEMSTRUCT* draw) {
     if (!item || !view || !m_pGrid)
         return;
     const win::RECT row = draw->rcItem;
-    CSTKBufferDC buffer(draw->hDC, row);
-    win::CDC& dc = buffer;
+    // Each row paints over its whole rectangle, so no row needs a buffer
+    // of its own: the window's paint is buffered already.
+    win::CDC dc;
+    dc.Attach(draw->hDC);
+    const int savedDc = dc.SaveDC();
     CSTKPropertyGridItemMetrics& m = *m_pMetrics;
     const int divider = view->GetDividerPos();
     fillRect(dc, row, GetItemBackColor(item, FALSE));
@@ -426,6 +428,8 @@ void CSTKPropertyGridPaintManager::DrawItem(win::DRAWITEMSTRUCT* draw) {
         }
     }
     win::SelectObject(dc.GetSafeHdc(), oldFont);
+    dc.RestoreDC(savedDc);
+    dc.Detach();
 }
 
 void CSTKPropertyGridPaintManager::DrawItemCaption(win::CDC& dc, CSTKPropertyGridItem* item, win::RECT rect) {
