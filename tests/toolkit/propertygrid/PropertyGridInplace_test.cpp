@@ -120,3 +120,48 @@ TEST(PropertyGridInplace, ButtonPressNeedsTheReleaseOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PropertyGridInplace, ColorEditAfterTheSwatchAndOwnerStopsTheChooser) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    auto* color = static_cast<CSTKPropertyGridItemColor*>(s.grid.FindItem("Color"));
+    color->Select();
+    win::RECT edit{};
+    win::GetWindowRect(s.grid.GetInplaceEdit().GetSafeHwnd(), &edit);
+    win::POINT left{edit.left, edit.top};
+    win::ScreenToClient(s.viewHwnd(), &left);
+    EXPECT_EQ(left.x, s.view().GetDividerPos() + 1 + 25);
+    s.owner.answers[STK_GRID_BUTTON_DOWN] = 1;
+    s.owner.take();
+    color->OnInplaceButtonDown(color->GetInplaceButtons()->Find(STK_GRID_BUTTON_EXPAND));
+    EXPECT_EQ(s.owner.take(), "5");  // no request, no dialog
+}
+
+TEST(PropertyGridNavigate, TabWalksThePartsAndWraps) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    s.grid.GetVerbs()->Add("Reset", 1);
+    s.pump();
+    CSTKPropertyGridItem* shape = s.grid.FindItem("Shape");
+    shape->Select();
+    win::SetFocus(s.viewHwnd());
+    std::vector<std::string> seen;
+    for (int step = 0; step < 4; ++step) {
+        s.screen.script().key(win::VK_TAB);
+        s.pump();
+        const win::HWND focus = win::GetFocus();
+        if (focus == s.grid.GetInplaceEdit().GetSafeHwnd())
+            seen.push_back("edit");
+        else if (focus == s.viewHwnd())
+            seen.push_back(s.view().GetFocusedButton() ? "button" : "view");
+        else if (focus == s.grid.GetSafeHwnd())
+            seen.push_back(s.grid.GetFocusedVerb() >= 0 ? "verb" : "grid");
+        else
+            seen.push_back("other");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"edit", "button", "verb", "view"}));
+}
+
+}  // namespace
