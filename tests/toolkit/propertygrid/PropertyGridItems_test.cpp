@@ -4,8 +4,10 @@
 #include "toolkit/propertygrid/GridFixture.h"
 
 #include "platform/comctl/listbox/ListBoxMessages.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/base/CException.h"
 #include "platform/window/Input.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
 
@@ -298,6 +300,47 @@ TEST(PropertyGridInplace, LongListShowsTenRowsAndOpensUpNearTheBottom) {
             EXPECT_EQ(listRect.bottom, row.top - 1);
         list.Cancel();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyGridPaint, CaptionAndValueImagesShiftTheirText) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    // A 16 x 16 red picture as image 77 of the grid's image manager.
+    win::HDC screenDc = win::GetDC(nullptr);
+    win::HDC dc = win::CreateCompatibleDC(screenDc);
+    win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDc, 16, 16);
+    win::ReleaseDC(nullptr, screenDc);
+    win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    win::RECT all{0, 0, 16, 16};
+    win::HBRUSH red = win::CreateSolidBrush(win::RGB(255, 0, 0));
+    win::FillRect(dc, &all, red);
+    win::DeleteObject(red);
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    const win::UINT id = 77;
+    s.grid.GetImageManager()->SetMaskColor(win::RGB(255, 0, 255));  // no red pixel is transparent
+    ASSERT_TRUE(s.grid.GetImageManager()->SetIcons(bitmap, &id, 1, win::SIZE{16, 16}, 0, win::FALSE));
+    win::DeleteObject(bitmap);
+    CSTKPropertyGridItem* name = s.grid.FindItem("Name");
+    const win::RECT valueBefore = name->GetValueRect();
+    name->GetMetrics(win::FALSE)->m_nImage = 77;
+    name->GetMetrics(win::TRUE)->m_nImage = 77;
+    win::RECT caption{0, 0, 100, 20};
+    s.grid.GetPaintManager()->AdjustItemCaptionRect(name, caption);
+    EXPECT_EQ(caption.left, 16 + 5);
+    EXPECT_EQ(name->GetValueRect().left, valueBefore.left + 16 + 5);
+    s.grid.RedrawControl();
+    s.pump();
+    const win::PixelBuffer pixels = uitest::Screen::snapshot(s.viewHwnd());
+    const win::RECT row = name->GetItemRect();
+    const int y = (row.top + row.bottom) / 2;
+    // The caption's image starts at its text's x - 2 (indent 1: 14 + 3 - 2).
+    EXPECT_EQ(pixels.pixel(15 + 8, y), 0xFF0000u);
+    EXPECT_NE(pixels.pixel(15 - 2, y), 0xFF0000u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DeviceContextScopes.h"
+#include "toolkit/common/images/ImageManager.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 #include "toolkit/propertygrid/item/PropertyGridItem.h"
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
@@ -148,7 +149,8 @@ void CSTKPropertyGridVerbs::RemoveAll() {
 
 CSTKPropertyGrid::CSTKPropertyGrid()
     : m_pVerbs(new CSTKPropertyGridVerbs(this)), m_pPaintManager(new CSTKPropertyGridPaintManager(this)),
-      m_pInplaceEdit(new CSTKPropertyGridInplaceEdit), m_pInplaceListBox(new CSTKPropertyGridInplaceList) {
+      m_pInplaceEdit(new CSTKPropertyGridInplaceEdit), m_pInplaceListBox(new CSTKPropertyGridInplaceList),
+      m_pImageManager(new CSTKImageManager) {
     gridClassName();
     m_hCursorSplit = win::LoadCursor(nullptr, win::IDC_SIZENS);
     m_hCursorHand = win::LoadCursor(nullptr, win::IDC_HAND);
@@ -171,6 +173,8 @@ CSTKPropertyGrid::~CSTKPropertyGrid() {
     }
     m_pVerbs->InternalRelease();
     m_pVerbs = nullptr;
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
     delete m_pInplaceEdit;
     delete m_pInplaceListBox;
     delete m_pPaintManager;
@@ -183,6 +187,19 @@ CSTKPropertyGrid::~CSTKPropertyGrid() {
 BOOL CSTKPropertyGrid::PreCreateWindow(win::CREATESTRUCT& cs) {
     m_bPreSubclassWindow = FALSE;
     return CWnd::PreCreateWindow(cs);
+}
+
+CSTKImageManager* CSTKPropertyGrid::GetImageManager() const {
+    return m_pImageManager ? m_pImageManager : &CSTKImageManager::Instance();
+}
+
+void CSTKPropertyGrid::SetImageManager(CSTKImageManager* manager) {
+    if (m_pImageManager == manager)
+        return;
+    if (m_pImageManager)
+        m_pImageManager->InternalRelease();
+    m_pImageManager = manager;
+    RedrawControl();
 }
 
 CSTKPropertyGridView* CSTKPropertyGrid::CreateView() { return new CSTKPropertyGridView; }

@@ -22,6 +22,7 @@ class CSTKPropertyGridView;
 class CSTKPropertyGridPaintManager;
 class CSTKPropertyGridInplaceEdit;
 class CSTKPropertyGridInplaceList;
+class CSTKImageManager;
 
 constexpr win::UINT STK_GRID_SORT_CATEGORIZED = 9501;
 constexpr win::UINT STK_GRID_SORT_ALPHABETICAL = 9502;
@@ -147,6 +148,10 @@ public:
     void EnableToolTips(win::BOOL enable) { m_bEnableTooltips = enable; }
     win::BOOL GetToolTipsEnabled() const { return m_bEnableTooltips; }
     void NavigateItems(win::BOOL tabThroughRows) { m_bTabItems = tabThroughRows; }
+    // The grid's own image manager, or the toolkit's when it has none.
+    CSTKImageManager* GetImageManager() const;
+    // Takes the manager (which may be null), releasing the old one.
+    void SetImageManager(CSTKImageManager* manager);
     CSTKPropertyGridInplaceEdit& GetInplaceEdit() { return *m_pInplaceEdit; }
     CSTKPropertyGridInplaceList& GetInplaceList() { return *m_pInplaceListBox; }
     // The window that hears notifications (the owner, else the parent).
@@ -193,6 +198,7 @@ protected:
     win::HWND m_hNotifyWnd = nullptr;
     int m_nLastTracker = -1;
     win::HBITMAP m_hToolBarBitmap = nullptr;
+    CSTKImageManager* m_pImageManager;
 };
 
 }  // namespace VNT

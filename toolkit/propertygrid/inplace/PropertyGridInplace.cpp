@@ -54,6 +54,12 @@ void CSTKPropertyGridInplaceButton::Draw(win::CDC* dc, win::RECT rect) {
         m_pGrid->GetPaintManager()->DrawInplaceButton(dc, this);
 }
 
+CSTKImageManagerIcon* CSTKPropertyGridInplaceButton::GetImage() const {
+    if (!m_pItem || !m_pGrid || !m_pGrid->GetPaintManager())
+        return nullptr;
+    return m_pGrid->GetPaintManager()->GetImage(m_nImage);
+}
+
 BOOL CSTKPropertyGridInplaceButton::IsFocused() const { return m_pGrid && m_pGrid->GetFocusedButton() == this; }
 
 BOOL CSTKPropertyGridInplaceButton::IsHot() const { return m_pGrid && m_pGrid->GetHotButton() == this && m_bEnabled; }

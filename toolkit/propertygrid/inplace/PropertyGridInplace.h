@@ -19,12 +19,13 @@ namespace VNT {
 
 class CSTKPropertyGridItem;
 class CSTKPropertyGridView;
+class CSTKImageManagerIcon;
 
 class CSTKPropertyGridInplaceButton : public win::CCmdTarget {
 public:
     explicit CSTKPropertyGridInplaceButton(int id);
-    // The button's image from the grid's image manager; none here.
-    virtual void* GetImage() const { return nullptr; }
+    // The button's image from the grid's image manager, null for none.
+    virtual CSTKImageManagerIcon* GetImage() const;
     virtual void Draw(win::CDC* dc, win::RECT rect);
     // The press loop: TRUE (and the item told) when released over it.
     virtual win::BOOL OnLButtonDown(win::UINT flags, win::POINT point);
@@ -45,6 +46,7 @@ public:
     void SetCaption(const char* caption) { m_strCaption = caption; }
     const win::CString& GetTooltip() const { return m_strTooltip; }
     void SetTooltip(const char* tip) { m_strTooltip = tip; }
+    void SetImage(int index) { m_nImage = index; }
 
 protected:
     win::BOOL m_bPressed = win::FALSE;

@@ -12,6 +12,8 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/ColorManager.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/common/theme/Office2007Images.h"
 #include "toolkit/propertygrid/grid/PropertyGrid.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
@@ -436,6 +438,8 @@ void CSTKPropertyGridPaintManager::DrawItemCaption(win::CDC& dc, CSTKPropertyGri
     const int indent = item->GetIndent() + (item->IsCategory() ? 1 : 0);
     win::RECT r{indent * STK_GRID_INDENT + 3, rect.top, rect.right - 1, rect.bottom - 1};
     CSTKPropertyGridItemMetrics* metrics = item->GetMetrics(FALSE, FALSE);
+    if (metrics)
+        drawLeadingImage(dc, metrics->m_nImage, r);
     const win::UINT format = (metrics ? metrics->m_uDrawTextFormat : kPaintDefaultFormat) | win::DT_NOPREFIX;
     const win::CString& text = item->GetCaption();
     win::DrawText(dc.GetSafeHdc(), text, text.GetLength(), &r, format);
@@ -448,9 +452,11 @@ void CSTKPropertyGridPaintManager::DrawItemValue(win::CDC& dc, CSTKPropertyGridI
     win::RECT r = rect;
     r.left += 4;
     if (!item->OnDrawItemValue(dc, r)) {
+        CSTKPropertyGridItemMetrics* metrics = item->GetMetrics(TRUE, FALSE);
+        if (metrics)
+            drawLeadingImage(dc, metrics->m_nImage, r);
         r.top += 1;
         r.bottom -= 1;
-        CSTKPropertyGridItemMetrics* metrics = item->GetMetrics(TRUE, FALSE);
         win::UINT format = metrics ? metrics->m_uDrawTextFormat : kPaintDefaultFormat;
         if (item->GetMultiLinesCount() > 1)
             format = (format & ~static_cast<win::UINT>(win::DT_SINGLELINE)) | win::DT_WORDBREAK;
@@ -514,6 +520,8 @@ void CSTKPropertyGridPaintManager::DrawInplaceButton(win::CDC* dcp, CSTKProperty
         if (combo) {
             for (int row = 0; row < 3; ++row)
                 drawLine(dc, cx - 3 + row, cy - 1 + row, cx + 3 - row + (row == 2 ? 1 : 0), cy - 1 + row, mark);
+        } else if (CSTKImageManagerIcon* image = button->GetImage()) {
+            image->Draw(hdc, win::POINT{cx - image->GetWidth() / 2, cy - image->GetHeight() / 2});
         } else if (!button->GetCaption().IsEmpty()) {
             win::HGDIOBJ old = win::SelectObject(hdc, GetItemFont(button->GetItem(), TRUE));
             win::SetBkMode(hdc, win::TRANSPARENT);
@@ -566,15 +574,40 @@ void CSTKPropertyGridPaintManager::DrawInplaceListItem(win::CDC* dc, CSTKPropert
     win::SetTextColor(hdc, selected ? m_clrHighlightText.GetColor() : win::GetSysColor(win::COLOR_WINDOWTEXT));
     fillRect(*dc, rect, selected ? m_clrHighlight.GetColor() : win::GetSysColor(win::COLOR_WINDOW));
     win::RECT text{rect.left + 2, rect.top, rect.right - 2, rect.bottom};
+    win::CDC& target = *dc;
+    drawLeadingImage(target, constraint->m_nImage, text);
     const win::CString& s = constraint->m_strConstraint;
     win::DrawText(hdc, s, s.GetLength(), &text, win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX);
 }
 
-void CSTKPropertyGridPaintManager::AdjustItemValueRect(CSTKPropertyGridItem*, win::RECT&) {
-    // Item images come from the grid's image manager, which holds none here.
+CSTKImageManagerIcon* CSTKPropertyGridPaintManager::GetImage(int index) const {
+    if (index < 0 || !m_pGrid)
+        return nullptr;
+    return m_pGrid->GetImageManager()->GetImage(static_cast<win::UINT>(index));
 }
 
-void CSTKPropertyGridPaintManager::AdjustItemCaptionRect(CSTKPropertyGridItem*, win::RECT&) {}
+void CSTKPropertyGridPaintManager::drawLeadingImage(win::CDC& dc, int index, win::RECT& rect) {
+    CSTKImageManagerIcon* image = GetImage(index);
+    if (!image)
+        return;
+    const int height = std::min(image->GetHeight(), static_cast<int>(rect.bottom - rect.top));
+    const int width = image->GetWidth() * height / std::max(image->GetHeight(), 1);
+    image->Draw(dc.GetSafeHdc(), win::POINT{rect.left - 2, (rect.top + rect.bottom - height) / 2},
+                win::SIZE{width, height});
+    rect.left += width + 5;
+}
+
+void CSTKPropertyGridPaintManager::AdjustItemValueRect(CSTKPropertyGridItem* item, win::RECT& rect) {
+    CSTKPropertyGridItemMetrics* metrics = item ? item->GetMetrics(TRUE, FALSE) : nullptr;
+    if (CSTKImageManagerIcon* image = metrics ? GetImage(metrics->m_nImage) : nullptr)
+        rect.left += image->GetWidth() + 5;
+}
+
+void CSTKPropertyGridPaintManager::AdjustItemCaptionRect(CSTKPropertyGridItem* item, win::RECT& rect) {
+    CSTKPropertyGridItemMetrics* metrics = item ? item->GetMetrics(FALSE, FALSE) : nullptr;
+    if (CSTKImageManagerIcon* image = metrics ? GetImage(metrics->m_nImage) : nullptr)
+        rect.left += image->GetWidth() + 5;
+}
 
 void CSTKPropertyGridPaintManager::MeasureItem(win::MEASUREITEMSTRUCT* measure) {
     if (!m_pGrid || !(m_pGrid->GetGridView().GetStyle() & win::LBS_OWNERDRAWVARIABLE))

@@ -23,6 +23,7 @@ class CSTKPropertyGridItem;
 class CSTKPropertyGridItemMetrics;
 class CSTKPropertyGridItemConstraint;
 class CSTKPropertyGridInplaceButton;
+class CSTKImageManagerIcon;
 
 // Look of buttons, check boxes and glyphs.
 enum : int {
@@ -72,6 +73,8 @@ public:
     int GetStyle() const { return m_nStyle; }
     win::BOOL UsesVisualStyles() const;
     CSTKWinThemeWrapper& GetButtonTheme() { return m_themeButton; }
+    // The image of an index in the grid's image manager, null for none.
+    CSTKImageManagerIcon* GetImage(int index) const;
 
     int m_nStyle = STKGridStyleClassic;
     CSTKWinThemeWrapper m_themeTree;
@@ -88,6 +91,9 @@ protected:
     void fillRect(win::CDC& dc, const win::RECT& rect, win::COLORREF color);
     void drawLine(win::CDC& dc, int x0, int y0, int x1, int y1, win::COLORREF color);
     win::BOOL viewHasFocus() const;
+    // Draws the image vertically centred at x - 2 (no taller than the
+    // rectangle) and moves the rectangle's left past it by its width + 5.
+    void drawLeadingImage(win::CDC& dc, int index, win::RECT& rect);
     // The 9 x 9 box of an item's expand glyph in its row.
     static win::RECT expandBox(CSTKPropertyGridItem* item, const win::RECT& row);
 
