@@ -38,6 +38,8 @@ public:
             auto answer = answers.find(code);
             return answer == answers.end() ? 0 : answer->second;
         }
+        if (message == 0x0138 && backBrush)  // WM_CTLCOLORSTATIC: the dialog's background
+            return reinterpret_cast<win::LRESULT>(backBrush);
         return CWnd::WindowProc(message, wParam, lParam);
     }
     std::string take() {
@@ -53,6 +55,7 @@ public:
     std::map<int, win::LRESULT> answers;
     std::map<int, bool> refuse;
     std::function<void(int, win::LPARAM)> onNotify;
+    win::HBRUSH backBrush = nullptr;
 };
 
 struct Scene {

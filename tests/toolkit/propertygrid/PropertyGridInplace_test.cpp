@@ -4,6 +4,7 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/window/Input.h"
+#include "toolkit/controls/color/ColorSelectorCtrl.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,40 @@ TEST(PropertyGridNavigate, TabWalksThePartsAndWraps) {
             seen.push_back("other");
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"edit", "button", "verb", "view"}));
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(PropertyGridInplace, ColorPopupChoiceReachesTheItem) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    auto* color = static_cast<CSTKPropertyGridItemColor*>(s.grid.FindItem("Color"));
+    color->SetChooser(STKColorChooserPopup);
+    color->Select();
+    s.pump();
+    s.owner.take();
+    color->OnInplaceButtonDown(color->GetInplaceButtons()->Find(STK_GRID_BUTTON_EXPAND));
+    auto* popup = dynamic_cast<CSTColorPopup*>(win::CWnd::FromHandlePermanent(win::GetFocus()));
+    ASSERT_NE(popup, nullptr);
+    win::RECT popupRect{};
+    popup->GetWindowRect(&popupRect);
+    win::RECT row = color->GetItemRect();
+    win::MapWindowPoints(s.viewHwnd(), nullptr, reinterpret_cast<win::POINT*>(&row), 2);
+    EXPECT_EQ(popupRect.top, row.bottom);
+    int cell = -1;
+    const auto& cells = popup->GetCells();
+    for (std::size_t i = 0; i < cells.size() && cell < 0; ++i)
+        if (cells[i].kind == STColorCellSwatch && cells[i].color != color->GetColor())
+            cell = static_cast<int>(i);
+    ASSERT_GE(cell, 0);
+    const win::COLORREF chosen = cells[static_cast<std::size_t>(cell)].color;
+    popup->EndSelection(cell);
+    s.pump();
+    EXPECT_EQ(color->GetColor(), chosen);
+    EXPECT_EQ(s.owner.take(), "5 11 12 3");
 }
 
 }  // namespace

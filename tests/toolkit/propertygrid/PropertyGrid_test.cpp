@@ -250,6 +250,25 @@ TEST(PropertyGridTheme, NumbersInstallTheirManagersAndKeepMetrics) {
     EXPECT_EQ(metrics->m_clrBack.GetColor(), win::RGB(255, 255, 255));
 }
 
+TEST(PropertyGridTheme, DialogBackgroundShowsInTheSplitterStrip) {
+    for (bool coloured : {false, true}) {
+        Scene s;
+        win::HBRUSH green = win::CreateSolidBrush(win::RGB(0, 128, 0));
+        if (coloured)
+            s.owner.backBrush = green;
+        gridtest::fillDemo(s.grid);
+        s.grid.RedrawControl();
+        s.pump();
+        const win::PixelBuffer pixels = uitest::Screen::snapshot(s.grid.GetSafeHwnd());
+        const int strip = 300 - s.grid.GetHelpHeight() - 2;
+        const std::uint32_t expected =
+            coloured ? 0x008000u : win::pixelFromColor(win::GetSysColor(win::COLOR_BTNFACE));
+        EXPECT_EQ(pixels.pixel(150, strip), expected) << coloured;
+        s.grid.DestroyWindow();
+        win::DeleteObject(green);
+    }
+}
+
 TEST(PropertyGridUpdate, RefillKeepsExpansionTopAndSelection) {
     Scene s(win::RECT{0, 0, 300, 140});
     s.grid.ShowHelp(win::FALSE);
