@@ -3,6 +3,8 @@
 // divider, tips and scrolling, and the drop-down list's size.
 #include "toolkit/propertygrid/GridFixture.h"
 
+#include "platform/com/Bstr.h"
+#include "platform/com/ComTypes.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/base/CException.h"
@@ -341,6 +343,62 @@ TEST(PropertyGridPaint, CaptionAndValueImagesShiftTheirText) {
     // The caption's image starts at its text's x - 2 (indent 1: 14 + 3 - 2).
     EXPECT_EQ(pixels.pixel(15 + 8, y), 0xFF0000u);
     EXPECT_NE(pixels.pixel(15 - 2, y), 0xFF0000u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string accessText(win::BSTR text) {
+    std::string out = text ? win::Utf8FromBstr(text) : std::string();
+    win::SysFreeString(text);
+    return out;
+}
+
+TEST(PropertyGridAccess, RowsAnswerForTheirItems) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    CSTKPropertyGridItem* name = s.grid.FindItem("Name");
+    name->SetReadOnly(win::TRUE);
+    win::VARIANT self{};
+    self.vt = win::VT_I4;
+    self.lVal = CHILDID_SELF;
+    IAccessible* access = name->GetAccessibleFace();
+    win::BSTR text = nullptr;
+    ASSERT_EQ(access->get_accName(self, &text), win::S_OK);
+    EXPECT_EQ(accessText(text), "Name");
+    access->get_accValue(self, &text);
+    EXPECT_EQ(accessText(text), "Part");
+    access->get_accDescription(self, &text);
+    EXPECT_EQ(accessText(text), "The part's name");
+    win::VARIANT state{};
+    access->get_accState(self, &state);
+    EXPECT_EQ(state.lVal, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | 0x40);
+    win::VARIANT other = self;
+    other.lVal = 3;
+    EXPECT_EQ(access->get_accName(other, &text), win::E_INVALIDARG);
+    // The default action selects the row.
+    access->accDoDefaultAction(self);
+    EXPECT_EQ(s.grid.GetSelectedItem(), name);
+    // Hit tests in screen coordinates.
+    long left = 0, top = 0, width = 0, height = 0;
+    access->accLocation(&left, &top, &width, &height, self);
+    win::VARIANT hit{};
+    EXPECT_EQ(access->accHitTest(left + 1, top + 1, &hit), win::S_OK);
+    EXPECT_EQ(access->accHitTest(left + 1, top + height + 1, &hit), win::S_FALSE);
+    // The view: one child per row, child 1 the first row.
+    IAccessible* table = s.view().GetAccessibleFace();
+    long count = 0;
+    table->get_accChildCount(&count);
+    EXPECT_EQ(count, s.view().GetCount());
+    win::VARIANT first = self;
+    first.lVal = 1;
+    win::IUnknown* row = nullptr;
+    ASSERT_EQ(table->get_accChild(first, &row), win::S_OK);
+    EXPECT_EQ(row, static_cast<win::IUnknown*>(s.grid.FindItem("Appearance")->GetAccessibleFace()));
+    row->Release();
+    table->get_accName(self, &text);
+    EXPECT_EQ(accessText(text), "Properties Window");
 }
 
 }  // namespace

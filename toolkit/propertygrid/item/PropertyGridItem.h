@@ -9,6 +9,7 @@
 #include "platform/mfc/strings/CString.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/color/PaintManagerColor.h"
+#include "toolkit/common/system/Accessible.h"
 #include "toolkit/propertygrid/item/PropertyGridNotify.h"
 
 #include <vector>
@@ -118,7 +119,9 @@ public:
     virtual win::HWND GetSafeHwnd() const = 0;
 };
 
-class CSTKPropertyGridItem : public win::CCmdTarget {
+class CSTKPropertyGridItem : public win::CCmdTarget, public CSTKAccessible {
+    DECLARE_INTERFACE_MAP()
+
 public:
     CSTKPropertyGridItem(const char* caption, const char* value = nullptr, win::CString* bind = nullptr);
     CSTKPropertyGridItem(win::UINT id, const char* value = nullptr, win::CString* bind = nullptr);
@@ -245,6 +248,20 @@ public:
     void OnRemoving();
     // Sends a notification through the view; 0 without one.
     win::LRESULT Notify(int code, win::LPARAM lParam);
+
+    // What accessibility clients read of the item's row; child ids other
+    // than the item itself are refused.
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accValue(win::VARIANT child, win::BSTR* value) override;
+    win::HRESULT get_accDescription(win::VARIANT child, win::BSTR* description) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
+    win::HRESULT accDoDefaultAction(win::VARIANT child) override;
+    win::HRESULT accSelect(long flags, win::VARIANT child) override;
 
 protected:
     win::BOOL m_bConstraintEdit = win::FALSE;

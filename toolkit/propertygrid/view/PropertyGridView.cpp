@@ -684,6 +684,14 @@ LRESULT CSTKPropertyGridView::WindowProc(win::UINT message, win::WPARAM wParam, 
     }
     switch (message) {
     case win::WM_GETDLGCODE: return kViewDlgCode;
+    case win::WM_GETOBJECT:
+        if (static_cast<long>(lParam) == OBJID_CLIENT) {
+            GetAccessibleFace()->AddRef();
+            const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, GetAccessibleFace());
+            GetAccessibleFace()->Release();
+            return answer;
+        }
+        break;
     case win::WM_ERASEBKGND: {
         if (CSTKPropertyGridPaintManager* paint = GetPaintManager()) {
             win::CDC dc;

@@ -7,6 +7,7 @@
 
 #include "platform/mfc/controls/CListBox.h"
 #include "platform/mfc/strings/CString.h"
+#include "toolkit/common/system/Accessible.h"
 
 namespace VNT {
 
@@ -38,7 +39,9 @@ private:
     win::RECT m_rcScreen{};
 };
 
-class CSTKPropertyGridView : public win::CListBox {
+class CSTKPropertyGridView : public win::CListBox, public CSTKAccessible {
+    DECLARE_INTERFACE_MAP()
+
 public:
     CSTKPropertyGridView();
     ~CSTKPropertyGridView() override;
@@ -93,6 +96,17 @@ public:
     void SetLockCount(int count) { m_nLockUpdate = count; }
     // Forgets references into an item that is being removed.
     void OnItemRemoved(CSTKPropertyGridItem* item);
+
+    // The rows as a table for accessibility clients: child i is row i - 1.
+    win::CCmdTarget* GetAccessibleOwner() override { return this; }
+    win::HRESULT get_accParent(win::IUnknown** parent) override;
+    win::HRESULT get_accChildCount(long* count) override;
+    win::HRESULT get_accChild(win::VARIANT child, win::IUnknown** object) override;
+    win::HRESULT get_accName(win::VARIANT child, win::BSTR* name) override;
+    win::HRESULT get_accRole(win::VARIANT child, win::VARIANT* role) override;
+    win::HRESULT get_accState(win::VARIANT child, win::VARIANT* state) override;
+    win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
+    win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
 
     void DrawItem(win::DRAWITEMSTRUCT* item) override;
     void MeasureItem(win::MEASUREITEMSTRUCT* item) override;
