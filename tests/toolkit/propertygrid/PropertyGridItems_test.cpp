@@ -10,10 +10,13 @@
 #include "platform/mfc/base/CException.h"
 #include "platform/window/Input.h"
 #include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace VNT;
 using gridtest::Scene;
@@ -399,6 +402,36 @@ TEST(PropertyGridAccess, RowsAnswerForTheirItems) {
     row->Release();
     table->get_accName(self, &text);
     EXPECT_EQ(accessText(text), "Properties Window");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyGridView, OwnTooltipsNameTheirItem) {
+    Scene s;
+    gridtest::fillDemo(s.grid, true);
+    CSTKPropertyGridItem* name = s.grid.FindItem("Name");
+    name->SetTooltip("What scripts call the part");
+    const win::RECT named = name->GetItemRect();
+    const win::RECT plain = s.grid.FindItem("Visible")->GetItemRect();
+    auto at = [](int y) {
+        win::CPoint p;
+        p.x = 5;
+        p.y = y;
+        return p;
+    };
+    STKToolInfo info;
+    info.cbSize = STK_TOOLINFO_SIZE;
+    EXPECT_EQ(s.view().OnToolHitTest(at((named.top + named.bottom) / 2), &info),
+              static_cast<win::INT_PTR>(name->GetID()));
+    EXPECT_EQ(info.rect.top, named.top);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "What scripts call the part");
+    std::free(info.lpszText);  // the tip's text is the caller's
+    STKToolInfo none;
+    none.cbSize = STK_TOOLINFO_SIZE;
+    EXPECT_EQ(s.view().OnToolHitTest(at((plain.top + plain.bottom) / 2), &none), -1);
 }
 
 }  // namespace

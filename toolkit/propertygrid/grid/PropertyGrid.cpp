@@ -17,6 +17,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DeviceContextScopes.h"
 #include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 #include "toolkit/propertygrid/item/PropertyGridItem.h"
 #include "toolkit/propertygrid/paint/PropertyGridPaintManager.h"
@@ -110,6 +111,8 @@ void gridWalk(CSTKPropertyGridItems* items, const std::function<void(CSTKPropert
 LRESULT CSTKPropertyGridToolBar::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_NCCALCSIZE)
         return 0;
+    if (m_pGrid)
+        m_pGrid->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     return CToolBar::WindowProc(message, wParam, lParam);
 }
 
@@ -150,7 +153,8 @@ void CSTKPropertyGridVerbs::RemoveAll() {
 CSTKPropertyGrid::CSTKPropertyGrid()
     : m_pVerbs(new CSTKPropertyGridVerbs(this)), m_pPaintManager(new CSTKPropertyGridPaintManager(this)),
       m_pInplaceEdit(new CSTKPropertyGridInplaceEdit), m_pInplaceListBox(new CSTKPropertyGridInplaceList),
-      m_pImageManager(new CSTKImageManager) {
+      m_pImageManager(new CSTKImageManager), m_pToolTipContext(new CSTKToolTipContext) {
+    m_wndToolbar.m_pGrid = this;
     gridClassName();
     m_hCursorSplit = win::LoadCursor(nullptr, win::IDC_SIZENS);
     m_hCursorHand = win::LoadCursor(nullptr, win::IDC_HAND);
@@ -182,6 +186,7 @@ CSTKPropertyGrid::~CSTKPropertyGrid() {
         DestroyWindow();
     if (m_hToolBarBitmap)
         win::DeleteObject(m_hToolBarBitmap);
+    m_pToolTipContext->InternalRelease();
 }
 
 BOOL CSTKPropertyGrid::PreCreateWindow(win::CREATESTRUCT& cs) {

@@ -23,6 +23,7 @@ class CSTKPropertyGridPaintManager;
 class CSTKPropertyGridInplaceEdit;
 class CSTKPropertyGridInplaceList;
 class CSTKImageManager;
+class CSTKToolTipContext;
 
 constexpr win::UINT STK_GRID_SORT_CATEGORIZED = 9501;
 constexpr win::UINT STK_GRID_SORT_ALPHABETICAL = 9502;
@@ -37,6 +38,7 @@ enum : int {
 
 class CSTKPropertyGridToolBar : public win::CToolBar {
 public:
+    CSTKPropertyGrid* m_pGrid = nullptr;
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     // The grid sets the buttons' states itself.
     void OnUpdateCmdUI(win::CFrameWnd*, win::BOOL) override {}
@@ -152,6 +154,8 @@ public:
     CSTKImageManager* GetImageManager() const;
     // Takes the manager (which may be null), releasing the old one.
     void SetImageManager(CSTKImageManager* manager);
+    // Tooltips of the toolbar and the view.
+    CSTKToolTipContext* GetToolTipContext() const { return m_pToolTipContext; }
     CSTKPropertyGridInplaceEdit& GetInplaceEdit() { return *m_pInplaceEdit; }
     CSTKPropertyGridInplaceList& GetInplaceList() { return *m_pInplaceListBox; }
     // The window that hears notifications (the owner, else the parent).
@@ -199,6 +203,7 @@ protected:
     int m_nLastTracker = -1;
     win::HBITMAP m_hToolBarBitmap = nullptr;
     CSTKImageManager* m_pImageManager;
+    CSTKToolTipContext* m_pToolTipContext;
 };
 
 }  // namespace VNT

@@ -12,6 +12,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/DrawHelpers.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 #include "toolkit/propertygrid/grid/PropertyGrid.h"
 #include "toolkit/propertygrid/inplace/PropertyGridInplace.h"
 #include "toolkit/propertygrid/item/PropertyGridItem.h"
@@ -540,6 +541,25 @@ BOOL CSTKPropertyGridView::hasFocusInside() const {
     return win::GetWindow(focus, win::GW_OWNER) == GetSafeHwnd();
 }
 
+win::INT_PTR CSTKPropertyGridView::OnToolHitTest(win::CPoint point, void* toolInfo) const {
+    auto* info = static_cast<STKToolInfo*>(toolInfo);
+    if (!info || !GetSafeHwnd())
+        return -1;
+    if (m_pHotButton && !m_pHotButton->GetTooltip().IsEmpty()) {
+        CSTKToolTipContext::FillInToolInfo(info, GetSafeHwnd(), m_pHotButton->GetRect(),
+                                           static_cast<win::UINT_PTR>(m_pHotButton->GetID()),
+                                           m_pHotButton->GetTooltip());
+        return m_pHotButton->GetID();
+    }
+    CSTKPropertyGridItem* item = ItemFromPoint(win::POINT{point.x, point.y});
+    if (!item || item->GetTooltip().IsEmpty())
+        return -1;
+    CSTKToolTipContext::FillInToolInfoEx(info, GetSafeHwnd(), item->GetItemRect(),
+                                         static_cast<win::UINT_PTR>(item->GetID()), item->GetTooltip(),
+                                         item->GetTooltip(), item->GetDescription(), item);
+    return static_cast<win::INT_PTR>(item->GetID());
+}
+
 // Input.
 
 LRESULT CSTKPropertyGridView::onKeyDown(win::UINT key, win::LPARAM lParam) {
@@ -682,6 +702,8 @@ LRESULT CSTKPropertyGridView::WindowProc(win::UINT message, win::WPARAM wParam, 
         }
         m_bRelaying = FALSE;
     }
+    if (m_pGrid)
+        m_pGrid->GetToolTipContext()->FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
     case win::WM_GETDLGCODE: return kViewDlgCode;
     case win::WM_GETOBJECT:

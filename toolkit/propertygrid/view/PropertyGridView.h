@@ -108,6 +108,10 @@ public:
     win::HRESULT accLocation(long* left, long* top, long* width, long* height, win::VARIANT child) override;
     win::HRESULT accHitTest(long x, long y, win::VARIANT* child) override;
 
+    // The hot button's or the item's own tooltip under a point: its id, -1
+    // for none.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+
     void DrawItem(win::DRAWITEMSTRUCT* item) override;
     void MeasureItem(win::MEASUREITEMSTRUCT* item) override;
     int CompareItem(win::COMPAREITEMSTRUCT*) override { return 0; }
