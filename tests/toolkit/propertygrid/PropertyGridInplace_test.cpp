@@ -200,3 +200,62 @@ TEST(PropertyGridInplace, ColorPopupChoiceReachesTheItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PropertyGridInplace, ClicksOpenTheListOnlyWhenMeant) {
+    struct Case {
+        const char* name;
+        win::UINT flags;
+        bool selectFirst;
+        bool onButton;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"first click on an unselected row's button only selects", STK_GRID_FLAG_EDIT | STK_GRID_FLAG_COMBO, false,
+         true, false},
+        {"a click on the selected row's button opens", STK_GRID_FLAG_EDIT | STK_GRID_FLAG_COMBO, true, true, true},
+        {"a click on a combo-only value opens at once", STK_GRID_FLAG_COMBO, false, false, true},
+        {"a click on an editable value does not open", STK_GRID_FLAG_EDIT | STK_GRID_FLAG_COMBO, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        gridtest::fillDemo(s.grid);
+        auto* shape = s.grid.FindItem("Shape");
+        shape->SetFlags(c.flags);
+        s.grid.FindItem("Name")->Select();
+        if (c.selectFirst)
+            shape->Select();
+        s.pump();
+        const win::RECT row = shape->GetItemRect();
+        const int y = (row.top + row.bottom) / 2;
+        const int x = c.onButton ? row.right - 3 : s.view().GetDividerPos() + 20;
+        s.screen.script().click(s.viewHwnd(), win::POINT{x, y});
+        s.pump();
+        CSTKPropertyGridInplaceList& list = s.grid.GetInplaceList();
+        EXPECT_EQ(list.GetSafeHwnd() != nullptr && list.IsWindowVisible(), c.opens) << c.name;
+        EXPECT_EQ(s.grid.GetSelectedItem(), shape) << c.name;
+        if (list.GetSafeHwnd())
+            list.Cancel();
+    }
+}
+
+TEST(PropertyGridView, DoubleClickOnARowThatGoesSendsNothing) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    CSTKPropertyGridItem* look = s.grid.FindItem("Appearance");
+    const win::RECT row = look->GetItemRect();
+    const win::POINT at{100, (row.top + row.bottom) / 2};
+    s.pump();
+    // The owner refills the grid when the category collapses: the row is gone.
+    s.owner.onNotify = [&s](int code, win::LPARAM) {
+        if (code == STK_GRID_EXPAND_CHANGED && s.grid.GetCategories()->GetCount() > 0)
+            s.grid.ResetContent();
+    };
+    s.owner.take();
+    s.view().SendMessage(win::WM_LBUTTONDBLCLK, 0, static_cast<win::LPARAM>((at.y << 16) | at.x));
+    EXPECT_EQ(s.owner.take().find("8"), std::string::npos);
+    EXPECT_EQ(s.grid.GetCategories()->GetCount(), 0);
+}
+
+}  // namespace

@@ -490,6 +490,7 @@ void CSTKPropertyGridInplaceList::Create(CSTKPropertyGridItem* item, win::RECT r
         DestroyWindow();
     m_pItem = item;
     m_pView = view;
+    m_bPressed = FALSE;
     win::RegisterControlClasses();
     if (!CreateEx(win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, "LISTBOX", nullptr,
                   win::WS_POPUP | win::WS_BORDER | win::WS_VSCROLL | win::LBS_HASSTRINGS | win::LBS_OWNERDRAWFIXED |
@@ -627,16 +628,20 @@ LRESULT CSTKPropertyGridInplaceList::WindowProc(win::UINT message, win::WPARAM w
                 DestroyWindow();
             return 0;
         }
+        m_bPressed = TRUE;
         break;
     }
     case win::WM_LBUTTONUP: {
+        // The release of the click that opened the list is not the user's
+        // choice: outside the list only a press made in it cancels.
         const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
         win::RECT client{};
         GetClientRect(&client);
         if (inplaceInside(client, inplacePoint(lParam)))
             Apply();
-        else
+        else if (m_bPressed)
             Cancel();
+        m_bPressed = FALSE;
         return result;
     }
     case win::WM_KEYDOWN:

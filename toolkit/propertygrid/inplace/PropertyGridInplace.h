@@ -144,6 +144,7 @@ public:
 private:
     CSTKPropertyGridItem* m_pItem = nullptr;
     CSTKPropertyGridView* m_pView = nullptr;
+    win::BOOL m_bPressed = win::FALSE;
 };
 
 }  // namespace VNT
