@@ -26,6 +26,7 @@
 #include "PrintScene.h"
 #include "ColourTreeScene.h"
 #include "ReportEditScene.h"
+#include "GridScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
 #include "FrameScene.h"
@@ -157,7 +158,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls"};
+                              "commdlg", "report-edit", "bar-controls", "grid"};
 
 std::string sceneList()
 {
@@ -193,6 +194,9 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tab-shapes", [](const std::string& set, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(set, f, p); }},
     {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
     {"bar-controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runBarControlsScene(f, p); }},
+    {"grid", [](const std::string& height, Facts* f, win::PixelBuffer* p) {
+         return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -201,7 +205,7 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls";
+           scene == "bar-controls" || scene == "grid";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -289,7 +293,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -321,6 +325,14 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];  // the print scene's output file
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
+        } else if (args[i] == "--height" && i + 1 < args.size() && args[0] == "grid") {
+            save = args[++i];  // the grid scene's height
+            const bool digits = !save.empty() && save.size() <= 4 &&
+                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(save) < 120 || std::stoi(save) > 2000) {
+                std::cerr << "vntprobe ui: --height takes 120 to 2000, not '" << save << "'\n";
+                return 2;
+            }
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {

@@ -32,3 +32,17 @@ BOOL CMemoryException::GetErrorMessage(char* text, UINT size, UINT* helpContext)
 void AfxThrowMemoryException() { throw new CMemoryException(); }
 
 }  // namespace win
+
+namespace win {
+
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
+
+BOOL CInvalidArgException::GetErrorMessage(char* text, UINT size, UINT* helpContext) const {
+    if (helpContext)
+        *helpContext = 0;
+    return CopyMessage("Invalid argument.", text, size);
+}
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
+
+}  // namespace win

@@ -27,4 +27,13 @@ public:
 
 [[noreturn]] void AfxThrowMemoryException();
 
+// An argument outside what the callee accepts (an index past an array).
+class CInvalidArgException : public CException {
+    DECLARE_DYNAMIC(CInvalidArgException)
+public:
+    BOOL GetErrorMessage(char* text, UINT size, UINT* helpContext = nullptr) const override;
+};
+
+[[noreturn]] void AfxThrowInvalidArgException();
+
 }  // namespace win
