@@ -2,6 +2,8 @@
 // press loop of in-place buttons.
 #include "toolkit/propertygrid/GridFixture.h"
 
+#include "platform/comctl/button/ButtonMessages.h"
+#include "platform/comctl/commdlg/ColorDialog.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/window/Input.h"
 #include "toolkit/controls/color/ColorSelectorCtrl.h"
@@ -169,6 +171,30 @@ TEST(PropertyGridNavigate, TabWalksThePartsAndWraps) {
 
 
 namespace {
+
+TEST(PropertyGridInplace, AnyOtherChooserOpensTheSystemColourDialog) {
+    Scene s;
+    gridtest::fillDemo(s.grid);
+    auto* color = static_cast<CSTKPropertyGridItemColor*>(s.grid.FindItem("Color"));
+    color->SetChooser(1);
+    color->Select();
+    s.pump();
+    s.owner.take();
+    // The system dialog's red swatch, then OK.
+    std::string caption;
+    s.screen.script().call([&] {
+        char text[64] = {};
+        win::GetWindowText(win::GetActiveWindow(), text, sizeof text);
+        caption = text;
+        win::SendDlgItemMessage(win::GetActiveWindow(), win::kColorBasicFirst + 8, win::BM_CLICK, 0, 0);
+        win::SendDlgItemMessage(win::GetActiveWindow(), win::IDOK, win::BM_CLICK, 0, 0);
+    });
+    color->OnInplaceButtonDown(color->GetInplaceButtons()->Find(STK_GRID_BUTTON_EXPAND));
+    s.pump();
+    EXPECT_EQ(caption, "Color");
+    EXPECT_EQ(color->GetColor(), win::RGB(255, 0, 0));
+    EXPECT_EQ(s.owner.take(), "5 11 12 3");
+}
 
 TEST(PropertyGridInplace, ColorPopupChoiceReachesTheItem) {
     Scene s;

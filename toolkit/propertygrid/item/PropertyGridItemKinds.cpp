@@ -1,6 +1,7 @@
 #include "toolkit/propertygrid/item/PropertyGridItemKinds.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/dialogs/CColorDialog.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Windows.h"
@@ -307,11 +308,19 @@ private:
 };
 }  // namespace
 
-BOOL CSTKPropertyGridItemColor::RunColorDialog(int, win::COLORREF* color) {
-    CSTColorDialog dialog(*color, *color, 0, m_pGrid);
+BOOL CSTKPropertyGridItemColor::RunColorDialog(int chooser, win::COLORREF* color) {
+    if (chooser == STKColorChooserToolkitDialog) {
+        CSTColorDialog dialog(*color, *color, 0, m_pGrid);
+        if (dialog.DoModal() != win::IDOK)
+            return FALSE;
+        *color = dialog.GetNewColor();
+        return TRUE;
+    }
+    // Any other chooser: the system's colour dialog.
+    win::CColorDialog dialog(*color, 0, m_pGrid);
     if (dialog.DoModal() != win::IDOK)
         return FALSE;
-    *color = dialog.GetNewColor();
+    *color = dialog.GetColor();
     return TRUE;
 }
 
