@@ -28,6 +28,7 @@
 #include "ReportEditScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
+#include "DockScene.h"
 #include "FrameScene.h"
 #include "IconsScene.h"
 #include "MdiScene.h"
@@ -157,7 +158,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls"};
+                              "commdlg", "report-edit", "bar-controls", "dock"};
 
 std::string sceneList()
 {
@@ -193,6 +194,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"tab-shapes", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runTabShapesScene(f, p); }},
     {"report-edit", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runReportEditScene(f, p); }},
     {"bar-controls", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runBarControlsScene(f, p); }},
+    {"dock", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runDockScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -201,7 +203,7 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls";
+           scene == "bar-controls" || scene == "dock";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -289,7 +291,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | dock) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
