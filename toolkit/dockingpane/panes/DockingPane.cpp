@@ -9,6 +9,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneRects.h"
 
 namespace VNT {
 
@@ -118,7 +119,11 @@ void CSTKDockingPane::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZ
         return;
     win::RECT rc = rect;
     win::MapWindowPoints(site->m_hWnd, parent, reinterpret_cast<win::POINT*>(&rc), 2);
-    win::MoveWindow(m_hwndChild, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, win::TRUE);
+    win::RECT current{};
+    win::GetWindowRect(m_hwndChild, &current);
+    win::MapWindowPoints(nullptr, parent, reinterpret_cast<win::POINT*>(&current), 2);
+    if (!STKRectEqual(current, rc))
+        win::MoveWindow(m_hwndChild, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, win::TRUE);
     win::EnableWindow(m_hwndChild, (m_dwEnabled & stkPaneEnableClient) != 0);
 }
 
@@ -180,9 +185,15 @@ void CSTKDockingPane::Attach(win::HWND wnd)
     CSTKDockingPaneManager* manager = GetDockingPaneManager();
     if (manager)
         manager->RedrawPanes();
-    if (m_pParentContainer)
+    // Only the selected pane of a group shows its window.
+    if (!IsSelected())
+        win::ShowWindow(m_hwndChild, win::SW_HIDE);
+    if (m_pParentContainer) {
         if (const win::HWND parent = m_pParentContainer->GetPaneHwnd())
             win::SetParent(m_hwndChild, parent);
+    } else if (manager && manager->m_hWnd) {
+        win::SetParent(m_hwndChild, manager->m_hWnd);
+    }
     if (manager && manager->m_bInitialUpdateCalled)
         dockPaneSendInitialUpdate(m_hwndChild);
 }

@@ -321,6 +321,12 @@ void CSTKDockingPaneSplitterContainer::OnSizeParent(win::CWnd* site, win::RECT r
                       const win::RECT rc = STKIntersectRect(rcBar, rect);
                       if (!bar->m_hWnd)
                           return;
+                      // A bar that stays put is neither moved nor repainted.
+                      win::RECT current{};
+                      win::GetWindowRect(bar->m_hWnd, &current);
+                      win::MapWindowPoints(nullptr, site->m_hWnd, reinterpret_cast<win::POINT*>(&current), 2);
+                      if (STKRectEqual(current, rc))
+                          return;
                       win::SetWindowPos(bar->m_hWnd, win::HWND_BOTTOM, rc.left, rc.top, rc.right - rc.left,
                                         rc.bottom - rc.top, win::SWP_NOACTIVATE);
                       win::InvalidateRect(bar->m_hWnd, nullptr, win::FALSE);

@@ -127,6 +127,25 @@ TEST(DockingPaneModel, AttachedWindowFollowsThePane) {
     host.layout();
     EXPECT_EQ(GetParent(child), pane->GetContainer()->GetPaneHwnd());
     EXPECT_TRUE(IsWindowVisible(child));
+    // A second pane in the group takes the selection: only its window shows,
+    // even one attached after the selection changed.
+    CSTKDockingPane* second = host.pane(2, "B", stkDockRight);
+    host.manager.AttachPane(second, pane);
+    host.layout();
+    EXPECT_FALSE(IsWindowVisible(child));
+    HWND late = CreateWindowEx(0, "DockTestSite", "late", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host.site.m_hWnd,
+                               nullptr, nullptr, nullptr);
+    host.manager.ShowPane(pane, FALSE);
+    second->Attach(late);
+    EXPECT_FALSE(IsWindowVisible(late));
+    host.layout();
+    EXPECT_TRUE(IsWindowVisible(child));
+    host.manager.ShowPane(second, FALSE);
+    host.layout();
+    EXPECT_TRUE(IsWindowVisible(late));
+    EXPECT_FALSE(IsWindowVisible(child));
+    host.manager.ShowPane(pane, FALSE);
+    host.layout();
     // Closed: hidden under the manager's own window.
     host.manager.ClosePane(pane);
     EXPECT_FALSE(IsWindowVisible(child));
