@@ -153,6 +153,31 @@ TEST(DockingSplitter, LiveDragMovesTheBoundaryAndFollowsThePointerInRtl) {
     }
 }
 
+TEST(DockingSplitter, LiveDragFollowsThePointerWithinTheTrack) {
+    struct Case {
+        int dx;
+        int expect;
+    };
+    // The group may not go below the pane gap (22) nor leave the client
+    // less than its minimum (60 plus the bar).
+    for (const Case c : {Case{40, 190}, Case{-100, 50}, Case{-140, 22}, Case{500, 536}}) {
+        DockHost host;
+        host.manager.m_bShowSizeCursorWhileDragging = FALSE;
+        CSTKDockingPane* left = host.pane(1, "1", stkDockLeft, nullptr, SIZE{150, 100});
+        host.layout();
+        auto* top = static_cast<CSTKDockingPaneSplitterContainer*>(host.manager.GetTopPane());
+        ASSERT_EQ(top->GetSplitters().size(), 1u);
+        HWND bar = top->GetSplitters()[0]->m_hWnd;
+        PostMessage(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 + c.dx, 10));
+        PostMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(1 + c.dx, 10));
+        SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+        host.layout();
+        const RECT group = left->GetContainer()->GetPaneWindowRect();
+        EXPECT_EQ(group.right - group.left, c.expect) << c.dx;
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
 TEST(DockingSplitter, DragEndsWhenTheContainerLosesTheBar) {
     DockHost host;
     host.manager.m_bShowSizeCursorWhileDragging = FALSE;
