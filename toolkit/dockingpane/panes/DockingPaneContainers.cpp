@@ -382,6 +382,16 @@ void CSTKDockingPaneTabbedContainer::InvalidatePane(win::BOOL reposition)
             manager->RecalcFrameLayout(this, win::TRUE);
 }
 
+void CSTKDockingPaneTabbedContainer::OnFocusChanged()
+{
+    const win::HWND focus = win::GetFocus();
+    const win::BOOL active = m_hWnd && focus && (focus == m_hWnd || win::IsChild(m_hWnd, focus));
+    if (active == m_bActive)
+        return;
+    m_bActive = active;
+    RedrawPane();
+}
+
 void CSTKDockingPaneTabbedContainer::RedrawPane()
 {
     if (m_hWnd)
@@ -421,9 +431,12 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
             win::SetCapture(m_hWnd);
             win::InvalidateRect(m_hWnd, nullptr, win::FALSE);
         }
-        if (CSTKDockingPaneManager* manager = GetDockingPaneManager())
-            if (m_pSelectedPane)
-                m_pSelectedPane->SetFocus(), manager->SetActivePane(win::TRUE, m_pSelectedPane);
+        CSTKDockingPaneManager* manager = GetDockingPaneManager();
+        if (manager && m_pSelectedPane) {
+            m_pSelectedPane->SetFocus();
+            manager->SetActivePane(win::TRUE, m_pSelectedPane);
+            manager->UpdateFocus();
+        }
         *result = 0;
         return win::TRUE;
     }

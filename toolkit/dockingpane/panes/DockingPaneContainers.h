@@ -92,6 +92,8 @@ public:
     void CreateContainer() override;
     void InvalidatePane(win::BOOL reposition) override;
     void RedrawPane() override;
+    // The caption shows the active colours while the focus is inside.
+    void OnFocusChanged() override;
 
     // The group is released, never deleted: a message in progress (a
     // caption button whose notification lets the site destroy everything)

@@ -573,9 +573,10 @@ void CSTKDockingPaneSplitterWnd::ApplyTrackRect(const win::RECT& rcBar, const wi
         const int width = std::max(1, static_cast<int>(u.right - u.left));
         const double fraction = static_cast<double>(rcBar.left - u.left) / width;
         const int part = static_cast<int>(total * fraction);
-        win::CWnd* site = m_pContainer->GetDockingSite();
-        const bool rtl = site && site->m_hWnd &&
-                         (win::GetWindowLongPtr(site->m_hWnd, win::GWL_EXSTYLE) & STKWsExLayoutRtl) != 0;
+        // In a mirrored (right-to-left) site the first child lies on the
+        // right; the screen tells, so the bar follows the pointer whether
+        // or not the window system mirrors the site.
+        const bool rtl = m_pFirst->GetWindowRect().left > m_pSecond->GetWindowRect().left;
         m_pFirst->m_szDocking.cx = rtl ? total - part - s : part;
         m_pSecond->m_szDocking.cx = total - m_pFirst->m_szDocking.cx - s;
         return;

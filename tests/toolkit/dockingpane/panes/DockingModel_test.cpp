@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/images/Icons.h"
+#include "platform/window/Input.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
@@ -127,6 +128,13 @@ TEST(DockingPaneModel, AttachedWindowFollowsThePane) {
     host.layout();
     EXPECT_EQ(GetParent(child), pane->GetContainer()->GetPaneHwnd());
     EXPECT_TRUE(IsWindowVisible(child));
+    // The focus inside the group makes its caption active.
+    SetFocus(child);
+    host.manager.UpdateFocus();
+    EXPECT_TRUE(static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer())->IsActive());
+    SetFocus(host.site.m_hWnd);
+    host.manager.UpdateFocus();
+    EXPECT_FALSE(static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer())->IsActive());
     // A second pane in the group takes the selection: only its window shows,
     // even one attached after the selection changed.
     CSTKDockingPane* second = host.pane(2, "B", stkDockRight);

@@ -118,7 +118,7 @@ TEST(DockingSplitter, NoDragBetweenTwoNeighboursAtTheirMinima) {
     }
 }
 
-TEST(DockingSplitter, LiveDragMovesTheBoundaryAndFollowsThePointerInRtl) {
+TEST(DockingSplitter, AppliedBarRewritesBothWidthsAndFollowsThePointerInRtl) {
     struct Case {
         DWORD exStyle;
         int moveBy;  // on the screen
@@ -137,6 +137,8 @@ TEST(DockingSplitter, LiveDragMovesTheBoundaryAndFollowsThePointerInRtl) {
         auto* b = static_cast<CSTKDockingPane*>(host.manager.OnCreatePane(stkDockingPaneTypePane, host.manager.GetCurrentLayout()));
         a->m_szDocking = SIZE{100, 100};
         b->m_szDocking = SIZE{300, 100};
+        a->m_rcWindow = c.exStyle ? RECT{304, 0, 404, 200} : RECT{0, 0, 100, 200};
+        b->m_rcWindow = c.exStyle ? RECT{0, 0, 300, 200} : RECT{104, 0, 404, 200};
         CSTKDockingPaneSplitterWnd bar;
         bar.m_pContainer = top;
         bar.m_pFirst = a;
