@@ -357,32 +357,51 @@ CSTKDockingPaneBase* CSTKDockingPaneManager::takeNode(CSTKDockingPaneBase* node)
         detachFromParent(static_cast<CSTKDockingPane*>(node));
         return node;
     }
-    // A container is copied into the live layout; the original, left
-    // without panes, goes at the next normalisation.
-    CSTKDockingPaneBase* copy = node->Clone(m_pLayout, nullptr, 0);
-    CSTKDockingPaneList panes;
-    node->FindPane(stkDockingPaneTypePane, &panes);
-    CSTKDockingPaneList copies;
-    if (copy)
-        copy->FindPane(stkDockingPaneTypePane, &copies);
-    // The copies take the originals' places in the pane list, and their
-    // windows.
-    for (size_t i = 0; i < panes.size() && i < copies.size(); ++i) {
-        auto* from = static_cast<CSTKDockingPane*>(panes[i]);
-        auto* to = static_cast<CSTKDockingPane*>(copies[i]);
-        const win::HWND window = from->GetHwnd();
-        detachFromParent(from);
-        for (STK_DOCKINGPANE_INFO& info : m_pLayout->GetPaneList())
-            if (info.pane == from)
-                info.pane = to;
-        m_pLayout->RemoveNode(from);
-        from->ForgetParent();
-        from->m_pLayout = nullptr;
-        from->DeletePane();
-        if (window)
-            to->Attach(window);
+    return moveContainer(node);
+}
+
+CSTKDockingPaneBase* CSTKDockingPaneManager::moveContainer(CSTKDockingPaneBase* node)
+{
+    // The containers are copied into the live layout, but the panes move
+    // themselves (with their windows): pane objects live on for whoever
+    // holds them. The emptied originals go at the next normalisation
+    // unless a pane names them as a holder.
+    if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
+        auto* from = static_cast<CSTKDockingPaneTabbedContainer*>(node);
+        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(
+            OnCreatePane(stkDockingPaneTypeTabbedContainer, m_pLayout));
+        group->m_szDocking = from->m_szDocking;
+        group->m_rcWindow = from->m_rcWindow;
+        CSTKDockingPane* selected = from->GetSelected();
+        const CSTKDockingPaneList panes = from->m_children;
+        for (CSTKDockingPaneBase* child : panes) {
+            auto* pane = static_cast<CSTKDockingPane*>(child);
+            detachFromParent(pane);
+            group->AddPane(pane, pane == selected);
+        }
+        return group;
     }
-    return copy;
+    if (node->GetType() == stkDockingPaneTypeSplitterContainer) {
+        auto* from = static_cast<CSTKDockingPaneSplitterContainer*>(node);
+        auto* splitter = static_cast<CSTKDockingPaneSplitterContainer*>(
+            OnCreatePane(stkDockingPaneTypeSplitterContainer, m_pLayout));
+        splitter->SetHorizontal(from->IsHorizontal());
+        splitter->m_szDocking = from->m_szDocking;
+        splitter->m_rcWindow = from->m_rcWindow;
+        const CSTKDockingPaneList children = from->m_children;
+        for (CSTKDockingPaneBase* child : children) {
+            if (child->IsHidden() || child->GetType() == stkDockingPaneTypeClientContainer)
+                continue;
+            if (CSTKDockingPaneBase* moved = moveContainer(child))
+                splitter->InsertPane(moved, nullptr, win::TRUE);
+        }
+        return splitter;
+    }
+    if (node->GetType() == stkDockingPaneTypeMiniWnd) {
+        auto* frame = static_cast<CSTKDockingPaneMiniWnd*>(node);
+        return frame->GetTopContainer() ? moveContainer(frame->GetTopContainer()) : nullptr;
+    }
+    return nullptr;
 }
 
 void CSTKDockingPaneManager::DockPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour)

@@ -173,8 +173,10 @@ private:
     std::vector<CSTKDockingPane*> paneObjects() const;
     void insertPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // A node taken from where it is, ready to dock or float: a container
-    // is cloned into the live layout, a pane leaves its parent.
+    // is copied with its panes moved into the copy, a pane leaves its
+    // parent.
     CSTKDockingPaneBase* takeNode(CSTKDockingPaneBase* node);
+    CSTKDockingPaneBase* moveContainer(CSTKDockingPaneBase* node);
     // Removes pane from its group without asking anyone.
     void detachFromParent(CSTKDockingPane* pane);
 

@@ -230,3 +230,52 @@ TEST(DockingPaneManager, PreviewClosesEveryPaneAndRestoresTheSamePlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingPaneManager, FloatingAndDockingAGroupKeepsItsPanes) {
+    DockHost host;
+    CSTKDockingPane* a = host.pane(1, "A", stkDockLeft);
+    CSTKDockingPane* b = host.pane(2, "B", stkDockRight);
+    CSTKDockingPane* c = host.pane(3, "C", stkDockRight);
+    host.manager.AttachPane(b, a);
+    host.manager.AttachPane(c, a);
+    host.manager.ShowPane(b, FALSE);
+    host.manager.GetCurrentLayout()->Normalize();
+    HWND view = CreateWindowEx(0, "DockTestSite", "view", WS_CHILD, 0, 0, 10, 10, host.site.m_hWnd, nullptr, nullptr,
+                               nullptr);
+    b->Attach(view);
+    CSTKDockingPaneBase* docked = a->GetContainer();
+    ASSERT_EQ(describeAll(host.manager), "H([A,B,C],client)");
+    std::vector<int> actions;
+    host.site.notify = [&](WPARAM code, LPARAM value) -> LRESULT {
+        if (code == STK_DPN_ACTION)
+            actions.push_back(reinterpret_cast<STK_DOCKINGPANE_ACTION*>(value)->action);
+        return 0;
+    };
+    // The whole group floats: the same pane objects, the window kept.
+    host.manager.FloatPane(docked, RECT{10, 10, 300, 200});
+    host.manager.GetCurrentLayout()->Normalize();
+    EXPECT_EQ(describeAll(host.manager), "H([],client) F(H([A,B,C]))");
+    EXPECT_EQ(host.manager.FindPane(2), b);
+    EXPECT_EQ(b->GetHwnd(), view);
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_TRUE(a->IsFloating());
+    // A caption double-click puts each back into its docking holder; the
+    // emptied floating group stays as their floating holder.
+    host.manager.ToggleDocking(a->GetContainer());
+    EXPECT_EQ(describeAll(host.manager), "H([A,B,C],client) F(H([]))");
+    EXPECT_EQ(a->GetContainer(), docked);
+    EXPECT_EQ(actions, (std::vector<int>{4, 5, 4, 5, 4, 5}));
+    // Without holders the first pane floats at its group's place and the
+    // others follow it into its new group (each still a float to the site).
+    for (STK_DOCKINGPANE_INFO& info : host.manager.GetCurrentLayout()->GetPaneList())
+        info.dockingHolder = info.floatingHolder = nullptr;
+    actions.clear();
+    host.manager.ToggleDocking(docked);
+    EXPECT_EQ(describeAll(host.manager), "H([],client) F(H([A,B,C]))");
+    EXPECT_EQ(actions, (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(b->GetHwnd(), view);
+}
+
+}  // namespace
