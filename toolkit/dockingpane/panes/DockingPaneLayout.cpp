@@ -5,6 +5,10 @@
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+
 #include <algorithm>
 
 namespace VNT {
@@ -50,6 +54,19 @@ void CSTKDockingPaneLayout::Free()
     m_lstPanes.clear();
     for (CSTKDockingPaneAutoHidePanel*& panel : m_wndPanels)
         panel = nullptr;
+    DestroyMargins();
+}
+
+void CSTKDockingPaneLayout::DestroyMargins()
+{
+    for (CSTKDockingPaneSplitterWnd*& margin : m_wndMargins) {
+        if (!margin)
+            continue;
+        if (margin->m_hWnd)
+            margin->DestroyWindow();
+        margin->InternalRelease();
+        margin = nullptr;
+    }
 }
 
 win::BOOL CSTKDockingPaneLayout::IsValid() const
@@ -191,12 +208,38 @@ void CSTKDockingPaneLayout::Normalize()
 void CSTKDockingPaneLayout::OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params)
 {
     // The auto-hide panels take their strips first once that piece lands.
-    const int margin = m_pManager ? m_pManager->m_nMarginSize : 0;
-    if (margin > 0) {
-        rect.left += margin;
-        rect.top += margin;
-        rect.right -= margin;
-        rect.bottom -= margin;
+    const int m = m_pManager ? m_pManager->m_nMarginSize : 0;
+    if (m <= 0) {
+        DestroyMargins();
+    } else if (m_pManager->GetCurrentLayout() == this) {
+        const int width = rect.right - rect.left;
+        const win::RECT strips[4] = {
+            {rect.left, rect.top, rect.left + m, rect.bottom},
+            {rect.right - m, rect.top, rect.right, rect.bottom},
+            {rect.left + m, rect.top, rect.left + width - m, rect.top + m},
+            {rect.left + m, rect.bottom - m, rect.left + width - m, rect.bottom},
+        };
+        for (int side = 0; side < 4; ++side) {
+            CSTKDockingPaneSplitterWnd*& margin = m_wndMargins[side];
+            if (!margin) {
+                margin = new CSTKDockingPaneSplitterWnd;
+                if (!margin->Create(m_pManager, side >= 2)) {
+                    margin->InternalRelease();
+                    margin = nullptr;
+                    continue;
+                }
+            }
+            const win::RECT& rc = strips[side];
+            win::SetWindowPos(margin->m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                              win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+            win::InvalidateRect(margin->m_hWnd, nullptr, win::FALSE);
+        }
+    }
+    if (m > 0) {
+        rect.left += m;
+        rect.top += m;
+        rect.right -= m;
+        rect.bottom -= m;
     }
     if (m_pClient)
         m_pClient->OnSizeParent(site, rect, params);

@@ -14,6 +14,7 @@ namespace VNT {
 class CSTKDockingPane;
 class CSTKDockingPaneAutoHidePanel;
 class CSTKDockingPaneSplitterContainer;
+class CSTKDockingPaneSplitterWnd;
 class CSTKDockingPaneTabbedContainer;
 
 // Where a pane sat last: its tab group while docked, while floating, and
@@ -48,6 +49,7 @@ public:
     void AddNode(CSTKDockingPaneBase* node) { m_lstStack.push_back(node); }
     void RemoveNode(CSTKDockingPaneBase* node);
     win::BOOL HasNode(const CSTKDockingPaneBase* node) const;
+    void DestroyMargins();
 
     CSTKDockingPaneManager* GetManager() const { return m_pManager; }
     CSTKDockingPaneSplitterContainer* GetTopContainer() const { return m_pTopContainer; }
@@ -62,6 +64,9 @@ public:
     CSTKDockingPaneList m_lstStack;
     // Indexed by side 0 to 3; NULL until first used.
     CSTKDockingPaneAutoHidePanel* m_wndPanels[4] = {};
+    // The strips around the docking area (left, right, top, bottom) while
+    // the manager's margin is above 0.
+    CSTKDockingPaneSplitterWnd* m_wndMargins[4] = {};
     CSTKDockingPaneManager* m_pManager;
 };
 

@@ -303,3 +303,37 @@ TEST(DockingLayout, CopyMapsNodesAndHolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingLayout, MarginStripsSurroundTheDockingArea) {
+    DockHost host;
+    host.manager.m_nMarginSize = 5;
+    host.layout();
+    CSTKDockingPaneLayout* layout = host.manager.GetCurrentLayout();
+    const RECT expect[4] = {{0, 0, 5, 400}, {595, 0, 600, 400}, {5, 0, 595, 5}, {5, 395, 595, 400}};
+    for (int side = 0; side < 4; ++side) {
+        ASSERT_NE(layout->m_wndMargins[side], nullptr) << side;
+        RECT rc{};
+        GetWindowRect(layout->m_wndMargins[side]->m_hWnd, &rc);
+        EXPECT_EQ(rc.left, expect[side].left) << side;
+        EXPECT_EQ(rc.top, expect[side].top) << side;
+        EXPECT_EQ(rc.right, expect[side].right) << side;
+        EXPECT_EQ(rc.bottom, expect[side].bottom) << side;
+        EXPECT_EQ(layout->m_wndMargins[side]->IsHorizontal() != FALSE, side >= 2) << side;
+    }
+    const RECT client = host.manager.GetClientPane()->GetPaneWindowRect();
+    EXPECT_EQ(client.left, 5);
+    EXPECT_EQ(client.bottom, 395);
+    // A margin strip draws but never drags.
+    RECT track{};
+    RECT both{};
+    EXPECT_FALSE(layout->m_wndMargins[0]->GetTrackRect(&track, &both));
+    host.manager.m_nMarginSize = 0;
+    host.layout();
+    for (int side = 0; side < 4; ++side)
+        EXPECT_EQ(layout->m_wndMargins[side], nullptr) << side;
+    EXPECT_EQ(host.manager.GetClientPane()->GetPaneWindowRect().left, 0);
+}
+
+}  // namespace
