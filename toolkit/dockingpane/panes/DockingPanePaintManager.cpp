@@ -249,7 +249,9 @@ void CSTKDockingPanePaintManager::DrawCaptionButton(win::CDC* dc, CSTKDockingPan
     }
     case 1:
     default:
-        if (m_nCaptionButtonStyle > 6)
+        // The visual-style looks (3 to 6) fall back to this one: this
+        // system has no visual styles. Other numbers draw no frame.
+        if (m_nCaptionButtonStyle < 0 || m_nCaptionButtonStyle > 6)
             break;
         if (pressed) {
             CSTKTabPaintManager::Draw3dFrame(dc, rc, GetColor(18), GetColor(20));

@@ -155,3 +155,72 @@ TEST(DockingPaintManager, ThemeNumberIsKeptAndCaptionMeasured) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingPaintManager, ButtonFramesByStyle) {
+    DockHost host;
+    CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+    CSTKDockingPaneCaptionButton* close = group->m_captionButtons[0];
+    ASSERT_EQ(close->GetID(), STK_IDS_DOCKINGPANE_CLOSE);
+    CSTKDockingPaneDefaultTheme theme;
+    theme.RefreshMetrics();
+    const int indices[] = {31, 32, 33};
+    const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+    theme.SetColors(3, indices, colours);
+    MemoryDC memory;
+    struct Case {
+        int style;
+        BOOL pressed;
+        BOOL hot;
+        COLORREF corner;  // the pixel just inside the frame
+    };
+    const COLORREF background = RGB(1, 2, 3);
+    const Case cases[] = {
+        {2, FALSE, TRUE, RGB(200, 0, 0)},
+        {2, TRUE, FALSE, RGB(0, 0, 200)},
+        {2, TRUE, TRUE, RGB(0, 0, 200)},  // pressed is drawn over hot
+        {2, FALSE, FALSE, background},
+        {7, TRUE, TRUE, background},      // unknown styles draw no frame
+        {-1, TRUE, TRUE, background},
+    };
+    for (const Case& c : cases) {
+        const RECT all{0, 0, 40, 40};
+        memory.dc.FillSolidRect(&all, background);
+        close->SetRect(RECT{10, 10, 24, 24});
+        close->m_bPressed = c.pressed;
+        close->m_bSelected = c.hot;
+        theme.m_nCaptionButtonStyle = c.style;
+        theme.DrawCaptionButton(&memory.dc, close, RGB(0, 0, 0));
+        EXPECT_EQ(memory.dc.GetPixel(11, 11), c.corner) << c.style << " " << c.pressed << c.hot;
+        EXPECT_EQ(memory.dc.GetPixel(10, 10), c.corner == background ? background : RGB(0, 200, 0)) << c.style;
+    }
+}
+
+TEST(DockingPaintManager, SystemThemeResolution) {
+    uitest::Screen screen;
+    CSTKDockingPaneDefaultTheme theme;
+    CSTKColorManager& colours = CSTKColorManager::Instance();
+    const BOOL disabled = colours.m_bDisableLunaColors;
+    struct Case {
+        int setting;
+        BOOL disableLuna;
+        int expect;
+    };
+    const Case cases[] = {
+        {3, FALSE, 3},
+        {5, TRUE, 5},
+        {stkSystemThemeDefault, TRUE, stkSystemThemeNone},
+        {stkSystemThemeDefault, FALSE, colours.GetCurrentSystemTheme()},
+        {stkSystemThemeAuto, TRUE, colours.GetDetectedSystemTheme()},
+    };
+    for (const Case& c : cases) {
+        colours.m_bDisableLunaColors = c.disableLuna;
+        theme.m_nSystemTheme = c.setting;
+        EXPECT_EQ(theme.GetCurrentSystemTheme(), c.expect) << c.setting;
+    }
+    colours.m_bDisableLunaColors = disabled;
+}
+
+}  // namespace
