@@ -1,6 +1,10 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 
 #include "platform/mfc/window/AfxMessages.h"
+#include "platform/mfc/window/CCreateContext.h"
+#include "platform/mfc/window/CDocument.h"
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CView.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
@@ -196,6 +200,34 @@ void CSTKDockingPane::Attach(win::HWND wnd)
     }
     if (manager && manager->m_bInitialUpdateCalled)
         dockPaneSendInitialUpdate(m_hwndChild);
+}
+
+win::CWnd* CSTKDockingPane::AttachView(win::CWnd* parent, win::CRuntimeClass* viewClass, win::CDocument* document,
+                                       win::CCreateContext* context)
+{
+    if (!context && !viewClass)
+        return nullptr;
+    win::CCreateContext made;
+    if (!context) {
+        made.m_pNewViewClass = viewClass;
+        made.m_pCurrentDoc = document;
+        made.m_pNewDocTemplate = document ? document->GetDocTemplate() : nullptr;
+        context = &made;
+    }
+    auto* frame = new win::CFrameWnd;  // deleted with its window
+    const bool created = win::AfxCreateOwnedWindow(frame, [&] {
+        return frame->Create(nullptr, nullptr, win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN,
+                             win::RECT{0, 0, 0, 0}, parent, nullptr, 0, context) != win::FALSE;
+    });
+    if (!created)
+        return nullptr;
+    const win::LONG_PTR exStyle = win::GetWindowLongPtr(frame->m_hWnd, win::GWL_EXSTYLE);
+    win::SetWindowLongPtr(frame->m_hWnd, win::GWL_EXSTYLE, exStyle & ~static_cast<win::LONG_PTR>(win::WS_EX_CLIENTEDGE));
+    Attach(frame);
+    win::CWnd* view = frame->GetDlgItem(static_cast<int>(win::AFX_IDW_PANE_FIRST));
+    if (auto* asView = dynamic_cast<win::CView*>(view))
+        frame->SetActiveView(asView, win::FALSE);
+    return view;
 }
 
 void CSTKDockingPane::Detach()

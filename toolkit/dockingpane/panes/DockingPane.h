@@ -8,6 +8,12 @@
 #include "platform/mfc/strings/CString.h"
 #include "toolkit/dockingpane/panes/DockingPaneBase.h"
 
+namespace win {
+class CDocument;
+struct CCreateContext;
+struct CRuntimeClass;
+}  // namespace win
+
 namespace VNT {
 
 class CSTKImageManagerIcon;
@@ -61,6 +67,11 @@ public:
     void SetWindowRect(int left, int top, int right, int bottom);
     void Attach(win::CWnd* wnd);
     void Attach(win::HWND wnd);
+    // Makes a child frame of parent holding a view of viewClass (on
+    // document) and attaches the frame; answers the view, NULL when there
+    // is nothing to make or the view was not made.
+    win::CWnd* AttachView(win::CWnd* parent, win::CRuntimeClass* viewClass, win::CDocument* document = nullptr,
+                          win::CCreateContext* context = nullptr);
     void Detach();
     // Showing first asks the site for a window (code 1).
     void ShowWindow(win::BOOL show);

@@ -2,6 +2,8 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/images/Icons.h"
+#include "platform/mfc/window/CFrameWnd.h"
+#include "platform/mfc/window/CView.h"
 #include "platform/window/Input.h"
 #include "toolkit/common/images/ImageManager.h"
 #include "toolkit/common/images/ImageManagerIcon.h"
@@ -16,6 +18,30 @@ using namespace VNT;
 using namespace dock_test;
 
 namespace {
+
+class DockTestView : public CView {
+    DECLARE_DYNCREATE(DockTestView)
+};
+IMPLEMENT_DYNCREATE(DockTestView, CView)
+
+TEST(DockingPaneModel, AttachViewMakesAFrameWithTheView) {
+    DockHost host;
+    CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+    EXPECT_EQ(pane->AttachView(&host.site, nullptr), nullptr);
+    EXPECT_EQ(pane->GetHwnd(), nullptr);
+    CWnd* view = pane->AttachView(&host.site, RUNTIME_CLASS(DockTestView));
+    ASSERT_NE(dynamic_cast<DockTestView*>(view), nullptr);
+    const HWND frame = pane->GetHwnd();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GetParent(view->m_hWnd), frame);
+    EXPECT_EQ(GetParent(frame), pane->GetContainer()->GetPaneHwnd());
+    EXPECT_EQ(GetWindowLongPtr(frame, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    auto* asFrame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(frame));
+    ASSERT_NE(asFrame, nullptr);
+    EXPECT_EQ(asFrame->GetActiveView(), view);
+    host.layout();
+    EXPECT_TRUE(IsWindowVisible(view->m_hWnd));
+}
 
 TEST(DockingPaneModel, TitlesColoursAndIcons) {
     DockHost host;
