@@ -1,5 +1,6 @@
 #include "DockFixture.h"
 
+#include "platform/window/Painting.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,76 @@ TEST(DockingPaneManager, FloatingAndDockingAGroupKeepsItsPanes) {
     EXPECT_EQ(describeAll(host.manager), "H([],client) F(H([A,B,C]))");
     EXPECT_EQ(actions, (std::vector<int>{0, 1, 0, 1, 0, 1}));
     EXPECT_EQ(b->GetHwnd(), view);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DockingPaneManager, CaptionCloseButtonClosesThePane) {
+    struct Case {
+        bool cancel;  // the site cancels action 2
+        bool closed;
+        std::vector<int> actions;
+    };
+    const Case cases[] = {
+        {false, true, {stkPaneActionClosing, stkPaneActionClosed}},
+        {true, false, {stkPaneActionClosing}},
+    };
+    for (const Case& c : cases) {
+        DockHost host;
+        CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+        std::vector<int> actions;
+        host.site.notify = [&](WPARAM code, LPARAM value) -> LRESULT {
+            if (code == STK_DPN_ACTION) {
+                auto* action = reinterpret_cast<STK_DOCKINGPANE_ACTION*>(value);
+                if (action->action == stkPaneActionActivated || action->action == stkPaneActionDeactivated)
+                    return 0;
+                actions.push_back(action->action);
+                action->cancel = c.cancel && action->action == stkPaneActionClosing;
+            }
+            return 0;
+        };
+        host.layout();
+        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+        UpdateWindow(group->m_hWnd);
+        CSTKDockingPaneCaptionButton* close = group->m_captionButtons[0];
+        ASSERT_EQ(close->GetID(), STK_IDS_DOCKINGPANE_CLOSE);
+        const RECT& rc = close->GetRect();
+        ASSERT_LT(rc.left, rc.right);
+        const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        SendMessage(group->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        EXPECT_TRUE(close->m_bPressed);
+        SendMessage(group->m_hWnd, WM_LBUTTONUP, 0, at);
+        EXPECT_EQ(pane->IsClosed() != FALSE, c.closed);
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_FALSE(close->m_bPressed);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DockingPaneManager, SiteDestroyingEverythingFromACaptionButtonIsSafe) {
+    DockHost host;
+    CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+    host.site.notify = [&](WPARAM code, LPARAM value) -> LRESULT {
+        if (code == STK_DPN_ACTION && reinterpret_cast<STK_DOCKINGPANE_ACTION*>(value)->action == stkPaneActionClosing)
+            host.manager.DestroyAll();
+        return 0;
+    };
+    host.layout();
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+    const HWND window = group->m_hWnd;
+    UpdateWindow(window);
+    const RECT rc = group->m_captionButtons[0]->GetRect();
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(window, WM_LBUTTONUP, 0, at);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(host.manager.FindPane(1), nullptr);
+    EXPECT_EQ(describeAll(host.manager), "H(client)");
 }
 
 }  // namespace
