@@ -632,6 +632,21 @@ win::BOOL CSTKDockingPaneManager::ActivateNextPane(CSTKDockingPane* pane, win::B
     return win::FALSE;
 }
 
+void CSTKDockingPaneManager::EnsureVisible(CSTKDockingPaneBase* node)
+{
+    if (!node || !m_pLayout || !m_pLayout->HasNode(node))
+        return;
+    if (node->GetType() == stkDockingPaneTypePane) {
+        ShowPane(static_cast<CSTKDockingPane*>(node), win::FALSE);
+        return;
+    }
+    if (node->GetType() == stkDockingPaneTypeTabbedContainer) {
+        auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(node);
+        if (group->GetSelected())
+            ShowPane(group->GetSelected(), win::FALSE);
+    }
+}
+
 win::RECT CSTKDockingPaneManager::CalcDockingRect(CSTKDockingPaneBase* node, int direction,
                                                   CSTKDockingPaneBase* neighbour)
 {

@@ -107,6 +107,10 @@ public:
     void DetachAllPanes();
     win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
     CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
+    // Shows a pane (without focus) and its group. CYCLE-SKELETON: sliding
+    // an auto-hidden group out and raising a floating frame come with
+    // those pieces.
+    void EnsureVisible(CSTKDockingPaneBase* node);
     win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
     // Code 4; answers whether the site cancelled it.
     win::BOOL NotifyAction(int action, CSTKDockingPane* pane, CSTKDockingPaneBase* container = nullptr,

@@ -76,7 +76,7 @@ TEST(DockingPaneManager, CloseAsksTheSite) {
         EXPECT_EQ(describeAll(host.manager), c.kept ? "H([1],client)" : "H([],client)");
         EXPECT_EQ(std::count(codes.begin(), codes.end(), STK_DPN_CLOSEPANE), 1);
         // Showing it again puts it back into its last group.
-        host.manager.ShowPane(pane, FALSE);
+        host.manager.EnsureVisible(pane);
         EXPECT_EQ(describeAll(host.manager), "H([1],client)");
     }
 }
