@@ -77,7 +77,7 @@ int STKDockingTabsHeight(int blankHeight)
     return std::max(24, blankHeight + 10);
 }
 
-CSTKDockingPanePaintManager::CSTKDockingPanePaintManager() : m_strOfficeFont("Tahoma")
+CSTKDockingPanePaintManager::CSTKDockingPanePaintManager()
 {
     m_pPaneTabPaintManager = new CSTKTabPaintManager;
     m_pPaneTabPaintManager->SetLayout(1);
@@ -146,7 +146,7 @@ void CSTKDockingPanePaintManager::RefreshMetrics()
     m_pPaneTabPaintManager->RefreshMetrics();
     m_pAutoHideTabPaintManager->RefreshMetrics();
     m_nTabsHeight = STKDockingTabsHeight(paintBlankHeight(m_pPaneTabPaintManager->GetFont(win::FALSE)));
-    m_bLunaColors = win::FALSE;
+    m_bStyleGradients = win::FALSE;
 }
 
 void CSTKDockingPanePaintManager::SetCaptionFontIndirect(win::LOGFONT* lf, win::BOOL useStandardFont)

@@ -94,14 +94,14 @@ public:
     int m_nTabsHeight = 24;
     win::CFont m_fntCaption;
     win::CFont m_fntCaptionVertical;
-    win::BOOL m_bUseOfficeFont = win::FALSE;
     win::BOOL m_bUseStandardFont = win::TRUE;
     win::COLORREF m_arrColor[STKCOLOR_COUNT] = {};
     int m_nThemeNumber = 0;
-    win::CString m_strOfficeFont;
     win::RECT m_rcCaptionMargin{0, 2, 0, 1};
     int m_nSystemTheme = stkSystemThemeDefault;
-    win::BOOL m_bLunaColors = win::FALSE;
+    // Set by themes that follow a visual style's palette: their button
+    // looks then use gradients.
+    win::BOOL m_bStyleGradients = win::FALSE;
 
 protected:
     CSTKTabPaintManager* m_pPaneTabPaintManager = nullptr;
