@@ -52,5 +52,6 @@ void runTree(const Options& options);
 void runTabs(const Options& options);
 void runTreeMulti(const Options& options);
 void runGrid(const Options& options);
+void runDock(const Options& options);
 
 }  // namespace uibench

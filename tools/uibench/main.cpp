@@ -23,6 +23,7 @@ const uibench::Case kCases[] = {
     {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
     {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
     {"grid", "fill a 1,000-item property grid in an update; a wheel step; memory of refills", uibench::runGrid},
+    {"dock", "lay out a frame of 50 docking panes in 10 groups; pixels a 1-pixel resize repaints", uibench::runDock},
 };
 
 std::string usage() {

@@ -29,6 +29,7 @@
 #include "GridScene.h"
 #include "Commands.h"
 #include "EditListScene.h"
+#include "DockScene.h"
 #include "FrameScene.h"
 #include "IconsScene.h"
 #include "MdiScene.h"
@@ -158,7 +159,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock"};
 
 std::string sceneList()
 {
@@ -197,6 +198,7 @@ const HeadlessScene kHeadlessScenes[] = {
     {"grid", [](const std::string& height, Facts* f, win::PixelBuffer* p) {
          return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
      }},
+    {"dock", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runDockScene(f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -205,7 +207,7 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid";
+           scene == "bar-controls" || scene == "grid" || scene == "dock";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -293,7 +295,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)

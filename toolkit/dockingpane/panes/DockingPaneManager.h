@@ -1,0 +1,195 @@
+// The one object through which a frame gets dockable panes. Installed on a
+// site window (a frame, or any window that sends itself WM_SIZE layouts),
+// it owns the live layout with all its nodes, creates nodes of every type,
+// carries out every structural change (create, dock, float, attach into a
+// group, close, show), lays the layout out when the frame repositions its
+// bars (WM_SIZEPARENT to its hidden child window) and tells the site what
+// happens through one message, STK_WM_DOCKINGPANE_NOTIFY.
+#pragma once
+
+#include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CWnd.h"
+#include "toolkit/dockingpane/panes/DockingPaneLayout.h"
+
+namespace VNT {
+
+class CSTKDockingPane;
+class CSTKDockingPaneMiniWnd;
+class CSTKDockingPanePaintManager;
+class CSTKDockingPaneTabbedContainer;
+class CSTKDockingPaneSplitterWnd;
+class CSTKImageManager;
+class CSTKImageManagerIcon;
+
+// Sent to the owner (else the site): wParam a code below, lParam a value.
+constexpr win::UINT STK_WM_DOCKINGPANE_NOTIFY = 10925;
+enum STKDockingPaneNotify : win::WPARAM {
+    STK_DPN_SHOWWINDOW = 1,   // lParam the pane: attach a window now
+    STK_DPN_RCLICK = 2,       // lParam the node clicked
+    STK_DPN_CLOSEPANE = 3,    // lParam the pane; -1 keeps it open
+    STK_DPN_ACTION = 4,       // lParam a STK_DOCKINGPANE_ACTION
+    STK_DPN_CONTEXTMENU = 5,  // lParam a STK_DOCKINGPANE_MENU
+};
+constexpr win::LRESULT STK_DPN_KEEP = -1;
+
+enum STKDockingPaneAction {
+    stkPaneActionFloating = 0, stkPaneActionFloated = 1,
+    stkPaneActionClosing = 2, stkPaneActionClosed = 3,
+    stkPaneActionDocking = 4, stkPaneActionDocked = 5,
+    stkPaneActionAttaching = 6, stkPaneActionAttached = 7,
+    stkPaneActionPinning = 8, stkPaneActionPinned = 9,
+    stkPaneActionCollapsing = 10, stkPaneActionCollapsed = 11,
+    stkPaneActionExpanding = 12, stkPaneActionExpanded = 13,
+    stkPaneActionActivated = 14, stkPaneActionDeactivated = 15,
+    stkPaneActionUnpinning = 18, stkPaneActionUnpinned = 19,
+};
+
+// The record of code 4: the site may set cancel.
+struct STK_DOCKINGPANE_ACTION {
+    int action = 0;
+    win::BOOL cancel = win::FALSE;
+    CSTKDockingPane* pane = nullptr;
+    CSTKDockingPaneBase* container = nullptr;
+    int value = 0;
+};
+
+// The record of code 5.
+struct STK_DOCKINGPANE_MENU {
+    CSTKDockingPane* pane = nullptr;
+    int x = 0;
+    int y = 0;
+    win::RECT rcExclude{0, 0, 0, 0};
+};
+
+class CSTKDockingPaneManager : public win::CWnd {
+public:
+    CSTKDockingPaneManager();
+    ~CSTKDockingPaneManager() override;
+
+    // FALSE when site is no window or the manager is installed already.
+    win::BOOL InstallDockingPanes(win::CWnd* site, win::BOOL clipChildren = win::TRUE);
+    win::CWnd* GetSite() const { return m_pSite; }
+
+    virtual CSTKDockingPaneLayout* CreateLayout();
+    virtual win::LRESULT NotifyOwner(win::WPARAM code, win::LPARAM value);
+    // A new node of that type in layout; NULL for an unknown type.
+    virtual CSTKDockingPaneBase* OnCreatePane(int type, CSTKDockingPaneLayout* layout);
+    virtual void SetActivePane(win::BOOL active, CSTKDockingPane* pane);
+
+    // Theme 0 and every number without a theme of its own draw with the
+    // default theme; the number is kept in the paint manager.
+    void SetTheme(int theme);
+    int GetCurrentTheme() const;
+    CSTKDockingPanePaintManager* GetPaintManager() const { return m_pPaintManager; }
+    void SetImageManager(CSTKImageManager* images);
+    CSTKImageManager* GetImageManager() const { return m_pImageManager; }
+    CSTKImageManagerIcon* GetIcon(win::UINT id, int width) const;
+
+    // Panes.
+    CSTKDockingPane* CreatePane(win::UINT id, win::RECT rect, int direction, CSTKDockingPaneBase* neighbour = nullptr);
+    CSTKDockingPane* FindPane(int id) const;
+    void ShowPane(CSTKDockingPane* pane, win::BOOL setFocus = win::TRUE);
+    void ShowPane(int id, win::BOOL setFocus = win::TRUE) { ShowPane(FindPane(id), setFocus); }
+    void ClosePane(CSTKDockingPane* pane);
+    void ClosePane(int id) { ClosePane(FindPane(id)); }
+    // CYCLE-SKELETON: auto-hiding needs the auto-hide panel's windows; until
+    // that piece lands the node stays where it is.
+    void HidePane(CSTKDockingPaneBase* node);
+    void DockPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour = nullptr);
+    CSTKDockingPaneMiniWnd* FloatPane(CSTKDockingPaneBase* node, win::RECT screenRect);
+    void AttachPane(CSTKDockingPaneBase* node, CSTKDockingPaneBase* container);
+    win::BOOL ToggleDockingPane(CSTKDockingPane* pane, CSTKDockingPaneTabbedContainer* container);
+    void ToggleDocking(CSTKDockingPaneBase* node);
+    win::BOOL IsPaneClosed(const CSTKDockingPane* pane) const;
+    int GetPaneDirection(const CSTKDockingPaneBase* node) const;
+    CSTKDockingPaneTabbedContainer* GetPaneHolder(const CSTKDockingPane* pane, win::BOOL floating);
+    void CloseAllPanes();
+    void DetachAllPanes();
+    win::BOOL ActivateNextPane(CSTKDockingPane* pane, win::BOOL forward);
+    CSTKDockingPane* GetActivePane() const { return m_pActivePane; }
+    // Shows a pane (without focus) and its group. CYCLE-SKELETON: sliding
+    // an auto-hidden group out and raising a floating frame come with
+    // those pieces.
+    void EnsureVisible(CSTKDockingPaneBase* node);
+    win::RECT CalcDockingRect(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
+    // Code 4; answers whether the site cancelled it.
+    win::BOOL NotifyAction(int action, CSTKDockingPane* pane, CSTKDockingPaneBase* container = nullptr,
+                           int value = 0);
+
+    win::BOOL IsLayoutRTL() const;
+    // In a right-to-left site left and right swap.
+    int GetRTLDirection(int direction) const;
+
+    // Layouts.
+    void GetLayout(CSTKDockingPaneLayout* layout) const;
+    void SetLayout(const CSTKDockingPaneLayout* layout);
+    void DestroyAll();
+    // Print preview: entering closes every pane (keeping the arrangement),
+    // leaving brings the same panes back to the same places.
+    void OnSetPreviewMode(win::BOOL preview);
+    CSTKDockingPaneLayout* GetCurrentLayout() const { return m_pLayout; }
+    const CSTKDockingPaneList& GetPaneStack() const;
+    const std::vector<STK_DOCKINGPANE_INFO>& GetPaneList() const;
+    CSTKDockingPaneBase* GetClientPane() const;
+    CSTKDockingPaneBase* GetTopPane() const;
+
+    // Layout passes.
+    void OnSizeParent(win::AFX_SIZEPARENTPARAMS* params);
+    void RecalcFrameLayout(CSTKDockingPaneBase* node, win::BOOL delay = win::FALSE);
+    void RedrawPanes();
+    void UpdateFocus();
+    void UpdatePaneHolders();
+
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+
+    // Settings.
+    int m_nSplitterGap = 22;  // smallest size a pane keeps while a bar is dragged
+    win::BOOL m_bCloseGroupOnButtonClick = win::FALSE;
+    win::BOOL m_bHideGroupOnButtonClick = win::TRUE;
+    win::POINT m_ptMinClientSize{60, 60};
+    int m_nMarginSize = 0;
+    win::BOOL m_bHideClient = win::FALSE;
+    win::BOOL m_bShowSizeCursorWhileDragging = win::TRUE;
+    win::BOOL m_bLockSplitters = win::FALSE;
+    win::BOOL m_bAlphaDockingContext = win::FALSE;
+    win::BOOL m_bShowDockingContextStickers = win::FALSE;
+    win::BOOL m_bSyncActiveFloatingFrames = win::TRUE;
+    int m_nFloatingFramesOpacity = 255;
+    win::BOOL m_bThemedFloatingFrames = win::FALSE;
+    win::BOOL m_bShowMoveCursorOverCaption = win::FALSE;
+    win::BOOL m_bShowMaximizeButton = win::FALSE;
+    win::DWORD m_dwDefaultPaneOptions = 0;
+    int m_nCaptionDirection = 0;
+    win::CString m_strFloatingFrameCaption;
+    int m_nDockingContextStickerStyle = 0;
+    int m_nStickyGap = 15;
+    win::BOOL m_bStickyFloatingFrames = win::FALSE;
+    win::BOOL m_bShowContentsWhileDragging = win::FALSE;
+    win::CString m_strMove;
+
+    win::BOOL m_bLayoutCreated = win::FALSE;    // the first WM_SIZEPARENT ran
+    win::BOOL m_bInitialUpdateCalled = win::FALSE;
+    win::BOOL m_bAttachingPane = win::FALSE;
+    win::HWND m_hwndLastFocus = nullptr;
+
+private:
+    // The panes of the pane list, in its order.
+    std::vector<CSTKDockingPane*> paneObjects() const;
+    void insertPane(CSTKDockingPaneBase* node, int direction, CSTKDockingPaneBase* neighbour);
+    // A node taken from where it is, ready to dock or float: a container
+    // is copied with its panes moved into the copy, a pane leaves its
+    // parent.
+    CSTKDockingPaneBase* takeNode(CSTKDockingPaneBase* node);
+    CSTKDockingPaneBase* moveContainer(CSTKDockingPaneBase* node);
+    // Removes pane from its group without asking anyone.
+    void detachFromParent(CSTKDockingPane* pane);
+
+    win::CWnd* m_pSite = nullptr;
+    CSTKDockingPaneLayout* m_pLayout = nullptr;
+    CSTKDockingPaneLayout* m_pPreviewLayout = nullptr;
+    CSTKDockingPanePaintManager* m_pPaintManager = nullptr;
+    CSTKImageManager* m_pImageManager = nullptr;
+    CSTKDockingPane* m_pActivePane = nullptr;
+};
+
+}  // namespace VNT

@@ -1,0 +1,276 @@
+#include "DockScene.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/AfxMessages.h"
+#include "platform/mfc/window/CDC.h"
+#include "platform/mfc/window/CWinApp.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Messaging.h"
+#include "platform/window/Painting.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "resources/vntprobe_resources.h"
+#include "toolkit/commandbars/frame/MDIFrameWnd.h"
+#include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/drawing/WindowClass.h"
+#include "toolkit/common/registerToolkitCommon.h"
+#include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/dockingpane/panes/DockingPane.h"
+#include "toolkit/dockingpane/panes/DockingPaneContainers.h"
+#include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace VNT::Probe {
+
+namespace {
+
+using namespace win;
+
+constexpr UINT kDockMenu = 7000;  // the demo module's menu
+constexpr int kExplorer = 101;
+constexpr int kProperties = 102;
+constexpr int kOutput = 103;
+
+class DockSceneApp : public CWinApp {
+public:
+    DockSceneApp() : CWinApp("Vantor") {}
+};
+
+// A pane's content: its title on the window colour.
+LRESULT dockViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+    char text[64] = {};
+    GetWindowText(hwnd, text, sizeof(text));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    rc.left += 6;
+    rc.top += 4;
+    DrawText(dc, text, -1, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// The frame: a manager docked around its MDI client, print preview handed
+// on to it, and a window for each pane the manager asks one for.
+class DockSceneFrame : public CSTKMDIFrameWnd {
+public:
+    CSTKDockingPaneManager manager;
+    BOOL refuseClose = FALSE;
+    LRESULT lastCloseAnswer = 0;
+
+    void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) override
+    {
+        if ((preview != 0) != (IsInPreviewMode() != 0))
+            manager.OnSetPreviewMode(preview);
+        CSTKMDIFrameWnd::OnSetPreviewMode(preview, state);
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == STK_WM_DOCKINGPANE_NOTIFY) {
+            if (wParam == STK_DPN_SHOWWINDOW) {
+                auto* pane = reinterpret_cast<CSTKDockingPane*>(lParam);
+                if (!pane->IsValid())
+                    pane->Attach(CreateWindowEx(0, "DockSceneView", pane->GetTitle(), WS_CHILD | WS_VISIBLE, 0, 0,
+                                                10, 10, m_hWnd, nullptr, nullptr, nullptr));
+                return 1;
+            }
+            if (wParam == STK_DPN_CLOSEPANE) {
+                lastCloseAnswer = refuseClose ? STK_DPN_KEEP : 0;
+                return lastCloseAnswer;
+            }
+            return 0;
+        }
+        return CSTKMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct DockSceneResources {
+    HINSTANCE before = CSTKResourceManager::Instance().GetResourceModule();
+    DockSceneResources() { CSTKResourceManager::Instance().SetResourceModule(registerProbeResources()); }
+    ~DockSceneResources() { CSTKResourceManager::Instance().SetResourceModule(before); }
+    DockSceneResources(const DockSceneResources&) = delete;
+    DockSceneResources& operator=(const DockSceneResources&) = delete;
+};
+
+void dockScenePump()
+{
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+// "left=Explorer,Properties bottom=Output client": the panes by side.
+std::string dockSceneLayout(const CSTKDockingPaneManager& manager)
+{
+    static const char* const kSides[] = {"left", "right", "top", "bottom", "floating"};
+    std::map<int, std::string> sides;
+    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList()) {
+        if (!info.pane || info.pane->IsClosed())
+            continue;
+        const int side = manager.GetPaneDirection(info.pane);
+        if (side < 0 || side > 4)
+            continue;
+        std::string& names = sides[side];
+        names += (names.empty() ? "" : ",") + std::string(info.pane->GetTitle().GetString());
+    }
+    std::string line = "layout";
+    for (const auto& [side, names] : sides)
+        line += std::string(" ") + kSides[side] + "=" + names;
+    return line + " client";
+}
+
+// Two widths in 404 pixels, then with a minimum on the first.
+std::string dockSceneSplit(CSTKDockingPaneManager& manager)
+{
+    CSTKDockingPaneLayout* scratch = manager.CreateLayout();
+    auto* first = static_cast<CSTKDockingPane*>(manager.OnCreatePane(stkDockingPaneTypePane, scratch));
+    auto* second = static_cast<CSTKDockingPane*>(manager.OnCreatePane(stkDockingPaneTypePane, scratch));
+    first->m_szDocking = SIZE{100, 100};
+    second->m_szDocking = SIZE{300, 100};
+    const CSTKDockingPaneList both{first, second};
+    auto widths = [&]() {
+        std::string text;
+        for (CSTKDockingPaneBase* child : both) {
+            const RECT rc =
+                CSTKDockingPaneSplitterContainer::CalcChildRect(&manager, TRUE, both, RECT{0, 0, 404, 50}, child);
+            text += (text.empty() ? "" : ",") + std::to_string(rc.right - rc.left);
+        }
+        return text;
+    };
+    std::string line = "split 404 " + widths();
+    first->SetMinTrackSize(POINT{150, 0});
+    line += " min150=" + widths();
+    scratch->InternalRelease();
+    return line;
+}
+
+std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* pane)
+{
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+    if (!group)
+        return "error the pane has no group";
+    const HDC screen = GetDC(nullptr);
+    CDC dc;
+    dc.Attach(CreateCompatibleDC(screen));
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 20);
+    const HGDIOBJ old = SelectObject(dc.m_hDC, bitmap);
+    RECT rc{0, 0, 100, 20};
+    manager.GetPaintManager()->DrawCaptionButtons(&dc, group->m_captionButtons, rc, RGB(0, 0, 0), 14, 2, FALSE);
+    SelectObject(dc.m_hDC, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc.Detach());
+    ReleaseDC(nullptr, screen);
+    std::string line = "caption-buttons";
+    for (CSTKDockingPaneCaptionButton* button : group->m_captionButtons)
+        if (button->IsVisible())
+            line += " " + std::to_string(button->GetRect().left) + "-" + std::to_string(button->GetRect().right);
+    // Drawing the group again puts the buttons back where its caption has them.
+    group->RedrawPane();
+    return line + " text-right " + std::to_string(rc.right);
+}
+
+}  // namespace
+
+bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
+{
+    registerToolkitCommon();
+    registerToolkitCommandBars();
+    uitest::Screen screen(SIZE{800, 600});
+    DockSceneResources resources;
+    DockSceneApp app;
+    app.m_hInstance = registerProbeResources();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = dockViewProc;
+    wc.lpszClassName = "DockSceneView";
+    RegisterClass(&wc);
+    auto* frame = new DockSceneFrame;  // deleted with its window
+    if (!frame->LoadFrame(kDockMenu, WS_OVERLAPPEDWINDOW)) {
+        facts->push_back("error the frame was not created");
+        return false;
+    }
+    app.m_pMainWnd = frame;
+    frame->SetWindowText("Vantor");
+    frame->MoveWindow(RECT{0, 0, 640, 480});
+    frame->ShowWindow(SW_SHOW);
+    CSTKDockingPaneManager& manager = frame->manager;
+    if (!manager.InstallDockingPanes(frame)) {
+        facts->push_back("error the docking panes were not installed");
+        frame->DestroyWindow();
+        return false;
+    }
+    CSTKDockingPane* explorer = manager.CreatePane(kExplorer, RECT{0, 0, 200, 120}, stkDockLeft);
+    CSTKDockingPane* properties = manager.CreatePane(kProperties, RECT{0, 0, 200, 120}, stkDockBottom, explorer);
+    CSTKDockingPane* output = manager.CreatePane(kOutput, RECT{0, 0, 200, 120}, stkDockBottom);
+    if (!explorer || !properties || !output) {
+        facts->push_back("error a pane was not created");
+        manager.DestroyAll();
+        frame->DestroyWindow();
+        return false;
+    }
+    explorer->SetTitle("Explorer");
+    explorer->SetOptions(stkPaneHasMenuButton);
+    properties->SetTitle("Properties");
+    output->SetTitle("Output");
+    frame->RecalcLayout();
+    dockScenePump();
+
+    const std::string layout = dockSceneLayout(manager);
+    facts->push_back(layout);
+    facts->push_back(dockSceneSplit(manager));
+    facts->push_back(dockSceneButtons(manager, explorer));
+    facts->push_back("tabs-height " + std::to_string(manager.GetPaintManager()->m_nTabsHeight));
+
+    frame->refuseClose = TRUE;
+    manager.ClosePane(output);
+    facts->push_back("close-refused " + std::to_string(frame->lastCloseAnswer) +
+                     (manager.FindPane(kOutput) && !manager.FindPane(kOutput)->IsClosed() ? " kept" : " closed"));
+    frame->refuseClose = FALSE;
+
+    // Print preview through the frame: every pane goes, then comes back.
+    CPrintPreviewState state;
+    frame->OnSetPreviewMode(TRUE, &state);
+    dockScenePump();
+    bool hidden = true;
+    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
+        hidden = hidden && info.pane->IsClosed() && !(info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd()));
+    frame->OnSetPreviewMode(FALSE, &state);
+    frame->RecalcLayout();
+    dockScenePump();
+    bool restored = dockSceneLayout(manager) == layout;
+    for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
+        restored = restored && info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd());
+    facts->push_back(std::string("preview ") + (hidden ? "hidden" : "shown") + " " +
+                     (restored ? "restored" : "lost"));
+
+    RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UpdateWindow(frame->m_hWnd);
+    dockScenePump();
+    const PixelBuffer* buffer = topLevelSurface(frame->m_hWnd);
+    *pixels = buffer ? *buffer : PixelBuffer();
+    manager.DestroyAll();
+    if (IsWindow(frame->m_hWnd))
+        frame->DestroyWindow();
+    return true;
+}
+
+}  // namespace VNT::Probe

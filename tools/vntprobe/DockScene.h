@@ -1,0 +1,28 @@
+// The "dock" scene of vntprobe's ui family: a toolkit MDI frame holding a
+// docking manager, with "Explorer" docked at the left (200 pixels),
+// "Properties" below it, "Output" docked at the bottom (120 pixels) and
+// the MDI client in the rest; each pane shows a window the frame attaches
+// when the manager asks for one.
+#pragma once
+
+#include "platform/window/PixelBuffer.h"
+
+#include <string>
+#include <vector>
+
+namespace VNT::Probe {
+
+// Facts:
+//   layout left=Explorer,Properties bottom=Output client   (each pane's side)
+//   split 404 100,300 min150=150,250   (two widths with a 4-pixel bar; the
+//                                       first held at a minimum of 150)
+//   caption-buttons 86-100 70-84 text-right 68   (close and menu buttons of
+//                                       14 pixels, gap 2, right edge 100)
+//   tabs-height 24                     (the docked tab strip's height)
+//   close-refused -1 kept              (the frame answers -1 to closing Output)
+//   preview hidden restored            (print preview through the frame)
+// The pixels are the frame's, frame included, after preview ended.
+// False (with the reason as the last fact) when the scene cannot be made.
+bool runDockScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+
+}  // namespace VNT::Probe
