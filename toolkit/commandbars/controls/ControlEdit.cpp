@@ -1,10 +1,14 @@
 // The command-bar edit control: its edit window, the hint shown while the
 // box is empty, focus on the control's behalf and the spin buttons.
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/controls/Edit.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -78,12 +82,7 @@ win::BOOL CSTKControlEdit::hasWindow() const { return m_pEditCtrl && m_pEditCtrl
 const win::CString& CSTKControlEdit::GetEditTextRaw() const
 {
     if (hasWindow() && m_bTextStale) {
-        const win::HWND hwnd = m_pEditCtrl->GetSafeHwnd();
-        const int length = win::GetWindowTextLength(hwnd);
-        std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = win::GetWindowText(hwnd, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-        m_strEditText = win::CString(text.c_str());
+        m_strEditText = m_pEditCtrl->ReadText();
         m_bTextStale = win::FALSE;
     }
     return m_strEditText;

@@ -17,6 +17,17 @@ win::BOOL CSTKEdit::CreateEdit(win::DWORD style, const win::RECT& rect, win::CWn
     return Create(style, rect, parent, id);
 }
 
+win::CString CSTKEdit::ReadText() const
+{
+    if (!m_hWnd)
+        return win::CString();
+    const int length = win::GetWindowTextLength(m_hWnd);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    const int got = win::GetWindowText(m_hWnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return win::CString(text.c_str());
+}
+
 void CSTKEdit::SetTextQuietly(const win::CString& text)
 {
     if (!GetSafeHwnd())
@@ -50,11 +61,7 @@ win::LRESULT CSTKControlEditCtrl::WindowProc(win::UINT message, win::WPARAM wPar
     }
     case win::WM_DESTROY:
         if (m_pControl) {
-            const int length = win::GetWindowTextLength(m_hWnd);
-            std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-            const int got = win::GetWindowText(m_hWnd, text.data(), length + 1);
-            text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-            m_pControl->OnEditWindowDestroyed(win::CString(text.c_str()));
+            m_pControl->OnEditWindowDestroyed(ReadText());
         }
         break;
     case win::WM_LBUTTONDOWN:

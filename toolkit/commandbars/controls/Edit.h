@@ -16,6 +16,8 @@ public:
 
     // Makes the window: a plain single-line edit child of the parent.
     virtual win::BOOL CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
+    // The window's text (empty without a window).
+    win::CString ReadText() const;
     // Replaces the text without the change counting as typing.
     void SetTextQuietly(const win::CString& text);
     win::BOOL IsComposing() const { return m_bComposing; }
