@@ -358,6 +358,9 @@ void CSTKControlComboBox::SetRect(const win::RECT& rect)
 void CSTKControlComboBox::SetParent(CSTKCommandBar* parent)
 {
     CSTKControl::SetParent(parent);
+    CSTKCommandBar* list = GetCommandBar();
+    if (parent && list && parent->GetCommandBars() && list->GetCommandBars() != parent->GetCommandBars())
+        list->SetCommandBars(parent->GetCommandBars());
     if (!parent && hasEditWindow())
         m_pEdit->DestroyWindow();
 }

@@ -53,7 +53,7 @@ constexpr std::size_t kMaxTemplateIds = 1024;
 // The type the control's class stands for; popups take their three kinds.
 bool typeFitsClass(const CSTKControl* control, int type)
 {
-    if (dynamic_cast<const CSTKControlPopup*>(control))
+    if (dynamic_cast<const CSTKControlPopup*>(control) && !dynamic_cast<const CSTKControlComboBox*>(control))
         return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
     win::CObject* fresh = control->GetRuntimeClass()->CreateObject();
     const auto* blank = dynamic_cast<const CSTKControl*>(fresh);

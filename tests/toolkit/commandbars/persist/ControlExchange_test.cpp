@@ -157,3 +157,48 @@ TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
         EXPECT_EQ(control->GetHelpId(), c.helpId) << c.schema;
     }
 }
+
+TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
+{
+    registerToolkitCommandBars();
+    {
+        CSTKControls list;
+        auto* combo = static_cast<CSTKControlComboBox*>(list.Add(stkControlComboBox, 32963));
+        const bool made = combo->AddString("Apple") == 0;
+        combo->AddString("Banana");
+        combo->SetEditHint("Fruit");
+        combo->SetAutoCompleteOn(TRUE);
+        combo->SetDropDownItemCount(5);
+        combo->SetDropDown(FALSE);
+        CSTKControls back;
+        ASSERT_TRUE(read(written(&list), &back));
+        auto* loaded = dynamic_cast<CSTKControlComboBox*>(back.GetAt(0));
+        ASSERT_NE(loaded, nullptr);
+        if (made) {
+            ASSERT_EQ(loaded->GetCount(), 2);
+            EXPECT_EQ(text(loaded->GetItemText(1)), "Banana");
+        }
+        EXPECT_EQ(text(loaded->GetEditHint()), "Fruit");
+        EXPECT_TRUE(loaded->GetAutoComplete());
+        EXPECT_FALSE(loaded->GetDropDown());
+        EXPECT_EQ(loaded->GetDropDownItemCount(), 5);
+    }
+    const std::string tooLong(kComboMaxTextLength + 1, 'x');
+    const struct {
+        std::string items;
+        bool loads;
+    } cases[] = {
+        {"<Items Count=\"2\" Item0=\"A\" Item1=\"B\"/>", true},
+        {"<Items Count=\"70000\"/>", false},
+        {"<Items Count=\"-1\"/>", false},
+        {"<Items Count=\"1\" Item0=\"" + tooLong + "\"/>", false},
+    };
+    for (const auto& c : cases) {
+        auto document = std::make_shared<STKXmlDocumentData>();
+        ASSERT_TRUE(document->document.loadText("<IDE CompactMode=\"1\" Schema=\"32\"><List><Control "
+                                                "Class=\"CSTKControlComboBox\" Type=\"5\" Id=\"9\">" +
+                                                c.items + "</Control></List></IDE>"));
+        CSTKControls list;
+        EXPECT_EQ(read(document, &list) != FALSE, c.loads) << c.items.substr(0, 40);
+    }
+}
