@@ -48,5 +48,6 @@ void runMaskEdit(const Options& options);
 void runTree(const Options& options);
 void runTabs(const Options& options);
 void runTreeMulti(const Options& options);
+void runCombo(const Options& options);
 
 }  // namespace uibench

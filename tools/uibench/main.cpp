@@ -22,6 +22,7 @@ const uibench::Case kCases[] = {
      uibench::runMaskEdit},
     {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
     {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
+    {"combo", "open a 10,000-item command-bar combo list; complete a typed prefix", uibench::runCombo},
 };
 
 std::string usage() {

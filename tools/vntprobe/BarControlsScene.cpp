@@ -7,6 +7,7 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -36,6 +37,48 @@ public:
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
 };
+
+// The rows the combo's list opens with for each item count: its height
+// less the borders over the item height.
+std::string comboRowsFact(CSTKControlComboBox* combo, uitest::Screen& screen)
+{
+    std::string fact = "combo-rows";
+    for (const int items : {30, 3, 0}) {
+        combo->ResetContent();
+        for (int i = 0; i < items; ++i)
+            combo->AddString(("Row " + std::to_string(i)).c_str());
+        combo->OnSetPopup(TRUE);
+        screen.run();
+        CSTKControlComboBoxList* list = combo->GetList();
+        RECT r{0, 0, 0, 0};
+        GetWindowRect(list->GetSafeHwnd(), &r);
+        const int itemHeight = list->GetItemHeight();
+        fact += " " + std::to_string(items) + "=" +
+                std::to_string(itemHeight > 0 ? (r.bottom - r.top - 4) / itemHeight : -1);
+        combo->OnSetPopup(FALSE);
+        screen.run();
+    }
+    return fact;
+}
+
+// Types "Ap" into the auto-completing combo: the completed text and the
+// selected part.
+std::string completeFact(CSTKControlComboBox* combo, uitest::Screen& screen)
+{
+    combo->SetAutoCompleteOn(TRUE);
+    combo->SetFocused(TRUE);
+    screen.run();
+    screen.script().keyDown(VK_SHIFT).key('A').keyUp(VK_SHIFT).key('P');
+    screen.run();
+    int start = 0, end = 0;
+    if (combo->GetEditCtrl())
+        combo->GetEditCtrl()->GetSel(start, end);
+    const std::string fact = std::string("complete Ap ") + combo->GetEditText().GetString() +
+                             " sel=" + std::to_string(start) + "-" + std::to_string(end);
+    combo->OnHookKeyDown(VK_ESCAPE, 0);
+    screen.run();
+    return fact;
+}
 
 }  // namespace
 
@@ -70,8 +113,19 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             count->SetCaption("Count");
             count->SetWidth(80);
             count->ShowSpinButtons(TRUE);
+            auto* fruit = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 602));
+            fruit->SetCaption("Fruit");
+            fruit->SetWidth(150);
             site.RepositionBars(0, 0xFFFF, 0);
             screen.run();
+            facts->push_back(comboRowsFact(fruit, screen));
+            fruit->ResetContent();
+            for (const char* name : {"Apple", "Apricot", "Banana"})
+                fruit->AddString(name);
+            for (int i = 1; i <= 30; ++i)
+                fruit->AddString(("Fruit " + std::to_string(i)).c_str());
+            facts->push_back(completeFact(fruit, screen));
+            fruit->SetCurSel(0);
 
             count->SetEditText("7");
             count->SetFocused(TRUE);
