@@ -1,5 +1,6 @@
 #include "BarControlsScene.h"
 
+#include "platform/mfc/window/CStatusBar.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -12,7 +13,10 @@
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/commandbars/status/StatusBar.h"
 #include "toolkit/common/registerToolkitCommon.h"
+#include "toolkit/common/resources/ResourceManager.h"
+#include "resources/vntprobe_resources.h"
 
 #include <string>
 
@@ -32,11 +36,55 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(static_cast<int>(wParam & 0xFFFF));
+        return CWnd::OnCommand(wParam, lParam);
+    }
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
     {
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
     }
+    std::vector<int> commands;
 };
+
+// The resource manager reads the probe's indicator strings while the
+// scene runs.
+struct IndicatorStrings {
+    HINSTANCE before = CSTKResourceManager::Instance().GetResourceModule();
+    IndicatorStrings() { CSTKResourceManager::Instance().SetResourceModule(registerProbeResources()); }
+    ~IndicatorStrings() { CSTKResourceManager::Instance().SetResourceModule(before); }
+    IndicatorStrings(const IndicatorStrings&) = delete;
+    IndicatorStrings& operator=(const IndicatorStrings&) = delete;
+};
+
+// The status bar's message pane, and a click on its button pane (NUM):
+// what the site heard.
+void statusFacts(CSTKStatusBar& status, BarControlsSite& site, uitest::Screen& screen,
+                 std::vector<std::string>* facts)
+{
+    const CSTKStatusBarPane* first = status.GetPane(0);
+    std::string line = "status pane0";
+    if (first && (first->m_nStyle & STK_SBPS_STRETCH))
+        line += " stretch";
+    if (first && !first->HasBorders())
+        line += " noborders";
+    facts->push_back(line);
+    const int num = status.CommandToIndex(ID_INDICATOR_NUM);
+    CSTKStatusBarPane* button = status.GetPane(num);
+    if (!button) {
+        facts->push_back("status-button missing");
+        return;
+    }
+    button->m_bButton = TRUE;
+    RECT r{0, 0, 0, 0};
+    status.GetItemRect(num, &r);
+    site.commands.clear();
+    screen.script().click(status.GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    screen.run();
+    facts->push_back(site.commands.empty() ? std::string("status-button nothing")
+                                           : "status-button WM_COMMAND " + std::to_string(site.commands.back()));
+}
 
 // The rows the combo's list opens with for each item count: its height
 // less the borders over the item height.
@@ -97,6 +145,7 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
     }
     bool made = true;
     {
+        IndicatorStrings strings;
         CSTKCommandBars bars;
         bars.SetSite(&site);
         bars.EnableDocking();
@@ -116,6 +165,14 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             auto* fruit = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 602));
             fruit->SetCaption("Fruit");
             fruit->SetWidth(150);
+            CSTKStatusBar status;
+            status.SetCommandBars(&bars);
+            static const UINT indicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+            if (!status.Create(&site) || !status.SetIndicators(indicators, 3)) {
+                facts->push_back("the status bar cannot be made");
+                made = false;
+            }
+            status.SetPaneText(0, "Ready");
             site.RepositionBars(0, 0xFFFF, 0);
             screen.run();
             facts->push_back(comboRowsFact(fruit, screen));
@@ -141,6 +198,8 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             facts->push_back("spin 7=" + stepped + " held27=" + held);
             facts->push_back(std::string("hint ") + find->GetEditTextRaw().GetString() + " \"" +
                              find->GetEditText().GetString() + "\"");
+            statusFacts(status, site, screen, facts);
+            screen.run();
             *pixels = screen.screen();
         }
     }
