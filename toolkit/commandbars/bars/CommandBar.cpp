@@ -1053,6 +1053,8 @@ win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) co
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (!control || !info)
         return -1;
+    if (const win::INT_PTR own = control->OnToolHitTest(win::POINT{point.x, point.y}, info); own != -1)
+        return own;
     win::CString text = control->GetTooltip();
     if (text.IsEmpty())
         text = control->GetCaption();

@@ -282,6 +282,14 @@ public:
         static_cast<void>(point);
         return win::FALSE;
     }
+    // The control's own tool under the point (client coordinates of its
+    // bar) filled into the tool record; -1 leaves the tip to the bar.
+    virtual win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const
+    {
+        static_cast<void>(point);
+        static_cast<void>(toolInfo);
+        return -1;
+    }
     win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
     // Customise mode: the control becomes the customise selection and is
     // dragged from the point; moved away or dropped off every bar, it

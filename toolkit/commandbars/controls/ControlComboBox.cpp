@@ -4,6 +4,7 @@
 
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/gdi/objects/SysColors.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"

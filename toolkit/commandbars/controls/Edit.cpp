@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/gdi/objects/SysColors.h"
+#include "platform/mfc/window/CDC.h"
 
 #include <string>
 
