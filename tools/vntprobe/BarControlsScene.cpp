@@ -8,7 +8,9 @@
 #include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
@@ -16,8 +18,10 @@
 #include "toolkit/commandbars/status/StatusBar.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/common/tips/ToolInfo.h"
 #include "resources/vntprobe_resources.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace VNT::Probe {
@@ -57,6 +61,58 @@ struct IndicatorStrings {
     IndicatorStrings(const IndicatorStrings&) = delete;
     IndicatorStrings& operator=(const IndicatorStrings&) = delete;
 };
+
+// The Fill split button's colour popup: the grid, "Automatic" above it and
+// "More Colors..." below.
+CSTKControlPopupColor* addFillButton(CSTKToolBar* bar, CSTKCommandBars* bars, CSTKControlColorSelector** grid)
+{
+    auto* fill = new CSTKControlPopupColor;
+    bar->GetControls()->Add(fill);
+    fill->SetID(603);
+    fill->SetCaption("Fill");
+    fill->SetStyle(stkButtonCaption);
+    CSTKPopupBar* menu = CSTKPopupBar::CreatePopupBar(bars);
+    auto* automatic = static_cast<CSTKControlButtonColor*>(menu->GetControls()->Add(new CSTKControlButtonColor));
+    automatic->SetID(604);
+    automatic->SetCaption("Automatic");
+    automatic->SetColor(RGB(0, 0, 0));
+    *grid = static_cast<CSTKControlColorSelector*>(menu->GetControls()->Add(new CSTKControlColorSelector));
+    (*grid)->SetID(603);
+    (*grid)->SetBeginGroup(TRUE);
+    CSTKControl* more = menu->GetControls()->Add(new CSTKControlButton);
+    more->SetID(605);
+    more->SetCaption("More Colors...");
+    more->SetBeginGroup(TRUE);
+    fill->SetCommandBar(menu);
+    fill->SetColor(RGB(255, 204, 0));
+    return fill;
+}
+
+// Down on two cells of the open grid, and the tip of cell 21.
+void colorFacts(CSTKControlPopupColor* fill, CSTKControlColorSelector* grid, uitest::Screen& screen,
+                std::vector<std::string>* facts)
+{
+    fill->OnSetPopup(TRUE);
+    screen.run();
+    grid->SetSelectedState(1);
+    std::string line = "colorgrid";
+    for (const int start : {31, 35}) {
+        grid->SetSelectedItem(start);
+        grid->OnHookKeyDown(VK_DOWN, 0);
+        line += " down" + std::to_string(start) + "=" + std::to_string(grid->GetSelectedItem());
+    }
+    facts->push_back(line);
+    const RECT cell = grid->GetItemRect(21);
+    STKToolInfo info;
+    info.cbSize = sizeof info;
+    const INT_PTR tool = grid->OnToolHitTest(POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, &info);
+    facts->push_back("colortip 21 " + std::string(tool != -1 && info.lpszText ? info.lpszText : "none"));
+    std::free(info.lpszText);
+    grid->SetSelectedItem(25);
+    grid->SetColor(RGB(255, 204, 0));
+    fill->OnSetPopup(FALSE);
+    screen.run();
+}
 
 // The status bar's message pane, and a click on its button pane (NUM):
 // what the site heard.
@@ -165,6 +221,8 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             auto* fruit = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 602));
             fruit->SetCaption("Fruit");
             fruit->SetWidth(150);
+            CSTKControlColorSelector* grid = nullptr;
+            CSTKControlPopupColor* fill = addFillButton(bar, &bars, &grid);
             CSTKStatusBar status;
             status.SetCommandBars(&bars);
             static const UINT indicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
@@ -198,7 +256,11 @@ bool runBarControlsScene(std::vector<std::string>* facts, win::PixelBuffer* pixe
             facts->push_back("spin 7=" + stepped + " held27=" + held);
             facts->push_back(std::string("hint ") + find->GetEditTextRaw().GetString() + " \"" +
                              find->GetEditText().GetString() + "\"");
+            colorFacts(fill, grid, screen, facts);
             statusFacts(status, site, screen, facts);
+            screen.run();
+            // The picture shows the colour popup open.
+            fill->OnSetPopup(TRUE);
             screen.run();
             *pixels = screen.screen();
         }
