@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
@@ -187,6 +188,14 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
     const BOOL loading = px->IsLoading();
     if (auto* combo = dynamic_cast<CSTKControlComboBox*>(control))
         return exchangeComboBox(px, combo, schema);
+    if (auto* colorButton = dynamic_cast<CSTKControlButtonColor*>(control)) {
+        int color = static_cast<int>(colorButton->GetColor());
+        if (schema > 21)
+            PX_Int(px, "Color", color, -1);
+        if (loading)
+            colorButton->SetColor(static_cast<win::COLORREF>(color));
+        return TRUE;
+    }
     if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
         int barId = popup->GetCommandBar() ? popup->GetCommandBar()->GetBarID() : 0;
         PX_Int(px, "CommandBarId", barId, 0);

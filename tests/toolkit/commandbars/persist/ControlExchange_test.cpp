@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 
 #include "platform/xml/XmlDocument.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
@@ -201,4 +202,21 @@ TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
         CSTKControls list;
         EXPECT_EQ(read(document, &list) != FALSE, c.loads) << c.items.substr(0, 40);
     }
+}
+
+TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour)
+{
+    registerToolkitCommandBars();
+    CSTKControls list;
+    auto* button = static_cast<CSTKControlButtonColor*>(list.Add(new CSTKControlButtonColor));
+    button->SetID(401);
+    button->SetColor(RGB(1, 2, 3));
+    list.Add(new CSTKControlColorSelector)->SetID(400);
+    CSTKControls back;
+    ASSERT_TRUE(read(written(&list), &back));
+    ASSERT_EQ(back.GetCount(), 2);
+    auto* loaded = dynamic_cast<CSTKControlButtonColor*>(back.GetAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetColor(), RGB(1, 2, 3));
+    EXPECT_NE(dynamic_cast<CSTKControlColorSelector*>(back.GetAt(1)), nullptr);
 }
