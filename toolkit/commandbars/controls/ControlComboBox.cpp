@@ -620,6 +620,22 @@ win::BOOL CSTKControlComboBox::OnHookMouseWheel(int delta)
     return win::TRUE;
 }
 
+CSTKCommandBars* CSTKControlComboBoxEditCtrl::GetOwnerCommandBars() const
+{
+    return m_pComboBox ? m_pComboBox->GetCommandBars() : nullptr;
+}
+
+void CSTKControlComboBoxEditCtrl::OnContextMenuFocus()
+{
+    if (m_pComboBox && win::GetFocus() != m_hWnd)
+        m_pComboBox->SetFocused(win::TRUE);
+}
+
+win::BOOL CSTKControlComboBoxEditCtrl::IsOwnerLayoutRTL() const
+{
+    return m_pComboBox && m_pComboBox->GetParent() && m_pComboBox->GetParent()->IsLayoutRTL();
+}
+
 win::LRESULT CSTKControlComboBoxEditCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     CSTKControlComboBox* combo = m_pComboBox;

@@ -41,6 +41,9 @@ public:
     void SetComboBox(CSTKControlComboBox* combo) { m_pComboBox = combo; }
 
 protected:
+    CSTKCommandBars* GetOwnerCommandBars() const override;
+    void OnContextMenuFocus() override;
+    win::BOOL IsOwnerLayoutRTL() const override;
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                             win::LRESULT* result) override;

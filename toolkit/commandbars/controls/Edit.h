@@ -7,7 +7,13 @@
 
 namespace VNT {
 
+class CSTKCommandBars;
 class CSTKControlEdit;
+
+// The commands of the edit's right-click menu.
+constexpr win::UINT kIdEditCut = 57635;
+constexpr win::UINT kIdEditCopy = 57634;
+constexpr win::UINT kIdEditPaste = 57637;
 
 class CSTKEdit : public win::CEdit {
     DECLARE_DYNAMIC(CSTKEdit)
@@ -26,7 +32,23 @@ public:
     void SetGlass(win::BOOL glass) { m_bGlass = glass; }
     win::BOOL IsNotifySuppressed() const { return m_bSuppressNotify; }
 
+    // Whether Cut, Copy or Paste (by id) can run now: Cut and Copy need a
+    // selection (Cut a writable, enabled edit), Paste a writable edit and
+    // text on the clipboard.
+    win::BOOL IsContextCommandEnabled(win::UINT id) const;
+    // The right-click menu at the screen point: Cut, Copy and Paste; the
+    // chosen one runs on the edit. Nothing in customise mode.
+    void ShowContextMenu(win::POINT screen);
+
 protected:
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    // The command bars the menu belongs to (none: no menu).
+    virtual CSTKCommandBars* GetOwnerCommandBars() const { return nullptr; }
+    // The box takes the keyboard before its menu opens.
+    virtual void OnContextMenuFocus() {}
+    // The bar lays out right to left (the menu aligns to the right).
+    virtual win::BOOL IsOwnerLayoutRTL() const { return win::FALSE; }
+
     win::BOOL m_bComposing = win::FALSE;
     win::BOOL m_bGlass = win::FALSE;
     win::BOOL m_bSuppressNotify = win::FALSE;
@@ -41,6 +63,9 @@ public:
     void SetControl(CSTKControlEdit* control) { m_pControl = control; }
 
 protected:
+    CSTKCommandBars* GetOwnerCommandBars() const override;
+    void OnContextMenuFocus() override;
+    win::BOOL IsOwnerLayoutRTL() const override;
     // Focus changes and the window's end reach the control.
     win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     // Text changes mark the control's text stale; the hint and a disabled
