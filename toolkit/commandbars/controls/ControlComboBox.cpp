@@ -309,10 +309,7 @@ void CSTKControlComboBox::updateEditVisibility()
 {
     if (!hasEditWindow())
         return;
-    const bool show = m_pParent && m_pParent->GetSafeHwnd() && IsVisible();
-    win::SetWindowPos(m_pEdit->GetSafeHwnd(), nullptr, 0, 0, 0, 0,
-                      (show ? win::SWP_SHOWWINDOW : win::SWP_HIDEWINDOW) | win::SWP_NOSIZE | win::SWP_NOMOVE |
-                          win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    m_pEdit->ShowInPlace(m_pParent && m_pParent->GetSafeHwnd() && IsVisible());
 }
 
 void CSTKControlComboBox::SetRect(const win::RECT& rect)
@@ -343,11 +340,7 @@ void CSTKControlComboBox::SetRect(const win::RECT& rect)
         m_bTextStale = win::FALSE;
         SetEditText(text);
     }
-    CSTKPaintManager* pm = m_pParent->GetPaintManager();
-    win::CFont* font = pm ? pm->GetControlFont(m_pParent->GetPosition(), win::FALSE) : nullptr;
-    if (font && font->GetSafeHandle())
-        m_pEdit->SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font->GetSafeHandle()), 0);
-    m_pEdit->SetMargins(0, 0);
+    m_pEdit->ApplyBarFont(m_pParent);
     if (win::GetFocus() != m_pEdit->GetSafeHwnd())
         SetEditText(textWithoutHint());
     const int left = rect.left + m_nLabelWidth + 4;
@@ -514,12 +507,7 @@ void CSTKControlComboBox::SetFocused(win::BOOL focused)
             NotifySite(STK_CBN_SELENDCANCEL);
         }
         if (hwnd && win::GetFocus() == hwnd) {
-            win::HWND back = m_hwndFocusBack;
-            if (!back || !win::IsWindow(back)) {
-                win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-                back = site ? site->GetSafeHwnd() : nullptr;
-            }
-            win::SetFocus(back);
+            win::SetFocus(CSTKEdit::FocusBackWindow(m_hwndFocusBack, m_pParent));
         }
         m_hwndFocusBack = nullptr;
         NotifySite(STK_CBN_KILLFOCUS);
@@ -538,10 +526,8 @@ void CSTKControlComboBox::OnEditSetFocus(win::CWnd* oldWnd)
     }
     m_strSavedText = GetEditText();
     m_bLastKeyDeleted = win::TRUE;
-    if (!m_hwndFocusBack) {
-        win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-        m_hwndFocusBack = oldWnd ? oldWnd->GetSafeHwnd() : (site ? site->GetSafeHwnd() : nullptr);
-    }
+    if (!m_hwndFocusBack)
+        m_hwndFocusBack = CSTKEdit::FocusBackWindow(oldWnd ? oldWnd->GetSafeHwnd() : nullptr, m_pParent);
     if (m_pParent && m_pParent->GetPopuped() != -1 && m_pParent->GetPopuped() != m_nIndex)
         m_pParent->SetPopuped(-1);
     SetFocused(win::TRUE);
@@ -620,87 +606,32 @@ win::BOOL CSTKControlComboBox::OnHookMouseWheel(int delta)
     return win::TRUE;
 }
 
-CSTKCommandBars* CSTKControlComboBoxEditCtrl::GetOwnerCommandBars() const
-{
-    return m_pComboBox ? m_pComboBox->GetCommandBars() : nullptr;
-}
+CSTKControl* CSTKControlComboBoxEditCtrl::GetOwnerControl() const { return m_pComboBox; }
 
-void CSTKControlComboBoxEditCtrl::OnContextMenuFocus()
+void CSTKControlComboBoxEditCtrl::FocusOwner()
 {
-    if (m_pComboBox && win::GetFocus() != m_hWnd)
+    if (m_pComboBox)
         m_pComboBox->SetFocused(win::TRUE);
 }
 
-win::BOOL CSTKControlComboBoxEditCtrl::IsOwnerLayoutRTL() const
+void CSTKControlComboBoxEditCtrl::OnOwnerSetFocus(win::CWnd* oldWnd) { m_pComboBox->OnEditSetFocus(oldWnd); }
+
+void CSTKControlComboBoxEditCtrl::OnOwnerKillFocus() { m_pComboBox->OnEditKillFocus(); }
+
+void CSTKControlComboBoxEditCtrl::OnOwnerWindowDestroyed(const win::CString& text)
 {
-    return m_pComboBox && m_pComboBox->GetParent() && m_pComboBox->GetParent()->IsLayoutRTL();
+    m_pComboBox->OnEditWindowDestroyed(text);
 }
 
-win::LRESULT CSTKControlComboBoxEditCtrl::WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+void CSTKControlComboBoxEditCtrl::OnOwnerTextChanged(win::BOOL typed)
 {
-    CSTKControlComboBox* combo = m_pComboBox;
-    switch (message) {
-    case win::WM_SETFOCUS: {
-        if (combo && combo->IsInCustomizeMode())
-            return 0;
-        if (combo)
-            combo->OnEditSetFocus(win::CWnd::FromHandle(reinterpret_cast<win::HWND>(wParam)));
-        const win::LRESULT answer = CSTKEdit::WindowProc(message, wParam, lParam);
-        SetSel(0, 0);
-        PostMessage(win::EM_SETSEL, 0, static_cast<win::LPARAM>(-1));
-        return answer;
-    }
-    case win::WM_KILLFOCUS: {
-        const win::LRESULT answer = CSTKEdit::WindowProc(message, wParam, lParam);
-        if (combo)
-            combo->OnEditKillFocus();
-        return answer;
-    }
-    case win::WM_DESTROY:
-        if (combo)
-            combo->OnEditWindowDestroyed(ReadText());
-        break;
-    case win::WM_MOUSEWHEEL:
-        if (combo && combo->OnHookMouseWheel(static_cast<short>(win::HIWORD(wParam))))
-            return 0;
-        break;
-    case win::WM_LBUTTONDOWN:
-        if (combo && combo->IsInCustomizeMode()) {
-            if (combo->IsCustomizeMovable())
-                combo->OnClick(win::FALSE, win::POINT{0, 0});
-            return 0;
-        }
-        break;
-    default:
-        break;
-    }
-    return CSTKEdit::WindowProc(message, wParam, lParam);
+    m_pComboBox->MarkTextStale();
+    if (typed)
+        m_pComboBox->OnEditChanged();
 }
 
-win::BOOL CSTKControlComboBoxEditCtrl::OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                                                     win::LRESULT* result)
-{
-    if (message == win::WM_COMMAND && win::HIWORD(wParam) == win::EN_CHANGE) {
-        if (m_pComboBox) {
-            m_pComboBox->MarkTextStale();
-            if (!m_bSuppressNotify && win::GetFocus() == m_hWnd)
-                m_pComboBox->OnEditChanged();
-            SetMargins(0, 0);
-        }
-        if (result)
-            *result = 0;
-        return win::TRUE;
-    }
-    if (message == win::WM_CTLCOLOREDIT && m_pComboBox &&
-        (m_pComboBox->IsShowingHint() || !m_pComboBox->GetEnabled())) {
-        win::CDC* dc = win::CDC::FromHandle(reinterpret_cast<win::HDC>(wParam));
-        dc->SetTextColor(win::GetSysColor(win::COLOR_GRAYTEXT));
-        dc->SetBkColor(win::GetSysColor(win::COLOR_WINDOW));
-        if (result)
-            *result = reinterpret_cast<win::LRESULT>(win::GetSysColorBrush(win::COLOR_WINDOW));
-        return win::TRUE;
-    }
-    return CSTKEdit::OnChildNotify(message, wParam, lParam, result);
-}
+win::BOOL CSTKControlComboBoxEditCtrl::IsOwnerShowingHint() const { return m_pComboBox->IsShowingHint(); }
+
+win::BOOL CSTKControlComboBoxEditCtrl::OnOwnerMouseWheel(int delta) { return m_pComboBox->OnHookMouseWheel(delta); }
 
 }  // namespace VNT

@@ -41,12 +41,14 @@ public:
     void SetComboBox(CSTKControlComboBox* combo) { m_pComboBox = combo; }
 
 protected:
-    CSTKCommandBars* GetOwnerCommandBars() const override;
-    void OnContextMenuFocus() override;
-    win::BOOL IsOwnerLayoutRTL() const override;
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
-    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                            win::LRESULT* result) override;
+    CSTKControl* GetOwnerControl() const override;
+    void FocusOwner() override;
+    void OnOwnerSetFocus(win::CWnd* oldWnd) override;
+    void OnOwnerKillFocus() override;
+    void OnOwnerWindowDestroyed(const win::CString& text) override;
+    void OnOwnerTextChanged(win::BOOL typed) override;
+    win::BOOL IsOwnerShowingHint() const override;
+    win::BOOL OnOwnerMouseWheel(int delta) override;
 
 private:
     CSTKControlComboBox* m_pComboBox = nullptr;

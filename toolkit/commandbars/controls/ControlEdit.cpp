@@ -149,10 +149,7 @@ void CSTKControlEdit::updateWindowVisibility()
 {
     if (!hasWindow())
         return;
-    const bool show = m_pParent && m_pParent->GetSafeHwnd() && IsVisible();
-    win::SetWindowPos(m_pEditCtrl->GetSafeHwnd(), nullptr, 0, 0, 0, 0,
-                      (show ? win::SWP_SHOWWINDOW : win::SWP_HIDEWINDOW) | win::SWP_NOSIZE | win::SWP_NOMOVE |
-                          win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    m_pEditCtrl->ShowInPlace(m_pParent && m_pParent->GetSafeHwnd() && IsVisible());
 }
 
 void CSTKControlEdit::SetRect(const win::RECT& rect)
@@ -185,11 +182,7 @@ void CSTKControlEdit::SetRect(const win::RECT& rect)
         // The cache held the old window's text; the new one starts empty.
         m_bTextStale = win::TRUE;
     }
-    CSTKPaintManager* pm = m_pParent->GetPaintManager();
-    win::CFont* font = pm ? pm->GetControlFont(m_pParent->GetPosition(), win::FALSE) : nullptr;
-    if (font && font->GetSafeHandle())
-        m_pEditCtrl->SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font->GetSafeHandle()), 0);
-    m_pEditCtrl->SetMargins(0, 0);
+    m_pEditCtrl->ApplyBarFont(m_pParent);
     if (win::GetFocus() != m_pEditCtrl->GetSafeHwnd())
         SetEditText(text);
     m_pEditCtrl->SetReadOnly(m_bReadOnly);
@@ -267,12 +260,7 @@ void CSTKControlEdit::SetFocused(win::BOOL focused)
         NotifySite(win::EN_SETFOCUS);
     } else {
         if (hwnd && win::GetFocus() == hwnd) {
-            win::HWND back = m_hwndFocusBack;
-            if (!back || !win::IsWindow(back)) {
-                win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-                back = site ? site->GetSafeHwnd() : nullptr;
-            }
-            win::SetFocus(back);
+            win::SetFocus(CSTKEdit::FocusBackWindow(m_hwndFocusBack, m_pParent));
         }
         m_hwndFocusBack = nullptr;
         --editFocusCount();
@@ -291,10 +279,8 @@ void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd)
         m_bTextStale = win::FALSE;
     }
     m_strTextBeforeFocus = GetEditText();
-    if (!m_hwndFocusBack) {
-        win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-        m_hwndFocusBack = oldWnd ? oldWnd->GetSafeHwnd() : (site ? site->GetSafeHwnd() : nullptr);
-    }
+    if (!m_hwndFocusBack)
+        m_hwndFocusBack = CSTKEdit::FocusBackWindow(oldWnd ? oldWnd->GetSafeHwnd() : nullptr, m_pParent);
     if (m_pParent && m_pParent->GetPopuped() != -1)
         m_pParent->SetPopuped(-1);
     SetFocused(win::TRUE);
