@@ -1,5 +1,7 @@
 #include "toolkit/commandbars/status/StatusBar.h"
 
+#include "platform/mfc/base/CCmdUI.h"
+#include "platform/mfc/window/AfxMessages.h"
 #include "platform/mfc/window/CFrameWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr UINT kBlack = 9900;
 constexpr UINT kLightBlue = 9921;
 
+// Logs commands; its idle update disables the "Black" pane and checks the
+// "Light Blue" one while asked to.
 class StatusFrame : public CFrameWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -33,7 +37,20 @@ public:
             commands->push_back(static_cast<int>(wParam & 0xFFFF));
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (code == CN_UPDATE_COMMAND_UI && updates && (id == kBlack || id == kLightBlue)) {
+            auto* ui = static_cast<CCmdUI*>(extra);
+            if (id == kBlack)
+                ui->Enable(FALSE);
+            else
+                ui->SetCheck(1);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    }
     std::vector<int>* commands = nullptr;
+    bool updates = false;
 };
 
 // A 900 x 300 frame whose status bar the frame's layout places.
@@ -254,6 +271,24 @@ TEST(CSTKStatusBar, APaneTextIsSentOnceAndADeferredOneAtTheNextPaint)
     EXPECT_FALSE(set.status.SetPaneText(5, "x"));
     set.status.GetPane(1)->m_bVisible = FALSE;
     EXPECT_FALSE(set.status.SetPaneText(1, "Three"));
+}
+
+TEST(CSTKStatusBar, TheIdleUpdateDisablesAndChecksPanesThroughTheFrame)
+{
+    uitest::Screen screen(SIZE{1280, 1024});
+    StatusOnFrame set;
+    const UINT ids[] = {0, kBlack, kLightBlue};
+    ASSERT_TRUE(set.status.SetIndicators(ids, 3));
+    // Without handlers the panes stay as they are.
+    set.status.OnUpdateCmdUI(set.frame, TRUE);
+    EXPECT_EQ(set.partText(1), "Black");
+    EXPECT_FALSE(set.status.GetPane(2)->IsChecked());
+    set.frame->updates = true;
+    set.status.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(set.status.GetPane(1)->IsEnabled());
+    EXPECT_EQ(set.partText(1), "");
+    EXPECT_STREQ(set.status.GetPaneText(1), "Black");
+    EXPECT_TRUE(set.status.GetPane(2)->IsChecked());
 }
 
 TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut)
