@@ -151,7 +151,11 @@ BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int sche
         for (int i = 0; i < count; ++i) {
             CString text = loading ? CString() : combo->GetItemText(i);
             const std::string name = "Item" + std::to_string(i);
-            PX_String(section.get(), name.c_str(), text, "");
+            // Every item is written, empty ones too: a stored count with
+            // fewer items than it names is damaged, and no more items are
+            // made than the data holds.
+            if (!PX_StringNoDefault(section.get(), name.c_str(), text) && loading)
+                return FALSE;
             if (loading && text.GetLength() > kComboMaxTextLength)
                 return FALSE;
             if (loading)

@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 
+#include "platform/uitest/Screen.h"
 #include "platform/xml/XmlDocument.h"
 #include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
@@ -162,10 +163,13 @@ TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
 TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
 {
     registerToolkitCommandBars();
+    // The list keeps its items in a list box window.
+    uitest::Screen screen;
     {
         CSTKControls list;
         auto* combo = static_cast<CSTKControlComboBox*>(list.Add(stkControlComboBox, 32963));
-        const bool made = combo->AddString("Apple") == 0;
+        ASSERT_EQ(combo->AddString("Apple"), 0);
+        combo->AddString("");
         combo->AddString("Banana");
         combo->SetEditHint("Fruit");
         combo->SetAutoCompleteOn(TRUE);
@@ -175,10 +179,9 @@ TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
         ASSERT_TRUE(read(written(&list), &back));
         auto* loaded = dynamic_cast<CSTKControlComboBox*>(back.GetAt(0));
         ASSERT_NE(loaded, nullptr);
-        if (made) {
-            ASSERT_EQ(loaded->GetCount(), 2);
-            EXPECT_EQ(text(loaded->GetItemText(1)), "Banana");
-        }
+        ASSERT_EQ(loaded->GetCount(), 3);
+        EXPECT_EQ(text(loaded->GetItemText(1)), "");
+        EXPECT_EQ(text(loaded->GetItemText(2)), "Banana");
         EXPECT_EQ(text(loaded->GetEditHint()), "Fruit");
         EXPECT_TRUE(loaded->GetAutoComplete());
         EXPECT_FALSE(loaded->GetDropDown());
@@ -190,6 +193,8 @@ TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
         bool loads;
     } cases[] = {
         {"<Items Count=\"2\" Item0=\"A\" Item1=\"B\"/>", true},
+        {"<Items Count=\"3\" Item0=\"A\" Item1=\"\" Item2=\"C\"/>", true},
+        {"<Items Count=\"3\" Item0=\"A\"/>", false},
         {"<Items Count=\"70000\"/>", false},
         {"<Items Count=\"-1\"/>", false},
         {"<Items Count=\"1\" Item0=\"" + tooLong + "\"/>", false},
