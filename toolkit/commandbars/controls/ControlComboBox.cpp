@@ -464,6 +464,9 @@ void CSTKControlComboBox::OnExecute()
         NotifySite(STK_CBN_SELENDOK);
     m_bExecuted = win::TRUE;
     m_nSelAtFocus = GetCurSel();
+    // The chosen item ends the list: it closes before the command runs.
+    if (GetPopuped() && m_pParent)
+        m_pParent->SetPopuped(-1);
     CSTKControl::OnExecute();
 }
 

@@ -246,6 +246,37 @@ TEST(ControlComboBox, AClickOnAnItemOfTheOpenListSelectsAndRunsIt)
     EXPECT_EQ(std::count(frame.site.commands.begin(), frame.site.commands.end(), 700), 1);
 }
 
+TEST(ControlComboBox, KeysOpenTheListMoveThroughItAndEnterRunsTheItem)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+    EXPECT_TRUE(frame.combo->GetList()->IsVisible());
+    // Down goes to the list: the first item, shown in the edit.
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 1);
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+    EXPECT_EQ(frame.shown(), "Apple");
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 1);
+    EXPECT_EQ(frame.shown(), "Apricot");
+    // Enter reaches the open list first.
+    EXPECT_EQ(frame.combo->GetList()->OnHookKeyDown(VK_RETURN, 0), 1);
+    EXPECT_TRUE(frame.site.heard(STK_CBN_SELENDOK));
+    EXPECT_EQ(std::count(frame.site.commands.begin(), frame.site.commands.end(), 700), 1);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Apricot");
+    EXPECT_FALSE(frame.combo->GetDroppedState());
+    EXPECT_FALSE(frame.combo->GetList()->IsVisible());
+    // F4 on an open list of a focused box closes it.
+    frame.combo->SetFocused(TRUE);
+    ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+    frame.combo->OnHookKeyDown(VK_F4, 0);
+    EXPECT_FALSE(frame.combo->GetDroppedState());
+    EXPECT_FALSE(frame.combo->GetList()->IsVisible());
+}
+
 TEST(ControlComboBox, ItemsAndTextsLongerThanTheLimitAreCut)
 {
     uitest::Screen screen;
