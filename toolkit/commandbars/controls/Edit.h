@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/controls/CEdit.h"
+#include "platform/mfc/strings/CString.h"
 
 namespace VNT {
 
