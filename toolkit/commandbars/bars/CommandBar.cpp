@@ -480,6 +480,13 @@ int CSTKCommandBar::OnHookMessage(win::HWND, win::UINT message, win::WPARAM& wPa
         return 0;
     if (message == win::WM_KEYDOWN)
         return OnHookKeyDown(static_cast<win::UINT>(wParam), lParam);
+    if (message == win::WM_MOUSEWHEEL) {
+        // The focused control (a combo box) may step with the wheel.
+        CSTKControl* selected = m_pControls->GetAt(m_nSelected);
+        if (selected && selected->IsFocused() &&
+            selected->OnHookMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)))
+            return 1;
+    }
     return 0;
 }
 

@@ -270,6 +270,13 @@ public:
         return 0;
     }
     virtual win::BOOL IsFocused() const { return win::FALSE; }
+    // A wheel turn while the bar tracks and the control has the focus
+    // (delta as WM_MOUSEWHEEL gives it); TRUE when the control took it.
+    virtual win::BOOL OnHookMouseWheel(int delta)
+    {
+        static_cast<void>(delta);
+        return win::FALSE;
+    }
     // The control's mnemonic was typed: it executes.
     virtual void OnUnderlineActivate();
     virtual win::BOOL OnLButtonUp(win::POINT point)

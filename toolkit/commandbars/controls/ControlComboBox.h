@@ -146,7 +146,7 @@ public:
     // A wheel turn over the box (delta as WM_MOUSEWHEEL gives it): a
     // focused box with its list closed moves the selection by one item per
     // step. Answers TRUE when it took the turn.
-    win::BOOL OnHookMouseWheel(int delta);
+    win::BOOL OnHookMouseWheel(int delta) override;
 
     // Focus on the box's behalf.
     void SetFocused(win::BOOL focused);

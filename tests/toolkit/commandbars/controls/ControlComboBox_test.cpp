@@ -198,6 +198,21 @@ TEST(ControlComboBox, TheWheelOverAFocusedClosedBoxMovesOneItemPerStep)
         EXPECT_EQ(frame.combo->GetCurSel(), c.expected) << c.start;
         EXPECT_STREQ(frame.combo->GetEditText(), frame.combo->GetItemText(c.expected)) << c.start;
     }
+    // The bar hands a wheel turn to its focused box, with or without an
+    // edit field.
+    for (const BOOL dropDown : {TRUE, FALSE}) {
+        uitest::Screen screen;
+        ComboOnBar frame;
+        frame.combo->SetDropDown(dropDown);
+        frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        frame.combo->SetCurSel(0);
+        frame.combo->SetFocused(TRUE);
+        WPARAM wParam = static_cast<WPARAM>(static_cast<WORD>(-120)) << 16;
+        LPARAM lParam = 0;
+        LRESULT result = 0;
+        EXPECT_EQ(frame.bar->OnHookMessage(nullptr, WM_MOUSEWHEEL, wParam, lParam, result), 1) << dropDown;
+        EXPECT_EQ(frame.combo->GetCurSel(), 1) << dropDown;
+    }
     // Unfocused, or with the list open, the wheel is not the box's.
     uitest::Screen screen;
     ComboOnBar frame;
