@@ -570,6 +570,8 @@ win::INT_PTR CSTKStatusBar::OnToolHitTest(win::CPoint point, void* toolInfo) con
 
 win::BOOL CSTKStatusBar::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result)
 {
+    if (message != win::WM_DESTROY && message != win::WM_NCDESTROY)
+        m_toolTips.FilterToolTipMessage(this, message, wParam, lParam);
     switch (message) {
     case win::WM_SETTEXT: {
         const int index = CommandToIndex(0);

@@ -11,6 +11,7 @@
 #include "platform/mfc/window/CControlBar.h"
 #include "platform/mfc/window/CGdiObject.h"
 #include "toolkit/commandbars/status/StatusBarPane.h"
+#include "toolkit/common/tips/ToolTipContext.h"
 
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     win::BOOL IsPaintManagerDrawing() const { return m_bDrawWithPaintManager; }
     void SetShowGripper(win::BOOL show) { m_bShowGripper = show; }
     CSTKStatusBarPane* GetHotPane() const { return m_pHotPane; }
+    // Shows the panes' tooltips: it sees every message of the bar first.
+    CSTKToolTipContext& GetToolTipContext() { return m_toolTips; }
     int GetMinHeight() const { return m_nMinHeight; }
 
     win::CSize CalcFixedLayout(win::BOOL stretch, win::BOOL horz) override;
@@ -113,6 +116,7 @@ private:
     win::BOOL m_bShowGripper = win::TRUE;
     CSTKCommandBars* m_pCommandBars = nullptr;
     win::BOOL m_bDrawWithPaintManager = win::TRUE;
+    CSTKToolTipContext m_toolTips;
 };
 
 }  // namespace VNT

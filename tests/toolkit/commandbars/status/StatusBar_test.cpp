@@ -13,7 +13,12 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/common/registerToolkitCommon.h"
 
+#include "toolkit/common/tips/ToolInfo.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -289,6 +294,30 @@ TEST(CSTKStatusBar, TheIdleUpdateDisablesAndChecksPanesThroughTheFrame)
     EXPECT_EQ(set.partText(1), "");
     EXPECT_STREQ(set.status.GetPaneText(1), "Black");
     EXPECT_TRUE(set.status.GetPane(2)->IsChecked());
+}
+
+TEST(CSTKStatusBar, APaneWithATooltipIsAToolOverItsRectangle)
+{
+    uitest::Screen screen(SIZE{1280, 1024});
+    StatusOnFrame set;
+    const UINT ids[] = {0, kBlack, kLightBlue};
+    ASSERT_TRUE(set.status.SetIndicators(ids, 3));
+    set.status.GetPane(1)->m_strToolTip = "The black pane";
+    const CWnd& window = set.status;
+    const RECT r = set.rect(1);
+    STKToolInfo info;
+    info.cbSize = sizeof info;
+    EXPECT_EQ(window.OnToolHitTest(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), &info),
+              static_cast<INT_PTR>(kBlack));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "The black pane");
+    EXPECT_EQ(info.rect.left, r.left);
+    EXPECT_EQ(info.rect.right, r.right);
+    std::free(info.lpszText);
+    // A pane without a tooltip is no tool.
+    const RECT other = set.rect(2);
+    STKToolInfo none;
+    EXPECT_EQ(window.OnToolHitTest(CPoint(other.left + 2, (other.top + other.bottom) / 2), &none), -1);
 }
 
 TEST(CSTKStatusBar, PaneTextsLongerThanTheLimitAreCut)
