@@ -3,6 +3,8 @@
 #include "platform/mfc/base/RuntimeClassModule.h"
 #include "platform/window/Clipboard.h"
 #include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/controls/ComboBoxList.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
@@ -35,7 +37,9 @@ void registerToolkitCommandBars()
              RUNTIME_CLASS(CSTKControlWindowList), RUNTIME_CLASS(CSTKControlWorkspaceActions),
              RUNTIME_CLASS(CSTKControlRecentFileList), RUNTIME_CLASS(CSTKControlOleItems),
              RUNTIME_CLASS(CSTKControlToolbars), RUNTIME_CLASS(CSTKControlToolbar),
-             RUNTIME_CLASS(CSTKControlSelector),
+             RUNTIME_CLASS(CSTKControlSelector), RUNTIME_CLASS(CSTKControlColorSelector),
+             RUNTIME_CLASS(CSTKControlButtonColor), RUNTIME_CLASS(CSTKControlPopupColor),
+             RUNTIME_CLASS(CSTKControlComboBoxPopupBar), RUNTIME_CLASS(CSTKControlComboBoxList),
          })
         module.add(cls);
     // The global paint manager goes at exit.

@@ -24,6 +24,7 @@ const uibench::Case kCases[] = {
     {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
     {"grid", "fill a 1,000-item property grid in an update; a wheel step; memory of refills", uibench::runGrid},
     {"dock", "lay out a frame of 50 docking panes in 10 groups; pixels a 1-pixel resize repaints", uibench::runDock},
+    {"combo", "open a 10,000-item command-bar combo list; complete a typed prefix", uibench::runCombo},
 };
 
 std::string usage() {

@@ -480,6 +480,13 @@ int CSTKCommandBar::OnHookMessage(win::HWND, win::UINT message, win::WPARAM& wPa
         return 0;
     if (message == win::WM_KEYDOWN)
         return OnHookKeyDown(static_cast<win::UINT>(wParam), lParam);
+    if (message == win::WM_MOUSEWHEEL) {
+        // The focused control (a combo box) may step with the wheel.
+        CSTKControl* selected = m_pControls->GetAt(m_nSelected);
+        if (selected && selected->IsFocused() &&
+            selected->OnHookMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)))
+            return 1;
+    }
     return 0;
 }
 
@@ -1053,6 +1060,8 @@ win::INT_PTR CSTKCommandBar::OnToolHitTest(win::CPoint point, void* toolInfo) co
     auto* info = static_cast<STKToolInfo*>(toolInfo);
     if (!control || !info)
         return -1;
+    if (const win::INT_PTR own = control->OnToolHitTest(win::POINT{point.x, point.y}, info); own != -1)
+        return own;
     win::CString text = control->GetTooltip();
     if (text.IsEmpty())
         text = control->GetCaption();

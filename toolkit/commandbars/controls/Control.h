@@ -270,6 +270,13 @@ public:
         return 0;
     }
     virtual win::BOOL IsFocused() const { return win::FALSE; }
+    // A wheel turn while the bar tracks and the control has the focus
+    // (delta as WM_MOUSEWHEEL gives it); TRUE when the control took it.
+    virtual win::BOOL OnHookMouseWheel(int delta)
+    {
+        static_cast<void>(delta);
+        return win::FALSE;
+    }
     // The control's mnemonic was typed: it executes.
     virtual void OnUnderlineActivate();
     virtual win::BOOL OnLButtonUp(win::POINT point)
@@ -281,6 +288,14 @@ public:
     {
         static_cast<void>(point);
         return win::FALSE;
+    }
+    // The control's own tool under the point (client coordinates of its
+    // bar) filled into the tool record; -1 leaves the tip to the bar.
+    virtual win::INT_PTR OnToolHitTest(win::POINT point, void* toolInfo) const
+    {
+        static_cast<void>(point);
+        static_cast<void>(toolInfo);
+        return -1;
     }
     win::BOOL IsCustomizeMovable() const { return (m_dwFlags & stkFlagNoMovable) == 0; }
     // Customise mode: the control becomes the customise selection and is

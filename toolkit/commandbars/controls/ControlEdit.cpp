@@ -1,10 +1,14 @@
 // The command-bar edit control: its edit window, the hint shown while the
 // box is empty, focus on the control's behalf and the spin buttons.
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
+#include "platform/window/Windows.h"
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
+#include "toolkit/commandbars/controls/Controls.h"
 #include "toolkit/commandbars/controls/Edit.h"
 #include "toolkit/commandbars/paint/PaintManager.h"
 
@@ -78,12 +82,7 @@ win::BOOL CSTKControlEdit::hasWindow() const { return m_pEditCtrl && m_pEditCtrl
 const win::CString& CSTKControlEdit::GetEditTextRaw() const
 {
     if (hasWindow() && m_bTextStale) {
-        const win::HWND hwnd = m_pEditCtrl->GetSafeHwnd();
-        const int length = win::GetWindowTextLength(hwnd);
-        std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = win::GetWindowText(hwnd, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-        m_strEditText = win::CString(text.c_str());
+        m_strEditText = m_pEditCtrl->ReadText();
         m_bTextStale = win::FALSE;
     }
     return m_strEditText;
@@ -150,10 +149,7 @@ void CSTKControlEdit::updateWindowVisibility()
 {
     if (!hasWindow())
         return;
-    const bool show = m_pParent && m_pParent->GetSafeHwnd() && IsVisible();
-    win::SetWindowPos(m_pEditCtrl->GetSafeHwnd(), nullptr, 0, 0, 0, 0,
-                      (show ? win::SWP_SHOWWINDOW : win::SWP_HIDEWINDOW) | win::SWP_NOSIZE | win::SWP_NOMOVE |
-                          win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    m_pEditCtrl->ShowInPlace(m_pParent && m_pParent->GetSafeHwnd() && IsVisible());
 }
 
 void CSTKControlEdit::SetRect(const win::RECT& rect)
@@ -186,11 +182,7 @@ void CSTKControlEdit::SetRect(const win::RECT& rect)
         // The cache held the old window's text; the new one starts empty.
         m_bTextStale = win::TRUE;
     }
-    CSTKPaintManager* pm = m_pParent->GetPaintManager();
-    win::CFont* font = pm ? pm->GetControlFont(m_pParent->GetPosition(), win::FALSE) : nullptr;
-    if (font && font->GetSafeHandle())
-        m_pEditCtrl->SendMessage(win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font->GetSafeHandle()), 0);
-    m_pEditCtrl->SetMargins(0, 0);
+    m_pEditCtrl->ApplyBarFont(m_pParent);
     if (win::GetFocus() != m_pEditCtrl->GetSafeHwnd())
         SetEditText(text);
     m_pEditCtrl->SetReadOnly(m_bReadOnly);
@@ -268,12 +260,7 @@ void CSTKControlEdit::SetFocused(win::BOOL focused)
         NotifySite(win::EN_SETFOCUS);
     } else {
         if (hwnd && win::GetFocus() == hwnd) {
-            win::HWND back = m_hwndFocusBack;
-            if (!back || !win::IsWindow(back)) {
-                win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-                back = site ? site->GetSafeHwnd() : nullptr;
-            }
-            win::SetFocus(back);
+            win::SetFocus(CSTKEdit::FocusBackWindow(m_hwndFocusBack, m_pParent));
         }
         m_hwndFocusBack = nullptr;
         --editFocusCount();
@@ -292,10 +279,8 @@ void CSTKControlEdit::OnSetFocus(win::CWnd* oldWnd)
         m_bTextStale = win::FALSE;
     }
     m_strTextBeforeFocus = GetEditText();
-    if (!m_hwndFocusBack) {
-        win::CWnd* site = m_pParent ? m_pParent->GetOwnerSite() : nullptr;
-        m_hwndFocusBack = oldWnd ? oldWnd->GetSafeHwnd() : (site ? site->GetSafeHwnd() : nullptr);
-    }
+    if (!m_hwndFocusBack)
+        m_hwndFocusBack = CSTKEdit::FocusBackWindow(oldWnd ? oldWnd->GetSafeHwnd() : nullptr, m_pParent);
     if (m_pParent && m_pParent->GetPopuped() != -1)
         m_pParent->SetPopuped(-1);
     SetFocused(win::TRUE);

@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/controls/ControlButton.h"
 #include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlPopup.h"
+#include "toolkit/commandbars/controls/ControlComboBox.h"
 
 namespace VNT {
 
@@ -156,27 +157,6 @@ protected:
     win::BOOL m_bSpinButtons = win::FALSE;
     win::HWND m_hwndFocusBack = nullptr;
     int m_nPlacements = 0;
-};
-
-class CSTKControlComboBox : public CSTKControl {
-    DECLARE_DYNCREATE(CSTKControlComboBox)
-public:
-    CSTKControlComboBox() { m_controlType = stkControlComboBox; }
-
-    int GetLabelWidth() const { return m_nLabelWidth; }
-    void SetLabelWidth(int width);
-    int GetThumbWidth() const { return m_nThumbWidth; }
-    void SetThumbWidth(int width);
-    const win::CString& GetEditText() const { return m_strEditText; }
-    void SetEditText(const win::CString& text) { m_strEditText = text; }
-    win::BOOL GetDroppedState() const { return m_bDropped; }
-    void SetDroppedState(win::BOOL dropped) { m_bDropped = dropped; }
-
-private:
-    int m_nLabelWidth = 0;
-    int m_nThumbWidth = 0;
-    win::CString m_strEditText;
-    win::BOOL m_bDropped = win::FALSE;
 };
 
 class CSTKControlGallery : public CSTKControl {

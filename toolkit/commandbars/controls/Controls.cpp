@@ -156,7 +156,11 @@ CSTKControl* CSTKControls::Add(int type, int id, const win::CString& parameter, 
     CSTKControl* control = createByType(type, id, win::CString());
     if (!control)
         return nullptr;
-    if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
+    if (auto* combo = dynamic_cast<CSTKControlComboBox*>(control)) {
+        // A combo box brings its own list.
+        if (CSTKCommandBar* list = combo->GetCommandBar())
+            list->SetCommandBars(GetCommandBars());
+    } else if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
         CSTKCommandBar* bar = nullptr;
         if (id <= 0) {
             bar = newPopupBar();

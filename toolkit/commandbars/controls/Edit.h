@@ -4,10 +4,19 @@
 #pragma once
 
 #include "platform/mfc/controls/CEdit.h"
+#include "platform/mfc/strings/CString.h"
 
 namespace VNT {
 
+class CSTKCommandBar;
+class CSTKCommandBars;
+class CSTKControl;
 class CSTKControlEdit;
+
+// The commands of the edit's right-click menu.
+constexpr win::UINT kIdEditCut = 57635;
+constexpr win::UINT kIdEditCopy = 57634;
+constexpr win::UINT kIdEditPaste = 57637;
 
 class CSTKEdit : public win::CEdit {
     DECLARE_DYNAMIC(CSTKEdit)
@@ -16,6 +25,8 @@ public:
 
     // Makes the window: a plain single-line edit child of the parent.
     virtual win::BOOL CreateEdit(win::DWORD style, const win::RECT& rect, win::CWnd* parent, win::UINT id);
+    // The window's text (empty without a window).
+    win::CString ReadText() const;
     // Replaces the text without the change counting as typing.
     void SetTextQuietly(const win::CString& text);
     win::BOOL IsComposing() const { return m_bComposing; }
@@ -24,7 +35,49 @@ public:
     void SetGlass(win::BOOL glass) { m_bGlass = glass; }
     win::BOOL IsNotifySuppressed() const { return m_bSuppressNotify; }
 
+    // Shows or hides the window where it is, without activating it.
+    void ShowInPlace(bool show);
+    // The bar's control font and no margins.
+    void ApplyBarFont(CSTKCommandBar* bar);
+    // The window the keyboard goes back to when the box lets it go: the
+    // one remembered at focus time while it exists, else the bar's site.
+    static win::HWND FocusBackWindow(win::HWND remembered, const CSTKCommandBar* bar);
+
+    // Whether Cut, Copy or Paste (by id) can run now: Cut and Copy need a
+    // selection (Cut a writable, enabled edit), Paste a writable edit and
+    // text on the clipboard.
+    win::BOOL IsContextCommandEnabled(win::UINT id) const;
+    // The right-click menu at the screen point: Cut, Copy and Paste; the
+    // chosen one runs on the edit. Nothing in customise mode.
+    void ShowContextMenu(win::POINT screen);
+
 protected:
+    // Focus changes, the wheel, the window's end and a press in customise
+    // mode reach the box through the hooks below; a right click opens the
+    // menu.
+    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+    // Text changes reach the box; the hint and a disabled box's text are
+    // drawn grey.
+    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                            win::LRESULT* result) override;
+
+    // The box this window types for (null: a plain edit, no menu).
+    virtual CSTKControl* GetOwnerControl() const { return nullptr; }
+    // The box takes the keyboard (before its menu opens).
+    virtual void FocusOwner() {}
+    virtual void OnOwnerSetFocus(win::CWnd* oldWnd) { static_cast<void>(oldWnd); }
+    virtual void OnOwnerKillFocus() {}
+    virtual void OnOwnerWindowDestroyed(const win::CString& text) { static_cast<void>(text); }
+    // The text changed; typed is FALSE when the program replaced it.
+    virtual void OnOwnerTextChanged(win::BOOL typed) { static_cast<void>(typed); }
+    virtual win::BOOL IsOwnerShowingHint() const { return win::FALSE; }
+    // A wheel turn the box takes (TRUE) or leaves to the window.
+    virtual win::BOOL OnOwnerMouseWheel(int delta)
+    {
+        static_cast<void>(delta);
+        return win::FALSE;
+    }
+
     win::BOOL m_bComposing = win::FALSE;
     win::BOOL m_bGlass = win::FALSE;
     win::BOOL m_bSuppressNotify = win::FALSE;
@@ -39,12 +92,13 @@ public:
     void SetControl(CSTKControlEdit* control) { m_pControl = control; }
 
 protected:
-    // Focus changes and the window's end reach the control.
-    win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
-    // Text changes mark the control's text stale; the hint and a disabled
-    // box's text are drawn grey.
-    win::BOOL OnChildNotify(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                            win::LRESULT* result) override;
+    CSTKControl* GetOwnerControl() const override;
+    void FocusOwner() override;
+    void OnOwnerSetFocus(win::CWnd* oldWnd) override;
+    void OnOwnerKillFocus() override;
+    void OnOwnerWindowDestroyed(const win::CString& text) override;
+    void OnOwnerTextChanged(win::BOOL typed) override;
+    win::BOOL IsOwnerShowingHint() const override;
 
 private:
     CSTKControlEdit* m_pControl = nullptr;

@@ -260,6 +260,10 @@ public:
     // A pane's background, button face, icon and text. Leading tabs align
     // the text: one centres it, two put it at the right (when it fits).
     virtual void DrawStatusBarPaneEntry(win::CDC* dc, const win::RECT& rect, CSTKStatusBarPane* pane);
+    // The least height of a status bar it draws, and whether it draws them
+    // with the system's visual style.
+    int GetStatusBarMinHeight() const { return m_nStatusBarMinHeight; }
+    win::BOOL IsStatusBarThemed() const { return m_bThemedStatusBar && m_themeStatusBar.IsThemeOpen(); }
 
     // Keyboard tips. The size of a tip window showing the text: the text
     // in the status font, 6 pixels wider and 2 higher, at least 16 x 15.

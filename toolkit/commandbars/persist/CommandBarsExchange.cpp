@@ -81,7 +81,9 @@ void addBar(CSTKCommandBar* bar, std::vector<CSTKCommandBar*>& list, int& counte
         bar->SetBarID(counter++);
     forEachBarList(bar, [&](CSTKControls* controls) {
         forEachControl(controls, options.bSaveOriginalControls, [&](CSTKControl* control) {
-            if (CSTKCommandBar* popup = control->GetCommandBar())
+            // A combo box's list is stored with the box.
+            CSTKCommandBar* popup = control->GetCommandBar();
+            if (popup && control->GetType() != stkControlComboBox)
                 addBar(popup, list, counter, options);
         });
     });

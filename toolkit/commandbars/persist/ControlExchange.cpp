@@ -2,7 +2,9 @@
 
 #include "toolkit/commandbars/bars/CommandBar.h"
 #include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/controls/ComboBoxList.h"
 #include "toolkit/commandbars/controls/ControlAction.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlCustom.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VNT {
@@ -51,7 +54,7 @@ constexpr std::size_t kMaxTemplateIds = 1024;
 // The type the control's class stands for; popups take their three kinds.
 bool typeFitsClass(const CSTKControl* control, int type)
 {
-    if (dynamic_cast<const CSTKControlPopup*>(control))
+    if (dynamic_cast<const CSTKControlPopup*>(control) && !dynamic_cast<const CSTKControlComboBox*>(control))
         return STKInRange(type, stkControlPopup, stkControlSplitButtonPopup);
     win::CObject* fresh = control->GetRuntimeClass()->CreateObject();
     const auto* blank = dynamic_cast<const CSTKControl*>(fresh);
@@ -103,9 +106,100 @@ BOOL exchangeTemplateMap(CSTKPropExchange* px, const char* name, std::map<win::U
     return ok;
 }
 
+// The combo box's keys and its list's items. Stored lists are bounded:
+// more items than a list may hold, or an item text that is too long, fail
+// the load of the control rather than grow without end.
+BOOL exchangeComboBox(CSTKPropExchange* px, CSTKControlComboBox* combo, int schema)
+{
+    const BOOL loading = px->IsLoading();
+    int barId = 0;
+    PX_Int(px, "CommandBarId", barId, 0);
+    BOOL dropDown = combo->GetDropDown();
+    int width = combo->GetWidth();
+    int comboStyle = combo->GetComboStyle();
+    PX_Bool(px, "DropDown", dropDown, TRUE);
+    PX_Int(px, "Width", width, 0);
+    PX_Int(px, "ComboStyle", comboStyle, 0);
+    CString hint = combo->GetEditHint();
+    int shellFlags = static_cast<int>(combo->GetShellAutoCompleteFlags());
+    BOOL autoComplete = combo->GetAutoComplete();
+    int editIcon = combo->GetEditIconId();
+    int dropDownCount = combo->GetDropDownItemCount();
+    if (schema > 8) {
+        PX_String(px, "EditHint", hint, "");
+        PX_Int(px, "ShellAutoCompleteFlags", shellFlags, 0);
+        PX_Bool(px, "AutoComplete", autoComplete, FALSE);
+        PX_Int(px, "EditIconId", editIcon, 0);
+        PX_Int(px, "DropDownItemCount", dropDownCount, 12);
+    }
+    int editStyle = static_cast<int>(combo->GetEditStyle());
+    if (schema > 16)
+        PX_Int(px, "EditStyle", editStyle, 0);
+    CSTKControlComboBoxList* list = combo->GetList();
+    int listIcon = list ? list->GetListIconId() : -1;
+    if (schema > 23)
+        PX_Int(px, "ListIconId", listIcon, -1);
+    std::vector<CString> items;
+    {
+        CSTKPropExchangeSection section(px->GetSection("Items"));
+        if (!section.get())
+            return FALSE;
+        int count = loading ? 0 : combo->GetCount();
+        PX_Int(section.get(), "Count", count, 0);
+        if (loading && !STKInRange(count, 0, kComboMaxStoredItems))
+            return FALSE;
+        for (int i = 0; i < count; ++i) {
+            CString text = loading ? CString() : combo->GetItemText(i);
+            const std::string name = "Item" + std::to_string(i);
+            // Every item is written, empty ones too: a stored count with
+            // fewer items than it names is damaged, and no more items are
+            // made than the data holds.
+            if (!PX_StringNoDefault(section.get(), name.c_str(), text) && loading)
+                return FALSE;
+            if (loading && text.GetLength() > kComboMaxTextLength)
+                return FALSE;
+            if (loading)
+                items.push_back(text);
+        }
+    }
+    if (!loading)
+        return TRUE;
+    if (!STKInRange(width, 0, kMaxControlExtent) || !STKInRange(dropDownCount, 1, kComboMaxStoredItems) ||
+        hint.GetLength() > kComboMaxTextLength)
+        return FALSE;
+    combo->SetWidth(width);
+    combo->SetComboStyle(comboStyle);
+    combo->SetDropDown(dropDown);
+    combo->SetAutoComplete(static_cast<win::DWORD>(shellFlags));
+    combo->SetAutoCompleteOn(autoComplete);
+    combo->SetEditIconId(editIcon);
+    combo->SetDropDownItemCount(dropDownCount);
+    combo->SetEditStyle(static_cast<win::DWORD>(editStyle));
+    combo->SetEditHint(hint);
+    if (list)
+        list->SetListIconId(listIcon);
+    // A layout without stored items keeps the items the program gave.
+    if (!items.empty()) {
+        combo->ResetContent();
+        for (const CString& text : items)
+            combo->AddString(text);
+    }
+    return TRUE;
+}
+
 BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, STKLayoutLoadState* state)
 {
     const BOOL loading = px->IsLoading();
+    if (auto* combo = dynamic_cast<CSTKControlComboBox*>(control))
+        return exchangeComboBox(px, combo, schema);
+    if (auto* colorButton = dynamic_cast<CSTKControlButtonColor*>(control)) {
+        int color = static_cast<int>(colorButton->GetColor());
+        if (schema > 21)
+            PX_Int(px, "Color", color, -1);
+        if (loading)
+            colorButton->SetColor(static_cast<win::COLORREF>(color));
+        return TRUE;
+    }
     if (auto* popup = dynamic_cast<CSTKControlPopup*>(control)) {
         int barId = popup->GetCommandBar() ? popup->GetCommandBar()->GetBarID() : 0;
         PX_Int(px, "CommandBarId", barId, 0);
@@ -116,40 +210,6 @@ BOOL exchangeClassKeys(CSTKPropExchange* px, CSTKControl* control, int schema, S
             PX_Int(px, "Style", style, 0);
             if (loading)
                 control->SetStyle(style);
-        }
-        return TRUE;
-    }
-    if (dynamic_cast<CSTKControlComboBox*>(control)) {
-        // The keys of the drop-down kind it stands on, then its own; the
-        // combo box keeps only its width among them.
-        int barId = 0;
-        PX_Int(px, "CommandBarId", barId, 0);
-        BOOL dropDown = TRUE;
-        int width = control->GetWidth();
-        int comboStyle = 0;
-        PX_Bool(px, "DropDown", dropDown, TRUE);
-        PX_Int(px, "Width", width, 0);
-        PX_Int(px, "ComboStyle", comboStyle, 0);
-        if (schema > 8) {
-            CString hint;
-            int autoComplete = 0;
-            BOOL autoCompleteOn = FALSE;
-            int editIcon = 0;
-            int dropDownCount = 12;
-            PX_String(px, "EditHint", hint, "");
-            PX_Int(px, "ShellAutoCompleteFlags", autoComplete, 0);
-            PX_Bool(px, "AutoComplete", autoCompleteOn, FALSE);
-            PX_Int(px, "EditIconId", editIcon, 0);
-            PX_Int(px, "DropDownItemCount", dropDownCount, 12);
-        }
-        if (schema > 16) {
-            int editStyle = 0;
-            PX_Int(px, "EditStyle", editStyle, 0);
-        }
-        if (loading) {
-            if (!STKInRange(width, 0, kMaxControlExtent))
-                return FALSE;
-            control->SetWidth(width);
         }
         return TRUE;
     }

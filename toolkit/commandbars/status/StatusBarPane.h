@@ -58,6 +58,14 @@ public:
     win::BOOL m_bPressed = win::FALSE;
     // Set by the bar while the pane is its hot (button) pane.
     win::BOOL m_bHot = win::FALSE;
+    // The text has not reached the status-bar control yet.
+    win::BOOL m_bTextPending = win::TRUE;
+    // Its index among all panes, and among the visible ones (the control's
+    // part), -1 while hidden.
+    int m_nIndex = -1;
+    int m_nVisibleIndex = -1;
+    // A window placed over the pane (not owned).
+    win::HWND m_hwndChild = nullptr;
 };
 
 }  // namespace VNT

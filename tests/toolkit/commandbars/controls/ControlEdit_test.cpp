@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/controls/Edit.h"
 
+#include "platform/comctl/ControlMessages.h"
 #include "platform/comctl/edit/EditMessages.h"
+#include "platform/window/Clipboard.h"
 #include "support/CommandBarFixture.h"
 #include "toolkit/commandbars/hooks/MouseManager.h"
 
@@ -301,3 +303,53 @@ TEST(ControlEdit, TheTextOutlivesTheWindowWhenTheBoxLeavesItsBar)
 }
 
 }  // namespace
+
+TEST(ControlEdit, TheRightClickMenuOffersWhatTheSelectionAndClipboardAllow)
+{
+    struct Case {
+        bool select;
+        BOOL readOnly;
+        bool clipboard;
+        BOOL cut, copy, paste;
+    };
+    for (const Case c : {Case{true, FALSE, true, TRUE, TRUE, TRUE}, Case{false, FALSE, true, FALSE, FALSE, TRUE},
+                         Case{true, TRUE, true, FALSE, TRUE, FALSE}, Case{true, FALSE, false, TRUE, TRUE, FALSE}}) {
+        uitest::Screen screen;
+        EditOnBar frame;
+        frame.edit->SetEditText("hello");
+        frame.edit->SetReadOnly(c.readOnly);
+        CSTKControlEditCtrl* edit = frame.edit->GetEditCtrl();
+        if (c.clipboard) {
+            edit->SetSel(0, 5);
+            edit->SendMessage(WM_COPY);
+        } else if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        edit->SetSel(0, c.select ? 3 : 0);
+        EXPECT_EQ(edit->IsContextCommandEnabled(kIdEditCut), c.cut) << c.select << c.readOnly << c.clipboard;
+        EXPECT_EQ(edit->IsContextCommandEnabled(kIdEditCopy), c.copy) << c.select << c.readOnly << c.clipboard;
+        EXPECT_EQ(edit->IsContextCommandEnabled(kIdEditPaste), c.paste) << c.select << c.readOnly << c.clipboard;
+    }
+}
+
+TEST(ControlEdit, CopyAndPasteFromTheRightClickMenuRunOnTheEdit)
+{
+    uitest::Screen screen;
+    EditOnBar frame;
+    frame.edit->SetEditText("hello");
+    frame.edit->SetFocused(TRUE);
+    screen.run();
+    const HWND window = frame.window();
+    RECT r{};
+    GetWindowRect(window, &r);
+    const LPARAM at = static_cast<LPARAM>((r.left + 5) | ((r.top + 5) << 16));
+    // The whole text is selected at focus time: Copy takes it.
+    screen.script().call([&] { PostMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), at); }).key('C');
+    screen.run();
+    frame.edit->SetEditText("");
+    screen.script().call([&] { PostMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), at); }).key('P');
+    screen.run();
+    EXPECT_STREQ(frame.edit->GetEditText(), "hello");
+    EXPECT_TRUE(frame.site.commands.empty());
+}

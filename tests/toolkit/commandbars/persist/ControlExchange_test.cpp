@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/persist/ControlExchange.h"
 
+#include "platform/uitest/Screen.h"
 #include "platform/xml/XmlDocument.h"
+#include "toolkit/commandbars/controls/ControlColor.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/ControlLists.h"
 #include "toolkit/commandbars/controls/Controls.h"
@@ -156,4 +158,70 @@ TEST(ControlExchange, OlderSchemasReadTheKeysOfTheirTime)
         EXPECT_EQ(control->GetStyle(), c.customStyle >= 0 ? c.customStyle : c.style) << c.schema;
         EXPECT_EQ(control->GetHelpId(), c.helpId) << c.schema;
     }
+}
+
+TEST(ControlExchange, AComboBoxKeepsItsItemsAndStoredListsAreBounded)
+{
+    registerToolkitCommandBars();
+    // The list keeps its items in a list box window.
+    uitest::Screen screen;
+    {
+        CSTKControls list;
+        auto* combo = static_cast<CSTKControlComboBox*>(list.Add(stkControlComboBox, 32963));
+        ASSERT_EQ(combo->AddString("Apple"), 0);
+        combo->AddString("");
+        combo->AddString("Banana");
+        combo->SetEditHint("Fruit");
+        combo->SetAutoCompleteOn(TRUE);
+        combo->SetDropDownItemCount(5);
+        combo->SetDropDown(FALSE);
+        CSTKControls back;
+        ASSERT_TRUE(read(written(&list), &back));
+        auto* loaded = dynamic_cast<CSTKControlComboBox*>(back.GetAt(0));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetCount(), 3);
+        EXPECT_EQ(text(loaded->GetItemText(1)), "");
+        EXPECT_EQ(text(loaded->GetItemText(2)), "Banana");
+        EXPECT_EQ(text(loaded->GetEditHint()), "Fruit");
+        EXPECT_TRUE(loaded->GetAutoComplete());
+        EXPECT_FALSE(loaded->GetDropDown());
+        EXPECT_EQ(loaded->GetDropDownItemCount(), 5);
+    }
+    const std::string tooLong(kComboMaxTextLength + 1, 'x');
+    const struct {
+        std::string items;
+        bool loads;
+    } cases[] = {
+        {"<Items Count=\"2\" Item0=\"A\" Item1=\"B\"/>", true},
+        {"<Items Count=\"3\" Item0=\"A\" Item1=\"\" Item2=\"C\"/>", true},
+        {"<Items Count=\"3\" Item0=\"A\"/>", false},
+        {"<Items Count=\"70000\"/>", false},
+        {"<Items Count=\"-1\"/>", false},
+        {"<Items Count=\"1\" Item0=\"" + tooLong + "\"/>", false},
+    };
+    for (const auto& c : cases) {
+        auto document = std::make_shared<STKXmlDocumentData>();
+        ASSERT_TRUE(document->document.loadText("<IDE CompactMode=\"1\" Schema=\"32\"><List><Control "
+                                                "Class=\"CSTKControlComboBox\" Type=\"5\" Id=\"9\">" +
+                                                c.items + "</Control></List></IDE>"));
+        CSTKControls list;
+        EXPECT_EQ(read(document, &list) != FALSE, c.loads) << c.items.substr(0, 40);
+    }
+}
+
+TEST(ControlExchange, ColourControlsComeBackWithTheirClassAndColour)
+{
+    registerToolkitCommandBars();
+    CSTKControls list;
+    auto* button = static_cast<CSTKControlButtonColor*>(list.Add(new CSTKControlButtonColor));
+    button->SetID(401);
+    button->SetColor(RGB(1, 2, 3));
+    list.Add(new CSTKControlColorSelector)->SetID(400);
+    CSTKControls back;
+    ASSERT_TRUE(read(written(&list), &back));
+    ASSERT_EQ(back.GetCount(), 2);
+    auto* loaded = dynamic_cast<CSTKControlButtonColor*>(back.GetAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetColor(), RGB(1, 2, 3));
+    EXPECT_NE(dynamic_cast<CSTKControlColorSelector*>(back.GetAt(1)), nullptr);
 }

@@ -1,0 +1,333 @@
+#include "toolkit/commandbars/controls/ControlComboBox.h"
+
+#include "platform/comctl/edit/EditMessages.h"
+#include "platform/comctl/listbox/ListBoxMessages.h"
+#include "support/CommandBarFixture.h"
+#include "toolkit/commandbars/controls/ComboBoxList.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace VNT;
+using namespace bartest;
+
+namespace {
+
+// A site that logs the combo-box notification codes.
+class ComboSite : public Site {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == STKWM_CONTROLNOTIFY) {
+            codes.push_back(reinterpret_cast<const STKNMHDR_CONTROL*>(lParam)->code);
+            return 0;
+        }
+        return Site::WindowProc(message, wParam, lParam);
+    }
+    bool heard(UINT code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+    std::vector<UINT> codes;
+};
+
+// Letters typed on the keyboard: the bars' hook sees each key go down.
+void type(uitest::Screen& screen, const std::string& text)
+{
+    for (const char c : text) {
+        const int vk = std::toupper(static_cast<unsigned char>(c));
+        if (std::isupper(static_cast<unsigned char>(c)))
+            screen.script().keyDown(VK_SHIFT).key(vk).keyUp(VK_SHIFT);
+        else
+            screen.script().key(vk);
+    }
+    screen.run();
+}
+
+// A tool bar across the site's top holding one combo box (id 700) with
+// the given number of items: "Apple", "Apricot", "Banana", then "Item 3"
+// and on.
+struct ComboOnBar {
+    explicit ComboOnBar(int items = 3)
+    {
+        site.make(RECT{0, 0, 600, 400});
+        bars.SetSite(&site);
+        bar->SetCommandBars(&bars);
+        bar->SetPosition(stkBarTop);
+        bar->CreateBar(&site, RECT{0, 0, 600, 30});
+        combo = static_cast<CSTKControlComboBox*>(bar->GetControls()->Add(stkControlComboBox, 700));
+        combo->SetWidth(160);
+        const char* first[] = {"Apple", "Apricot", "Banana"};
+        for (int i = 0; i < items; ++i)
+            combo->AddString(i < 3 ? CString(first[i]) : CString(("Item " + std::to_string(i)).c_str()));
+        bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    }
+    ~ComboOnBar()
+    {
+        CSTKMouseManager::Instance().SendTrackLostAll();
+        bar->InternalRelease();
+    }
+    HWND edit() const { return combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr; }
+    std::string shown() const
+    {
+        char text[256] = {};
+        GetWindowText(edit(), text, sizeof text);
+        return text;
+    }
+    std::pair<int, int> selection() const
+    {
+        int start = 0, end = 0;
+        combo->GetEditCtrl()->GetSel(start, end);
+        return {start, end};
+    }
+
+    ComboSite site;
+    CSTKCommandBars bars;
+    CSTKToolBar* bar = new CSTKToolBar;
+    CSTKControlComboBox* combo = nullptr;
+};
+
+TEST(ControlComboBox, TheOpenListIsAsManyRowsAsItemsUpToTheDropDownCount)
+{
+    struct Case {
+        int items;
+        int rows;
+    };
+    for (const Case c : {Case{30, 12}, Case{12, 12}, Case{3, 3}, Case{0, 1}}) {
+        uitest::Screen screen;
+        ComboOnBar frame(c.items);
+        ASSERT_TRUE(frame.combo->OnSetPopup(TRUE)) << c.items;
+        CSTKControlComboBoxList* list = frame.combo->GetList();
+        ASSERT_TRUE(list->IsVisible());
+        RECT r{};
+        GetWindowRect(list->GetSafeHwnd(), &r);
+        const int itemHeight = static_cast<int>(SendMessage(list->GetSafeHwnd(), LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_GT(itemHeight, 0);
+        EXPECT_EQ(r.bottom - r.top, itemHeight * c.rows + 4) << c.items;
+        EXPECT_EQ(r.right - r.left, 160) << c.items;
+        // Below the box.
+        POINT below{frame.combo->GetRect().left, frame.combo->GetRect().bottom};
+        ClientToScreen(frame.bar->GetSafeHwnd(), &below);
+        EXPECT_EQ(r.top, below.y);
+        EXPECT_TRUE(frame.site.heard(STK_CBN_DROPDOWN));
+        frame.combo->OnSetPopup(FALSE);
+        EXPECT_FALSE(list->IsVisible());
+        EXPECT_FALSE(frame.combo->GetDroppedState());
+        EXPECT_TRUE(frame.site.heard(STK_CBN_SELENDCANCEL));
+        EXPECT_EQ(frame.site.codes.back(), STK_CBN_CLOSEUP);
+    }
+}
+
+TEST(ControlComboBox, TypingAPrefixCompletesFromTheListOnceUntilTheNextKey)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetAutoCompleteOn(TRUE);
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    ASSERT_EQ(GetFocus(), frame.edit());
+    type(screen, "Ap");
+    EXPECT_EQ(frame.shown(), "Apple");
+    EXPECT_EQ(frame.selection(), std::make_pair(2, 5));
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+    EXPECT_TRUE(frame.site.heard(STK_CBN_EDITCHANGE));
+
+    // Backspace takes the completed part away; nothing completes again.
+    screen.script().key(VK_BACK);
+    screen.run();
+    EXPECT_EQ(frame.shown(), "Ap");
+    EXPECT_EQ(frame.combo->GetCurSel(), -1);
+    // The next letter completes again, from the first item so begun.
+    type(screen, "r");
+    EXPECT_EQ(frame.shown(), "Apricot");
+    EXPECT_EQ(frame.selection(), std::make_pair(3, 7));
+}
+
+TEST(ControlComboBox, WithoutAutoCompleteTheTextStaysAsTypedAndTheListFollowsExactMatches)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    screen.script().chars("Ap");
+    screen.run();
+    EXPECT_EQ(frame.shown(), "Ap");
+    EXPECT_EQ(frame.combo->GetCurSel(), -1);
+    screen.script().chars("ple");
+    screen.run();
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+}
+
+TEST(ControlComboBox, EscapeRestoresTheTextAndSelectionOfFocusTime)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetCurSel(2);
+    ASSERT_STREQ(frame.combo->GetEditText(), "Banana");
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    screen.script().key(VK_END).chars("s and more");
+    screen.run();
+    ASSERT_STREQ(frame.combo->GetEditText(), "Bananas and more");
+    frame.combo->OnHookKeyDown(VK_ESCAPE, 0);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Banana");
+    EXPECT_EQ(frame.combo->GetCurSel(), 2);
+    EXPECT_FALSE(frame.combo->IsFocused());
+    EXPECT_NE(GetFocus(), frame.edit());
+    EXPECT_TRUE(frame.site.heard(STK_CBN_KILLFOCUS));
+}
+
+TEST(ControlComboBox, TheWheelOverAFocusedClosedBoxMovesOneItemPerStep)
+{
+    struct Case {
+        int start;
+        std::vector<int> deltas;
+        int expected;
+    };
+    for (const Case& c : {Case{0, {-120}, 1}, Case{0, {-120, -120}, 2}, Case{2, {120}, 1}, Case{1, {120, 120}, 0},
+                          Case{2, {-120}, 2}}) {
+        uitest::Screen screen;
+        ComboOnBar frame;
+        frame.combo->SetCurSel(c.start);
+        frame.combo->SetFocused(TRUE);
+        for (const int delta : c.deltas)
+            EXPECT_TRUE(frame.combo->OnHookMouseWheel(delta));
+        EXPECT_EQ(frame.combo->GetCurSel(), c.expected) << c.start;
+        EXPECT_STREQ(frame.combo->GetEditText(), frame.combo->GetItemText(c.expected)) << c.start;
+    }
+    // The bar hands a wheel turn to its focused box, with or without an
+    // edit field.
+    for (const BOOL dropDown : {TRUE, FALSE}) {
+        uitest::Screen screen;
+        ComboOnBar frame;
+        frame.combo->SetDropDown(dropDown);
+        frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        frame.combo->SetCurSel(0);
+        frame.combo->SetFocused(TRUE);
+        WPARAM wParam = static_cast<WPARAM>(static_cast<WORD>(-120)) << 16;
+        LPARAM lParam = 0;
+        LRESULT result = 0;
+        EXPECT_EQ(frame.bar->OnHookMessage(nullptr, WM_MOUSEWHEEL, wParam, lParam, result), 1) << dropDown;
+        EXPECT_EQ(frame.combo->GetCurSel(), 1) << dropDown;
+    }
+    // Unfocused, or with the list open, the wheel is not the box's.
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetCurSel(0);
+    EXPECT_FALSE(frame.combo->OnHookMouseWheel(-120));
+    frame.combo->SetFocused(TRUE);
+    ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+    EXPECT_FALSE(frame.combo->OnHookMouseWheel(-120));
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+}
+
+TEST(ControlComboBox, AHintIsGreyWhileEmptyAndNeverTheUsersText)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetEditHint("Fruit");
+    EXPECT_EQ(frame.shown(), "Fruit");
+    EXPECT_TRUE(frame.combo->IsShowingHint());
+    EXPECT_STREQ(frame.combo->GetEditText(), "");
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    EXPECT_EQ(frame.shown(), "");
+    // The user types the hint's own words: they stay the user's.
+    screen.script().chars("Fruit");
+    screen.run();
+    frame.combo->SetFocused(FALSE);
+    screen.run();
+    EXPECT_STREQ(frame.combo->GetEditText(), "Fruit");
+    EXPECT_FALSE(frame.combo->IsShowingHint());
+}
+
+TEST(ControlComboBox, AClickOnAnItemOfTheOpenListSelectsAndRunsIt)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    ASSERT_TRUE(frame.combo->OnSetPopup(TRUE));
+    CSTKControlComboBoxList* list = frame.combo->GetList();
+    RECT item{};
+    SendMessage(list->GetSafeHwnd(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    screen.script().click(list->GetSafeHwnd(), POINT{item.left + 5, (item.top + item.bottom) / 2});
+    screen.run();
+    EXPECT_EQ(frame.combo->GetCurSel(), 1);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Apricot");
+    EXPECT_TRUE(frame.site.heard(STK_CBN_SELENDOK));
+    EXPECT_EQ(std::count(frame.site.commands.begin(), frame.site.commands.end(), 700), 1);
+}
+
+TEST(ControlComboBox, KeysOpenTheListMoveThroughItAndEnterRunsTheItem)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetFocused(TRUE);
+    screen.run();
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+    EXPECT_TRUE(frame.combo->GetList()->IsVisible());
+    // Down goes to the list: the first item, shown in the edit.
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 1);
+    EXPECT_EQ(frame.combo->GetCurSel(), 0);
+    EXPECT_EQ(frame.shown(), "Apple");
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 1);
+    EXPECT_EQ(frame.shown(), "Apricot");
+    // Enter reaches the open list first.
+    EXPECT_EQ(frame.combo->GetList()->OnHookKeyDown(VK_RETURN, 0), 1);
+    EXPECT_TRUE(frame.site.heard(STK_CBN_SELENDOK));
+    EXPECT_EQ(std::count(frame.site.commands.begin(), frame.site.commands.end(), 700), 1);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Apricot");
+    EXPECT_FALSE(frame.combo->GetDroppedState());
+    EXPECT_FALSE(frame.combo->GetList()->IsVisible());
+    // F4 on an open list of a focused box closes it.
+    frame.combo->SetFocused(TRUE);
+    ASSERT_EQ(frame.combo->OnHookKeyDown(VK_F4, 0), 1);
+    ASSERT_TRUE(frame.combo->GetDroppedState());
+    frame.combo->OnHookKeyDown(VK_F4, 0);
+    EXPECT_FALSE(frame.combo->GetDroppedState());
+    EXPECT_FALSE(frame.combo->GetList()->IsVisible());
+}
+
+TEST(ControlComboBox, ItemsAndTextsLongerThanTheLimitAreCut)
+{
+    uitest::Screen screen;
+    ComboOnBar frame(0);
+    const std::string longText(kComboMaxTextLength + 10, 'x');
+    ASSERT_EQ(frame.combo->AddString(longText.c_str()), 0);
+    EXPECT_EQ(frame.combo->GetItemText(0).GetLength(), kComboMaxTextLength);
+    frame.combo->SetEditText(longText.c_str());
+    EXPECT_EQ(frame.combo->GetEditText().GetLength(), kComboMaxTextLength);
+}
+
+TEST(ControlComboBox, DeleteItemIgnoresIndexesOutsideTheList)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    for (const int index : {-1, 3, 100})
+        frame.combo->DeleteItem(index);
+    EXPECT_EQ(frame.combo->GetCount(), 3);
+    frame.combo->DeleteItem(0);
+    EXPECT_EQ(frame.combo->GetCount(), 2);
+    EXPECT_STREQ(frame.combo->GetItemText(0), "Apricot");
+}
+
+TEST(ControlComboBox, ADropDownListHasNoEditAndShowsTheSelectedItem)
+{
+    uitest::Screen screen;
+    ComboOnBar frame;
+    frame.combo->SetDropDown(FALSE);
+    frame.bar->CalcDockingLayout(600, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    EXPECT_EQ(frame.combo->GetEditCtrl(), nullptr);
+    frame.combo->SetCurSel(1);
+    EXPECT_STREQ(frame.combo->GetEditText(), "Apricot");
+    frame.combo->SetFocused(TRUE);
+    // Keys go to the list: Down moves to the next item.
+    EXPECT_EQ(frame.combo->OnHookKeyDown(VK_DOWN, 0), 1);
+    EXPECT_EQ(frame.combo->GetCurSel(), 2);
+}
+
+}  // namespace
