@@ -156,7 +156,7 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     UpdateWindow(report.GetSafeHwnd());
     UpdateWindow(empty.GetSafeHwnd());
 
-    facts->push_back("row-height " + rowHeightFor(12) + " " + rowHeightFor(17));
+    facts->push_back("row-height " + rowHeightFor(12) + " " + rowHeightFor(16));
     LOGFONT caption{};
     CSTKReportPaintManager captionPaint;
     if (fontWithBlank(13, &caption))

@@ -266,7 +266,7 @@ TEST(ReportPaintManager, HeightsFollowTheFonts) {
     const struct {
         int blank;
         int row;
-    } rows[] = {{12, 18}, {14, 18}, {17, 21}};  // the font engine has no face whose blank is 16 high
+    } rows[] = {{12, 18}, {14, 18}, {16, 20}, {17, 21}};
     for (const auto& c : rows) {
         LOGFONT lf{};
         ASSERT_TRUE(fontWithBlank(c.blank, &lf)) << c.blank;
