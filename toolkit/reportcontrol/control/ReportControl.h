@@ -225,6 +225,12 @@ public:
     virtual void DrawRows(win::CDC* dc, const win::RECT& area);
     virtual void DrawEmptyText(win::CDC* dc, const win::RECT& area);
     virtual void DrawFixedRows(win::CDC* dc, const win::RECT& area, CSTKReportRows* rows);
+    // After the top row moved from oldTop: the body's image and the window's
+    // pixels move by the rows passed, only the rows the move uncovers are
+    // drawn and only that band is invalidated. Anything that cannot move
+    // (an outdated or locked image, virtual rows, a move as tall as the
+    // body, rows not where the last paint put them) redraws whole.
+    void ScrollBodyFrom(int oldTop);
     // The rows the last paint drew, for hit testing.
     CSTKReportRows* GetDrawnRows() { return &m_drawnRows; }
     win::RECT GetBodyArea() const { return m_rcBodyArea; }
@@ -376,6 +382,8 @@ protected:
 
 private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
+    // The width of the rows: the visible columns' widths added up.
+    int rowsWidth() const;
     // Ends the open edit: with commit the text is stored when it changed
     // (-57) or the edit is reported unchanged (-72).
     void endEdit(win::BOOL commit);
@@ -432,6 +440,9 @@ private:
     win::BOOL m_bRenumberPending = win::FALSE;
     int m_nTopRow = 0;
     int m_nPageRows = 0;
+    // The top row before a batch of scroll steps (the wheel), else -1: the
+    // steps move the image once, at the end.
+    int m_nScrollBatchFrom = -1;
     int m_nFocusIndexBody = -1;
     int m_nFocusIndexHeaderRecords = -1;
     int m_nFocusIndexFooterRecords = -1;

@@ -184,9 +184,12 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
         row->GetIndex() >= m_pVisibleRows->GetCount())
         return;
     const int index = row->GetIndex();
+    const int oldTop = m_nTopRow;
     if (index < m_nTopRow) {
         SetTopRow(index);
-        RequestRedraw();
+        if (m_hWnd)
+            SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
+        ScrollBodyFrom(oldTop);
         return;
     }
     const int bodyHeight = m_rcBodyArea.bottom - m_rcBodyArea.top;
@@ -220,7 +223,7 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
     SetTopRow(top);
     if (m_hWnd)
         SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
+    ScrollBodyFrom(oldTop);
 }
 
 void CSTKReportControl::OnVScroll(win::UINT code, int position) {
@@ -242,7 +245,7 @@ void CSTKReportControl::OnVScroll(win::UINT code, int position) {
         return;
     SetTopRow(top);
     SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
+    ScrollBodyFrom(t);
 }
 
 void CSTKReportControl::OnMouseWheel(short delta) {
@@ -257,10 +260,12 @@ void CSTKReportControl::OnMouseWheel(short delta) {
         count = m_nWheelScrollLines * delta / 120;
         step = count > 0 ? win::SB_LINEUP : win::SB_LINEDOWN;
     }
-    BeginUpdate();
+    const int from = m_nTopRow;
+    m_nScrollBatchFrom = from;
     for (int i = 0; i < std::abs(count); ++i)
         OnVScroll(step, 0);
-    EndUpdate();
+    m_nScrollBatchFrom = -1;
+    ScrollBodyFrom(from);
     if (m_hWnd)
         win::UpdateWindow(m_hWnd);
 }

@@ -24,6 +24,7 @@
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace VNT {
 
@@ -242,6 +243,13 @@ void CSTKReportControl::OnDraw(CDC* dc) {
     m_bImageOutdated = FALSE;
 }
 
+int CSTKReportControl::rowsWidth() const {
+    int width = 0;
+    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
+        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    return width;
+}
+
 void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
     m_drawnRows.Clear(FALSE);
     dc->SetBkMode(win::TRANSPARENT);
@@ -250,9 +258,7 @@ void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
         DrawEmptyText(dc, area);
     if (m_pColumns->GetVisibleColumnsCount() == 0)
         return;
-    int width = 0;
-    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
-        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    const int width = rowsWidth();
     const int saved = dc->SaveDC();
     win::IntersectClipRect(*dc, area.left, area.top, area.right, area.bottom);
     int y = area.top;
@@ -280,6 +286,92 @@ void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
     dc->RestoreDC(saved);
 }
 
+void CSTKReportControl::ScrollBodyFrom(int oldTop) {
+    const int newTop = m_nTopRow;
+    if (newTop == oldTop || m_nScrollBatchFrom >= 0)
+        return;
+    RECT client{};
+    if (m_hWnd)
+        GetClientRect(&client);
+    const RECT body = m_rcBodyArea;
+    const int bodyHeight = body.bottom - body.top;
+    const int count = m_pVisibleRows->GetCount();
+    if (!m_hWnd || m_nLockUpdateCount > 0 || m_bImageOutdated || !m_bmpCache.GetSafeHandle() ||
+        m_szCache.cx != client.right || m_szCache.cy != client.bottom || IsVirtualMode() || bodyHeight <= 0 ||
+        m_pColumns->GetVisibleColumnsCount() == 0 || oldTop < 0 || oldTop >= count) {
+        RequestRedraw();
+        return;
+    }
+    win::CWindowDC window(this);
+    CDC memory;
+    memory.CreateCompatibleDC(&window);
+    const int width = rowsWidth();
+    int distance = 0;
+    for (int i = std::min(oldTop, newTop); i < std::max(oldTop, newTop); ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        distance += row ? std::max(row->GetHeight(&memory, width), 0) : 0;
+        if (distance >= bodyHeight) {
+            RequestRedraw();
+            return;
+        }
+    }
+    const int dy = newTop > oldTop ? -distance : distance;
+    const RECT band = dy < 0 ? RECT{body.left, body.bottom + dy, body.right, body.bottom}
+                             : RECT{body.left, body.top, body.right, body.top + dy};
+    // The new layout; a row outside the band keeps its pixels, so it must
+    // stand where the last paint drew it.
+    struct Placed {
+        CSTKReportRow* row;
+        RECT rect;
+        bool kept;
+    };
+    std::vector<Placed> placed;
+    auto drawnBefore = [this](const CSTKReportRow* row) {
+        for (int i = 0; i < m_drawnRows.GetCount(); ++i)
+            if (m_drawnRows.GetAt(i) == row)
+                return true;
+        return false;
+    };
+    for (int i = newTop, y = body.top; i < count && y < body.bottom; ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        if (!row)
+            continue;
+        const int h = std::max(row->GetHeight(&memory, width), 0);
+        const RECT rect{body.left, y, body.left + width, y + h};
+        const bool kept = rect.top >= band.bottom || rect.bottom <= band.top;
+        if (kept && (!drawnBefore(row) || row->GetRect().top != y - dy || row->GetRect().bottom != y + h - dy)) {
+            RequestRedraw();
+            return;
+        }
+        placed.push_back(Placed{row, rect, kept});
+        y += h;
+    }
+    for (const Placed& p : placed)
+        p.row->InternalAddRef();
+    m_drawnRows.Clear(FALSE);
+    win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
+    const int w = body.right - body.left;
+    if (dy < 0)
+        memory.BitBlt(body.left, body.top, w, bodyHeight + dy, &memory, body.left, body.top - dy, win::SRCCOPY);
+    else
+        memory.BitBlt(body.left, body.top + dy, w, bodyHeight - dy, &memory, body.left, body.top, win::SRCCOPY);
+    memory.FillSolidRect(&band, m_pPaintManager->GetControlBackColor(this));
+    memory.SetBkMode(win::TRANSPARENT);
+    const int saved = memory.SaveDC();
+    win::IntersectClipRect(memory, band.left, band.top, band.right, band.bottom);
+    for (const Placed& p : placed) {
+        if (p.kept)
+            p.row->OffsetDrawnRects(dy);
+        else
+            p.row->Draw(&memory, p.rect, m_nHorizontalOffset);
+        m_drawnRows.Add(p.row);
+    }
+    memory.RestoreDC(saved);
+    win::SelectObject(memory, old);
+    win::ScrollWindowEx(m_hWnd, 0, dy, &body, &body, nullptr, nullptr, win::SW_INVALIDATE);
+    win::InvalidateRect(m_hWnd, &band, FALSE);
+}
+
 void CSTKReportControl::DrawEmptyText(CDC* dc, const RECT& area) {
     const win::CString& text = m_pPaintManager->GetNoItemsText();
     if (text.IsEmpty())
@@ -297,9 +389,7 @@ void CSTKReportControl::DrawFixedRows(CDC* dc, const RECT& area, CSTKReportRows*
     dc->SetBkMode(win::TRANSPARENT);
     if (!rows || rows->GetCount() == 0 || m_pColumns->GetVisibleColumnsCount() == 0)
         return;
-    int width = 0;
-    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
-        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    const int width = rowsWidth();
     int y = area.top;
     for (int i = 0; i < rows->GetCount() && y <= area.bottom; ++i) {
         CSTKReportRow* row = rows->GetAt(i);

@@ -207,6 +207,9 @@ public:
     // The rectangle last given to DrawCheckBox.
     win::RECT GetGlyphRect() const;
     void SetGlyphRect(const win::RECT& rect);
+    // Moves the rectangles last drawn (check box, links) by dy, as the
+    // body's image moves when it scrolls.
+    void OffsetDrawnRects(int dy);
 
     // The links, made on first call.
     CSTKReportHyperlinks* GetHyperlinks();

@@ -66,6 +66,9 @@ public:
     void SetRect(const win::RECT& rect) { m_rcRow = rect; }
     win::RECT GetGlyphRect() const { return m_rcCollapse; }
     void SetGlyphRect(const win::RECT& rect) { m_rcCollapse = rect; }
+    // Moves what the last Draw placed (the row, its glyph, its items' check
+    // boxes and links) by dy, as the body's image moves when it scrolls.
+    void OffsetDrawnRects(int dy);
     int GetPreviewHeight() const { return m_nPreviewHeight; }
     // Font, colours and alignment of an item: the paint manager's, then the
     // record's, the item's and the owner's changes, then selection colours.

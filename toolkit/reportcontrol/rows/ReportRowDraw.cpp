@@ -297,6 +297,18 @@ void CSTKReportRow::drawCells(CDC* dc, RECT rect, int offset, int kind) {
         column->InternalRelease();
 }
 
+void CSTKReportRow::OffsetDrawnRects(int dy) {
+    STKRptOffset(m_rcRow, 0, dy);
+    STKRptOffset(m_rcCollapse, 0, dy);
+    if (!m_pRecord)
+        return;
+    for (int i = 0; i < m_pRecord->GetItemCount(); ++i)
+        if (CSTKReportRecordItem* item = m_pRecord->GetItem(i))
+            item->OffsetDrawnRects(dy);
+    if (CSTKReportRecordItem* preview = m_pRecord->GetItemPreview())
+        preview->OffsetDrawnRects(dy);
+}
+
 void CSTKReportRow::Draw(CDC* dc, RECT rect, int offset) {
     if (!m_pControl)
         return;

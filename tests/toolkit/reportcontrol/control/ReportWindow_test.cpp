@@ -768,6 +768,99 @@ TEST(ReportItems, MissingItemDrawsAnEmptyCell) {
     EXPECT_GE(ink.left, ink.right);
 }
 
+// An item that counts how often it is drawn.
+class CountedItem : public CSTKReportRecordItemText {
+public:
+    CountedItem(const char* text, int* draws) : CSTKReportRecordItemText(text), draws(draws) {}
+    int Draw(STK_REPORTRECORDITEM_DRAWARGS* args) override {
+        ++*draws;
+        return CSTKReportRecordItemText::Draw(args);
+    }
+    int* draws;
+};
+
+// Where the last paint put the drawn rows, their check boxes and links.
+std::vector<RECT> drawnPlaces(CSTKReportControl& report) {
+    std::vector<RECT> out;
+    for (int i = 0; i < report.GetDrawnRows()->GetCount(); ++i) {
+        CSTKReportRow* row = report.GetDrawnRows()->GetAt(i);
+        out.push_back(row->GetRect());
+        out.push_back(row->GetRecord()->GetItem(0)->GetHyperlinkAt(0)->m_rcHyperSpot);
+        out.push_back(row->GetRecord()->GetItem(2)->GetGlyphRect());
+    }
+    return out;
+}
+
+bool samePlaces(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].right != b[i].right || a[i].bottom != b[i].bottom)
+            return false;
+    return true;
+}
+
+TEST(ReportWindow, ScrollingMovesTheImageAndDrawsOnlyTheUncoveredRows) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int startTop;
+        int rows;  // rows passed
+    } cases[] = {
+        {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 1},
+        {"line up", WM_VSCROLL, SB_LINEUP, 5, 1},
+        {"wheel of three lines", WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned>(-120) << 16), 2, 3},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        int draws = 0;
+        for (int i = 0; i < 40; ++i) {
+            auto* record = new CSTKReportRecord;
+            record->AddItem(new CSTKReportRecordItemText(("row " + std::to_string(i)).c_str()));
+            record->GetItem(0)->AddHyperlink(new CSTKReportHyperlink(0, 3));
+            record->AddItem(new CountedItem("k", &draws));
+            record->AddItem(new CSTKReportRecordItemText(""));
+            record->GetItem(2)->HasCheckbox(TRUE);
+            s.report.AppendRecord(record);
+        }
+        s.report.Populate();
+        s.report.m_nWheelScrollLines = 3;
+        s.paint();
+        s.report.UpdateScrollBars();
+        s.report.SetTopRow(c.startTop);
+        s.paint();
+        const int rowHeight = s.report.GetDrawnRows()->GetAt(0)->GetRect().bottom -
+                              s.report.GetDrawnRows()->GetAt(0)->GetRect().top;
+        const RECT body = s.report.GetBodyArea();
+        draws = 0;
+        s.report.SendMessage(c.message, c.wParam, 0);
+        const int top = c.startTop + (c.wParam == SB_LINEUP ? -c.rows : c.rows);
+        EXPECT_EQ(s.report.GetTopRowIndex(), top) << c.name;
+        // Only the band the move uncovered waits for paint (the wheel paints at once).
+        RECT update{};
+        GetUpdateRect(s.report.GetSafeHwnd(), &update, FALSE);
+        if (c.message == WM_VSCROLL) {
+            EXPECT_EQ(update.bottom - update.top, c.rows * rowHeight) << c.name;
+            EXPECT_TRUE(update.top == body.top || update.bottom == body.bottom) << c.name;
+        }
+        UpdateWindow(s.report.GetSafeHwnd());
+        // The rows in the band, and the one cut at the body's bottom.
+        EXPECT_GE(draws, c.rows) << c.name;
+        EXPECT_LE(draws, c.rows + 1) << c.name;
+        const PixelBuffer moved = uitest::Screen::snapshot(s.owner.GetSafeHwnd());
+        const std::vector<RECT> movedPlaces = drawnPlaces(s.report);
+        const PixelBuffer whole = s.paint();
+        EXPECT_TRUE(samePlaces(movedPlaces, drawnPlaces(s.report))) << c.name;
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differ += (moved.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << c.name << ": the moved image is the whole repaint";
+    }
+}
+
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
     Shown s;
     ASSERT_TRUE(s.made);
