@@ -351,10 +351,18 @@ void CSTKReportControl::ScrollBodyFrom(int oldTop) {
     m_drawnRows.Clear(FALSE);
     win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
     const int w = body.right - body.left;
-    if (dy < 0)
-        memory.BitBlt(body.left, body.top, w, bodyHeight + dy, &memory, body.left, body.top - dy, win::SRCCOPY);
-    else
-        memory.BitBlt(body.left, body.top + dy, w, bodyHeight - dy, &memory, body.left, body.top, win::SRCCOPY);
+    // The kept pixels move in strips as high as the move, so that no strip
+    // overlaps its own source: from the top when moving up, from the
+    // bottom when moving down.
+    const int kept = bodyHeight - distance;
+    for (int done = 0; done < kept; done += distance) {
+        const int h = std::min(distance, kept - done);
+        if (dy < 0)
+            memory.BitBlt(body.left, body.top + done, w, h, &memory, body.left, body.top + done + distance, win::SRCCOPY);
+        else
+            memory.BitBlt(body.left, body.bottom - done - h, w, h, &memory, body.left, body.bottom - done - h - distance,
+                          win::SRCCOPY);
+    }
     memory.FillSolidRect(&band, m_pPaintManager->GetControlBackColor(this));
     memory.SetBkMode(win::TRANSPARENT);
     const int saved = memory.SaveDC();
@@ -415,9 +423,12 @@ void CSTKReportControl::OnPaint() {
         win::SelectObject(memory, old);
         return;
     }
-    m_bmpCache.DeleteObject();
-    m_bmpCache.CreateCompatibleBitmap(&paint, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
-    m_szCache = size;
+    // The image is drawn anew into the same bitmap while the size stays.
+    if (!cached) {
+        m_bmpCache.DeleteObject();
+        m_bmpCache.CreateCompatibleBitmap(&paint, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+        m_szCache = size;
+    }
     win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
     OnDraw(&memory);
     paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
