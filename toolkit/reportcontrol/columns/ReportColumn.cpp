@@ -1,5 +1,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
@@ -83,6 +85,20 @@ void CSTKReportColumn::SetWidth(int width) {
     m_nColumnAutoWidth = width;
     if (GetControl())
         GetControl()->ArrangeLayout();
+}
+
+int CSTKReportColumn::GetBestFitWidth() {
+    CSTKReportControl* control = GetControl();
+    if (!control || !control->GetSafeHwnd())
+        return std::max(m_nMaxItemWidth, 0);
+    CSTKReportPaintManager* paint = control->GetPaintManager();
+    win::CClientDC dc(control);
+    win::HGDIOBJ old = win::SelectObject(dc, paint->GetCaptionFont()->GetSafeHandle());
+    int width = paint->GetTextWidth(&dc, m_strCaption) + 6;
+    win::SelectObject(dc, old);
+    if (ShowsSortArrow())
+        width += 27;
+    return std::max({width, control->CalcColumnBestFit(this), m_nMaxItemWidth});
 }
 
 int CSTKReportColumn::GetPrintWidth(int totalWidth) const {

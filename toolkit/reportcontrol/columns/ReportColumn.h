@@ -70,6 +70,10 @@ public:
     int GetAutoWidth() const { return m_nMaxItemWidth; }
     int GetStaticWidth() const { return m_nColumnStaticWidth; }
     void SetWidth(int width);
+    // The width that shows the caption (+ 6, + 27 with the sort arrow),
+    // raised to the widest item measured (in best-fit mode 1 every row's)
+    // and to the widest item drawn.
+    int GetBestFitWidth();
     // Printing: this column's share of the page width; 0 when hidden.
     int GetPrintWidth(int totalWidth) const;
 

@@ -231,6 +231,10 @@ public:
     // (an outdated or locked image, virtual rows, a move as tall as the
     // body, rows not where the last paint put them) redraws whole.
     void ScrollBodyFrom(int oldTop);
+    // Best fit of a column over the rows: 0 unless the column's best-fit
+    // mode is 1, else the widest of the rows' item texts (+ 7).
+    virtual int CalcColumnBestFit(CSTKReportColumn* column);
+    virtual int GetMaxItemsWidth(win::CDC* dc, CSTKReportRows* rows, CSTKReportColumn* column);
     // The rows the last paint drew, for hit testing.
     CSTKReportRows* GetDrawnRows() { return &m_drawnRows; }
     win::RECT GetBodyArea() const { return m_rcBodyArea; }

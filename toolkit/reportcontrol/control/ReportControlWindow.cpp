@@ -380,6 +380,40 @@ void CSTKReportControl::ScrollBodyFrom(int oldTop) {
     win::InvalidateRect(m_hWnd, &band, FALSE);
 }
 
+int CSTKReportControl::CalcColumnBestFit(CSTKReportColumn* column) {
+    if (!column || !m_hWnd || column->GetBestFitMode() != 1)
+        return 0;
+    win::CClientDC dc(this);
+    win::HGDIOBJ old = win::SelectObject(dc, m_pPaintManager->GetTextFont()->GetSafeHandle());
+    const int width = GetMaxItemsWidth(&dc, m_pVisibleRows, column);
+    win::SelectObject(dc, old);
+    return width;
+}
+
+int CSTKReportControl::GetMaxItemsWidth(CDC* dc, CSTKReportRows* rows, CSTKReportColumn* column) {
+    if (!dc || !rows || !column)
+        return 0;
+    int widest = -1;
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        CSTKReportRow* row = rows->GetAt(i);
+        if (!row || row->IsGroupRow() || !row->GetRecord())
+            continue;
+        CSTKReportRecordItem* item = row->GetRecord()->GetItem(column->GetItemIndex());
+        if (!item)
+            continue;
+        STK_REPORTRECORDITEM_METRICS metrics;
+        metrics.strText = item->GetCaption(column);
+        row->FillMetrics(column, item, &metrics);
+        win::HGDIOBJ old = nullptr;
+        if (metrics.pFont)
+            old = win::SelectObject(*dc, metrics.pFont->GetSafeHandle());
+        widest = std::max(widest, m_pPaintManager->GetTextWidth(dc, metrics.strText));
+        if (old)
+            win::SelectObject(*dc, old);
+    }
+    return widest < 0 ? 0 : widest + 7;
+}
+
 void CSTKReportControl::DrawEmptyText(CDC* dc, const RECT& area) {
     const win::CString& text = m_pPaintManager->GetNoItemsText();
     if (text.IsEmpty())
@@ -568,6 +602,10 @@ void CSTKReportControl::HideTipOnEvent(win::UINT message) {
 }
 
 void CSTKReportControl::OnLButtonDblClk(win::UINT, POINT point) {
+    if (STKRptContains(m_rcHeaderArea, point)) {
+        m_pHeader->OnLButtonDblClk(point);
+        return;
+    }
     CSTKReportRow* row = HitTest(point);
     if (!row) {
         NotifyItem(nullptr, nullptr, nullptr, kSTKReportNotifyDblClick, &point, -1);

@@ -9,6 +9,8 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/drawing/RectTracker.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
 #include "toolkit/reportcontrol/paint/ReportGeometry.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
@@ -256,12 +258,163 @@ win::BOOL CSTKReportHeader::overHeaderRow(POINT point) const {
 
 win::BOOL CSTKReportHeader::overGroupBox(POINT point) const { return STKRptContains(m_rcGroupBy, point); }
 
+// Divider resizing and best fit.
+
+win::BOOL CSTKReportHeader::IsLastVisibleColumn(const CSTKReportColumn* column) const {
+    const int index = m_pColumns->IndexOf(column);
+    if (index < 0)
+        return FALSE;
+    for (int i = index + 1; i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible())
+            return FALSE;
+    return TRUE;
+}
+
+win::BOOL CSTKReportHeader::IsLastResizableColumn(const CSTKReportColumn* column) const {
+    const int index = m_pColumns->IndexOf(column);
+    if (index < 0)
+        return FALSE;
+    for (int i = index + 1; i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible() && m_pColumns->GetAt(i)->IsResizable())
+            return FALSE;
+    return TRUE;
+}
+
+win::BOOL CSTKReportHeader::resizable(const CSTKReportColumn* column) const {
+    return column && isLive(column) && column->IsVisible() && column->IsResizable() && m_bAllowColumnResize &&
+           !(m_bAutoColumnSizing && (IsLastResizableColumn(column) || IsLastVisibleColumn(column)));
+}
+
+CSTKReportColumn* CSTKReportHeader::MouseOverColumnResizeArea(POINT point) const {
+    const RECT header = headerRect();
+    if (point.y <= header.top || point.y >= header.bottom)
+        return nullptr;
+    const int frozen = frozenCount();
+    const int visible = m_pColumns->GetVisibleColumnsCount();
+    const int frozenRight = frozen > 0 ? static_cast<int>(GetColumnScreenRect(frozen - 1).right) : 0;
+    auto near = [&](int n) {
+        CSTKReportColumn* column = m_pColumns->GetVisibleAt(n);
+        const int right = GetColumnScreenRect(n).right;
+        return column->IsResizable() && std::abs(right - static_cast<int>(point.x)) <= m_nResizeCaptureRange &&
+               !(m_bAutoColumnSizing && (IsLastResizableColumn(column) || IsLastVisibleColumn(column)));
+    };
+    for (int n = 0; n < frozen; ++n)
+        if (near(n))
+            return m_pColumns->GetVisibleAt(n);
+    for (int n = visible - 1; n >= frozen; --n) {
+        if (n > 0 && frozen > 0 && GetColumnScreenRect(n).right <= frozenRight)
+            break;
+        if (near(n))
+            return m_pColumns->GetVisibleAt(n);
+    }
+    return nullptr;
+}
+
+int CSTKReportHeader::GetMaxAvailWidth(CSTKReportColumn* column) const {
+    if (!m_bAutoColumnSizing || !column)
+        return 32000;
+    const RECT header = headerRect();
+    int width = (header.right - header.left) - column->GetRect().left;
+    for (int i = m_pColumns->IndexOf(column) + 1; i > 0 && i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible())
+            width -= m_pColumns->GetAt(i)->GetMinWidth();
+    return width;
+}
+
+void CSTKReportHeader::ResizeColumn(CSTKReportColumn* column, int width) {
+    if (!column || !isLive(column) || !column->IsVisible())
+        return;
+    width = std::max(width, 0);
+    const int position = m_pColumns->IndexOf(column);
+    const int old = column->m_nColumnStaticWidth;
+    column->m_nColumnStaticWidth = width;
+    if (m_bAutoColumnSizing) {
+        // A fixed last resizable column right after takes the difference.
+        CSTKReportColumn* next = GetNextVisibleColumn(position, 1);
+        if (next && !next->IsAutoSize() && next->IsResizable() && IsLastResizableColumn(next))
+            next->m_nColumnStaticWidth = std::max(next->m_nColumnStaticWidth + old - width, 0);
+        int rest = old - width;
+        for (int i = position + 1; i < m_pColumns->GetCount(); ++i)
+            if (m_pColumns->GetAt(i)->IsVisible())
+                rest += m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+        for (int i = 0; i < m_pColumns->GetCount(); ++i)
+            m_pColumns->GetAt(i)->m_nColumnAutoWidth = m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+        const int headerWidth = m_nHeaderWidth;
+        AdjustColumnsWidth(rest, position + 1);
+        m_nHeaderWidth = headerWidth;
+    }
+    for (int i = 0; i < m_pColumns->GetCount(); ++i)
+        m_pColumns->GetAt(i)->m_nColumnAutoWidth = m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+    if (m_pControl) {
+        m_pControl->AdjustLayout();
+        m_pControl->UpdateScrollBars();
+    }
+}
+
+void CSTKReportHeader::BestFit(CSTKReportColumn* column) {
+    if (!resizable(column))
+        return;
+    const int width = std::min(GetMaxAvailWidth(column), column->GetBestFitWidth());
+    if (width > column->GetMinWidth())
+        ResizeColumn(column, width);
+    if (m_pControl)
+        m_pControl->RequestRedraw();
+}
+
+void CSTKReportHeader::TrackColumnResize(CSTKReportColumn* column, POINT point) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd || !resizable(column))
+        return;
+    const int n = m_pColumns->IndexOf(column);
+    int visibleIndex = 0;
+    for (int i = 0; i < n; ++i)
+        visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+    const RECT cell = GetColumnScreenRect(visibleIndex);
+    RECT client{};
+    win::GetClientRect(hwnd, &client);
+    RECT line{cell.right, cell.top, cell.right + 1, client.bottom};
+    RECT bounds{cell.left + column->GetMinWidth(), line.top, cell.left + GetMaxAvailWidth(column), line.bottom};
+    POINT start = point;
+    for (RECT* r : {&line, &bounds}) {
+        POINT corners[2] = {{r->left, r->top}, {r->right, r->bottom}};
+        win::ClientToScreen(hwnd, &corners[0]);
+        win::ClientToScreen(hwnd, &corners[1]);
+        *r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    win::ClientToScreen(hwnd, &start);
+    // The owner may change the columns while the tracker dispatches.
+    column->InternalAddRef();
+    STKRectTracker tracker(TRUE);
+    const win::BOOL accepted = tracker.Track(hwnd, bounds, line, start, TRUE);
+    POINT edge{line.left, line.top};
+    win::ScreenToClient(hwnd, &edge);
+    if (accepted && isLive(column))
+        ResizeColumn(column, edge.x - static_cast<int>(cell.left));
+    column->InternalRelease();
+    m_pControl->RequestRedraw();
+}
+
+void CSTKReportHeader::OnLButtonDblClk(POINT point) {
+    if (m_nMouseMode != kSTKHeaderModeDivider)
+        return;
+    BestFit(HitTest(POINT{point.x - m_nResizeCaptureRange - 1, point.y}));
+}
+
 void CSTKReportHeader::notify(int code) {
     if (m_pControl)
         m_pControl->NotifyOwner(code, nullptr);
 }
 
 void CSTKReportHeader::OnLButtonDown(POINT point) {
+    if (m_nMouseMode == kSTKHeaderModeDivider) {
+        CSTKReportColumn* divider = MouseOverColumnResizeArea(point);
+        if (resizable(divider)) {
+            m_nMouseMode = kSTKHeaderModeNone;
+            TrackColumnResize(divider, point);
+            return;
+        }
+        m_nMouseMode = kSTKHeaderModeNone;
+    }
     if (m_nMouseMode != kSTKHeaderModeNone)
         return;
     CSTKReportColumn* column = nullptr;
@@ -287,6 +440,19 @@ void CSTKReportHeader::OnLButtonDown(POINT point) {
 }
 
 void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
+    if (m_nMouseMode == kSTKHeaderModeNone || m_nMouseMode == kSTKHeaderModeDivider) {
+        const bool over = m_bAllowColumnResize && MouseOverColumnResizeArea(point) != nullptr;
+        if (over && m_nMouseMode == kSTKHeaderModeNone) {
+            if (!m_hResizeCursor)
+                m_hResizeCursor = CSTKResourceManager::Instance().LoadCursor(9972);
+            if (m_hResizeCursor)
+                win::SetCursor(m_hResizeCursor);
+        } else if (!over && m_nMouseMode == kSTKHeaderModeDivider) {
+            win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
+        }
+        m_nMouseMode = over ? kSTKHeaderModeDivider : kSTKHeaderModeNone;
+        return;
+    }
     if (m_nMouseMode == kSTKHeaderModePressed) {
         if (!isLive(m_pDragColumn)) {
             CancelMouseMode();

@@ -80,8 +80,27 @@ public:
     int FindGroupByColumn(win::POINT point, win::BOOL exact) const;
     CSTKReportColumn* GetNextVisibleColumn(int index, int direction) const;
 
+    // Divider resizing and best fit. The divider under the point: the
+    // resizable column whose right edge lies within the capture range (with
+    // auto sizing never the last visible or last resizable column).
+    CSTKReportColumn* MouseOverColumnResizeArea(win::POINT point) const;
+    // The widest the column may become (32000 without auto sizing).
+    int GetMaxAvailWidth(CSTKReportColumn* column) const;
+    // Gives the column that width; with auto sizing the columns after it
+    // share what it gave up or took.
+    void ResizeColumn(CSTKReportColumn* column, int width);
+    // Fits the column to its caption and items, within GetMaxAvailWidth.
+    void BestFit(CSTKReportColumn* column);
+    // Follows the mouse with a line at the column's right edge until the
+    // button is released (the column takes the width) or Escape or a lost
+    // capture cancels.
+    void TrackColumnResize(CSTKReportColumn* column, win::POINT point);
+    win::BOOL IsLastVisibleColumn(const CSTKReportColumn* column) const;
+    win::BOOL IsLastResizableColumn(const CSTKReportColumn* column) const;
+
     // Mouse gestures forwarded by the control (client coordinates).
     void OnLButtonDown(win::POINT point);
+    void OnLButtonDblClk(win::POINT point);
     void OnMouseMove(win::UINT flags, win::POINT point);
     void OnLButtonUp(win::UINT flags, win::POINT point);
     void OnContextMenu(win::POINT point);
@@ -104,6 +123,8 @@ public:
     win::BOOL m_bAllowColumnSort = win::TRUE;
     win::BOOL m_bShowItemsInGroups = win::FALSE;
     int m_nResizeCaptureRange = 3;
+    // The column divider cursor (toolkit resource 9972).
+    win::HCURSOR m_hResizeCursor = nullptr;
 
 private:
     // The sort click on the pressed column (released without a drag).
@@ -118,6 +139,8 @@ private:
     // The column is still one of the collection's (a gesture may outlive
     // a change of the columns made by the owner meanwhile).
     win::BOOL isLive(const CSTKReportColumn* column) const;
+    // The column may be resized by the user now.
+    win::BOOL resizable(const CSTKReportColumn* column) const;
     // Starts, re-arms or stops the drag's automatic scroll for the pointer.
     void armAutoScroll(win::POINT point);
     void stopAutoScroll();

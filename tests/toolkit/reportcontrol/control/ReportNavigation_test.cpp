@@ -290,6 +290,111 @@ struct PaintSurface {
     HGDIOBJ old;
 };
 
+// Divider resizing: the tracker follows posted moves until the release
+// (or Escape); widths stay within the column's minimum and, with auto
+// sizing, what the columns after it leave.
+TEST(ReportHeaderDividers, DraggingADividerResizes) {
+    const struct {
+        const char* name;
+        bool autoSizing;
+        int column;
+        int dx;
+        bool escape;
+        int grows;    // how much wider the column ends
+        int minimum;  // or the width it ends at when not -1
+        bool divider;
+    } cases[] = {
+        {"widened by 40", false, 0, 40, false, 40, -1, true},
+        {"narrowed past the minimum", false, 1, -200, false, 0, 10, true},
+        {"Escape cancels", false, 0, 40, true, 0, -1, true},
+        {"auto sizing: the next columns give room", true, 0, 30, false, 30, -1, true},
+        {"auto sizing: the last column has no divider", true, 2, -30, false, 0, -1, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        if (c.autoSizing) {
+            header->SetAutoColumnSizing(TRUE);
+        }
+        s.report.AdjustLayout();
+        const int before = s.report.column(c.column)->GetWidth();
+        const RECT r = s.report.column(c.column)->GetRect();
+        const POINT divider{r.right - 1, (r.top + r.bottom) / 2};
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(divider));
+        if (!c.divider) {
+            EXPECT_EQ(header->MouseOverColumnResizeArea(divider), nullptr) << c.name;
+            EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone) << c.name;
+            continue;
+        }
+        ASSERT_EQ(header->GetMouseMode(), kSTKHeaderModeDivider) << c.name;
+        const POINT to{divider.x + c.dx, divider.y};
+        PostMessage(s.report.GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, s.at(to));
+        if (c.escape)
+            PostMessage(s.report.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+        else
+            PostMessage(s.report.GetSafeHwnd(), WM_LBUTTONUP, 0, s.at(to));
+        s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(divider));
+        EXPECT_EQ(s.report.column(c.column)->GetWidth(), c.minimum >= 0 ? c.minimum : before + c.grows) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        if (c.autoSizing) {
+            int sum = 0;
+            for (int i = 0; i < 3; ++i)
+                sum += s.report.column(i)->GetWidth();
+            EXPECT_EQ(sum, header->GetWidth()) << c.name << ": the columns still fill the header";
+        }
+        // Nothing else started: no sort, no drag.
+        EXPECT_EQ(s.sortOrder(), "") << c.name;
+        EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone) << c.name;
+    }
+}
+
+TEST(ReportHeaderDividers, DoubleClickFitsTheColumn) {
+    const struct {
+        const char* name;
+        int bestFitMode;
+        bool autoSizing;
+        bool resizeAllowed;
+    } cases[] = {
+        {"the caption alone", 0, false, true},
+        {"every row's item", 1, false, true},
+        {"never past what the next columns leave", 1, true, true},
+        {"not when resizing is off", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s(3);
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        s.report.GetRecords()->GetAt(1)->GetItem(0)->SetCaption(std::string(60, 'w').c_str());
+        s.report.Populate();
+        header->m_bAllowColumnResize = c.resizeAllowed;
+        if (c.autoSizing)
+            header->SetAutoColumnSizing(TRUE);
+        s.report.column(0)->SetWidth(100);
+        s.report.column(0)->SetBestFitMode(c.bestFitMode);
+        s.report.AdjustLayout();
+        // The widths the fit is made of, measured as the report measures.
+        CClientDC dc(&s.report);
+        HGDIOBJ old = SelectObject(dc, s.report.GetPaintManager()->GetCaptionFont()->GetSafeHandle());
+        const int caption = s.report.GetPaintManager()->GetTextWidth(&dc, "Name") + 6;
+        SelectObject(dc, s.report.GetPaintManager()->GetTextFont()->GetSafeHandle());
+        const int longest = s.report.GetPaintManager()->GetTextWidth(&dc, std::string(60, 'w').c_str()) + 7;
+        SelectObject(dc, old);
+        int expected = c.bestFitMode == 1 ? std::max(caption, longest) : caption;
+        if (c.autoSizing)
+            expected = std::min(expected, header->GetMaxAvailWidth(s.report.column(0)));
+        if (!c.resizeAllowed)
+            expected = 100;
+        const RECT r = s.report.column(0)->GetRect();
+        const POINT divider{r.right + 1, (r.top + r.bottom) / 2};
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(divider));
+        s.report.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, s.at(divider));
+        EXPECT_EQ(s.report.column(0)->GetWidth(), expected) << c.name;
+        if (c.autoSizing)
+            EXPECT_LT(s.report.column(0)->GetWidth(), longest) << c.name << ": capped";
+    }
+}
+
 TEST(ReportHeaderPaint, SortArrowNeedsSixteenPixels) {
     uitest::Screen screen;
     PaintSurface surface;
