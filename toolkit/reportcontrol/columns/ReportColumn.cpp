@@ -10,6 +10,7 @@
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VNT {
 
@@ -166,8 +167,14 @@ void CSTKReportColumn::DoPropExchange(CSTKPropExchange* px) {
     PX_Bool(px, "SortIncreasing", m_bSortIncreasing, TRUE);
     PX_Bool(px, "Visible", m_bVisible, TRUE);
     PX_Int(px, "Alignment", m_nAlignment, 0);
-    PX_Int(px, "StaticWidth", m_nColumnStaticWidth, 0);
-    PX_Int(px, "AutoWidth", m_nColumnAutoWidth, 0);
+    // Stored widths from outside stay where widths can be added up, each
+    // held before the next read (a damaged store stops at any read).
+    for (auto [key, field] : {std::pair<const char*, int*>{"StaticWidth", &m_nColumnStaticWidth},
+                              std::pair<const char*, int*>{"AutoWidth", &m_nColumnAutoWidth}}) {
+        int width = *field;
+        PX_Int(px, key, width, 0);
+        *field = std::max(0, std::min(width, kMaxWidth));
+    }
     if (px->GetSchema() > 21) {
         PX_Int(px, "HeaderAlignment", m_nHeaderAlignment, -1);
         PX_Int(px, "FooterAlignment", m_nFooterAlignment, -1);

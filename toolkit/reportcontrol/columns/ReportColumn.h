@@ -70,6 +70,8 @@ public:
     int GetAutoWidth() const { return m_nMaxItemWidth; }
     int GetStaticWidth() const { return m_nColumnStaticWidth; }
     void SetWidth(int width);
+    // The widest a column is: stored widths are held to it.
+    static constexpr int kMaxWidth = 32000;
     // The width that shows the caption (+ 6, + 27 with the sort arrow),
     // raised to the widest item measured (in best-fit mode 1 every row's)
     // and to the widest item drawn.

@@ -17,8 +17,13 @@
 #include <string>
 #include <vector>
 
+namespace win {
+class CArchive;
+}
+
 namespace VNT {
 
+class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportFieldChooserList;
@@ -368,6 +373,18 @@ public:
     win::BOOL m_bShowGroupBox = win::FALSE;
     win::BOOL m_bHeaderRecordsSelectable = win::TRUE;
     win::BOOL m_bFooterRecordsSelectable = win::TRUE;
+    // Horizontal scrolling by whole columns, else by this many pixels a
+    // step (kept with the settings).
+    win::BOOL m_bFullColumnScrolling = win::FALSE;
+    int m_nHScrollStep = 7;
+
+    // The view settings: the columns with their widths, places and orders,
+    // the group-by box, the frozen columns and the header's switches.
+    // Loading lays the columns out and re-populates; a damaged store ends
+    // the load where it is damaged (what was read stays applied).
+    virtual void DoPropExchange(CSTKPropExchange* px);
+    // The same through an archive; its direction decides.
+    virtual void SerializeState(win::CArchive& archive);
 
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;

@@ -10,6 +10,7 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/RectTracker.h"
+#include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
 #include "toolkit/reportcontrol/paint/ReportGeometry.h"
@@ -398,6 +399,15 @@ void CSTKReportHeader::OnLButtonDblClk(POINT point) {
     if (m_nMouseMode != kSTKHeaderModeDivider)
         return;
     BestFit(HitTest(POINT{point.x - m_nResizeCaptureRange - 1, point.y}));
+}
+
+void CSTKReportHeader::DoPropExchange(CSTKPropExchange* px) {
+    PX_Bool(px, "AllowColumnRemove", m_bAllowColumnRemove, TRUE);
+    PX_Bool(px, "AllowColumnResize", m_bAllowColumnResize, TRUE);
+    PX_Bool(px, "AllowColumnReorder", m_bAllowColumnReorder, TRUE);
+    PX_Bool(px, "AllowColumnSort", m_bAllowColumnSort, TRUE);
+    PX_Bool(px, "AutoColumnSizing", m_bAutoColumnSizing, TRUE);
+    PX_Bool(px, "ShowItemsInGroups", m_bShowItemsInGroups, FALSE);
 }
 
 void CSTKReportHeader::notify(int code) {

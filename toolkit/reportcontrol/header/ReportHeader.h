@@ -11,6 +11,7 @@
 
 namespace VNT {
 
+class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportControl;
@@ -116,6 +117,10 @@ public:
     void OnColumnsChanged();
     // The drag's automatic horizontal scroll, from the control's timer.
     void OnAutoScrollTimer();
+
+    // The header's switches (remove, resize, reorder, sort, auto sizing,
+    // items in groups).
+    void DoPropExchange(CSTKPropExchange* px);
 
     win::BOOL m_bAllowColumnRemove = win::TRUE;
     win::BOOL m_bAllowColumnResize = win::TRUE;
