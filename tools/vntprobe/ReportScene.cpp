@@ -147,6 +147,10 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->GetAt(1));
     report.GetColumns()->GetSortOrder()->Add(report.GetColumns()->GetAt(0));
     report.SetFreezeColumnsCount(2);
+    report.m_bShowColumnFooter = TRUE;
+    report.GetColumns()->GetAt(0)->SetFooterText("40 assets");
+    report.GetColumns()->GetAt(3)->SetFooterText("14 done");
+    report.GetColumns()->GetAt(3)->SetFooterAlignment(2);
     report.Populate();
     empty.Populate();
     report.AdjustLayout();

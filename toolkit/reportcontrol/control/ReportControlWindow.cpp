@@ -239,7 +239,7 @@ void CSTKReportControl::OnDraw(CDC* dc) {
             dc->FillSolidRect(&divider, m_pPaintManager->m_clrFooterRowsDivider);
     }
     if (m_rcFooterArea.bottom > m_rcFooterArea.top)
-        m_pPaintManager->FillHeaderBackground(dc, m_rcFooterArea);
+        m_pHeader->DrawFooter(dc, m_rcFooterArea, m_nHorizontalOffset);
     m_bImageOutdated = FALSE;
 }
 

@@ -141,6 +141,30 @@ void CSTKReportHeader::DrawGroupByControl(CDC* dc, const RECT& rect) {
 
 // Hit testing.
 
+void CSTKReportHeader::DrawFooter(CDC* dc, const RECT& rect, int leftOffset) {
+    if (!m_pControl || rect.bottom <= rect.top)
+        return;
+    CSTKReportPaintManager* paint = m_pControl->GetPaintManager();
+    paint->FillFooterBackground(dc, rect);
+    const int saved = dc->SaveDC();
+    win::IntersectClipRect(*dc, rect.left, rect.top, rect.right, rect.bottom);
+    const int visible = m_pColumns->GetVisibleColumnsCount();
+    const int frozen = frozenCount();
+    auto cellOf = [&](int n, bool scrolled) {
+        RECT cell = m_pColumns->GetVisibleAt(n)->GetRect();
+        const int shift = scrolled ? leftOffset : 0;
+        return RECT{cell.left - shift, rect.top, cell.right - shift, rect.bottom};
+    };
+    for (int n = visible - 1; n >= frozen; --n)
+        paint->DrawFooterCell(dc, m_pColumns->GetVisibleAt(n), cellOf(n, true));
+    for (int n = 0; n < frozen; ++n) {
+        const RECT cell = cellOf(n, false);
+        paint->FillFooterBackground(dc, cell);
+        paint->DrawFooterCell(dc, m_pColumns->GetVisibleAt(n), cell);
+    }
+    dc->RestoreDC(saved);
+}
+
 RECT CSTKReportHeader::headerRect() const { return m_pControl ? m_pControl->GetHeaderArea() : RECT{}; }
 
 int CSTKReportHeader::frozenCount() const {

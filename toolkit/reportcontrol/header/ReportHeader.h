@@ -69,6 +69,9 @@ public:
     int GetGroupByHeight() const;
     void LayoutGroupBy(const win::RECT& rect);
     void DrawGroupByControl(win::CDC* dc, const win::RECT& rect);
+    // The footer row: the scrolled columns from the last to the first, then
+    // the frozen ones over them, each under its header cell.
+    void DrawFooter(win::CDC* dc, const win::RECT& rect, int leftOffset);
     // The box of the group column at that group position (empty outside).
     win::RECT GetGroupByColumnRect(int position) const;
 

@@ -411,6 +411,70 @@ void CSTKReportPaintManager::FillHeaderBackground(CDC* dc, const RECT& rect) {
     dc->FillSolidRect(&rect, m_clrHeaderControl);
 }
 
+void CSTKReportPaintManager::FillFooterBackground(CDC* dc, const RECT& rect) {
+    const int l = rect.left, t = rect.top, w = rect.right - rect.left, b = rect.bottom;
+    if (w <= 0 || b <= t)
+        return;
+    if (m_nColumnStyle == stkColumnOffice2003 || m_nColumnStyle == stkColumnResource) {
+        const COLORREF dark = m_grcGradientColumn.clrDark, line = m_clrGradientColumnShadow;
+        CSTKDrawHelpers::Instance().GradientFill(dc, &rect, dark, m_grcGradientColumn.clrLight, FALSE);
+        drawLine(dc, l, t, w, 1, m_nColumnStyle == stkColumnResource ? m_clrGroupBoxBack : m_clrControlBack);
+        drawLine(dc, l, t + 1, w, 1, line);
+        drawLine(dc, l, t + 2, w, 1, BlendColors(dark, line, 0.25));
+        drawLine(dc, l, t + 3, w, 1, BlendColors(dark, line, 0.1));
+        drawLine(dc, l, b - 1, w, 1, line);
+        return;
+    }
+    const COLORREF face = m_clrHeaderControl, shadow = m_clrControlDark;
+    dc->FillSolidRect(&rect, face);
+    drawLine(dc, l, t, w, 1, m_clrControlBack);
+    drawLine(dc, l, t + 1, w, 1, shadow);
+    drawLine(dc, l, t + 2, w, 1, BlendColors(face, shadow, 0.6));
+    drawLine(dc, l, t + 3, w, 1, BlendColors(face, shadow, 0.25));
+    drawLine(dc, l, b - 1, w, 1, shadow);
+}
+
+void CSTKReportPaintManager::DrawFooterCell(CDC* dc, CSTKReportColumn* column, const RECT& rect) {
+    if (!column)
+        return;
+    const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    if (column->GetDrawFooterDivider()) {
+        const bool gradient = m_nColumnStyle == stkColumnOffice2003 || m_nColumnStyle == stkColumnResource;
+        drawLine(dc, r, t + 6, 1, b - t - 9, m_clrControlLightLight);
+        drawLine(dc, r - 1, t + 5, 1, b - t - 9, gradient ? m_clrGradientColumnSeparator : m_clrControlDark);
+    }
+    const win::CString& text = column->GetFooterText();
+    if (text.IsEmpty())
+        return;
+    RECT box{l + 3, t + 2, r - 3, b - 2};
+    if (box.right <= box.left)
+        return;
+    dc->SetBkMode(win::TRANSPARENT);
+    dc->SetTextColor(m_clrCaptionText);
+    win::HGDIOBJ old = win::SelectObject(*dc, m_fntCaption.GetSafeHandle());
+    // A right or centred footer moves its text as a caption does.
+    const int align = column->GetFooterAlignment();
+    const int needed = GetTextWidth(dc, text) + 6;
+    const int room = box.right - box.left;
+    if ((align & 2) && needed < room)
+        box.left = box.right - needed;
+    else if ((align & 1) && needed < room)
+        box.left += (room - needed) / 2;
+    const bool wrap = !m_bFixedRowHeight && (align & win::DT_WORDBREAK);
+    if (wrap) {
+        RECT calc = box;
+        dc->DrawText(text, text.GetLength(), &calc, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
+        const int free = (box.bottom - box.top) - (calc.bottom - calc.top);
+        if (free > 1)
+            box.top += free / 2;
+        dc->DrawText(text, text.GetLength(), &box, win::DT_WORDBREAK | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    } else {
+        dc->DrawText(text, text.GetLength(), &box,
+                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    }
+    win::SelectObject(*dc, old);
+}
+
 void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect) {
     DrawColumn(dc, column, rect, FALSE);
 }

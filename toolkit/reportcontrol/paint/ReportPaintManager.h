@@ -78,6 +78,12 @@ public:
     virtual void FillTreeIndent(win::CDC* dc, const win::RECT& rect);
     virtual void FillSortColumnShade(win::CDC* dc, const win::RECT& rect);
     virtual void FillHeaderBackground(win::CDC* dc, const win::RECT& rect);
+    // The footer's background in the column style: a face fill (a gradient
+    // in the gradient styles) under shaded lines along its top edge.
+    virtual void FillFooterBackground(win::CDC* dc, const win::RECT& rect);
+    // One footer cell: its divider lines when the column wants them, then
+    // the footer text in the column's footer alignment (empty: nothing).
+    virtual void DrawFooterCell(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect);
     // A plain header cell: the background of the column style and the
     // caption in the caption font.
     virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect);

@@ -861,6 +861,54 @@ TEST(ReportWindow, ScrollingMovesTheImageAndDrawsOnlyTheUncoveredRows) {
     }
 }
 
+TEST(ReportWindow, FooterCellsFollowTheirColumns) {
+    const struct {
+        const char* name;
+        int alignment;   // the footer alignment of column 1
+        int offset;      // the horizontal scroll
+        int from, to;    // where the ink of column 1's text may lie, in eighths of its cell
+    } cases[] = {
+        {"left", 0, 0, 0, 5},
+        {"centred", 1, 0, 1, 7},
+        {"right", 2, 0, 3, 8},
+        {"scrolled with the body", 2, 60, 3, 8},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.add({"a", "b", "c"});
+        s.report.Populate();
+        s.report.m_bShowColumnFooter = TRUE;
+        s.report.column(0)->SetFooterText("Sum");
+        s.report.column(1)->SetFooterText("Total");
+        s.report.column(1)->SetFooterAlignment(c.alignment);
+        s.report.column(0)->SetWidth(150);
+        s.report.column(1)->SetWidth(150);
+        s.report.column(2)->SetWidth(150);
+        s.report.SetFreezeColumnsCount(1);
+        s.report.AdjustLayout();
+        s.report.SetHorizontalOffset(c.offset);
+        const PixelBuffer pixels = s.paint();
+        const RECT footer = s.report.GetFooterArea();
+        ASSERT_EQ(footer.bottom - footer.top, 22) << c.name;
+        const std::uint32_t face = bgrOf(s.report.GetPaintManager()->m_clrHeaderControl);
+        // Column 1 scrolls; the frozen column 0 stays over it.
+        const RECT frozen = s.report.column(0)->GetRect();
+        RECT cell = s.report.column(1)->GetRect();
+        cell.left -= c.offset;
+        cell.right -= c.offset;
+        const int eighth = (cell.right - cell.left) / 8;
+        const RECT inside{std::max(cell.left, frozen.right) + 1, footer.top + 4, cell.right - 2, footer.bottom - 2};
+        const RECT ink = inkBox(pixels, inside, face);
+        ASSERT_LT(ink.left, ink.right) << c.name << ": the text is drawn";
+        EXPECT_GE(ink.left, cell.left + c.from * eighth) << c.name;
+        EXPECT_LE(ink.right, cell.left + c.to * eighth) << c.name;
+        const RECT frozenInk = inkBox(pixels, RECT{frozen.left + 1, footer.top + 4, frozen.right - 2, footer.bottom - 2}, face);
+        EXPECT_LT(frozenInk.left, frozenInk.right) << c.name << ": the frozen cell's text stays";
+        EXPECT_LT(frozenInk.right, frozen.left + 60) << c.name;
+    }
+}
+
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
     Shown s;
     ASSERT_TRUE(s.made);
