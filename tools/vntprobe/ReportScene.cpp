@@ -117,7 +117,7 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     ReportOwner owner;
     owner.CreateEx(0, cls, "report", WS_POPUP | WS_VISIBLE, 20, 20, 860, 440, nullptr, nullptr);
     CSTKReportControl report, empty;
-    if (!owner.GetSafeHwnd() || !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
+    if (!owner.GetSafeHwnd() || !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
         !empty.Create(WS_CHILD | WS_VISIBLE, RECT{570, 10, 850, 430}, &owner, 2)) {
         facts->push_back("the scene's windows cannot be made");
         return false;
@@ -246,6 +246,17 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     CSTKReportTip* tip = report.GetCellTip();
     const bool tipShown = tip->GetSafeHwnd() && tip->IsWindowVisible();
     facts->push_back(owner.tipAsks > 0 && !tipShown ? "tip-none \" \"" : "tip-none shown");
+
+    // A wider Date column passes the body: the horizontal bar scrolls by a
+    // step, to the limit, and back.
+    report.GetColumns()->GetAt(2)->SetWidth(160);
+    report.UpdateScrollBars();
+    report.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    const int line = report.GetHorizontalOffset();
+    report.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    facts->push_back("hscroll line=" + std::to_string(line) + " right=" + std::to_string(report.GetHorizontalOffset()) +
+                     " limit=" + std::to_string(report.GetHorizontalLimit()));
+    report.SendMessage(WM_HSCROLL, SB_LEFT, 0);
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();

@@ -250,6 +250,10 @@ public:
     int GetFreezeColumnsCount() const { return m_nFreezeColumnsCount; }
     void SetFreezeColumnsCount(int count);
     int GetHorizontalOffset() const { return m_nHorizontalOffset; }
+    win::BOOL IsHorizontalScrollable() const { return m_bHorzScrollable; }
+    // How far the body scrolls by pixels: the visible columns' width past
+    // the body's (0 when they fit).
+    int GetHorizontalLimit() const;
     void SetHorizontalOffset(int offset);
     // The icons of items (the control does not own the list).
     void SetImageList(win::HIMAGELIST list) { m_hImageList = list; }
@@ -397,6 +401,10 @@ protected:
     virtual void OnKeyDown(win::UINT key, win::UINT repeat, win::UINT flags);
     virtual void OnChar(win::UINT ch, win::UINT repeat, win::UINT flags);
     virtual void OnVScroll(win::UINT code, int position);
+    // By m_nHScrollStep pixels a line and the body's width a page, or by
+    // whole columns with m_bFullColumnScrolling; only while the header does
+    // not size the columns to the control.
+    virtual void OnHScroll(win::UINT code, int position);
     virtual void OnMouseWheel(short delta);
     // Hides the cell tip on clicks, keys, the wheel and leaving.
     void HideTipOnEvent(win::UINT message);
@@ -405,6 +413,8 @@ private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
     // The width of the rows: the visible columns' widths added up.
     int rowsWidth() const;
+    // One pass of UpdateScrollBars; false when there is nothing to do.
+    bool updateScrollBarsOnce();
     // Ends the open edit: with commit the text is stored when it changed
     // (-57) or the edit is reported unchanged (-72).
     void endEdit(win::BOOL commit);
@@ -457,6 +467,9 @@ private:
     // drag of the whole selection can start); held until then.
     CSTKReportRow* m_pPendingFocusRow = nullptr;
     win::BOOL m_bVertScrollable = win::FALSE;
+    win::BOOL m_bHorzScrollable = win::FALSE;
+    // The window was made with a horizontal bar (WS_HSCROLL).
+    win::BOOL m_bHorzBarAsked = win::FALSE;
     win::BOOL m_bInSize = win::FALSE;
     win::BOOL m_bRenumberPending = win::FALSE;
     int m_nTopRow = 0;

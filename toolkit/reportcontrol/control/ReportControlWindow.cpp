@@ -129,8 +129,25 @@ int CSTKReportControl::GetFooterRowsDividerHeight() {
 }
 
 void CSTKReportControl::UpdateScrollBars() {
+    // A bar that shows or hides changes the client area, so the layout and
+    // the other bar follow; three passes settle any pair of bars.
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT before{};
+        if (m_hWnd)
+            GetClientRect(&before);
+        if (!updateScrollBarsOnce())
+            return;
+        RECT after{};
+        GetClientRect(&after);
+        if (after.right == before.right && after.bottom == before.bottom)
+            return;
+        AdjustLayout();
+    }
+}
+
+bool CSTKReportControl::updateScrollBarsOnce() {
     if (!m_hWnd || m_rcBodyArea.bottom <= m_rcBodyArea.top)
-        return;
+        return false;
     const int count = m_pVisibleRows->GetCount();
     // The rows that fit from the bottom up make the page.
     const int bodyHeight = m_rcBodyArea.bottom - m_rcBodyArea.top;
@@ -158,7 +175,44 @@ void CSTKReportControl::UpdateScrollBars() {
     si.nPos = m_nTopRow;
     SetScrollInfo(win::SB_VERT, &si, TRUE);
     m_bVertScrollable = count > page;
+    // Horizontal: by pixels over what the columns pass the body by, or by
+    // the scrollable columns.
+    m_bHorzScrollable = FALSE;
+    if (!m_pHeader->IsAutoColumnSizing()) {
+        win::SCROLLINFO hi{};
+        hi.cbSize = sizeof hi;
+        hi.fMask = win::SIF_ALL;
+        const int bodyWidth = m_rcBodyArea.right - m_rcBodyArea.left;
+        if (m_bFullColumnScrolling) {
+            const CSTKReportHeader::ScrollColumns scroll = m_pHeader->FindScrollColumns();
+            const int n = static_cast<int>(scroll.columns.size());
+            if (n < 2) {
+                m_nHorizontalOffset = 0;
+            } else {
+                hi.nMax = n - 1;
+                hi.nPage = 1;
+                hi.nPos = scroll.current;
+                m_bHorzScrollable = TRUE;
+            }
+        } else {
+            const int excess = GetHorizontalLimit();
+            m_nHorizontalOffset = std::min(m_nHorizontalOffset, excess);
+            if (excess > 0) {
+                hi.nMax = bodyWidth + excess - 1;
+                hi.nPage = static_cast<win::UINT>(bodyWidth);
+                hi.nPos = m_nHorizontalOffset;
+                m_bHorzScrollable = TRUE;
+            }
+        }
+        // The bar shows and hides only on a window made with one: others
+        // keep their layout (the offset holds either way).
+        if (GetStyle() & win::WS_HSCROLL)
+            m_bHorzBarAsked = TRUE;
+        if (m_bHorzBarAsked)
+            SetScrollInfo(win::SB_HORZ, &hi, TRUE);
+    }
     RequestRedraw();
+    return true;
 }
 
 void CSTKReportControl::SetFreezeColumnsCount(int count) {
@@ -167,8 +221,64 @@ void CSTKReportControl::SetFreezeColumnsCount(int count) {
 }
 
 void CSTKReportControl::SetHorizontalOffset(int offset) {
-    m_nHorizontalOffset = std::max(offset, 0);
+    offset = std::max(offset, 0);
+    if (offset == m_nHorizontalOffset)
+        return;
+    m_nHorizontalOffset = offset;
+    if (m_hWnd && !m_bFullColumnScrolling && m_bHorzScrollable && m_bHorzBarAsked)
+        SetScrollPos(win::SB_HORZ, m_nHorizontalOffset, TRUE);
     RequestRedraw();
+}
+
+int CSTKReportControl::GetHorizontalLimit() const {
+    return std::max(rowsWidth() - static_cast<int>(m_rcBodyArea.right - m_rcBodyArea.left), 0);
+}
+
+void CSTKReportControl::OnHScroll(win::UINT code, int position) {
+    if (m_pHeader->IsAutoColumnSizing())
+        return;
+    if (m_bFullColumnScrolling) {
+        const CSTKReportHeader::ScrollColumns scroll = m_pHeader->FindScrollColumns();
+        const int n = static_cast<int>(scroll.columns.size());
+        if (n == 0)
+            return;
+        int target = scroll.current;
+        switch (code) {
+        case win::SB_LINELEFT:
+        case win::SB_PAGELEFT: target = std::max(target - 1, 0); break;
+        case win::SB_LINERIGHT:
+        case win::SB_PAGERIGHT: target = target + 1; break;
+        case win::SB_LEFT: target = 0; break;
+        case win::SB_RIGHT: target = n - 1; break;
+        case win::SB_THUMBTRACK:
+        case win::SB_THUMBPOSITION: target = position; break;
+        default: return;
+        }
+        if (target < 0 || target >= n)
+            return;
+        SetHorizontalOffset(code == win::SB_LEFT ? 0
+                                                 : static_cast<int>(scroll.columns[static_cast<std::size_t>(target)]->GetRect().left) -
+                                                       scroll.frozenWidth);
+        if (m_hWnd && m_bHorzBarAsked)
+            SetScrollPos(win::SB_HORZ, target, TRUE);
+        return;
+    }
+    const int x = m_nHorizontalOffset;
+    const int w = m_rcBodyArea.right - m_rcBodyArea.left;
+    const int limit = GetHorizontalLimit();
+    int to = x;
+    switch (code) {
+    case win::SB_LINELEFT: to = x - std::max(m_nHScrollStep, 1); break;
+    case win::SB_LINERIGHT: to = x + std::max(m_nHScrollStep, 1); break;
+    case win::SB_PAGELEFT: to = x - w; break;
+    case win::SB_PAGERIGHT: to = x + w; break;
+    case win::SB_THUMBTRACK:
+    case win::SB_THUMBPOSITION: to = position; break;
+    case win::SB_LEFT: to = 0; break;
+    case win::SB_RIGHT: to = limit; break;
+    default: return;
+    }
+    SetHorizontalOffset(std::max(0, std::min(to, limit)));
 }
 
 CSTKReportRow* CSTKReportControl::HitTest(POINT point) const {
@@ -689,6 +799,12 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         return TRUE;
     case win::WM_VSCROLL:
         OnVScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
+    case win::WM_HSCROLL:
+        if (lParam != 0)
+            break;
+        OnHScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
         *result = 0;
         return TRUE;
     case win::WM_MOUSEWHEEL: OnMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)); *result = 0; return TRUE;

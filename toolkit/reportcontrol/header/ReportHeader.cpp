@@ -285,6 +285,22 @@ win::BOOL CSTKReportHeader::overGroupBox(POINT point) const { return STKRptConta
 
 // Divider resizing and best fit.
 
+CSTKReportHeader::ScrollColumns CSTKReportHeader::FindScrollColumns() const {
+    ScrollColumns out;
+    const int frozen = frozenCount();
+    for (int n = 0; n < frozen; ++n)
+        out.frozenWidth += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    bool found = false;
+    for (int n = frozen; n < m_pColumns->GetVisibleColumnsCount(); ++n) {
+        if (!found && GetColumnScreenRect(n).right > out.frozenWidth + 1) {
+            out.current = static_cast<int>(out.columns.size());
+            found = true;
+        }
+        out.columns.push_back(m_pColumns->GetVisibleAt(n));
+    }
+    return out;
+}
+
 win::BOOL CSTKReportHeader::IsLastVisibleColumn(const CSTKReportColumn* column) const {
     const int index = m_pColumns->IndexOf(column);
     if (index < 0)

@@ -99,6 +99,15 @@ public:
     // button is released (the column takes the width) or Escape or a lost
     // capture cancels.
     void TrackColumnResize(CSTKReportColumn* column, win::POINT point);
+    // Scrolling by columns: the frozen columns' width, the scrollable
+    // (visible, not frozen) columns in order and the position among them of
+    // the first one in view.
+    struct ScrollColumns {
+        int frozenWidth = 0;
+        std::vector<CSTKReportColumn*> columns;
+        int current = 0;
+    };
+    ScrollColumns FindScrollColumns() const;
     win::BOOL IsLastVisibleColumn(const CSTKReportColumn* column) const;
     win::BOOL IsLastResizableColumn(const CSTKReportColumn* column) const;
 

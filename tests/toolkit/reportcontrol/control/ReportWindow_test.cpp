@@ -909,6 +909,63 @@ TEST(ReportWindow, FooterCellsFollowTheirColumns) {
     }
 }
 
+TEST(ReportWindow, HorizontalScrollingByPixelsAndByColumns) {
+    const struct {
+        const char* name;
+        bool byColumns;
+        bool autoSizing;
+        std::vector<WPARAM> steps;
+        int offset;
+    } cases[] = {
+        {"a line is the step", false, false, {SB_LINERIGHT, SB_LINERIGHT}, 14},
+        {"a page stops at the limit", false, false, {SB_PAGERIGHT}, 200},
+        {"left of the limit", false, false, {SB_RIGHT, SB_LINELEFT}, 193},
+        {"the thumb", false, false, {MAKEWPARAM(SB_THUMBPOSITION, 150)}, 150},
+        {"never before 0", false, false, {SB_LINELEFT}, 0},
+        {"the next column after the frozen one", true, false, {SB_LINERIGHT}, 200},
+        {"and back", true, false, {SB_LINERIGHT, SB_PAGELEFT}, 0},
+        {"the last column", true, false, {SB_RIGHT}, 200},
+        {"nothing while the columns fill the control", false, true, {SB_LINERIGHT}, 0},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.add({"a", "b", "c"});
+        s.report.Populate();
+        s.report.GetReportHeader()->SetAutoColumnSizing(c.autoSizing);
+        for (int i = 0; i < 3; ++i)
+            s.report.column(i)->SetWidth(200);
+        s.report.m_bFullColumnScrolling = c.byColumns;
+        s.report.SetFreezeColumnsCount(c.byColumns ? 1 : 0);
+        s.paint();
+        s.report.UpdateScrollBars();
+        EXPECT_EQ(s.report.IsHorizontalScrollable() != FALSE, !c.autoSizing) << c.name;
+        for (WPARAM step : c.steps)
+            s.report.SendMessage(WM_HSCROLL, step, 0);
+        EXPECT_EQ(s.report.GetHorizontalOffset(), c.offset) << c.name;
+    }
+}
+
+TEST(ReportWindow, NarrowerColumnsBringTheScrollBack) {
+    Shown s;
+    ASSERT_TRUE(s.made);
+    s.report.add({"a", "b", "c"});
+    s.report.Populate();
+    for (int i = 0; i < 3; ++i)
+        s.report.column(i)->SetWidth(200);
+    s.paint();
+    s.report.UpdateScrollBars();
+    s.report.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_EQ(s.report.GetHorizontalOffset(), 200);
+    s.report.column(2)->SetWidth(50);
+    s.report.UpdateScrollBars();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 50) << "held to what the columns still pass the body by";
+    s.report.column(1)->SetWidth(50);
+    s.report.UpdateScrollBars();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 0);
+    EXPECT_FALSE(s.report.IsHorizontalScrollable());
+}
+
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
     Shown s;
     ASSERT_TRUE(s.made);
