@@ -19,6 +19,7 @@
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace VNT::Probe {
@@ -260,6 +261,15 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                 same = order->GetAt(k)->GetItemIndex() == other->GetAt(k)->GetItemIndex();
         }
         facts->push_back(same ? "settings restored" : "settings differ");
+    }
+
+    // The header's tip over "Date".
+    {
+        TOOLINFO info{};
+        const POINT date = editSceneCentre(columns->Find(2)->GetRect());
+        const bool tip = report.OnToolHitTest(CPoint(date.x - report.GetHorizontalOffset(), date.y), &info) != -1;
+        facts->push_back(std::string("tip \"") + (tip && info.lpszText ? info.lpszText : "") + "\"");
+        std::free(info.lpszText);
     }
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);

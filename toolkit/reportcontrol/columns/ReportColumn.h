@@ -27,6 +27,9 @@ public:
 
     const win::CString& GetCaption() const { return m_strCaption; }
     void SetCaption(const char* caption) { m_strCaption = caption; }
+    // The header's tip for the column (empty: the caption).
+    const win::CString& GetTooltip() const { return m_strTooltip; }
+    void SetTooltip(const char* tip) { m_strTooltip = tip; }
     const win::CString& GetInternalName() const { return m_strInternalName; }
     void SetInternalName(const char* name) { m_strInternalName = name; }
     int GetItemIndex() const { return m_nItemIndex; }

@@ -390,6 +390,9 @@ public:
     // The same through an archive; its direction decides.
     virtual void SerializeState(win::CArchive& archive);
 
+    // A child's tool, else the header column's tip under the point.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
+
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
     virtual void OnPaint();

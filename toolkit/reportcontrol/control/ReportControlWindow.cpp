@@ -331,7 +331,7 @@ void CSTKReportControl::OnDraw(CDC* dc) {
                     m_pPaintManager->FillHeaderBackground(dc, cell);
                 const BOOL pressed = m_pHeader->GetMouseMode() == kSTKHeaderModePressed &&
                                      m_pHeader->GetDragColumn() == column;
-                m_pPaintManager->DrawColumn(dc, column, cell, pressed);
+                m_pPaintManager->DrawColumn(dc, column, cell, pressed, column == m_pHeader->GetHotTrackingColumn());
             }
         dc->RestoreDC(saved);
     }
@@ -731,6 +731,8 @@ void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone || STKRptContains(m_rcHeaderArea, point) ||
         STKRptContains(m_rcGroupBoxArea, point))
         m_pHeader->OnMouseMove(flags, point);
+    else
+        m_pHeader->SetHotColumn(nullptr);
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone)
         return;
     CSTKReportRow* row = HitTest(point);
@@ -739,6 +741,16 @@ void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
     row->OnMouseMove(flags, point);
     if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
         row->ShowToolTip(point, m_pCellTip);
+}
+
+win::INT_PTR CSTKReportControl::OnToolHitTest(win::CPoint point, void* toolInfo) const {
+    const win::INT_PTR child = CWnd::OnToolHitTest(point, toolInfo);
+    if (child != -1)
+        return child;
+    const POINT p{point.x, point.y};
+    if (!STKRptContains(m_rcHeaderArea, p))
+        return -1;
+    return m_pHeader->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo));
 }
 
 BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
@@ -787,6 +799,7 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         break;
     case win::WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_MOUSEMOVE: OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_MOUSELEAVE: m_pHeader->SetHotColumn(nullptr); *result = 0; return TRUE;
     case win::WM_KEYDOWN:
         OnKeyDown(static_cast<win::UINT>(wParam), static_cast<win::UINT>(lParam & 0xFFFF),
                   static_cast<win::UINT>((lParam >> 16) & 0xFFFF));

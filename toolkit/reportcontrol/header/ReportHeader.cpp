@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace VNT {
 
@@ -435,6 +436,54 @@ void CSTKReportHeader::TrackColumnResize(CSTKReportColumn* column, POINT point) 
     m_pControl->RequestRedraw();
 }
 
+void CSTKReportHeader::SetHotColumn(CSTKReportColumn* column) {
+    if (!m_pControl || !m_pControl->GetPaintManager()->DrawsHotColumns())
+        column = nullptr;
+    if (column == m_pHotTrackingColumn)
+        return;
+    m_pHotTrackingColumn = column;
+    m_pControl->RequestRedraw();
+    const win::HWND hwnd = m_pControl->GetSafeHwnd();
+    if (column && hwnd && win::GetCapture() != hwnd) {
+        win::TRACKMOUSEEVENT track;
+        track.dwFlags = win::TME_LEAVE;
+        track.hwndTrack = hwnd;
+        win::TrackMouseEvent(&track);
+    }
+}
+
+CSTKReportColumn* CSTKReportHeader::GetHotTrackingColumn() const {
+    if (m_bDragHeader && m_pDragColumn && isLive(m_pDragColumn))
+        return m_pDragColumn;
+    return m_pHotTrackingColumn && isLive(m_pHotTrackingColumn) ? m_pHotTrackingColumn : nullptr;
+}
+
+win::INT_PTR CSTKReportHeader::OnToolHitTest(POINT point, win::TOOLINFO* info) const {
+    CSTKReportColumn* column = HitTest(point);
+    if (!column || !m_pControl)
+        return -1;
+    win::CString text = column->GetTooltip();
+    if (text.IsEmpty())
+        text = column->GetCaption();
+    if (text.IsEmpty())
+        return -1;
+    if (column->IsSortable() && m_bAllowColumnSort)
+        text = m_pControl->GetPaintManager()->GetSortByText() + text;
+    if (info) {
+        const int n = m_pColumns->IndexOf(column);
+        int visibleIndex = 0;
+        for (int i = 0; i < n; ++i)
+            visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+        info->hwnd = m_pControl->GetSafeHwnd();
+        info->uId = reinterpret_cast<win::UINT_PTR>(column);
+        info->rect = GetColumnScreenRect(visibleIndex);
+        info->lpszText = static_cast<char*>(std::malloc(static_cast<std::size_t>(text.GetLength()) + 1));
+        if (info->lpszText)
+            std::memcpy(info->lpszText, text.GetString(), static_cast<std::size_t>(text.GetLength()) + 1);
+    }
+    return static_cast<win::INT_PTR>(reinterpret_cast<win::UINT_PTR>(column));
+}
+
 void CSTKReportHeader::OnLButtonDblClk(POINT point) {
     if (m_nMouseMode != kSTKHeaderModeDivider)
         return;
@@ -490,6 +539,7 @@ void CSTKReportHeader::OnLButtonDown(POINT point) {
 }
 
 void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
+    SetHotColumn(HitTest(point));
     if (m_nMouseMode == kSTKHeaderModeNone || m_nMouseMode == kSTKHeaderModeDivider) {
         const bool over = m_bAllowColumnResize && MouseOverColumnResizeArea(point) != nullptr;
         if (over && m_nMouseMode == kSTKHeaderModeNone) {

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 
 #include <vector>
 
@@ -111,6 +112,16 @@ public:
     win::BOOL IsLastVisibleColumn(const CSTKReportColumn* column) const;
     win::BOOL IsLastResizableColumn(const CSTKReportColumn* column) const;
 
+    // Hot tracking: the column under the mouse, kept only in the column
+    // styles that draw it apart (the pressed header column wins while a
+    // button is down on it).
+    void SetHotColumn(CSTKReportColumn* column);
+    CSTKReportColumn* GetHotTrackingColumn() const;
+    // The tip of the header column under the point: its own tooltip or its
+    // caption, after "Sort by: " when a click sorts by it. Answers the
+    // column's tool id, -1 for none. The text is malloc'ed for the caller.
+    win::INT_PTR OnToolHitTest(win::POINT point, win::TOOLINFO* info) const;
+
     // Mouse gestures forwarded by the control (client coordinates).
     void OnLButtonDown(win::POINT point);
     void OnLButtonDblClk(win::POINT point);
@@ -170,6 +181,7 @@ private:
     int m_nDragState = kSTKHeaderDragNone;
     int m_nDropIndex = -1;
     CSTKReportColumn* m_pDragColumn = nullptr;
+    CSTKReportColumn* m_pHotTrackingColumn = nullptr;
     win::BOOL m_bDragHeader = win::FALSE;
     win::BOOL m_bDragGroupBox = win::FALSE;
     win::POINT m_ptMouseDown{};

@@ -479,7 +479,7 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     DrawColumn(dc, column, rect, FALSE);
 }
 
-void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect, BOOL pressed) {
+void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect, BOOL pressed, BOOL hot) {
     const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
     const COLORREF face = m_clrHeaderControl, shadow = m_clrControlDark;
     int textBottom = b - 1;
@@ -494,7 +494,8 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     case stkColumnOffice2003:
     case stkColumnResource: {
         const RECT cell{l, t, r, b};
-        const CSTKPaintManagerColorGradient& fill = pressed ? m_grcGradientColumnPushed : m_grcGradientColumn;
+        const CSTKPaintManagerColorGradient& fill =
+            pressed ? m_grcGradientColumnPushed : hot ? m_grcGradientColumnHot : m_grcGradientColumn;
         CSTKDrawHelpers::Instance().GradientFill(dc, &cell, fill.clrLight, fill.clrDark, FALSE);
         drawLine(dc, l, b - 1, r - l, 1, m_clrGradientColumnShadow);
         drawLine(dc, r - 1, t + 2, 1, b - t - 6, m_clrGradientColumnSeparator);

@@ -90,7 +90,14 @@ public:
     // A header cell, pressed or not: a pressed cell is drawn with the
     // pressed gradient in the gradient styles, inverted in the shaded and
     // flat styles; a sorted column shows its sort arrow after the caption.
-    virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect, win::BOOL pressed);
+    // The hot column (under the mouse) takes the hot gradient in the
+    // gradient styles.
+    virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect, win::BOOL pressed,
+                            win::BOOL hot = win::FALSE);
+    // The column styles that draw the column under the mouse apart.
+    win::BOOL DrawsHotColumns() const { return m_nColumnStyle >= stkColumnExplorer; }
+    // "Sort by: " (empty when the string does not load).
+    const win::CString& GetSortByText() const { return m_strSortBy; }
     // The sort arrow from x in a cell ending at `right`; FALSE (nothing
     // drawn) when less than 16 pixels remain.
     virtual win::BOOL DrawSortArrow(win::CDC* dc, int x, int top, int bottom, int right, win::BOOL decreasing);

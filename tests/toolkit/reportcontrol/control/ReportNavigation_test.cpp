@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -427,6 +429,76 @@ TEST(ReportHeaderPaint, PressedColumnInvertedOrPressedGradient) {
             EXPECT_NE(pressed, ~plain & 0xFFFFFF) << "the pressed gradient, not inverted";
         EXPECT_NE(pressed, plain) << style;
     }
+}
+
+TEST(ReportHeaderPaint, TheColumnUnderTheMouseIsHot) {
+    const struct {
+        const char* name;
+        int style;
+        bool hot;
+        bool looksHot;  // the tinted style's hot gradient is its plain one
+    } cases[] = {
+        {"gradient", stkColumnOffice2003, true, true},
+        {"tinted gradient", stkColumnResource, true, false},
+        {"shaded draws no hot column", stkColumnShaded, false, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.GetPaintManager()->SetColumnStyle(c.style);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        const POINT over = s.headerPoint(1);
+        const RECT cell = s.report.column(1)->GetRect();
+        // A pixel of the cell's background, clear of its caption.
+        auto shade = [&] {
+            s.report.RequestRedraw();
+            UpdateWindow(s.report.GetSafeHwnd());
+            return uitest::Screen::snapshot(s.owner.GetSafeHwnd()).pixel(cell.right - 6, cell.top + 3) & 0xFFFFFF;
+        };
+        const std::uint32_t plain = shade();
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(over));
+        EXPECT_EQ(header->GetHotTrackingColumn(), c.hot ? s.report.column(1) : nullptr) << c.name;
+        EXPECT_EQ(shade() != plain, c.looksHot) << c.name;
+        // Into the body, and out of the window.
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(s.rowPoint(2)));
+        EXPECT_EQ(header->GetHotTrackingColumn(), nullptr) << c.name;
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(over));
+        s.report.SendMessage(WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(header->GetHotTrackingColumn(), nullptr) << c.name;
+        EXPECT_EQ(shade(), plain) << c.name;
+    }
+}
+
+TEST(ReportHeaderGestures, ColumnTips) {
+    const struct {
+        const char* name;
+        const char* own;
+        bool sortAllowed;
+        const char* tip;
+    } cases[] = {
+        {"the caption after the sort prefix", "", true, "Sort by: Name"},
+        {"the column's own tip", "Asset name", true, "Sort by: Asset name"},
+        {"no prefix when clicks do not sort", "", false, "Name"},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.column(0)->SetTooltip(c.own);
+        s.report.GetReportHeader()->m_bAllowColumnSort = c.sortAllowed;
+        TOOLINFO info{};
+        const POINT at = s.headerPoint(0);
+        const INT_PTR tool = s.report.OnToolHitTest(CPoint(at.x, at.y), &info);
+        ASSERT_NE(tool, -1) << c.name;
+        ASSERT_NE(info.lpszText, nullptr) << c.name;
+        EXPECT_STREQ(info.lpszText, c.tip) << c.name;
+        EXPECT_EQ(info.hwnd, s.report.GetSafeHwnd()) << c.name;
+        EXPECT_EQ(info.rect.right, s.report.column(0)->GetRect().right) << c.name;
+        std::free(info.lpszText);
+    }
+    NavScene s;
+    TOOLINFO info{};
+    const POINT body = s.rowPoint(1);
+    EXPECT_EQ(s.report.OnToolHitTest(CPoint(body.x, body.y), &info), -1) << "no header tip over the body";
 }
 
 TEST(ReportHeaderPaint, HintBoxAndFooterHeights) {
