@@ -13,6 +13,7 @@
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
+#include "toolkit/reportcontrol/header/ReportHeaderWindows.h"
 #include "toolkit/reportcontrol/paint/ReportGeometry.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 
@@ -28,6 +29,100 @@ using win::HGDIOBJ;
 using win::POINT;
 using win::RECT;
 using win::TRUE;
+
+CSTKReportHeader::CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns)
+    : m_pControl(control), m_pColumns(columns) {}
+
+CSTKReportHeader::~CSTKReportHeader() { destroyDragWindows(); }
+
+void CSTKReportHeader::startDragImage(POINT point) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd || !m_pDragColumn)
+        return;
+    RECT rect{};
+    if (m_bDragHeader) {
+        const int n = m_pColumns->IndexOf(m_pDragColumn);
+        int visibleIndex = 0;
+        for (int i = 0; i < n; ++i)
+            visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+        rect = GetColumnScreenRect(visibleIndex);
+    } else {
+        rect = GetGroupByColumnRect(m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn));
+    }
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    win::ClientToScreen(hwnd, &corners[0]);
+    win::ClientToScreen(hwnd, &corners[1]);
+    m_pDragWnd = std::make_unique<CSTKReportHeaderDragWnd>();
+    if (!m_pDragWnd->Create(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}, m_pControl->GetPaintManager(),
+                            m_pDragColumn, hwnd)) {
+        m_pDragWnd.reset();
+        return;
+    }
+    win::ClientToScreen(hwnd, &point);
+    m_pDragWnd->CentreOn(point);
+}
+
+void CSTKReportHeader::showDropArrows(int index, win::BOOL inHeader) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd)
+        return;
+    const int h = m_pControl->GetPaintManager()->GetHeaderHeight();
+    POINT at{};
+    if (inHeader) {
+        const RECT header = headerRect();
+        at.y = (header.top + header.bottom) / 2;
+        CSTKReportColumn* column = index < m_pColumns->GetCount() ? m_pColumns->GetAt(index) : nullptr;
+        CSTKReportColumn* before = GetNextVisibleColumn(index, -1);
+        auto screenRectOf = [&](CSTKReportColumn* c) {
+            const int n = m_pColumns->IndexOf(c);
+            int visibleIndex = 0;
+            for (int i = 0; i < n; ++i)
+                visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+            return GetColumnScreenRect(visibleIndex);
+        };
+        if (column && column->IsVisible())
+            at.x = screenRectOf(column).left;
+        else if (before)
+            at.x = screenRectOf(before).right;
+        else
+            at.x = header.right;
+        if (at.x < 0) {
+            hideDropArrows();
+            return;
+        }
+    } else {
+        at.x = m_rcGroupBy.left + 9;
+        at.y = m_rcGroupBy.top + h / 2 + 6;
+        const int groups = static_cast<int>(m_groupWidths.size());
+        for (int i = 0; i < index && i < groups; ++i) {
+            at.x += m_groupWidths[static_cast<std::size_t>(i)] + (i + 1 < groups ? 5 : 0);
+            at.y += (h - 3) / 2;
+        }
+    }
+    if (!m_pDropWnd) {
+        const win::COLORREF arrow = m_pControl->GetPaintManager()->m_clrHotDivider;
+        m_pDropWnd = std::make_unique<CSTKReportHeaderDropWnd>(arrow);
+        if (!m_pDropWnd->Create(h, hwnd)) {
+            m_pDropWnd.reset();
+            return;
+        }
+    }
+    win::ClientToScreen(hwnd, &at);
+    m_pDropWnd->SetPos(at.x, at.y);
+}
+
+void CSTKReportHeader::hideDropArrows() {
+    if (m_pDropWnd && m_pDropWnd->GetSafeHwnd())
+        m_pDropWnd->DestroyWindow();
+    m_pDropWnd.reset();
+}
+
+void CSTKReportHeader::destroyDragWindows() {
+    hideDropArrows();
+    if (m_pDragWnd && m_pDragWnd->GetSafeHwnd())
+        m_pDragWnd->DestroyWindow();
+    m_pDragWnd.reset();
+}
 
 void CSTKReportHeader::AdjustColumnsWidth(int width, int firstIndex) {
     if (!m_bAutoColumnSizing) {
@@ -571,12 +666,18 @@ void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
         }
         m_nMouseMode = kSTKHeaderModeDragging;
         m_nDragState = m_bDragHeader ? kSTKHeaderDragHeader : kSTKHeaderDragGroupBox;
+        startDragImage(point);
     }
     if (m_nMouseMode != kSTKHeaderModeDragging)
         return;
     if (!isLive(m_pDragColumn)) {
         CancelMouseMode();
         return;
+    }
+    if (m_pDragWnd && m_pControl->GetSafeHwnd()) {
+        POINT screen = point;
+        win::ClientToScreen(m_pControl->GetSafeHwnd(), &screen);
+        m_pDragWnd->CentreOn(screen);
     }
     if (m_pControl->GetFieldChooser() && m_pControl->GetFieldChooser()->GetSafeHwnd() &&
         m_pControl->GetFieldChooser()->IsWindowVisible()) {
@@ -611,20 +712,27 @@ void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
 
 int CSTKReportHeader::SetDropPosition(int index, win::BOOL inHeader) {
     m_nDropIndex = index;
-    if (index < 0 || !m_pDragColumn)
+    if (index < 0 || !m_pDragColumn) {
+        hideDropArrows();
         return -1;
+    }
     if (inHeader) {
         CSTKReportColumn* before = GetNextVisibleColumn(index, -1);
         CSTKReportColumn* after = index < m_pColumns->GetCount() && m_pColumns->GetAt(index)->IsVisible()
                                       ? m_pColumns->GetAt(index)
                                       : GetNextVisibleColumn(index, 1);
-        if (before == m_pDragColumn || after == m_pDragColumn)
+        if (before == m_pDragColumn || after == m_pDragColumn) {
+            hideDropArrows();
             return -1;
-        return index;
+        }
+    } else {
+        const int own = m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn);
+        if (own >= 0 && (index == own || index == own + 1)) {
+            hideDropArrows();
+            return -1;
+        }
     }
-    const int own = m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn);
-    if (own >= 0 && (index == own || index == own + 1))
-        return -1;
+    showDropArrows(index, inHeader);
     return index;
 }
 
@@ -637,6 +745,7 @@ void CSTKReportHeader::OnLButtonUp(win::UINT flags, POINT point) {
     CSTKReportColumn* column = m_pDragColumn;
     if (!isLive(column))
         column = nullptr;
+    destroyDragWindows();
     if (mode == kSTKHeaderModeDragging) {
         if (column)
             dropColumn(column, flags, point);
@@ -754,6 +863,7 @@ void CSTKReportHeader::CancelMouseMode() {
         return;
     m_nMouseMode = kSTKHeaderModeNone;
     stopAutoScroll();
+    destroyDragWindows();
     m_pDragColumn = nullptr;
     m_nDropIndex = -1;
     m_nDragState = kSTKHeaderDragNone;

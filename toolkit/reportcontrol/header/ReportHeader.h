@@ -8,6 +8,7 @@
 #include "platform/mfc/window/CDC.h"
 #include "platform/comctl/tooltip/ToolTipMessages.h"
 
+#include <memory>
 #include <vector>
 
 namespace VNT {
@@ -16,6 +17,8 @@ class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportControl;
+class CSTKReportHeaderDragWnd;
+class CSTKReportHeaderDropWnd;
 
 // Where a dragged column is.
 constexpr int kSTKHeaderDragNone = 0;
@@ -50,8 +53,9 @@ STKHeaderAutoScroll STKHeaderAutoScrollFor(int overhang);
 
 class CSTKReportHeader : public win::CCmdTarget {
 public:
-    CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns)
-        : m_pControl(control), m_pColumns(columns) {}
+    CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns);
+    // Destroys the drag image and the drop arrows.
+    ~CSTKReportHeader() override;
 
     // With auto column sizing the visible columns from position firstIndex
     // on share `width`: fixed columns keep their width, the auto-size ones
@@ -133,6 +137,10 @@ public:
     int GetDragState() const { return m_nDragState; }
     int GetDropIndex() const { return m_nDropIndex; }
     CSTKReportColumn* GetDragColumn() const { return m_pDragColumn; }
+    // While a column is dragged: its image, and the arrows at the drop
+    // position (null when there is none).
+    CSTKReportHeaderDragWnd* GetDragWnd() const { return m_pDragWnd.get(); }
+    CSTKReportHeaderDropWnd* GetDropWnd() const { return m_pDropWnd.get(); }
     // Stores the drop position; answers -1 (no arrows) where a drop would
     // change nothing.
     int SetDropPosition(int index, win::BOOL inHeader);
@@ -171,6 +179,11 @@ private:
     win::BOOL resizable(const CSTKReportColumn* column) const;
     // Starts, re-arms or stops the drag's automatic scroll for the pointer.
     void armAutoScroll(win::POINT point);
+    // The drag image and drop arrows.
+    void startDragImage(win::POINT point);
+    void showDropArrows(int index, win::BOOL inHeader);
+    void hideDropArrows();
+    void destroyDragWindows();
     void stopAutoScroll();
 
     CSTKReportControl* m_pControl;
@@ -190,6 +203,8 @@ private:
     win::RECT m_rcGroupBy{};
     // The widths of the group boxes, in group order, as last laid out.
     std::vector<int> m_groupWidths;
+    std::unique_ptr<CSTKReportHeaderDragWnd> m_pDragWnd;
+    std::unique_ptr<CSTKReportHeaderDropWnd> m_pDropWnd;
 };
 
 }  // namespace VNT

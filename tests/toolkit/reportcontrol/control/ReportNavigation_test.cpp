@@ -16,6 +16,7 @@
 #include "toolkit/reportcontrol/ReportFixture.h"
 #include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
+#include "toolkit/reportcontrol/header/ReportHeaderWindows.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
@@ -499,6 +500,66 @@ TEST(ReportHeaderGestures, ColumnTips) {
     TOOLINFO info{};
     const POINT body = s.rowPoint(1);
     EXPECT_EQ(s.report.OnToolHitTest(CPoint(body.x, body.y), &info), -1) << "no header tip over the body";
+}
+
+TEST(ReportHeaderPaint, DragImageAndDropArrowsFollowTheDrag) {
+    const struct {
+        const char* name;
+        int column;
+        int over;        // the column the pointer is over
+        int dx;          // how far into it from its centre
+        int arrowAt;     // the column whose left edge the arrows mark; -1: none
+    } cases[] = {
+        {"before the third column", 0, 2, -10, 2},
+        {"to the front", 2, 0, -20, 0},
+        {"next to itself: no arrows", 1, 1, 10, -1},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        const POINT from = s.headerPoint(c.column);
+        const POINT to = s.headerPoint(c.over, c.dx);
+        s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+        s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(POINT{from.x + 8, from.y}));
+        s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(to));
+        POINT screen = to;
+        ClientToScreen(s.report.GetSafeHwnd(), &screen);
+        ASSERT_NE(header->GetDragWnd(), nullptr) << c.name;
+        RECT image{};
+        header->GetDragWnd()->GetWindowRect(&image);
+        EXPECT_TRUE(header->GetDragWnd()->IsWindowVisible()) << c.name;
+        EXPECT_LE(std::abs((image.left + image.right) / 2 - screen.x), 1) << c.name << ": the image is on the pointer";
+        EXPECT_EQ(image.right - image.left, s.report.column(c.column)->GetRect().right - s.report.column(c.column)->GetRect().left)
+            << c.name;
+        if (c.arrowAt < 0) {
+            EXPECT_EQ(header->GetDropWnd(), nullptr) << c.name;
+        } else {
+            ASSERT_NE(header->GetDropWnd(), nullptr) << c.name;
+            RECT arrows{};
+            header->GetDropWnd()->GetWindowRect(&arrows);
+            POINT edge{s.report.column(c.arrowAt)->GetRect().left,
+                       (s.report.GetHeaderArea().top + s.report.GetHeaderArea().bottom) / 2};
+            ClientToScreen(s.report.GetSafeHwnd(), &edge);
+            EXPECT_EQ(arrows.left + 6, edge.x) << c.name;
+            EXPECT_EQ(arrows.top + (arrows.bottom - arrows.top) / 2, edge.y) << c.name;
+            EXPECT_EQ(arrows.right - arrows.left, 12) << c.name;
+        }
+        s.report.SendMessage(WM_LBUTTONUP, 0, s.at(to));
+        EXPECT_EQ(header->GetDragWnd(), nullptr) << c.name;
+        EXPECT_EQ(header->GetDropWnd(), nullptr) << c.name;
+    }
+    // Escape during a drag takes both windows away.
+    NavScene s;
+    CSTKReportHeader* header = s.report.GetReportHeader();
+    const POINT from = s.headerPoint(0);
+    s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(s.headerPoint(2, -10)));
+    ASSERT_NE(header->GetDropWnd(), nullptr);
+    s.report.SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(header->GetDragWnd(), nullptr);
+    EXPECT_EQ(header->GetDropWnd(), nullptr);
+    EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone);
 }
 
 TEST(ReportHeaderPaint, HintBoxAndFooterHeights) {
