@@ -748,9 +748,10 @@ win::INT_PTR CSTKReportControl::OnToolHitTest(win::CPoint point, void* toolInfo)
     if (child != -1)
         return child;
     const POINT p{point.x, point.y};
-    if (!STKRptContains(m_rcHeaderArea, p))
-        return -1;
-    return m_pHeader->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo));
+    if (STKRptContains(m_rcHeaderArea, p))
+        return m_pHeader->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo));
+    CSTKReportRow* row = HitTest(p);
+    return row ? row->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo)) : -1;
 }
 
 BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -964,6 +965,48 @@ TEST(ReportWindow, NarrowerColumnsBringTheScrollBack) {
     s.report.UpdateScrollBars();
     EXPECT_EQ(s.report.GetHorizontalOffset(), 0);
     EXPECT_FALSE(s.report.IsHorizontalScrollable());
+}
+
+TEST(ReportRows, ItemsWithTheirOwnTipsAreTools) {
+    const struct {
+        const char* name;
+        const char* tooltip;
+        const char* ownerSays;  // null: the owner leaves the text
+        const char* tip;        // null: no tool
+    } cases[] = {
+        {"the item's tip", "the whole story", nullptr, "the whole story"},
+        {"no tip", "", nullptr, nullptr},
+        {"one blank is none", " ", nullptr, nullptr},
+        {"the owner's text", "plain", "from the owner", "from the owner"},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        auto* record = reporttest::textRecord({"name", "kind", "date"});
+        record->GetItem(1)->SetTooltip(c.tooltip);
+        s.report.AppendRecord(record);
+        s.report.Populate();
+        s.owner.answer = [&](NMHDR* hdr) -> LRESULT {
+            if (static_cast<int>(hdr->code) == kSTKReportNotifyTipText && c.ownerSays)
+                *reinterpret_cast<STK_NM_REPORTTIPTEXT*>(hdr)->pText = c.ownerSays;
+            return 0;
+        };
+        s.paint();
+        CSTKReportRow* row = s.report.GetRows()->GetAt(0);
+        const RECT cell = row->GetItemRect(record->GetItem(1));
+        TOOLINFO info{};
+        const INT_PTR tool = s.report.OnToolHitTest(CPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), &info);
+        if (!c.tip) {
+            EXPECT_EQ(tool, -1) << c.name;
+            continue;
+        }
+        ASSERT_NE(tool, -1) << c.name;
+        ASSERT_NE(info.lpszText, nullptr) << c.name;
+        EXPECT_STREQ(info.lpszText, c.tip) << c.name;
+        EXPECT_EQ(info.rect.left, cell.left) << c.name;
+        EXPECT_EQ(info.rect.right, cell.right) << c.name;
+        std::free(info.lpszText);
+    }
 }
 
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
