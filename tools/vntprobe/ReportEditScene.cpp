@@ -12,6 +12,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
@@ -261,6 +262,33 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                 same = order->GetAt(k)->GetItemIndex() == other->GetAt(k)->GetItemIndex();
         }
         facts->push_back(same ? "settings restored" : "settings differ");
+    }
+
+    // A combo button in the focused Note cell: F2 shows it, a press tells
+    // the owner (-58) and opens the constraint list; Escape closes it.
+    {
+        CSTKReportRow* focused = report.GetFocusedRow();
+        CSTKReportRecordItem* note = focused && focused->GetRecord() ? focused->GetRecord()->GetItem(4) : nullptr;
+        std::string line = "button none";
+        if (note) {
+            CSTKReportRecordItemEditOptions* options = note->GetEditOptions(nullptr);
+            options->AddComboButton();
+            options->AddConstraint("draft", 1);
+            options->AddConstraint("final", 2);
+            report.take({});
+            screen.script().key(kEditSceneF2);
+            screen.run();
+            const int buttons = report.GetInplaceButtonCount();
+            if (buttons > 0) {
+                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONUP, 0, 0);
+            }
+            line = "button" + report.take({kSTKReportNotifyInplaceButtonDown}) + " buttons=" + std::to_string(buttons) +
+                   " list=" + (report.GetInplaceList()->IsOpen() ? "open" : "closed");
+            report.GetInplaceList()->Cancel();
+            report.EditItem(nullptr);
+        }
+        facts->push_back(line);
     }
 
     // The header's tip over "Date".

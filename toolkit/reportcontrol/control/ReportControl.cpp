@@ -52,6 +52,12 @@ CSTKReportControl::CSTKReportControl()
 
 CSTKReportControl::~CSTKReportControl() {
     m_pEditedItem = nullptr;
+    for (CSTKReportInplaceButton* button : m_inplaceButtons) {
+        button->SetItemArgs(nullptr);
+        if (button->GetSafeHwnd())
+            button->DestroyWindow();
+        delete button;
+    }
     m_pInplaceList->SetItemArgs(nullptr);
     if (m_pInplaceList->GetSafeHwnd())
         m_pInplaceList->DestroyWindow();

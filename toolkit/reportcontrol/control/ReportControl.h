@@ -29,6 +29,7 @@ class CSTKReportColumns;
 class CSTKReportFieldChooserList;
 class CSTKReportHeader;
 class CSTKReportInplaceEdit;
+class CSTKReportInplaceButton;
 class CSTKReportInplaceList;
 class CSTKReportNavigator;
 class CSTKReportPaintManager;
@@ -279,6 +280,15 @@ public:
     CSTKReportRecordItem* GetEditedItem() const { return m_pEditedItem; }
     CSTKReportInplaceEdit* GetInplaceEdit() const { return m_pInplaceEdit; }
     CSTKReportInplaceList* GetInplaceList() const { return m_pInplaceList; }
+    // The in-place buttons of the edited item, in the order it asked for
+    // them.
+    int GetInplaceButtonCount() const { return m_nShownButtons; }
+    CSTKReportInplaceButton* GetInplaceButton(int index) const;
+    // A button was pressed: the owner hears (-58) and, unless it answers 1,
+    // a combo button opens the item's constraint list under the cell.
+    virtual void OnInplaceButtonDown(CSTKReportInplaceButton* button);
+    // Presses the edited item's first button; FALSE when it has none.
+    win::BOOL PressFirstInplaceButton();
     // Ends the open edit, storing a changed text only with commit.
     void EndEdit(win::BOOL commit) { endEdit(commit); }
     // The combo button's action: opens the edited item's constraints in the
@@ -465,6 +475,10 @@ private:
     CSTKReportNavigator* m_pNavigator;
     CSTKReportInplaceEdit* m_pInplaceEdit;
     CSTKReportInplaceList* m_pInplaceList;
+    // Button windows are made on first use and kept (hidden) between edits,
+    // so that one may end the edit from its own handler.
+    std::vector<CSTKReportInplaceButton*> m_inplaceButtons;
+    int m_nShownButtons = 0;
     CSTKReportRecordItem* m_pEditedItem = nullptr;
     // A plain press on a selected row focuses it on release (so that a
     // drag of the whole selection can start); held until then.

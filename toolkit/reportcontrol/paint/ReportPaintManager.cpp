@@ -1,5 +1,7 @@
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -612,6 +614,37 @@ int CSTKReportPaintManager::GetFooterHeight(CSTKReportControl* control, CDC* dc)
         height = std::max(height, static_cast<int>(r.bottom - r.top) + 8);
     }
     return height;
+}
+
+void CSTKReportPaintManager::DrawInplaceButton(CDC* dc, CSTKReportInplaceButton* button) {
+    if (!dc || !button || !button->GetSafeHwnd())
+        return;
+    RECT r{};
+    button->GetClientRect(&r);
+    dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_BTNFACE));
+    const bool pressed = button->IsPressed() != FALSE, hot = button->IsHot() != FALSE;
+    // A 3D frame: top-left in one colour, bottom-right in the other.
+    auto frame = [&](const RECT& f, COLORREF topLeft, COLORREF bottomRight) {
+        drawLine(dc, f.left, f.top, f.right - f.left - 1, 1, topLeft);
+        drawLine(dc, f.left, f.top, 1, f.bottom - f.top - 1, topLeft);
+        drawLine(dc, f.left, f.bottom - 1, f.right - f.left, 1, bottomRight);
+        drawLine(dc, f.right - 1, f.top, 1, f.bottom - f.top, bottomRight);
+    };
+    if (hot && !pressed) {
+        frame(r, win::GetSysColor(win::COLOR_BTNFACE), win::GetSysColor(win::COLOR_3DDKSHADOW));
+        frame(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, win::GetSysColor(win::COLOR_WINDOW),
+              win::GetSysColor(win::COLOR_BTNSHADOW));
+    } else if (hot && pressed) {
+        frame(r, win::GetSysColor(win::COLOR_3DDKSHADOW), win::GetSysColor(win::COLOR_WINDOW));
+    }
+    const COLORREF ink = win::GetSysColor(win::COLOR_BTNTEXT);
+    if (button->GetID() == kSTKInplaceButtonCombo) {
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        CSTKDrawHelpers::Triangle(dc, POINT{cx - 3, cy - 1}, POINT{cx + 3, cy - 1}, POINT{cx, cy + 2}, ink);
+    } else {
+        for (int dx : {3, 7, 11})
+            drawLine(dc, r.left + dx, r.bottom - 5, 2, 2, ink);
+    }
 }
 
 void CSTKReportPaintManager::DrawRowFocusFrame(CDC* dc, const RECT& rect) {

@@ -21,6 +21,7 @@ class CDC;
 namespace VNT {
 
 class CSTKReportColumn;
+class CSTKReportInplaceButton;
 class CSTKReportControl;
 class CSTKReportRecordItem;
 class CSTKReportRow;
@@ -108,6 +109,10 @@ public:
     // 22 with a device context, the plain footer height without one.
     virtual int GetFooterHeight(CSTKReportControl* control, win::CDC* dc);
     virtual void DrawRowFocusFrame(win::CDC* dc, const win::RECT& rect);
+    // An in-place button over its client area: the face, a raised frame
+    // while hot, a sunken one while pressed, then an arrow (combo) or
+    // three dots (expand).
+    virtual void DrawInplaceButton(win::CDC* dc, CSTKReportInplaceButton* button);
     // Image width + 1 (0 when the glyph index is not in the list); without
     // a device context only measures.
     virtual win::SIZE DrawGlyph(win::CDC* dc, win::RECT rect, int glyph);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <algorithm>
 #include <string>
@@ -44,10 +45,18 @@ public:
         codes.push_back(code);
         if (code == kSTKReportNotifyFocusChanging && refuseFocus)
             reinterpret_cast<STK_NM_FOCUSCHANGING*>(header)->bCancel = TRUE;
+        if (code == kSTKReportNotifyInplaceButtonDown) {
+            if (onButton)
+                onButton();
+            return answer;
+        }
         return CSTKReportControl::NotifyOwner(code, header);
     }
     std::vector<int> codes;
     bool refuseFocus = false;
+    // What the owner answers an in-place button press, and does meanwhile.
+    LRESULT answer = 0;
+    std::function<void()> onButton;
 };
 
 struct NavScene {
@@ -835,6 +844,105 @@ struct ListScene : EditScene {
     bool opened = false;
     CSTKReportInplaceList* list = nullptr;
 };
+
+// In-place buttons: laid out at the cell's right end, the edit box before
+// them; a press tells the owner (-58) and a combo button opens the list
+// unless the owner answers 1; without typing the first button is pressed
+// when editing starts.
+TEST(ReportInplaceButtons, LayoutPressAndTheOwnersSay) {
+    const struct {
+        const char* name;
+        bool combo, expand;
+        bool allowEdit;
+        LRESULT ownerAnswer;
+        bool pressCombo;      // press the combo button after F2
+        bool listOpens;
+        bool editBox;
+    } cases[] = {
+        {"combo opens the list", true, false, true, 0, true, true, true},
+        {"the owner handles it", true, false, true, 1, true, false, true},
+        {"expand only tells the owner", false, true, true, 0, false, false, true},
+        {"no typing: the first button is pressed", true, true, false, 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        ListScene s;
+        ASSERT_TRUE(s.made);
+        s.list->Cancel();
+        s.report.EditItem(nullptr);
+        CSTKReportRecordItem* item = s.report.GetRecords()->GetAt(0)->GetItem(0);
+        CSTKReportRecordItemEditOptions* options = item->GetEditOptions(nullptr);
+        if (c.combo)
+            options->AddComboButton();
+        if (c.expand)
+            options->AddExpandButton();
+        options->m_bAllowEdit = c.allowEdit;
+        int heard = 0;
+        s.report.answer = c.ownerAnswer;
+        s.report.codes.clear();
+        s.key(kVkF2);
+        const int buttons = (c.combo ? 1 : 0) + (c.expand ? 1 : 0);
+        ASSERT_EQ(s.report.GetInplaceButtonCount(), buttons) << c.name;
+        const RECT cell = s.report.GetRows()->GetAt(0)->GetItemRect(item);
+        // Inside buttons end at the cell's right edge, one after another.
+        int right = cell.right;
+        for (int i = 0; i < buttons; ++i) {
+            RECT r{};
+            CSTKReportInplaceButton* button = s.report.GetInplaceButton(i);
+            GetWindowRect(button->GetSafeHwnd(), &r);
+            POINT corner{r.right, r.top};
+            ScreenToClient(s.report.GetSafeHwnd(), &corner);
+            EXPECT_EQ(corner.x, right) << c.name << " button " << i;
+            right -= r.right - r.left;
+            EXPECT_TRUE(button->IsWindowVisible()) << c.name;
+        }
+        EXPECT_EQ(s.report.GetInplaceEdit()->IsWindowVisible() != FALSE, c.editBox) << c.name;
+        if (c.editBox) {
+            RECT edit{};
+            GetWindowRect(s.report.GetInplaceEdit()->GetSafeHwnd(), &edit);
+            POINT corner{edit.right, edit.top};
+            ScreenToClient(s.report.GetSafeHwnd(), &corner);
+            EXPECT_LE(corner.x, right) << c.name << ": the edit box ends before the buttons";
+        }
+        if (c.pressCombo || (c.expand && !c.combo)) {
+            CSTKReportInplaceButton* button = s.report.GetInplaceButton(0);
+            button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            button->SendMessage(WM_LBUTTONUP, 0, 0);
+        }
+        for (int code : s.report.codes)
+            heard += code == kSTKReportNotifyInplaceButtonDown;
+        EXPECT_EQ(heard, 1) << c.name;
+        EXPECT_EQ(s.list->IsOpen() != FALSE, c.listOpens) << c.name;
+        if (!c.editBox) {
+            // -58 comes before -78.
+            const auto down = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyInplaceButtonDown);
+            const auto begun = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyBeginEdit);
+            EXPECT_TRUE(down < begun) << c.name;
+        }
+        s.list->Cancel();
+        s.report.EditItem(nullptr);
+        EXPECT_EQ(s.report.GetInplaceButtonCount(), 0) << c.name;
+    }
+}
+
+TEST(ReportInplaceButtons, TheOwnerEndingTheEditInThePressIsSafe) {
+    ListScene s;
+    ASSERT_TRUE(s.made);
+    s.list->Cancel();
+    s.report.EditItem(nullptr);
+    CSTKReportRecordItem* item = s.report.GetRecords()->GetAt(0)->GetItem(0);
+    item->GetEditOptions(nullptr)->AddComboButton();
+    s.key(kVkF2);
+    ASSERT_EQ(s.report.GetInplaceButtonCount(), 1);
+    CSTKReportInplaceButton* button = s.report.GetInplaceButton(0);
+    s.report.onButton = [&] {
+        s.report.EditItem(nullptr);
+        s.report.GetRecords()->RemoveAt(0);
+    };
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_FALSE(s.list->IsOpen()) << "nothing opens for an edit that ended";
+    EXPECT_EQ(s.report.GetInplaceButtonCount(), 0);
+    EXPECT_FALSE(button->IsWindowVisible());
+}
 
 TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
     ListScene s;
