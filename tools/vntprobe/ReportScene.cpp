@@ -258,6 +258,24 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
                      " limit=" + std::to_string(report.GetHorizontalLimit()));
     report.SendMessage(WM_HSCROLL, SB_LEFT, 0);
 
+    // A faint picture under the rows: a 2 x 2 tile of blues stretched over
+    // the body.
+    {
+        HDC screenDc = GetDC(nullptr);
+        HBITMAP tile = CreateCompatibleBitmap(screenDc, 2, 2);
+        HDC dc = CreateCompatibleDC(screenDc);
+        HGDIOBJ old = SelectObject(dc, tile);
+        const COLORREF blues[4] = {RGB(200, 220, 255), RGB(120, 160, 240), RGB(120, 160, 240), RGB(200, 220, 255)};
+        for (int i = 0; i < 4; ++i)
+            SetPixel(dc, i % 2, i / 2, blues[i]);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screenDc);
+        const bool set = report.SetBackdropBitmap(tile, 60) != FALSE;
+        DeleteObject(tile);
+        facts->push_back(set ? "backdrop alpha=60" : "backdrop failed");
+    }
+
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();
     UpdateWindow(owner.GetSafeHwnd());

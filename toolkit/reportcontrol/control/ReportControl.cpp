@@ -1,6 +1,7 @@
 #include "toolkit/reportcontrol/control/ReportControl.h"
 
 #include "platform/com/CaseMapping.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/archive/CArchive.h"
 #include "platform/window/Painting.h"
 #include "toolkit/common/persist/PropExchange.h"
@@ -51,6 +52,8 @@ CSTKReportControl::CSTKReportControl()
 }
 
 CSTKReportControl::~CSTKReportControl() {
+    if (m_hbmpBackdrop)
+        win::DeleteObject(m_hbmpBackdrop);
     m_pEditedItem = nullptr;
     for (CSTKReportInplaceButton* button : m_inplaceButtons) {
         button->SetItemArgs(nullptr);

@@ -387,6 +387,15 @@ public:
     win::BOOL m_bShowGroupBox = win::FALSE;
     win::BOOL m_bHeaderRecordsSelectable = win::TRUE;
     win::BOOL m_bFooterRecordsSelectable = win::TRUE;
+    // A picture under the rows: a copy of the bitmap (null: none) blended
+    // with `alpha` under the body; FALSE when the bitmap cannot be read.
+    // The alignment's bit 0x100 (the default) stretches it over the body,
+    // else it keeps its size, placed by the low bits (2 centre, 4 right;
+    // 0x20 middle, 0x40 bottom).
+    win::BOOL SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha);
+    win::HBITMAP GetBackdropBitmap() const { return m_hbmpBackdrop; }
+    int m_nBackdropAlignment = 0x100;
+
     // Horizontal scrolling by whole columns, else by this many pixels a
     // step (kept with the settings).
     win::BOOL m_bFullColumnScrolling = win::FALSE;
@@ -479,6 +488,11 @@ private:
     // so that one may end the edit from its own handler.
     std::vector<CSTKReportInplaceButton*> m_inplaceButtons;
     int m_nShownButtons = 0;
+    win::HBITMAP m_hbmpBackdrop = nullptr;
+    win::BYTE m_nBackdropAlpha = 100;
+    win::SIZE m_szBackdrop{};
+    // Lays the backdrop under the drawn image in the memory DC.
+    void composeBackdrop(win::CDC* memory, win::SIZE size);
     CSTKReportRecordItem* m_pEditedItem = nullptr;
     // A plain press on a selected row focuses it on release (so that a
     // drag of the whole selection can start); held until then.

@@ -24,6 +24,7 @@
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace VNT {
@@ -408,6 +409,7 @@ void CSTKReportControl::ScrollBodyFrom(int oldTop) {
     const int count = m_pVisibleRows->GetCount();
     if (!m_hWnd || m_nLockUpdateCount > 0 || m_bImageOutdated || !m_bmpCache.GetSafeHandle() ||
         m_szCache.cx != client.right || m_szCache.cy != client.bottom || IsVirtualMode() || bodyHeight <= 0 ||
+        m_hbmpBackdrop ||
         m_pColumns->GetVisibleColumnsCount() == 0 || oldTop < 0 || oldTop >= count) {
         RequestRedraw();
         return;
@@ -553,6 +555,115 @@ void CSTKReportControl::DrawFixedRows(CDC* dc, const RECT& area, CSTKReportRows*
     }
 }
 
+// The backdrop.
+
+BOOL CSTKReportControl::SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha) {
+    m_nBackdropAlpha = alpha;
+    if (m_hbmpBackdrop)
+        win::DeleteObject(m_hbmpBackdrop);
+    m_hbmpBackdrop = nullptr;
+    m_szBackdrop = win::SIZE{};
+    RequestRedraw();
+    if (!bitmap)
+        return TRUE;
+    win::BITMAP info{};
+    if (!win::GetObject(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
+        return FALSE;
+    const int w = info.bmWidth, h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    // A 32-bit copy; a picture without alpha of its own becomes opaque.
+    win::BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = win::BI_RGB;
+    void* bits = nullptr;
+    win::HBITMAP copy = win::CreateDIBSection(nullptr, &bi, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!copy || !bits) {
+        if (copy)
+            win::DeleteObject(copy);
+        return FALSE;
+    }
+    win::HDC screen = win::GetDC(nullptr);
+    win::HDC from = win::CreateCompatibleDC(screen), to = win::CreateCompatibleDC(screen);
+    win::HGDIOBJ oldFrom = win::SelectObject(from, bitmap), oldTo = win::SelectObject(to, copy);
+    win::BitBlt(to, 0, 0, w, h, from, 0, 0, win::SRCCOPY);
+    win::SelectObject(from, oldFrom);
+    win::SelectObject(to, oldTo);
+    win::DeleteDC(from);
+    win::DeleteDC(to);
+    win::ReleaseDC(nullptr, screen);
+    // A 32-bit picture whose alpha is 0 everywhere has none either (it
+    // would blend to nothing).
+    auto* pixel = static_cast<std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bool anyAlpha = false;
+    for (std::size_t i = 0; i < count && !anyAlpha; ++i)
+        anyAlpha = (pixel[i] >> 24) != 0;
+    if (info.bmBitsPixel != 32 || !anyAlpha)
+        for (std::size_t i = 0; i < count; ++i)
+            pixel[i] |= 0xFF000000u;
+    m_hbmpBackdrop = copy;
+    m_szBackdrop = win::SIZE{w, h};
+    return TRUE;
+}
+
+void CSTKReportControl::composeBackdrop(CDC* memory, win::SIZE size) {
+    if (!m_hbmpBackdrop || size.cx <= 0 || size.cy <= 0)
+        return;
+    // The body, with the header and footer records when they show.
+    RECT area = m_rcBodyArea;
+    if (m_bShowHeaderRecords)
+        area.top = m_rcHeaderRecordsArea.top;
+    if (m_bShowFooterRecords)
+        area.bottom = m_rcFooterRecordsArea.bottom;
+    if (STKRptEmpty(area))
+        return;
+    const win::COLORREF back = m_pPaintManager->GetControlBackColor(this);
+    CDC source;
+    source.CreateCompatibleDC(memory);
+    win::HGDIOBJ oldSource = win::SelectObject(source, m_hbmpBackdrop);
+    CDC under;
+    under.CreateCompatibleDC(memory);
+    win::CBitmap underBitmap;
+    underBitmap.CreateCompatibleBitmap(memory, size.cx, size.cy);
+    win::HGDIOBJ oldUnder = win::SelectObject(under, underBitmap.GetSafeHandle());
+    const RECT client{0, 0, size.cx, size.cy};
+    under.FillSolidRect(&client, back);
+    const int aw = area.right - area.left, ah = area.bottom - area.top;
+    if (m_nBackdropAlignment & 0x100) {
+        // Stretched over the area of a white image blended over the fill.
+        CDC white;
+        white.CreateCompatibleDC(memory);
+        win::CBitmap whiteBitmap;
+        whiteBitmap.CreateCompatibleBitmap(memory, size.cx, size.cy);
+        win::HGDIOBJ oldWhite = win::SelectObject(white, whiteBitmap.GetSafeHandle());
+        white.FillSolidRect(&client, win::RGB(255, 255, 255));
+        win::SetStretchBltMode(white, win::HALFTONE);
+        win::StretchBlt(white, area.left, area.top, aw, ah, source, 0, 0, m_szBackdrop.cx, m_szBackdrop.cy, win::SRCCOPY);
+        win::BLENDFUNCTION blend{};
+        blend.SourceConstantAlpha = m_nBackdropAlpha;
+        win::AlphaBlend(under, 0, 0, size.cx, size.cy, white, 0, 0, size.cx, size.cy, blend);
+        win::SelectObject(white, oldWhite);
+    } else {
+        // Its own size, clipped to the area, placed by the alignment.
+        const int w = std::min<int>(m_szBackdrop.cx, aw), h = std::min<int>(m_szBackdrop.cy, ah);
+        const int horizontal = m_nBackdropAlignment & 0x0F, vertical = m_nBackdropAlignment & 0xF0;
+        const int x = horizontal == 2 ? area.left + (aw - w) / 2 : horizontal == 4 ? area.right - w : area.left;
+        const int y = vertical == 0x20 ? area.top + (ah - h) / 2 : vertical == 0x40 ? area.bottom - h : area.top;
+        win::BLENDFUNCTION blend{};
+        blend.SourceConstantAlpha = m_nBackdropAlpha;
+        blend.AlphaFormat = win::AC_SRC_ALPHA;
+        win::AlphaBlend(under, x, y, w, h, source, 0, 0, w, h, blend);
+    }
+    // The drawn image over it, its background letting the picture through.
+    win::TransparentBlt(under, 0, 0, size.cx, size.cy, *memory, 0, 0, size.cx, size.cy, back);
+    memory->BitBlt(0, 0, size.cx, size.cy, &under, 0, 0, win::SRCCOPY);
+    win::SelectObject(under, oldUnder);
+    win::SelectObject(source, oldSource);
+}
+
 void CSTKReportControl::OnPaint() {
     win::CPaintDC paint(this);
     RECT client{};
@@ -575,6 +686,7 @@ void CSTKReportControl::OnPaint() {
     }
     win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
     OnDraw(&memory);
+    composeBackdrop(&memory, size);
     paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
     win::SelectObject(memory, old);
 }

@@ -1009,6 +1009,62 @@ TEST(ReportRows, ItemsWithTheirOwnTipsAreTools) {
     }
 }
 
+TEST(ReportWindow, BackdropUnderTheBody) {
+    const struct {
+        const char* name;
+        int alignment;
+        BYTE alpha;
+        int x, y;           // the pixel looked at, from the body's top left (negative: from its right or bottom)
+        bool red, blended;  // what it shows; neither: the background
+    } cases[] = {
+        {"stretched, opaque", 0x100, 255, 150, 100, true, false},
+        {"stretched, half", 0x100, 128, 150, 100, false, true},
+        {"own size at the top left", 0, 255, 2, 2, true, false},
+        {"own size: nothing past it", 0, 255, 20, 20, false, false},
+        {"own size at the bottom right", 0x44, 255, -3, -3, true, false},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.GetPaintManager()->SetNoItemsText("");
+        s.report.Populate();
+        // A 4 x 4 red picture without alpha of its own.
+        HDC screenDc = GetDC(nullptr);
+        HBITMAP red = CreateCompatibleBitmap(screenDc, 4, 4);
+        HDC dc = CreateCompatibleDC(screenDc);
+        HGDIOBJ old = SelectObject(dc, red);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT all{0, 0, 4, 4};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screenDc);
+        s.report.m_nBackdropAlignment = c.alignment;
+        ASSERT_TRUE(s.report.SetBackdropBitmap(red, c.alpha)) << c.name;
+        DeleteObject(red);
+        const PixelBuffer pixels = s.paint();
+        const RECT body = s.report.GetBodyArea();
+        const int x = c.x >= 0 ? body.left + c.x : body.right + c.x;
+        const int y = c.y >= 0 ? body.top + c.y : body.bottom + c.y;
+        const std::uint32_t pixel = pixels.pixel(x, y) & 0xFFFFFF;
+        const std::uint32_t back = bgrOf(s.report.GetPaintManager()->GetControlBackColor(&s.report)) & 0xFFFFFF;
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF;
+        if (c.red)
+            EXPECT_EQ(pixel, 0xFF0000u) << c.name;
+        else if (c.blended)
+            EXPECT_TRUE(r > 200 && g > 90 && g < 170) << c.name << " " << std::hex << pixel;
+        else
+            EXPECT_EQ(pixel, back) << c.name;
+        // The header keeps its look.
+        const RECT header = s.report.GetHeaderArea();
+        EXPECT_NE(pixels.pixel(header.left + 50, header.top + 5) & 0xFFFFFF, 0xFF0000u) << c.name;
+    }
+    Shown s;
+    EXPECT_TRUE(s.report.SetBackdropBitmap(nullptr, 100));
+    EXPECT_EQ(s.report.GetBackdropBitmap(), nullptr);
+}
+
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
     Shown s;
     ASSERT_TRUE(s.made);
