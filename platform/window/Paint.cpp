@@ -51,24 +51,28 @@ std::unique_ptr<PaintContext> takeBack(HDC dc)
 void movePixels(PixelBuffer& buffer, const BandRegion& target, int dx, int dy)
 {
     const RECT bounds = buffer.bounds();
+    // The sources are copied aside first, into one buffer kept between
+    // calls: scrolling a large window would otherwise map fresh pages at
+    // every step.
+    static thread_local std::vector<std::uint32_t> scratch;
+    scratch.clear();
     struct Piece {
         RECT to;
-        std::vector<std::uint32_t> pixels;
+        std::size_t offset;
     };
     std::vector<Piece> pieces;
     for (const RECT& r : target.rects()) {
         const RECT from = intersectRects(offsetRect(r, -dx, -dy), bounds);
         if (isRectEmpty(from))
             continue;
-        Piece p{offsetRect(from, dx, dy), {}};
+        pieces.push_back(Piece{offsetRect(from, dx, dy), scratch.size()});
         for (int y = from.top; y < from.bottom; ++y)
-            p.pixels.insert(p.pixels.end(), buffer.row(y) + from.left, buffer.row(y) + from.right);
-        pieces.push_back(std::move(p));
+            scratch.insert(scratch.end(), buffer.row(y) + from.left, buffer.row(y) + from.right);
     }
     for (const Piece& p : pieces) {
         const std::ptrdiff_t width = p.to.right - p.to.left;
         for (int y = p.to.top; y < p.to.bottom; ++y) {
-            auto first = p.pixels.begin() + (y - p.to.top) * width;
+            auto first = scratch.begin() + static_cast<std::ptrdiff_t>(p.offset) + (y - p.to.top) * width;
             std::copy(first, first + width, buffer.row(y) + p.to.left);
         }
     }

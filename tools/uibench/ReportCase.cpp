@@ -6,15 +6,16 @@
 //   report records=N populate_ms=MS filter_ms=MS bytes_per_record=B groups=G shown=S
 //
 // With --paint, the same report (sorted and grouped, unfiltered) in a
-// window whose body is 1,000 pixels high: a full repaint, and a repaint
-// after scrolling down one row.
+// window whose body is 1,000 pixels high: a full repaint, scrolling down
+// one row with its repaint, and the height of the band that step leaves to
+// paint.
 //
-//   report-paint rows=N body_px=H full_ms=MS scroll_ms=MS drawn=D
+//   report-paint rows=N body_px=H full_ms=MS scroll_ms=MS scroll_band_px=B drawn=D
 //
 // With --navigate, Down held through 10,000 rows of a report in a window
-// (each step the key's work; the window repaints every hundred steps,
-// untimed), and a click on a header column that sorts the 100,000-record
-// report by it.
+// (each step the key's work, its best time over the runs; the window
+// repaints every hundred steps, untimed), and a click on a header column
+// that sorts the 100,000-record report by it.
 //
 //   report-navigate rows=N steps=S step_ms=MS max_step_ms=MS
 //   report-sort rows=N click_ms=MS
@@ -81,13 +82,19 @@ void runReportPaint(const Options& options, VNT::CSTKReportControl& report) {
     const win::HWND hwnd = report.GetSafeHwnd();
     const double fullMs = medianMs(
         options.runs, [&] { report.RequestRedraw(); }, [&] { win::UpdateWindow(hwnd); });
-    int position = 0;
-    const double scrollMs = medianMs(
-        options.runs, [&] { report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0); ++position; },
-        [&] { win::UpdateWindow(hwnd); });
+    const double scrollMs = medianMs(options.runs, [] {}, [&] {
+        report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+        win::UpdateWindow(hwnd);
+    });
+    // What one more step leaves to paint.
+    report.SendMessage(win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+    win::RECT band{};
+    win::GetUpdateRect(hwnd, &band, win::FALSE);
+    win::UpdateWindow(hwnd);
     const win::RECT body = report.GetBodyArea();
-    std::printf("report-paint rows=%d body_px=%ld full_ms=%.2f scroll_ms=%.2f drawn=%d\n", report.GetRows()->GetCount(),
-                static_cast<long>(body.bottom - body.top), fullMs, scrollMs, report.GetDrawnRows()->GetCount());
+    std::printf("report-paint rows=%d body_px=%ld full_ms=%.2f scroll_ms=%.2f scroll_band_px=%ld drawn=%d\n",
+                report.GetRows()->GetCount(), static_cast<long>(body.bottom - body.top), fullMs, scrollMs,
+                static_cast<long>(band.bottom - band.top), report.GetDrawnRows()->GetCount());
     report.DestroyWindow();
     host.DestroyWindow();
 }
@@ -113,17 +120,23 @@ void runReportNavigate(const Options& options, VNT::CSTKReportControl& big) {
     report.AdjustLayout();
     report.UpdateScrollBars();
     const win::HWND hwnd = report.GetSafeHwnd();
-    report.SetFocusedRow(report.GetRows()->GetAt(0), win::FALSE);
-    win::UpdateWindow(hwnd);
-    std::vector<double> steps;
     // Key repeats come faster than paints: the window repaints once per
-    // hundred steps, untimed, as an idle queue would let it.
-    for (int i = 0; i + 1 < kNavigateRows; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        report.SendMessage(win::WM_KEYDOWN, win::VK_DOWN, 1);
-        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (i % 100 == 99)
-            win::UpdateWindow(hwnd);
+    // hundred steps, untimed, as an idle queue would let it. The walk runs
+    // `runs` times and each step keeps its best time, so that a step the
+    // machine preempted once does not pass for a slow step.
+    std::vector<double> steps(kNavigateRows - 1, 1e9);
+    for (int run = 0; run < std::max(options.runs, 1); ++run) {
+        report.SetTopRow(0);
+        report.SetFocusedRow(report.GetRows()->GetAt(0), win::FALSE);
+        win::UpdateWindow(hwnd);
+        for (int i = 0; i + 1 < kNavigateRows; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            report.SendMessage(win::WM_KEYDOWN, win::VK_DOWN, 1);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            steps[static_cast<std::size_t>(i)] = std::min(steps[static_cast<std::size_t>(i)], ms);
+            if (i % 100 == 99)
+                win::UpdateWindow(hwnd);
+        }
     }
     std::vector<double> sorted = steps;
     std::sort(sorted.begin(), sorted.end());

@@ -1,5 +1,7 @@
 #include "ReportEditScene.h"
 
+#include "platform/mfc/archive/CArchive.h"
+#include "platform/mfc/files/CMemFile.h"
 #include "platform/mfc/window/CWnd.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Input.h"
@@ -10,6 +12,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/records/ReportRecord.h"
 #include "toolkit/reportcontrol/records/ReportRecordItemKinds.h"
@@ -17,6 +20,7 @@
 #include "toolkit/reportcontrol/rows/ReportRows.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace VNT::Probe {
@@ -78,7 +82,8 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     }
     int index = 0;
     for (const char* caption : {"Name", "Kind", "Date", "Done", "Note"}) {
-        report.AddColumnObject(new CSTKReportColumn(index, caption, index == 0 ? 170 : 130, FALSE));
+        // Name and Note may be resized by the user.
+        report.AddColumnObject(new CSTKReportColumn(index, caption, index == 0 ? 170 : 130, index == 0 || index == 4));
         ++index;
     }
     report.GetReportHeader()->SetAutoColumnSizing(FALSE);
@@ -201,6 +206,99 @@ bool runReportEditScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     facts->push_back("escape" + escape);
     whole = whole && !report.IsEditing() && item && item->GetCaption(nullptr).str() == "xyz";
     facts->push_back(whole ? "no-skeletons" : "skeleton-steps");
+
+    // The "Note" divider dragged 30 pixels right (the tracker takes the
+    // queued move and release), then a double click on the "Name" divider
+    // fits that column to its caption and items.
+    auto lparamAt = [](POINT p) { return static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF)); };
+    auto dividerOf = [&](CSTKReportColumn* column) {
+        const RECT r = column->GetRect();
+        return POINT{r.right - report.GetHorizontalOffset() - 1, (r.top + r.bottom) / 2};
+    };
+    CSTKReportColumn* noteColumn = columns->Find(4);
+    const int noteBefore = noteColumn->GetWidth();
+    const POINT noteDivider = dividerOf(noteColumn);
+    report.SendMessage(WM_MOUSEMOVE, 0, lparamAt(noteDivider));
+    PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, lparamAt(POINT{noteDivider.x + 30, noteDivider.y}));
+    PostMessage(hwnd, WM_LBUTTONUP, 0, lparamAt(POINT{noteDivider.x + 30, noteDivider.y}));
+    report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lparamAt(noteDivider));
+    facts->push_back("resize Note " + std::to_string(noteBefore) + "->" + std::to_string(noteColumn->GetWidth()));
+    CSTKReportColumn* name = columns->Find(0);
+    name->SetBestFitMode(1);
+    const int nameBefore = name->GetWidth();
+    const POINT nameDivider = dividerOf(name);
+    report.SendMessage(WM_MOUSEMOVE, 0, lparamAt(nameDivider));
+    report.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, lparamAt(nameDivider));
+    facts->push_back("bestfit Name " + std::to_string(nameBefore) + "->" + std::to_string(name->GetWidth()));
+
+    // The view's settings saved and loaded into a fresh report of the same
+    // columns.
+    {
+        CMemFile file;
+        CArchive store(&file, CArchive::store);
+        report.SerializeState(store);
+        store.Close();
+        file.SeekToBegin();
+        CArchive load(&file, CArchive::load);
+        EditSceneReport copy;
+        int i = 0;
+        for (const char* caption : {"Name", "Kind", "Date", "Done", "Note"}) {
+            copy.AddColumnObject(new CSTKReportColumn(i, caption, 100, i == 0 || i == 4));
+            ++i;
+        }
+        copy.SerializeState(load);
+        bool same = copy.IsGroupBoxVisible() == report.IsGroupBoxVisible();
+        for (int c = 0; c < columns->GetCount(); ++c) {
+            CSTKReportColumn* mine = columns->GetAt(c);
+            CSTKReportColumn* theirs = copy.GetColumns()->GetAt(c);
+            same = same && mine->GetItemIndex() == theirs->GetItemIndex() && mine->GetWidth() == theirs->GetWidth() &&
+                   mine->IsVisible() == theirs->IsVisible();
+        }
+        for (CSTKReportColumnOrder* order : {columns->GetSortOrder(), columns->GetGroupsOrder()}) {
+            CSTKReportColumnOrder* other =
+                order == columns->GetSortOrder() ? copy.GetColumns()->GetSortOrder() : copy.GetColumns()->GetGroupsOrder();
+            same = same && order->GetCount() == other->GetCount();
+            for (int k = 0; same && k < order->GetCount(); ++k)
+                same = order->GetAt(k)->GetItemIndex() == other->GetAt(k)->GetItemIndex();
+        }
+        facts->push_back(same ? "settings restored" : "settings differ");
+    }
+
+    // A combo button in the focused Note cell: F2 shows it, a press tells
+    // the owner (-58) and opens the constraint list; Escape closes it.
+    {
+        CSTKReportRow* focused = report.GetFocusedRow();
+        CSTKReportRecordItem* note = focused && focused->GetRecord() ? focused->GetRecord()->GetItem(4) : nullptr;
+        std::string line = "button none";
+        if (note) {
+            CSTKReportRecordItemEditOptions* options = note->GetEditOptions(nullptr);
+            options->AddComboButton();
+            options->AddConstraint("draft", 1);
+            options->AddConstraint("final", 2);
+            report.take({});
+            screen.script().key(kEditSceneF2);
+            screen.run();
+            const int buttons = report.GetInplaceButtonCount();
+            if (buttons > 0) {
+                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+                report.GetInplaceButton(0)->SendMessage(WM_LBUTTONUP, 0, 0);
+            }
+            line = "button" + report.take({kSTKReportNotifyInplaceButtonDown}) + " buttons=" + std::to_string(buttons) +
+                   " list=" + (report.GetInplaceList()->IsOpen() ? "open" : "closed");
+            report.GetInplaceList()->Cancel();
+            report.EditItem(nullptr);
+        }
+        facts->push_back(line);
+    }
+
+    // The header's tip over "Date".
+    {
+        TOOLINFO info{};
+        const POINT date = editSceneCentre(columns->Find(2)->GetRect());
+        const bool tip = report.OnToolHitTest(CPoint(date.x - report.GetHorizontalOffset(), date.y), &info) != -1;
+        facts->push_back(std::string("tip \"") + (tip && info.lpszText ? info.lpszText : "") + "\"");
+        std::free(info.lpszText);
+    }
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();

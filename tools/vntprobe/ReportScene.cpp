@@ -117,7 +117,7 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     ReportOwner owner;
     owner.CreateEx(0, cls, "report", WS_POPUP | WS_VISIBLE, 20, 20, 860, 440, nullptr, nullptr);
     CSTKReportControl report, empty;
-    if (!owner.GetSafeHwnd() || !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
+    if (!owner.GetSafeHwnd() || !report.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 560, 430}, &owner, 1) ||
         !empty.Create(WS_CHILD | WS_VISIBLE, RECT{570, 10, 850, 430}, &owner, 2)) {
         facts->push_back("the scene's windows cannot be made");
         return false;
@@ -147,6 +147,10 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     report.GetColumns()->GetGroupsOrder()->Add(report.GetColumns()->GetAt(1));
     report.GetColumns()->GetSortOrder()->Add(report.GetColumns()->GetAt(0));
     report.SetFreezeColumnsCount(2);
+    report.m_bShowColumnFooter = TRUE;
+    report.GetColumns()->GetAt(0)->SetFooterText("40 assets");
+    report.GetColumns()->GetAt(3)->SetFooterText("14 done");
+    report.GetColumns()->GetAt(3)->SetFooterAlignment(2);
     report.Populate();
     empty.Populate();
     report.AdjustLayout();
@@ -156,7 +160,7 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     UpdateWindow(report.GetSafeHwnd());
     UpdateWindow(empty.GetSafeHwnd());
 
-    facts->push_back("row-height " + rowHeightFor(12) + " " + rowHeightFor(17));
+    facts->push_back("row-height " + rowHeightFor(12) + " " + rowHeightFor(16));
     LOGFONT caption{};
     CSTKReportPaintManager captionPaint;
     if (fontWithBlank(13, &caption))
@@ -242,6 +246,35 @@ bool runReportScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     CSTKReportTip* tip = report.GetCellTip();
     const bool tipShown = tip->GetSafeHwnd() && tip->IsWindowVisible();
     facts->push_back(owner.tipAsks > 0 && !tipShown ? "tip-none \" \"" : "tip-none shown");
+
+    // A wider Date column passes the body: the horizontal bar scrolls by a
+    // step, to the limit, and back.
+    report.GetColumns()->GetAt(2)->SetWidth(160);
+    report.UpdateScrollBars();
+    report.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    const int line = report.GetHorizontalOffset();
+    report.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    facts->push_back("hscroll line=" + std::to_string(line) + " right=" + std::to_string(report.GetHorizontalOffset()) +
+                     " limit=" + std::to_string(report.GetHorizontalLimit()));
+    report.SendMessage(WM_HSCROLL, SB_LEFT, 0);
+
+    // A faint picture under the rows: a 2 x 2 tile of blues stretched over
+    // the body.
+    {
+        HDC screenDc = GetDC(nullptr);
+        HBITMAP tile = CreateCompatibleBitmap(screenDc, 2, 2);
+        HDC dc = CreateCompatibleDC(screenDc);
+        HGDIOBJ old = SelectObject(dc, tile);
+        const COLORREF blues[4] = {RGB(200, 220, 255), RGB(120, 160, 240), RGB(120, 160, 240), RGB(200, 220, 255)};
+        for (int i = 0; i < 4; ++i)
+            SetPixel(dc, i % 2, i / 2, blues[i]);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screenDc);
+        const bool set = report.SetBackdropBitmap(tile, 60) != FALSE;
+        DeleteObject(tile);
+        facts->push_back(set ? "backdrop alpha=60" : "backdrop failed");
+    }
 
     InvalidateRect(owner.GetSafeHwnd(), nullptr, TRUE);
     screen.run();

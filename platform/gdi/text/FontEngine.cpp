@@ -224,6 +224,14 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
         if (h <= 0 || f->metrics.tmHeight <= h || em <= 1) break;
         --em;
     }
+    // Hinting rounds ascent and descent up one by one, so some cells no em
+    // reaches (16 and 20 among them); the cell asked for is the cell given,
+    // the descent taking the missing rows so the baseline stays.
+    if (h > 0 && f->metrics.tmHeight < h) {
+        f->metrics.tmDescent += h - f->metrics.tmHeight;
+        f->metrics.tmHeight = h;
+        f->metrics.tmInternalLeading = std::max(0, h - f->emPixels);
+    }
     faces_.emplace(key, f);
     return f;
 }

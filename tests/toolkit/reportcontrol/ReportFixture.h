@@ -53,7 +53,7 @@ public:
 
     win::LRESULT NotifyOwner(int code, win::NMHDR* header) override {
         auto* nm = reinterpret_cast<VNT::STK_NM_SELECTIONCHANGING*>(header);
-        notifications.emplace_back(code, nm->nType);
+        notifications.emplace_back(code, nm ? nm->nType : 0);
         return 0;
     }
 

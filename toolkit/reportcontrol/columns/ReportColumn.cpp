@@ -1,5 +1,7 @@
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
 #include "toolkit/common/persist/PropExchange.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
@@ -8,6 +10,7 @@
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VNT {
 
@@ -85,6 +88,20 @@ void CSTKReportColumn::SetWidth(int width) {
         GetControl()->ArrangeLayout();
 }
 
+int CSTKReportColumn::GetBestFitWidth() {
+    CSTKReportControl* control = GetControl();
+    if (!control || !control->GetSafeHwnd())
+        return std::max(m_nMaxItemWidth, 0);
+    CSTKReportPaintManager* paint = control->GetPaintManager();
+    win::CClientDC dc(control);
+    win::HGDIOBJ old = win::SelectObject(dc, paint->GetCaptionFont()->GetSafeHandle());
+    int width = paint->GetTextWidth(&dc, m_strCaption) + 6;
+    win::SelectObject(dc, old);
+    if (ShowsSortArrow())
+        width += 27;
+    return std::max({width, control->CalcColumnBestFit(this), m_nMaxItemWidth});
+}
+
 int CSTKReportColumn::GetPrintWidth(int totalWidth) const {
     if (!m_bVisible || !m_pColumns)
         return 0;
@@ -150,8 +167,14 @@ void CSTKReportColumn::DoPropExchange(CSTKPropExchange* px) {
     PX_Bool(px, "SortIncreasing", m_bSortIncreasing, TRUE);
     PX_Bool(px, "Visible", m_bVisible, TRUE);
     PX_Int(px, "Alignment", m_nAlignment, 0);
-    PX_Int(px, "StaticWidth", m_nColumnStaticWidth, 0);
-    PX_Int(px, "AutoWidth", m_nColumnAutoWidth, 0);
+    // Stored widths from outside stay where widths can be added up, each
+    // held before the next read (a damaged store stops at any read).
+    for (auto [key, field] : {std::pair<const char*, int*>{"StaticWidth", &m_nColumnStaticWidth},
+                              std::pair<const char*, int*>{"AutoWidth", &m_nColumnAutoWidth}}) {
+        int width = *field;
+        PX_Int(px, key, width, 0);
+        *field = std::max(0, std::min(width, kMaxWidth));
+    }
     if (px->GetSchema() > 21) {
         PX_Int(px, "HeaderAlignment", m_nHeaderAlignment, -1);
         PX_Int(px, "FooterAlignment", m_nFooterAlignment, -1);

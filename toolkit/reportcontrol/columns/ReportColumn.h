@@ -27,6 +27,9 @@ public:
 
     const win::CString& GetCaption() const { return m_strCaption; }
     void SetCaption(const char* caption) { m_strCaption = caption; }
+    // The header's tip for the column (empty: the caption).
+    const win::CString& GetTooltip() const { return m_strTooltip; }
+    void SetTooltip(const char* tip) { m_strTooltip = tip; }
     const win::CString& GetInternalName() const { return m_strInternalName; }
     void SetInternalName(const char* name) { m_strInternalName = name; }
     int GetItemIndex() const { return m_nItemIndex; }
@@ -70,6 +73,12 @@ public:
     int GetAutoWidth() const { return m_nMaxItemWidth; }
     int GetStaticWidth() const { return m_nColumnStaticWidth; }
     void SetWidth(int width);
+    // The widest a column is: stored widths are held to it.
+    static constexpr int kMaxWidth = 32000;
+    // The width that shows the caption (+ 6, + 27 with the sort arrow),
+    // raised to the widest item measured (in best-fit mode 1 every row's)
+    // and to the widest item drawn.
+    int GetBestFitWidth();
     // Printing: this column's share of the page width; 0 when hidden.
     int GetPrintWidth(int totalWidth) const;
 

@@ -1,7 +1,11 @@
 #include "toolkit/reportcontrol/control/ReportControl.h"
 
 #include "platform/com/CaseMapping.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/archive/CArchive.h"
 #include "platform/window/Painting.h"
+#include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/persist/PropExchangeArchive.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
@@ -48,7 +52,15 @@ CSTKReportControl::CSTKReportControl()
 }
 
 CSTKReportControl::~CSTKReportControl() {
+    if (m_hbmpBackdrop)
+        win::DeleteObject(m_hbmpBackdrop);
     m_pEditedItem = nullptr;
+    for (CSTKReportInplaceButton* button : m_inplaceButtons) {
+        button->SetItemArgs(nullptr);
+        if (button->GetSafeHwnd())
+            button->DestroyWindow();
+        delete button;
+    }
     m_pInplaceList->SetItemArgs(nullptr);
     if (m_pInplaceList->GetSafeHwnd())
         m_pInplaceList->DestroyWindow();
@@ -742,6 +754,50 @@ void CSTKReportControl::ClearContent(BOOL updateControl) {
         UpdateScrollBars();
         RequestRedraw();
     }
+}
+
+// Settings.
+
+void CSTKReportControl::DoPropExchange(CSTKPropExchange* px) {
+    if (!px)
+        return;
+    const BOOL loading = px->IsLoading();
+    BOOL showGroupBox = m_bShowGroupBox;
+    int frozen = m_nFreezeColumnsCount;
+    try {
+        px->ExchangeSchema();
+        {
+            CSTKPropExchangeSection columns(px->GetSection("Columns"));
+            m_pColumns->DoPropExchange(columns.get());
+        }
+        PX_Bool(px, "ShowGroupBox", showGroupBox, FALSE);
+        PX_Int(px, "FreezeColumnsCount", frozen, 0);
+        if (px->GetSchema() >= 23) {
+            PX_Bool(px, "FullColumnScrolling", m_bFullColumnScrolling, FALSE);
+            PX_Int(px, "HScrollStep", m_nHScrollStep, 7);
+        }
+        CSTKPropExchangeSection header(px->GetSection("Header"));
+        m_pHeader->DoPropExchange(header.get());
+    } catch (win::CArchiveException* e) {
+        // A damaged store ends the load; what was read stays.
+        e->Delete();
+    }
+    if (!loading)
+        return;
+    // Stored numbers from outside: a step of at least one pixel, frozen
+    // columns counted as the control counts them.
+    m_nHScrollStep = std::max(1, std::min(m_nHScrollStep, 32000));
+    m_bShowGroupBox = showGroupBox;
+    SetFreezeColumnsCount(frozen);
+    m_pHeader->SetAutoColumnSizing(m_pHeader->IsAutoColumnSizing());
+    AdjustLayout();
+    m_pHeader->OnColumnsChanged();
+    Populate();
+}
+
+void CSTKReportControl::SerializeState(win::CArchive& archive) {
+    CSTKPropExchangeArchive px(archive);
+    DoPropExchange(&px);
 }
 
 }  // namespace VNT

@@ -17,13 +17,19 @@
 #include <string>
 #include <vector>
 
+namespace win {
+class CArchive;
+}
+
 namespace VNT {
 
+class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportFieldChooserList;
 class CSTKReportHeader;
 class CSTKReportInplaceEdit;
+class CSTKReportInplaceButton;
 class CSTKReportInplaceList;
 class CSTKReportNavigator;
 class CSTKReportPaintManager;
@@ -225,6 +231,16 @@ public:
     virtual void DrawRows(win::CDC* dc, const win::RECT& area);
     virtual void DrawEmptyText(win::CDC* dc, const win::RECT& area);
     virtual void DrawFixedRows(win::CDC* dc, const win::RECT& area, CSTKReportRows* rows);
+    // After the top row moved from oldTop: the body's image and the window's
+    // pixels move by the rows passed, only the rows the move uncovers are
+    // drawn and only that band is invalidated. Anything that cannot move
+    // (an outdated or locked image, virtual rows, a move as tall as the
+    // body, rows not where the last paint put them) redraws whole.
+    void ScrollBodyFrom(int oldTop);
+    // Best fit of a column over the rows: 0 unless the column's best-fit
+    // mode is 1, else the widest of the rows' item texts (+ 7).
+    virtual int CalcColumnBestFit(CSTKReportColumn* column);
+    virtual int GetMaxItemsWidth(win::CDC* dc, CSTKReportRows* rows, CSTKReportColumn* column);
     // The rows the last paint drew, for hit testing.
     CSTKReportRows* GetDrawnRows() { return &m_drawnRows; }
     win::RECT GetBodyArea() const { return m_rcBodyArea; }
@@ -235,6 +251,10 @@ public:
     int GetFreezeColumnsCount() const { return m_nFreezeColumnsCount; }
     void SetFreezeColumnsCount(int count);
     int GetHorizontalOffset() const { return m_nHorizontalOffset; }
+    win::BOOL IsHorizontalScrollable() const { return m_bHorzScrollable; }
+    // How far the body scrolls by pixels: the visible columns' width past
+    // the body's (0 when they fit).
+    int GetHorizontalLimit() const;
     void SetHorizontalOffset(int offset);
     // The icons of items (the control does not own the list).
     void SetImageList(win::HIMAGELIST list) { m_hImageList = list; }
@@ -260,6 +280,15 @@ public:
     CSTKReportRecordItem* GetEditedItem() const { return m_pEditedItem; }
     CSTKReportInplaceEdit* GetInplaceEdit() const { return m_pInplaceEdit; }
     CSTKReportInplaceList* GetInplaceList() const { return m_pInplaceList; }
+    // The in-place buttons of the edited item, in the order it asked for
+    // them.
+    int GetInplaceButtonCount() const { return m_nShownButtons; }
+    CSTKReportInplaceButton* GetInplaceButton(int index) const;
+    // A button was pressed: the owner hears (-58) and, unless it answers 1,
+    // a combo button opens the item's constraint list under the cell.
+    virtual void OnInplaceButtonDown(CSTKReportInplaceButton* button);
+    // Presses the edited item's first button; FALSE when it has none.
+    win::BOOL PressFirstInplaceButton();
     // Ends the open edit, storing a changed text only with commit.
     void EndEdit(win::BOOL commit) { endEdit(commit); }
     // The combo button's action: opens the edited item's constraints in the
@@ -358,6 +387,30 @@ public:
     win::BOOL m_bShowGroupBox = win::FALSE;
     win::BOOL m_bHeaderRecordsSelectable = win::TRUE;
     win::BOOL m_bFooterRecordsSelectable = win::TRUE;
+    // A picture under the rows: a copy of the bitmap (null: none) blended
+    // with `alpha` under the body; FALSE when the bitmap cannot be read.
+    // The alignment's bit 0x100 (the default) stretches it over the body,
+    // else it keeps its size, placed by the low bits (2 centre, 4 right;
+    // 0x20 middle, 0x40 bottom).
+    win::BOOL SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha);
+    win::HBITMAP GetBackdropBitmap() const { return m_hbmpBackdrop; }
+    int m_nBackdropAlignment = 0x100;
+
+    // Horizontal scrolling by whole columns, else by this many pixels a
+    // step (kept with the settings).
+    win::BOOL m_bFullColumnScrolling = win::FALSE;
+    int m_nHScrollStep = 7;
+
+    // The view settings: the columns with their widths, places and orders,
+    // the group-by box, the frozen columns and the header's switches.
+    // Loading lays the columns out and re-populates; a damaged store ends
+    // the load where it is damaged (what was read stays applied).
+    virtual void DoPropExchange(CSTKPropExchange* px);
+    // The same through an archive; its direction decides.
+    virtual void SerializeState(win::CArchive& archive);
+
+    // A child's tool, else the header column's tip under the point.
+    win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
 protected:
     win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
@@ -370,12 +423,20 @@ protected:
     virtual void OnKeyDown(win::UINT key, win::UINT repeat, win::UINT flags);
     virtual void OnChar(win::UINT ch, win::UINT repeat, win::UINT flags);
     virtual void OnVScroll(win::UINT code, int position);
+    // By m_nHScrollStep pixels a line and the body's width a page, or by
+    // whole columns with m_bFullColumnScrolling; only while the header does
+    // not size the columns to the control.
+    virtual void OnHScroll(win::UINT code, int position);
     virtual void OnMouseWheel(short delta);
     // Hides the cell tip on clicks, keys, the wheel and leaving.
     void HideTipOnEvent(win::UINT message);
 
 private:
     void restoreFocus(CSTKReportRecord* focusedRecord);
+    // The width of the rows: the visible columns' widths added up.
+    int rowsWidth() const;
+    // One pass of UpdateScrollBars; false when there is nothing to do.
+    bool updateScrollBarsOnce();
     // Ends the open edit: with commit the text is stored when it changed
     // (-57) or the edit is reported unchanged (-72).
     void endEdit(win::BOOL commit);
@@ -423,15 +484,30 @@ private:
     CSTKReportNavigator* m_pNavigator;
     CSTKReportInplaceEdit* m_pInplaceEdit;
     CSTKReportInplaceList* m_pInplaceList;
+    // Button windows are made on first use and kept (hidden) between edits,
+    // so that one may end the edit from its own handler.
+    std::vector<CSTKReportInplaceButton*> m_inplaceButtons;
+    int m_nShownButtons = 0;
+    win::HBITMAP m_hbmpBackdrop = nullptr;
+    win::BYTE m_nBackdropAlpha = 100;
+    win::SIZE m_szBackdrop{};
+    // Lays the backdrop under the drawn image in the memory DC.
+    void composeBackdrop(win::CDC* memory, win::SIZE size);
     CSTKReportRecordItem* m_pEditedItem = nullptr;
     // A plain press on a selected row focuses it on release (so that a
     // drag of the whole selection can start); held until then.
     CSTKReportRow* m_pPendingFocusRow = nullptr;
     win::BOOL m_bVertScrollable = win::FALSE;
+    win::BOOL m_bHorzScrollable = win::FALSE;
+    // The window was made with a horizontal bar (WS_HSCROLL).
+    win::BOOL m_bHorzBarAsked = win::FALSE;
     win::BOOL m_bInSize = win::FALSE;
     win::BOOL m_bRenumberPending = win::FALSE;
     int m_nTopRow = 0;
     int m_nPageRows = 0;
+    // The top row before a batch of scroll steps (the wheel), else -1: the
+    // steps move the image once, at the end.
+    int m_nScrollBatchFrom = -1;
     int m_nFocusIndexBody = -1;
     int m_nFocusIndexHeaderRecords = -1;
     int m_nFocusIndexFooterRecords = -1;

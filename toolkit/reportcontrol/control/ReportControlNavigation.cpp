@@ -7,6 +7,7 @@
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
@@ -184,9 +185,12 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
         row->GetIndex() >= m_pVisibleRows->GetCount())
         return;
     const int index = row->GetIndex();
+    const int oldTop = m_nTopRow;
     if (index < m_nTopRow) {
         SetTopRow(index);
-        RequestRedraw();
+        if (m_hWnd)
+            SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
+        ScrollBodyFrom(oldTop);
         return;
     }
     const int bodyHeight = m_rcBodyArea.bottom - m_rcBodyArea.top;
@@ -220,7 +224,7 @@ void CSTKReportControl::EnsureVisible(CSTKReportRow* row) {
     SetTopRow(top);
     if (m_hWnd)
         SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
+    ScrollBodyFrom(oldTop);
 }
 
 void CSTKReportControl::OnVScroll(win::UINT code, int position) {
@@ -242,7 +246,7 @@ void CSTKReportControl::OnVScroll(win::UINT code, int position) {
         return;
     SetTopRow(top);
     SetScrollPos(win::SB_VERT, m_nTopRow, TRUE);
-    RequestRedraw();
+    ScrollBodyFrom(t);
 }
 
 void CSTKReportControl::OnMouseWheel(short delta) {
@@ -257,10 +261,12 @@ void CSTKReportControl::OnMouseWheel(short delta) {
         count = m_nWheelScrollLines * delta / 120;
         step = count > 0 ? win::SB_LINEUP : win::SB_LINEDOWN;
     }
-    BeginUpdate();
+    const int from = m_nTopRow;
+    m_nScrollBatchFrom = from;
     for (int i = 0; i < std::abs(count); ++i)
         OnVScroll(step, 0);
-    EndUpdate();
+    m_nScrollBatchFrom = -1;
+    ScrollBodyFrom(from);
     if (m_hWnd)
         win::UpdateWindow(m_hWnd);
 }
@@ -497,7 +503,58 @@ BOOL CSTKReportControl::DropDownList() {
     return options && m_pInplaceList->Open(args, options->GetConstraints());
 }
 
+CSTKReportInplaceButton* CSTKReportControl::GetInplaceButton(int index) const {
+    return index >= 0 && index < m_nShownButtons ? m_inplaceButtons[static_cast<std::size_t>(index)] : nullptr;
+}
+
+BOOL CSTKReportControl::PressFirstInplaceButton() {
+    CSTKReportInplaceButton* first = GetInplaceButton(0);
+    if (!first || !first->GetItem())
+        return FALSE;
+    OnInplaceButtonDown(first);
+    return TRUE;
+}
+
+void CSTKReportControl::OnInplaceButtonDown(CSTKReportInplaceButton* button) {
+    if (!button || !button->GetItem())
+        return;
+    STK_REPORTRECORDITEM_ARGS args = button->GetArgs();
+    // The button holds the row and the record; the copy holds them too
+    // while the owner hears of the press.
+    CSTKReportRecord* record = button->GetRecord();
+    if (args.pRow)
+        args.pRow->InternalAddRef();
+    if (record)
+        record->InternalAddRef();
+    STK_NM_INPLACEBUTTON block{};
+    block.pButton = button;
+    block.pItem = args.pItem;
+    const win::LRESULT answer = NotifyOwner(kSTKReportNotifyInplaceButtonDown, &block.hdr);
+    // The owner may have ended the edit meanwhile: the button then has no
+    // item any more.
+    if (answer != 1 && button->GetID() == kSTKInplaceButtonCombo && button->GetItem() == args.pItem &&
+        button->IsRecordLive()) {
+        CSTKReportRecordItemEditOptions* options = args.pItem->GetEditOptions(args.pColumn);
+        if (options && options->GetConstraints() && options->GetConstraints()->GetCount() > 0 && button->GetSafeHwnd()) {
+            RECT r{};
+            button->GetWindowRect(&r);
+            POINT corner{r.right, r.bottom};
+            win::ScreenToClient(m_hWnd, &corner);
+            args.rcItem.right = corner.x;
+            args.rcItem.bottom = corner.y;
+            m_pInplaceList->Open(args, options->GetConstraints());
+        }
+    }
+    if (record)
+        record->InternalRelease();
+    if (args.pRow)
+        args.pRow->InternalRelease();
+}
+
 void CSTKReportControl::endEdit(BOOL commit) {
+    for (int i = 0; i < m_nShownButtons; ++i)
+        m_inplaceButtons[static_cast<std::size_t>(i)]->Release();
+    m_nShownButtons = 0;
     if (m_pInplaceList->IsOpen()) {
         m_pInplaceList->SetItemArgs(nullptr);
         if (win::GetCapture() == m_pInplaceList->GetSafeHwnd())
@@ -558,10 +615,38 @@ BOOL CSTKReportControl::EditItem(STK_REPORTRECORDITEM_ARGS* args) {
         AdjustLayout();
         win::UpdateWindow(m_hWnd);
         local.rcItem = local.pRow->GetItemRect(local.pItem);
-        if ((!local.pColumn || SetFocusedColumn(local.pColumn)) && m_pInplaceEdit->Open(local)) {
-            m_pEditedItem = local.pItem;
-            NotifyItem(local.pRow, local.pItem, local.pColumn, kSTKReportNotifyBeginEdit, nullptr, -1);
-            opened = TRUE;
+        if (!local.pColumn || SetFocusedColumn(local.pColumn)) {
+            // The item's buttons along the cell's right end (or past it);
+            // the edit box ends before the inside ones.
+            CSTKReportRecordItemEditOptions* options = local.pItem->GetEditOptions(local.pColumn);
+            RECT running{local.rcItem.right, local.rcItem.top, local.rcItem.right, local.rcItem.bottom};
+            const int width = win::GetSystemMetrics(win::SM_CXVSCROLL);
+            for (const auto& wanted : options->GetButtons()) {
+                if (m_nShownButtons == static_cast<int>(m_inplaceButtons.size()))
+                    m_inplaceButtons.push_back(new CSTKReportInplaceButton(this));
+                CSTKReportInplaceButton* button = m_inplaceButtons[static_cast<std::size_t>(m_nShownButtons)];
+                if (!button->Create(local, running, wanted.id, wanted.inside, width))
+                    break;
+                ++m_nShownButtons;
+            }
+            STK_REPORTRECORDITEM_ARGS box = local;
+            box.rcItem.right = std::max(static_cast<int>(box.rcItem.left), static_cast<int>(running.left));
+            if (options->m_bAllowEdit) {
+                opened = m_pInplaceEdit->Open(box);
+            } else if (m_nShownButtons > 0) {
+                // No typing: the buttons are the editor, the first pressed.
+                m_pEditedItem = local.pItem;
+                opened = TRUE;
+                PressFirstInplaceButton();
+            }
+            if (opened) {
+                m_pEditedItem = local.pItem;
+                NotifyItem(local.pRow, local.pItem, local.pColumn, kSTKReportNotifyBeginEdit, nullptr, -1);
+            } else {
+                for (int i = 0; i < m_nShownButtons; ++i)
+                    m_inplaceButtons[static_cast<std::size_t>(i)]->Release();
+                m_nShownButtons = 0;
+            }
         }
     }
     local.pRow->InternalRelease();

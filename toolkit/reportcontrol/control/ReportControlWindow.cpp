@@ -24,6 +24,8 @@
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace VNT {
 
@@ -128,8 +130,25 @@ int CSTKReportControl::GetFooterRowsDividerHeight() {
 }
 
 void CSTKReportControl::UpdateScrollBars() {
+    // A bar that shows or hides changes the client area, so the layout and
+    // the other bar follow; three passes settle any pair of bars.
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT before{};
+        if (m_hWnd)
+            GetClientRect(&before);
+        if (!updateScrollBarsOnce())
+            return;
+        RECT after{};
+        GetClientRect(&after);
+        if (after.right == before.right && after.bottom == before.bottom)
+            return;
+        AdjustLayout();
+    }
+}
+
+bool CSTKReportControl::updateScrollBarsOnce() {
     if (!m_hWnd || m_rcBodyArea.bottom <= m_rcBodyArea.top)
-        return;
+        return false;
     const int count = m_pVisibleRows->GetCount();
     // The rows that fit from the bottom up make the page.
     const int bodyHeight = m_rcBodyArea.bottom - m_rcBodyArea.top;
@@ -157,7 +176,44 @@ void CSTKReportControl::UpdateScrollBars() {
     si.nPos = m_nTopRow;
     SetScrollInfo(win::SB_VERT, &si, TRUE);
     m_bVertScrollable = count > page;
+    // Horizontal: by pixels over what the columns pass the body by, or by
+    // the scrollable columns.
+    m_bHorzScrollable = FALSE;
+    if (!m_pHeader->IsAutoColumnSizing()) {
+        win::SCROLLINFO hi{};
+        hi.cbSize = sizeof hi;
+        hi.fMask = win::SIF_ALL;
+        const int bodyWidth = m_rcBodyArea.right - m_rcBodyArea.left;
+        if (m_bFullColumnScrolling) {
+            const CSTKReportHeader::ScrollColumns scroll = m_pHeader->FindScrollColumns();
+            const int n = static_cast<int>(scroll.columns.size());
+            if (n < 2) {
+                m_nHorizontalOffset = 0;
+            } else {
+                hi.nMax = n - 1;
+                hi.nPage = 1;
+                hi.nPos = scroll.current;
+                m_bHorzScrollable = TRUE;
+            }
+        } else {
+            const int excess = GetHorizontalLimit();
+            m_nHorizontalOffset = std::min(m_nHorizontalOffset, excess);
+            if (excess > 0) {
+                hi.nMax = bodyWidth + excess - 1;
+                hi.nPage = static_cast<win::UINT>(bodyWidth);
+                hi.nPos = m_nHorizontalOffset;
+                m_bHorzScrollable = TRUE;
+            }
+        }
+        // The bar shows and hides only on a window made with one: others
+        // keep their layout (the offset holds either way).
+        if (GetStyle() & win::WS_HSCROLL)
+            m_bHorzBarAsked = TRUE;
+        if (m_bHorzBarAsked)
+            SetScrollInfo(win::SB_HORZ, &hi, TRUE);
+    }
     RequestRedraw();
+    return true;
 }
 
 void CSTKReportControl::SetFreezeColumnsCount(int count) {
@@ -166,8 +222,64 @@ void CSTKReportControl::SetFreezeColumnsCount(int count) {
 }
 
 void CSTKReportControl::SetHorizontalOffset(int offset) {
-    m_nHorizontalOffset = std::max(offset, 0);
+    offset = std::max(offset, 0);
+    if (offset == m_nHorizontalOffset)
+        return;
+    m_nHorizontalOffset = offset;
+    if (m_hWnd && !m_bFullColumnScrolling && m_bHorzScrollable && m_bHorzBarAsked)
+        SetScrollPos(win::SB_HORZ, m_nHorizontalOffset, TRUE);
     RequestRedraw();
+}
+
+int CSTKReportControl::GetHorizontalLimit() const {
+    return std::max(rowsWidth() - static_cast<int>(m_rcBodyArea.right - m_rcBodyArea.left), 0);
+}
+
+void CSTKReportControl::OnHScroll(win::UINT code, int position) {
+    if (m_pHeader->IsAutoColumnSizing())
+        return;
+    if (m_bFullColumnScrolling) {
+        const CSTKReportHeader::ScrollColumns scroll = m_pHeader->FindScrollColumns();
+        const int n = static_cast<int>(scroll.columns.size());
+        if (n == 0)
+            return;
+        int target = scroll.current;
+        switch (code) {
+        case win::SB_LINELEFT:
+        case win::SB_PAGELEFT: target = std::max(target - 1, 0); break;
+        case win::SB_LINERIGHT:
+        case win::SB_PAGERIGHT: target = target + 1; break;
+        case win::SB_LEFT: target = 0; break;
+        case win::SB_RIGHT: target = n - 1; break;
+        case win::SB_THUMBTRACK:
+        case win::SB_THUMBPOSITION: target = position; break;
+        default: return;
+        }
+        if (target < 0 || target >= n)
+            return;
+        SetHorizontalOffset(code == win::SB_LEFT ? 0
+                                                 : static_cast<int>(scroll.columns[static_cast<std::size_t>(target)]->GetRect().left) -
+                                                       scroll.frozenWidth);
+        if (m_hWnd && m_bHorzBarAsked)
+            SetScrollPos(win::SB_HORZ, target, TRUE);
+        return;
+    }
+    const int x = m_nHorizontalOffset;
+    const int w = m_rcBodyArea.right - m_rcBodyArea.left;
+    const int limit = GetHorizontalLimit();
+    int to = x;
+    switch (code) {
+    case win::SB_LINELEFT: to = x - std::max(m_nHScrollStep, 1); break;
+    case win::SB_LINERIGHT: to = x + std::max(m_nHScrollStep, 1); break;
+    case win::SB_PAGELEFT: to = x - w; break;
+    case win::SB_PAGERIGHT: to = x + w; break;
+    case win::SB_THUMBTRACK:
+    case win::SB_THUMBPOSITION: to = position; break;
+    case win::SB_LEFT: to = 0; break;
+    case win::SB_RIGHT: to = limit; break;
+    default: return;
+    }
+    SetHorizontalOffset(std::max(0, std::min(to, limit)));
 }
 
 CSTKReportRow* CSTKReportControl::HitTest(POINT point) const {
@@ -220,7 +332,7 @@ void CSTKReportControl::OnDraw(CDC* dc) {
                     m_pPaintManager->FillHeaderBackground(dc, cell);
                 const BOOL pressed = m_pHeader->GetMouseMode() == kSTKHeaderModePressed &&
                                      m_pHeader->GetDragColumn() == column;
-                m_pPaintManager->DrawColumn(dc, column, cell, pressed);
+                m_pPaintManager->DrawColumn(dc, column, cell, pressed, column == m_pHeader->GetHotTrackingColumn());
             }
         dc->RestoreDC(saved);
     }
@@ -238,8 +350,15 @@ void CSTKReportControl::OnDraw(CDC* dc) {
             dc->FillSolidRect(&divider, m_pPaintManager->m_clrFooterRowsDivider);
     }
     if (m_rcFooterArea.bottom > m_rcFooterArea.top)
-        m_pPaintManager->FillHeaderBackground(dc, m_rcFooterArea);
+        m_pHeader->DrawFooter(dc, m_rcFooterArea, m_nHorizontalOffset);
     m_bImageOutdated = FALSE;
+}
+
+int CSTKReportControl::rowsWidth() const {
+    int width = 0;
+    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
+        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    return width;
 }
 
 void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
@@ -250,9 +369,7 @@ void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
         DrawEmptyText(dc, area);
     if (m_pColumns->GetVisibleColumnsCount() == 0)
         return;
-    int width = 0;
-    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
-        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    const int width = rowsWidth();
     const int saved = dc->SaveDC();
     win::IntersectClipRect(*dc, area.left, area.top, area.right, area.bottom);
     int y = area.top;
@@ -280,6 +397,135 @@ void CSTKReportControl::DrawRows(CDC* dc, const RECT& area) {
     dc->RestoreDC(saved);
 }
 
+void CSTKReportControl::ScrollBodyFrom(int oldTop) {
+    const int newTop = m_nTopRow;
+    if (newTop == oldTop || m_nScrollBatchFrom >= 0)
+        return;
+    RECT client{};
+    if (m_hWnd)
+        GetClientRect(&client);
+    const RECT body = m_rcBodyArea;
+    const int bodyHeight = body.bottom - body.top;
+    const int count = m_pVisibleRows->GetCount();
+    if (!m_hWnd || m_nLockUpdateCount > 0 || m_bImageOutdated || !m_bmpCache.GetSafeHandle() ||
+        m_szCache.cx != client.right || m_szCache.cy != client.bottom || IsVirtualMode() || bodyHeight <= 0 ||
+        m_hbmpBackdrop ||
+        m_pColumns->GetVisibleColumnsCount() == 0 || oldTop < 0 || oldTop >= count) {
+        RequestRedraw();
+        return;
+    }
+    win::CWindowDC window(this);
+    CDC memory;
+    memory.CreateCompatibleDC(&window);
+    const int width = rowsWidth();
+    int distance = 0;
+    for (int i = std::min(oldTop, newTop); i < std::max(oldTop, newTop); ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        distance += row ? std::max(row->GetHeight(&memory, width), 0) : 0;
+        if (distance >= bodyHeight) {
+            RequestRedraw();
+            return;
+        }
+    }
+    const int dy = newTop > oldTop ? -distance : distance;
+    const RECT band = dy < 0 ? RECT{body.left, body.bottom + dy, body.right, body.bottom}
+                             : RECT{body.left, body.top, body.right, body.top + dy};
+    // The new layout; a row outside the band keeps its pixels, so it must
+    // stand where the last paint drew it.
+    struct Placed {
+        CSTKReportRow* row;
+        RECT rect;
+        bool kept;
+    };
+    std::vector<Placed> placed;
+    auto drawnBefore = [this](const CSTKReportRow* row) {
+        for (int i = 0; i < m_drawnRows.GetCount(); ++i)
+            if (m_drawnRows.GetAt(i) == row)
+                return true;
+        return false;
+    };
+    for (int i = newTop, y = body.top; i < count && y < body.bottom; ++i) {
+        CSTKReportRow* row = m_pVisibleRows->GetAt(i);
+        if (!row)
+            continue;
+        const int h = std::max(row->GetHeight(&memory, width), 0);
+        const RECT rect{body.left, y, body.left + width, y + h};
+        const bool kept = rect.top >= band.bottom || rect.bottom <= band.top;
+        if (kept && (!drawnBefore(row) || row->GetRect().top != y - dy || row->GetRect().bottom != y + h - dy)) {
+            RequestRedraw();
+            return;
+        }
+        placed.push_back(Placed{row, rect, kept});
+        y += h;
+    }
+    for (const Placed& p : placed)
+        p.row->InternalAddRef();
+    m_drawnRows.Clear(FALSE);
+    win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
+    const int w = body.right - body.left;
+    // The kept pixels move in strips as high as the move, so that no strip
+    // overlaps its own source: from the top when moving up, from the
+    // bottom when moving down.
+    const int kept = bodyHeight - distance;
+    for (int done = 0; done < kept; done += distance) {
+        const int h = std::min(distance, kept - done);
+        if (dy < 0)
+            memory.BitBlt(body.left, body.top + done, w, h, &memory, body.left, body.top + done + distance, win::SRCCOPY);
+        else
+            memory.BitBlt(body.left, body.bottom - done - h, w, h, &memory, body.left, body.bottom - done - h - distance,
+                          win::SRCCOPY);
+    }
+    memory.FillSolidRect(&band, m_pPaintManager->GetControlBackColor(this));
+    memory.SetBkMode(win::TRANSPARENT);
+    const int saved = memory.SaveDC();
+    win::IntersectClipRect(memory, band.left, band.top, band.right, band.bottom);
+    for (const Placed& p : placed) {
+        if (p.kept)
+            p.row->OffsetDrawnRects(dy);
+        else
+            p.row->Draw(&memory, p.rect, m_nHorizontalOffset);
+        m_drawnRows.Add(p.row);
+    }
+    memory.RestoreDC(saved);
+    win::SelectObject(memory, old);
+    win::ScrollWindowEx(m_hWnd, 0, dy, &body, &body, nullptr, nullptr, win::SW_INVALIDATE);
+    win::InvalidateRect(m_hWnd, &band, FALSE);
+}
+
+int CSTKReportControl::CalcColumnBestFit(CSTKReportColumn* column) {
+    if (!column || !m_hWnd || column->GetBestFitMode() != 1)
+        return 0;
+    win::CClientDC dc(this);
+    win::HGDIOBJ old = win::SelectObject(dc, m_pPaintManager->GetTextFont()->GetSafeHandle());
+    const int width = GetMaxItemsWidth(&dc, m_pVisibleRows, column);
+    win::SelectObject(dc, old);
+    return width;
+}
+
+int CSTKReportControl::GetMaxItemsWidth(CDC* dc, CSTKReportRows* rows, CSTKReportColumn* column) {
+    if (!dc || !rows || !column)
+        return 0;
+    int widest = -1;
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        CSTKReportRow* row = rows->GetAt(i);
+        if (!row || row->IsGroupRow() || !row->GetRecord())
+            continue;
+        CSTKReportRecordItem* item = row->GetRecord()->GetItem(column->GetItemIndex());
+        if (!item)
+            continue;
+        STK_REPORTRECORDITEM_METRICS metrics;
+        metrics.strText = item->GetCaption(column);
+        row->FillMetrics(column, item, &metrics);
+        win::HGDIOBJ old = nullptr;
+        if (metrics.pFont)
+            old = win::SelectObject(*dc, metrics.pFont->GetSafeHandle());
+        widest = std::max(widest, m_pPaintManager->GetTextWidth(dc, metrics.strText));
+        if (old)
+            win::SelectObject(*dc, old);
+    }
+    return widest < 0 ? 0 : widest + 7;
+}
+
 void CSTKReportControl::DrawEmptyText(CDC* dc, const RECT& area) {
     const win::CString& text = m_pPaintManager->GetNoItemsText();
     if (text.IsEmpty())
@@ -297,9 +543,7 @@ void CSTKReportControl::DrawFixedRows(CDC* dc, const RECT& area, CSTKReportRows*
     dc->SetBkMode(win::TRANSPARENT);
     if (!rows || rows->GetCount() == 0 || m_pColumns->GetVisibleColumnsCount() == 0)
         return;
-    int width = 0;
-    for (int n = 0; n < m_pColumns->GetVisibleColumnsCount(); ++n)
-        width += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    const int width = rowsWidth();
     int y = area.top;
     for (int i = 0; i < rows->GetCount() && y <= area.bottom; ++i) {
         CSTKReportRow* row = rows->GetAt(i);
@@ -309,6 +553,115 @@ void CSTKReportControl::DrawFixedRows(CDC* dc, const RECT& area, CSTKReportRows*
         if (h == 0)
             break;
     }
+}
+
+// The backdrop.
+
+BOOL CSTKReportControl::SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha) {
+    m_nBackdropAlpha = alpha;
+    if (m_hbmpBackdrop)
+        win::DeleteObject(m_hbmpBackdrop);
+    m_hbmpBackdrop = nullptr;
+    m_szBackdrop = win::SIZE{};
+    RequestRedraw();
+    if (!bitmap)
+        return TRUE;
+    win::BITMAP info{};
+    if (!win::GetObject(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
+        return FALSE;
+    const int w = info.bmWidth, h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    // A 32-bit copy; a picture without alpha of its own becomes opaque.
+    win::BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = win::BI_RGB;
+    void* bits = nullptr;
+    win::HBITMAP copy = win::CreateDIBSection(nullptr, &bi, win::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!copy || !bits) {
+        if (copy)
+            win::DeleteObject(copy);
+        return FALSE;
+    }
+    win::HDC screen = win::GetDC(nullptr);
+    win::HDC from = win::CreateCompatibleDC(screen), to = win::CreateCompatibleDC(screen);
+    win::HGDIOBJ oldFrom = win::SelectObject(from, bitmap), oldTo = win::SelectObject(to, copy);
+    win::BitBlt(to, 0, 0, w, h, from, 0, 0, win::SRCCOPY);
+    win::SelectObject(from, oldFrom);
+    win::SelectObject(to, oldTo);
+    win::DeleteDC(from);
+    win::DeleteDC(to);
+    win::ReleaseDC(nullptr, screen);
+    // A 32-bit picture whose alpha is 0 everywhere has none either (it
+    // would blend to nothing).
+    auto* pixel = static_cast<std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bool anyAlpha = false;
+    for (std::size_t i = 0; i < count && !anyAlpha; ++i)
+        anyAlpha = (pixel[i] >> 24) != 0;
+    if (info.bmBitsPixel != 32 || !anyAlpha)
+        for (std::size_t i = 0; i < count; ++i)
+            pixel[i] |= 0xFF000000u;
+    m_hbmpBackdrop = copy;
+    m_szBackdrop = win::SIZE{w, h};
+    return TRUE;
+}
+
+void CSTKReportControl::composeBackdrop(CDC* memory, win::SIZE size) {
+    if (!m_hbmpBackdrop || size.cx <= 0 || size.cy <= 0)
+        return;
+    // The body, with the header and footer records when they show.
+    RECT area = m_rcBodyArea;
+    if (m_bShowHeaderRecords)
+        area.top = m_rcHeaderRecordsArea.top;
+    if (m_bShowFooterRecords)
+        area.bottom = m_rcFooterRecordsArea.bottom;
+    if (STKRptEmpty(area))
+        return;
+    const win::COLORREF back = m_pPaintManager->GetControlBackColor(this);
+    CDC source;
+    source.CreateCompatibleDC(memory);
+    win::HGDIOBJ oldSource = win::SelectObject(source, m_hbmpBackdrop);
+    CDC under;
+    under.CreateCompatibleDC(memory);
+    win::CBitmap underBitmap;
+    underBitmap.CreateCompatibleBitmap(memory, size.cx, size.cy);
+    win::HGDIOBJ oldUnder = win::SelectObject(under, underBitmap.GetSafeHandle());
+    const RECT client{0, 0, size.cx, size.cy};
+    under.FillSolidRect(&client, back);
+    const int aw = area.right - area.left, ah = area.bottom - area.top;
+    if (m_nBackdropAlignment & 0x100) {
+        // Stretched over the area of a white image blended over the fill.
+        CDC white;
+        white.CreateCompatibleDC(memory);
+        win::CBitmap whiteBitmap;
+        whiteBitmap.CreateCompatibleBitmap(memory, size.cx, size.cy);
+        win::HGDIOBJ oldWhite = win::SelectObject(white, whiteBitmap.GetSafeHandle());
+        white.FillSolidRect(&client, win::RGB(255, 255, 255));
+        win::SetStretchBltMode(white, win::HALFTONE);
+        win::StretchBlt(white, area.left, area.top, aw, ah, source, 0, 0, m_szBackdrop.cx, m_szBackdrop.cy, win::SRCCOPY);
+        win::BLENDFUNCTION blend{};
+        blend.SourceConstantAlpha = m_nBackdropAlpha;
+        win::AlphaBlend(under, 0, 0, size.cx, size.cy, white, 0, 0, size.cx, size.cy, blend);
+        win::SelectObject(white, oldWhite);
+    } else {
+        // Its own size, clipped to the area, placed by the alignment.
+        const int w = std::min<int>(m_szBackdrop.cx, aw), h = std::min<int>(m_szBackdrop.cy, ah);
+        const int horizontal = m_nBackdropAlignment & 0x0F, vertical = m_nBackdropAlignment & 0xF0;
+        const int x = horizontal == 2 ? area.left + (aw - w) / 2 : horizontal == 4 ? area.right - w : area.left;
+        const int y = vertical == 0x20 ? area.top + (ah - h) / 2 : vertical == 0x40 ? area.bottom - h : area.top;
+        win::BLENDFUNCTION blend{};
+        blend.SourceConstantAlpha = m_nBackdropAlpha;
+        blend.AlphaFormat = win::AC_SRC_ALPHA;
+        win::AlphaBlend(under, x, y, w, h, source, 0, 0, w, h, blend);
+    }
+    // The drawn image over it, its background letting the picture through.
+    win::TransparentBlt(under, 0, 0, size.cx, size.cy, *memory, 0, 0, size.cx, size.cy, back);
+    memory->BitBlt(0, 0, size.cx, size.cy, &under, 0, 0, win::SRCCOPY);
+    win::SelectObject(under, oldUnder);
+    win::SelectObject(source, oldSource);
 }
 
 void CSTKReportControl::OnPaint() {
@@ -325,11 +678,15 @@ void CSTKReportControl::OnPaint() {
         win::SelectObject(memory, old);
         return;
     }
-    m_bmpCache.DeleteObject();
-    m_bmpCache.CreateCompatibleBitmap(&paint, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
-    m_szCache = size;
+    // The image is drawn anew into the same bitmap while the size stays.
+    if (!cached) {
+        m_bmpCache.DeleteObject();
+        m_bmpCache.CreateCompatibleBitmap(&paint, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+        m_szCache = size;
+    }
     win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
     OnDraw(&memory);
+    composeBackdrop(&memory, size);
     paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
     win::SelectObject(memory, old);
 }
@@ -467,6 +824,10 @@ void CSTKReportControl::HideTipOnEvent(win::UINT message) {
 }
 
 void CSTKReportControl::OnLButtonDblClk(win::UINT, POINT point) {
+    if (STKRptContains(m_rcHeaderArea, point)) {
+        m_pHeader->OnLButtonDblClk(point);
+        return;
+    }
     CSTKReportRow* row = HitTest(point);
     if (!row) {
         NotifyItem(nullptr, nullptr, nullptr, kSTKReportNotifyDblClick, &point, -1);
@@ -482,6 +843,8 @@ void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone || STKRptContains(m_rcHeaderArea, point) ||
         STKRptContains(m_rcGroupBoxArea, point))
         m_pHeader->OnMouseMove(flags, point);
+    else
+        m_pHeader->SetHotColumn(nullptr);
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone)
         return;
     CSTKReportRow* row = HitTest(point);
@@ -490,6 +853,17 @@ void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
     row->OnMouseMove(flags, point);
     if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
         row->ShowToolTip(point, m_pCellTip);
+}
+
+win::INT_PTR CSTKReportControl::OnToolHitTest(win::CPoint point, void* toolInfo) const {
+    const win::INT_PTR child = CWnd::OnToolHitTest(point, toolInfo);
+    if (child != -1)
+        return child;
+    const POINT p{point.x, point.y};
+    if (STKRptContains(m_rcHeaderArea, p))
+        return m_pHeader->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo));
+    CSTKReportRow* row = HitTest(p);
+    return row ? row->OnToolHitTest(p, static_cast<win::TOOLINFO*>(toolInfo)) : -1;
 }
 
 BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
@@ -538,6 +912,7 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         break;
     case win::WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
     case win::WM_MOUSEMOVE: OnMouseMove(static_cast<win::UINT>(wParam), reportPointOf(lParam)); *result = 0; return TRUE;
+    case win::WM_MOUSELEAVE: m_pHeader->SetHotColumn(nullptr); *result = 0; return TRUE;
     case win::WM_KEYDOWN:
         OnKeyDown(static_cast<win::UINT>(wParam), static_cast<win::UINT>(lParam & 0xFFFF),
                   static_cast<win::UINT>((lParam >> 16) & 0xFFFF));
@@ -550,6 +925,12 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
         return TRUE;
     case win::WM_VSCROLL:
         OnVScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
+        *result = 0;
+        return TRUE;
+    case win::WM_HSCROLL:
+        if (lParam != 0)
+            break;
+        OnHScroll(static_cast<win::UINT>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF));
         *result = 0;
         return TRUE;
     case win::WM_MOUSEWHEEL: OnMouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF)); *result = 0; return TRUE;

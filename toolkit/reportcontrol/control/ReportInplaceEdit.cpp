@@ -4,12 +4,14 @@
 #include "platform/comctl/edit/EditMessages.h"
 #include "platform/comctl/listbox/ListBoxMessages.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/window/CDC.h"
 #include "platform/window/Monitors.h"
 #include "platform/window/SystemTables.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/drawing/WindowClass.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/control/ReportControl.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
@@ -145,7 +147,8 @@ LRESULT CSTKReportInplaceEdit::WindowProc(win::UINT message, win::WPARAM wParam,
         // Alt+Up or Alt+Down drop the item's list down.
         if (m_args.pItem && (wParam == static_cast<win::WPARAM>(win::VK_DOWN) ||
                              wParam == static_cast<win::WPARAM>(win::VK_UP))) {
-            m_pControl->DropDownList();
+            if (!m_pControl->PressFirstInplaceButton())
+                m_pControl->DropDownList();
             return 0;
         }
         break;
@@ -379,6 +382,80 @@ LRESULT CSTKReportInplaceList::WindowProc(win::UINT message, win::WPARAM wParam,
     default: break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
+}
+
+// In-place buttons.
+
+namespace {
+
+constexpr const char* kInplaceButtonClass = "STKReportInplaceButton";
+
+}  // namespace
+
+BOOL CSTKReportInplaceButton::Create(const STK_REPORTRECORDITEM_ARGS& args, RECT& running, int id, BOOL inside,
+                                     int width) {
+    m_nID = id;
+    m_bInside = inside;
+    m_nWidth = std::max(width, 1);
+    m_bPressed = m_bHot = FALSE;
+    SetItemArgs(&args);
+    RECT r = running;
+    if (inside) {
+        r.right = running.left;
+        r.left = r.right - m_nWidth;
+        running.left = r.left;
+    } else {
+        r.left = running.right;
+        r.right = r.left + m_nWidth;
+        running.right = r.right;
+    }
+    if (!GetSafeHwnd()) {
+        STKRegisterWindowClass(nullptr, kInplaceButtonClass, 0);
+        if (!CWnd::Create(kInplaceButtonClass, "", win::WS_CHILD, r, m_pControl, 0xFFFF))
+            return FALSE;
+    }
+    win::SetWindowPos(GetSafeHwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                      win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+    win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+    return TRUE;
+}
+
+void CSTKReportInplaceButton::Release() {
+    SetItemArgs(nullptr);
+    m_bPressed = m_bHot = FALSE;
+    if (GetSafeHwnd()) {
+        if (win::GetCapture() == GetSafeHwnd())
+            win::ReleaseCapture();
+        ShowWindow(win::SW_HIDE);
+    }
+}
+
+BOOL CSTKReportInplaceButton::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, LRESULT* result) {
+    switch (message) {
+    case win::WM_ERASEBKGND: *result = 1; return TRUE;
+    case win::WM_PAINT: {
+        win::CPaintDC dc(this);
+        m_pControl->GetPaintManager()->DrawInplaceButton(&dc, this);
+        *result = 0;
+        return TRUE;
+    }
+    case win::WM_LBUTTONDOWN:
+        m_bPressed = m_bHot = TRUE;
+        win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+        // The owner may end the edit while it hears of the press: the
+        // button stays (hidden) until the control goes.
+        m_pControl->OnInplaceButtonDown(this);
+        *result = 0;
+        return TRUE;
+    case win::WM_LBUTTONUP:
+        m_bPressed = FALSE;
+        if (GetSafeHwnd())
+            win::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+        *result = 0;
+        return TRUE;
+    default: break;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
 }  // namespace VNT

@@ -8,6 +8,7 @@
 #include "platform/mfc/controls/CEdit.h"
 #include "platform/mfc/controls/CListBox.h"
 #include "platform/mfc/strings/CString.h"
+#include "platform/mfc/window/CWnd.h"
 
 #include <string>
 #include "toolkit/reportcontrol/records/ReportRecordItem.h"
@@ -92,6 +93,51 @@ private:
     std::string m_strTyped;
     win::DWORD m_dwLastTyped = 0;
     win::BOOL m_bApplying = win::FALSE;
+};
+
+// A button beside or inside the edited cell: 100 shows three dots (expand),
+// 101 an arrow (combo, which opens the constraint list). Pressing it tells
+// the owner (-58); unless the owner answers 1 the combo button opens the
+// list.
+constexpr int kSTKInplaceButtonExpand = 100;
+constexpr int kSTKInplaceButtonCombo = 101;
+constexpr int kSTKReportNotifyInplaceButtonDown = -58;
+
+class CSTKReportInplaceButton : public win::CWnd, public CSTKReportInplaceControl {
+public:
+    explicit CSTKReportInplaceButton(CSTKReportControl* control) : m_pControl(control) {}
+    CSTKReportInplaceButton(const CSTKReportInplaceButton&) = delete;
+    CSTKReportInplaceButton& operator=(const CSTKReportInplaceButton&) = delete;
+
+    // Takes the arguments and places the button on the running rectangle:
+    // an inside button left of its left edge (which moves left), any other
+    // right of its right edge (which moves right).
+    win::BOOL Create(const STK_REPORTRECORDITEM_ARGS& args, win::RECT& running, int id, win::BOOL inside, int width);
+    // Hidden and without arguments until the next edit uses it again.
+    void Release();
+    int GetID() const { return m_nID; }
+    win::BOOL IsInside() const { return m_bInside; }
+    int GetWidth() const { return m_nWidth; }
+    win::BOOL IsPressed() const { return m_bPressed; }
+    win::BOOL IsHot() const { return m_bHot; }
+
+protected:
+    win::BOOL OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT* result) override;
+
+private:
+    CSTKReportControl* m_pControl;
+    int m_nID = 0;
+    win::BOOL m_bInside = win::TRUE;
+    int m_nWidth = 0;
+    win::BOOL m_bPressed = win::FALSE;
+    win::BOOL m_bHot = win::FALSE;
+};
+
+// What -58 carries: the button and the item it belongs to.
+struct STK_NM_INPLACEBUTTON {
+    win::NMHDR hdr;
+    CSTKReportInplaceButton* pButton = nullptr;
+    CSTKReportRecordItem* pItem = nullptr;
 };
 
 }  // namespace VNT

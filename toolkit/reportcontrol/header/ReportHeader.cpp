@@ -9,12 +9,17 @@
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/drawing/RectTracker.h"
+#include "toolkit/common/persist/PropExchange.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/columns/ReportFieldChooserList.h"
+#include "toolkit/reportcontrol/header/ReportHeaderWindows.h"
 #include "toolkit/reportcontrol/paint/ReportGeometry.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace VNT {
 
@@ -24,6 +29,100 @@ using win::HGDIOBJ;
 using win::POINT;
 using win::RECT;
 using win::TRUE;
+
+CSTKReportHeader::CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns)
+    : m_pControl(control), m_pColumns(columns) {}
+
+CSTKReportHeader::~CSTKReportHeader() { destroyDragWindows(); }
+
+void CSTKReportHeader::startDragImage(POINT point) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd || !m_pDragColumn)
+        return;
+    RECT rect{};
+    if (m_bDragHeader) {
+        const int n = m_pColumns->IndexOf(m_pDragColumn);
+        int visibleIndex = 0;
+        for (int i = 0; i < n; ++i)
+            visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+        rect = GetColumnScreenRect(visibleIndex);
+    } else {
+        rect = GetGroupByColumnRect(m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn));
+    }
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    win::ClientToScreen(hwnd, &corners[0]);
+    win::ClientToScreen(hwnd, &corners[1]);
+    m_pDragWnd = std::make_unique<CSTKReportHeaderDragWnd>();
+    if (!m_pDragWnd->Create(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}, m_pControl->GetPaintManager(),
+                            m_pDragColumn, hwnd)) {
+        m_pDragWnd.reset();
+        return;
+    }
+    win::ClientToScreen(hwnd, &point);
+    m_pDragWnd->CentreOn(point);
+}
+
+void CSTKReportHeader::showDropArrows(int index, win::BOOL inHeader) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd)
+        return;
+    const int h = m_pControl->GetPaintManager()->GetHeaderHeight();
+    POINT at{};
+    if (inHeader) {
+        const RECT header = headerRect();
+        at.y = (header.top + header.bottom) / 2;
+        CSTKReportColumn* column = index < m_pColumns->GetCount() ? m_pColumns->GetAt(index) : nullptr;
+        CSTKReportColumn* before = GetNextVisibleColumn(index, -1);
+        auto screenRectOf = [&](CSTKReportColumn* c) {
+            const int n = m_pColumns->IndexOf(c);
+            int visibleIndex = 0;
+            for (int i = 0; i < n; ++i)
+                visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+            return GetColumnScreenRect(visibleIndex);
+        };
+        if (column && column->IsVisible())
+            at.x = screenRectOf(column).left;
+        else if (before)
+            at.x = screenRectOf(before).right;
+        else
+            at.x = header.right;
+        if (at.x < 0) {
+            hideDropArrows();
+            return;
+        }
+    } else {
+        at.x = m_rcGroupBy.left + 9;
+        at.y = m_rcGroupBy.top + h / 2 + 6;
+        const int groups = static_cast<int>(m_groupWidths.size());
+        for (int i = 0; i < index && i < groups; ++i) {
+            at.x += m_groupWidths[static_cast<std::size_t>(i)] + (i + 1 < groups ? 5 : 0);
+            at.y += (h - 3) / 2;
+        }
+    }
+    if (!m_pDropWnd) {
+        const win::COLORREF arrow = m_pControl->GetPaintManager()->m_clrHotDivider;
+        m_pDropWnd = std::make_unique<CSTKReportHeaderDropWnd>(arrow);
+        if (!m_pDropWnd->Create(h, hwnd)) {
+            m_pDropWnd.reset();
+            return;
+        }
+    }
+    win::ClientToScreen(hwnd, &at);
+    m_pDropWnd->SetPos(at.x, at.y);
+}
+
+void CSTKReportHeader::hideDropArrows() {
+    if (m_pDropWnd && m_pDropWnd->GetSafeHwnd())
+        m_pDropWnd->DestroyWindow();
+    m_pDropWnd.reset();
+}
+
+void CSTKReportHeader::destroyDragWindows() {
+    hideDropArrows();
+    if (m_pDragWnd && m_pDragWnd->GetSafeHwnd())
+        m_pDragWnd->DestroyWindow();
+    m_pDragWnd.reset();
+}
 
 void CSTKReportHeader::AdjustColumnsWidth(int width, int firstIndex) {
     if (!m_bAutoColumnSizing) {
@@ -137,6 +236,30 @@ void CSTKReportHeader::DrawGroupByControl(CDC* dc, const RECT& rect) {
 }
 
 // Hit testing.
+
+void CSTKReportHeader::DrawFooter(CDC* dc, const RECT& rect, int leftOffset) {
+    if (!m_pControl || rect.bottom <= rect.top)
+        return;
+    CSTKReportPaintManager* paint = m_pControl->GetPaintManager();
+    paint->FillFooterBackground(dc, rect);
+    const int saved = dc->SaveDC();
+    win::IntersectClipRect(*dc, rect.left, rect.top, rect.right, rect.bottom);
+    const int visible = m_pColumns->GetVisibleColumnsCount();
+    const int frozen = frozenCount();
+    auto cellOf = [&](int n, bool scrolled) {
+        RECT cell = m_pColumns->GetVisibleAt(n)->GetRect();
+        const int shift = scrolled ? leftOffset : 0;
+        return RECT{cell.left - shift, rect.top, cell.right - shift, rect.bottom};
+    };
+    for (int n = visible - 1; n >= frozen; --n)
+        paint->DrawFooterCell(dc, m_pColumns->GetVisibleAt(n), cellOf(n, true));
+    for (int n = 0; n < frozen; ++n) {
+        const RECT cell = cellOf(n, false);
+        paint->FillFooterBackground(dc, cell);
+        paint->DrawFooterCell(dc, m_pColumns->GetVisibleAt(n), cell);
+    }
+    dc->RestoreDC(saved);
+}
 
 RECT CSTKReportHeader::headerRect() const { return m_pControl ? m_pControl->GetHeaderArea() : RECT{}; }
 
@@ -256,12 +379,236 @@ win::BOOL CSTKReportHeader::overHeaderRow(POINT point) const {
 
 win::BOOL CSTKReportHeader::overGroupBox(POINT point) const { return STKRptContains(m_rcGroupBy, point); }
 
+// Divider resizing and best fit.
+
+CSTKReportHeader::ScrollColumns CSTKReportHeader::FindScrollColumns() const {
+    ScrollColumns out;
+    const int frozen = frozenCount();
+    for (int n = 0; n < frozen; ++n)
+        out.frozenWidth += std::max(m_pColumns->GetVisibleAt(n)->GetWidth(), 0);
+    bool found = false;
+    for (int n = frozen; n < m_pColumns->GetVisibleColumnsCount(); ++n) {
+        if (!found && GetColumnScreenRect(n).right > out.frozenWidth + 1) {
+            out.current = static_cast<int>(out.columns.size());
+            found = true;
+        }
+        out.columns.push_back(m_pColumns->GetVisibleAt(n));
+    }
+    return out;
+}
+
+win::BOOL CSTKReportHeader::IsLastVisibleColumn(const CSTKReportColumn* column) const {
+    const int index = m_pColumns->IndexOf(column);
+    if (index < 0)
+        return FALSE;
+    for (int i = index + 1; i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible())
+            return FALSE;
+    return TRUE;
+}
+
+win::BOOL CSTKReportHeader::IsLastResizableColumn(const CSTKReportColumn* column) const {
+    const int index = m_pColumns->IndexOf(column);
+    if (index < 0)
+        return FALSE;
+    for (int i = index + 1; i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible() && m_pColumns->GetAt(i)->IsResizable())
+            return FALSE;
+    return TRUE;
+}
+
+win::BOOL CSTKReportHeader::resizable(const CSTKReportColumn* column) const {
+    return column && isLive(column) && column->IsVisible() && column->IsResizable() && m_bAllowColumnResize &&
+           !(m_bAutoColumnSizing && (IsLastResizableColumn(column) || IsLastVisibleColumn(column)));
+}
+
+CSTKReportColumn* CSTKReportHeader::MouseOverColumnResizeArea(POINT point) const {
+    const RECT header = headerRect();
+    if (point.y <= header.top || point.y >= header.bottom)
+        return nullptr;
+    const int frozen = frozenCount();
+    const int visible = m_pColumns->GetVisibleColumnsCount();
+    const int frozenRight = frozen > 0 ? static_cast<int>(GetColumnScreenRect(frozen - 1).right) : 0;
+    auto near = [&](int n) {
+        CSTKReportColumn* column = m_pColumns->GetVisibleAt(n);
+        const int right = GetColumnScreenRect(n).right;
+        return column->IsResizable() && std::abs(right - static_cast<int>(point.x)) <= m_nResizeCaptureRange &&
+               !(m_bAutoColumnSizing && (IsLastResizableColumn(column) || IsLastVisibleColumn(column)));
+    };
+    for (int n = 0; n < frozen; ++n)
+        if (near(n))
+            return m_pColumns->GetVisibleAt(n);
+    for (int n = visible - 1; n >= frozen; --n) {
+        if (n > 0 && frozen > 0 && GetColumnScreenRect(n).right <= frozenRight)
+            break;
+        if (near(n))
+            return m_pColumns->GetVisibleAt(n);
+    }
+    return nullptr;
+}
+
+int CSTKReportHeader::GetMaxAvailWidth(CSTKReportColumn* column) const {
+    if (!m_bAutoColumnSizing || !column)
+        return 32000;
+    const RECT header = headerRect();
+    int width = (header.right - header.left) - column->GetRect().left;
+    for (int i = m_pColumns->IndexOf(column) + 1; i > 0 && i < m_pColumns->GetCount(); ++i)
+        if (m_pColumns->GetAt(i)->IsVisible())
+            width -= m_pColumns->GetAt(i)->GetMinWidth();
+    return width;
+}
+
+void CSTKReportHeader::ResizeColumn(CSTKReportColumn* column, int width) {
+    if (!column || !isLive(column) || !column->IsVisible())
+        return;
+    width = std::max(width, 0);
+    const int position = m_pColumns->IndexOf(column);
+    const int old = column->m_nColumnStaticWidth;
+    column->m_nColumnStaticWidth = width;
+    if (m_bAutoColumnSizing) {
+        // A fixed last resizable column right after takes the difference.
+        CSTKReportColumn* next = GetNextVisibleColumn(position, 1);
+        if (next && !next->IsAutoSize() && next->IsResizable() && IsLastResizableColumn(next))
+            next->m_nColumnStaticWidth = std::max(next->m_nColumnStaticWidth + old - width, 0);
+        int rest = old - width;
+        for (int i = position + 1; i < m_pColumns->GetCount(); ++i)
+            if (m_pColumns->GetAt(i)->IsVisible())
+                rest += m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+        for (int i = 0; i < m_pColumns->GetCount(); ++i)
+            m_pColumns->GetAt(i)->m_nColumnAutoWidth = m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+        const int headerWidth = m_nHeaderWidth;
+        AdjustColumnsWidth(rest, position + 1);
+        m_nHeaderWidth = headerWidth;
+    }
+    for (int i = 0; i < m_pColumns->GetCount(); ++i)
+        m_pColumns->GetAt(i)->m_nColumnAutoWidth = m_pColumns->GetAt(i)->m_nColumnStaticWidth;
+    if (m_pControl) {
+        m_pControl->AdjustLayout();
+        m_pControl->UpdateScrollBars();
+    }
+}
+
+void CSTKReportHeader::BestFit(CSTKReportColumn* column) {
+    if (!resizable(column))
+        return;
+    const int width = std::min(GetMaxAvailWidth(column), column->GetBestFitWidth());
+    if (width > column->GetMinWidth())
+        ResizeColumn(column, width);
+    if (m_pControl)
+        m_pControl->RequestRedraw();
+}
+
+void CSTKReportHeader::TrackColumnResize(CSTKReportColumn* column, POINT point) {
+    const win::HWND hwnd = m_pControl ? m_pControl->GetSafeHwnd() : nullptr;
+    if (!hwnd || !resizable(column))
+        return;
+    const int n = m_pColumns->IndexOf(column);
+    int visibleIndex = 0;
+    for (int i = 0; i < n; ++i)
+        visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+    const RECT cell = GetColumnScreenRect(visibleIndex);
+    RECT client{};
+    win::GetClientRect(hwnd, &client);
+    RECT line{cell.right, cell.top, cell.right + 1, client.bottom};
+    RECT bounds{cell.left + column->GetMinWidth(), line.top, cell.left + GetMaxAvailWidth(column), line.bottom};
+    POINT start = point;
+    for (RECT* r : {&line, &bounds}) {
+        POINT corners[2] = {{r->left, r->top}, {r->right, r->bottom}};
+        win::ClientToScreen(hwnd, &corners[0]);
+        win::ClientToScreen(hwnd, &corners[1]);
+        *r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    win::ClientToScreen(hwnd, &start);
+    // The owner may change the columns while the tracker dispatches.
+    column->InternalAddRef();
+    STKRectTracker tracker(TRUE);
+    const win::BOOL accepted = tracker.Track(hwnd, bounds, line, start, TRUE);
+    POINT edge{line.left, line.top};
+    win::ScreenToClient(hwnd, &edge);
+    if (accepted && isLive(column))
+        ResizeColumn(column, edge.x - static_cast<int>(cell.left));
+    column->InternalRelease();
+    m_pControl->RequestRedraw();
+}
+
+void CSTKReportHeader::SetHotColumn(CSTKReportColumn* column) {
+    if (!m_pControl || !m_pControl->GetPaintManager()->DrawsHotColumns())
+        column = nullptr;
+    if (column == m_pHotTrackingColumn)
+        return;
+    m_pHotTrackingColumn = column;
+    m_pControl->RequestRedraw();
+    const win::HWND hwnd = m_pControl->GetSafeHwnd();
+    if (column && hwnd && win::GetCapture() != hwnd) {
+        win::TRACKMOUSEEVENT track;
+        track.dwFlags = win::TME_LEAVE;
+        track.hwndTrack = hwnd;
+        win::TrackMouseEvent(&track);
+    }
+}
+
+CSTKReportColumn* CSTKReportHeader::GetHotTrackingColumn() const {
+    if (m_bDragHeader && m_pDragColumn && isLive(m_pDragColumn))
+        return m_pDragColumn;
+    return m_pHotTrackingColumn && isLive(m_pHotTrackingColumn) ? m_pHotTrackingColumn : nullptr;
+}
+
+win::INT_PTR CSTKReportHeader::OnToolHitTest(POINT point, win::TOOLINFO* info) const {
+    CSTKReportColumn* column = HitTest(point);
+    if (!column || !m_pControl)
+        return -1;
+    win::CString text = column->GetTooltip();
+    if (text.IsEmpty())
+        text = column->GetCaption();
+    if (text.IsEmpty())
+        return -1;
+    if (column->IsSortable() && m_bAllowColumnSort)
+        text = m_pControl->GetPaintManager()->GetSortByText() + text;
+    if (info) {
+        const int n = m_pColumns->IndexOf(column);
+        int visibleIndex = 0;
+        for (int i = 0; i < n; ++i)
+            visibleIndex += m_pColumns->GetAt(i)->IsVisible() ? 1 : 0;
+        info->hwnd = m_pControl->GetSafeHwnd();
+        info->uId = reinterpret_cast<win::UINT_PTR>(column);
+        info->rect = GetColumnScreenRect(visibleIndex);
+        info->lpszText = static_cast<char*>(std::malloc(static_cast<std::size_t>(text.GetLength()) + 1));
+        if (info->lpszText)
+            std::memcpy(info->lpszText, text.GetString(), static_cast<std::size_t>(text.GetLength()) + 1);
+    }
+    return static_cast<win::INT_PTR>(reinterpret_cast<win::UINT_PTR>(column));
+}
+
+void CSTKReportHeader::OnLButtonDblClk(POINT point) {
+    if (m_nMouseMode != kSTKHeaderModeDivider)
+        return;
+    BestFit(HitTest(POINT{point.x - m_nResizeCaptureRange - 1, point.y}));
+}
+
+void CSTKReportHeader::DoPropExchange(CSTKPropExchange* px) {
+    PX_Bool(px, "AllowColumnRemove", m_bAllowColumnRemove, TRUE);
+    PX_Bool(px, "AllowColumnResize", m_bAllowColumnResize, TRUE);
+    PX_Bool(px, "AllowColumnReorder", m_bAllowColumnReorder, TRUE);
+    PX_Bool(px, "AllowColumnSort", m_bAllowColumnSort, TRUE);
+    PX_Bool(px, "AutoColumnSizing", m_bAutoColumnSizing, TRUE);
+    PX_Bool(px, "ShowItemsInGroups", m_bShowItemsInGroups, FALSE);
+}
+
 void CSTKReportHeader::notify(int code) {
     if (m_pControl)
         m_pControl->NotifyOwner(code, nullptr);
 }
 
 void CSTKReportHeader::OnLButtonDown(POINT point) {
+    if (m_nMouseMode == kSTKHeaderModeDivider) {
+        CSTKReportColumn* divider = MouseOverColumnResizeArea(point);
+        if (resizable(divider)) {
+            m_nMouseMode = kSTKHeaderModeNone;
+            TrackColumnResize(divider, point);
+            return;
+        }
+        m_nMouseMode = kSTKHeaderModeNone;
+    }
     if (m_nMouseMode != kSTKHeaderModeNone)
         return;
     CSTKReportColumn* column = nullptr;
@@ -287,6 +634,20 @@ void CSTKReportHeader::OnLButtonDown(POINT point) {
 }
 
 void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
+    SetHotColumn(HitTest(point));
+    if (m_nMouseMode == kSTKHeaderModeNone || m_nMouseMode == kSTKHeaderModeDivider) {
+        const bool over = m_bAllowColumnResize && MouseOverColumnResizeArea(point) != nullptr;
+        if (over && m_nMouseMode == kSTKHeaderModeNone) {
+            if (!m_hResizeCursor)
+                m_hResizeCursor = CSTKResourceManager::Instance().LoadCursor(9972);
+            if (m_hResizeCursor)
+                win::SetCursor(m_hResizeCursor);
+        } else if (!over && m_nMouseMode == kSTKHeaderModeDivider) {
+            win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
+        }
+        m_nMouseMode = over ? kSTKHeaderModeDivider : kSTKHeaderModeNone;
+        return;
+    }
     if (m_nMouseMode == kSTKHeaderModePressed) {
         if (!isLive(m_pDragColumn)) {
             CancelMouseMode();
@@ -305,12 +666,18 @@ void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
         }
         m_nMouseMode = kSTKHeaderModeDragging;
         m_nDragState = m_bDragHeader ? kSTKHeaderDragHeader : kSTKHeaderDragGroupBox;
+        startDragImage(point);
     }
     if (m_nMouseMode != kSTKHeaderModeDragging)
         return;
     if (!isLive(m_pDragColumn)) {
         CancelMouseMode();
         return;
+    }
+    if (m_pDragWnd && m_pControl->GetSafeHwnd()) {
+        POINT screen = point;
+        win::ClientToScreen(m_pControl->GetSafeHwnd(), &screen);
+        m_pDragWnd->CentreOn(screen);
     }
     if (m_pControl->GetFieldChooser() && m_pControl->GetFieldChooser()->GetSafeHwnd() &&
         m_pControl->GetFieldChooser()->IsWindowVisible()) {
@@ -345,20 +712,27 @@ void CSTKReportHeader::OnMouseMove(win::UINT, POINT point) {
 
 int CSTKReportHeader::SetDropPosition(int index, win::BOOL inHeader) {
     m_nDropIndex = index;
-    if (index < 0 || !m_pDragColumn)
+    if (index < 0 || !m_pDragColumn) {
+        hideDropArrows();
         return -1;
+    }
     if (inHeader) {
         CSTKReportColumn* before = GetNextVisibleColumn(index, -1);
         CSTKReportColumn* after = index < m_pColumns->GetCount() && m_pColumns->GetAt(index)->IsVisible()
                                       ? m_pColumns->GetAt(index)
                                       : GetNextVisibleColumn(index, 1);
-        if (before == m_pDragColumn || after == m_pDragColumn)
+        if (before == m_pDragColumn || after == m_pDragColumn) {
+            hideDropArrows();
             return -1;
-        return index;
+        }
+    } else {
+        const int own = m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn);
+        if (own >= 0 && (index == own || index == own + 1)) {
+            hideDropArrows();
+            return -1;
+        }
     }
-    const int own = m_pColumns->GetGroupsOrder()->IndexOf(m_pDragColumn);
-    if (own >= 0 && (index == own || index == own + 1))
-        return -1;
+    showDropArrows(index, inHeader);
     return index;
 }
 
@@ -371,6 +745,7 @@ void CSTKReportHeader::OnLButtonUp(win::UINT flags, POINT point) {
     CSTKReportColumn* column = m_pDragColumn;
     if (!isLive(column))
         column = nullptr;
+    destroyDragWindows();
     if (mode == kSTKHeaderModeDragging) {
         if (column)
             dropColumn(column, flags, point);
@@ -488,6 +863,7 @@ void CSTKReportHeader::CancelMouseMode() {
         return;
     m_nMouseMode = kSTKHeaderModeNone;
     stopAutoScroll();
+    destroyDragWindows();
     m_pDragColumn = nullptr;
     m_nDropIndex = -1;
     m_nDragState = kSTKHeaderDragNone;

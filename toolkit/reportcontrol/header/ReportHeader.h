@@ -6,14 +6,19 @@
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 
+#include <memory>
 #include <vector>
 
 namespace VNT {
 
+class CSTKPropExchange;
 class CSTKReportColumn;
 class CSTKReportColumns;
 class CSTKReportControl;
+class CSTKReportHeaderDragWnd;
+class CSTKReportHeaderDropWnd;
 
 // Where a dragged column is.
 constexpr int kSTKHeaderDragNone = 0;
@@ -48,8 +53,9 @@ STKHeaderAutoScroll STKHeaderAutoScrollFor(int overhang);
 
 class CSTKReportHeader : public win::CCmdTarget {
 public:
-    CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns)
-        : m_pControl(control), m_pColumns(columns) {}
+    CSTKReportHeader(CSTKReportControl* control, CSTKReportColumns* columns);
+    // Destroys the drag image and the drop arrows.
+    ~CSTKReportHeader() override;
 
     // With auto column sizing the visible columns from position firstIndex
     // on share `width`: fixed columns keep their width, the auto-size ones
@@ -68,6 +74,9 @@ public:
     int GetGroupByHeight() const;
     void LayoutGroupBy(const win::RECT& rect);
     void DrawGroupByControl(win::CDC* dc, const win::RECT& rect);
+    // The footer row: the scrolled columns from the last to the first, then
+    // the frozen ones over them, each under its header cell.
+    void DrawFooter(win::CDC* dc, const win::RECT& rect, int leftOffset);
     // The box of the group column at that group position (empty outside).
     win::RECT GetGroupByColumnRect(int position) const;
 
@@ -80,8 +89,46 @@ public:
     int FindGroupByColumn(win::POINT point, win::BOOL exact) const;
     CSTKReportColumn* GetNextVisibleColumn(int index, int direction) const;
 
+    // Divider resizing and best fit. The divider under the point: the
+    // resizable column whose right edge lies within the capture range (with
+    // auto sizing never the last visible or last resizable column).
+    CSTKReportColumn* MouseOverColumnResizeArea(win::POINT point) const;
+    // The widest the column may become (32000 without auto sizing).
+    int GetMaxAvailWidth(CSTKReportColumn* column) const;
+    // Gives the column that width; with auto sizing the columns after it
+    // share what it gave up or took.
+    void ResizeColumn(CSTKReportColumn* column, int width);
+    // Fits the column to its caption and items, within GetMaxAvailWidth.
+    void BestFit(CSTKReportColumn* column);
+    // Follows the mouse with a line at the column's right edge until the
+    // button is released (the column takes the width) or Escape or a lost
+    // capture cancels.
+    void TrackColumnResize(CSTKReportColumn* column, win::POINT point);
+    // Scrolling by columns: the frozen columns' width, the scrollable
+    // (visible, not frozen) columns in order and the position among them of
+    // the first one in view.
+    struct ScrollColumns {
+        int frozenWidth = 0;
+        std::vector<CSTKReportColumn*> columns;
+        int current = 0;
+    };
+    ScrollColumns FindScrollColumns() const;
+    win::BOOL IsLastVisibleColumn(const CSTKReportColumn* column) const;
+    win::BOOL IsLastResizableColumn(const CSTKReportColumn* column) const;
+
+    // Hot tracking: the column under the mouse, kept only in the column
+    // styles that draw it apart (the pressed header column wins while a
+    // button is down on it).
+    void SetHotColumn(CSTKReportColumn* column);
+    CSTKReportColumn* GetHotTrackingColumn() const;
+    // The tip of the header column under the point: its own tooltip or its
+    // caption, after "Sort by: " when a click sorts by it. Answers the
+    // column's tool id, -1 for none. The text is malloc'ed for the caller.
+    win::INT_PTR OnToolHitTest(win::POINT point, win::TOOLINFO* info) const;
+
     // Mouse gestures forwarded by the control (client coordinates).
     void OnLButtonDown(win::POINT point);
+    void OnLButtonDblClk(win::POINT point);
     void OnMouseMove(win::UINT flags, win::POINT point);
     void OnLButtonUp(win::UINT flags, win::POINT point);
     void OnContextMenu(win::POINT point);
@@ -90,6 +137,10 @@ public:
     int GetDragState() const { return m_nDragState; }
     int GetDropIndex() const { return m_nDropIndex; }
     CSTKReportColumn* GetDragColumn() const { return m_pDragColumn; }
+    // While a column is dragged: its image, and the arrows at the drop
+    // position (null when there is none).
+    CSTKReportHeaderDragWnd* GetDragWnd() const { return m_pDragWnd.get(); }
+    CSTKReportHeaderDropWnd* GetDropWnd() const { return m_pDropWnd.get(); }
     // Stores the drop position; answers -1 (no arrows) where a drop would
     // change nothing.
     int SetDropPosition(int index, win::BOOL inHeader);
@@ -98,12 +149,18 @@ public:
     // The drag's automatic horizontal scroll, from the control's timer.
     void OnAutoScrollTimer();
 
+    // The header's switches (remove, resize, reorder, sort, auto sizing,
+    // items in groups).
+    void DoPropExchange(CSTKPropExchange* px);
+
     win::BOOL m_bAllowColumnRemove = win::TRUE;
     win::BOOL m_bAllowColumnResize = win::TRUE;
     win::BOOL m_bAllowColumnReorder = win::TRUE;
     win::BOOL m_bAllowColumnSort = win::TRUE;
     win::BOOL m_bShowItemsInGroups = win::FALSE;
     int m_nResizeCaptureRange = 3;
+    // The column divider cursor (toolkit resource 9972).
+    win::HCURSOR m_hResizeCursor = nullptr;
 
 private:
     // The sort click on the pressed column (released without a drag).
@@ -118,8 +175,15 @@ private:
     // The column is still one of the collection's (a gesture may outlive
     // a change of the columns made by the owner meanwhile).
     win::BOOL isLive(const CSTKReportColumn* column) const;
+    // The column may be resized by the user now.
+    win::BOOL resizable(const CSTKReportColumn* column) const;
     // Starts, re-arms or stops the drag's automatic scroll for the pointer.
     void armAutoScroll(win::POINT point);
+    // The drag image and drop arrows.
+    void startDragImage(win::POINT point);
+    void showDropArrows(int index, win::BOOL inHeader);
+    void hideDropArrows();
+    void destroyDragWindows();
     void stopAutoScroll();
 
     CSTKReportControl* m_pControl;
@@ -130,6 +194,7 @@ private:
     int m_nDragState = kSTKHeaderDragNone;
     int m_nDropIndex = -1;
     CSTKReportColumn* m_pDragColumn = nullptr;
+    CSTKReportColumn* m_pHotTrackingColumn = nullptr;
     win::BOOL m_bDragHeader = win::FALSE;
     win::BOOL m_bDragGroupBox = win::FALSE;
     win::POINT m_ptMouseDown{};
@@ -138,6 +203,8 @@ private:
     win::RECT m_rcGroupBy{};
     // The widths of the group boxes, in group order, as last laid out.
     std::vector<int> m_groupWidths;
+    std::unique_ptr<CSTKReportHeaderDragWnd> m_pDragWnd;
+    std::unique_ptr<CSTKReportHeaderDropWnd> m_pDropWnd;
 };
 
 }  // namespace VNT

@@ -1,5 +1,7 @@
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 
+#include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/images/ImageLists.h"
 #include "platform/gdi/objects/SysColors.h"
@@ -411,11 +413,75 @@ void CSTKReportPaintManager::FillHeaderBackground(CDC* dc, const RECT& rect) {
     dc->FillSolidRect(&rect, m_clrHeaderControl);
 }
 
+void CSTKReportPaintManager::FillFooterBackground(CDC* dc, const RECT& rect) {
+    const int l = rect.left, t = rect.top, w = rect.right - rect.left, b = rect.bottom;
+    if (w <= 0 || b <= t)
+        return;
+    if (m_nColumnStyle == stkColumnOffice2003 || m_nColumnStyle == stkColumnResource) {
+        const COLORREF dark = m_grcGradientColumn.clrDark, line = m_clrGradientColumnShadow;
+        CSTKDrawHelpers::Instance().GradientFill(dc, &rect, dark, m_grcGradientColumn.clrLight, FALSE);
+        drawLine(dc, l, t, w, 1, m_nColumnStyle == stkColumnResource ? m_clrGroupBoxBack : m_clrControlBack);
+        drawLine(dc, l, t + 1, w, 1, line);
+        drawLine(dc, l, t + 2, w, 1, BlendColors(dark, line, 0.25));
+        drawLine(dc, l, t + 3, w, 1, BlendColors(dark, line, 0.1));
+        drawLine(dc, l, b - 1, w, 1, line);
+        return;
+    }
+    const COLORREF face = m_clrHeaderControl, shadow = m_clrControlDark;
+    dc->FillSolidRect(&rect, face);
+    drawLine(dc, l, t, w, 1, m_clrControlBack);
+    drawLine(dc, l, t + 1, w, 1, shadow);
+    drawLine(dc, l, t + 2, w, 1, BlendColors(face, shadow, 0.6));
+    drawLine(dc, l, t + 3, w, 1, BlendColors(face, shadow, 0.25));
+    drawLine(dc, l, b - 1, w, 1, shadow);
+}
+
+void CSTKReportPaintManager::DrawFooterCell(CDC* dc, CSTKReportColumn* column, const RECT& rect) {
+    if (!column)
+        return;
+    const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    if (column->GetDrawFooterDivider()) {
+        const bool gradient = m_nColumnStyle == stkColumnOffice2003 || m_nColumnStyle == stkColumnResource;
+        drawLine(dc, r, t + 6, 1, b - t - 9, m_clrControlLightLight);
+        drawLine(dc, r - 1, t + 5, 1, b - t - 9, gradient ? m_clrGradientColumnSeparator : m_clrControlDark);
+    }
+    const win::CString& text = column->GetFooterText();
+    if (text.IsEmpty())
+        return;
+    RECT box{l + 3, t + 2, r - 3, b - 2};
+    if (box.right <= box.left)
+        return;
+    dc->SetBkMode(win::TRANSPARENT);
+    dc->SetTextColor(m_clrCaptionText);
+    win::HGDIOBJ old = win::SelectObject(*dc, m_fntCaption.GetSafeHandle());
+    // A right or centred footer moves its text as a caption does.
+    const int align = column->GetFooterAlignment();
+    const int needed = GetTextWidth(dc, text) + 6;
+    const int room = box.right - box.left;
+    if ((align & 2) && needed < room)
+        box.left = box.right - needed;
+    else if ((align & 1) && needed < room)
+        box.left += (room - needed) / 2;
+    const bool wrap = !m_bFixedRowHeight && (align & win::DT_WORDBREAK);
+    if (wrap) {
+        RECT calc = box;
+        dc->DrawText(text, text.GetLength(), &calc, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
+        const int free = (box.bottom - box.top) - (calc.bottom - calc.top);
+        if (free > 1)
+            box.top += free / 2;
+        dc->DrawText(text, text.GetLength(), &box, win::DT_WORDBREAK | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    } else {
+        dc->DrawText(text, text.GetLength(), &box,
+                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+    }
+    win::SelectObject(*dc, old);
+}
+
 void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect) {
     DrawColumn(dc, column, rect, FALSE);
 }
 
-void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect, BOOL pressed) {
+void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const RECT& rect, BOOL pressed, BOOL hot) {
     const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
     const COLORREF face = m_clrHeaderControl, shadow = m_clrControlDark;
     int textBottom = b - 1;
@@ -430,7 +496,8 @@ void CSTKReportPaintManager::DrawColumn(CDC* dc, CSTKReportColumn* column, const
     case stkColumnOffice2003:
     case stkColumnResource: {
         const RECT cell{l, t, r, b};
-        const CSTKPaintManagerColorGradient& fill = pressed ? m_grcGradientColumnPushed : m_grcGradientColumn;
+        const CSTKPaintManagerColorGradient& fill =
+            pressed ? m_grcGradientColumnPushed : hot ? m_grcGradientColumnHot : m_grcGradientColumn;
         CSTKDrawHelpers::Instance().GradientFill(dc, &cell, fill.clrLight, fill.clrDark, FALSE);
         drawLine(dc, l, b - 1, r - l, 1, m_clrGradientColumnShadow);
         drawLine(dc, r - 1, t + 2, 1, b - t - 6, m_clrGradientColumnSeparator);
@@ -547,6 +614,37 @@ int CSTKReportPaintManager::GetFooterHeight(CSTKReportControl* control, CDC* dc)
         height = std::max(height, static_cast<int>(r.bottom - r.top) + 8);
     }
     return height;
+}
+
+void CSTKReportPaintManager::DrawInplaceButton(CDC* dc, CSTKReportInplaceButton* button) {
+    if (!dc || !button || !button->GetSafeHwnd())
+        return;
+    RECT r{};
+    button->GetClientRect(&r);
+    dc->FillSolidRect(&r, win::GetSysColor(win::COLOR_BTNFACE));
+    const bool pressed = button->IsPressed() != FALSE, hot = button->IsHot() != FALSE;
+    // A 3D frame: top-left in one colour, bottom-right in the other.
+    auto frame = [&](const RECT& f, COLORREF topLeft, COLORREF bottomRight) {
+        drawLine(dc, f.left, f.top, f.right - f.left - 1, 1, topLeft);
+        drawLine(dc, f.left, f.top, 1, f.bottom - f.top - 1, topLeft);
+        drawLine(dc, f.left, f.bottom - 1, f.right - f.left, 1, bottomRight);
+        drawLine(dc, f.right - 1, f.top, 1, f.bottom - f.top, bottomRight);
+    };
+    if (hot && !pressed) {
+        frame(r, win::GetSysColor(win::COLOR_BTNFACE), win::GetSysColor(win::COLOR_3DDKSHADOW));
+        frame(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, win::GetSysColor(win::COLOR_WINDOW),
+              win::GetSysColor(win::COLOR_BTNSHADOW));
+    } else if (hot && pressed) {
+        frame(r, win::GetSysColor(win::COLOR_3DDKSHADOW), win::GetSysColor(win::COLOR_WINDOW));
+    }
+    const COLORREF ink = win::GetSysColor(win::COLOR_BTNTEXT);
+    if (button->GetID() == kSTKInplaceButtonCombo) {
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        CSTKDrawHelpers::Triangle(dc, POINT{cx - 3, cy - 1}, POINT{cx + 3, cy - 1}, POINT{cx, cy + 2}, ink);
+    } else {
+        for (int dx : {3, 7, 11})
+            drawLine(dc, r.left + dx, r.bottom - 5, 2, 2, ink);
+    }
 }
 
 void CSTKReportPaintManager::DrawRowFocusFrame(CDC* dc, const RECT& rect) {

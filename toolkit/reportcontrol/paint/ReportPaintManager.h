@@ -21,6 +21,7 @@ class CDC;
 namespace VNT {
 
 class CSTKReportColumn;
+class CSTKReportInplaceButton;
 class CSTKReportControl;
 class CSTKReportRecordItem;
 class CSTKReportRow;
@@ -78,13 +79,26 @@ public:
     virtual void FillTreeIndent(win::CDC* dc, const win::RECT& rect);
     virtual void FillSortColumnShade(win::CDC* dc, const win::RECT& rect);
     virtual void FillHeaderBackground(win::CDC* dc, const win::RECT& rect);
+    // The footer's background in the column style: a face fill (a gradient
+    // in the gradient styles) under shaded lines along its top edge.
+    virtual void FillFooterBackground(win::CDC* dc, const win::RECT& rect);
+    // One footer cell: its divider lines when the column wants them, then
+    // the footer text in the column's footer alignment (empty: nothing).
+    virtual void DrawFooterCell(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect);
     // A plain header cell: the background of the column style and the
     // caption in the caption font.
     virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect);
     // A header cell, pressed or not: a pressed cell is drawn with the
     // pressed gradient in the gradient styles, inverted in the shaded and
     // flat styles; a sorted column shows its sort arrow after the caption.
-    virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect, win::BOOL pressed);
+    // The hot column (under the mouse) takes the hot gradient in the
+    // gradient styles.
+    virtual void DrawColumn(win::CDC* dc, CSTKReportColumn* column, const win::RECT& rect, win::BOOL pressed,
+                            win::BOOL hot = win::FALSE);
+    // The column styles that draw the column under the mouse apart.
+    win::BOOL DrawsHotColumns() const { return m_nColumnStyle >= stkColumnExplorer; }
+    // "Sort by: " (empty when the string does not load).
+    const win::CString& GetSortByText() const { return m_strSortBy; }
     // The sort arrow from x in a cell ending at `right`; FALSE (nothing
     // drawn) when less than 16 pixels remain.
     virtual win::BOOL DrawSortArrow(win::CDC* dc, int x, int top, int bottom, int right, win::BOOL decreasing);
@@ -95,6 +109,10 @@ public:
     // 22 with a device context, the plain footer height without one.
     virtual int GetFooterHeight(CSTKReportControl* control, win::CDC* dc);
     virtual void DrawRowFocusFrame(win::CDC* dc, const win::RECT& rect);
+    // An in-place button over its client area: the face, a raised frame
+    // while hot, a sunken one while pressed, then an arrow (combo) or
+    // three dots (expand).
+    virtual void DrawInplaceButton(win::CDC* dc, CSTKReportInplaceButton* button);
     // Image width + 1 (0 when the glyph index is not in the list); without
     // a device context only measures.
     virtual win::SIZE DrawGlyph(win::CDC* dc, win::RECT rect, int glyph);

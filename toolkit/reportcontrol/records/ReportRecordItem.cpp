@@ -374,6 +374,18 @@ win::RECT CSTKReportRecordItem::GetGlyphRect() const { return m_pDetails ? m_pDe
 
 void CSTKReportRecordItem::SetGlyphRect(const win::RECT& rect) { details().rcGlyph = rect; }
 
+void CSTKReportRecordItem::OffsetDrawnRects(int dy) {
+    if (!m_pDetails)
+        return;
+    m_pDetails->rcGlyph.top += dy;
+    m_pDetails->rcGlyph.bottom += dy;
+    for (int i = 0; i < GetHyperlinksCount(); ++i)
+        if (CSTKReportHyperlink* link = GetHyperlinkAt(i)) {
+            link->m_rcHyperSpot.top += dy;
+            link->m_rcHyperSpot.bottom += dy;
+        }
+}
+
 CSTKReportRecordItemEditOptions* CSTKReportRecordItem::GetEditOptions(CSTKReportColumn* column) {
     if (m_pDetails && m_pDetails->pEditOptions)
         return m_pDetails->pEditOptions;

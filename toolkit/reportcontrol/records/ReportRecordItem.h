@@ -72,12 +72,28 @@ public:
     CSTKReportRecordItemConstraint* FindConstraint(const char* caption) const;
     CSTKReportRecordItemConstraints* GetConstraints() const { return m_pConstraints; }
 
+    // The in-place buttons the item wants while it is edited: a combo
+    // button (opens the constraint list) and an expand button (tells the
+    // owner), inside the cell's right end or right of it.
+    struct InplaceButton {
+        int id;
+        win::BOOL inside;
+    };
+    void AddComboButton(win::BOOL inside = win::TRUE) { m_buttons.push_back(InplaceButton{101, inside}); }
+    void AddExpandButton(win::BOOL inside = win::TRUE) { m_buttons.push_back(InplaceButton{100, inside}); }
+    const std::vector<InplaceButton>& GetButtons() const { return m_buttons; }
+
+    // FALSE: the cell shows its buttons but no edit box (the first button
+    // is pressed when editing starts).
     win::BOOL m_bAllowEdit = win::TRUE;
     win::BOOL m_bConstraintEdit = win::FALSE;
     CSTKReportRecordItemConstraints* m_pConstraints;
     win::BOOL m_bSelectTextOnEdit = win::FALSE;
     win::DWORD m_dwEditStyle = 0x80;
     int m_nMaxLength = 0;
+
+private:
+    std::vector<InplaceButton> m_buttons;
 };
 
 // The arguments of item operations that concern a cell of the control.
@@ -207,6 +223,9 @@ public:
     // The rectangle last given to DrawCheckBox.
     win::RECT GetGlyphRect() const;
     void SetGlyphRect(const win::RECT& rect);
+    // Moves the rectangles last drawn (check box, links) by dy, as the
+    // body's image moves when it scrolls.
+    void OffsetDrawnRects(int dy);
 
     // The links, made on first call.
     CSTKReportHyperlinks* GetHyperlinks();

@@ -8,6 +8,7 @@
 // decides whether a cut-off cell shows the cell tip (ReportRowDraw.cpp).
 #pragma once
 
+#include "platform/comctl/tooltip/ToolTipMessages.h"
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/strings/CString.h"
 #include "platform/mfc/window/CWnd.h"
@@ -54,6 +55,10 @@ public:
     // The item under the point (null when none); the cell rectangle and the
     // column hit go to the out arguments.
     virtual CSTKReportRecordItem* HitTest(win::POINT point, win::RECT* cell, CSTKReportColumn** column);
+    // The item's own tip under the point (after the owner's say): fills the
+    // tool information with the item's cell and a malloc'ed text and
+    // answers the item as the tool id; -1 without one (empty or one blank).
+    virtual win::INT_PTR OnToolHitTest(win::POINT point, win::TOOLINFO* info);
     virtual void OnClick(win::POINT point);
     virtual void OnDblClick(win::POINT point);
     virtual void OnMouseMove(win::UINT flags, win::POINT point);
@@ -66,6 +71,9 @@ public:
     void SetRect(const win::RECT& rect) { m_rcRow = rect; }
     win::RECT GetGlyphRect() const { return m_rcCollapse; }
     void SetGlyphRect(const win::RECT& rect) { m_rcCollapse = rect; }
+    // Moves what the last Draw placed (the row, its glyph, its items' check
+    // boxes and links) by dy, as the body's image moves when it scrolls.
+    void OffsetDrawnRects(int dy);
     int GetPreviewHeight() const { return m_nPreviewHeight; }
     // Font, colours and alignment of an item: the paint manager's, then the
     // record's, the item's and the owner's changes, then selection colours.
@@ -147,6 +155,9 @@ public:
     void OnDblClick(win::POINT point) override;
     const win::CString& GetCaption() const { return m_strGroupText; }
     void SetCaption(const win::CString& caption) { m_strGroupText = caption; }
+    const win::CString& GetTooltip() const { return m_strGroupText; }
+    // The caption over the whole row.
+    win::INT_PTR OnToolHitTest(win::POINT point, win::TOOLINFO* info) override;
 
 private:
     win::CString m_strGroupText;

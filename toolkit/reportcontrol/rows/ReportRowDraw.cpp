@@ -23,6 +23,8 @@
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace VNT {
@@ -297,6 +299,18 @@ void CSTKReportRow::drawCells(CDC* dc, RECT rect, int offset, int kind) {
         column->InternalRelease();
 }
 
+void CSTKReportRow::OffsetDrawnRects(int dy) {
+    STKRptOffset(m_rcRow, 0, dy);
+    STKRptOffset(m_rcCollapse, 0, dy);
+    if (!m_pRecord)
+        return;
+    for (int i = 0; i < m_pRecord->GetItemCount(); ++i)
+        if (CSTKReportRecordItem* item = m_pRecord->GetItem(i))
+            item->OffsetDrawnRects(dy);
+    if (CSTKReportRecordItem* preview = m_pRecord->GetItemPreview())
+        preview->OffsetDrawnRects(dy);
+}
+
 void CSTKReportRow::Draw(CDC* dc, RECT rect, int offset) {
     if (!m_pControl)
         return;
@@ -483,6 +497,47 @@ namespace {
 constexpr const char* kRowTipClass = "STKReportTip";
 
 }  // namespace
+
+namespace {
+
+// Fills the tool information with the control, the rectangle, the tool id
+// and a copy of the text the tooltip filter frees.
+win::INT_PTR rowFillTool(win::TOOLINFO* info, CSTKReportControl* control, const RECT& rect, const void* tool,
+                         const win::CString& text) {
+    if (info) {
+        info->hwnd = control->GetSafeHwnd();
+        info->uId = reinterpret_cast<win::UINT_PTR>(tool);
+        info->rect = rect;
+        const std::size_t size = static_cast<std::size_t>(text.GetLength()) + 1;
+        info->lpszText = static_cast<char*>(std::malloc(size));
+        if (info->lpszText)
+            std::memcpy(info->lpszText, text.GetString(), size);
+    }
+    return static_cast<win::INT_PTR>(reinterpret_cast<win::UINT_PTR>(tool));
+}
+
+}  // namespace
+
+win::INT_PTR CSTKReportRow::OnToolHitTest(POINT point, win::TOOLINFO* info) {
+    if (!m_pControl)
+        return -1;
+    RECT cell{};
+    CSTKReportColumn* column = nullptr;
+    CSTKReportRecordItem* item = HitTest(point, &cell, &column);
+    if (!item)
+        return -1;
+    win::CString text = item->GetTooltip();
+    m_pControl->NotifyTipText(this, item, &text);
+    if (text.IsEmpty() || text == " ")
+        return -1;
+    return rowFillTool(info, m_pControl, cell, item, text);
+}
+
+win::INT_PTR CSTKReportGroupRow::OnToolHitTest(POINT point, win::TOOLINFO* info) {
+    if (!GetControl() || !STKRptContains(GetRect(), point) || GetTooltip().IsEmpty())
+        return -1;
+    return rowFillTool(info, GetControl(), GetRect(), this, GetTooltip());
+}
 
 BOOL CSTKReportTip::Create(CSTKReportControl* control) {
     if (GetSafeHwnd())

@@ -78,6 +78,21 @@ TEST(Text, PositiveHeightIsTheCellHeight) {
     EXPECT_EQ(tm.tmHeight, 14) << "a cell of 14 is the em of 11 here";
 }
 
+TEST(Text, EveryPositiveHeightGivesThatCell) {
+    // Hinting rounds ascent and descent up separately: 11, 16 and 20 are
+    // cells no em size reaches by itself.
+    for (int cell : {10, 11, 12, 15, 16, 17, 20, 24, 31}) {
+        FontCanvas c(4, 4, makeFont(cell));
+        TEXTMETRIC tm;
+        GetTextMetrics(c.dc, &tm);
+        EXPECT_EQ(tm.tmHeight, cell);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, cell);
+        SIZE blank{};
+        GetTextExtentPoint32(c.dc, " ", 1, &blank);
+        EXPECT_EQ(blank.cy, cell);
+    }
+}
+
 TEST(Text, WordBreakOfATabGroupCaptionAtSixtyPixels) {
     FontCanvas c(4, 4, makeFont(-11));
     RECT r{0, 0, 60, 0};

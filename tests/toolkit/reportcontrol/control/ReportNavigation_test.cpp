@@ -16,10 +16,14 @@
 #include "toolkit/reportcontrol/ReportFixture.h"
 #include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
+#include "toolkit/reportcontrol/header/ReportHeaderWindows.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
 #include "toolkit/reportcontrol/rows/ReportSelectedRows.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include <algorithm>
 #include <string>
@@ -41,10 +45,18 @@ public:
         codes.push_back(code);
         if (code == kSTKReportNotifyFocusChanging && refuseFocus)
             reinterpret_cast<STK_NM_FOCUSCHANGING*>(header)->bCancel = TRUE;
+        if (code == kSTKReportNotifyInplaceButtonDown) {
+            if (onButton)
+                onButton();
+            return answer;
+        }
         return CSTKReportControl::NotifyOwner(code, header);
     }
     std::vector<int> codes;
     bool refuseFocus = false;
+    // What the owner answers an in-place button press, and does meanwhile.
+    LRESULT answer = 0;
+    std::function<void()> onButton;
 };
 
 struct NavScene {
@@ -290,6 +302,111 @@ struct PaintSurface {
     HGDIOBJ old;
 };
 
+// Divider resizing: the tracker follows posted moves until the release
+// (or Escape); widths stay within the column's minimum and, with auto
+// sizing, what the columns after it leave.
+TEST(ReportHeaderDividers, DraggingADividerResizes) {
+    const struct {
+        const char* name;
+        bool autoSizing;
+        int column;
+        int dx;
+        bool escape;
+        int grows;    // how much wider the column ends
+        int minimum;  // or the width it ends at when not -1
+        bool divider;
+    } cases[] = {
+        {"widened by 40", false, 0, 40, false, 40, -1, true},
+        {"narrowed past the minimum", false, 1, -200, false, 0, 10, true},
+        {"Escape cancels", false, 0, 40, true, 0, -1, true},
+        {"auto sizing: the next columns give room", true, 0, 30, false, 30, -1, true},
+        {"auto sizing: the last column has no divider", true, 2, -30, false, 0, -1, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        if (c.autoSizing) {
+            header->SetAutoColumnSizing(TRUE);
+        }
+        s.report.AdjustLayout();
+        const int before = s.report.column(c.column)->GetWidth();
+        const RECT r = s.report.column(c.column)->GetRect();
+        const POINT divider{r.right - 1, (r.top + r.bottom) / 2};
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(divider));
+        if (!c.divider) {
+            EXPECT_EQ(header->MouseOverColumnResizeArea(divider), nullptr) << c.name;
+            EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone) << c.name;
+            continue;
+        }
+        ASSERT_EQ(header->GetMouseMode(), kSTKHeaderModeDivider) << c.name;
+        const POINT to{divider.x + c.dx, divider.y};
+        PostMessage(s.report.GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, s.at(to));
+        if (c.escape)
+            PostMessage(s.report.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
+        else
+            PostMessage(s.report.GetSafeHwnd(), WM_LBUTTONUP, 0, s.at(to));
+        s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(divider));
+        EXPECT_EQ(s.report.column(c.column)->GetWidth(), c.minimum >= 0 ? c.minimum : before + c.grows) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        if (c.autoSizing) {
+            int sum = 0;
+            for (int i = 0; i < 3; ++i)
+                sum += s.report.column(i)->GetWidth();
+            EXPECT_EQ(sum, header->GetWidth()) << c.name << ": the columns still fill the header";
+        }
+        // Nothing else started: no sort, no drag.
+        EXPECT_EQ(s.sortOrder(), "") << c.name;
+        EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone) << c.name;
+    }
+}
+
+TEST(ReportHeaderDividers, DoubleClickFitsTheColumn) {
+    const struct {
+        const char* name;
+        int bestFitMode;
+        bool autoSizing;
+        bool resizeAllowed;
+    } cases[] = {
+        {"the caption alone", 0, false, true},
+        {"every row's item", 1, false, true},
+        {"never past what the next columns leave", 1, true, true},
+        {"not when resizing is off", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s(3);
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        s.report.GetRecords()->GetAt(1)->GetItem(0)->SetCaption(std::string(60, 'w').c_str());
+        s.report.Populate();
+        header->m_bAllowColumnResize = c.resizeAllowed;
+        if (c.autoSizing)
+            header->SetAutoColumnSizing(TRUE);
+        s.report.column(0)->SetWidth(100);
+        s.report.column(0)->SetBestFitMode(c.bestFitMode);
+        s.report.AdjustLayout();
+        // The widths the fit is made of, measured as the report measures.
+        CClientDC dc(&s.report);
+        HGDIOBJ old = SelectObject(dc, s.report.GetPaintManager()->GetCaptionFont()->GetSafeHandle());
+        const int caption = s.report.GetPaintManager()->GetTextWidth(&dc, "Name") + 6;
+        SelectObject(dc, s.report.GetPaintManager()->GetTextFont()->GetSafeHandle());
+        const int longest = s.report.GetPaintManager()->GetTextWidth(&dc, std::string(60, 'w').c_str()) + 7;
+        SelectObject(dc, old);
+        int expected = c.bestFitMode == 1 ? std::max(caption, longest) : caption;
+        if (c.autoSizing)
+            expected = std::min(expected, header->GetMaxAvailWidth(s.report.column(0)));
+        if (!c.resizeAllowed)
+            expected = 100;
+        const RECT r = s.report.column(0)->GetRect();
+        const POINT divider{r.right + 1, (r.top + r.bottom) / 2};
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(divider));
+        s.report.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, s.at(divider));
+        EXPECT_EQ(s.report.column(0)->GetWidth(), expected) << c.name;
+        if (c.autoSizing)
+            EXPECT_LT(s.report.column(0)->GetWidth(), longest) << c.name << ": capped";
+    }
+}
+
 TEST(ReportHeaderPaint, SortArrowNeedsSixteenPixels) {
     uitest::Screen screen;
     PaintSurface surface;
@@ -322,6 +439,136 @@ TEST(ReportHeaderPaint, PressedColumnInvertedOrPressedGradient) {
             EXPECT_NE(pressed, ~plain & 0xFFFFFF) << "the pressed gradient, not inverted";
         EXPECT_NE(pressed, plain) << style;
     }
+}
+
+TEST(ReportHeaderPaint, TheColumnUnderTheMouseIsHot) {
+    const struct {
+        const char* name;
+        int style;
+        bool hot;
+        bool looksHot;  // the tinted style's hot gradient is its plain one
+    } cases[] = {
+        {"gradient", stkColumnOffice2003, true, true},
+        {"tinted gradient", stkColumnResource, true, false},
+        {"shaded draws no hot column", stkColumnShaded, false, false},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.GetPaintManager()->SetColumnStyle(c.style);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        const POINT over = s.headerPoint(1);
+        const RECT cell = s.report.column(1)->GetRect();
+        // A pixel of the cell's background, clear of its caption.
+        auto shade = [&] {
+            s.report.RequestRedraw();
+            UpdateWindow(s.report.GetSafeHwnd());
+            return uitest::Screen::snapshot(s.owner.GetSafeHwnd()).pixel(cell.right - 6, cell.top + 3) & 0xFFFFFF;
+        };
+        const std::uint32_t plain = shade();
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(over));
+        EXPECT_EQ(header->GetHotTrackingColumn(), c.hot ? s.report.column(1) : nullptr) << c.name;
+        EXPECT_EQ(shade() != plain, c.looksHot) << c.name;
+        // Into the body, and out of the window.
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(s.rowPoint(2)));
+        EXPECT_EQ(header->GetHotTrackingColumn(), nullptr) << c.name;
+        s.report.SendMessage(WM_MOUSEMOVE, 0, s.at(over));
+        s.report.SendMessage(WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(header->GetHotTrackingColumn(), nullptr) << c.name;
+        EXPECT_EQ(shade(), plain) << c.name;
+    }
+}
+
+TEST(ReportHeaderGestures, ColumnTips) {
+    const struct {
+        const char* name;
+        const char* own;
+        bool sortAllowed;
+        const char* tip;
+    } cases[] = {
+        {"the caption after the sort prefix", "", true, "Sort by: Name"},
+        {"the column's own tip", "Asset name", true, "Sort by: Asset name"},
+        {"no prefix when clicks do not sort", "", false, "Name"},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        s.report.column(0)->SetTooltip(c.own);
+        s.report.GetReportHeader()->m_bAllowColumnSort = c.sortAllowed;
+        TOOLINFO info{};
+        const POINT at = s.headerPoint(0);
+        const INT_PTR tool = s.report.OnToolHitTest(CPoint(at.x, at.y), &info);
+        ASSERT_NE(tool, -1) << c.name;
+        ASSERT_NE(info.lpszText, nullptr) << c.name;
+        EXPECT_STREQ(info.lpszText, c.tip) << c.name;
+        EXPECT_EQ(info.hwnd, s.report.GetSafeHwnd()) << c.name;
+        EXPECT_EQ(info.rect.right, s.report.column(0)->GetRect().right) << c.name;
+        std::free(info.lpszText);
+    }
+    NavScene s;
+    TOOLINFO info{};
+    const POINT body = s.rowPoint(1);
+    EXPECT_EQ(s.report.OnToolHitTest(CPoint(body.x, body.y), &info), -1) << "no header tip over the body";
+}
+
+TEST(ReportHeaderPaint, DragImageAndDropArrowsFollowTheDrag) {
+    const struct {
+        const char* name;
+        int column;
+        int over;        // the column the pointer is over
+        int dx;          // how far into it from its centre
+        int arrowAt;     // the column whose left edge the arrows mark; -1: none
+    } cases[] = {
+        {"before the third column", 0, 2, -10, 2},
+        {"to the front", 2, 0, -20, 0},
+        {"next to itself: no arrows", 1, 1, 10, -1},
+    };
+    for (const auto& c : cases) {
+        NavScene s;
+        ASSERT_TRUE(s.made);
+        CSTKReportHeader* header = s.report.GetReportHeader();
+        const POINT from = s.headerPoint(c.column);
+        const POINT to = s.headerPoint(c.over, c.dx);
+        s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+        s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(POINT{from.x + 8, from.y}));
+        s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(to));
+        POINT screen = to;
+        ClientToScreen(s.report.GetSafeHwnd(), &screen);
+        ASSERT_NE(header->GetDragWnd(), nullptr) << c.name;
+        RECT image{};
+        header->GetDragWnd()->GetWindowRect(&image);
+        EXPECT_TRUE(header->GetDragWnd()->IsWindowVisible()) << c.name;
+        EXPECT_LE(std::abs((image.left + image.right) / 2 - screen.x), 1) << c.name << ": the image is on the pointer";
+        EXPECT_EQ(image.right - image.left, s.report.column(c.column)->GetRect().right - s.report.column(c.column)->GetRect().left)
+            << c.name;
+        if (c.arrowAt < 0) {
+            EXPECT_EQ(header->GetDropWnd(), nullptr) << c.name;
+        } else {
+            ASSERT_NE(header->GetDropWnd(), nullptr) << c.name;
+            RECT arrows{};
+            header->GetDropWnd()->GetWindowRect(&arrows);
+            POINT edge{s.report.column(c.arrowAt)->GetRect().left,
+                       (s.report.GetHeaderArea().top + s.report.GetHeaderArea().bottom) / 2};
+            ClientToScreen(s.report.GetSafeHwnd(), &edge);
+            EXPECT_EQ(arrows.left + 6, edge.x) << c.name;
+            EXPECT_EQ(arrows.top + (arrows.bottom - arrows.top) / 2, edge.y) << c.name;
+            EXPECT_EQ(arrows.right - arrows.left, 12) << c.name;
+        }
+        s.report.SendMessage(WM_LBUTTONUP, 0, s.at(to));
+        EXPECT_EQ(header->GetDragWnd(), nullptr) << c.name;
+        EXPECT_EQ(header->GetDropWnd(), nullptr) << c.name;
+    }
+    // Escape during a drag takes both windows away.
+    NavScene s;
+    CSTKReportHeader* header = s.report.GetReportHeader();
+    const POINT from = s.headerPoint(0);
+    s.report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, s.at(from));
+    s.report.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, s.at(s.headerPoint(2, -10)));
+    ASSERT_NE(header->GetDropWnd(), nullptr);
+    s.report.SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(header->GetDragWnd(), nullptr);
+    EXPECT_EQ(header->GetDropWnd(), nullptr);
+    EXPECT_EQ(header->GetMouseMode(), kSTKHeaderModeNone);
 }
 
 TEST(ReportHeaderPaint, HintBoxAndFooterHeights) {
@@ -597,6 +844,105 @@ struct ListScene : EditScene {
     bool opened = false;
     CSTKReportInplaceList* list = nullptr;
 };
+
+// In-place buttons: laid out at the cell's right end, the edit box before
+// them; a press tells the owner (-58) and a combo button opens the list
+// unless the owner answers 1; without typing the first button is pressed
+// when editing starts.
+TEST(ReportInplaceButtons, LayoutPressAndTheOwnersSay) {
+    const struct {
+        const char* name;
+        bool combo, expand;
+        bool allowEdit;
+        LRESULT ownerAnswer;
+        bool pressCombo;      // press the combo button after F2
+        bool listOpens;
+        bool editBox;
+    } cases[] = {
+        {"combo opens the list", true, false, true, 0, true, true, true},
+        {"the owner handles it", true, false, true, 1, true, false, true},
+        {"expand only tells the owner", false, true, true, 0, false, false, true},
+        {"no typing: the first button is pressed", true, true, false, 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        ListScene s;
+        ASSERT_TRUE(s.made);
+        s.list->Cancel();
+        s.report.EditItem(nullptr);
+        CSTKReportRecordItem* item = s.report.GetRecords()->GetAt(0)->GetItem(0);
+        CSTKReportRecordItemEditOptions* options = item->GetEditOptions(nullptr);
+        if (c.combo)
+            options->AddComboButton();
+        if (c.expand)
+            options->AddExpandButton();
+        options->m_bAllowEdit = c.allowEdit;
+        int heard = 0;
+        s.report.answer = c.ownerAnswer;
+        s.report.codes.clear();
+        s.key(kVkF2);
+        const int buttons = (c.combo ? 1 : 0) + (c.expand ? 1 : 0);
+        ASSERT_EQ(s.report.GetInplaceButtonCount(), buttons) << c.name;
+        const RECT cell = s.report.GetRows()->GetAt(0)->GetItemRect(item);
+        // Inside buttons end at the cell's right edge, one after another.
+        int right = cell.right;
+        for (int i = 0; i < buttons; ++i) {
+            RECT r{};
+            CSTKReportInplaceButton* button = s.report.GetInplaceButton(i);
+            GetWindowRect(button->GetSafeHwnd(), &r);
+            POINT corner{r.right, r.top};
+            ScreenToClient(s.report.GetSafeHwnd(), &corner);
+            EXPECT_EQ(corner.x, right) << c.name << " button " << i;
+            right -= r.right - r.left;
+            EXPECT_TRUE(button->IsWindowVisible()) << c.name;
+        }
+        EXPECT_EQ(s.report.GetInplaceEdit()->IsWindowVisible() != FALSE, c.editBox) << c.name;
+        if (c.editBox) {
+            RECT edit{};
+            GetWindowRect(s.report.GetInplaceEdit()->GetSafeHwnd(), &edit);
+            POINT corner{edit.right, edit.top};
+            ScreenToClient(s.report.GetSafeHwnd(), &corner);
+            EXPECT_LE(corner.x, right) << c.name << ": the edit box ends before the buttons";
+        }
+        if (c.pressCombo || (c.expand && !c.combo)) {
+            CSTKReportInplaceButton* button = s.report.GetInplaceButton(0);
+            button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            button->SendMessage(WM_LBUTTONUP, 0, 0);
+        }
+        for (int code : s.report.codes)
+            heard += code == kSTKReportNotifyInplaceButtonDown;
+        EXPECT_EQ(heard, 1) << c.name;
+        EXPECT_EQ(s.list->IsOpen() != FALSE, c.listOpens) << c.name;
+        if (!c.editBox) {
+            // -58 comes before -78.
+            const auto down = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyInplaceButtonDown);
+            const auto begun = std::find(s.report.codes.begin(), s.report.codes.end(), kSTKReportNotifyBeginEdit);
+            EXPECT_TRUE(down < begun) << c.name;
+        }
+        s.list->Cancel();
+        s.report.EditItem(nullptr);
+        EXPECT_EQ(s.report.GetInplaceButtonCount(), 0) << c.name;
+    }
+}
+
+TEST(ReportInplaceButtons, TheOwnerEndingTheEditInThePressIsSafe) {
+    ListScene s;
+    ASSERT_TRUE(s.made);
+    s.list->Cancel();
+    s.report.EditItem(nullptr);
+    CSTKReportRecordItem* item = s.report.GetRecords()->GetAt(0)->GetItem(0);
+    item->GetEditOptions(nullptr)->AddComboButton();
+    s.key(kVkF2);
+    ASSERT_EQ(s.report.GetInplaceButtonCount(), 1);
+    CSTKReportInplaceButton* button = s.report.GetInplaceButton(0);
+    s.report.onButton = [&] {
+        s.report.EditItem(nullptr);
+        s.report.GetRecords()->RemoveAt(0);
+    };
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_FALSE(s.list->IsOpen()) << "nothing opens for an edit that ended";
+    EXPECT_EQ(s.report.GetInplaceButtonCount(), 0);
+    EXPECT_FALSE(button->IsWindowVisible());
+}
 
 TEST(ReportInplaceList, TenRowsOfTwentyFiveAndTypeAhead) {
     ListScene s;

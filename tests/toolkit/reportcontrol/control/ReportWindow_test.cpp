@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,7 +267,7 @@ TEST(ReportPaintManager, HeightsFollowTheFonts) {
     const struct {
         int blank;
         int row;
-    } rows[] = {{12, 18}, {14, 18}, {17, 21}};  // the font engine has no face whose blank is 16 high
+    } rows[] = {{12, 18}, {14, 18}, {16, 20}, {17, 21}};
     for (const auto& c : rows) {
         LOGFONT lf{};
         ASSERT_TRUE(fontWithBlank(c.blank, &lf)) << c.blank;
@@ -766,6 +767,302 @@ TEST(ReportItems, MissingItemDrawsAnEmptyCell) {
                      row.bottom - 2};
     const RECT ink = inkBox(pixels, third, bgrOf(s.report.GetPaintManager()->m_clrControlBack));
     EXPECT_GE(ink.left, ink.right);
+}
+
+// An item that counts how often it is drawn.
+class CountedItem : public CSTKReportRecordItemText {
+public:
+    CountedItem(const char* text, int* draws) : CSTKReportRecordItemText(text), draws(draws) {}
+    int Draw(STK_REPORTRECORDITEM_DRAWARGS* args) override {
+        ++*draws;
+        return CSTKReportRecordItemText::Draw(args);
+    }
+    int* draws;
+};
+
+// Where the last paint put the drawn rows, their check boxes and links.
+std::vector<RECT> drawnPlaces(CSTKReportControl& report) {
+    std::vector<RECT> out;
+    for (int i = 0; i < report.GetDrawnRows()->GetCount(); ++i) {
+        CSTKReportRow* row = report.GetDrawnRows()->GetAt(i);
+        out.push_back(row->GetRect());
+        out.push_back(row->GetRecord()->GetItem(0)->GetHyperlinkAt(0)->m_rcHyperSpot);
+        out.push_back(row->GetRecord()->GetItem(2)->GetGlyphRect());
+    }
+    return out;
+}
+
+bool samePlaces(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].right != b[i].right || a[i].bottom != b[i].bottom)
+            return false;
+    return true;
+}
+
+TEST(ReportWindow, ScrollingMovesTheImageAndDrawsOnlyTheUncoveredRows) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int startTop;
+        int rows;  // rows passed
+    } cases[] = {
+        {"line down", WM_VSCROLL, SB_LINEDOWN, 0, 1},
+        {"line up", WM_VSCROLL, SB_LINEUP, 5, 1},
+        {"wheel of three lines", WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned>(-120) << 16), 2, 3},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        int draws = 0;
+        for (int i = 0; i < 40; ++i) {
+            auto* record = new CSTKReportRecord;
+            record->AddItem(new CSTKReportRecordItemText(("row " + std::to_string(i)).c_str()));
+            record->GetItem(0)->AddHyperlink(new CSTKReportHyperlink(0, 3));
+            record->AddItem(new CountedItem("k", &draws));
+            record->AddItem(new CSTKReportRecordItemText(""));
+            record->GetItem(2)->HasCheckbox(TRUE);
+            s.report.AppendRecord(record);
+        }
+        s.report.Populate();
+        s.report.m_nWheelScrollLines = 3;
+        s.paint();
+        s.report.UpdateScrollBars();
+        s.report.SetTopRow(c.startTop);
+        s.paint();
+        const int rowHeight = s.report.GetDrawnRows()->GetAt(0)->GetRect().bottom -
+                              s.report.GetDrawnRows()->GetAt(0)->GetRect().top;
+        const RECT body = s.report.GetBodyArea();
+        draws = 0;
+        s.report.SendMessage(c.message, c.wParam, 0);
+        const int top = c.startTop + (c.wParam == SB_LINEUP ? -c.rows : c.rows);
+        EXPECT_EQ(s.report.GetTopRowIndex(), top) << c.name;
+        // Only the band the move uncovered waits for paint (the wheel paints at once).
+        RECT update{};
+        GetUpdateRect(s.report.GetSafeHwnd(), &update, FALSE);
+        if (c.message == WM_VSCROLL) {
+            EXPECT_EQ(update.bottom - update.top, c.rows * rowHeight) << c.name;
+            EXPECT_TRUE(update.top == body.top || update.bottom == body.bottom) << c.name;
+        }
+        UpdateWindow(s.report.GetSafeHwnd());
+        // The rows in the band, and the one cut at the body's bottom.
+        EXPECT_GE(draws, c.rows) << c.name;
+        EXPECT_LE(draws, c.rows + 1) << c.name;
+        const PixelBuffer moved = uitest::Screen::snapshot(s.owner.GetSafeHwnd());
+        const std::vector<RECT> movedPlaces = drawnPlaces(s.report);
+        const PixelBuffer whole = s.paint();
+        EXPECT_TRUE(samePlaces(movedPlaces, drawnPlaces(s.report))) << c.name;
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differ += (moved.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << c.name << ": the moved image is the whole repaint";
+    }
+}
+
+TEST(ReportWindow, FooterCellsFollowTheirColumns) {
+    const struct {
+        const char* name;
+        int alignment;   // the footer alignment of column 1
+        int offset;      // the horizontal scroll
+        int from, to;    // where the ink of column 1's text may lie, in eighths of its cell
+    } cases[] = {
+        {"left", 0, 0, 0, 5},
+        {"centred", 1, 0, 1, 7},
+        {"right", 2, 0, 3, 8},
+        {"scrolled with the body", 2, 60, 3, 8},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.add({"a", "b", "c"});
+        s.report.Populate();
+        s.report.m_bShowColumnFooter = TRUE;
+        s.report.column(0)->SetFooterText("Sum");
+        s.report.column(1)->SetFooterText("Total");
+        s.report.column(1)->SetFooterAlignment(c.alignment);
+        s.report.column(0)->SetWidth(150);
+        s.report.column(1)->SetWidth(150);
+        s.report.column(2)->SetWidth(150);
+        s.report.SetFreezeColumnsCount(1);
+        s.report.AdjustLayout();
+        s.report.SetHorizontalOffset(c.offset);
+        const PixelBuffer pixels = s.paint();
+        const RECT footer = s.report.GetFooterArea();
+        ASSERT_EQ(footer.bottom - footer.top, 22) << c.name;
+        const std::uint32_t face = bgrOf(s.report.GetPaintManager()->m_clrHeaderControl);
+        // Column 1 scrolls; the frozen column 0 stays over it.
+        const RECT frozen = s.report.column(0)->GetRect();
+        RECT cell = s.report.column(1)->GetRect();
+        cell.left -= c.offset;
+        cell.right -= c.offset;
+        const int eighth = (cell.right - cell.left) / 8;
+        const RECT inside{std::max(cell.left, frozen.right) + 1, footer.top + 4, cell.right - 2, footer.bottom - 2};
+        const RECT ink = inkBox(pixels, inside, face);
+        ASSERT_LT(ink.left, ink.right) << c.name << ": the text is drawn";
+        EXPECT_GE(ink.left, cell.left + c.from * eighth) << c.name;
+        EXPECT_LE(ink.right, cell.left + c.to * eighth) << c.name;
+        const RECT frozenInk = inkBox(pixels, RECT{frozen.left + 1, footer.top + 4, frozen.right - 2, footer.bottom - 2}, face);
+        EXPECT_LT(frozenInk.left, frozenInk.right) << c.name << ": the frozen cell's text stays";
+        EXPECT_LT(frozenInk.right, frozen.left + 60) << c.name;
+    }
+}
+
+TEST(ReportWindow, HorizontalScrollingByPixelsAndByColumns) {
+    const struct {
+        const char* name;
+        bool byColumns;
+        bool autoSizing;
+        std::vector<WPARAM> steps;
+        int offset;
+    } cases[] = {
+        {"a line is the step", false, false, {SB_LINERIGHT, SB_LINERIGHT}, 14},
+        {"a page stops at the limit", false, false, {SB_PAGERIGHT}, 200},
+        {"left of the limit", false, false, {SB_RIGHT, SB_LINELEFT}, 193},
+        {"the thumb", false, false, {MAKEWPARAM(SB_THUMBPOSITION, 150)}, 150},
+        {"never before 0", false, false, {SB_LINELEFT}, 0},
+        {"the next column after the frozen one", true, false, {SB_LINERIGHT}, 200},
+        {"and back", true, false, {SB_LINERIGHT, SB_PAGELEFT}, 0},
+        {"the last column", true, false, {SB_RIGHT}, 200},
+        {"nothing while the columns fill the control", false, true, {SB_LINERIGHT}, 0},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.add({"a", "b", "c"});
+        s.report.Populate();
+        s.report.GetReportHeader()->SetAutoColumnSizing(c.autoSizing);
+        for (int i = 0; i < 3; ++i)
+            s.report.column(i)->SetWidth(200);
+        s.report.m_bFullColumnScrolling = c.byColumns;
+        s.report.SetFreezeColumnsCount(c.byColumns ? 1 : 0);
+        s.paint();
+        s.report.UpdateScrollBars();
+        EXPECT_EQ(s.report.IsHorizontalScrollable() != FALSE, !c.autoSizing) << c.name;
+        for (WPARAM step : c.steps)
+            s.report.SendMessage(WM_HSCROLL, step, 0);
+        EXPECT_EQ(s.report.GetHorizontalOffset(), c.offset) << c.name;
+    }
+}
+
+TEST(ReportWindow, NarrowerColumnsBringTheScrollBack) {
+    Shown s;
+    ASSERT_TRUE(s.made);
+    s.report.add({"a", "b", "c"});
+    s.report.Populate();
+    for (int i = 0; i < 3; ++i)
+        s.report.column(i)->SetWidth(200);
+    s.paint();
+    s.report.UpdateScrollBars();
+    s.report.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_EQ(s.report.GetHorizontalOffset(), 200);
+    s.report.column(2)->SetWidth(50);
+    s.report.UpdateScrollBars();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 50) << "held to what the columns still pass the body by";
+    s.report.column(1)->SetWidth(50);
+    s.report.UpdateScrollBars();
+    EXPECT_EQ(s.report.GetHorizontalOffset(), 0);
+    EXPECT_FALSE(s.report.IsHorizontalScrollable());
+}
+
+TEST(ReportRows, ItemsWithTheirOwnTipsAreTools) {
+    const struct {
+        const char* name;
+        const char* tooltip;
+        const char* ownerSays;  // null: the owner leaves the text
+        const char* tip;        // null: no tool
+    } cases[] = {
+        {"the item's tip", "the whole story", nullptr, "the whole story"},
+        {"no tip", "", nullptr, nullptr},
+        {"one blank is none", " ", nullptr, nullptr},
+        {"the owner's text", "plain", "from the owner", "from the owner"},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        auto* record = reporttest::textRecord({"name", "kind", "date"});
+        record->GetItem(1)->SetTooltip(c.tooltip);
+        s.report.AppendRecord(record);
+        s.report.Populate();
+        s.owner.answer = [&](NMHDR* hdr) -> LRESULT {
+            if (static_cast<int>(hdr->code) == kSTKReportNotifyTipText && c.ownerSays)
+                *reinterpret_cast<STK_NM_REPORTTIPTEXT*>(hdr)->pText = c.ownerSays;
+            return 0;
+        };
+        s.paint();
+        CSTKReportRow* row = s.report.GetRows()->GetAt(0);
+        const RECT cell = row->GetItemRect(record->GetItem(1));
+        TOOLINFO info{};
+        const INT_PTR tool = s.report.OnToolHitTest(CPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), &info);
+        if (!c.tip) {
+            EXPECT_EQ(tool, -1) << c.name;
+            continue;
+        }
+        ASSERT_NE(tool, -1) << c.name;
+        ASSERT_NE(info.lpszText, nullptr) << c.name;
+        EXPECT_STREQ(info.lpszText, c.tip) << c.name;
+        EXPECT_EQ(info.rect.left, cell.left) << c.name;
+        EXPECT_EQ(info.rect.right, cell.right) << c.name;
+        std::free(info.lpszText);
+    }
+}
+
+TEST(ReportWindow, BackdropUnderTheBody) {
+    const struct {
+        const char* name;
+        int alignment;
+        BYTE alpha;
+        int x, y;           // the pixel looked at, from the body's top left (negative: from its right or bottom)
+        bool red, blended;  // what it shows; neither: the background
+    } cases[] = {
+        {"stretched, opaque", 0x100, 255, 150, 100, true, false},
+        {"stretched, half", 0x100, 128, 150, 100, false, true},
+        {"own size at the top left", 0, 255, 2, 2, true, false},
+        {"own size: nothing past it", 0, 255, 20, 20, false, false},
+        {"own size at the bottom right", 0x44, 255, -3, -3, true, false},
+    };
+    for (const auto& c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.made);
+        s.report.GetPaintManager()->SetNoItemsText("");
+        s.report.Populate();
+        // A 4 x 4 red picture without alpha of its own.
+        HDC screenDc = GetDC(nullptr);
+        HBITMAP red = CreateCompatibleBitmap(screenDc, 4, 4);
+        HDC dc = CreateCompatibleDC(screenDc);
+        HGDIOBJ old = SelectObject(dc, red);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT all{0, 0, 4, 4};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screenDc);
+        s.report.m_nBackdropAlignment = c.alignment;
+        ASSERT_TRUE(s.report.SetBackdropBitmap(red, c.alpha)) << c.name;
+        DeleteObject(red);
+        const PixelBuffer pixels = s.paint();
+        const RECT body = s.report.GetBodyArea();
+        const int x = c.x >= 0 ? body.left + c.x : body.right + c.x;
+        const int y = c.y >= 0 ? body.top + c.y : body.bottom + c.y;
+        const std::uint32_t pixel = pixels.pixel(x, y) & 0xFFFFFF;
+        const std::uint32_t back = bgrOf(s.report.GetPaintManager()->GetControlBackColor(&s.report)) & 0xFFFFFF;
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF;
+        if (c.red)
+            EXPECT_EQ(pixel, 0xFF0000u) << c.name;
+        else if (c.blended)
+            EXPECT_TRUE(r > 200 && g > 90 && g < 170) << c.name << " " << std::hex << pixel;
+        else
+            EXPECT_EQ(pixel, back) << c.name;
+        // The header keeps its look.
+        const RECT header = s.report.GetHeaderArea();
+        EXPECT_NE(pixels.pixel(header.left + 50, header.top + 5) & 0xFFFFFF, 0xFF0000u) << c.name;
+    }
+    Shown s;
+    EXPECT_TRUE(s.report.SetBackdropBitmap(nullptr, 100));
+    EXPECT_EQ(s.report.GetBackdropBitmap(), nullptr);
 }
 
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
