@@ -7,6 +7,8 @@
 #include "platform/gdi/objects/StockObjects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 
@@ -363,41 +365,66 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
     }
     const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
     RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
-    auto inClip = [&](int px, int py) {
-        return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
-    };
-    if (opaque) {
-        const Pattern bk = solidPattern(state.bkColor);
-        RECT r = box;
-        if (clip) {
-            r.left = std::max(r.left, clip->left);
-            r.top = std::max(r.top, clip->top);
-            r.right = std::min(r.right, clip->right);
-            r.bottom = std::min(r.bottom, clip->bottom);
-        }
-        fillRect(r, bk, 0xF0);
+    // The clip cuts whole rows and columns of the mask.
+    RECT shown = box;
+    if (clip) {
+        shown.left = std::max(shown.left, clip->left);
+        shown.top = std::max(shown.top, clip->top);
+        shown.right = std::min(shown.right, clip->right);
+        shown.bottom = std::min(shown.bottom, clip->bottom);
     }
+    if (opaque) fillRect(shown, solidPattern(state.bkColor), 0xF0);
     if (mask.coverage.empty()) return;
     const COLORREF tc = state.textColor;
     const int tr = GetRValue(tc), tg = GetGValue(tc), tb = GetBValue(tc);
     const std::uint32_t monoInk = raster::monoOf(tc);
-    for (int my = 0; my < mask.height; ++my) {
-        const int py = box.top + my;
-        const std::uint8_t* cov = &mask.coverage[std::size_t(my) * std::size_t(mask.width)];
-        spans(py, box.left, box.right, [&](std::uint32_t* row, int a, int b, int yy) {
+    const std::uint32_t fullInk = (std::uint32_t(tr) << 16) | (std::uint32_t(tg) << 8) | std::uint32_t(tb);
+    constexpr std::uint32_t kNoBlend = 0xFFFFFFFFu;  // a blend never sets the top byte
+    bool backgroundSeen = false;
+    std::uint32_t background = 0;
+    std::uint32_t overBackground[256];
+    for (int py = shown.top; py < shown.bottom; ++py) {
+        const std::uint8_t* cov = &mask.coverage[std::size_t(py - box.top) * std::size_t(mask.width)];
+        spans(py, shown.left, shown.right, [&](std::uint32_t* row, int a, int b, int) {
             for (int px = a; px < b; ++px) {
+                // Most of a line's mask is empty: eight clear bytes at a time.
+                if (px + 8 <= b) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, cov + (px - box.left), sizeof eight);
+                    if (eight == 0) {
+                        px += 7;
+                        continue;
+                    }
+                }
                 const int c = cov[px - box.left];
-                if (c == 0 || !inClip(px, yy)) continue;
+                if (c == 0) continue;
                 std::uint32_t& d = row[px];
                 if (surface.monochrome) {
                     if (c >= 128) d = monoInk;
                     continue;
                 }
+                if (c == 255) {  // full coverage blends to the ink itself
+                    d = fullInk;
+                    continue;
+                }
+                // Text mostly lies over one background colour: its blends
+                // are kept per coverage value.
+                if (!backgroundSeen) {
+                    backgroundSeen = true;
+                    background = d;
+                    std::fill(std::begin(overBackground), std::end(overBackground), kNoBlend);
+                }
+                if (d == background && overBackground[c] != kNoBlend) {
+                    d = overBackground[c];
+                    continue;
+                }
+                const bool keep = d == background;
                 const int inv = 255 - c;
                 const int r = (tr * c + int((d >> 16) & 0xff) * inv + 127) / 255;
                 const int g = (tg * c + int((d >> 8) & 0xff) * inv + 127) / 255;
                 const int bl = (tb * c + int(d & 0xff) * inv + 127) / 255;
                 d = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
+                if (keep) overBackground[c] = d;
             }
         });
     }

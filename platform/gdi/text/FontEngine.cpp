@@ -344,8 +344,9 @@ int FontEngine::textWidth(FontFace& f, const std::string& utf8) {
 TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vector<UnderlineSpan>& underlines) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::u32string text = decodeUtf8(utf8);
+    std::vector<int> advances(text.size());
     int width = 0;
-    for (char32_t c : text) width += advanceLocked(f, c);
+    for (std::size_t i = 0; i < text.size(); ++i) width += advances[i] = advanceLocked(f, text[i]);
     const int height = f.metrics.tmHeight;
     TextMask mask;
     if (width <= 0 || height <= 0) return mask;
@@ -357,23 +358,28 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
         mask.height = height;
         mask.coverage.assign(std::size_t(width) * std::size_t(height), 0);
         int pen = 0;
-        for (char32_t c : text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
             if (c != '\t' && c != '\r' && c != '\n') {
                 const GlyphMask& g = glyphLocked(f, c);
-                for (int gy = 0; gy < g.height; ++gy) {
+                // The glyph's columns that fall inside the mask.
+                const int left = pen + g.x;
+                const int gx0 = std::max(0, -left), gx1 = std::min(g.width, width - left);
+                for (int gy = 0; gy < g.height && gx0 < gx1; ++gy) {
                     const int ty = g.y + gy;
                     if (ty < 0 || ty >= height) continue;
-                    for (int gx = 0; gx < g.width; ++gx) {
-                        const int tx = pen + g.x + gx;
-                        if (tx < 0 || tx >= width) continue;
-                        const unsigned sv = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
+                    const std::uint8_t* src = &g.coverage[std::size_t(gy) * std::size_t(g.width)];
+                    std::uint8_t* row = &mask.coverage[std::size_t(ty) * std::size_t(width)];
+                    for (int gx = gx0; gx < gx1; ++gx) {
+                        const unsigned sv = src[gx];
                         if (!sv) continue;
-                        std::uint8_t& d = mask.coverage[std::size_t(ty) * std::size_t(width) + std::size_t(tx)];
-                        d = std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255);
+                        std::uint8_t& d = row[left + gx];
+                        // Over nothing the glyph's coverage is the result.
+                        d = d ? std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255) : std::uint8_t(sv);
                     }
                 }
             }
-            pen += advanceLocked(f, c);
+            pen += advances[i];
         }
         const int baseline = f.metrics.tmAscent;
         auto bar = [&](int x0, int x1, int y, int thickness) {
