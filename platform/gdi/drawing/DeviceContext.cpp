@@ -373,7 +373,11 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
     std::uint32_t overBackground[256];
     // Blends coverage `cov` (whose first byte lies at device column
     // `covLeft`) into the row's pixels a to b.
-    auto blendRow = [&](std::uint32_t* row, int a, int b, const std::uint8_t* cov, int covLeft) {
+    const bool mono = surface.monochrome;
+    auto blendRow = [&, mono](std::uint32_t* row, int a, int b, const std::uint8_t* cov, int covLeft) {
+        // Kept in locals: the pixel stores below could otherwise alias them.
+        bool seen = backgroundSeen;
+        std::uint32_t under = background;
         for (int px = a; px < b; ++px) {
             // Most of a line's coverage is empty: eight clear bytes at a time.
             if (px + 8 <= b) {
@@ -387,7 +391,7 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
             const int c = cov[px - covLeft];
             if (c == 0) continue;
             std::uint32_t& d = row[px];
-            if (surface.monochrome) {
+            if (mono) {
                 if (c >= 128) d = monoInk;
                 continue;
             }
@@ -397,23 +401,26 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
             }
             // Text mostly lies over one background colour: its blends are
             // kept per coverage value.
-            if (!backgroundSeen) {
-                backgroundSeen = true;
-                background = d;
+            const std::uint32_t below = d;
+            if (!seen) {
+                seen = true;
+                under = below;
                 std::fill(std::begin(overBackground), std::end(overBackground), kNoBlend);
             }
-            if (d == background && overBackground[c] != kNoBlend) {
+            if (below == under && overBackground[c] != kNoBlend) {
                 d = overBackground[c];
                 continue;
             }
-            const bool keep = d == background;
             const int inv = 255 - c;
-            const int r = (tr * c + int((d >> 16) & 0xff) * inv + 127) / 255;
-            const int g = (tg * c + int((d >> 8) & 0xff) * inv + 127) / 255;
-            const int bl = (tb * c + int(d & 0xff) * inv + 127) / 255;
-            d = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
-            if (keep) overBackground[c] = d;
+            const int r = (tr * c + int((below >> 16) & 0xff) * inv + 127) / 255;
+            const int g = (tg * c + int((below >> 8) & 0xff) * inv + 127) / 255;
+            const int bl = (tb * c + int(below & 0xff) * inv + 127) / 255;
+            const std::uint32_t blended = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
+            d = blended;
+            if (below == under) overBackground[c] = blended;
         }
+        backgroundSeen = seen;
+        background = under;
     };
     // The text box cut by the clip.
     auto clipped = [clip](RECT box) {
