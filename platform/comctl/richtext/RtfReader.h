@@ -8,10 +8,11 @@
 // points). Destination groups it does not show (\* groups, the style
 // sheet, document information, pictures, headers, footers, field
 // instructions, ...) are skipped whole; other unknown control words are
-// ignored. Bounds: groups nested deeper than kRtfMaxDepth are skipped whole;
-// the font and colour tables keep their first kRtfMaxTableEntries entries;
-// text past `maxCharacters` characters (a paragraph break counts as one) is
-// dropped.
+// ignored; control characters other than the tab show nothing, and a lone
+// UTF-16 surrogate reads as U+FFFD. Bounds: groups nested deeper than
+// kRtfMaxDepth are skipped whole; the font and colour tables keep their
+// first kRtfMaxTableEntries entries; text past `maxCharacters` characters
+// (a paragraph break counts as one) is dropped.
 #pragma once
 
 #include "platform/comctl/richtext/TextServices.h"
