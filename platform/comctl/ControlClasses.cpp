@@ -10,6 +10,7 @@
 #include "platform/comctl/listbox/ListBox.h"
 #include "platform/comctl/listview/ListView.h"
 #include "platform/comctl/mdi/MdiClient.h"
+#include "platform/comctl/richtext/TextServices.h"
 #include "platform/comctl/scrollbar/ScrollBar.h"
 #include "platform/comctl/static/Static.h"
 #include "platform/comctl/tooltip/ToolTip.h"
@@ -41,7 +42,7 @@ void RegisterControlClasses()
     RegisterMdiClientClass();
     RegisterDialogClass();
     installDrawnMessageBoxes();
-    addSystemLibrary("RICHED20", &registerRichEditClasses);
+    addSystemLibrary("RICHED20", &registerRichEditClasses, &richEditLibraryEntry);
     addSystemLibrary("RICHED32", &registerRichEditClasses);
 }
 

@@ -88,6 +88,7 @@ const std::vector<Library>& libraries()
 struct AddedLibrary {
     std::string name;
     void (*onLoad)();
+    FARPROC (*lookup)(const char* name);
 };
 
 std::mutex& addedLock()
@@ -161,12 +162,12 @@ HMODULE LoadLibrary(const char* name)
     return module;
 }
 
-void addSystemLibrary(const char* name, void (*onLoad)())
+void addSystemLibrary(const char* name, void (*onLoad)(), FARPROC (*lookup)(const char* name))
 {
     if (!name || !*name || !onLoad || find(name))
         return;
     std::lock_guard<std::mutex> guard(addedLock());
-    added().push_back(AddedLibrary{baseName(name), onLoad});
+    added().push_back(AddedLibrary{baseName(name), onLoad, lookup});
 }
 
 HMODULE GetModuleHandle(const char* name) { return name ? find(name) : kProgram; }
@@ -175,9 +176,13 @@ BOOL FreeLibrary(HMODULE module) { return libraryOf(module) || addedOf(module) ?
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {
-    const Library* library = libraryOf(module);
     // Ordinals (a number in place of the name) are not offered.
-    if (!library || reinterpret_cast<std::uintptr_t>(name) < 0x10000)
+    if (reinterpret_cast<std::uintptr_t>(name) < 0x10000)
+        return nullptr;
+    if (const AddedLibrary* more = addedOf(module))
+        return more->lookup ? more->lookup(name) : nullptr;
+    const Library* library = libraryOf(module);
+    if (!library)
         return nullptr;
     for (const Entry& e : library->entries)
         if (std::strcmp(e.name, name) == 0)

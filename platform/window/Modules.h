@@ -1,8 +1,9 @@
 // The system libraries the toolkit looks up by name, and the fixed system
 // version it reads. LoadLibrary and GetModuleHandle know USER32, COMCTL32,
 // MSIMG32 and GDI32 (names compared without case, ".DLL" optional), and
-// those the layers above add (addSystemLibrary: the controls' RICHED20 and
-// RICHED32); any other name answers null, so callers take their fall-backs
+// those the layers above add (addSystemLibrary: the controls' RICHED20,
+// whose CreateTextServices makes windowless rich text, and RICHED32); any
+// other name answers null, so callers take their fall-backs
 // (no visual styles, no composition manager, no accessibility). Each
 // library answers GetProcAddress from its own table of entry points:
 //   USER32    GetSystemMetrics, MonitorFromPoint, MonitorFromRect, MonitorFromWindow,
@@ -31,9 +32,10 @@ HMODULE LoadLibrary(const char* name);
 HMODULE GetModuleHandle(const char* name);
 BOOL FreeLibrary(HMODULE module);
 // Adds a library the layers above provide (the controls' rich-edit
-// libraries): it has no entry points, and each LoadLibrary of it calls
-// `onLoad` first. Adding a name already in the table changes nothing.
-void addSystemLibrary(const char* name, void (*onLoad)());
+// libraries): each LoadLibrary of it calls `onLoad` first, and
+// GetProcAddress asks `lookup` (null: no entry points). Adding a name
+// already in the table changes nothing.
+void addSystemLibrary(const char* name, void (*onLoad)(), FARPROC (*lookup)(const char* name) = nullptr);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 
 struct DLLVERSIONINFO {

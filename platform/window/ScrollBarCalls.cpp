@@ -50,6 +50,36 @@ bool showFrameBars(HWND hwnd, DWORD bits, bool show)
     return true;
 }
 
+// What a frame bar shows: everything its drawing reads.
+struct FrameBarLook {
+    DWORD style = 0;
+    RECT rect{};
+    bool range = false;
+    UINT disabled = 0;
+    int pressed = 0;
+    ThumbSpan thumb;
+
+    bool operator==(const FrameBarLook& o) const
+    {
+        return style == o.style && rect.left == o.rect.left && rect.top == o.rect.top &&
+               rect.right == o.rect.right && rect.bottom == o.rect.bottom && range == o.range &&
+               disabled == o.disabled && pressed == o.pressed && thumb.start == o.thumb.start &&
+               thumb.end == o.thumb.end;
+    }
+};
+
+FrameBarLook frameBarLook(const Window* w, int bar, const ScrollBarState& state)
+{
+    FrameBarLook look;
+    look.style = w->style;
+    look.rect = nonClientScrollRect(w, bar);
+    look.range = maxScrollPos(state) > state.min;
+    look.disabled = state.disabled;
+    look.pressed = state.pressedPart;
+    look.thumb = thumbSpan(state, look.rect, bar == SB_VERT);
+    return look;
+}
+
 }  // namespace
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
@@ -62,6 +92,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
     ScrollBarState* state = frameBar(w, bar);
     if (!state)
         return 0;
+    const FrameBarLook before = frameBarLook(w, bar, *state);
     const int pos = setScrollState(*state, *info);
     if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
         // A bar that has nothing to scroll hides, unless the caller keeps
@@ -70,7 +101,11 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
         if (needed || !(info->fMask & SIF_DISABLENOSCROLL))
             showFrameBars(hwnd, styleOf(bar), needed);
     }
-    if (redraw)
+    // Only a bar that looks different is drawn again (a scroll of a long
+    // list moves the thumb a pixel now and then).
+    w = lookup(hwnd);
+    state = frameBar(w, bar);
+    if (redraw && state && !(frameBarLook(w, bar, *state) == before))
         paintNonClientScrollBars(hwnd);
     return pos;
 }

@@ -45,7 +45,11 @@ private:
 
 class SceneContext : public CSTKToolTipContext {
 public:
-    CWnd* CreateToolTip(CWnd*) override { return new SceneTip(this, &shownAt); }
+    CWnd* CreateToolTip(CWnd* owner) override
+    {
+        // The rich-text look is the context's own tip over the windowless text services.
+        return GetStyle() == RichText ? CSTKToolTipContext::CreateToolTip(owner) : new SceneTip(this, &shownAt);
+    }
     DWORD shownAt = 0;
 };
 
@@ -88,7 +92,8 @@ public:
     INT_PTR OnToolHitTest(CPoint point, void* toolInfo) const override
     {
         const RECT* tools[] = {&kToolA, &kToolB};
-        const char* texts[] = {"Tool A", "Tool B"};
+        const bool rich = context_->GetStyle() == CSTKToolTipContext::RichText;
+        const char* texts[] = {rich ? "{\\rtf1 Tool \\b A}" : "Tool A", "Tool B"};
         for (int i = 0; i < 2; ++i) {
             const RECT& r = *tools[i];
             if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
@@ -242,6 +247,17 @@ bool runPaintScene(std::vector<std::string>* facts, win::PixelBuffer* pixels)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             pixels->row(y)[x] = all.pixel(kFrameX + x, kFrameY + y);
+
+    // The rich-text look: tool A's RTF text measured and drawn by the
+    // windowless text services.
+    context.SetStyle(CSTKToolTipContext::RichText);
+    s.move(*frame, POINT{200, 100}).advance(1000);
+    s.move(*frame, POINT{20, 20}).advance(600);
+    screen.run();
+    CWnd* richTip = context.GetToolTip();
+    const bool richShown = richTip && richTip->GetSafeHwnd() && richTip->IsWindowVisible();
+    facts->push_back(richShown ? "rich-tip shown" : "rich-tip hidden");
+
     context.SetStyle(CSTKToolTipContext::Standard);
     for (SceneKeyTip* tip : {&enabledTip, &disabledTip})
         if (tip->GetSafeHwnd())

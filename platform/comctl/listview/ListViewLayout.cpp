@@ -414,9 +414,19 @@ void paint(ListState& st, HDC dc)
             hint.iTo = last - 1;
             notifyParent(st, &hint.hdr, LVN_ODCACHEHINT);
         }
-        for (int i = first; i < last && steady(st, epoch); ++i)
+        // In report view rows are strips: those outside what is being
+        // painted are left as they are (a focus move repaints two rows).
+        RECT painted{};
+        const bool strips = viewOf(st) == LVS_REPORT && GetClipBox(dc, &painted) > 0;  // not on failure
+        for (int i = first; i < last && steady(st, epoch); ++i) {
+            if (strips) {
+                const RECT row = partsOf(st, g, i).bounds;
+                if (row.bottom <= painted.top || row.top >= painted.bottom)
+                    continue;
+            }
             if (!drawItem(st, dc, g, i))
                 break;
+        }
         whole = steady(st, epoch);
     }
     if (!st.dead && viewOf(st) == LVS_REPORT && (st.exStyle & LVS_EX_GRIDLINES)) {

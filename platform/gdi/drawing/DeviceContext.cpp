@@ -7,6 +7,8 @@
 #include "platform/gdi/objects/StockObjects.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 
@@ -371,45 +373,107 @@ void DeviceContext::drawTextLine(int x, int y, const std::string& utf8, const st
         target->text(x, y, utf8, *f, colorPixel(state.textColor), opaque ? &bk : nullptr, inside);
         return;
     }
-    const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
-    RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
-    auto inClip = [&](int px, int py) {
-        return !clip || (px >= clip->left && px < clip->right && py >= clip->top && py < clip->bottom);
-    };
-    if (opaque) {
-        const Pattern bk = solidPattern(state.bkColor);
-        RECT r = box;
-        if (clip) {
-            r.left = std::max(r.left, clip->left);
-            r.top = std::max(r.top, clip->top);
-            r.right = std::min(r.right, clip->right);
-            r.bottom = std::min(r.bottom, clip->bottom);
-        }
-        fillRect(r, bk, 0xF0);
-    }
-    if (mask.coverage.empty()) return;
     const COLORREF tc = state.textColor;
     const int tr = GetRValue(tc), tg = GetGValue(tc), tb = GetBValue(tc);
     const std::uint32_t monoInk = raster::monoOf(tc);
-    for (int my = 0; my < mask.height; ++my) {
-        const int py = box.top + my;
-        const std::uint8_t* cov = &mask.coverage[std::size_t(my) * std::size_t(mask.width)];
-        spans(py, box.left, box.right, [&](std::uint32_t* row, int a, int b, int yy) {
-            for (int px = a; px < b; ++px) {
-                const int c = cov[px - box.left];
-                if (c == 0 || !inClip(px, yy)) continue;
-                std::uint32_t& d = row[px];
-                if (surface.monochrome) {
-                    if (c >= 128) d = monoInk;
+    const std::uint32_t fullInk = (std::uint32_t(tr) << 16) | (std::uint32_t(tg) << 8) | std::uint32_t(tb);
+    constexpr std::uint32_t kNoBlend = 0xFFFFFFFFu;  // a blend never sets the top byte
+    bool backgroundSeen = false;
+    std::uint32_t background = 0;
+    std::uint32_t overBackground[256];
+    // Blends coverage `cov` (whose first byte lies at device column
+    // `covLeft`) into the row's pixels a to b.
+    const bool mono = surface.monochrome;
+    auto blendRow = [&, mono](std::uint32_t* row, int a, int b, const std::uint8_t* cov, int covLeft) {
+        // Kept in locals: the pixel stores below could otherwise alias them.
+        bool seen = backgroundSeen;
+        std::uint32_t under = background;
+        for (int px = a; px < b; ++px) {
+            // Most of a line's coverage is empty: eight clear bytes at a time.
+            if (px + 8 <= b) {
+                std::uint64_t eight;
+                std::memcpy(&eight, cov + (px - covLeft), sizeof eight);
+                if (eight == 0) {
+                    px += 7;
                     continue;
                 }
-                const int inv = 255 - c;
-                const int r = (tr * c + int((d >> 16) & 0xff) * inv + 127) / 255;
-                const int g = (tg * c + int((d >> 8) & 0xff) * inv + 127) / 255;
-                const int bl = (tb * c + int(d & 0xff) * inv + 127) / 255;
-                d = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
             }
-        });
+            const int c = cov[px - covLeft];
+            if (c == 0) continue;
+            std::uint32_t& d = row[px];
+            if (mono) {
+                if (c >= 128) d = monoInk;
+                continue;
+            }
+            if (c == 255) {  // full coverage blends to the ink itself
+                d = fullInk;
+                continue;
+            }
+            // Text mostly lies over one background colour: its blends are
+            // kept per coverage value.
+            const std::uint32_t below = d;
+            if (!seen) {
+                seen = true;
+                under = below;
+                std::fill(std::begin(overBackground), std::end(overBackground), kNoBlend);
+            }
+            if (below == under && overBackground[c] != kNoBlend) {
+                d = overBackground[c];
+                continue;
+            }
+            const int inv = 255 - c;
+            const int r = (tr * c + int((below >> 16) & 0xff) * inv + 127) / 255;
+            const int g = (tg * c + int((below >> 8) & 0xff) * inv + 127) / 255;
+            const int bl = (tb * c + int(below & 0xff) * inv + 127) / 255;
+            const std::uint32_t blended = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(bl);
+            d = blended;
+            if (below == under) overBackground[c] = blended;
+        }
+        backgroundSeen = seen;
+        background = under;
+    };
+    // The text box cut by the clip.
+    auto clipped = [clip](RECT box) {
+        if (clip) {
+            box.left = std::max(box.left, clip->left);
+            box.top = std::max(box.top, clip->top);
+            box.right = std::min(box.right, clip->right);
+            box.bottom = std::min(box.bottom, clip->bottom);
+        }
+        return box;
+    };
+
+    // Glyphs that share no column are blended one by one, straight from the
+    // glyph cache: the same pixels as through a mask of the whole line.
+    if (underlines.empty() &&
+        FontEngine::instance().withSeparateGlyphs(
+            *f, utf8, [&](const std::vector<FontEngine::PlacedGlyph>& glyphs, int width, int height) {
+                const RECT shown = clipped(RECT{x, y, x + width, y + height});
+                if (opaque) fillRect(shown, solidPattern(state.bkColor), 0xF0);
+                for (const FontEngine::PlacedGlyph& p : glyphs) {
+                    const GlyphMask& g = *p.glyph;
+                    const int left = x + p.x + g.x;
+                    const int a = std::max(left, shown.left), b = std::min(left + g.width, shown.right);
+                    if (a >= b) continue;
+                    for (int gy = 0; gy < g.height; ++gy) {
+                        const int py = y + g.y + gy;
+                        if (py < shown.top || py >= shown.bottom) continue;
+                        const std::uint8_t* cov = &g.coverage[std::size_t(gy) * std::size_t(g.width)];
+                        spans(py, a, b, [&](std::uint32_t* row, int sa, int sb, int) { blendRow(row, sa, sb, cov, left); });
+                    }
+                }
+            }))
+        return;
+
+    const TextMask mask = FontEngine::instance().render(*f, utf8, underlines);
+    const RECT box{x + mask.originX, y + mask.originY, x + mask.originX + mask.width, y + mask.originY + mask.height};
+    const RECT shown = clipped(box);
+    if (opaque) fillRect(shown, solidPattern(state.bkColor), 0xF0);
+    if (mask.coverage.empty()) return;
+    for (int py = shown.top; py < shown.bottom; ++py) {
+        const std::uint8_t* cov = &mask.coverage[std::size_t(py - box.top) * std::size_t(mask.width)];
+        spans(py, shown.left, shown.right,
+              [&](std::uint32_t* row, int a, int b, int) { blendRow(row, a, b, cov, box.left); });
     }
 }
 

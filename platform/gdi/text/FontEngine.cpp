@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -218,6 +219,8 @@ std::shared_ptr<FontFace> FontEngine::face(const LOGFONT& logFont) {
         f->emPixels = em;
         f->advances.clear();
         f->glyphs.clear();
+        for (int& a : f->asciiAdvances) a = -1;
+        for (const GlyphMask*& g : f->asciiGlyphs) g = nullptr;
         pango_font_description_set_absolute_size(d, double(em) * PANGO_SCALE);
         measure(*f);
         // A cell height is a limit: the rounded cell must not exceed it.
@@ -268,8 +271,12 @@ void FontEngine::measure(FontFace& f) {
 }
 
 int FontEngine::advanceLocked(FontFace& f, char32_t c) {
+    if (c < 128 && f.asciiAdvances[c] >= 0) return f.asciiAdvances[c];
     auto it = f.advances.find(c);
-    if (it != f.advances.end()) return it->second;
+    if (it != f.advances.end()) {
+        if (c < 128) f.asciiAdvances[c] = it->second;
+        return it->second;
+    }
     int w = 0;
     if (f.symbolGlyphs) {
         w = f.emPixels;
@@ -287,13 +294,20 @@ int FontEngine::advanceLocked(FontFace& f, char32_t c) {
     }
     // The cache of one face is bounded: beyond it, characters are measured
     // each time rather than stored.
-    if (f.advances.size() < 4096) f.advances.emplace(c, w);
+    if (f.advances.size() < 4096) {
+        f.advances.emplace(c, w);
+        if (c < 128) f.asciiAdvances[c] = w;
+    }
     return w;
 }
 
 const GlyphMask& FontEngine::glyphLocked(FontFace& f, char32_t c) {
+    if (c < 128 && f.asciiGlyphs[c]) return *f.asciiGlyphs[c];
     auto it = f.glyphs.find(c);
-    if (it != f.glyphs.end()) return it->second;
+    if (it != f.glyphs.end()) {
+        if (c < 128) f.asciiGlyphs[c] = &it->second;
+        return it->second;
+    }
     GlyphMask g;
     const int margin = f.emPixels + 2;
     const int w = advanceLocked(f, c) + 2 * margin, h = f.metrics.tmHeight + 2 * margin;
@@ -333,8 +347,13 @@ const GlyphMask& FontEngine::glyphLocked(FontFace& f, char32_t c) {
                         &pixelsA8[std::size_t(y0 + y) * std::size_t(stride) + std::size_t(x0)], std::size_t(g.width));
     }
     // Like the advances, the cache of one face is bounded.
-    if (f.glyphs.size() >= 4096) f.glyphs.clear();
-    return f.glyphs.emplace(c, std::move(g)).first->second;
+    if (f.glyphs.size() >= 4096) {
+        f.glyphs.clear();
+        for (const GlyphMask*& a : f.asciiGlyphs) a = nullptr;
+    }
+    const GlyphMask& kept = f.glyphs.emplace(c, std::move(g)).first->second;
+    if (c < 128) f.asciiGlyphs[c] = &kept;
+    return kept;
 }
 
 int FontEngine::advance(FontFace& f, char32_t c) {
@@ -349,11 +368,42 @@ int FontEngine::textWidth(FontFace& f, const std::string& utf8) {
     return w;
 }
 
+bool FontEngine::withSeparateGlyphs(FontFace& f, const std::string& utf8,
+                                    const std::function<void(const std::vector<PlacedGlyph>&, int, int)>& draw) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (f.logFont.lfEscapement % 3600 != 0 || f.symbolGlyphs || f.logFont.lfUnderline || f.logFont.lfStrikeOut)
+        return false;
+    const std::u32string text = decodeUtf8(utf8);
+    // Room for every glyph of the line, so that none is dropped from the
+    // cache while the line holds it.
+    if (f.glyphs.size() + text.size() >= 4096) return false;
+    const int height = f.metrics.tmHeight;
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(text.size());
+    int pen = 0, inkEnd = INT_MIN;
+    for (char32_t c : text) {
+        const int advance = advanceLocked(f, c);
+        if (c != '\t' && c != '\r' && c != '\n') {
+            const GlyphMask& g = glyphLocked(f, c);
+            if (g.width > 0 && g.height > 0) {
+                if (pen + g.x < inkEnd) return false;  // inks overlap: the mask composes them
+                inkEnd = pen + g.x + g.width;
+                placed.push_back(PlacedGlyph{&g, pen});
+            }
+        }
+        pen += advance;
+    }
+    if (pen <= 0 || height <= 0) return false;
+    draw(placed, pen, height);
+    return true;
+}
+
 TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vector<UnderlineSpan>& underlines) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::u32string text = decodeUtf8(utf8);
+    std::vector<int> advances(text.size());
     int width = 0;
-    for (char32_t c : text) width += advanceLocked(f, c);
+    for (std::size_t i = 0; i < text.size(); ++i) width += advances[i] = advanceLocked(f, text[i]);
     const int height = f.metrics.tmHeight;
     TextMask mask;
     if (width <= 0 || height <= 0) return mask;
@@ -365,23 +415,28 @@ TextMask FontEngine::render(FontFace& f, const std::string& utf8, const std::vec
         mask.height = height;
         mask.coverage.assign(std::size_t(width) * std::size_t(height), 0);
         int pen = 0;
-        for (char32_t c : text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
             if (c != '\t' && c != '\r' && c != '\n') {
                 const GlyphMask& g = glyphLocked(f, c);
-                for (int gy = 0; gy < g.height; ++gy) {
+                // The glyph's columns that fall inside the mask.
+                const int left = pen + g.x;
+                const int gx0 = std::max(0, -left), gx1 = std::min(g.width, width - left);
+                for (int gy = 0; gy < g.height && gx0 < gx1; ++gy) {
                     const int ty = g.y + gy;
                     if (ty < 0 || ty >= height) continue;
-                    for (int gx = 0; gx < g.width; ++gx) {
-                        const int tx = pen + g.x + gx;
-                        if (tx < 0 || tx >= width) continue;
-                        const unsigned sv = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
+                    const std::uint8_t* src = &g.coverage[std::size_t(gy) * std::size_t(g.width)];
+                    std::uint8_t* row = &mask.coverage[std::size_t(ty) * std::size_t(width)];
+                    for (int gx = gx0; gx < gx1; ++gx) {
+                        const unsigned sv = src[gx];
                         if (!sv) continue;
-                        std::uint8_t& d = mask.coverage[std::size_t(ty) * std::size_t(width) + std::size_t(tx)];
-                        d = std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255);
+                        std::uint8_t& d = row[left + gx];
+                        // Over nothing the glyph's coverage is the result.
+                        d = d ? std::uint8_t(sv + (unsigned(d) * (255 - sv) + 127) / 255) : std::uint8_t(sv);
                     }
                 }
             }
-            pen += advanceLocked(f, c);
+            pen += advances[i];
         }
         const int baseline = f.metrics.tmAscent;
         auto bar = [&](int x0, int x1, int y, int thickness) {

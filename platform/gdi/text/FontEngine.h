@@ -18,6 +18,7 @@
 #include "platform/gdi/text/FontFace.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,19 @@ public:
     // Renders one line. Underlined and struck-out fonts get their lines
     // over the whole text; `underlines` adds spans (the "&" prefixes).
     TextMask render(FontFace& face, const std::string& utf8, const std::vector<UnderlineSpan>& underlines);
+
+    // A glyph of a line at `x` pixels from the line's start.
+    struct PlacedGlyph {
+        const GlyphMask* glyph;
+        int x;
+    };
+    // For an unrotated line without underline or strike-out whose glyphs'
+    // inks share no column (most short lines): calls `draw` with its glyphs,
+    // width and height while they are held, and answers true. Their pixels
+    // are exactly what render composes, without the mask. False, calling
+    // nothing, for any other line.
+    bool withSeparateGlyphs(FontFace& face, const std::string& utf8,
+                            const std::function<void(const std::vector<PlacedGlyph>&, int, int)>& draw);
 
 private:
     FontEngine();

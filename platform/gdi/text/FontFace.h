@@ -36,6 +36,15 @@ struct FontFace {
     void* description = nullptr; // PangoFontDescription*, owned by the engine
     std::unordered_map<char32_t, int> advances;
     std::unordered_map<char32_t, GlyphMask> glyphs;
+    // The first 128 characters' entries of the two maps, looked up on every
+    // line drawn: -1 and null until the maps hold them.
+    int asciiAdvances[128];
+    const GlyphMask* asciiGlyphs[128] = {};
+
+    FontFace()
+    {
+        for (int& a : asciiAdvances) a = -1;
+    }
 };
 
 }  // namespace win

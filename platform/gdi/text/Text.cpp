@@ -142,12 +142,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
         if (options & ETO_CLIPPED) clip = &clipRect;
     }
     const std::string s = textOf(text, int(count));
-    FontEngine& engine = FontEngine::instance();
-    const int width = engine.textWidth(*f, s);
     POINT p = dc->toDevice(x, y);
     const UINT align = dc->state.textAlign;
-    if ((align & TA_CENTER) == TA_CENTER) p.x -= width / 2;
-    else if (align & TA_RIGHT) p.x -= width;
+    // Only centred and right-aligned text needs its width first.
+    if ((align & TA_CENTER) == TA_CENTER) p.x -= FontEngine::instance().textWidth(*f, s) / 2;
+    else if (align & TA_RIGHT) p.x -= FontEngine::instance().textWidth(*f, s);
     if ((align & TA_BASELINE) == TA_BASELINE) p.y -= f->metrics.tmAscent;
     else if (align & TA_BOTTOM) p.y -= f->metrics.tmHeight;
     const bool opaque = dc->state.bkMode == OPAQUE;

@@ -133,3 +133,42 @@ TEST_F(ScrollBars, ABarHidesWhenNothingIsLeftToScrollUnlessKeptDisabled)
 }
 
 }  // namespace
+
+// A bar is drawn again only when it would look different; whatever the
+// steps, what shows is what a full repaint of the frame draws.
+TEST_F(ScrollBars, ABarThatLooksTheSameAfterAChangeStillShowsItsState)
+{
+    RECT wr;
+    GetWindowRect(win, &wr);
+    const int cx = GetSystemMetrics(SM_CXVSCROLL);
+    auto barPixels = [&] {
+        const PixelBuffer shot = scr.screen();
+        std::vector<std::uint32_t> column;
+        for (int y = wr.top; y < wr.bottom; ++y)
+            for (int x = wr.right - 1 - cx; x < wr.right - 1; ++x)
+                column.push_back(shot.pixel(x, y) & 0xFFFFFF);
+        return column;
+    };
+    struct Step {
+        int max;
+        UINT page;
+        int pos;
+    };
+    // A long range moves the thumb by a pixel only now and then; the
+    // last steps change the range and end at the bottom.
+    const Step steps[] = {{100000, 20, 0}, {100000, 20, 20}, {100000, 20, 40},   {100000, 20, 2000},
+                          {100000, 20, 2020}, {50000, 20, 2020}, {100000, 20, 99981}, {100000, 20, 99981}};
+    for (const Step& s : steps) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = s.max;
+        si.nPage = s.page;
+        si.nPos = s.pos;
+        SetScrollInfo(win, SB_VERT, &si, TRUE);
+        scr.run();
+        const std::vector<std::uint32_t> shown = barPixels();
+        RedrawWindow(win, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        scr.run();
+        EXPECT_EQ(shown, barPixels()) << "max " << s.max << " pos " << s.pos;
+    }
+}

@@ -1,5 +1,6 @@
 #include "toolkit/common/tips/RichRender.h"
 
+#include "platform/comctl/ControlClasses.h"
 #include "platform/gdi/drawing/DeviceContexts.h"
 #include "platform/gdi/objects/SysColors.h"
 #include "platform/mfc/files/CMemFile.h"
@@ -15,9 +16,6 @@ namespace VNT {
 
 namespace {
 
-constexpr win::DWORD kCfmBold = 0x1, kCfmItalic = 0x2, kCfmUnderline = 0x4, kCfmStrikeOut = 0x8;
-constexpr win::DWORD kCfmSize = 0x80000000, kCfmColor = 0x40000000, kCfmFace = 0x20000000,
-                     kCfmCharSet = 0x08000000;
 constexpr win::DWORD kPfmStartIndent = 0x1, kPfmRightIndent = 0x2, kPfmOffset = 0x4, kPfmAlignment = 0x8,
                      kPfmTabStops = 0x10, kPfmNumbering = 0x20, kPfmOffsetIndent = 0x80000000,
                      kPfmRtlPara = 0x10000;
@@ -46,14 +44,15 @@ int mulDiv(int a, int b, int c)
 
 CSTKRichRender::CSTKRichRender() { init(nullptr, true); }
 
-CSTKRichRender::CSTKRichRender(STKCreateTextServicesProc create) { init(create, false); }
+CSTKRichRender::CSTKRichRender(win::PCreateTextServices create) { init(create, false); }
 
-void CSTKRichRender::init(STKCreateTextServicesProc create, bool fromLibrary)
+void CSTKRichRender::init(win::PCreateTextServices create, bool fromLibrary)
 {
     STKNonClientMetrics metrics;
     const win::LOGFONT& font = metrics.lfMessageFont;
     m_charFormat.dwMask =
-        kCfmBold | kCfmItalic | kCfmUnderline | kCfmStrikeOut | kCfmSize | kCfmColor | kCfmFace | kCfmCharSet;
+        win::CFM_BOLD | win::CFM_ITALIC | win::CFM_UNDERLINE | win::CFM_STRIKEOUT | win::CFM_SIZE | win::CFM_COLOR |
+        win::CFM_FACE | win::CFM_CHARSET;
     win::HDC screen = win::GetDC(nullptr);
     const int dpi = screen ? win::GetDeviceCaps(screen, win::LOGPIXELSY) : 96;
     if (screen)
@@ -70,11 +69,13 @@ void CSTKRichRender::init(STKCreateTextServicesProc create, bool fromLibrary)
                           kPfmNumbering | kPfmRtlPara | kPfmOffsetIndent;
     m_paraFormat.wAlignment = 1;
 
+    win::RegisterControlClasses();  // puts the rich-edit libraries in the system's table
     m_library = win::LoadLibrary("RICHED20.dll");
     if (fromLibrary && m_library)
-        create = reinterpret_cast<STKCreateTextServicesProc>(win::GetProcAddress(m_library, "CreateTextServices"));
-    if (create)
-        m_services.reset(create(this));
+        create = reinterpret_cast<win::PCreateTextServices>(win::GetProcAddress(m_library, "CreateTextServices"));
+    win::ITextServices* services = nullptr;
+    if (create && create(nullptr, this, &services) == win::S_OK)
+        m_services.reset(services);
 }
 
 CSTKRichRender::~CSTKRichRender()
@@ -84,11 +85,11 @@ CSTKRichRender::~CSTKRichRender()
         win::FreeLibrary(m_library);
 }
 
-void CSTKRichRender::SetDefaultCharFormat(const STKCharFormatW& format)
+void CSTKRichRender::SetDefaultCharFormat(const win::CHARFORMATW& format)
 {
     m_charFormat = format;
     if (m_services)
-        m_services->TxSendMessage(STK_EM_SETCHARFORMAT, 0, reinterpret_cast<win::LPARAM>(&m_charFormat));
+        m_services->TxSendMessage(win::EM_SETCHARFORMAT, 0, reinterpret_cast<win::LPARAM>(&m_charFormat));
 }
 
 win::LRESULT CSTKRichRender::SetText(const char* text)
@@ -101,15 +102,15 @@ win::LRESULT CSTKRichRender::SetText(const char* text)
     }
     win::CMemFile file(reinterpret_cast<win::BYTE*>(const_cast<char*>(text)),
                        static_cast<win::UINT>(std::strlen(text)));
-    STKEditStream stream;
+    win::EDITSTREAM stream;
     stream.dwCookie = reinterpret_cast<std::uintptr_t>(&file);
     stream.pfnCallback = &streamFromFile;
     win::LRESULT result =
-        m_services->TxSendMessage(STK_EM_STREAMIN, STK_SF_RTF, reinterpret_cast<win::LPARAM>(&stream));
+        m_services->TxSendMessage(win::EM_STREAMIN, win::SF_RTF, reinterpret_cast<win::LPARAM>(&stream));
     if (result <= 0) {
         file.Seek(0, win::CFile::begin);
         stream.dwError = 0;
-        result = m_services->TxSendMessage(STK_EM_STREAMIN, STK_SF_TEXT, reinterpret_cast<win::LPARAM>(&stream));
+        result = m_services->TxSendMessage(win::EM_STREAMIN, win::SF_TEXT, reinterpret_cast<win::LPARAM>(&stream));
     }
     file.Detach();
     return result;
@@ -118,14 +119,14 @@ win::LRESULT CSTKRichRender::SetText(const char* text)
 void CSTKRichRender::trial(win::CDC* dc, int width)
 {
     const win::RECT bounds{0, 0, width, 1};
-    m_services->TxDraw(STK_DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &bounds);
+    m_services->TxDraw(win::DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &bounds);
 }
 
 win::SIZE CSTKRichRender::GetTextExtent(win::CDC* dc, int maxWidth)
 {
     if (!m_services)
         return win::SIZE{0, 0};
-    m_services->TxSendMessage(STK_EM_SETEVENTMASK, 0, STK_ENM_REQUESTRESIZE);
+    m_services->TxSendMessage(win::EM_SETEVENTMASK, 0, win::ENM_REQUESTRESIZE);
     m_requestedWidth = m_requestedHeight = 0;
     int high = 2 * maxWidth;
     int low = 0;
@@ -151,26 +152,26 @@ win::SIZE CSTKRichRender::GetTextExtent(win::CDC* dc, int maxWidth)
 void CSTKRichRender::DrawText(win::CDC* dc, const win::RECT& rect)
 {
     if (m_services)
-        m_services->TxDraw(STK_DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &rect);
+        m_services->TxDraw(win::DVASPECT_CONTENT, dc ? dc->GetSafeHdc() : nullptr, &rect);
 }
 
 win::HRESULT CSTKRichRender::TxGetViewInset(win::RECT* inset)
 {
     if (inset)
         *inset = win::RECT{0, 0, 0, 0};
-    return STK_S_OK;
+    return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetCharFormat(const STKCharFormatW** format)
+win::HRESULT CSTKRichRender::TxGetCharFormat(const win::CHARFORMATW** format)
 {
     *format = &m_charFormat;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
-win::HRESULT CSTKRichRender::TxGetParaFormat(const STKParaFormat** format)
+win::HRESULT CSTKRichRender::TxGetParaFormat(const win::PARAFORMAT2** format)
 {
     *format = &m_paraFormat;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::COLORREF CSTKRichRender::TxGetSysColor(int index) { return win::GetSysColor(index); }
@@ -178,42 +179,42 @@ win::COLORREF CSTKRichRender::TxGetSysColor(int index) { return win::GetSysColor
 win::HRESULT CSTKRichRender::TxGetBackStyle(int* style)
 {
     *style = 0;  // transparent
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::HRESULT CSTKRichRender::TxGetMaxLength(win::DWORD* length)
 {
     *length = 16777216;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::HRESULT CSTKRichRender::TxGetScrollBars(win::DWORD* bars)
 {
     *bars = 0;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::HRESULT CSTKRichRender::TxGetAcceleratorPos(std::int32_t* pos)
 {
     *pos = -1;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::HRESULT CSTKRichRender::TxGetPropertyBits(win::DWORD mask, win::DWORD* bits)
 {
     // Rich text, multi-line and word wrap.
     *bits = mask & 0x403u;
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 win::HRESULT CSTKRichRender::TxNotify(win::DWORD code, void* data)
 {
-    if (code == STK_EN_REQUESTRESIZE && data) {
-        const auto* request = static_cast<const STKRequestResize*>(data);
+    if (code == win::EN_REQUESTRESIZE && data) {
+        const auto* request = static_cast<const win::REQRESIZE*>(data);
         m_requestedWidth = request->rc.right - request->rc.left;
         m_requestedHeight = request->rc.bottom - request->rc.top;
     }
-    return STK_S_OK;
+    return win::S_OK;
 }
 
 }  // namespace VNT

@@ -63,7 +63,7 @@ win::SIZE CSTKRichEditToolTip::CalcTipSize(TOOLITEM* tool)
     win::CClientDC dc(this);
     win::LOGFONT font{};
     win::GetObject(static_cast<win::HFONT>(m_pContext->GetFont()), sizeof font, &font);
-    STKCharFormatW format = m_richRender.GetCharFormat();
+    win::CHARFORMATW format = m_richRender.GetCharFormat();
     format.dwEffects = 0;  // bold, italic, underline, strike-out and protected cleared
     const int dpi = dc.GetSafeHdc() ? win::GetDeviceCaps(dc.GetSafeHdc(), win::LOGPIXELSY) : 96;
     format.yHeight = -(font.lfHeight * 1440 / (dpi ? dpi : 96));

@@ -20,16 +20,18 @@ protected:
     }
 };
 
-TEST_F(RichEdit, LoadingTheLibrariesRegistersTheClassesWithoutTextServices)
+TEST_F(RichEdit, LoadingTheLibrariesRegistersTheClassesAndOnlyTheNewerOffersTextServices)
 {
     struct Case {
         const char* library;
         const char* cls;
+        bool services;
     };
-    for (const Case& c : {Case{"riched20.dll", "RichEdit20A"}, Case{"RICHED32", "RICHEDIT"}}) {
+    for (const Case& c : {Case{"riched20.dll", "RichEdit20A", true}, Case{"RICHED32", "RICHEDIT", false}}) {
         HMODULE module = LoadLibrary(c.library);
         ASSERT_NE(module, nullptr) << c.library;
-        EXPECT_EQ(GetProcAddress(module, "CreateTextServices"), nullptr) << c.library;
+        EXPECT_EQ(GetProcAddress(module, "CreateTextServices") != nullptr, c.services) << c.library;
+        EXPECT_EQ(GetProcAddress(module, "CreateTextEditor"), nullptr) << c.library;
         WNDCLASS wc;
         EXPECT_TRUE(GetClassInfo(nullptr, c.cls, &wc)) << c.cls;
         EXPECT_EQ(GetModuleHandle(c.library), module);

@@ -383,6 +383,20 @@ TEST_F(ListView, OwnerDataAsksOnlyForTheRowsShown)
         scr.run();
     }
     EXPECT_GT(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);
+    // A focus move inside the page repaints, and so asks for, the two rows
+    // it changed and no other.
+    const int top = static_cast<int>(SendMessage(l, LVM_GETTOPINDEX, 0, 0));
+    LVITEM none;
+    none.stateMask = LVIS_SELECTED;
+    SendMessage(l, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    LVITEM focus;
+    focus.state = focus.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(l, LVM_SETITEMSTATE, static_cast<WPARAM>(top + 2), reinterpret_cast<LPARAM>(&focus));
+    UpdateWindow(l);
+    record.asked.clear();
+    scr.script().key(VK_DOWN);
+    scr.run();
+    EXPECT_EQ(record.asked, (std::set<int>{top + 2, top + 3}));
     // A count past the bound is refused, the old one kept.
     EXPECT_FALSE(SendMessage(l, LVM_SETITEMCOUNT, 2000000000, 0));
     EXPECT_EQ(SendMessage(l, LVM_GETITEMCOUNT, 0, 0), 100000);

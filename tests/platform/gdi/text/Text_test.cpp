@@ -1,6 +1,7 @@
 #include "platform/gdi/text/Text.h"
 
 #include "platform/gdi/GdiTestSupport.h"
+#include "platform/gdi/text/FontEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +294,71 @@ TEST(Text, ModifyStringWritesTheShownTextBackWithinTheString) {
     RECT wide{0, 0, 200, 20};
     DrawText(c.dc, fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
     EXPECT_STREQ(fits, "Ok");
+}
+
+// Whether its glyphs are drawn one by one or through a mask of the whole
+// line, drawn text is the line's coverage blended into what lies below:
+// over a plain background, over stripes, cut by a clip, in bold and
+// italic (whose glyphs may share columns).
+TEST(Text, DrawnTextIsTheLinesCoverageBlendedIntoTheBackground) {
+    struct Case {
+        const char* text;
+        LONG weight;
+        BYTE italic;
+        bool stripes;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"row 12345 col 1", FW_NORMAL, 0, false, false},
+        {"row 12345 col 1", FW_NORMAL, 0, true, false},
+        {"Waffle jiffy AVA", FW_BOLD, 0, false, true},
+        {"Waffle jiffy AVA", FW_NORMAL, 1, true, true},
+        {"x", FW_NORMAL, 0, false, false},
+    };
+    const COLORREF ink = RGB(200, 30, 90);
+    int separate = 0, composed = 0;  // lines of each way, both to be met
+    for (const Case& k : cases) {
+        gditest::useFixtureFonts();
+        LOGFONT lf;
+        lf.lfHeight = -13;
+        lf.lfWeight = k.weight;
+        lf.lfItalic = k.italic;
+        std::strncpy(lf.lfFaceName, "Tahoma", LF_FACESIZE - 1);
+        FontCanvas c(200, 30, CreateFontIndirect(&lf));
+        auto backgroundAt = [&](int x, int y) {
+            return k.stripes ? px((x * 7) & 0xFF, (y * 11) & 0xFF, 128) : px(250, 250, 240);
+        };
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) c.set(x, y, backgroundAt(x, y));
+        SetTextColor(c.dc, ink);
+        SetBkMode(c.dc, TRANSPARENT);
+        const RECT clip{20, 8, 70, 20};
+        ExtTextOut(c.dc, 5, 3, k.clipped ? ETO_CLIPPED : 0, k.clipped ? &clip : nullptr, k.text,
+                   UINT(std::strlen(k.text)), nullptr);
+
+        const std::shared_ptr<FontFace> face = FontEngine::instance().face(lf);
+        const TextMask mask = FontEngine::instance().render(*face, k.text, {});
+        (FontEngine::instance().withSeparateGlyphs(*face, k.text, [](const auto&, int, int) {}) ? separate
+                                                                                                : composed)++;
+        int inked = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int mx = x - 5 - mask.originX, my = y - 3 - mask.originY;
+                const bool inside = mx >= 0 && mx < mask.width && my >= 0 && my < mask.height &&
+                                    (!k.clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom));
+                const int cov = inside ? mask.coverage[std::size_t(my * mask.width + mx)] : 0;
+                const std::uint32_t d = backgroundAt(x, y);
+                auto mix = [&](int t, int b) { return (t * cov + b * (255 - cov) + 127) / 255; };
+                const std::uint32_t want =
+                    cov == 0 ? d & 0xFFFFFF
+                             : px(mix(GetRValue(ink), int((d >> 16) & 0xFF)),
+                                  mix(GetGValue(ink), int((d >> 8) & 0xFF)),
+                                  mix(GetBValue(ink), int(d & 0xFF)));
+                inked += cov > 0;
+                ASSERT_EQ(c.rgb(x, y), want) << k.text << " at " << x << "," << y;
+            }
+        EXPECT_GT(inked, 10) << k.text;
+    }
+    EXPECT_GT(separate, 0);
+    EXPECT_GT(composed, 0);
 }

@@ -16,16 +16,16 @@ namespace {
 // Stands in for the text services: RTF is text starting "{\rtf"; laid out
 // at a width, the text takes ceil(length * 7 / width) lines of 16 pixels
 // and asks for the width of its longest line.
-class FakeServices : public STKTextServices {
+class FakeServices : public win::ITextServices {
 public:
-    explicit FakeServices(STKTextHost* host) : host_(host) {}
+    explicit FakeServices(win::ITextHost* host) : host_(host) {}
 
     LRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         messages.push_back(message);
-        if (message != STK_EM_STREAMIN)
+        if (message != win::EM_STREAMIN)
             return 0;
-        auto* stream = reinterpret_cast<STKEditStream*>(lParam);
+        auto* stream = reinterpret_cast<win::EDITSTREAM*>(lParam);
         std::string in;
         BYTE buffer[5];
         std::int32_t got = 0;
@@ -34,7 +34,7 @@ public:
             in.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(got));
         } while (got > 0);
         formats.push_back(wParam);
-        if (wParam == STK_SF_RTF && in.rfind("{\\rtf", 0) != 0)
+        if (wParam == win::SF_RTF && in.rfind("{\\rtf", 0) != 0)
             return 0;
         text = in;
         return static_cast<LRESULT>(in.size());
@@ -46,11 +46,11 @@ public:
         const int chars = static_cast<int>(text.size());
         const int perLine = std::max(1, width / 7);
         const int lines = (chars + perLine - 1) / perLine;
-        STKRequestResize request;
+        win::REQRESIZE request;
         request.rc = RECT{0, 0, std::min(chars, perLine) * 7, lines * 16};
-        host_->TxNotify(STK_EN_REQUESTRESIZE, &request);
+        host_->TxNotify(win::EN_REQUESTRESIZE, &request);
         ++draws;
-        return STK_S_OK;
+        return win::S_OK;
     }
 
     HRESULT TxSetText(const char16_t* value) override
@@ -58,10 +58,10 @@ public:
         text.clear();
         for (; *value; ++value)
             text.push_back(static_cast<char>(*value));
-        return STK_S_OK;
+        return win::S_OK;
     }
 
-    STKTextHost* host_;
+    win::ITextHost* host_;
     std::string text = "old";
     std::vector<UINT> messages;
     std::vector<WPARAM> formats;
@@ -69,17 +69,18 @@ public:
 };
 
 FakeServices* last = nullptr;
-STKTextServices* makeFake(STKTextHost* host)
+HRESULT makeFake(void*, win::ITextHost* host, win::ITextServices** services)
 {
     last = new FakeServices(host);
-    return last;
+    *services = last;
+    return S_OK;
 }
 
 }  // namespace
 
 TEST(RichRender, WithoutServicesAnswersNothing)
 {
-    CSTKRichRender render;  // the rich-edit library offers no services
+    CSTKRichRender render(nullptr);  // no maker of services
     EXPECT_FALSE(render.HasServices());
     EXPECT_EQ(render.SetText("{\\rtf1 x}"), 0);
     const SIZE extent = render.GetTextExtent(nullptr, 200);
@@ -105,12 +106,12 @@ TEST(RichRender, TextIsTriedAsRtfThenPlainAndEmptyClears)
     FakeServices& services = *last;
 
     EXPECT_EQ(render.SetText("plain words"), 11);
-    EXPECT_EQ(services.formats, (std::vector<WPARAM>{STK_SF_RTF, STK_SF_TEXT}));
+    EXPECT_EQ(services.formats, (std::vector<WPARAM>{win::SF_RTF, win::SF_TEXT}));
     EXPECT_EQ(services.text, "plain words");
 
     services.formats.clear();
     EXPECT_EQ(render.SetText("{\\rtf1 bold}"), 12);
-    EXPECT_EQ(services.formats, (std::vector<WPARAM>{STK_SF_RTF}));
+    EXPECT_EQ(services.formats, (std::vector<WPARAM>{win::SF_RTF}));
 
     EXPECT_EQ(render.SetText(""), 0);
     EXPECT_EQ(services.text, "");
@@ -146,9 +147,9 @@ TEST(RichRender, MeasuresTheNarrowestWidthThatKeepsTheHeight)
 TEST(RichRender, DefaultCharFormatReachesTheServices)
 {
     CSTKRichRender render(&makeFake);
-    STKCharFormatW format;
+    win::CHARFORMATW format;
     format.yHeight = 240;
     render.SetDefaultCharFormat(format);
     EXPECT_EQ(render.GetCharFormat().yHeight, 240);
-    EXPECT_EQ(last->messages.back(), STK_EM_SETCHARFORMAT);
+    EXPECT_EQ(last->messages.back(), win::EM_SETCHARFORMAT);
 }

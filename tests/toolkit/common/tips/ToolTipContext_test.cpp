@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -274,9 +275,9 @@ TEST_F(TipFixture, StyleRules)
 }
 
 // Standard and Balloon show through the common controls' tooltip (a
-// balloon is shaped by its window region); HTML
-// wants a browser control and rich text the windowless text services: none
-// is there, so they show nothing.
+// balloon is shaped by its window region); rich text through the drawn tip
+// over the windowless text services; HTML wants a browser control, which
+// is not there, so it shows nothing.
 TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow)
 {
     struct Case {
@@ -288,7 +289,7 @@ TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow)
         {CSTKToolTipContext::Standard, true, false},
         {CSTKToolTipContext::Balloon, true, true},
         {CSTKToolTipContext::Html, false, false},
-        {CSTKToolTipContext::RichText, false, false},
+        {CSTKToolTipContext::RichText, true, false},
     };
     for (const Case& c : cases) {
         frame.reset();
@@ -298,7 +299,30 @@ TEST_F(TipFixture, EachStyleShowsThroughItsTipWindow)
         CWnd* tip = context.GetToolTip();
         const bool visible = tip && tip->GetSafeHwnd() && tip->IsWindowVisible();
         EXPECT_EQ(visible, c.shown) << c.style;
-        if (visible) {
+        if (visible && c.style == CSTKToolTipContext::RichText) {
+            ASSERT_NE(dynamic_cast<CSTKRichEditToolTip*>(tip), nullptr);
+            // The text "&File" (prefix kept) in the tip's text colour inside
+            // the margins, its ink starting near the content's left edge.
+            const PixelBuffer pixels = uitest::Screen::snapshot(*tip);
+            const COLORREF ink = context.GetTipTextColor();
+            auto isInk = [ink](std::uint32_t p) {
+                return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(ink)) < 48 &&
+                       std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(ink)) < 48 &&
+                       std::abs(static_cast<int>(p & 0xFF) - GetBValue(ink)) < 48;
+            };
+            int inkLeft = pixels.width(), inkRight = -1;
+            for (int y = 1; y < pixels.height() - 1; ++y)
+                for (int x = 1; x < pixels.width() - 1; ++x)
+                    if (isInk(pixels.pixel(x, y))) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            const RECT& margin = context.GetMargin();
+            EXPECT_GE(inkLeft, margin.left + 3);
+            EXPECT_LT(inkLeft, margin.left + 3 + 4);
+            EXPECT_GT(inkRight - inkLeft, 15) << "five characters of ink";
+            EXPECT_LE(inkRight, pixels.width() - 1 - margin.right - 3);
+        } else if (visible) {
             EXPECT_EQ(dynamic_cast<CSTKToolTipContextToolTip*>(tip), nullptr) << c.style;
             char text[80] = {};
             TOOLINFO ti;
