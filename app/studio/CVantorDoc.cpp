@@ -534,8 +534,14 @@ win::BOOL CVantorDoc::OnOpenDocument(const char* path) {
         SetModifiedFlag(win::FALSE);
         const std::shared_ptr<DataModel> dataModel = GetDataModel();
         DataModel::Lock lock(dataModel);
-        if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
-            history->setEnabled(true);
+        // A game (the frame's play mode locked for the run) edits nothing:
+        // its place keeps no undo history, whose base copy of every
+        // instance's properties and record of every change of the running
+        // game would cost memory and time for nothing.
+        const PlayModeFrame* frame = mainPlayModeFrame();
+        if (!frame || !frame->isPlayModeLocked())
+            if (auto* history = dataModel->ServiceProvider::create<ChangeHistoryService>())
+                history->setEnabled(true);
         Workspace* world = dataModel->getWorkspace();
         framedOnOpen = world && !Workspace::findFirstCamera(world);
         // Starting the undo history is no edit: the place opens unmodified.

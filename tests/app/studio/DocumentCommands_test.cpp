@@ -378,6 +378,42 @@ TEST_F(DocumentCommandsTest, ExitClosesTheApplicationOnlyInPlayMode) {
     doc->DeleteContents();
 }
 
+TEST_F(DocumentCommandsTest, APlaceOpenedInALockedPlayModeKeepsNoUndoHistory) {
+    struct Case {
+        const char* frame;
+        bool playMode, lock, history;
+    };
+    const Case cases[] = {
+        {"studio", false, false, true},
+        {"play mode", true, false, true},
+        {"locked play mode", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        MainFrameScope main(app, c.playMode);
+        ASSERT_TRUE(main.made);
+        if (c.lock)
+            main.frame->SendMessage(win::WM_COMMAND, kCommandLockPlayMode, 0);
+        auto doc = makeDocument("Place1");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->OnOpenDocument((std::string(VANTOR_FIXTURES) + "/app/bricks.vntl").c_str()));
+        EXPECT_FALSE(doc->IsModified());
+        std::string step;
+        {
+            DataModel::Lock lock(doc->GetDataModel());
+            auto* history = doc->GetDataModel()->ServiceProvider::find<ChangeHistoryService>();
+            EXPECT_EQ(history && history->isEnabled(), c.history);
+            // An edit of the game becomes an undo step only with a history.
+            addPart(*doc, "Brick");
+            ChangeHistoryService::requestWaypoint("Insert", doc->GetDataModel().get());
+            EXPECT_EQ(history && history->canUndo(step, 0), c.history);
+        }
+        EXPECT_EQ(update(*doc, 57643).enabled, c.history ? 1 : 0);
+        doc->DeleteContents();
+        app.m_pMainWnd = nullptr;
+    }
+}
+
 TEST_F(DocumentCommandsTest, ReportAbuseNeedsAnAddressOrANetworkClient) {
     auto doc = makeDocument("Place1");
     ASSERT_NE(doc, nullptr);

@@ -10,6 +10,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -1342,6 +1343,16 @@ int freeUdpPort() {
     return port;
 }
 
+// The pixels of RGB rows near the bricks place's red brick (bright red,
+// 196 40 28) as the game draws it, lit or in shade.
+int brickRedPixels(const std::vector<std::uint8_t>& rgb) {
+    int red = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        if (rgb[i] > 140 && rgb[i + 1] < 90 && rgb[i + 2] < 90)
+            ++red;
+    return red;
+}
+
 // The server runs without a display; a player joins it on the display, is
 // counted by the server's script, sees the red brick, sees a brick the
 // server moves, and is told when the server goes.
@@ -1376,11 +1387,7 @@ TEST_F(VantorProgram, AServerWithoutADisplayServesAPlayerWhoSeesItsBricksAndItsE
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(decodePng(readBytes(shot), &width, &height, &rgb)) << err();
-    int red = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-        if (rgb[i] > 140 && rgb[i + 1] < 90 && rgb[i + 2] < 90)
-            ++red;
-    EXPECT_GT(red, 50);
+    EXPECT_GT(brickRedPixels(rgb), 50);
 
     // The server ends in order and the player hears of it.
     server.signal(SIGTERM);
@@ -1499,6 +1506,88 @@ TEST_F(VantorProgram, BadGameSwitchesEndWithAUsageErrorAndHelpWritesNoLog) {
     EXPECT_FALSE(waitForText(home.path + "/out.txt", "connection to " + address + " failed: ").empty()) << out() << err();
     player->signal(SIGTERM);
     EXPECT_EQ(player->wait(std::chrono::seconds(60)), 0) << err();
+}
+
+// The top-level window of the display whose title holds `part`, as a user
+// at the display sees it (its children drawn in): RGB rows; false when no
+// such window shows.
+bool topLevelPicture(const std::string& part, std::vector<std::uint8_t>* rgb) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a{};
+            if (!XFetchName(display, children[i], &name) || !name)
+                continue;
+            const bool named = std::string(name).find(part) != std::string::npos;
+            XFree(name);
+            if (!named || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            XImage* image = XGetImage(display, children[i], 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+            if (!image)
+                continue;
+            rgb->clear();
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    rgb->push_back(std::uint8_t((pixel & image->red_mask) >> 16));
+                    rgb->push_back(std::uint8_t((pixel & image->green_mask) >> 8));
+                    rgb->push_back(std::uint8_t(pixel & image->blue_mask));
+                }
+            XDestroyImage(image);
+            found = true;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+// Play Solo without a web service: the studio saves a test copy of the
+// place and starts a second program on it that runs the shipped visit
+// script, whose game runs the place's scripts, gives the local player a
+// character and shows the place.
+TEST_F(VantorProgram, PlaySoloStartsAGameOfTheOpenPlace) {
+    const std::string place = home.path + "/bricks.vntl";
+    std::filesystem::copy_file(std::string(VANTOR_FIXTURES) + "/app/bricks.vntl", place);
+    // A script of the place: it runs only once the game runs.
+    auto vantor = start({place, "--diagnostics", "-Script",
+                         "local s = Instance.new('Script') s.Source = \"local p = game:GetService('Players') "
+                         "while not (p.LocalPlayer and p.LocalPlayer.Character) do wait(0.2) end "
+                         "print('solo game as ' .. p.LocalPlayer.Name)\" s.Parent = workspace"});
+    const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
+    ASSERT_FALSE(seen.empty()) << err();
+    settle();
+    // The studio's own place does not run.
+    EXPECT_EQ(out().find("solo game as"), std::string::npos);
+    // The started program writes to the studio's own output.
+    vntui({"command", "33028"});
+    EXPECT_FALSE(waitForText(home.path + "/out.txt", "solo game as Player\n").empty()) << out() << err();
+    EXPECT_TRUE(std::filesystem::exists(home.path + "/data/Vantor/Test/Visit.vntl"));
+    const std::vector<pid_t> started = processesOfHome(home.path);
+    EXPECT_EQ(started.size(), 1u);
+    // Its window shows the place's red brick.
+    int red = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::vector<std::uint8_t> rgb; red <= 50 && std::chrono::steady_clock::now() < end;) {
+        if (topLevelPicture("Visit", &rgb))
+            red = brickRedPixels(rgb);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_GT(red, 50);
+    for (pid_t pid : started)
+        kill(pid, SIGTERM);
+    for (pid_t pid : started)
+        for (int i = 0; i < 600 && kill(pid, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    closeMainFrame(seen);
+    EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
 }
 
 }  // namespace
