@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/Office2003Theme.h"
 #include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/common/system/SystemLibraries.h"
 
@@ -85,6 +86,12 @@ CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
     switch (theme) {
     case 1:
         paintManager = new STKPaintThemes::CSTKOfficeTheme;
+        break;
+    case 2:
+        paintManager = new STKPaintThemes::CSTKOffice2003Theme;
+        break;
+    case 4:
+        paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
         break;
     default:
         paintManager = new STKPaintThemes::CSTKDefaultTheme;
