@@ -668,12 +668,12 @@ win::CSize CSTKOfficeTheme::DrawListBoxControl(win::CDC* dc, CSTKControl* contro
     return cell;
 }
 
-win::CSize CSTKOfficeTheme::DrawOfficeCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
+win::CSize CSTKOfficeTheme::DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
                                                     win::BOOL selected, win::BOOL pressed, int checked,
                                                     win::BOOL enabled)
 {
     if (m_bThemedCheckBox && m_themeButton.IsAppThemed())
-        return DrawControlCheckBoxGlyph(dc, rect, draw, selected, pressed, checked, enabled);
+        return CSTKPaintManager::DrawControlCheckBoxGlyph(dc, rect, draw, selected, pressed, checked, enabled);
     if (!draw || !dc)
         return win::CSize(13, 13);
     if (!enabled)
@@ -703,12 +703,12 @@ win::CSize CSTKOfficeTheme::DrawOfficeCheckBoxGlyph(win::CDC* dc, const win::REC
     return win::CSize(13, 13);
 }
 
-win::CSize CSTKOfficeTheme::DrawOfficeRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
+win::CSize CSTKOfficeTheme::DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
                                                        win::BOOL selected, win::BOOL pressed, int checked,
                                                        win::BOOL enabled)
 {
     if (m_bThemedCheckBox && m_themeButton.IsAppThemed())
-        return DrawControlRadioButtonGlyph(dc, rect, draw, selected, pressed, checked, enabled);
+        return CSTKPaintManager::DrawControlRadioButtonGlyph(dc, rect, draw, selected, pressed, checked, enabled);
     if (!draw || !dc)
         return win::CSize(13, 13);
     const int edge = !enabled ? 35 : (selected || pressed) ? 32 : 52;

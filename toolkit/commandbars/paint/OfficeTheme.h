@@ -43,11 +43,12 @@ public:
     virtual void DrawPopupSplitButtonPart(win::CDC* dc, CSTKControl* control);
     virtual void DrawPopupSubmenuArrow(win::CDC* dc, CSTKControl* control);
     virtual void FillPopupLabel(win::CDC* dc, const win::RECT& rect);
-    // Check box and radio glyphs of controls drawn in this look (13 x 13).
-    win::CSize DrawOfficeCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
-                                       win::BOOL pressed, int checked, win::BOOL enabled);
-    win::CSize DrawOfficeRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
-                                          win::BOOL pressed, int checked, win::BOOL enabled);
+    // Check box and radio glyphs in the look's colours (13 x 13), the
+    // visual style's when themed check boxes are on and styles active.
+    win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                        win::BOOL pressed, int checked, win::BOOL enabled) override;
+    win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
+                                           win::BOOL pressed, int checked, win::BOOL enabled) override;
 
     // Joins a popup to the control that opened it: the stretch of the
     // popup's border that the opener's rectangle covers, less its end

@@ -268,3 +268,30 @@ TEST_F(OfficeTheme, TheFactoryMakesTheFlatLookForThemeOne)
     EXPECT_EQ(made->m_nPopupBarShadowOptions, 3);
     made->InternalRelease();
 }
+
+TEST_F(OfficeTheme, CheckBoxGlyphsTakeTheLooksColoursThroughThePainter)
+{
+    CSTKPaintManager& painter = pm;
+    struct Case {
+        BOOL selected, pressed, enabled;
+        int frame, fill;
+    };
+    const Case cases[] = {{0, 0, 1, 52, 5}, {1, 0, 1, 32, 31}, {1, 1, 1, 32, 33}};
+    for (const Case& c : cases) {
+        clear();
+        EXPECT_EQ(painter.DrawControlCheckBoxGlyph(&dc, RECT{10, 10, 23, 23}, TRUE, c.selected, c.pressed, 0,
+                                                   c.enabled)
+                      .cx,
+                  13);
+        EXPECT_EQ(at(10, 10), color(c.frame)) << c.selected << c.pressed;
+        EXPECT_EQ(at(16, 16), color(c.fill)) << c.selected << c.pressed;
+    }
+    // Checked: the tick in the button text colour crosses the box.
+    clear();
+    painter.DrawControlCheckBoxGlyph(&dc, RECT{10, 10, 23, 23}, TRUE, FALSE, FALSE, 1, TRUE);
+    bool tick = false;
+    for (int y = 11; y < 22; ++y)
+        for (int x = 11; x < 22; ++x)
+            tick = tick || at(x, y) == pm.GetColor(18);
+    EXPECT_TRUE(tick);
+}
