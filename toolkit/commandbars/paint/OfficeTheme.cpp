@@ -378,8 +378,10 @@ void CSTKOfficeTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CST
             return;
         }
     }
+    // Made once from the look's disabled-icon colours (the gradient looks'
+    // schemes set them).
     if (m_bEnableTintedDisabledIcons && icon->GetDisabledIcon(win::FALSE).IsEmpty())
-        icon->CreateDisabledIcon(GetColor(20), GetColor(16));
+        icon->CreateDisabledIcon(m_grcBar.clrLight, m_grcBar.clrDark);
     icon->DrawImage(hdc, pt, icon->GetDisabledIcon(), size);
 }
 
