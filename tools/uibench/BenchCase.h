@@ -51,5 +51,6 @@ void runMaskEdit(const Options& options);
 void runTree(const Options& options);
 void runTabs(const Options& options);
 void runTreeMulti(const Options& options);
+void runBars(const Options& options);
 
 }  // namespace uibench

@@ -22,6 +22,7 @@ const uibench::Case kCases[] = {
      uibench::runMaskEdit},
     {"tree", "insert, expand, repaint and delete a 100,000-item tree view", uibench::runTree},
     {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
+    {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
 };
 
 std::string usage() {
