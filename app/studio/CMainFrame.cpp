@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/bars/ToolBar.h"
 #include "toolkit/commandbars/controls/ControlKinds.h"
 #include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
 #include "toolkit/commandbars/persist/FramePlacement.h"
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
@@ -25,6 +26,8 @@ using win::UINT;
 namespace {
 
 constexpr UINT kMainMenu = 128;
+// The command bars' theme of the studio (the neutral gradient look).
+constexpr int kStudioBarTheme = 4;
 // The script command box and the two script statistics of the "Command"
 // bar: a combo box and two labels instead of buttons.
 constexpr int kCommandBox = 32963;
@@ -71,6 +74,7 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     CSTKResourceManager& resources = CSTKResourceManager::Instance();
     if (!resources.GetResourceModule())
         resources.SetResourceModule(applicationModule());
+    CSTKPaintManager::SetTheme(kStudioBarTheme);
     m_pCommandBars = new CSTKCommandBars;
     m_pCommandBars->SetSite(this);
     m_pCommandBars->EnableDocking();

@@ -54,5 +54,6 @@ void runTreeMulti(const Options& options);
 void runGrid(const Options& options);
 void runDock(const Options& options);
 void runCombo(const Options& options);
+void runBars(const Options& options);
 
 }  // namespace uibench

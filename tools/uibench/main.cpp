@@ -25,6 +25,7 @@ const uibench::Case kCases[] = {
     {"grid", "fill a 1,000-item property grid in an update; a wheel step; memory of refills", uibench::runGrid},
     {"dock", "lay out a frame of 50 docking panes in 10 groups; pixels a 1-pixel resize repaints", uibench::runDock},
     {"combo", "open a 10,000-item command-bar combo list; complete a typed prefix", uibench::runCombo},
+    {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
 };
 
 std::string usage() {

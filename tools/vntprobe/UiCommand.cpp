@@ -41,6 +41,7 @@
 #include "ResourcesScene.h"
 #include "SheetScene.h"
 #include "ToolBarsScene.h"
+#include "BarLookScene.h"
 #include "BarControlsScene.h"
 
 #include "platform/diagnostics/DiagnosticsChannel.h"
@@ -159,7 +160,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look"};
 
 std::string sceneList()
 {
@@ -199,6 +200,9 @@ const HeadlessScene kHeadlessScenes[] = {
          return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
      }},
     {"dock", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runDockScene(f, p); }},
+    {"bar-look", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
+         return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -207,7 +211,7 @@ bool shownOnX11(const std::string& scene)
     return scene == "paint" || scene == "controls" || scene == "popup" || scene == "toolbars" || scene == "classic" ||
            scene == "tree" || scene == "report" || scene == "tabs" ||
            scene == "colour-tree" || scene == "tab-shapes" || scene == "report-edit" ||
-           scene == "bar-controls" || scene == "grid" || scene == "dock";
+           scene == "bar-controls" || scene == "grid" || scene == "dock" || scene == "bar-look";
 }
 
 // Offers the diagnostics channel; without one the X screen goes and false
@@ -295,7 +299,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -335,6 +339,14 @@ int runScene(const std::vector<std::string>& args)
                 std::cerr << "vntprobe ui: --height takes 120 to 2000, not '" << save << "'\n";
                 return 2;
             }
+        } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "bar-look") {
+            // The command bars' theme number, 0 to 7.
+            const std::string& theme = args[++i];
+            if (theme.size() != 1 || theme[0] < '0' || theme[0] > '7') {
+                std::cerr << "vntprobe ui: --theme takes 0 to 7, not '" << theme << "'\n";
+                return 2;
+            }
+            save = theme;
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png = args[++i];
         } else if (args[i] == "--probe" && i + 1 < args.size()) {

@@ -987,8 +987,9 @@ void CSTKCommandBar::DrawCommandBar(win::CDC* dc, const win::RECT&)
     CSTKPaintManager* pm = GetPaintManager();
     pm->FillCommandBar(dc, this);
     // Docked grippers need room the tool bar's layout keeps; a floating
-    // bar's caption is drawn over its top.
-    if (m_barPosition == stkBarFloating)
+    // bar's caption is drawn over its top, a popup's icon column (in the
+    // looks that have one) down its side.
+    if (m_barPosition == stkBarFloating || m_barPosition == stkBarPopup)
         pm->DrawCommandBarGripper(dc, this, win::TRUE);
     win::CFont* old = dc->SelectObject(pm->GetControlFont(m_barPosition, win::FALSE));
     const int oldMode = dc->SetBkMode(win::TRANSPARENT);

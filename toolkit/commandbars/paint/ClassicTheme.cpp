@@ -1,4 +1,5 @@
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/ThemeDrawing.h"
 
 #include "platform/gdi/drawing/Drawing.h"
 #include "platform/gdi/objects/Objects.h"
@@ -35,19 +36,6 @@ void triangle(win::CDC* dc, win::POINT a, win::POINT b, win::POINT c, win::COLOR
     win::SelectObject(hdc, oldBrush);
     win::DeleteObject(pen);
     win::DeleteObject(brush);
-}
-
-// The current text of an edit or combo box (its window comes with the
-// control's own window; until then the text is drawn in the box).
-void drawBoxText(win::CDC* dc, const win::CString& text, win::RECT rect, win::COLORREF color)
-{
-    if (text.IsEmpty())
-        return;
-    dc->SetTextColor(color);
-    const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-    dc->DrawText(text, text.GetLength(), &rect,
-                 win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
-    dc->SetBkMode(oldMode);
 }
 
 }  // namespace
@@ -292,26 +280,7 @@ win::CSize CSTKDefaultTheme::DrawTearOffGripper(win::CDC* dc, const win::RECT& r
 
 void CSTKDefaultTheme::DrawPopupResizeGripper(win::CDC* dc, const win::RECT& rect, int kind)
 {
-    const win::COLORREF light = GetColor(5), dark = GetColor(38);
-    auto dot = [&](int l, int t, int r, int b, win::COLORREF c) {
-        const win::RECT d{l, t, r, b};
-        dc->FillSolidRect(&d, c);
-    };
-    if (kind == 2) {
-        const int cx = (rect.left + rect.right) / 2;
-        for (int x : {cx - 8, cx - 4, cx, cx + 4}) {
-            dot(x + 1, rect.top + 4, x + 3, rect.top + 6, light);
-            dot(x, rect.top + 3, x + 2, rect.top + 5, dark);
-        }
-        return;
-    }
-    const int R = rect.right, B = rect.bottom;
-    dot(R - 3, B - 3, R - 1, B - 1, light);
-    dot(R - 4, B - 4, R - 2, B - 2, dark);
-    dot(R - 7, B - 3, R - 5, B - 1, light);
-    dot(R - 8, B - 4, R - 6, B - 2, dark);
-    dot(R - 3, B - 7, R - 1, B - 5, light);
-    dot(R - 4, B - 8, R - 2, B - 6, dark);
+    STKThemeDrawing::DrawResizeGripDots(dc, rect, kind, GetColor(5), GetColor(38));
 }
 
 void CSTKDefaultTheme::DrawImage(win::CDC* dc, win::POINT pt, win::SIZE size, CSTKImageManagerIcon* icon,
@@ -544,7 +513,7 @@ win::CSize CSTKDefaultTheme::DrawControlEdit(win::CDC* dc, CSTKControl* control,
         return size;
     const win::RECT spin = edit->GetSpinButtonsRect();
     const int textRight = edit->HasSpinButtons() ? spin.left - 2 : box.right - 3;
-    drawBoxText(dc, edit->GetEditTextRaw(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
+    STKThemeDrawing::DrawBoxText(dc, edit->GetEditTextRaw(), win::RECT{box.left + 3, box.top + 1, textRight, box.bottom - 1},
                 GetColor(e && !edit->IsShowingHint() ? 8 : 17));
     if (edit->HasSpinButtons())
         DrawControlEditSpin(dc, edit);
@@ -590,7 +559,7 @@ win::CSize CSTKDefaultTheme::DrawControlComboBox(win::CDC* dc, CSTKControl* cont
     if (e)
         FillAndFrameRect(dc, win::RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 5, 5);
     if (combo)
-        drawBoxText(dc, combo->GetEditText(), win::RECT{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1},
+        STKThemeDrawing::DrawBoxText(dc, combo->GetEditText(), win::RECT{box.left + 3, box.top + 1, button.left + 1, box.bottom - 1},
                     GetColor(e ? 8 : 17));
     DrawControlComboBoxButton(dc, button, e, control->GetSelected(), combo && combo->GetDroppedState());
     DrawControlEditFrame(dc, box, e, control->GetSelected());

@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/paint/PaintManager.h"
 
 #include "toolkit/commandbars/paint/ClassicTheme.h"
+#include "toolkit/commandbars/paint/Office2003Theme.h"
+#include "toolkit/commandbars/paint/OfficeTheme.h"
 #include "toolkit/common/system/SystemLibraries.h"
 
 #include "platform/gdi/drawing/DeviceContexts.h"
@@ -78,8 +80,23 @@ CSTKPaintManager::~CSTKPaintManager()
 
 CSTKPaintManager* CSTKPaintManager::CreateTheme(int theme)
 {
-    // Only the classic look exists: every number makes it.
-    CSTKPaintManager* paintManager = new STKPaintThemes::CSTKDefaultTheme;
+    // A number without a look of its own makes the classic look (and keeps
+    // the number).
+    CSTKPaintManager* paintManager = nullptr;
+    switch (theme) {
+    case 1:
+        paintManager = new STKPaintThemes::CSTKOfficeTheme;
+        break;
+    case 2:
+        paintManager = new STKPaintThemes::CSTKOffice2003Theme;
+        break;
+    case 4:
+        paintManager = new STKPaintThemes::CSTKWhidbeyTheme;
+        break;
+    default:
+        paintManager = new STKPaintThemes::CSTKDefaultTheme;
+        break;
+    }
     paintManager->m_nTheme = theme;
     return paintManager;
 }

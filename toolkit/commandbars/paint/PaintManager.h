@@ -225,10 +225,11 @@ public:
     // The small drop-down arrow at the point: down, or left in vertical bars.
     void DrawDropDownArrow(win::CDC* dc, win::POINT point, win::COLORREF color, win::BOOL vertical);
     // Always 13 x 13; drawn by the system's frame-control drawing.
-    win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
-                                        win::BOOL pressed, int checked, win::BOOL enabled);
-    win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw, win::BOOL selected,
-                                           win::BOOL pressed, int checked, win::BOOL enabled);
+    virtual win::CSize DrawControlCheckBoxGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
+                                                win::BOOL selected, win::BOOL pressed, int checked, win::BOOL enabled);
+    virtual win::CSize DrawControlRadioButtonGlyph(win::CDC* dc, const win::RECT& rect, win::BOOL draw,
+                                                   win::BOOL selected, win::BOOL pressed, int checked,
+                                                   win::BOOL enabled);
     // A combo box's drop-down button for its height: MulDiv(h, 9, 14) + 1,
     // at least 15.
     static int GetComboDropDownWidth(int height);

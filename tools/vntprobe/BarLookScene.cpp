@@ -1,0 +1,219 @@
+#include "BarLookScene.h"
+
+#include "platform/mfc/window/CControlBar.h"
+#include "platform/mfc/window/CWnd.h"
+#include "platform/uitest/Screen.h"
+#include "platform/window/Input.h"
+#include "platform/window/Menus.h"
+#include "platform/window/WindowConstants.h"
+#include "platform/window/Windows.h"
+#include "toolkit/commandbars/bars/BarKinds.h"
+#include "toolkit/commandbars/bars/CommandBars.h"
+#include "toolkit/commandbars/bars/MenuBar.h"
+#include "toolkit/commandbars/bars/PopupBar.h"
+#include "toolkit/commandbars/bars/ToolBar.h"
+#include "toolkit/commandbars/controls/Controls.h"
+#include "toolkit/commandbars/hooks/MouseManager.h"
+#include "toolkit/commandbars/paint/Office2003Theme.h"
+#include "toolkit/commandbars/paint/OfficeTheme.h"
+#include "toolkit/commandbars/paint/PaintManager.h"
+#include "toolkit/commandbars/registerToolkitCommandBars.h"
+#include "toolkit/common/registerToolkitCommon.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace VNT::Probe {
+
+namespace {
+
+using namespace win;
+
+constexpr int kLookW = 800, kLookH = 600;
+
+class BarLookSite : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE) {
+            RepositionBars(0, 0xFFFF, 0);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    // Every command has a handler, so the bars show enabled.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI ? TRUE : CWnd::OnCmdMsg(id, code, extra, info);
+    }
+};
+
+HMENU makeLookMenu()
+{
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, 221, "&1 scene.vnt");
+    AppendMenu(recent, MF_STRING, 222, "&2 level.vnt");
+    AppendMenu(file, MF_STRING, 211, "&New");
+    AppendMenu(file, MF_STRING, 212, "&Open...");
+    AppendMenu(file, MF_STRING | MF_CHECKED, 213, "&Auto Save");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
+    AppendMenu(file, MF_STRING, 214, "E&xit");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING, 231, "&Undo");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    return bar;
+}
+
+void addButtons(CSTKToolBar* bar, int firstId, int count, const char* prefix)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i == 2)
+            bar->GetControls()->Add(stkControlButton, firstId + i)->SetBeginGroup(TRUE);
+        else
+            bar->GetControls()->Add(stkControlButton, firstId + i);
+        CSTKControl* control = bar->GetControl(bar->GetControlCount() - 1);
+        control->SetCaption((prefix + std::to_string(i + 1)).c_str());
+        control->SetStyle(stkButtonCaption);
+    }
+}
+
+POINT screenCentre(CSTKCommandBar* bar, const CSTKControl* control)
+{
+    const RECT& r = control->GetRect();
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar->GetSafeHwnd(), &at);
+    return at;
+}
+
+const char* lookName(CSTKPaintManager* pm)
+{
+    if (dynamic_cast<STKPaintThemes::CSTKWhidbeyTheme*>(pm))
+        return "neutral";
+    if (dynamic_cast<STKPaintThemes::CSTKOffice2003Theme*>(pm))
+        return "gradient";
+    if (dynamic_cast<STKPaintThemes::CSTKOfficeTheme*>(pm))
+        return "flat";
+    return "classic";
+}
+
+}  // namespace
+
+bool runBarLookScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels)
+{
+    registerToolkitCommon();
+    registerToolkitCommandBars();
+    uitest::Screen screen(SIZE{kLookW, kLookH});
+    screen.backend().setWorkArea(RECT{0, 0, kLookW, kLookH});
+    CSTKPaintManager::SetTheme(theme);
+    BarLookSite site;
+    const char* cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_APPWORKSPACE));
+    if (!site.CreateEx(0, cls, "bar-look", WS_POPUP | WS_VISIBLE, 0, 0, kLookW, kLookH, nullptr, nullptr)) {
+        facts->push_back("the window cannot be made");
+        CSTKPaintManager::Done();
+        return false;
+    }
+    SetForegroundWindow(site.GetSafeHwnd());
+    bool made = true;
+    {
+        CSTKCommandBars bars;
+        bars.SetSite(&site);
+        bars.EnableDocking();
+        auto* menuBar = dynamic_cast<CSTKMenuBar*>(STKMenuBarClass->CreateObject());
+        HMENU menu = makeLookMenu();
+        if (menuBar) {
+            menuBar->SetCommandBars(&bars);
+            menuBar->SetTitle("Menu Bar");
+            bars.SetMenuBar(menuBar);
+        }
+        CSTKToolBar* standard = bars.AddToolBar("Standard", 7101);
+        CSTKToolBar* build = bars.AddToolBar("Build", 7102);
+        CSTKToolBar* floating = bars.AddToolBar("Floating", 7103);
+        if (!menuBar || !bars.DockCommandBar(menuBar, 0) || !menuBar->LoadMenu(menu) || !standard || !build ||
+            !floating) {
+            facts->push_back("the bars cannot be made");
+            made = false;
+        }
+        DestroyMenu(menu);
+        if (made) {
+            addButtons(standard, 300, 5, "S");
+            addButtons(build, 320, 4, "B");
+            addButtons(floating, 340, 3, "T");
+            site.RepositionBars(0, 0xFFFF, 0);
+            // The build bar joins the standard bar's row, to its right.
+            RECT row;
+            GetWindowRect(standard->GetSafeHwnd(), &row);
+            RECT beside{row.right + 8, row.top, row.right + 108, row.bottom};
+            bars.GetDockBar(0)->DockCommandBar(build, &beside);
+            bars.FloatCommandBar(floating);
+            const SIZE size = floating->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+            floating->MoveWindow(RECT{480, 300, 480 + size.cx, 300 + size.cy});
+            site.RepositionBars(0, 0xFFFF, 0);
+            screen.run();
+
+            CSTKPaintManager* pm = CSTKPaintManager::Instance();
+            facts->push_back("theme " + std::to_string(pm->GetCurrentTheme()));
+            facts->push_back(std::string("look ") + lookName(pm));
+
+            CSTKControl* file = menuBar->GetControlCount() > 0 ? menuBar->GetControl(0) : nullptr;
+            CSTKCommandBar* fileMenu = file ? file->GetCommandBar() : nullptr;
+            bool submenu = false;
+            std::uint32_t edge = 0, frame = 0, faceTop = 0;
+            auto& s = screen.script();
+            if (file)
+                s.click(menuBar->GetSafeHwnd(), [&] {
+                    const RECT& r = file->GetRect();
+                    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                }());
+            s.call([&] {
+                // The menu is open: rest on "Recent" to open its submenu.
+                CSTKControl* recent = fileMenu && fileMenu->GetSafeHwnd()
+                                          ? fileMenu->GetControls()->FindControl(stkControlPopup, 0, FALSE, FALSE)
+                                          : nullptr;
+                if (recent)
+                    SetCursorPos(screenCentre(fileMenu, recent).x, screenCentre(fileMenu, recent).y);
+            });
+            s.advance(1000);
+            s.call([&] {
+                CSTKControl* recent =
+                    fileMenu ? fileMenu->GetControls()->FindControl(stkControlPopup, 0, FALSE, FALSE) : nullptr;
+                CSTKCommandBar* sub = recent ? recent->GetCommandBar() : nullptr;
+                submenu = sub && sub->GetSafeHwnd() && sub->IsVisible();
+                *pixels = screen.screen();
+                // The menu's top row under the File button, one pixel in
+                // from the button's left edge, and the menu's frame beside
+                // the button.
+                if (fileMenu && fileMenu->GetSafeHwnd()) {
+                    RECT menuRect{0, 0, 0, 0}, fileRect = file->GetRect();
+                    GetWindowRect(fileMenu->GetSafeHwnd(), &menuRect);
+                    POINT fileRight{fileRect.right, fileRect.top};
+                    ClientToScreen(menuBar->GetSafeHwnd(), &fileRight);
+                    edge = pixels->pixel(menuRect.left + 4, menuRect.top);
+                    frame = pixels->pixel(fileRight.x + 4, menuRect.top);
+                }
+                RECT standardRect{0, 0, 0, 0};
+                GetWindowRect(standard->GetSafeHwnd(), &standardRect);
+                faceTop = pixels->pixel((standardRect.left + standardRect.right) / 2, standardRect.top + 1);
+            });
+            s.key(VK_ESCAPE).key(VK_ESCAPE).key(VK_ESCAPE);
+            screen.run();
+            facts->push_back(std::string("submenu ") + (submenu ? "open" : "closed"));
+            // The flat looks join a menu to the button that opened it: no
+            // frame line where they meet.
+            facts->push_back(std::string("menu-edge ") + (edge != frame ? "joined" : "framed"));
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(faceTop & 0xFFFFFF));
+            facts->push_back(std::string("face-top ") + hex);
+            CSTKMouseManager::Instance().SendTrackLostAll();
+        }
+    }
+    site.DestroyWindow();
+    CSTKPaintManager::Done();
+    return made;
+}
+
+}  // namespace VNT::Probe
