@@ -169,8 +169,11 @@ void CSTKDockingPanePaintManager::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedCo
 {
     dc->FillSolidRect(&rc, GetColor(15));
     dc->SetBkMode(win::TRANSPARENT);
-    // CYCLE-SKELETON: the tab strip of a group with several panes is the
-    // tab-group piece's (it owns the strip's tab manager).
+    if (pane->IsTabsVisible()) {
+        win::RECT tabs = rc;
+        AdjustCaptionRect(pane, tabs);
+        m_pPaneTabPaintManager->DrawTabControl(pane, dc, tabs);
+    }
     if (pane->IsTitleVisible())
         DrawCaption(dc, pane, rc);
 }
@@ -186,10 +189,24 @@ void CSTKDockingPanePaintManager::AdjustCaptionRect(const CSTKDockingPaneTabbedC
         rc.top += t;
 }
 
-void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContainer* pane, win::RECT& rc, win::BOOL)
+void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContainer* pane, win::RECT& rc,
+                                                   win::BOOL reposition)
 {
+    const int left = rc.left;
+    const int top = rc.top;
     AdjustCaptionRect(pane, rc);
-    // CYCLE-SKELETON: the tab strip's room comes with the tab-group piece.
+    if (!pane->IsTabsVisible())
+        return;
+    if (reposition) {
+        // The strip lies in the group's own client coordinates.
+        const win::HWND hwnd = pane->GetPaneHwnd();
+        const win::HDC hdc = win::GetDC(hwnd);
+        win::RECT local = rc;
+        STKOffsetRect(&local, -left, -top);
+        m_pPaneTabPaintManager->RepositionTabControl(pane, win::CDC::FromHandle(hdc), local);
+        win::ReleaseDC(hwnd, hdc);
+    }
+    m_pPaneTabPaintManager->AdjustClientRect(pane, rc);
 }
 
 void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
