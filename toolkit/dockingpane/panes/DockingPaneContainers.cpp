@@ -571,6 +571,13 @@ void CSTKDockingPaneTabbedContainer::UpdateTabs()
         if (pane == m_pSelectedPane)
             SetSelectedItem(item);
     }
+    // The new items get their places at once: hit tests between now and the
+    // next frame layout see the strip as drawn.
+    if (CSTKDockingPanePaintManager* painter = GetDockingPaintManager()) {
+        win::RECT client{};
+        win::GetClientRect(m_hWnd, &client);
+        painter->AdjustClientRect(this, client, win::TRUE);
+    }
     for (CSTKDockingPaneCaptionButton* button : m_captionButtons)
         button->CheckForMouseOver(win::POINT{-1, -1});
     --m_nLockUpdate;
@@ -641,9 +648,7 @@ void CSTKDockingPaneTabbedContainer::OnSizeParent(win::CWnd* site, win::RECT rec
     if (!win::IsWindowVisible(m_hWnd))
         win::ShowWindow(m_hWnd, win::SW_SHOWNOACTIVATE);
     UpdateTabs();
-    if (CSTKDockingPaneCaptionButton* pin = FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE))
-        pin->m_dwState = IsAutoHidden() ? stkPinAutoHidden
-                                        : (containersInFloatingFrame(this) ? stkPinFloating : stkPinDocked);
+    updatePinState();
     CSTKDockingPane* selected = m_pSelectedPane;
     if (!selected)
         return;
@@ -666,6 +671,13 @@ void CSTKDockingPaneTabbedContainer::OnSizeParent(win::CWnd* site, win::RECT rec
         win::ShowWindow(selected->GetHwnd(), win::SW_SHOW);
     }
     selected->OnSizeParent(site, client, params);
+}
+
+void CSTKDockingPaneTabbedContainer::updatePinState()
+{
+    if (CSTKDockingPaneCaptionButton* pin = FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE))
+        pin->m_dwState = IsAutoHidden() ? stkPinAutoHidden
+                                        : (containersInFloatingFrame(this) ? stkPinFloating : stkPinDocked);
 }
 
 void CSTKDockingPaneTabbedContainer::SetDockingSite(win::CWnd* site)
@@ -692,6 +704,9 @@ void CSTKDockingPaneTabbedContainer::OnParentContainerChanged(CSTKDockingPaneBas
 {
     m_pDockingSite = container ? container->GetDockingSite() : nullptr;
     m_bTitleVisible = win::TRUE;
+    // A group without a window of its own (floating, auto-hidden) is never
+    // laid out here: its pin follows the move at once.
+    updatePinState();
     if (containersInFloatingFrame(this) || IsAutoHidden()) {
         // The floating frame's and the auto-hide strip's windows are their
         // own pieces'; until then such a group shows nothing.

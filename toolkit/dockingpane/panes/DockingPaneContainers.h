@@ -196,6 +196,7 @@ private:
     void onRButtonDown(win::POINT pt);
     void closePane(CSTKDockingPane* pane);
     win::BOOL isLive() const;
+    void updatePinState();
     bool m_bInInvalidate = false;
 };
 
