@@ -192,7 +192,7 @@ std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* p
 
 }  // namespace
 
-bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
+bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels)
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
@@ -218,6 +218,10 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         facts->push_back("error the docking panes were not installed");
         frame->DestroyWindow();
         return false;
+    }
+    if (theme >= 0) {
+        manager.SetTheme(theme);
+        facts->push_back("theme " + std::to_string(manager.GetCurrentTheme()));
     }
     CSTKDockingPane* explorer = manager.CreatePane(kExplorer, RECT{0, 0, 200, 120}, stkDockLeft);
     CSTKDockingPane* properties = manager.CreatePane(kProperties, RECT{0, 0, 200, 120}, stkDockBottom, explorer);

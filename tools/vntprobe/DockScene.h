@@ -12,7 +12,8 @@
 
 namespace VNT::Probe {
 
-// Facts:
+// Facts (with a docking theme number, 0 to 10, first "theme N"; -1 keeps
+// the default theme and prints no theme line):
 //   layout left=Explorer,Properties bottom=Output client   (each pane's side)
 //   split 404 100,300 min150=150,250   (two widths with a 4-pixel bar; the
 //                                       first held at a minimum of 150)
@@ -27,6 +28,6 @@ namespace VNT::Probe {
 //   preview hidden restored            (print preview through the frame)
 // The pixels are the frame's, frame included, after preview ended.
 // False (with the reason as the last fact) when the scene cannot be made.
-bool runDockScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 
 }  // namespace VNT::Probe

@@ -198,7 +198,9 @@ const HeadlessScene kHeadlessScenes[] = {
     {"grid", [](const std::string& height, Facts* f, win::PixelBuffer* p) {
          return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
      }},
-    {"dock", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runDockScene(f, p); }},
+    {"dock", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
+         return runDockScene(theme.empty() ? -1 : std::stoi(theme), f, p);
+     }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -295,7 +297,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -327,6 +329,14 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];  // the print scene's output file
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
+        } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {
+            save = args[++i];  // the dock scene's docking theme
+            const bool digits = !save.empty() && save.size() <= 2 &&
+                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(save) > 10) {
+                std::cerr << "vntprobe ui: --theme takes 0 to 10, not '" << save << "'\n";
+                return 2;
+            }
         } else if (args[i] == "--height" && i + 1 < args.size() && args[0] == "grid") {
             save = args[++i];  // the grid scene's height
             const bool digits = !save.empty() && save.size() <= 4 &&

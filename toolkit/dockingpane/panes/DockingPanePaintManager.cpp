@@ -11,6 +11,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneRects.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
+#include "toolkit/dockingpane/panes/DockingPaneThemes.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <algorithm>
@@ -509,21 +510,7 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
         rc.left += 4;
         rc.top += 1;
     }
-    win::CFont* old = dc->SelectObject(vertical ? &m_fntCaptionVertical : &m_fntCaption);
-    if (vertical) {
-        const win::SIZE extent = dc->GetTextExtent(title, title.GetLength());
-        if (rc.top < rc.bottom) {
-            win::RECT text{rc.right - ((rc.right - rc.left) - extent.cy) / 2, rc.top, 0, rc.bottom};
-            text.right = text.left + (rc.bottom - rc.top);
-            dc->DrawText(title, title.GetLength(), &text,
-                         win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_NOCLIP | win::DT_END_ELLIPSIS);
-        }
-    } else {
-        dc->DrawText(title, title.GetLength(), &rc,
-                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
-    }
-    if (old)
-        dc->SelectObject(old);
+    STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 
 }  // namespace VNT
