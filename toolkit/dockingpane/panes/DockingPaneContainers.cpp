@@ -34,6 +34,9 @@ bool containersInFloatingFrame(const CSTKDockingPaneBase* node)
     return false;
 }
 
+// The framework's question for the help id under a point (lParam).
+constexpr win::UINT kContainersHelpHitTest = 0x036D;
+
 // The pane whose enabled bits decide for a caption button of owner.
 const CSTKDockingPane* containersDecidingPane(const CSTKDockingPaneBase* owner)
 {
@@ -1180,6 +1183,32 @@ win::BOOL CSTKDockingPaneTabbedContainer::OnWndMsg(win::UINT message, win::WPARA
         onRButtonDown(containersPoint(lParam));
         *result = 0;
         return win::TRUE;
+    case win::WM_SETCURSOR: {
+        // Over the caption's gripper the pointer shows that it moves the
+        // group, when the manager says so.
+        CSTKDockingPaneManager* manager = GetDockingPaneManager();
+        CSTKDockingPanePaintManager* painter = GetDockingPaintManager();
+        if (!manager || !painter || !manager->m_bShowMoveCursorOverCaption)
+            break;
+        win::POINT pt{};
+        win::GetCursorPos(&pt);
+        win::ScreenToClient(m_hWnd, &pt);
+        const win::RECT gripper = painter->GetCaptionGripperRect(this);
+        if (pt.x >= gripper.left && pt.x < gripper.right && pt.y >= gripper.top && pt.y < gripper.bottom) {
+            win::SetCursor(win::LoadCursor(nullptr, win::IDC_SIZEALL));
+            *result = win::TRUE;
+            return win::TRUE;
+        }
+        break;
+    }
+    case kContainersHelpHitTest: {
+        // The help id of the pane under the point (a tab) or of the
+        // selected pane; a pane without one answers with its id.
+        const int hit = HitTestGroup(containersPoint(lParam));
+        const CSTKDockingPane* pane = hit >= 0 ? GetItemPane(hit) : m_pSelectedPane;
+        *result = pane ? 0x20000 + (pane->GetHelpID() ? pane->GetHelpID() : pane->GetID()) : 0;
+        return win::TRUE;
+    }
     default:
         break;
     }

@@ -310,4 +310,22 @@ TEST(DockingTabGroup, CanAttachOnTheCaptionAndTabBands) {
     }
 }
 
+TEST(DockingTabGroup, HelpHitTestNamesThePaneUnderThePoint) {
+    GroupHost host(2);
+    CSTKDockingPaneTabbedContainer* group = host.group();
+    group->SelectPane(host.first());
+    host.first()->SetHelpID(500);
+    const POINT tab = centreOf(group->GetItem(1)->GetRect());
+    const UINT helpHitTest = 0x036D;
+    struct Case {
+        POINT at;
+        LRESULT expect;
+    };
+    // A tab names its pane (by id without a help id); elsewhere the
+    // selected pane.
+    for (const Case c : {Case{tab, 0x20000 + 2}, Case{POINT{5, 5}, 0x20000 + 500}}) {
+        EXPECT_EQ(SendMessage(group->m_hWnd, helpHitTest, 0, MAKELPARAM(c.at.x, c.at.y)), c.expect) << c.at.x;
+    }
+}
+
 }  // namespace
