@@ -23,6 +23,8 @@ struct Options {
     std::string imageSet;
     // The report case also times keyboard steps and a sorting header click.
     bool navigate = false;
+    // The dock case also times painting a tab group in every docking theme.
+    bool themes = false;
 };
 
 struct Case {

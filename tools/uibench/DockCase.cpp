@@ -23,7 +23,9 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
 #include "toolkit/dockingpane/panes/DockingPaneLayout.h"
+#include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneRects.h"
 
 #include <cstdio>
 #include <vector>
@@ -63,6 +65,37 @@ void dockPump()
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+}
+
+// Paints the first group (its tabs and caption) into a memory bitmap in
+// every docking theme; a theme switch keeps every window.
+void dockThemes(const Options& options, VNT::CSTKDockingPaneManager& manager, CFrameWnd* frame,
+                VNT::CSTKDockingPane* pane)
+{
+    auto* group = static_cast<VNT::CSTKDockingPaneTabbedContainer*>(pane->GetContainer());
+    if (!group || !group->m_hWnd)
+        return;
+    const HWND window = group->m_hWnd;
+    RECT rc{};
+    GetClientRect(window, &rc);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    for (int theme = 0; theme <= 10; ++theme) {
+        manager.SetTheme(theme);
+        frame->RecalcLayout();
+        dockPump();
+        const double paintMs = medianMs(options.runs, [] {}, [&] {
+            SendMessage(window, VNT::STK_WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), 0);
+        });
+        std::printf("dock-theme theme=%d tabs=%d paint_ms=%.3f same_window=%d\n", theme, group->GetItemCount(),
+                    paintMs, group->m_hWnd == window ? 1 : 0);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
@@ -115,6 +148,8 @@ void runDock(const Options& options)
                 static_cast<int>(manager.GetPaneList().size()), kGroups, layoutMs, repainted / kSteps,
                 windows / kSteps,
                 static_cast<long>(client.right - client.left) * (client.bottom - client.top));
+    if (options.themes)
+        dockThemes(options, manager, frame, firsts.front());
     manager.DestroyAll();
     frame->DestroyWindow();
 }

@@ -36,6 +36,7 @@ constexpr UINT kDockMenu = 7000;  // the demo module's menu
 constexpr int kExplorer = 101;
 constexpr int kProperties = 102;
 constexpr int kOutput = 103;
+constexpr int kToolbox = 104;
 
 class DockSceneApp : public CWinApp {
 public:
@@ -191,7 +192,7 @@ std::string dockSceneButtons(CSTKDockingPaneManager& manager, CSTKDockingPane* p
 
 }  // namespace
 
-bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
+bool runDockScene(int theme, std::vector<std::string>* facts, PixelBuffer* pixels)
 {
     registerToolkitCommon();
     registerToolkitCommandBars();
@@ -218,6 +219,10 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
         frame->DestroyWindow();
         return false;
     }
+    if (theme >= 0) {
+        manager.SetTheme(theme);
+        facts->push_back("theme " + std::to_string(manager.GetCurrentTheme()));
+    }
     CSTKDockingPane* explorer = manager.CreatePane(kExplorer, RECT{0, 0, 200, 120}, stkDockLeft);
     CSTKDockingPane* properties = manager.CreatePane(kProperties, RECT{0, 0, 200, 120}, stkDockBottom, explorer);
     CSTKDockingPane* output = manager.CreatePane(kOutput, RECT{0, 0, 200, 120}, stkDockBottom);
@@ -231,6 +236,13 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     explorer->SetOptions(stkPaneHasMenuButton);
     properties->SetTitle("Properties");
     output->SetTitle("Output");
+    // Toolbox joins Explorer's group as a second tab.
+    if (CSTKDockingPane* toolbox = manager.CreatePane(kToolbox, RECT{0, 0, 200, 120}, stkDockLeft)) {
+        toolbox->SetTitle("Toolbox");
+        manager.AttachPane(toolbox, explorer);
+    }
+    auto* group = static_cast<CSTKDockingPaneTabbedContainer*>(explorer->GetContainer());
+    group->SelectPane(explorer);
     frame->RecalcLayout();
     dockScenePump();
 
@@ -239,6 +251,14 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     facts->push_back(dockSceneSplit(manager));
     facts->push_back(dockSceneButtons(manager, explorer));
     facts->push_back("tabs-height " + std::to_string(manager.GetPaintManager()->m_nTabsHeight));
+    std::string tabs = "group ";
+    for (int i = 0; i < group->GetItemCount(); ++i)
+        tabs += (i ? "," : "") + std::string(group->GetItemPane(i)->GetTitle().GetString());
+    facts->push_back(tabs + " selected=" + group->GetSelected()->GetTitle().GetString());
+    auto* single = static_cast<CSTKDockingPaneTabbedContainer*>(properties->GetContainer());
+    facts->push_back("single-pane-tabs " + std::to_string(single->IsTabsVisible() ? 1 : 0));
+    const DWORD docked = group->FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE)->m_dwState;
+    const size_t autoHideFact = facts->size();
 
     frame->refuseClose = TRUE;
     manager.ClosePane(output);
@@ -257,8 +277,10 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     frame->RecalcLayout();
     dockScenePump();
     bool restored = dockSceneLayout(manager) == layout;
+    // Every pane shown in front of its group has its window back.
     for (const STK_DOCKINGPANE_INFO& info : manager.GetPaneList())
-        restored = restored && info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd());
+        restored = restored &&
+                   (!info.pane->IsSelected() || (info.pane->GetHwnd() && IsWindowVisible(info.pane->GetHwnd())));
     facts->push_back(std::string("preview ") + (hidden ? "hidden" : "shown") + " " +
                      (restored ? "restored" : "lost"));
 
@@ -267,6 +289,14 @@ bool runDockScene(std::vector<std::string>* facts, PixelBuffer* pixels)
     dockScenePump();
     const PixelBuffer* buffer = topLevelSurface(frame->m_hWnd);
     *pixels = buffer ? *buffer : PixelBuffer();
+    // A floated group has no Auto Hide button (state 0); a docked one has.
+    DWORD floating = 99;
+    CSTKDockingPane* floatedPane = manager.FindPane(kOutput);
+    if (floatedPane && manager.FloatPane(floatedPane, RECT{300, 200, 500, 320}))
+        if (auto* floated = static_cast<CSTKDockingPaneTabbedContainer*>(floatedPane->GetContainer()))
+            floating = floated->FindCaptionButton(STK_IDS_DOCKINGPANE_AUTOHIDE)->m_dwState;
+    facts->insert(facts->begin() + static_cast<std::ptrdiff_t>(autoHideFact),
+                  "autohide-button floating=" + std::to_string(floating) + " docked=" + std::to_string(docked));
     manager.DestroyAll();
     if (IsWindow(frame->m_hWnd))
         frame->DestroyWindow();

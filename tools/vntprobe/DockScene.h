@@ -12,17 +12,22 @@
 
 namespace VNT::Probe {
 
-// Facts:
+// Facts (with a docking theme number, 0 to 10, first "theme N"; -1 keeps
+// the default theme and prints no theme line):
 //   layout left=Explorer,Properties bottom=Output client   (each pane's side)
 //   split 404 100,300 min150=150,250   (two widths with a 4-pixel bar; the
 //                                       first held at a minimum of 150)
-//   caption-buttons 86-100 70-84 text-right 68   (close and menu buttons of
-//                                       14 pixels, gap 2, right edge 100)
+//   caption-buttons 86-100 70-84 54-68 text-right 52   (close, auto-hide and
+//                                       menu buttons of 14 pixels, gap 2,
+//                                       right edge 100)
 //   tabs-height 24                     (the docked tab strip's height)
+//   group Explorer,Toolbox selected=Explorer   (a tab group's tabs in order)
+//   single-pane-tabs 0                 (a group of one pane shows no strip)
+//   autohide-button floating=0 docked=1   (the pin's state by place)
 //   close-refused -1 kept              (the frame answers -1 to closing Output)
 //   preview hidden restored            (print preview through the frame)
 // The pixels are the frame's, frame included, after preview ended.
 // False (with the reason as the last fact) when the scene cannot be made.
-bool runDockScene(std::vector<std::string>* facts, win::PixelBuffer* pixels);
+bool runDockScene(int theme, std::vector<std::string>* facts, win::PixelBuffer* pixels);
 
 }  // namespace VNT::Probe

@@ -199,7 +199,9 @@ const HeadlessScene kHeadlessScenes[] = {
     {"grid", [](const std::string& height, Facts* f, win::PixelBuffer* p) {
          return runGridScene(height.empty() ? 360 : std::stoi(height), f, p);
      }},
-    {"dock", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runDockScene(f, p); }},
+    {"dock", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
+         return runDockScene(theme.empty() ? -1 : std::stoi(theme), f, p);
+     }},
     {"bar-look", [](const std::string& theme, Facts* f, win::PixelBuffer* p) {
          return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p);
      }},
@@ -331,6 +333,14 @@ int runScene(const std::vector<std::string>& args)
             save = args[++i];  // the print scene's output file
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
+        } else if (args[i] == "--theme" && i + 1 < args.size() && args[0] == "dock") {
+            save = args[++i];  // the dock scene's docking theme
+            const bool digits = !save.empty() && save.size() <= 2 &&
+                                std::all_of(save.begin(), save.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::stoi(save) > 10) {
+                std::cerr << "vntprobe ui: --theme takes 0 to 10, not '" << save << "'\n";
+                return 2;
+            }
         } else if (args[i] == "--height" && i + 1 < args.size() && args[0] == "grid") {
             save = args[++i];  // the grid scene's height
             const bool digits = !save.empty() && save.size() <= 4 &&

@@ -1,13 +1,15 @@
 // The node kinds around the panes that the splitter layout needs: the tab
 // group, the client stand-in, the floating frame and the auto-hide panel,
-// plus the caption buttons. The client stand-in is complete; the other
-// three are the least a docked layout needs and are filled in by later
-// pieces (each marked CYCLE-SKELETON with what it still lacks).
+// plus the caption buttons. The tab group, the client stand-in and the
+// buttons are complete; the floating frame and the auto-hide panel are the
+// least a docked layout needs and are filled in by later pieces (each
+// marked CYCLE-SKELETON with what it still lacks).
 #pragma once
 
 #include "platform/mfc/base/CCmdTarget.h"
 #include "platform/mfc/window/CWnd.h"
 #include "toolkit/dockingpane/panes/DockingPaneBase.h"
+#include "toolkit/dockingpane/tabs/TabManager.h"
 
 namespace VNT {
 
@@ -23,6 +25,21 @@ enum STKDockingPaneButtonId : win::UINT {
     STK_IDS_DOCKINGPANE_MENU = 9460,
 };
 
+// Actions a tab group sends besides the manager's: a pressed tab dragged off
+// the strip, and a drag about to start from the caption or a tab.
+enum STKDockingGroupAction {
+    stkPaneActionDetaching = 16,
+    stkPaneActionDragging = 17,
+};
+
+// The Auto Hide button's states (what its pin shows).
+enum STKDockingPinState {
+    stkPinFloating = 0,   // a group in a floating frame: no button
+    stkPinDocked = 1,     // upright pin
+    stkPinRolledUp = 2,   // a floating frame rolled up: lying pin
+    stkPinAutoHidden = 3, // lying pin
+};
+
 class CSTKDockingPaneCaptionButton {
 public:
     CSTKDockingPaneCaptionButton(win::UINT id, CSTKDockingPaneBase* owner) : m_nID(id), m_pOwner(owner) {}
@@ -33,13 +50,26 @@ public:
     void SetRect(const win::RECT& rc);
     win::BOOL PtInRect(win::POINT pt) const;
     win::BOOL IsVisible() const { return m_pOwner && m_pOwner->IsCaptionButtonVisible(const_cast<CSTKDockingPaneCaptionButton*>(this)); }
+    // FALSE while the pane that decides (a group's selected pane, the pane of
+    // a floating frame's single group) forbids user actions.
+    win::BOOL IsEnabled() const;
+    void InvalidateButton();
+    // Hover test at pt: TRUE when the button just became hot. (-1, -1)
+    // clears the hot state.
+    win::BOOL CheckForMouseOver(win::POINT pt);
+    // The press loop: holds the mouse for wnd until the left button comes up
+    // (TRUE when over the button), Escape, a right click or a lost capture
+    // (FALSE). FALSE at once when some window holds the mouse. Points come
+    // in wnd's client coordinates, or are turned into window coordinates
+    // when clientPoint is FALSE.
+    win::BOOL Track(win::CWnd* wnd, win::POINT pt, win::BOOL clientPoint);
 
     win::UINT m_nID;
     CSTKDockingPaneBase* m_pOwner;
     win::RECT m_rcButton{0, 0, 0, 0};
     win::BOOL m_bPressed = win::FALSE;
     win::BOOL m_bSelected = win::FALSE;  // hot
-    win::DWORD m_dwState = 0;            // bit 0x02: pinned (auto-hide)
+    win::DWORD m_dwState = 0;            // STKDockingPinState; bit 0x02: the pin lies
 };
 
 // The frame's client area (the MDI client): takes what the panes leave.
@@ -52,38 +82,74 @@ public:
     void DeletePane() override { InternalRelease(); }
 };
 
-// A tab group. CYCLE-SKELETON: this is the single-pane container that
-// draws its caption (with close, menu and maximize buttons) and its
-// selected pane only; the tab strip, tab clicks and dragging, the
-// auto-hide button and the group's own focus handling are the tab-group
-// piece's. Its window is a child of the docking site.
-class CSTKDockingPaneTabbedContainer : public win::CWnd, public CSTKDockingPaneBaseContainer {
+// A tab group: its panes as tabs of a strip at the bottom (none for a single
+// pane unless the painter draws single tabs, none in a sliding window), the
+// selected one in the client area, a caption with its buttons above. Its
+// window is a child of the docking site. Tab items carry their pane as data.
+class CSTKDockingPaneTabbedContainer : public win::CWnd, public CSTKDockingPaneBaseContainer, public CSTKTabManager {
 public:
     explicit CSTKDockingPaneTabbedContainer(CSTKDockingPaneLayout* layout);
     ~CSTKDockingPaneTabbedContainer() override;
 
     void Init(CSTKDockingPane* pane, win::CWnd* site);
-    // Adds pane at the end (selected when select is set).
+    // Adds pane at the end (selected when select is set). A pane that
+    // already sits in another group is refused.
     void AddPane(CSTKDockingPane* pane, win::BOOL select = win::TRUE);
-    void SelectPane(CSTKDockingPane* pane, win::BOOL setFocus = win::FALSE);
+    // delayLayout asks for a frame layout later instead of placing the
+    // panes now.
+    void SelectPane(CSTKDockingPane* pane, win::BOOL setFocus = win::FALSE, win::BOOL delayLayout = win::TRUE);
     CSTKDockingPane* GetSelected() const { return m_pSelectedPane; }
-    // The caption shows: the paint manager's setting and the selected
-    // pane's own.
+    win::CString GetTitle() const;
+    // The caption shows: not cleared by a floating frame, a pane selected
+    // without the no-caption option, and the painter's setting.
     win::BOOL IsTitleVisible() const;
-    // A strip of tabs shows (two or more panes, or always when the paint
-    // manager draws single tabs). CYCLE-SKELETON: reported, not drawn.
+    void SetCaptionVisible(win::BOOL visible);
     win::BOOL IsTabsVisible() const;
-    win::BOOL IsCaptionVertical() const { return win::FALSE; }
+    win::BOOL IsCaptionVertical() const;
     win::BOOL IsActive() const { return m_bActive; }
-    // What the caption buttons do when clicked.
+    // Focus to the selected pane (or the group) and tells the manager.
+    void Activate();
+    // What the caption buttons do when clicked; the Menu button acts on
+    // press (TRUE when it took the press).
     void OnCaptionButtonClick(CSTKDockingPaneCaptionButton* button);
+    win::BOOL OnCaptionButtonDown(CSTKDockingPaneCaptionButton* button);
+    CSTKDockingPaneCaptionButton* FindCaptionButton(win::UINT id) const;
+    // The first visible, enabled button under pt (client coordinates)
+    // while the caption shows.
     CSTKDockingPaneCaptionButton* HitTestCaptionButton(win::POINT pt) const;
+    // -2 on the caption, the tab index on a tab, else -1.
+    int HitTestGroup(win::POINT pt) const;
+    CSTKDockingPane* GetItemPane(int index) const;
+    CSTKTabManagerItem* FindItem(const CSTKDockingPane* pane) const;
+    // Whether a drop at the screen point attaches to this group: the
+    // caption band or the tab band of rcWindow (the window's screen
+    // rectangle; cut down to the band that was tested).
+    win::BOOL CanAttach(win::RECT& rcWindow, win::POINT pt) const;
+    // The room caption (and, unless captionOnly, tabs) take, added to both
+    // track sizes.
+    void AdjustMinMaxInfo(win::MINMAXINFO* info, win::BOOL captionOnly) const;
+    void Maximize();
+    void Restore();
+    win::BOOL IsMaximized() const { return m_bMaximized; }
+    win::BOOL CanMaximize() const;
+    win::BOOL IsMinimized() const;
+    // The current size becomes the docking size of the group and its panes.
+    void NormalizeDockingSize();
+    // Rebuilds the tab items from the panes.
+    void UpdateTabs();
+    void SwapPanes(CSTKDockingPane* first, CSTKDockingPane* second);
+    CSTKDockingPane* GetTrackingPane() const { return m_pTrackingPane; }
+    // The drop target's answer while something is dragged over the group:
+    // the tab under pt (client coordinates) is selected when the tab
+    // painter selects on drag-over. Always DROPEFFECT_NONE.
+    win::DWORD OnDragOver(win::POINT pt);
 
     win::HWND GetPaneHwnd() const override { return m_hWnd; }
     win::BOOL IsCaptionButtonVisible(CSTKDockingPaneCaptionButton* button) const override;
     void GetMinMaxInfo(win::MINMAXINFO* info) const override;
     void OnSizeParent(win::CWnd* site, win::RECT rect, win::AFX_SIZEPARENTPARAMS* params) override;
     void SetParentContainer(CSTKDockingPaneBase* parent) override;
+    void SetDockingSite(win::CWnd* site) override;
     void OnParentContainerChanged(CSTKDockingPaneBase* container) override;
     win::BOOL IsAutoHidden() const override;
     CSTKDockingPaneBase* Clone(CSTKDockingPaneLayout* layout, CSTKDockingPaneMap* map, win::DWORD flags) override;
@@ -95,6 +161,14 @@ public:
     // The caption shows the active colours while the focus is inside.
     void OnFocusChanged() override;
 
+    // The tab strip's host side.
+    void Reposition() override;
+    CSTKTabPaintManager* GetPaintManager() const override;
+    void RedrawControl(const win::RECT* rect, win::BOOL leaving) override;
+    win::BOOL DrawIcon(win::CDC* dc, win::POINT pt, CSTKTabManagerItem* item, win::BOOL draw,
+                       win::SIZE& size) override;
+    CSTKDockingPanePaintManager* GetDockingPaintManager() const { return CSTKDockingPaneBase::GetPaintManager(); }
+
     // The group is released, never deleted: a message in progress (a
     // caption button whose notification lets the site destroy everything)
     // holds a reference.
@@ -103,8 +177,27 @@ public:
 
     CSTKDockingPane* m_pSelectedPane = nullptr;
     win::BOOL m_bActive = win::FALSE;
-    // The caption button pressed with the mouse, until the button is let go.
-    CSTKDockingPaneCaptionButton* m_pPressed = nullptr;
+    win::BOOL m_bTitleVisible = win::TRUE;
+    int m_nLockUpdate = 0;
+    win::BOOL m_bEnsurePosition = win::FALSE;
+    win::BOOL m_bMaximized = win::FALSE;
+    // The pane whose tab is held down (reordering or pulling it out).
+    CSTKDockingPane* m_pTrackingPane = nullptr;
+    // The tab rectangles when the tab was pressed.
+    std::vector<win::RECT> m_tabRects;
+    // Registered on the window: selects the tab under a drag.
+    class CContainerDropTarget;
+    CContainerDropTarget* m_pDropTarget = nullptr;
+
+private:
+    void onLButtonDown(win::POINT pt);
+    void onMouseMove(win::POINT pt);
+    void onLButtonDblClk(win::POINT pt);
+    void onRButtonDown(win::POINT pt);
+    void closePane(CSTKDockingPane* pane);
+    win::BOOL isLive() const;
+    void updatePinState();
+    bool m_bInInvalidate = false;
 };
 
 // A floating frame. CYCLE-SKELETON: holds its splitter container as a node

@@ -13,6 +13,7 @@
 #include "toolkit/dockingpane/panes/DockingPane.h"
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPanePaintManager.h"
+#include "toolkit/dockingpane/panes/DockingPaneThemes.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
 
 #include <algorithm>
@@ -141,13 +142,11 @@ CSTKDockingPaneBase* CSTKDockingPaneManager::OnCreatePane(int type, CSTKDockingP
 
 void CSTKDockingPaneManager::SetTheme(int theme)
 {
-    // Every theme but the default one comes with the docking themes piece;
-    // until then each number draws with the default theme and keeps its
-    // number.
+    // A number without a theme of its own draws with the default theme and
+    // keeps its number.
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
-    m_pPaintManager = new CSTKDockingPaneDefaultTheme;
-    m_pPaintManager->m_nThemeNumber = theme;
+    m_pPaintManager = STKCreateDockingTheme(theme);
     m_pPaintManager->RefreshMetrics();
     if (theme == 9)
         m_nDockingContextStickerStyle = 1;

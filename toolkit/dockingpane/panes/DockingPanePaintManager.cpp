@@ -11,6 +11,7 @@
 #include "toolkit/dockingpane/panes/DockingPaneContainers.h"
 #include "toolkit/dockingpane/panes/DockingPaneRects.h"
 #include "toolkit/dockingpane/panes/DockingPaneSplitterContainer.h"
+#include "toolkit/dockingpane/panes/DockingPaneThemes.h"
 #include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 #include <algorithm>
@@ -169,8 +170,11 @@ void CSTKDockingPanePaintManager::DrawPane(win::CDC* dc, CSTKDockingPaneTabbedCo
 {
     dc->FillSolidRect(&rc, GetColor(15));
     dc->SetBkMode(win::TRANSPARENT);
-    // CYCLE-SKELETON: the tab strip of a group with several panes is the
-    // tab-group piece's (it owns the strip's tab manager).
+    if (pane->IsTabsVisible()) {
+        win::RECT tabs = rc;
+        AdjustCaptionRect(pane, tabs);
+        m_pPaneTabPaintManager->DrawTabControl(pane, dc, tabs);
+    }
     if (pane->IsTitleVisible())
         DrawCaption(dc, pane, rc);
 }
@@ -186,10 +190,24 @@ void CSTKDockingPanePaintManager::AdjustCaptionRect(const CSTKDockingPaneTabbedC
         rc.top += t;
 }
 
-void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContainer* pane, win::RECT& rc, win::BOOL)
+void CSTKDockingPanePaintManager::AdjustClientRect(CSTKDockingPaneTabbedContainer* pane, win::RECT& rc,
+                                                   win::BOOL reposition)
 {
+    const int left = rc.left;
+    const int top = rc.top;
     AdjustCaptionRect(pane, rc);
-    // CYCLE-SKELETON: the tab strip's room comes with the tab-group piece.
+    if (!pane->IsTabsVisible())
+        return;
+    if (reposition) {
+        // The strip lies in the group's own client coordinates.
+        const win::HWND hwnd = pane->GetPaneHwnd();
+        const win::HDC hdc = win::GetDC(hwnd);
+        win::RECT local = rc;
+        STKOffsetRect(&local, -left, -top);
+        m_pPaneTabPaintManager->RepositionTabControl(pane, win::CDC::FromHandle(hdc), local);
+        win::ReleaseDC(hwnd, hdc);
+    }
+    m_pPaneTabPaintManager->AdjustClientRect(pane, rc);
 }
 
 void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
@@ -492,21 +510,7 @@ void CSTKDockingPaneDefaultTheme::DrawCaptionPart(win::CDC* dc, CSTKDockingPaneB
         rc.left += 4;
         rc.top += 1;
     }
-    win::CFont* old = dc->SelectObject(vertical ? &m_fntCaptionVertical : &m_fntCaption);
-    if (vertical) {
-        const win::SIZE extent = dc->GetTextExtent(title, title.GetLength());
-        if (rc.top < rc.bottom) {
-            win::RECT text{rc.right - ((rc.right - rc.left) - extent.cy) / 2, rc.top, 0, rc.bottom};
-            text.right = text.left + (rc.bottom - rc.top);
-            dc->DrawText(title, title.GetLength(), &text,
-                         win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_NOCLIP | win::DT_END_ELLIPSIS);
-        }
-    } else {
-        dc->DrawText(title, title.GetLength(), &rc,
-                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
-    }
-    if (old)
-        dc->SelectObject(old);
+    STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 
 }  // namespace VNT

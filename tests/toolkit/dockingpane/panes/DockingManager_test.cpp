@@ -314,10 +314,11 @@ TEST(DockingPaneManager, CaptionCloseButtonClosesThePane) {
         ASSERT_EQ(close->GetID(), STK_IDS_DOCKINGPANE_CLOSE);
         const RECT& rc = close->GetRect();
         ASSERT_LT(rc.left, rc.right);
-        const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        SendMessage(group->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        EXPECT_TRUE(close->m_bPressed);
-        SendMessage(group->m_hWnd, WM_LBUTTONUP, 0, at);
+        const POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        bool pressedDuring = false;
+        host.screen.script().move(group->m_hWnd, at).down().call([&] { pressedDuring = close->m_bPressed; }).up();
+        host.screen.run();
+        EXPECT_TRUE(pressedDuring);
         EXPECT_EQ(pane->IsClosed() != FALSE, c.closed);
         EXPECT_EQ(actions, c.actions);
         EXPECT_FALSE(close->m_bPressed);
@@ -341,9 +342,8 @@ TEST(DockingPaneManager, SiteDestroyingEverythingFromACaptionButtonIsSafe) {
     const HWND window = group->m_hWnd;
     UpdateWindow(window);
     const RECT rc = group->m_captionButtons[0]->GetRect();
-    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessage(window, WM_LBUTTONUP, 0, at);
+    host.screen.script().click(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    host.screen.run();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(host.manager.FindPane(1), nullptr);
     EXPECT_EQ(describeAll(host.manager), "H(client)");

@@ -117,7 +117,8 @@ TEST(DockingPaintManager, CaptionButtonsRightToLeft) {
         {stkPaneNoCloseable, {}, 100},
     };
     for (const Case& c : cases) {
-        pane->SetOptions(c.options);
+        // The pin stays out of these rows.
+        pane->SetOptions(c.options | stkPaneNoHideable);
         RECT rc{0, 0, 100, 20};
         theme.DrawCaptionButtons(&memory.dc, group->m_captionButtons, rc, RGB(0, 0, 0), 14, 2, FALSE);
         std::vector<std::pair<LONG, LONG>> spans;
@@ -128,7 +129,7 @@ TEST(DockingPaintManager, CaptionButtonsRightToLeft) {
         EXPECT_EQ(rc.right, c.right) << c.options;
     }
     // Without user actions every button is drawn in entry 17.
-    pane->SetOptions(stkPaneHasMenuButton);
+    pane->SetOptions(stkPaneHasMenuButton | stkPaneNoHideable);
     pane->SetEnabled(stkPaneEnableClient);
     theme.colours.clear();
     RECT rc{0, 0, 100, 20};
