@@ -53,5 +53,6 @@ void runTabs(const Options& options);
 void runTreeMulti(const Options& options);
 void runGrid(const Options& options);
 void runDock(const Options& options);
+void runMdiTabs(const Options& options);
 
 }  // namespace uibench

@@ -24,6 +24,8 @@ const uibench::Case kCases[] = {
     {"tabs", "lay out and paint a strip of 500 tabs; layouts made by adding one", uibench::runTabs},
     {"grid", "fill a 1,000-item property grid in an update; a wheel step; memory of refills", uibench::runGrid},
     {"dock", "lay out a frame of 50 docking panes in 10 groups; pixels a 1-pixel resize repaints", uibench::runDock},
+    {"mditabs", "activate one of 100 MDI children shown as tabs; frame layouts of an idle pass with no change",
+     uibench::runMdiTabs},
 };
 
 std::string usage() {
