@@ -304,3 +304,65 @@ TEST(MdiTabClient, FrameDestroyedWithoutDetachLeavesNothingDangling)
 }
 
 }  // namespace
+
+namespace {
+
+// A drag over a background document's tab brings that document forward and
+// accepts nothing; over the selected tab or nowhere it changes nothing.
+TEST(MdiTabClient, DragOverABackgroundTabActivatesItsDocument)
+{
+    MdiTabHost host({"Doc1", "Doc2", "Doc3"});
+    host.frame->RecalcLayout();
+    host.idle();
+    CSTKTabClientWnd::CWorkspace* group = host.client.GetWorkspace(0);
+    ASSERT_NE(group, nullptr);
+    CWnd* strip = group->GetWindow();
+    auto centre = [&](int index) {
+        const RECT& rc = group->GetItem(index)->GetRect();
+        return CPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    CSTKTabClientWnd::CTabClientDropTarget target(&host.client);
+
+    EXPECT_EQ(target.OnDragOver(strip, nullptr, 0, CPoint(-50, -50)), DROPEFFECT_NONE);
+    EXPECT_EQ(host.client.MDIGetActive(), host.children[2]);
+
+    EXPECT_EQ(target.OnDragOver(strip, nullptr, 0, centre(0)), DROPEFFECT_NONE);
+    EXPECT_EQ(host.client.MDIGetActive(), host.children[0]);
+    EXPECT_EQ(host.tabs(), "*Doc1 Doc2 Doc3");
+
+    host.client.GetPaintManager()->m_bSelectOnDragOver = FALSE;
+    EXPECT_EQ(target.OnDragOver(strip, nullptr, 0, centre(1)), DROPEFFECT_NONE);
+    EXPECT_EQ(host.client.MDIGetActive(), host.children[0]);
+}
+
+// The navigate-button options and the header buttons they leave.
+TEST(MdiTabClient, FlagsSetTheHeaderButtons)
+{
+    struct Case {
+        DWORD flags;
+        int arrows, close, files, closeMode;
+    };
+    const Case cases[] = {
+        {0, 2, 1, 0, 0},
+        {STK_MDITAB_AUTOSCROLL, 1, 1, 0, 0},
+        {STK_MDITAB_AUTOSCROLL | STK_MDITAB_HIDESCROLL, 0, 1, 0, 0},
+        {STK_MDITAB_HIDESCROLL, 2, 1, 0, 0},
+        {STK_MDITAB_HIDECLOSE | STK_MDITAB_SHOWACTIVEFILES, 2, 0, 2, 0},
+        {STK_MDITAB_CLOSEONEVERYTAB, 2, 1, 0, 2},
+        {STK_MDITAB_CLOSEONEVERYTAB | STK_MDITAB_CLOSEONSELECTED, 2, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        MdiTabHost host({"Doc1"});
+        host.client.SetFlags(c.flags);
+        CSTKTabClientWnd::CWorkspace* group = host.client.GetWorkspace(0);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->FindNavigateButton(0)->GetVisibility(), c.arrows);
+        EXPECT_EQ(group->FindNavigateButton(1)->GetVisibility(), c.arrows);
+        EXPECT_EQ(group->FindNavigateButton(2)->GetVisibility(), c.close);
+        EXPECT_EQ(group->FindNavigateButton(4)->GetVisibility(), c.files);
+        EXPECT_EQ(group->m_closeButtonMode, c.closeMode);
+    }
+}
+
+}  // namespace
