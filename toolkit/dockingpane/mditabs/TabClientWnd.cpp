@@ -266,6 +266,13 @@ void CSTKTabClientWnd::CSingleWorkspace::paintStrip(HDC target)
 
 LRESULT CSTKTabClientWnd::CSingleWorkspace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    struct DispatchScope {
+        int& depth;
+        explicit DispatchScope(int& d) : depth(d) { ++depth; }
+        ~DispatchScope() { --depth; }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+    } scope(m_nDispatch);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -380,8 +387,22 @@ CSTKTabClientWnd::~CSTKTabClientWnd()
     m_pDropTarget = nullptr;
 }
 
+void CSTKTabClientWnd::reapRetired(bool all)
+{
+    for (size_t i = 0; i < m_arrRetired.size();) {
+        auto* single = dynamic_cast<CSingleWorkspace*>(m_arrRetired[i]);
+        if (all || !single || single->m_nDispatch == 0) {
+            delete m_arrRetired[i];
+            m_arrRetired.erase(m_arrRetired.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
 void CSTKTabClientWnd::deleteWorkspaces()
 {
+    reapRetired(true);
     std::vector<CWorkspace*> groups;
     groups.swap(m_arrWorkspace);
     m_pFocusedWorkspace = nullptr;
@@ -669,7 +690,18 @@ void CSTKTabClientWnd::removeWorkspace(int index)
         m_arrWorkspace[1]->m_dWeight += group->m_dWeight + m_nSplitterWidth;
     m_arrWorkspace.erase(m_arrWorkspace.begin() + index);
     group->m_pTabClientWnd = nullptr;
-    delete group;
+    auto* single = dynamic_cast<CSingleWorkspace*>(group);
+    if (single && single->m_nDispatch > 0) {
+        // The strip's own click emptied it: its window hides now and the
+        // strip goes once that click has returned.
+        if (single->GetSafeHwnd())
+            ::win::ShowWindow(single->GetSafeHwnd(), SW_HIDE);
+        m_arrRetired.push_back(group);
+        if (m_hWnd)
+            ::win::PostMessage(m_hWnd, WM_IDLEUPDATECMDUI, 0, 0);
+    } else {
+        delete group;
+    }
     m_bRepositionPending = TRUE;
     if (m_bGroupsEnabled && m_hWnd)
         InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -952,6 +984,7 @@ LRESULT CSTKTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_IDLEUPDATECMDUI:
+        reapRetired(false);
         if (m_bClickPending) {
             m_bClickPending = FALSE;
             m_bSyncSuspended = FALSE;

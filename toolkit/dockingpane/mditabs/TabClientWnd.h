@@ -101,7 +101,12 @@ public:
         win::LRESULT WindowProc(win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
 
     private:
+        friend class CSTKTabClientWnd;
         void paintStrip(win::HDC target);
+        // Messages of this window being handled right now: a strip emptied
+        // by its own click (its last tab's close button) is deleted only
+        // after they return.
+        int m_nDispatch = 0;
     };
 
     // The "Active Files" header button: a list of every tab.
@@ -203,6 +208,9 @@ private:
 
     void removeWorkspace(int index);
     void deleteWorkspaces();
+    // Deletes the retired strips whose window is no longer handling a
+    // message (all of them with `all`).
+    void reapRetired(bool all);
     void activateNeighbour(CSTKTabManagerItem* item);
     void paintClient(win::HDC target, const win::RECT& rc);
 
@@ -221,6 +229,7 @@ private:
     win::BOOL m_bWorkspaceShown = win::TRUE;
     win::BOOL m_bInUpdate = win::FALSE;
     CTabClientDropTarget* m_pDropTarget = nullptr;
+    std::vector<CWorkspace*> m_arrRetired;
 };
 
 }  // namespace VNT

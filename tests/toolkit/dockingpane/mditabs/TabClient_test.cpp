@@ -44,6 +44,7 @@ class MdiTabTestChild : public CMDIChildWnd {
 public:
     const char* caption = nullptr;
     bool hideOnClose = false;
+    bool mdiDestroyOnClose = false;
     int closes = 0;
 
 protected:
@@ -55,6 +56,10 @@ protected:
             ++closes;
             if (hideOnClose) {
                 ShowWindow(SW_HIDE);
+                return 0;
+            }
+            if (mdiDestroyOnClose) {
+                MDIDestroy();
                 return 0;
             }
         }
@@ -363,6 +368,34 @@ TEST(MdiTabClient, FlagsSetTheHeaderButtons)
         EXPECT_EQ(group->FindNavigateButton(4)->GetVisibility(), c.files);
         EXPECT_EQ(group->m_closeButtonMode, c.closeMode);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The last tab's close button, clicked with the mouse: its strip empties
+// inside its own click and must outlive it.
+TEST(MdiTabClient, ClosingTheLastTabByMouseKeepsTheStripUntilTheClickReturns)
+{
+    MdiTabHost host({"Doc1"});
+    host.children[0]->mdiDestroyOnClose = true;  // the client hears of it at once
+    host.frame->RecalcLayout();
+    host.idle();
+    CSTKTabClientWnd::CWorkspace* group = host.client.GetWorkspace(0);
+    ASSERT_NE(group, nullptr);
+    CSTKTabManagerNavigateButton* close = group->FindNavigateButton(2);
+    ASSERT_NE(close, nullptr);
+    const RECT rc = close->GetRect();
+    ASSERT_LT(rc.left, rc.right) << "the close button shows";
+    const HWND strip = group->GetWindow()->GetSafeHwnd();
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    PostMessage(strip, WM_LBUTTONUP, 0, at);
+    SendMessage(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    host.idle();
+    EXPECT_EQ(host.client.GetWorkspaceCount(), 0);
+    EXPECT_EQ(host.tabs(), "");
+    EXPECT_FALSE(IsWindow(strip));
 }
 
 }  // namespace
