@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/registerToolkitCommandBars.h"
 #include "toolkit/common/registerToolkitCommon.h"
 #include "toolkit/common/resources/ResourceManager.h"
+#include "toolkit/dockingpane/tabs/TabPaintManager.h"
 
 namespace VNT {
 
@@ -78,7 +79,13 @@ int CMainFrame::OnCreate(win::LPCREATESTRUCT cs) {
     m_pCommandBars = new CSTKCommandBars;
     m_pCommandBars->SetSite(this);
     m_pCommandBars->EnableDocking();
-    return createToolBars() ? 0 : -1;
+    if (!createToolBars())
+        return -1;
+    if (tabs.Attach(this, win::FALSE)) {
+        tabs.GetPaintManager()->m_bShowIcons = win::FALSE;
+        tabs.EnableToolTips(1);
+    }
+    return 0;
 }
 
 bool CMainFrame::createToolBars() {
@@ -186,7 +193,16 @@ void CMainFrame::OnDestroy() {
     win::WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     STKSaveFramePlacement(placement, this, kPlacementEntry);
+    tabs.Detach();
     Default();
+}
+
+void CMainFrame::OnSetPreviewMode(win::BOOL preview, win::CPrintPreviewState* state) {
+    if (preview)
+        tabs.ShowWorkspace(win::FALSE);
+    CSTKMDIFrameWnd::OnSetPreviewMode(preview, state);
+    if (!preview)
+        tabs.ShowWorkspace(win::TRUE);
 }
 
 void CMainFrame::OnTogglePlayMode() {

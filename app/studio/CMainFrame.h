@@ -7,12 +7,14 @@
 // stores its placement when it goes. As the application's main window it
 // ends the message loop when it goes. It keeps the play-mode state, which
 // decides what the game's "Exit" closes and how the Game Layout item is
-// ticked.
+// ticked. Its open documents show as tabs above the MDI client (no icons,
+// tooltips always).
 #pragma once
 
 #include "app/studio/PlayModeFrame.h"
 #include "platform/window/WinTypes.h"
 #include "toolkit/commandbars/frame/MDIFrameWnd.h"
+#include "toolkit/dockingpane/mditabs/TabClientWnd.h"
 
 namespace win {
 class CCmdUI;
@@ -60,6 +62,11 @@ public:
     // Lock (33023): play mode for the rest of the run.
     void OnLockPlayMode();
 
+    // The documents' tabs above the MDI client.
+    CSTKTabClientWnd& tabClient() { return tabs; }
+    // The tabs go for print preview and come back after it.
+    void OnSetPreviewMode(win::BOOL preview, win::CPrintPreviewState* state) override;
+
 protected:
     int OnCreate(win::LPCREATESTRUCT cs);
     void OnDestroy();
@@ -77,6 +84,7 @@ private:
     bool playMode;
     bool playModeLocked = false;
     bool barsArranged = false;
+    CSTKTabClientWnd tabs;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -57,5 +57,6 @@ void runGrid(const Options& options);
 void runDock(const Options& options);
 void runCombo(const Options& options);
 void runBars(const Options& options);
+void runMdiTabs(const Options& options);
 
 }  // namespace uibench

@@ -26,6 +26,8 @@ const uibench::Case kCases[] = {
     {"dock", "lay out a frame of 50 docking panes in 10 groups; pixels a 1-pixel resize repaints", uibench::runDock},
     {"combo", "open a 10,000-item command-bar combo list; complete a typed prefix", uibench::runCombo},
     {"bars", "paint a docked tool bar of 30 buttons in command-bar themes 0, 1, 2 and 4", uibench::runBars},
+    {"mditabs", "activate one of 100 MDI children shown as tabs; frame layouts of an idle pass with no change",
+     uibench::runMdiTabs},
 };
 
 std::string usage() {

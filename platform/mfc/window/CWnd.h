@@ -244,6 +244,11 @@ public:
     enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
     void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault, RECT* rectParam = nullptr,
                         const RECT* rectClient = nullptr, BOOL stretch = TRUE);
+    // The left-over window of RepositionBars is asked here first, with the
+    // rectangle it is about to get; it may change it (and place windows of
+    // its own around it). The default leaves the rectangle as it is.
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    virtual void CalcWindowRect(RECT* rect, UINT adjustType = adjustBorder);
 
     // Pumps messages until EndModalLoop; while the queue is empty the
     // window's parent (its owner) gets WM_KICKIDLE(MSGF_DIALOGBOX, count)

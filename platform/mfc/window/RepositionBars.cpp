@@ -39,10 +39,14 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT
         ::win::MoveWindow(layout.moves[i].hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
     if (leftOverWnd) {
+        if (CWnd* wnd = FromHandlePermanent(leftOverWnd))
+            wnd->CalcWindowRect(&layout.rect, adjustBorder);
         const RECT& r = layout.rect;
         ::win::MoveWindow(leftOverWnd, r.left, r.top, r.right - r.left > 0 ? r.right - r.left : 0,
                           r.bottom - r.top > 0 ? r.bottom - r.top : 0, TRUE);
     }
 }
+
+void CWnd::CalcWindowRect(RECT*, UINT) {}
 
 }  // namespace win
