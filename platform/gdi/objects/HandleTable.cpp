@@ -3,8 +3,11 @@
 namespace win {
 
 HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: code that runs at exit (atexit handlers, the
+    // destructors of other statics) may still delete drawing objects, and
+    // must find the table whichever static was made first.
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 
 void* HandleTable::add(std::unique_ptr<GdiObject> object) {
