@@ -191,6 +191,18 @@ protected:
         return found;
     }
 
+    // Polls `done` every 100 ms until it holds or `seconds` pass (a bound
+    // only a hang reaches); answers whether it holds.
+    static bool waitUntil(const std::function<bool()>& done, int seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
     // Waits until a window passes the test; the windows seen last.
     std::vector<Window> waitForWindow(const std::function<bool(const Window&)>& wanted) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -645,9 +657,7 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     EXPECT_EQ(out().find("the game runs"), std::string::npos);
 
     vntui({"command", "32966"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (out().find("the game runs") == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitUntil([&] { return out().find("the game runs") != std::string::npos; });
     EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
     EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 0 checked 0 text \"\"\n");
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -698,9 +708,7 @@ TEST_F(VantorProgram, TheGamesExitClosesOnlyThePlaceInTheStudio) {
     };
     ASSERT_TRUE(hasGameWindow(windows()));
     vntui({"command", "32966"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (out().find("exit asked") == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitUntil([&] { return out().find("exit asked") != std::string::npos; });
     // Running the game changed nothing the user made: the place closes
     // without a question.
     settle();
@@ -760,9 +768,7 @@ TEST_F(VantorProgram, ACrashLeavesADumpThatTheNextStartSends) {
             EXPECT_TRUE(answerMessageBox("return")) << err();
         const std::vector<Window> shown = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
         settle();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!handled() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitUntil(handled);
         closeMainFrame(shown);
         EXPECT_EQ(again->wait(std::chrono::seconds(60)), 0) << err();
     };
@@ -857,9 +863,7 @@ TEST_F(VantorProgram, AClickOnFileOpensItsMenuAndTheRunButtonRunsTheGame) {
     // Run is the first button of the Test bar (after its gripper).
     EXPECT_EQ(out().find("the game runs"), std::string::npos);
     vntui({"click", centreLeft(*test, 18)});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (out().find("the game runs") == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitUntil([&] { return out().find("the game runs") != std::string::npos; }, 30);
     EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
     closeMainFrame(seen);
     EXPECT_EQ(vantor->wait(std::chrono::seconds(60)), 0) << err();
@@ -943,9 +947,7 @@ TEST_F(VantorProgram, ARunawayScriptIsStoppedAndTheStudioKeepsAnswering) {
             settle();
             vntui({"command", "32966"});
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (out().find("Runaway starts") == std::string::npos && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitUntil([&] { return out().find("Runaway starts") != std::string::npos; });
         ASSERT_NE(out().find("Runaway starts"), std::string::npos) << err();
         // Without a timeout the studio never answers again.
         Process idle({VNTUI_PROGRAM, "wait-idle", "10000"}, {}, home.path + "/idle.txt", home.path + "/idle-err.txt");
@@ -1036,9 +1038,7 @@ TEST_F(VantorProgram, TheWorkspacesFrameRateIsMeasured) {
                          "delay(3, function() print('fps ' .. game:GetService('Stats').Workspace.FPS:GetValue()) end)"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (out().find("fps ") == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitUntil([&] { return out().find("fps ") != std::string::npos; });
     const std::size_t at = out().find("fps ");
     ASSERT_NE(at, std::string::npos) << err();
     EXPECT_GT(std::atof(out().c_str() + at + 4), 1.0) << out();
