@@ -645,7 +645,8 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
                          "local p = Instance.new('Part') p.Name = 'Faller' p.Anchored = false "
                          "p.Position = Vector3.new(0, 60, 0) p.Parent = workspace "
                          "game:GetService('RunService').Stepped:connect(function() "
-                         "if not said then said = true print('the game runs') end end)"});
+                         "if not said then said = true print('the game runs') end "
+                         "if not fell and p.Position.y < 50 then fell = true print('the part fell') end end)"});
     const std::vector<Window> seen = waitForWindow([](const Window& w) { return w.cls == "MDICLIENT"; });
     ASSERT_FALSE(seen.empty()) << err();
     settle();
@@ -660,7 +661,9 @@ TEST_F(VantorProgram, RunPauseRunResetBringsThePlaceBack) {
     waitUntil([&] { return out().find("the game runs") != std::string::npos; });
     EXPECT_NE(out().find("the game runs"), std::string::npos) << err();
     EXPECT_EQ(vntui({"command-ui", "32966"}), "enabled 0 checked 0 text \"\"\n");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Pause only once the part has visibly fallen, however slow the machine.
+    waitUntil([&] { return out().find("the part fell") != std::string::npos; });
+    ASSERT_NE(out().find("the part fell"), std::string::npos) << err();
     vntui({"command", "32967"});
     settle();
     vntui({"key", "ctrl+s"});
