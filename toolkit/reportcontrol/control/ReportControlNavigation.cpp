@@ -10,6 +10,7 @@
 #include "platform/window/SystemTables.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
+#include "toolkit/common/drawing/DrawHelpers.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/control/ReportInplaceEdit.h"
@@ -356,6 +357,30 @@ void CSTKReportControl::OnLButtonUp(win::UINT flags, POINT point) {
 void CSTKReportControl::OnContextMenu(POINT screenPoint) {
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone)
         return;
+    // A keyboard request (Shift+F10, the menu key) comes with the point
+    // (-1, -1): the menu opens at the focused row's left-bottom corner, or
+    // at the body's top-left corner when no row has the focus.
+    if (screenPoint.x == -1 && screenPoint.y == -1) {
+        CSTKReportRow* focused = GetFocusedRow();
+        if (!focused) {
+            POINT corner{m_rcBodyArea.left, m_rcBodyArea.top};
+            win::ClientToScreen(m_hWnd, &corner);
+            NotifyItem(nullptr, nullptr, nullptr, kSTKReportNotifyRClick, &corner, -1);
+            return;
+        }
+        const RECT rc = focused->GetRect();
+        POINT corner{rc.left, rc.bottom};
+        // The item is the one at the corner's row band (the bottom edge
+        // itself belongs to the next row).
+        RECT cell{};
+        CSTKReportColumn* column = nullptr;
+        focused->InternalAddRef();
+        CSTKReportRecordItem* item = focused->HitTest(POINT{rc.left, rc.bottom - 1}, &cell, &column);
+        win::ClientToScreen(m_hWnd, &corner);
+        NotifyItem(focused, item, column, kSTKReportNotifyRClick, &corner, -1);
+        focused->InternalRelease();
+        return;
+    }
     POINT point = screenPoint;
     win::ScreenToClient(m_hWnd, &point);
     if (STKRptContains(m_rcHeaderArea, point) || STKRptContains(m_rcGroupBoxArea, point)) {
@@ -387,6 +412,13 @@ void CSTKReportControl::OnContextMenu(POINT screenPoint) {
 void CSTKReportControl::OnKeyDown(win::UINT key, win::UINT, win::UINT flags) {
     const BOOL shift = navKeyDown(win::VK_SHIFT), ctrl = navKeyDown(win::VK_CONTROL);
     CSTKReportRow* focused = GetFocusedRow();
+    // Mirrored, the arrow pointing left moves towards the end of a row.
+    if ((win::GetWindowLongPtr(m_hWnd, win::GWL_EXSTYLE) & STKWsExLayoutRtl) != 0) {
+        if (key == win::VK_LEFT)
+            key = win::VK_RIGHT;
+        else if (key == win::VK_RIGHT)
+            key = win::VK_LEFT;
+    }
     if (m_pVisibleRows->GetCount() > 0) {
         switch (key) {
         case win::VK_RETURN:

@@ -45,6 +45,12 @@ public:
         codes.push_back(code);
         if (code == kSTKReportNotifyFocusChanging && refuseFocus)
             reinterpret_cast<STK_NM_FOCUSCHANGING*>(header)->bCancel = TRUE;
+        if (code == kSTKReportNotifyRClick) {
+            const auto* item = reinterpret_cast<STK_NM_REPORTRECORDITEM*>(header);
+            menuRow = item->pRow;
+            menuItem = item->pItem;
+            menuPoint = item->pt;
+        }
         if (code == kSTKReportNotifyInplaceButtonDown) {
             if (onButton)
                 onButton();
@@ -57,6 +63,10 @@ public:
     // What the owner answers an in-place button press, and does meanwhile.
     LRESULT answer = 0;
     std::function<void()> onButton;
+    // What the last right-click notification carried.
+    CSTKReportRow* menuRow = nullptr;
+    CSTKReportRecordItem* menuItem = nullptr;
+    POINT menuPoint{};
 };
 
 struct NavScene {
@@ -85,7 +95,7 @@ struct NavScene {
         win::SetFocus(report.GetSafeHwnd());
         report.codes.clear();
     }
-    LPARAM at(POINT p) const { return static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF)); }
+    LPARAM at(POINT p) const { return static_cast<LPARAM>(MAKELPARAM(p.x, p.y)); }
     void click(POINT p, WPARAM keys = 0) {
         report.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at(p));
         report.SendMessage(WM_LBUTTONUP, keys, at(p));
@@ -628,6 +638,49 @@ TEST(ReportFocus, ClicksWithCtrlAndWithinASelection) {
     EXPECT_EQ(s.selection(), "2..4");
     s.report.SendMessage(WM_LBUTTONUP, 0, p);
     EXPECT_EQ(s.selection(), "4..4");
+}
+
+TEST(ReportFocus, AKeyboardContextMenuOpensAtTheFocusedRow) {
+    {
+        // No rows, so no focused row: the body's top-left corner, no row.
+        NavScene empty(0, 8);
+        ASSERT_TRUE(empty.made);
+        POINT origin{0, 0};
+        ClientToScreen(empty.report.GetSafeHwnd(), &origin);
+        empty.report.SendMessage(WM_CONTEXTMENU, 0, empty.at(POINT{-1, -1}));
+        ASSERT_EQ(empty.count(kSTKReportNotifyRClick), 1);
+        EXPECT_EQ(empty.report.menuRow, nullptr);
+        EXPECT_EQ(empty.report.menuPoint.x, origin.x + empty.report.GetBodyArea().left);
+        EXPECT_EQ(empty.report.menuPoint.y, origin.y + empty.report.GetBodyArea().top);
+    }
+    NavScene s(10, 8);
+    ASSERT_TRUE(s.made);
+    POINT origin{0, 0};
+    ClientToScreen(s.report.GetSafeHwnd(), &origin);
+    // The focused row's left-bottom corner, with the row's first item.
+    s.click(s.rowPoint(3));
+    s.report.SendMessage(WM_CONTEXTMENU, 0, s.at(POINT{-1, -1}));
+    ASSERT_EQ(s.count(kSTKReportNotifyRClick), 1);
+    CSTKReportRow* row = s.report.GetRows()->GetAt(3);
+    EXPECT_EQ(s.report.menuRow, row);
+    EXPECT_NE(s.report.menuItem, nullptr);
+    EXPECT_EQ(s.report.menuPoint.x, origin.x + row->GetRect().left);
+    EXPECT_EQ(s.report.menuPoint.y, origin.y + row->GetRect().bottom);
+    EXPECT_EQ(s.focused(), 3) << "the focus stays";
+}
+
+TEST(ReportFocus, MirroredArrowKeysSwap) {
+    // On flat rows Left moves up and Right down; mirrored, they swap.
+    for (bool mirrored : {false, true}) {
+        NavScene s(3, 8);
+        ASSERT_TRUE(s.made);
+        s.report.SetFocusedRow(s.report.GetRows()->GetAt(1), FALSE);
+        if (mirrored)
+            SetWindowLongPtr(s.report.GetSafeHwnd(), GWL_EXSTYLE,
+                             GetWindowLongPtr(s.report.GetSafeHwnd(), GWL_EXSTYLE) | 0x00400000);
+        s.key(VK_LEFT);
+        EXPECT_EQ(s.focused(), mirrored ? 2 : 0) << mirrored;
+    }
 }
 
 TEST(ReportFocus, RefusedFocusChangeLeavesEverything) {
