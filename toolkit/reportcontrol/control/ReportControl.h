@@ -393,6 +393,9 @@ public:
     // else it keeps its size, placed by the low bits (2 centre, 4 right;
     // 0x20 middle, 0x40 bottom).
     win::BOOL SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha);
+    // The backdrop from a "PNG" or bitmap resource of the toolkit's
+    // resource module (else its search module); null or "" clears it.
+    win::BOOL SetBackdropBitmap(const char* resourceName, win::BYTE alpha);
     win::HBITMAP GetBackdropBitmap() const { return m_hbmpBackdrop; }
     int m_nBackdropAlignment = 0x100;
 

@@ -6,6 +6,7 @@
 #include "platform/comctl/ControlMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
+#include "platform/res/Resources.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
@@ -13,6 +14,9 @@
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/drawing/WindowClass.h"
+#include "toolkit/common/images/ImageHelpers.h"
+#include "toolkit/common/images/ImageManager.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/columns/ReportColumn.h"
 #include "toolkit/reportcontrol/columns/ReportColumns.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
@@ -609,6 +613,27 @@ BOOL CSTKReportControl::SetBackdropBitmap(win::HBITMAP bitmap, win::BYTE alpha) 
     return TRUE;
 }
 
+BOOL CSTKReportControl::SetBackdropBitmap(const char* resourceName, win::BYTE alpha) {
+    if (!resourceName || (!win::IS_INTRESOURCE(resourceName) && !*resourceName))
+        return SetBackdropBitmap(static_cast<win::HBITMAP>(nullptr), alpha);
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    win::BOOL hasAlpha = FALSE;
+    win::HBITMAP loaded = nullptr;
+    if (resources.GetResourceModule())
+        loaded = STKLoadBitmapResource(resources.GetResourceModule(), resourceName, &hasAlpha);
+    if (!loaded)
+        loaded = STKLoadBitmapResource(resources.GetSearchModule(), resourceName, &hasAlpha);
+    if (!loaded) {
+        // A name that loads nothing leaves no backdrop.
+        SetBackdropBitmap(static_cast<win::HBITMAP>(nullptr), alpha);
+        return FALSE;
+    }
+    // The handle path copies it (a picture without alpha becomes opaque).
+    const BOOL done = SetBackdropBitmap(loaded, alpha);
+    win::DeleteObject(loaded);
+    return done;
+}
+
 void CSTKReportControl::composeBackdrop(CDC* memory, win::SIZE size) {
     if (!m_hbmpBackdrop || size.cx <= 0 || size.cy <= 0)
         return;
@@ -686,6 +711,9 @@ void CSTKReportControl::OnPaint() {
     }
     win::HGDIOBJ old = win::SelectObject(memory, m_bmpCache.GetSafeHandle());
     OnDraw(&memory);
+    // A disabled report shows its whole image in the two-tone look.
+    if (!win::IsWindowEnabled(m_hWnd))
+        CSTKImageManager::ColorizeRegion(memory, client, win::RGB(250, 250, 250), win::RGB(128, 128, 128));
     composeBackdrop(&memory, size);
     paint.BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, win::SRCCOPY);
     win::SelectObject(memory, old);

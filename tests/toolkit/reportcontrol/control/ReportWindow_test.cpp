@@ -8,12 +8,14 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/window/CDC.h"
 #include "platform/mfc/window/CWnd.h"
+#include "platform/res/ResourceTable.h"
 #include "platform/uitest/Screen.h"
 #include "platform/window/Messaging.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowConstants.h"
 #include "platform/window/Windows.h"
 #include "toolkit/common/persist/PropExchangeXMLNode.h"
+#include "toolkit/common/resources/ResourceManager.h"
 #include "toolkit/reportcontrol/ReportFixture.h"
 #include "toolkit/reportcontrol/header/ReportHeader.h"
 #include "toolkit/reportcontrol/paint/ReportPaintManager.h"
@@ -1061,8 +1063,69 @@ TEST(ReportWindow, BackdropUnderTheBody) {
         EXPECT_NE(pixels.pixel(header.left + 50, header.top + 5) & 0xFFFFFF, 0xFF0000u) << c.name;
     }
     Shown s;
-    EXPECT_TRUE(s.report.SetBackdropBitmap(nullptr, 100));
+    EXPECT_TRUE(s.report.SetBackdropBitmap(static_cast<HBITMAP>(nullptr), 100));
     EXPECT_EQ(s.report.GetBackdropBitmap(), nullptr);
+}
+
+// A module with one 4 x 4 opaque red 32-bit bitmap named "BACKDROP".
+HINSTANCE backdropModule() {
+    static std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> b(40 + 4 * 4 * 4, 0);
+        const unsigned char header[] = {40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 32, 0};
+        std::copy(std::begin(header), std::end(header), b.begin());
+        for (std::size_t i = 40; i < b.size(); i += 4) {
+            b[i + 2] = 255;  // red
+            b[i + 3] = 255;  // opaque
+        }
+        return b;
+    }();
+    static const ResourceEntry entries[] = {
+        {2, nullptr, 0, "BACKDROP", 1033, bytes.data(), static_cast<DWORD>(bytes.size())}};
+    static HINSTANCE module = registerResourceModule("report-backdrop-tests", false, entries, 1);
+    return module;
+}
+
+TEST(ReportWindow, BackdropByResourceName) {
+    CSTKResourceManager& resources = CSTKResourceManager::Instance();
+    const HINSTANCE before = resources.GetResourceModule();
+    resources.SetResourceModule(backdropModule());
+    Shown s;
+    ASSERT_TRUE(s.made);
+    s.report.GetPaintManager()->SetNoItemsText("");
+    s.report.Populate();
+    s.report.m_nBackdropAlignment = 0;
+    ASSERT_TRUE(s.report.SetBackdropBitmap("BACKDROP", 255));
+    const RECT body = s.report.GetBodyArea();
+    EXPECT_EQ(s.paint().pixel(body.left + 1, body.top + 1) & 0xFFFFFF, 0xFF0000u);
+    // A name that loads nothing answers FALSE and leaves no backdrop; an
+    // empty name clears it.
+    EXPECT_FALSE(s.report.SetBackdropBitmap("NO SUCH PICTURE", 255));
+    EXPECT_EQ(s.report.GetBackdropBitmap(), nullptr);
+    ASSERT_TRUE(s.report.SetBackdropBitmap("BACKDROP", 255));
+    EXPECT_TRUE(s.report.SetBackdropBitmap("", 255));
+    EXPECT_EQ(s.report.GetBackdropBitmap(), nullptr);
+    EXPECT_TRUE(s.report.SetBackdropBitmap(static_cast<const char*>(nullptr), 255));
+    resources.SetResourceModule(before);
+}
+
+TEST(ReportWindow, ADisabledReportDrawsInTwoTones) {
+    Shown s;
+    ASSERT_TRUE(s.made);
+    s.report.add({"alpha", "one", "x"});
+    s.report.Populate();
+    const RECT body = s.report.GetBodyArea();
+    const POINT empty{body.left + 200, body.bottom - 5};
+    const std::uint32_t back = bgrOf(s.report.GetPaintManager()->GetControlBackColor(&s.report)) & 0xFFFFFF;
+    EXPECT_EQ(s.paint().pixel(empty.x, empty.y) & 0xFFFFFF, back);
+    EnableWindow(s.report.GetSafeHwnd(), FALSE);
+    // A white background turns to the light tone; any colour is grey.
+    const std::uint32_t disabled = s.paint().pixel(empty.x, empty.y) & 0xFFFFFF;
+    EXPECT_EQ(disabled & 0xFF, (disabled >> 8) & 0xFF);
+    EXPECT_EQ(disabled & 0xFF, (disabled >> 16) & 0xFF);
+    if (back == 0xFFFFFF)
+        EXPECT_EQ(disabled, 0xFAFAFAu);
+    EnableWindow(s.report.GetSafeHwnd(), TRUE);
+    EXPECT_EQ(s.paint().pixel(empty.x, empty.y) & 0xFFFFFF, back) << "enabled again, the colours come back";
 }
 
 TEST(ReportSound, RowTallerThanTheBodyStillPages) {
