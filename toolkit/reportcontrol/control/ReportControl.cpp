@@ -52,6 +52,7 @@ CSTKReportControl::CSTKReportControl()
 }
 
 CSTKReportControl::~CSTKReportControl() {
+    releaseDropTarget();
     if (m_hbmpBackdrop)
         win::DeleteObject(m_hbmpBackdrop);
     m_pEditedItem = nullptr;

@@ -19,6 +19,8 @@
 
 namespace win {
 class CArchive;
+class COleDataObject;
+class CStringArray;
 }
 
 namespace VNT {
@@ -49,6 +51,27 @@ struct STK_NM_SELECTIONCHANGING {
     win::NMHDR hdr;
     CSTKReportRow* pRow = nullptr;
     int nType = 0;
+};
+
+// The copy notifications (-63 before a row is copied as text, -64 before a
+// text line is pasted, -65 before a pasted record is added): the caller's
+// record pointer, which the owner may replace, and the line's texts (null
+// for -65).
+struct STK_NM_REPORTCOPY {
+    win::NMHDR hdr;
+    CSTKReportRecord** ppRecord = nullptr;
+    win::CStringArray* pStrings = nullptr;
+};
+
+// The drag notifications (-70, -71, -75, -77): the records dragged or
+// dropped, the target record and whether they go above it (drops only),
+// and the drop effect.
+struct STK_NM_REPORTDRAG {
+    win::NMHDR hdr;
+    CSTKReportRecords* pRecords = nullptr;
+    CSTKReportRecord* pTargetRecord = nullptr;
+    win::BOOL bAbove = win::FALSE;
+    win::DWORD dropEffect = 0;
 };
 
 // The item notification: the row, item and column (each may be null), the
@@ -140,6 +163,22 @@ constexpr int kSTKReportNotifyFocusChanging = -76;
 constexpr int kSTKReportNotifyBeginEdit = -78;
 constexpr int kSTKReportNotifyTipText = -74;
 constexpr int kSTKReportNotifySelectionChanging = -80;
+constexpr int kSTKReportNotifyBeforeCopyText = -63;
+constexpr int kSTKReportNotifyBeforePasteText = -64;
+constexpr int kSTKReportNotifyBeforePasteRecord = -65;
+constexpr int kSTKReportNotifyBeginDrag = -70;
+constexpr int kSTKReportNotifyBeforeDrop = -71;
+constexpr int kSTKReportNotifyDrop = -75;
+constexpr int kSTKReportNotifyDragDone = -77;
+constexpr int kSTKReportNotifyBeginDragItem = -109;
+// The registered name of the records clipboard format.
+constexpr const char* kSTKReportRecordsFormat = "STKReport_CF_Records";
+// The drag flags: drops accepted, and the effects offered by a drag.
+constexpr win::DWORD kSTKReportDropAccepted = 1;
+constexpr win::DWORD kSTKReportDragCopy = 2;
+constexpr win::DWORD kSTKReportDragMove = 4;
+// The timer of scrolling while records are dragged over the body.
+constexpr win::UINT_PTR kSTKReportAutoScrollTimer = 7;
 
 // The window's answer to WM_GETDLGCODE: arrows and characters, and Tab
 // once cells take the focus.
@@ -412,6 +451,56 @@ public:
     // The same through an archive; its direction decides.
     virtual void SerializeState(win::CArchive& archive);
 
+    // The clipboard (ReportClipboard.cpp): the selected records go out as
+    // tab-separated text and in the records format; Paste adds records from
+    // either (the records format first). Virtual mode copies only.
+    virtual win::BOOL CanCopy();
+    virtual win::BOOL CanCut();
+    virtual win::BOOL CanPaste();
+    virtual void Copy();
+    // Copies, then removes the selected rows' records (only when the copy
+    // reached the clipboard).
+    virtual void Cut();
+    virtual void Paste();
+    virtual win::CString SelectedRowsToText();
+    // Every non-empty CR LF line becomes a record; TRUE.
+    virtual win::BOOL ParseRecordsFromText(const win::CString& text, CSTKReportRecords* records);
+    // A record of variant items holding the line's tab-separated texts by
+    // visible column position (the owner may supply its own, -64); null
+    // without columns. The caller owns the reference.
+    virtual CSTKReportRecord* CreateRecordFromText(const win::CString& line);
+    virtual win::BOOL SaveSelectedRecords(CSTKPropExchange* px);
+    // Reads the records format into `records` (emptied first); FALSE, with
+    // nothing read, for another version or damaged data.
+    virtual win::BOOL LoadRecords(CSTKPropExchange* px, CSTKReportRecords* records);
+    win::BOOL SaveRecords(CSTKPropExchange* px, CSTKReportRecords* records);
+    // -63: TRUE when the owner skips the record's line.
+    virtual win::BOOL NotifyBeforeCopyText(CSTKReportRecord* record, win::CStringArray* strings);
+    // -64: TRUE when the owner answered; *record is then its record (or null).
+    virtual win::BOOL NotifyBeforePasteText(win::CStringArray* strings, CSTKReportRecord** record);
+    // -65: TRUE drops the record; the owner may replace *record.
+    virtual win::BOOL NotifyBeforePasteRecord(CSTKReportRecord** record);
+    // Selects the rows of the records, focusing the last one.
+    void SelectRecords(CSTKReportRecords* records);
+    // The selected rows' records (and the rows, each with a reference);
+    // FALSE with nothing selected or no targets.
+    win::BOOL GetSelectedRecords(CSTKReportRecords* records, CSTKReportRows* rows = nullptr);
+
+    // Dragging records (ReportDragDrop.cpp), off until an owner names the
+    // drag format and flags (kSTKReportDropAccepted, kSTKReportDragCopy,
+    // kSTKReportDragMove); accepting drops registers the drop target.
+    void EnableDragDrop(const char* formatName, win::DWORD flags);
+    virtual void OnBeginDrag(win::POINT point);
+    virtual win::DWORD OnDragOver(win::COleDataObject* data, win::DWORD keyState, win::POINT point);
+    virtual win::BOOL OnDrop(win::COleDataObject* data, win::DWORD dropEffect, win::POINT point);
+    virtual void DrawDropLine(win::CDC* dc);
+    virtual void DoAutoScroll(win::POINT start, win::POINT point);
+    void StartAutoScroll();
+    void StopAutoScroll();
+    int GetDropLineY() const { return m_nDropLineY; }
+    win::UINT m_cfDrag = 0;
+    win::DWORD m_dwDragFlags = 0;
+
     // A child's tool, else the header column's tip under the point.
     win::INT_PTR OnToolHitTest(win::CPoint point, void* toolInfo) const override;
 
@@ -497,6 +586,22 @@ private:
     // Lays the backdrop under the drawn image in the memory DC.
     void composeBackdrop(win::CDC* memory, win::SIZE size);
     CSTKReportRecordItem* m_pEditedItem = nullptr;
+    // Dragging: armed by a press on a row, started past 3 pixels.
+    win::BOOL m_bDragArmed = win::FALSE;
+    win::POINT m_ptButtonDown{};
+    win::BOOL m_bDragFromHere = win::FALSE;
+    // The last Copy placed its text on the clipboard.
+    win::BOOL m_bLastCopyPlaced = win::FALSE;
+    int m_nDropLineY = -1;
+    win::UINT_PTR m_uAutoScrollTimer = 0;
+    class CReportDropTarget;
+    CReportDropTarget* m_pDropTarget = nullptr;
+    void releaseDropTarget();
+    // The records format of the selection in a new global block; null when
+    // nothing was written.
+    void* writeSelectedRecords();
+    // Reads the records format in the block into `records`.
+    win::BOOL readRecords(void* block, CSTKReportRecords* records);
     // A plain press on a selected row focuses it on release (so that a
     // drag of the whole selection can start); held until then.
     CSTKReportRow* m_pPendingFocusRow = nullptr;

@@ -330,10 +330,14 @@ void CSTKReportControl::OnLButtonDown(win::UINT flags, POINT point) {
         EndUpdate();
     }
     row->InternalRelease();
+    m_ptButtonDown = point;
+    m_bDragArmed = TRUE;
     RequestRedraw();
 }
 
 void CSTKReportControl::OnLButtonUp(win::UINT flags, POINT point) {
+    m_bDragArmed = FALSE;
+    StopAutoScroll();
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone) {
         m_pHeader->OnLButtonUp(flags, point);
         return;

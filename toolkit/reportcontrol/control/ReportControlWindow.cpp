@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace VNT {
@@ -341,6 +342,8 @@ void CSTKReportControl::OnDraw(CDC* dc) {
         dc->RestoreDC(saved);
     }
     DrawRows(dc, m_rcBodyArea);
+    if (m_nDropLineY >= 0)
+        DrawDropLine(dc);
     if (m_bShowHeaderRecords && m_pHeaderRows->GetCount() > 0) {
         DrawFixedRows(dc, m_rcHeaderRecordsArea, m_pHeaderRows);
         if (m_rcHeaderRecordsDivider.bottom > m_rcHeaderRecordsDivider.top)
@@ -876,11 +879,17 @@ void CSTKReportControl::OnMouseMove(win::UINT flags, POINT point) {
     if (m_pHeader->GetMouseMode() != kSTKHeaderModeNone)
         return;
     CSTKReportRow* row = HitTest(point);
-    if (!row)
-        return;
-    row->OnMouseMove(flags, point);
-    if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
-        row->ShowToolTip(point, m_pCellTip);
+    if (row) {
+        row->OnMouseMove(flags, point);
+        if (m_bCellTips && (flags & (win::MK_LBUTTON | win::MK_RBUTTON | win::MK_MBUTTON)) == 0)
+            row->ShowToolTip(point, m_pCellTip);
+    }
+    // Past 3 pixels from the press, a drag of the selection starts.
+    if (m_bDragArmed && (std::abs(point.x - m_ptButtonDown.x) > 3 || std::abs(point.y - m_ptButtonDown.y) > 3)) {
+        m_bDragArmed = FALSE;
+        setPendingRow(nullptr);
+        OnBeginDrag(m_ptButtonDown);
+    }
 }
 
 win::INT_PTR CSTKReportControl::OnToolHitTest(win::CPoint point, void* toolInfo) const {
@@ -930,6 +939,14 @@ BOOL CSTKReportControl::OnWndMsg(win::UINT message, win::WPARAM wParam, win::LPA
     case win::WM_TIMER:
         if (wParam == kSTKHeaderAutoScrollTimer) {
             m_pHeader->OnAutoScrollTimer();
+            *result = 0;
+            return TRUE;
+        }
+        if (wParam == kSTKReportAutoScrollTimer && m_uAutoScrollTimer) {
+            POINT cursor{};
+            win::GetCursorPos(&cursor);
+            win::ScreenToClient(m_hWnd, &cursor);
+            DoAutoScroll(m_ptButtonDown, cursor);
             *result = 0;
             return TRUE;
         }

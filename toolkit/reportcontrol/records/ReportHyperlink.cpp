@@ -72,9 +72,11 @@ void CSTKReportHyperlinks::DoPropExchange(CSTKPropExchange* px) {
         CSTKPropExchangeSection section(sections->GetNext(position));
         if (!section.get())
             break;
+        // Held by the collection before it reads, so that damaged data
+        // throwing mid-read leaks nothing.
         auto* link = new CSTKReportHyperlink;
-        link->DoPropExchange(section.get());
         Add(link);
+        link->DoPropExchange(section.get());
     }
 }
 

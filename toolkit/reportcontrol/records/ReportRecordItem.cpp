@@ -300,12 +300,16 @@ void CSTKReportRecordItem::DoPropExchange(CSTKPropExchange* px) {
         CSTKPropExchangeSection section(px->GetSection("Hyperlinks"));
         if (section.get()) {
             auto* links = new CSTKReportHyperlinks;
+            // Released however the exchange ends (damaged data throws).
+            struct Release {
+                CSTKReportHyperlinks* links;
+                ~Release() { links->InternalRelease(); }
+            } release{links};
             if (!loading)
                 links->CopyFrom(m_pDetails ? m_pDetails->pHyperlinks : nullptr);
             links->DoPropExchange(section.get());
             if (loading && (links->GetSize() > 0 || (m_pDetails && m_pDetails->pHyperlinks)))
                 GetHyperlinks()->CopyFrom(links);
-            links->InternalRelease();
         }
     }
     if (!loading)
