@@ -25,7 +25,12 @@ struct Options {
     bool navigate = false;
     // The dock case also times painting a tab group in every docking theme.
     bool themes = false;
+    // The report case also times copying rows as text and printing to PDF.
+    bool print = false;
 };
+
+// The report case's copying and printing (ReportPrintCase.cpp).
+void runReportPrint(const Options& options);
 
 struct Case {
     const char* name;

@@ -196,6 +196,8 @@ void runReport(const Options& options) {
         runReportPaint(options, report);
     if (options.navigate)
         runReportNavigate(options, report);
+    if (options.print)
+        runReportPrint(options);
 }
 
 }  // namespace uibench

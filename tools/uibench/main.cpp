@@ -1,7 +1,7 @@
 // Times the toolkit's data paths, so that they can be held to their budgets.
 // Prints one line per case, "NAME key=value ...", each time a median.
 //
-//   uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [CASE...]
+//   uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [--print] [CASE...]
 //   uibench --help | --version
 #include "BenchCase.h"
 
@@ -32,7 +32,7 @@ const uibench::Case kCases[] = {
 
 std::string usage() {
     std::string text =
-        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [CASE...]\n"
+        "usage: uibench [--runs N] [--paint] [--multi] [--all-shapes [--image-set DIR]] [--navigate] [--themes] [--print] [CASE...]\n"
         "       uibench --help | --version\n"
         "Times the toolkit's data paths; prints one line per case (--paint: the report's painting\n"
         "too; --navigate: the report's Down key and a sorting header click; --all-shapes: the tabs\n"
@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
             options.navigate = true;
         } else if (std::strcmp(argv[i], "--themes") == 0) {
             options.themes = true;
+        } else if (std::strcmp(argv[i], "--print") == 0) {
+            options.print = true;
         } else if (const uibench::Case* c = findCase(argv[i])) {
             chosen.push_back(c);
         } else {

@@ -24,6 +24,7 @@
 #include "TreeScene.h"
 #include "ReportScene.h"
 #include "PrintScene.h"
+#include "ReportPrintScene.h"
 #include "ColourTreeScene.h"
 #include "ReportEditScene.h"
 #include "GridScene.h"
@@ -161,7 +162,7 @@ void showFor(win::HWND frame, double seconds)
 // Every scene, in the order the usage names them.
 const char* const kScenes[] = {"hello", "resources", "mfc-frame", "edit-list", "colors", "mdi", "icons", "paint",
                               "controls", "popup", "toolbars", "frame", "dialog", "report-data", "classic", "tree", "report", "tabs", "sheet", "print", "colour-tree", "tab-shapes",
-                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs"};
+                              "commdlg", "report-edit", "bar-controls", "grid", "dock", "bar-look", "mdi-tabs", "report-print"};
 
 std::string sceneList()
 {
@@ -207,6 +208,7 @@ const HeadlessScene kHeadlessScenes[] = {
          return runBarLookScene(theme.empty() ? 0 : std::stoi(theme), f, p);
      }},
     {"mdi-tabs", [](const std::string&, Facts* f, win::PixelBuffer* p) { return runMdiTabsScene(f, p); }},
+    {"report-print", [](const std::string& pdf, Facts* f, win::PixelBuffer* p) { return runReportPrintScene(pdf, f, p); }},
 };
 
 // The headless scenes whose picture --x11 shows in a window of its own.
@@ -303,7 +305,7 @@ int runScene(const std::vector<std::string>& args);
 
 const char kUiUsage[] =
     "ui (hello | resources | mfc-frame | edit-list | colors | mdi | icons | paint | controls | popup | toolbars | "
-    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
+    "frame | dialog | report-data | classic | tree | report | tabs | sheet | print | colour-tree | tab-shapes | commdlg | report-edit | bar-controls | grid | dock | bar-look | mdi-tabs | report-print) [--x11 [--seconds S] [--diagnostics]] [--png FILE] [--probe X,Y]... [--save FILE] [--pdf FILE] [--image-set DIR] [--height H] [--theme N]";
 
 // A bad command line (status 2) also shows the usage.
 int runUi(const std::vector<std::string>& args)
@@ -331,7 +333,7 @@ int runScene(const std::vector<std::string>& args)
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--save" && i + 1 < args.size() && (args[0] == "icons" || args[0] == "frame")) {
             save = args[++i];
-        } else if (args[i] == "--pdf" && i + 1 < args.size() && args[0] == "print") {
+        } else if (args[i] == "--pdf" && i + 1 < args.size() && (args[0] == "print" || args[0] == "report-print")) {
             save = args[++i];  // the print scene's output file
         } else if (args[i] == "--image-set" && i + 1 < args.size() && args[0] == "tab-shapes") {
             save = args[++i];  // the theme image set's folder
