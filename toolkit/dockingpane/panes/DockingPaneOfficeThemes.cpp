@@ -445,42 +445,51 @@ CSTKDockingPaneOffice2007Theme::CSTKDockingPaneOffice2007Theme()
 void CSTKDockingPaneOffice2007Theme::RefreshMetrics()
 {
     CSTKDockingPaneOffice2003Theme::RefreshMetrics();
-    const CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
-    if (images.IsValid()) {
-        auto color = [&](const char* section, const char* key) { return images.GetImageColor(section, key); };
-        static const int kIndices[3] = {54, 51, 20};
-        const win::COLORREF frame = color("Window", "WindowFrame");
-        const win::COLORREF entries[3] = {frame, color("Window", "ButtonFace"),
-                                          color("Window", "EdgeHighLightColor")};
-        SetColors(3, kIndices, entries);
-        m_clrSplitter.SetStandardValue(color("DockingPane", "Splitter"));
-        m_clrSplitterGripper.SetStandardValue(frame);
-        static const int kToolbar[2] = {38, 43};
-        const win::COLORREF toolbar[2] = {color("Toolbar", "ToolbarGripper"), color("Toolbar", "MenuPopupBorder")};
-        SetColors(2, kToolbar, toolbar);
-        m_clrSplitterGradient.SetStandardValue(color("DockingPane", "SplitterLight"),
-                                               color("DockingPane", "SplitterDark"), 0.5f);
-        m_clrNormalCaption.SetStandardValue(color("DockingPane", "NormalCaptionLight"),
-                                            color("DockingPane", "NormalCaptionDark"), 0.25f);
-        m_clrNormalCaptionText.SetStandardValue(color("DockingPane", "NormalCaptionText"));
-        m_clrActiveCaption.SetStandardValue(color("DockingPane", "ActiveCaptionLight"),
-                                            color("DockingPane", "ActiveCaptionDark"), 0.25f);
-        m_clrActiveCaptionText.SetStandardValue(color("DockingPane", "ActiveCaptionText"));
-    } else {
-        // No image set: the fixed blue look.
-        static const int kIndices[3] = {54, 51, 20};
-        const win::COLORREF entries[3] = {RGB(101, 147, 207), RGB(191, 219, 255), RGB(255, 255, 255)};
-        SetColors(3, kIndices, entries);
-        m_clrNormalCaption.SetStandardValue(RGB(227, 239, 255), RGB(175, 210, 255), 0.25f);
-        m_clrSplitter.SetStandardValue(RGB(216, 231, 252));
-        m_clrSplitterGripper.SetStandardValue(GetColor(38));
-        m_clrSplitterGradient.SetStandardValue(RGB(190, 218, 254), RGB(100, 143, 203), 0.5f);
-        officeApplyTable(this, kOfficeBlue);
-        m_clrActiveCaption.SetStandardValue(RGB(255, 231, 162), RGB(255, 166, 76), 0.5f);
-        m_clrNormalCaptionText.SetStandardValue(RGB(8, 55, 114));
-        m_clrActiveCaptionText.SetStandardValue(RGB(8, 55, 114));
-    }
+    // The fixed blue look first: it stays where there is no image set and
+    // for every colour the set's text lacks (read as -1), so a missing key
+    // never paints as an undefined colour.
+    static const int kEdges[3] = {54, 51, 20};
+    const win::COLORREF edges[3] = {RGB(101, 147, 207), RGB(191, 219, 255), RGB(255, 255, 255)};
+    SetColors(3, kEdges, edges);
+    m_clrNormalCaption.SetStandardValue(RGB(227, 239, 255), RGB(175, 210, 255), 0.25f);
+    m_clrSplitter.SetStandardValue(RGB(216, 231, 252));
+    m_clrSplitterGripper.SetStandardValue(GetColor(38));
+    m_clrSplitterGradient.SetStandardValue(RGB(190, 218, 254), RGB(100, 143, 203), 0.5f);
+    officeApplyTable(this, kOfficeBlue);
+    m_clrActiveCaption.SetStandardValue(RGB(255, 231, 162), RGB(255, 166, 76), 0.5f);
+    m_clrNormalCaptionText.SetStandardValue(RGB(8, 55, 114));
+    m_clrActiveCaptionText.SetStandardValue(RGB(8, 55, 114));
     m_bStyleGradients = win::TRUE;
+    const CSTKOffice2007Images& images = CSTKOffice2007Images::Instance();
+    if (!images.IsValid())
+        return;
+    auto read = [&](const char* section, const char* key, win::COLORREF fallback) {
+        const win::COLORREF c = images.GetImageColor(section, key);
+        return c == win::CLR_NONE ? fallback : c;
+    };
+    auto readEntry = [&](int entry, const char* section, const char* key) {
+        const win::COLORREF c = read(section, key, GetColor(entry));
+        SetColors(1, &entry, &c);
+    };
+    auto readColor = [&](CSTKPaintManagerColor& color, const char* section, const char* key) {
+        color.SetStandardValue(read(section, key, color.GetStandardColor()));
+    };
+    auto readGradient = [&](CSTKPaintManagerColorGradient& g, const char* light, const char* dark, float factor) {
+        g.SetStandardValue(read("DockingPane", light, g.clrLight.GetStandardColor()),
+                           read("DockingPane", dark, g.clrDark.GetStandardColor()), factor);
+    };
+    readEntry(54, "Window", "WindowFrame");
+    readEntry(51, "Window", "ButtonFace");
+    readEntry(20, "Window", "EdgeHighLightColor");
+    readColor(m_clrSplitter, "DockingPane", "Splitter");
+    m_clrSplitterGripper.SetStandardValue(GetColor(54));
+    readEntry(38, "Toolbar", "ToolbarGripper");
+    readEntry(43, "Toolbar", "MenuPopupBorder");
+    readGradient(m_clrSplitterGradient, "SplitterLight", "SplitterDark", 0.5f);
+    readGradient(m_clrNormalCaption, "NormalCaptionLight", "NormalCaptionDark", 0.25f);
+    readColor(m_clrNormalCaptionText, "DockingPane", "NormalCaptionText");
+    readGradient(m_clrActiveCaption, "ActiveCaptionLight", "ActiveCaptionDark", 0.25f);
+    readColor(m_clrActiveCaptionText, "DockingPane", "ActiveCaptionText");
 }
 
 void CSTKDockingPaneOffice2007Theme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc)
