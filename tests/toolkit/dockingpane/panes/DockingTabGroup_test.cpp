@@ -423,4 +423,41 @@ TEST(DockingTabGroup, AccessibilityAnswersNameTheTabs) {
     EXPECT_EQ(left, window.left + tab.left);
     EXPECT_EQ(width, tab.right - tab.left);
 }
+
+TEST(DockingClientContainer, TakesWhatThePanesLeaveUnlessHidden) {
+    struct Case {
+        BOOL hideClient;
+        bool hidden;
+        LONG minTrack;
+        bool paneFillsTheSite;
+    };
+    for (const Case c : {Case{FALSE, false, 60, false}, Case{TRUE, true, 0, true}}) {
+        DockHost host;
+        host.manager.m_bHideClient = c.hideClient;
+        CSTKDockingPane* pane = host.pane(1, "A", stkDockLeft);
+        host.layout();
+        CSTKDockingPaneBase* client = host.manager.GetClientPane();
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetType(), stkDockingPaneTypeClientContainer);
+        EXPECT_EQ(client->IsHidden() != FALSE, c.hidden);
+        MINMAXINFO info{};
+        client->GetMinMaxInfo(&info);
+        EXPECT_EQ(info.ptMinTrackSize.x, c.minTrack);
+        EXPECT_EQ(info.ptMinTrackSize.y, c.minTrack);
+        EXPECT_EQ(info.ptMaxTrackSize.x, 32000);
+        RECT site{};
+        host.site.GetClientRect(&site);
+        RECT group{};
+        GetWindowRect(groupOf(pane)->m_hWnd, &group);
+        const bool fills = group.right - group.left == site.right - site.left;
+        EXPECT_EQ(fills, c.paneFillsTheSite) << c.hideClient;
+        if (!c.hidden) {
+            // The client's rectangle starts where the group and its
+            // splitter end and runs to the site's right edge.
+            const RECT& rc = client->m_rcWindow;
+            EXPECT_GE(rc.left, group.right - group.left) << c.hideClient;
+            EXPECT_EQ(rc.right, site.right);
+        }
+    }
+}
 }  // namespace
