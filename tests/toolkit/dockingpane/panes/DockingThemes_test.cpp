@@ -509,4 +509,92 @@ TEST(DockingOfficeThemes, CaptionIconOnlyWhereItFits) {
     DestroyIcon(icon);
 }
 
+
+TEST(DockingOfficeThemes, CaptionStripEdges) {
+    OfficeStyle style(stkSystemThemeBlue);
+    struct Probe {
+        int x, y;
+        const char* expect;  // "bg" backgroundColor, "e54", "e20", "notbg"
+    };
+    struct Case {
+        int theme;
+        std::vector<Probe> probes;
+    };
+    // Office 2003: the gradient starts one pixel in and its corners are cut
+    // (the background shows there). Shortcut bar: an outline in entry 54
+    // on the left, top and right. Office 2007: entry 54 outside, entry 20
+    // one pixel in.
+    const Case cases[] = {
+        {2, {{0, 5, "bg"}, {1, 0, "bg"}, {2, 0, "notbg"}, {1, 5, "notbg"}}},
+        {7, {{0, 5, "e54"}, {5, 0, "e54"}, {99, 5, "e54"}, {5, 5, "notbg"}}},
+        {10, {{5, 0, "e54"}, {5, 1, "e20"}, {0, 5, "e54"}, {1, 5, "e20"}, {99, 5, "e54"}}},
+    };
+    for (const Case& c : cases) {
+        OfficeHost host(c.theme);
+        auto* theme = host.theme<CSTKDockingPaneOffice2003Theme>();
+        ASSERT_NE(theme, nullptr) << c.theme;
+        OfficeCanvas canvas(100, 60);
+        theme->DrawCaption(&canvas.dc, host.group, RECT{0, 0, 100, 60});
+        for (const Probe& p : c.probes) {
+            const COLORREF at = canvas.at(p.x, p.y);
+            const std::string what = p.expect;
+            if (what == "bg")
+                EXPECT_EQ(at, theme->m_clrSplitter.GetColor()) << c.theme << " " << p.x << "," << p.y;
+            else if (what == "notbg")
+                EXPECT_NE(at, theme->m_clrSplitter.GetColor()) << c.theme << " " << p.x << "," << p.y;
+            else
+                EXPECT_EQ(at, theme->GetColor(what == "e54" ? 54 : 20)) << c.theme << " " << p.x << "," << p.y;
+        }
+    }
+}
+
+int officeEightBits() { return 8; }
+
+TEST(DockingOfficeThemes, Office2003SolidCaptionsOnLowColourDisplays) {
+    CSTKColorManager& colors = CSTKColorManager::Instance();
+    const auto saved = colors.m_pfnDesktopBitsPerPixel;
+    colors.m_pfnDesktopBitsPerPixel = &officeEightBits;
+    {
+        OfficeStyle style(stkSystemThemeNone);
+        OfficeHost host(2);
+        auto* theme = host.theme<CSTKDockingPaneOffice2003Theme>();
+        EXPECT_EQ(theme->m_clrNormalCaption.clrLight.GetColor(), theme->GetColor(15));
+        EXPECT_EQ(theme->m_clrNormalCaption.clrDark.GetColor(), theme->GetColor(15));
+        EXPECT_EQ(theme->m_clrActiveCaption.clrLight.GetColor(), theme->GetColor(13));
+        EXPECT_EQ(theme->m_clrActiveCaptionText.GetColor(), theme->GetColor(14));
+    }
+    colors.m_pfnDesktopBitsPerPixel = saved;
+}
+
+TEST(DockingOfficeThemes, VisualStudio2005PaneTabsShowSeparatorsBetweenUnselectedTabs) {
+    OfficeStyle style(stkSystemThemeBlue);
+    OfficeHost host(9);
+    host.manager.AttachPane(host.pane(2, "Toolbox", stkDockLeft), host.explorer);
+    host.manager.AttachPane(host.pane(3, "Classes", stkDockLeft), host.explorer);
+    host.layout();
+    host.group->SelectPane(host.explorer);
+    host.layout();
+    ASSERT_EQ(host.group->GetItemCount(), 3);
+    auto* theme = host.theme<CSTKDockingPaneVisualStudio2005Theme>();
+    CSTKTabPaintManager* tabs = theme->GetPaneTabPaintManager();
+    const COLORREF border = tabs->GetColorSet()->m_clrFrameBorder.GetColor();
+    RECT client{};
+    host.group->CWnd::GetClientRect(&client);
+    OfficeCanvas canvas(client.right, client.bottom);
+    theme->DrawPane(&canvas.dc, host.group, client);
+    // Tabs sit at the bottom; the separator of an unselected tab runs at
+    // its end from 3 pixels below its top. The last tab has none.
+    const int selected = host.group->GetCurSel();
+    for (int i = 0; i < 3; ++i) {
+        if (i == selected)
+            continue;
+        const RECT r = host.group->GetItem(i)->GetRect();
+        const int middle = (r.top + r.bottom) / 2;
+        const bool last = i == 2;
+        EXPECT_EQ(canvas.at(r.right, middle) == border, !last) << i;
+    }
+    // The selected tab is white inside.
+    const RECT s = host.group->GetItem(selected)->GetRect();
+    EXPECT_EQ(canvas.at((s.left + s.right) / 2, s.top + 3), GetSysColor(COLOR_WINDOW));
+}
 }  // namespace
