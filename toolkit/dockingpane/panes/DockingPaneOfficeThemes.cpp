@@ -398,6 +398,29 @@ void CSTKDockingPaneOffice2003Theme::DrawCaptionPart(win::CDC* dc, CSTKDockingPa
     STKDrawDockingCaptionText(dc, this, title, rc, vertical, win::FALSE);
 }
 
+void CSTKDockingPaneOffice2003Theme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc,
+                                                           const win::CString& title, win::BOOL active)
+{
+    win::CBrush ring(GetColor(43));
+    win::RECT r = rc;
+    for (int i = 0; i < 3; ++i) {
+        dc->FrameRect(&r, &ring);
+        officeInflate(r, -1);
+    }
+    officeInflate(r, 1);
+    const int saved = dc->SaveDC();
+    officeExcludeCorners(dc, r);
+    win::CBrush inner(m_clrNormalCaption.clrDark.GetColor());
+    dc->FrameRect(&r, &inner);
+    dc->RestoreDC(saved);
+    const win::RECT strip{r.left, r.top, r.right, r.top + m_nCaptionHeight + 3};
+    dc->SetBkMode(win::TRANSPARENT);
+    const win::BOOL lit = m_bHighlightActiveCaption && active;
+    officeGradient(dc, strip, lit ? m_clrActiveCaption : m_clrNormalCaption, false);
+    const win::RECT band{strip.left + 1, strip.top, strip.right - 1, strip.bottom};
+    DrawCaptionPart(dc, frame, band, title, lit, win::FALSE);
+}
+
 // Theme 7.
 
 CSTKDockingPaneShortcutBar2003Theme::CSTKDockingPaneShortcutBar2003Theme()

@@ -59,6 +59,13 @@ public:
     void DrawCaptionPart(win::CDC* dc, CSTKDockingPaneBase* node, win::RECT rc, const win::CString& title,
                          win::BOOL active, win::BOOL vertical) override;
 
+    // The floating frame of this family (themes 2, 7 and 10) in rc of the
+    // frame window: three rings in entry 43, the innermost redrawn in the
+    // inactive caption's second colour but for its corners, and the caption
+    // strip in the caption gradient holding the frame's caption band.
+    void DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc, const win::CString& title,
+                               win::BOOL active);
+
     win::BOOL m_bCaptionGripper = win::TRUE;
     win::BOOL m_bRoundedCaption = win::TRUE;
 

@@ -51,9 +51,8 @@ void paintFill(win::CDC* dc, int x, int y, int cx, int cy, win::COLORREF color)
     dc->FillSolidRect(&rc, color);
 }
 
-}  // namespace
-
-const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner)
+// The owner's selected pane: a group's, or a floating frame's only pane.
+const CSTKDockingPane* paintSelectedPane(const CSTKDockingPaneBase* owner)
 {
     if (!owner)
         return nullptr;
@@ -66,6 +65,13 @@ const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner)
             return static_cast<const CSTKDockingPane*>(panes.front());
     }
     return nullptr;
+}
+
+}  // namespace
+
+const CSTKDockingPane* STKDockingCaptionPane(const CSTKDockingPaneBase* owner)
+{
+    return paintSelectedPane(owner);
 }
 
 int STKDockingCaptionHeight(int blankHeight, int extra)
@@ -224,7 +230,7 @@ void CSTKDockingPanePaintManager::DrawCaptionButtons(win::CDC* dc,
     for (CSTKDockingPaneCaptionButton* button : buttons) {
         if (first) {
             first = false;
-            const CSTKDockingPane* selected = STKDockingCaptionPane(button->GetPane());
+            const CSTKDockingPane* selected = paintSelectedPane(button->GetPane());
             if (selected && !(selected->GetEnabled() & stkPaneEnableActions))
                 color = GetColor(17);
         }
@@ -345,7 +351,7 @@ void CSTKDockingPanePaintManager::DrawCaptionIcon(win::CDC* dc, CSTKDockingPaneB
     if (!m_bDrawCaptionIcon)
         return;
     const win::SIZE size = m_pPaneTabPaintManager->m_szIcon;
-    const CSTKDockingPane* pane = STKDockingCaptionPane(node);
+    const CSTKDockingPane* pane = paintSelectedPane(node);
     CSTKImageManagerIcon* icon = pane ? pane->GetIcon(size.cx) : nullptr;
     if (!icon)
         return;

@@ -597,4 +597,25 @@ TEST(DockingOfficeThemes, VisualStudio2005PaneTabsShowSeparatorsBetweenUnselecte
     const RECT s = host.group->GetItem(selected)->GetRect();
     EXPECT_EQ(canvas.at((s.left + s.right) / 2, s.top + 3), GetSysColor(COLOR_WINDOW));
 }
+
+TEST(DockingOfficeThemes, Office2007FloatingFrameHasThreeRings) {
+    OfficeHost host(10);
+    auto* theme = host.theme<CSTKDockingPaneOffice2007Theme>();
+    OfficeCanvas canvas(120, 80);
+    theme->DrawFloatingFrameLook(&canvas.dc, host.group, RECT{0, 0, 120, 80}, "Output", FALSE);
+    const COLORREF ring = theme->GetColor(43);
+    const COLORREF inner = theme->m_clrNormalCaption.clrDark.GetColor();
+    struct Probe {
+        int x, y;
+        COLORREF expect;
+    };
+    // Below the caption strip: the outer two rings and the innermost ring's
+    // corners in entry 43, the rest of the innermost ring in the caption's
+    // second colour, the inside untouched.
+    for (const Probe p : {Probe{0, 50, ring}, Probe{1, 50, ring}, Probe{2, 50, inner}, Probe{117, 50, inner},
+                          Probe{60, 77, inner}, Probe{2, 77, ring}, Probe{117, 77, ring}, Probe{60, 79, ring},
+                          Probe{60, 78, ring}, Probe{60, 60, kOfficeMagenta}}) {
+        EXPECT_EQ(officeRgb(canvas.at(p.x, p.y)), officeRgb(p.expect)) << p.x << "," << p.y;
+    }
+}
 }  // namespace
