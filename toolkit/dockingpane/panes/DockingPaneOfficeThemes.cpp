@@ -268,6 +268,42 @@ void CSTKDockingPaneVisioTheme::DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedC
     }
 }
 
+void CSTKDockingPaneVisioTheme::DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc,
+                                                      const win::CString& title, win::BOOL active)
+{
+    const win::BOOL lit = m_bHighlightActiveCaption && active;
+    const win::COLORREF c = GetColor(lit ? 31 : 30);
+    win::RECT r = rc;
+    CSTKTabPaintManager::Draw3dFrame(dc, r, c, RGB(0, 0, 0));
+    officeInflate(r, -1);
+    CSTKTabPaintManager::Draw3dFrame(dc, r, GetColor(20), GetColor(16));
+    officeInflate(r, -1);
+    CSTKTabPaintManager::Draw3dFrame(dc, r, c, c);
+    win::RECT strip{r.left, r.top, r.right, r.top + m_nCaptionHeight + 3};
+    dc->FillSolidRect(&strip, c);
+    strip.right -= 2;
+    DrawCaptionButtons(dc, frame->m_captionButtons, strip, GetColor(18), 16, 0, win::FALSE);
+    int s = 4;
+    if (!title.IsEmpty()) {
+        dc->SetBkMode(win::TRANSPARENT);
+        dc->SetTextColor(GetColor(18));
+        win::CFont* old = dc->SelectObject(&m_fntCaption);
+        win::RECT text{strip.left + 4, strip.top + 1, strip.right - 2, strip.bottom};
+        dc->DrawText(title, title.GetLength(), &text,
+                     win::DT_SINGLELINE | win::DT_VCENTER | win::DT_NOPREFIX | win::DT_END_ELLIPSIS);
+        win::RECT calc{0, 0, 0, 0};
+        dc->DrawText(title, title.GetLength(), &calc, win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_CALCRECT);
+        if (old)
+            dc->SelectObject(old);
+        s = strip.left + (calc.right - calc.left) + 14;
+    }
+    if (strip.right - s < 5)
+        return;
+    const int middle = (strip.top + strip.bottom) / 2;
+    for (const int d : {-3, -1, 1, 3})
+        officeFill(dc, s, middle + d, strip.right - 4 - s, 1, GetColor(lit ? 18 : 38));
+}
+
 // Theme 3.
 
 CSTKDockingPaneNativeXPTheme::CSTKDockingPaneNativeXPTheme()

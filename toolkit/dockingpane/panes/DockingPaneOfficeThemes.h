@@ -38,6 +38,11 @@ public:
     void DrawPane(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) override;
     void DrawCaption(win::CDC* dc, CSTKDockingPaneTabbedContainer* pane, win::RECT rc) override;
     void AdjustCaptionRect(const CSTKDockingPaneTabbedContainer* pane, win::RECT& rc) override;
+    // The floating frame of this theme in rc of the frame window: a 3D
+    // border in the panel colour, a flat caption strip with the frame's
+    // buttons, its title and four gripper lines.
+    void DrawFloatingFrameLook(win::CDC* dc, CSTKDockingPaneBase* frame, win::RECT rc, const win::CString& title,
+                               win::BOOL active);
 };
 
 // Theme 3: captions in the visual style's small-caption look. This system

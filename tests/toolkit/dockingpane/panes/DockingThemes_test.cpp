@@ -618,4 +618,29 @@ TEST(DockingOfficeThemes, Office2007FloatingFrameHasThreeRings) {
         EXPECT_EQ(officeRgb(canvas.at(p.x, p.y)), officeRgb(p.expect)) << p.x << "," << p.y;
     }
 }
+
+TEST(DockingOfficeThemes, VisioFloatingFrameBorderAndGripper) {
+    OfficeHost host(5);
+    auto* theme = host.theme<CSTKDockingPaneVisioTheme>();
+    struct Case {
+        BOOL active;
+        const char* title;
+        int panel;     // entry of the border and strip
+        int lines;     // entry of the gripper lines
+        bool lineAt6;  // an empty title starts the lines at 4 from the strip's start
+    };
+    for (const Case c : {Case{FALSE, "", 30, 38, true}, Case{TRUE, "", 31, 18, true},
+                         Case{FALSE, "Output", 30, 38, false}}) {
+        OfficeCanvas canvas(160, 80);
+        theme->DrawFloatingFrameLook(&canvas.dc, host.group, RECT{0, 0, 160, 80}, c.title, c.active);
+        EXPECT_EQ(canvas.at(0, 40), theme->GetColor(c.panel)) << c.active;
+        EXPECT_EQ(canvas.at(159, 40), RGB(0, 0, 0));
+        EXPECT_EQ(canvas.at(1, 40), theme->GetColor(20));
+        EXPECT_EQ(canvas.at(158, 40), theme->GetColor(16));
+        EXPECT_EQ(canvas.at(2, 40), theme->GetColor(c.panel));
+        const int middle = 2 + (theme->m_nCaptionHeight + 3) / 2;
+        EXPECT_EQ(canvas.at(110, middle - 3), theme->GetColor(c.lines)) << c.title;
+        EXPECT_EQ(canvas.at(6, middle + 1) == theme->GetColor(c.lines), c.lineAt6) << c.title;
+    }
+}
 }  // namespace
